@@ -1,0 +1,1 @@
+// Gives a translation unit to targets that only own a precompiled header.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <utility>
+
+namespace zarnms {
+
+/// A failure that the user can understand and perhaps mend: a missing file, a full disk, a malformed entry.
+/// The text names the cause and is fit to show as it stands.
+class Error : public std::runtime_error {
+public:
+    template <typename... Args>
+    explicit Error(fmt::format_string<Args...> format, Args&&... args)
+        : std::runtime_error(fmt::format(format, std::forward<Args>(args)...)) {}
+};
+
+}  // namespace zarnms
