@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "chem/molecule.h"
+
+// These functions may be called from several threads at once, and print nothing.
+namespace zarnms::chem {
+
+/// Reads a V2000 or V3000 connection table, from its name line to "M  END"; what follows is ignored. Unusual valences
+/// are accepted. A structure without coordinates, or with 3D ones, is laid out in the plane. Throws `Error`.
+Molecule ReadMolText(std::string_view text);
+
+/// The connection table up to and including the "M  END" line, with LF line ends. A glycan is written as labelled
+/// pseudo-atoms with its links in property lines that other programs skip, and reads back as a glycan.
+std::string WriteMolText(const Molecule& molecule);
+
+/// The structure with 2D coordinates and wedges. Throws `Error`.
+Molecule MoleculeFromSmiles(std::string_view smiles);
+
+/// Canonical SMILES without stereochemistry: equal for two drawings of one constitution. Empty for a glycan.
+std::string CanonicalSmiles(const Molecule& molecule);
+
+}  // namespace zarnms::chem
