@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+namespace zarnms {
+
+/// A value that its copies share until one of them changes it. Never null: a new one shares the one empty `T`.
+/// The copies of one value belong to one thread.
+template <typename T>
+class CopyOnWrite {
+public:
+    CopyOnWrite() = default;
+    explicit CopyOnWrite(T value) : shared(std::make_shared<T>(std::move(value))) {}
+
+    const T& operator*() const { return shared ? *shared : SharedEmpty(); }
+    const T* operator->() const { return &**this; }
+
+    /// The value, to be changed without any other holder seeing it. Do not keep the reference across a copy.
+    T& MakeUnique() {
+        if (shared.use_count() != 1) {
+            shared = std::make_shared<T>(**this);
+        }
+        return *shared;
+    }
+
+    /// Whether this is still the value of a new holder, as opposed to one that was given or changed.
+    bool IsSharedEmpty() const { return !shared; }
+
+    /// Whether another holder refers to the same value.
+    bool IsShared() const { return shared.use_count() > 1; }
+
+    bool operator==(const CopyOnWrite& other) const { return shared == other.shared || **this == *other; }
+
+private:
+    static const T& SharedEmpty() {
+        static const T empty;
+        return empty;
+    }
+
+    std::shared_ptr<T> shared;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,81 @@
+#include "base/id_ranges.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace zarnms {
+namespace {
+
+void SkipSpace(std::string_view& text) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
+}
+
+/// Takes a positive number and the space after it.
+std::optional<std::int32_t> TakeNumber(std::string_view& text) {
+    std::int32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || number <= 0) {
+        return std::nullopt;
+    }
+    text.remove_prefix(end - text.data());
+    SkipSpace(text);
+    return number;
+}
+
+std::vector<IdRange> MergeOverlapping(std::vector<IdRange> ranges) {
+    std::ranges::sort(ranges);
+    std::vector<IdRange> merged;
+    for (const IdRange& range : ranges) {
+        if (!merged.empty() && range.low <= merged.back().high) {
+            merged.back().high = std::max(merged.back().high, range.high);
+        } else {
+            merged.push_back(range);
+        }
+    }
+    return merged;
+}
+
+}  // namespace
+
+std::int64_t IdRanges::Count() const {
+    std::int64_t count = 0;
+    for (const IdRange& range : ranges) {
+        count += std::int64_t{range.high} - range.low + 1;
+    }
+    return count;
+}
+
+bool IdRanges::Contains(std::int32_t number) const {
+    const auto range = std::ranges::lower_bound(ranges, number, {}, &IdRange::high);
+    return range != ranges.end() && range->low <= number;
+}
+
+std::optional<IdRanges> ParseIdRanges(std::string_view text) {
+    const bool hasSeparator = text.find_first_of(",;-") != std::string_view::npos;
+    std::vector<IdRange> ranges;
+    std::optional<std::int32_t> rangeStart;
+    for (SkipSpace(text); !text.empty(); SkipSpace(text)) {
+        const auto number = TakeNumber(text);
+        if (!number) {
+            return std::nullopt;
+        }
+        const char separator = text.empty() ? ',' : text.front();
+        if (separator != ',' && separator != ';' && separator != '-') {
+            return std::nullopt;
+        }
+        text.remove_prefix(text.empty() ? 0 : 1);
+
+        if (rangeStart) {
+            ranges.push_back({std::min(*rangeStart, *number), std::max(*rangeStart, *number)});
+        } else if (separator != '-') {
+            ranges.push_back({*number, *number});
+        }
+        rangeStart = separator == '-' ? number : std::nullopt;
+    }
+    if (ranges.empty() && !rangeStart) {
+        return std::nullopt;
+    }
+    return IdRanges{MergeOverlapping(std::move(ranges)), !hasSeparator};
+}
+
+}  // namespace zarnms
