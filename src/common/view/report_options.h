@@ -1,0 +1,25 @@
+#pragma once
+
+namespace zarnms {
+
+class Profile;
+
+/// What the printed spectrum report holds.
+struct CReportOptions {
+    void Read(const Profile& profile);
+    void Write(Profile& profile) const;
+
+    bool tenLargestPeaks = true;
+    bool compoundInfo = true;
+    bool intensityList = false;
+    bool synonyms = true;
+    bool plot = true;
+    bool structure = true;
+    bool firstHits = true;
+    int firstHitsNumber = 3;
+    bool unknown = false;
+    bool retentionIndices = false;
+    bool otherDatabases = true;
+};
+
+}  // namespace zarnms
