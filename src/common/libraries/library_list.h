@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "common/libraries/library_entry.h"
+#include "common/libraries/search_kind.h"
+
+namespace zarnms {
+
+class Profile;
+struct LibrarySelectionBlock;
+struct SpectrumLocator;
+
+/// Owns the texts that the selection block for opening the libraries points to.
+struct LibraryOpeningTexts {
+    std::string folders;
+    std::string libraryFolder;
+    std::string workFolder;
+};
+
+/// The installed libraries and the order in which each kind of search visits them. A library's index here is the
+/// library index of every `SpectrumLocator`. Names are compared without regard to case.
+class CLibraryList {
+public:
+    static constexpr int maxCount = 127;
+
+    CLibraryList() = default;
+    explicit CLibraryList(std::vector<LibraryEntry> libraries) : entries(std::move(libraries)) {}
+
+    const std::vector<LibraryEntry>& Entries() const { return entries; }
+    int Count() const { return static_cast<int>(entries.size()); }
+    bool Contains(int index) const { return index >= 0 && index < Count(); }
+    const LibraryEntry& operator[](int index) const { return entries.at(static_cast<std::size_t>(index)); }
+    LibraryEntry& operator[](int index) { return entries.at(static_cast<std::size_t>(index)); }
+
+    /// False when the list is full. A main library is searched by default, after the main libraries before it.
+    bool Add(const QString& folder, const QString& name, LibraryKind kind);
+    /// False when there is no such library. The search orders close up.
+    bool Remove(const QString& name);
+    /// -1 when there is none.
+    int FindByName(const QString& name) const;
+    int FindMainLibrary() const;
+
+    /// Replaces the list by what the library folder holds, with default search orders, and appends the names of the
+    /// unusable libraries to `extraNames`. False when no library was found.
+    bool LoadLibraryInfo(const QString& workFolder, const QString& libraryFolder, QStringList& extraNames);
+    /// For a user library of which the engine said that it may hold a precursor tree.
+    void CheckTandemTree(int index);
+    bool HasTandemTree() const;
+    /// Rebuilds the groups of the "ALNUMLIB.LST" files and the links of the "#2" and "#3" parts.
+    void ReadSubLibraryLists();
+    /// Makes the first named library the head of the others. False, and no change, when one is not installed.
+    bool GroupSubLibraries(const QStringList& names);
+
+    /// The indexes, or names, of the libraries that a kind of search visits, in its order.
+    std::vector<int> SearchOrder(SearchKind kind) const;
+    QStringList SearchOrderNames(SearchKind kind) const;
+    /// Linked parts follow their library, except in the name and ID searches. Unknown names are skipped.
+    void SetSearchOrder(const QStringList& names, SearchKind kind);
+    /// Takes over, by name, the orders of a list from `LoadFromProfile`, unless that list is empty.
+    void CopySearchOrder(const CLibraryList& saved);
+
+    /// Fills the block with the libraries of one kind of search and returns their number.
+    int MakeSelection(LibrarySelectionBlock& block, SearchKind kind) const;
+    /// Fills the block for opening every library. The block points into `texts`.
+    void MakeSelectionAll(LibrarySelectionBlock& block, const QString& workFolder, const QString& libraryFolder,
+                          LibraryOpeningTexts& texts) const;
+
+    /// The libraries that the user may choose for a kind of search.
+    QStringList GetNamesForSearchKind(SearchKind kind) const;
+    /// In list order, but reversed when only main libraries are asked for.
+    QStringList GetNamesByKind(std::initializer_list<LibraryKind> kinds) const;
+    QStringList GetWritableNames() const;
+
+    bool IsValidLocator(const SpectrumLocator& locator) const;
+    /// The library's name or that of one of the program's own sources; "?" when there is neither.
+    QString GetSourceName(const SpectrumLocator& locator) const;
+    /// One or two letters for the source column of a list.
+    QString GetSourceCode(const SpectrumLocator& locator) const;
+    /// Turns a locator into `other` into one into this list; clears it and returns false when that cannot be done.
+    bool RemapLocator(SpectrumLocator& locator, const CLibraryList& other) const;
+
+    /// Replaces the list by the saved names and orders, to be handed to `CopySearchOrder`.
+    void LoadFromProfile(const Profile& profile);
+    void SaveToProfile(Profile& profile) const;
+
+private:
+    void AssignOrder(SearchKind kind, const std::vector<int>& indexes);
+    void SetDefaultOrders();
+    void LinkParts();
+
+    bool tandemTreeFound = false;
+    std::vector<LibraryEntry> entries;
+};
+
+}  // namespace zarnms
