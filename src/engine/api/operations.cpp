@@ -1,0 +1,29 @@
+#include "engine/api/operations.h"
+
+namespace zarnms::engine {
+namespace {
+
+OperationTable CollectOperations() {
+    OperationTable all;
+
+    // Libraries and what they hold.
+
+    // Outside files and the checks of single spectra.
+
+    // Searches by number, mass, formula and peak, and the constraints.
+
+    // Spectrum searches.
+
+    // Estimates and the small databases.
+
+    return all;
+}
+
+}  // namespace
+
+const OperationTable& Operations() {
+    static const OperationTable table = CollectOperations();
+    return table;
+}
+
+}  // namespace zarnms::engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/api/engine_state.h"
+#include "engine/api/operations.h"
+#include "engine/progress.h"
+
+// What the handlers of all subjects need from a request.
+namespace zarnms::engine {
+
+/// A spectrum of an open library.
+struct SpectrumRef {
+    int library = 0;
+    int number = 0;
+
+    auto operator<=>(const SpectrumRef&) const = default;
+};
+
+/// The kind byte of every library spectrum's locator.
+inline constexpr std::uint8_t spectrumLocatorKind = 0x40;
+
+struct SelectedLibrary {
+    int index = 0;
+    Library* library = nullptr;
+};
+
+/// What a pointer of the request points to. Throws `Result::BadRequest` for null.
+template <typename T>
+T& Required(T* pointer) {
+    if (pointer == nullptr) {
+        throw ResultError(Result::BadRequest);
+    }
+    return *pointer;
+}
+
+std::string_view RequestText(const EngineRequest& request);
+
+/// The open libraries of the request's selection, in search order and each once.
+std::vector<SelectedLibrary> SelectedLibraries(const EngineState& state, const EngineRequest& request);
+/// The first library of the selection. Throws when it is not open.
+SelectedLibrary SingleLibrary(const EngineState& state, const EngineRequest& request);
+
+/// The hits that the request brings along.
+std::vector<SpectrumRef> ReadHits(const EngineRequest& request);
+/// Stores as many hits as the hit buffer's capacity allows, and their count. `TooManySimilarSpectra` tells that some
+/// were left out.
+Result WriteHits(EngineRequest& request, std::span<const SpectrumRef> hits);
+
+/// Reports through the request's callback, inside its progress range.
+class RequestProgress : public Progress {
+public:
+    explicit RequestProgress(const EngineRequest& request) : request(request) {}
+
+    void ShowText(std::string_view text) override;
+    void ShowFraction(double fraction) override;
+    bool IsCancelled() override;
+
+private:
+    const EngineRequest& request;
+    int percent = -1;
+};
+
+/// The handler of an operation that rebuilds indexes of the selected library: `RebuildIndexes<exactMassIndex>`.
+template <const IndexDefinition&... definitions>
+Result RebuildIndexes(EngineState& state, EngineRequest& request) {
+    const Library& library = *SingleLibrary(state, request).library;
+    RequestProgress progress(request);
+    std::size_t done = 0;
+    for (const IndexDefinition* definition : {&definitions...}) {
+        ProgressStage stage(progress, done++, sizeof...(definitions));
+        library.BuildIndex(*definition, stage);
+    }
+    return Result::Ok;
+}
+
+}  // namespace zarnms::engine

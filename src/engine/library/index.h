@@ -1,0 +1,86 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/library/library_kind.h"
+
+namespace zarnms::engine {
+
+class Library;
+class Progress;
+
+/// Collects the arrays ("sections") of an index while it is built.
+class IndexWriter {
+public:
+    /// Takes over a vector or string of plain values as the next section. Sections are numbered from 0.
+    template <typename Array>
+    void Add(Array array) {
+        static_assert(std::is_trivially_copyable_v<typename Array::value_type>);
+        auto owner = std::make_shared<const Array>(std::move(array));
+        sections.emplace_back(reinterpret_cast<const char*>(owner->data()),
+                              owner->size() * sizeof(typename Array::value_type));
+        owners.push_back(std::move(owner));
+    }
+
+    const std::vector<std::string_view>& Sections() const { return sections; }
+
+private:
+    std::vector<std::string_view> sections;
+    std::vector<std::shared_ptr<const void>> owners;
+};
+
+/// A kind of file derived from a library's spectra. Define one as a constant, and list it in engine/library_indexes.cpp
+/// to have it built with every new library.
+struct IndexDefinition {
+    /// A name without extension gets ".in6", ".inr" or ".inu" for a main, a replicates or another library.
+    std::string_view name;
+    /// Raise it with every change of layout or content; files of another version are rebuilt.
+    std::uint32_t version;
+    /// Describes all the spectra that the library holds now, which may be none.
+    void (*build)(const Library& library, IndexWriter& writer, Progress& progress);
+
+    std::string FileName(LibraryKind kind) const;
+};
+
+/// The memory-mapped sections of an index, and what has happened to the library since they were built. To see the
+/// library as it is, skip the outdated spectra in the sections and look at the added ones directly.
+/// Immutable, so any thread may read it.
+class Index {
+public:
+    /// Aligned to 64 bytes in a file. Throws when there is no such section.
+    template <typename T>
+    std::span<const T> Section(std::size_t section) const {
+        const std::string_view bytes = Text(section);
+        return {reinterpret_cast<const T*>(bytes.data()), bytes.size() / sizeof(T)};
+    }
+    std::string_view Text(std::size_t section) const;
+
+    /// Ascending numbers of the spectra that were added or replaced since, and are still there.
+    std::span<const int> Added() const { return added; }
+    /// Ascending numbers of the spectra that the sections describe but that were deleted or replaced since.
+    std::span<const int> Outdated() const { return outdated; }
+    bool IsOutdated(int number) const { return std::ranges::binary_search(outdated, number); }
+    bool IsCurrent() const { return added.empty() && outdated.empty(); }
+    /// The library's `HighestNumber` when the sections were built.
+    int HighestNumber() const { return highestNumber; }
+
+private:
+    friend class IndexFiles;
+
+    std::shared_ptr<const void> storage;
+    std::vector<std::string_view> sections;
+    std::vector<int> added;
+    std::vector<int> outdated;
+    int highestNumber = 0;
+    std::int64_t builtAt = 0;
+    std::int64_t checkedAt = 0;
+};
+
+}  // namespace zarnms::engine

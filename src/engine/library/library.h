@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/library/index.h"
+#include "engine/library/library_kind.h"
+#include "engine/library/summary.h"
+#include "engine/progress.h"
+#include "formats/spectrum.h"
+
+namespace zarnms::engine {
+
+class IndexFiles;
+class RecordStore;
+
+/// A structure as libraries and structure files keep it.
+struct StoredStructure {
+    std::string name;
+    std::string comment;
+    /// A MOL block.
+    std::string molBlock;
+};
+
+/// A folder of spectra (docs/libraries.md). Spectra are numbered from 1; a number is never given to another spectrum.
+/// What a writing call has returned from survives the death of the process. Failures throw `Error`.
+///
+/// `Read`, `ReadStructure` and `MoleculeOf` may be called from several threads at once; all else belongs to one thread.
+class Library {
+public:
+    /// Opens a library. The cost does not depend on its size.
+    explicit Library(const std::filesystem::path& folder);
+    /// Makes an empty library without indexes, in a folder that is empty or missing. It can be written to whatever its
+    /// kind, until it is closed. See also engine/library_builder.h.
+    Library(const std::filesystem::path& folder, LibraryKind kind);
+    ~Library();
+
+    const std::filesystem::path& Folder() const { return folder; }
+    std::string Name() const { return folder.filename().string(); }
+    LibraryKind Kind() const { return kind; }
+    /// A user or evaluation library in a folder that can be written.
+    bool IsWritable() const { return writable; }
+    bool CanSaveIndexes() const;
+
+    int Count() const;
+    /// Of the spectra that are there; 0 in an empty library.
+    int FirstNumber() const;
+    int LastNumber() const;
+    /// The highest number ever given.
+    int HighestNumber() const;
+    /// Grows with every change; a key for caches.
+    std::int64_t Revision() const;
+    /// Takes note of what other processes have changed.
+    void Refresh();
+
+    /// Nothing for a number that is not there. `idNumber` is the number; `molecule` is left to `MoleculeOf`.
+    std::optional<formats::Spectrum> Read(int number) const;
+    /// Visits every spectrum in the order of the numbers. Reports progress and throws `Cancelled`.
+    void ForEach(const std::function<void(int number, const formats::Spectrum&)>& visit,
+                 Progress& progress = Progress::None()) const;
+
+    /// Row n - 1 describes spectrum n; there are `HighestNumber` rows. Valid until the library changes.
+    std::span<const Summary> Catalogue() const;
+    /// Null for a number that is not there.
+    const Summary* FindSummary(int number) const;
+
+    /// Each gives ascending spectrum numbers, without a scan.
+    std::vector<int> FindByCas(std::uint32_t casNumber) const;
+    std::vector<int> FindByRegistryNumber(std::uint32_t first, std::uint32_t last) const;
+    std::vector<int> FindByCompoundId(std::int32_t first, std::int32_t last) const;
+    std::uint32_t HighestRegistryNumber() const;
+    bool HasPrecursors() const;
+    bool HasCompoundIds() const;
+
+    /// Structures have numbers of their own, from 1 without gaps. Spectra share equal structures, and a structure
+    /// outlives its spectra. 0 for a spectrum without one.
+    int StructureOf(int spectrumNumber) const;
+    int StructureCount() const;
+    std::optional<StoredStructure> ReadStructure(int structureNumber) const;
+    /// The structure of a spectrum, or null.
+    std::shared_ptr<const chem::Molecule> MoleculeOf(int spectrumNumber) const;
+
+    /// The evaluation lines of a spectrum, oldest first.
+    std::vector<std::string> Evaluations(int number) const;
+
+    /// Returns the number. The structure is the MOL block or, without one, the spectrum's `molecule`. A spectrum
+    /// with accurate peaks only also gets integer peaks.
+    int Add(const formats::Spectrum& spectrum, std::string_view molBlock = {});
+    /// Puts another spectrum under a number that was given before, even if that spectrum has been deleted.
+    void Replace(int number, const formats::Spectrum& spectrum, std::string_view molBlock = {});
+    void Delete(int number);
+    void SetEvaluations(int number, std::span<const std::string> lines);
+    /// Runs several changes as one: much faster, and either all of them are stored or none.
+    void InTransaction(const std::function<void()>& changes);
+
+    /// The index, never null. When its file is missing, unusable or too far behind, it is built first, and kept in
+    /// memory if the folder cannot be written. The same object comes back until the library changes.
+    std::shared_ptr<const Index> OpenIndex(const IndexDefinition& definition,
+                                           Progress& progress = Progress::None()) const;
+    /// Whether the folder holds a usable file of the index.
+    bool HasIndex(const IndexDefinition& definition) const;
+    /// Builds the file anew. After a failure or a cancel the old one is still there.
+    void BuildIndex(const IndexDefinition& definition, Progress& progress = Progress::None()) const;
+
+private:
+    void RequireWritable() const;
+
+    std::filesystem::path folder;
+    LibraryKind kind;
+    bool writable;
+    std::unique_ptr<RecordStore> store;
+    std::unique_ptr<IndexFiles> indexes;
+
+    struct CatalogueCache;
+    std::unique_ptr<CatalogueCache> catalogue;
+};
+
+/// The file behind `Library::Catalogue`.
+extern const IndexDefinition catalogueIndex;
+
+}  // namespace zarnms::engine
