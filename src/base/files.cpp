@@ -1,0 +1,157 @@
+#include "base/files.h"
+
+#include "base/error.h"
+#include "base/text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+namespace zarnms {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+[[noreturn]] void ThrowFileError(std::string_view action, const fs::path& path, int code = errno) {
+    throw Error("cannot {} {}: {}", action, path.string(), std::generic_category().message(code));
+}
+
+fs::path UniqueSibling(const fs::path& target) {
+    static std::atomic<unsigned> serial = 0;
+    return target.parent_path() / fmt::format(".{}.{}-{}.tmp", target.filename().string(), getpid(), serial++);
+}
+
+/// Replacing a link would cut it; the file that it points to is what the user means.
+fs::path FollowLinks(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error))
+        return path;
+    const fs::path resolved = fs::canonical(path, error);
+    return error ? path : resolved;
+}
+
+}  // namespace
+
+std::string ReadFile(const fs::path& path) {
+    const File file(std::fopen(path.c_str(), "rbe"));
+    if (!file)
+        ThrowFileError("open", path);
+
+    std::string bytes;
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode))
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    std::array<char, 1 << 16> block;
+    while (const std::size_t size = std::fread(block.data(), 1, block.size(), file.get()))
+        bytes.append(block.data(), size);
+    if (std::ferror(file.get()))
+        ThrowFileError("read", path);
+    return bytes;
+}
+
+std::optional<std::string> TryReadFile(const fs::path& path) {
+    try {
+        return ReadFile(path);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+void AppendToFile(const fs::path& path, std::string_view bytes) {
+    const File file(std::fopen(path.c_str(), "abe"));
+    if (!file)
+        ThrowFileError("open", path);
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+
+    const off_t oldSize = lseek(fileno(file.get()), 0, SEEK_END);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        const int code = errno;
+        std::error_code ignored;
+        fs::resize_file(path, static_cast<std::uintmax_t>(oldSize), ignored);
+        ThrowFileError("write", path, code);
+    }
+}
+
+AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)), temporary(UniqueSibling(this->target)) {
+    struct stat old {};
+    const bool replaces = stat(this->target.c_str(), &old) == 0;
+    if (replaces && !S_ISREG(old.st_mode))
+        throw Error("cannot write {}: it is not a regular file", target.string());
+    // Renaming would get round the protection of a read-only file.
+    if (replaces && access(this->target.c_str(), W_OK) != 0)
+        ThrowFileError("write", target);
+
+    file = std::fopen(temporary.c_str(), "wbe");
+    if (!file)
+        ThrowFileError("write", target);
+    if (replaces)
+        fchmod(fileno(file), old.st_mode & ACCESSPERMS);
+}
+
+AtomicFile::~AtomicFile() {
+    if (!file)
+        return;
+    std::fclose(file);
+    unlink(temporary.c_str());
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        ThrowFileError("write", target);
+}
+
+void AtomicFile::Commit() {
+    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || std::rename(temporary.c_str(), target.c_str()) != 0)
+        ThrowFileError("write", target);
+    std::fclose(std::exchange(file, nullptr));
+}
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+    AtomicFile file(path);
+    file.Write(bytes);
+    file.Commit();
+}
+
+std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name) {
+    std::error_code error;
+    if (fs::exists(folder / name, error))
+        return folder / name;
+    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (EqualsIgnoringCase(entry->path().filename().native(), name))
+            return folder / entry->path().filename();
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> FindWithExtension(const fs::path& path, std::string_view extension) {
+    return FindIgnoringCase(path.parent_path(), path.stem().native() + std::string(extension));
+}
+
+bool HasExtension(const fs::path& path, std::string_view extension) {
+    return EndsWithIgnoringCase(path.filename().native(), extension);
+}
+
+bool IsPlainFileName(std::string_view name) {
+    constexpr std::string_view forbidden("/\\\0", 3);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string_view::npos;
+}
+
+bool IsWritableFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+fs::path ExecutableFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+}  // namespace zarnms

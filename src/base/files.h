@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarnms {
+
+namespace fs = std::filesystem;
+
+/// The whole content of a file. Throws `Error` when it cannot be read.
+std::string ReadFile(const fs::path& path);
+
+/// As `ReadFile`, for a file that may well be absent.
+std::optional<std::string> TryReadFile(const fs::path& path);
+
+/// Adds to the end of a file, creating it when needed. Throws `Error` and leaves the file as it was on failure.
+void AppendToFile(const fs::path& path, std::string_view bytes);
+
+/// Writes a file beside its target and puts it in the target's place on `Commit`, so that a reader, also after a
+/// crash, sees the old content or the new and never a part. Without `Commit` the target is untouched.
+/// Every operation throws `Error` on failure.
+class AtomicFile {
+public:
+    explicit AtomicFile(const fs::path& target);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    void Write(std::string_view bytes);
+
+    /// The file being written, for a writer that wants a path. Use either this or `Write`.
+    const fs::path& TemporaryPath() const { return temporary; }
+
+    void Commit();
+
+private:
+    fs::path target;
+    fs::path temporary;
+    std::FILE* file = nullptr;
+};
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes);
+
+/// The entry of `folder` called `name`, in that case when there is one and else in any.
+std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name);
+
+/// The file that differs from `path` only in its extension (given with its dot), found in any case.
+std::optional<fs::path> FindWithExtension(const fs::path& path, std::string_view extension);
+
+/// Whether the file name ends in `extension` (given with its dot), in any case.
+bool HasExtension(const fs::path& path, std::string_view extension);
+
+/// Whether `name` names an entry of a folder and cannot lead out of it.
+bool IsPlainFileName(std::string_view name);
+
+/// Whether this user can create files in the folder.
+bool IsWritableFolder(const fs::path& folder);
+
+/// The folder of the running program's file.
+fs::path ExecutableFolder();
+
+}  // namespace zarnms
