@@ -1,0 +1,68 @@
+#include "platform/messages.h"
+
+#include <cstdio>
+
+namespace zarnms {
+namespace {
+
+constexpr int firstWarning = 4201;
+constexpr int firstFatalError = 4301;
+
+void PrintToStandardError(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+void ShowMessage(const QString& text, MessageIcon icon) {
+    if (MessageSink* sink = ScopedMessageSink::Current())
+        sink->Show(text, icon);
+    else
+        PrintToStandardError(text);
+}
+
+void ShowError(const QString& cause) {
+    ShowMessage("Error: " + cause);
+}
+
+void ShowMessageText(Message message, const QString& text) {
+    const int id = static_cast<int>(message);
+    if (!MessageFormat(message)) {
+        ShowMessage(text);
+    } else if (id < firstWarning) {
+        ShowError(text);
+    } else if (id < firstFatalError) {
+        ShowMessage("Warning:" + text, MessageIcon::Information);
+    } else {
+        ShowError(text + "\nThis is the fatal error, now terminating.");
+        if (MessageSink* sink = ScopedMessageSink::Current())
+            sink->RequestQuit(id);
+    }
+}
+
+int Ask(const Question& question) {
+    if (MessageSink* sink = ScopedMessageSink::Current())
+        return sink->Ask(question);
+    PrintToStandardError(question.text);
+    return static_cast<int>(question.answers.size()) - 1;
+}
+
+bool AskYesNo(const QString& text) {
+    return Ask({text, {"&Yes", "&No"}}) == 0;
+}
+
+bool AskOkCancel(const QString& text) {
+    return Ask({text, {"OK", "Cancel"}}) == 0;
+}
+
+std::optional<bool> AskYesNoCancel(const QString& text) {
+    const Choice choice = Ask3({}, text, "&Yes", "&No", "Cancel");
+    return choice == Choice::Cancel ? std::nullopt : std::optional(choice == Choice::First);
+}
+
+Choice Ask3(const QString& caption, const QString& text, const QString& first, const QString& second,
+            const QString& cancel) {
+    return static_cast<Choice>(Ask({.text = text, .answers = {first, second, cancel}, .caption = caption}) + 1);
+}
+
+}  // namespace zarnms

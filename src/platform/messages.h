@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/scoped_service.h"
+#include "platform/string_table.h"
+#include "platform/strings.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// How any code speaks to the user. Without a `MessageSink` texts go to standard error and questions are declined.
+namespace zarnms {
+
+enum class MessageIcon { Plain, Information, Question };
+
+struct Question {
+    QString text;
+    /// Button labels. The last one changes nothing, and is the answer when the box is closed or cannot be shown.
+    QStringList answers;
+    int defaultAnswer = 0;
+    /// The program's name when empty.
+    QString caption;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+
+    /// Returns when the user has seen the text.
+    virtual void Show(const QString& text, MessageIcon icon) = 0;
+
+    /// The index of the chosen answer.
+    virtual int Ask(const Question& question) = 0;
+
+    /// Ends the program once the caller has returned to the event loop.
+    virtual void RequestQuit(int exitCode) = 0;
+};
+
+using ScopedMessageSink = ScopedService<MessageSink>;
+
+void ShowMessage(const QString& text, MessageIcon icon = MessageIcon::Plain);
+
+/// Shows a failure that has no number, such as an `Error`, in the form of the numbered ones.
+void ShowError(const QString& cause);
+
+/// Shows a finished text with the prefix, icon and consequence of the message's range.
+void ShowMessageText(Message message, const QString& text);
+
+/// The message with its arguments filled in, without the prefix of its range.
+template <typename... Args>
+QString MessageText(Message message, const Args&... args) {
+    const auto format = MessageFormat(message);
+    return format ? Sprintf(*format, args...) : Sprintf("Unknown error detected: %d", message);
+}
+
+template <typename... Args>
+void ShowMessageById(Message message, const Args&... args) {
+    ShowMessageText(message, MessageText(message, args...));
+}
+
+/// The index of the chosen answer.
+int Ask(const Question& question);
+
+bool AskYesNo(const QString& text);
+bool AskOkCancel(const QString& text);
+
+/// Yes, no, or nothing for Cancel.
+std::optional<bool> AskYesNoCancel(const QString& text);
+
+enum class Choice { First = 1, Second, Cancel };
+
+Choice Ask3(const QString& caption, const QString& text, const QString& first, const QString& second,
+            const QString& cancel);
+
+}  // namespace zarnms

@@ -1,0 +1,170 @@
+#include "platform/profile.h"
+
+#include "base/files.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "platform/strings.h"
+
+#include <algorithm>
+
+namespace zarnms {
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+auto Named(const QString& name) {
+    return [&name](const auto& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; };
+}
+
+template <typename Items>
+auto* FindNamed(Items& items, const QString& name) {
+    const auto found = std::ranges::find_if(items, Named(name));
+    return found == items.end() ? nullptr : &*found;
+}
+
+template <typename Item>
+Item& FindOrAdd(std::vector<Item>& items, const QString& name) {
+    Item* item = FindNamed(items, name);
+    return item ? *item : items.emplace_back(Item{.name = name});
+}
+
+bool IsPlainValue(std::string_view text) {
+    return Trim(text) == text && !text.starts_with('"') && text.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool IsPlainKey(std::string_view text) {
+    return IsPlainValue(text) && !text.empty() && !text.starts_with('[') && !text.starts_with(';') &&
+           text.find('=') == std::string_view::npos;
+}
+
+std::string Quote(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '\r': quoted += "\\r"; break;
+            case '\n': quoted += "\\n"; break;
+            case '"': quoted += "\\\""; break;
+            case '\\': quoted += "\\\\"; break;
+            default: quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+/// Takes a quoted text off the start of `text`. Without one, `text` is unchanged.
+std::optional<std::string> TakeQuoted(std::string_view& text) {
+    if (!text.starts_with('"'))
+        return std::nullopt;
+    std::string content;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            text.remove_prefix(i + 1);
+            return content;
+        }
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            const char escaped = text[++i];
+            content += escaped == 'r' ? '\r' : escaped == 'n' ? '\n' : escaped;
+        } else {
+            content += text[i];
+        }
+    }
+    return std::nullopt;
+}
+
+QString ParseValue(std::string_view text) {
+    std::string_view rest = text;
+    const auto quoted = TakeQuoted(rest);
+    return FromOutsideText(quoted && rest.empty() ? *quoted : text);
+}
+
+}  // namespace
+
+Profile Profile::Load(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored) ? Parse(ReadFile(path)) : Profile();
+}
+
+Profile Profile::Parse(std::string_view text) {
+    if (text.starts_with(byteOrderMark))
+        text.remove_prefix(byteOrderMark.size());
+
+    Profile profile;
+    QString section;
+    for (std::string_view line : Lines(text)) {
+        line = Trim(line);
+        if (line.starts_with('[')) {
+            section = FromOutsideText(Trim(line.substr(1, line.rfind(']') - 1)));
+        } else if (!line.starts_with(';')) {
+            const auto quotedKey = TakeQuoted(line);
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos)
+                continue;
+            const QString key = FromOutsideText(quotedKey ? *quotedKey : Trim(line.substr(0, equals)));
+            if (!profile.Find(section, key))
+                profile.SetString(section, key, ParseValue(Trim(line.substr(equals + 1))));
+        }
+    }
+    return profile;
+}
+
+void Profile::Save(const fs::path& path) const {
+    WriteFileAtomically(path, ToText());
+}
+
+std::string Profile::ToText() const {
+    std::string text;
+    for (const Section& section : sections) {
+        text += fmt::format("[{}]\r\n", section.name.toStdString());
+        for (const Entry& entry : section.entries) {
+            const std::string key = entry.name.toStdString();
+            const std::string value = entry.value.toStdString();
+            text += fmt::format("{}={}\r\n", IsPlainKey(key) ? key : Quote(key),
+                                IsPlainValue(value) ? value : Quote(value));
+        }
+    }
+    return text;
+}
+
+std::optional<QString> Profile::Find(const QString& section, const QString& key) const {
+    const Section* found = FindNamed(sections, section);
+    const Entry* entry = found ? FindNamed(found->entries, key) : nullptr;
+    return entry ? std::optional(entry->value) : std::nullopt;
+}
+
+QString Profile::GetString(const QString& section, const QString& key, const QString& missing) const {
+    return Find(section, key).value_or(missing);
+}
+
+int Profile::GetInt(const QString& section, const QString& key, int missing) const {
+    const auto value = Find(section, key);
+    // Bit sets and colours may have been written unsigned.
+    return value ? static_cast<int>(LeadingNumber<std::int64_t>(value->toStdString())) : missing;
+}
+
+double Profile::GetReal(const QString& section, const QString& key, double missing) const {
+    const auto value = Find(section, key);
+    return value ? LeadingNumber<double>(value->toStdString()) : missing;
+}
+
+void Profile::SetString(const QString& section, const QString& key, const QString& value) {
+    FindOrAdd(FindOrAdd(sections, section).entries, key).value = value;
+}
+
+void Profile::SetInt(const QString& section, const QString& key, int value) {
+    SetString(section, key, QString::number(value));
+}
+
+void Profile::SetReal(const QString& section, const QString& key, double value) {
+    SetString(section, key, FromUtf8(fmt::format("{}", value)));
+}
+
+void Profile::Remove(const QString& section, const QString& key) {
+    if (Section* found = FindNamed(sections, section))
+        std::erase_if(found->entries, Named(key));
+}
+
+void Profile::RemoveSection(const QString& section) {
+    std::erase_if(sections, Named(section));
+}
+
+}  // namespace zarnms

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarnms {
+
+/// The content of an INI file. Sections and keys keep their order and are found in any case; numbers are written in
+/// the C locale. A key or value that a plain line could not carry is put in quotes, so any text comes back unchanged.
+class Profile {
+public:
+    /// A file that does not exist is an empty profile. Throws `Error` when one exists and cannot be read.
+    static Profile Load(const std::filesystem::path& path);
+    static Profile Parse(std::string_view text);
+
+    /// Replaces the file atomically. Throws `Error` on failure.
+    void Save(const std::filesystem::path& path) const;
+    std::string ToText() const;
+
+    std::optional<QString> Find(const QString& section, const QString& key) const;
+    QString GetString(const QString& section, const QString& key, const QString& missing = {}) const;
+
+    /// The number that the value begins with; 0 when it begins with none.
+    int GetInt(const QString& section, const QString& key, int missing) const;
+    double GetReal(const QString& section, const QString& key, double missing) const;
+
+    void SetString(const QString& section, const QString& key, const QString& value);
+    void SetInt(const QString& section, const QString& key, int value);
+
+    /// Written with the fewest digits that read back as the same number.
+    void SetReal(const QString& section, const QString& key, double value);
+
+    void Remove(const QString& section, const QString& key);
+    void RemoveSection(const QString& section);
+
+private:
+    struct Entry {
+        QString name;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        std::vector<Entry> entries;
+    };
+
+    std::vector<Section> sections;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/scoped_service.h"
+
+#include <QString>
+#include <memory>
+
+// How a long operation shows that it is alive. Without a `ProgressSink` nothing is shown and nothing is cancelled.
+namespace zarnms {
+
+/// One progress window, open for the life of this object. All its calls are cheap enough for an inner loop.
+class Progress {
+public:
+    static constexpr int lineCount = 4;
+
+    virtual ~Progress() = default;
+
+    /// Lines count from 0.
+    virtual void SetString(int line, const QString& text) = 0;
+    virtual void SetPos(int position) = 0;
+    virtual void StepIt() = 0;
+
+    /// Whether the user has pressed Cancel.
+    virtual bool IsCanceled() = 0;
+};
+
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+
+    virtual std::unique_ptr<Progress> Open(const QString& title, int low, int high) = 0;
+    virtual void ShowStatus(const QString& text) = 0;
+    virtual void Repaint() = 0;
+};
+
+using ScopedProgressSink = ScopedService<ProgressSink>;
+
+/// Never null.
+std::unique_ptr<Progress> OpenProgress(const QString& title, int low = 0, int high = 100);
+
+/// Puts a text in the first pane of the status bar.
+void ShowStatus(const QString& text);
+
+/// Lets windows repaint in the middle of an operation. No input is handled, so no second operation can begin.
+void RepaintWindows();
+
+}  // namespace zarnms

@@ -1,0 +1,73 @@
+#include "base/files.h"
+
+#include "base/error.h"
+#include "support/temp_folder.h"
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <csignal>
+
+namespace zarnms {
+namespace {
+
+std::ptrdiff_t CountEntries(const fs::path& folder) {
+    return std::distance(fs::directory_iterator(folder), {});
+}
+
+/// Makes every file seem to be on a disk that is full after a few bytes.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const rlimit small{8, previous.rlim_max};
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &previous); }
+
+private:
+    rlimit previous{};
+};
+
+TEST(AtomicFile, TheTargetChangesOnlyOnCommit) {
+    const test::TempFolder folder;
+    const fs::path target = folder.Write("a.txt", "old");
+    AtomicFile(target).Write("abandoned");
+    EXPECT_EQ(ReadFile(target), "old");
+
+    fs::create_symlink(target, folder / "link");
+    WriteFileAtomically(folder / "link", "new");
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(CountEntries(folder.Path()), 2);
+}
+
+TEST(Files, AFullDiskIsReportedAndLosesNothing) {
+    const test::TempFolder folder;
+    const fs::path target = folder.Write("a.txt", "old");
+    {
+        const FullDisk full;
+        EXPECT_THROW(WriteFileAtomically(target, "more than fits"), Error);
+        EXPECT_THROW(AppendToFile(target, "more than fits"), Error);
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(CountEntries(folder.Path()), 1);
+}
+
+TEST(Files, NamesAreFoundInAnyCaseAndTheExactOneFirst) {
+    const test::TempFolder folder;
+    folder.Write("run.1.Tic", "");
+    folder.Write("LIB", "");
+    folder.Write("lib", "");
+    EXPECT_EQ(FindWithExtension(folder / "run.1.tsv", ".TIC"), folder / "run.1.Tic");
+    EXPECT_EQ(FindIgnoringCase(folder.Path(), "lib"), folder / "lib");
+    EXPECT_EQ(FindIgnoringCase(folder / "absent", "lib"), std::nullopt);
+}
+
+TEST(Files, APlainNameCannotLeaveItsFolder) {
+    for (const char* name : {"", ".", "..", "a/b", "..\\b"})
+        EXPECT_FALSE(IsPlainFileName(name)) << name;
+    EXPECT_TRUE(IsPlainFileName("my library..2"));
+}
+
+}  // namespace
+}  // namespace zarnms

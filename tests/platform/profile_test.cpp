@@ -1,0 +1,81 @@
+#include "platform/profile.h"
+
+#include "platform/setting.h"
+#include "support/qt/printers.h"
+#include "support/temp_folder.h"
+
+#include <gmock/gmock.h>
+#include <QLocale>
+#include <QScopeGuard>
+#include <locale>
+
+namespace zarnms {
+namespace {
+
+TEST(Profile, AnyKeyAndValueComeBackUnchanged) {
+    const QStringList texts{"plain", " blanks around ", "\"quoted\"", "half\" quoted", "\ttab\t",  "C:\\new\\rows\\",
+                            "a=b",   "two\r\nlines",    "[bracket]",  ";comment",      "α-pinène", "\"\\",
+                            ""};
+    Profile written;
+    for (const QString& text : texts)
+        written.SetString("Section", text, text);
+    const test::TempFolder folder;
+    written.Save(folder / "a.ini");
+
+    const Profile read = Profile::Load(folder / "a.ini");
+    for (const QString& text : texts)
+        EXPECT_EQ(read.Find("Section", text), text);
+}
+
+TEST(Profile, ReadsWhatPeopleAndOtherProgramsWrite) {
+    const Profile profile =
+        Profile::Parse("; note\n[ Main ]\r\n Mode = 5 x\nMode=2\nName=caf\xE9\nstray\nBits=4294967295");
+    EXPECT_EQ(profile.GetInt("MAIN", "mode", 1), 5);
+    EXPECT_EQ(profile.GetString("MAIN", "Name"), "café");
+    EXPECT_EQ(profile.GetInt("MAIN", "Name", 1), 0);
+    EXPECT_EQ(profile.GetInt("MAIN", "Bits", 0), -1);
+    EXPECT_EQ(profile.GetInt("Other", "Mode", 7), 7);
+}
+
+TEST(Profile, NumbersIgnoreACommaDecimalLocale) {
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+    QLocale::setDefault(QLocale::German);
+    const auto restore = qScopeGuard([&] {
+        std::locale::global(previous);
+        QLocale::setDefault(QLocale::system());
+    });
+
+    Profile profile;
+    profile.SetReal("S", "Mass", 195.0877);
+    EXPECT_EQ(profile.ToText(), "[S]\r\nMass=195.0877\r\n");
+    EXPECT_EQ(Profile::Parse(profile.ToText()).GetReal("S", "Mass", 0), 195.0877);
+}
+
+struct Record {
+    void VisitSettings(const SettingVisitor& visit) {
+        visit(Setting{"Hits", hits}.Default(2).Within(0, 1000));
+        visit(Setting{"Byte", byte}.Default(1).Within(0, 2).Otherwise(2));
+        visit(Setting{"On", on});
+        visit(Setting{"Percent", percent}.Default(0.1F));
+    }
+
+    int hits = 0;
+    std::int8_t byte = 0;
+    bool on = false;
+    float percent = 0;
+};
+
+TEST(Setting, OneDeclarationLoadsChecksAndSaves) {
+    Record record;
+    LoadSettings(Profile::Parse("[S]\nHits=-1\nByte=256\nOn=7"), "S", record);
+
+    Profile saved;
+    SaveSettings(saved, "S", record);
+    EXPECT_EQ(saved.ToText(), "[S]\r\nHits=2\r\nByte=2\r\nOn=1\r\nPercent=0.1\r\n");
+}
+
+}  // namespace
+}  // namespace zarnms

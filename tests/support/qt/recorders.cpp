@@ -1,0 +1,41 @@
+#include "support/qt/recorders.h"
+
+namespace zarnms::test {
+namespace {
+
+class RecordedProgress final : public Progress {
+public:
+    RecordedProgress(ProgressRecorder& recorder, int start) : recorder(recorder), position(start) {}
+
+    void SetString(int, const QString& text) override { recorder.lines += text; }
+    void SetPos(int value) override { recorder.positions.push_back(position = value); }
+    void StepIt() override { SetPos(position + 1); }
+    bool IsCanceled() override { return recorder.checksBeforeCancel-- <= 0; }
+
+private:
+    ProgressRecorder& recorder;
+    int position;
+};
+
+}  // namespace
+
+void MessageRecorder::Show(const QString& text, MessageIcon icon) {
+    texts += text;
+    icons.push_back(icon);
+}
+
+int MessageRecorder::Ask(const Question& question) {
+    Show(question.text, MessageIcon::Question);
+    if (answers.empty())
+        return static_cast<int>(question.answers.size()) - 1;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::unique_ptr<Progress> ProgressRecorder::Open(const QString& title, int low, int) {
+    titles += title;
+    return std::make_unique<RecordedProgress>(*this, low);
+}
+
+}  // namespace zarnms::test

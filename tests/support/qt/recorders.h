@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/messages.h"
+#include "platform/progress.h"
+#include "support/qt/printers.h"
+
+#include <QStringList>
+#include <climits>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace zarnms::test {
+
+/// Stands in for the message boxes while it lives.
+class MessageRecorder final : public MessageSink {
+public:
+    void Show(const QString& text, MessageIcon icon) override;
+    int Ask(const Question& question) override;
+    void RequestQuit(int code) override { exitCode = code; }
+
+    /// Messages and questions, in the order shown.
+    QStringList texts;
+    std::vector<MessageIcon> icons;
+    std::optional<int> exitCode;
+
+    /// Answers for the coming questions. When they run out, questions are declined.
+    std::deque<int> answers;
+
+private:
+    ScopedMessageSink installed{*this};
+};
+
+/// Stands in for the progress windows and the status bar while it lives.
+class ProgressRecorder final : public ProgressSink {
+public:
+    std::unique_ptr<Progress> Open(const QString& title, int low, int high) override;
+    void ShowStatus(const QString& text) override { statuses += text; }
+    void Repaint() override {}
+
+    QStringList titles;
+    QStringList lines;
+    QStringList statuses;
+    std::vector<int> positions;
+
+    /// How many times the cancel question is answered with no before the user presses Cancel.
+    int checksBeforeCancel = INT_MAX;
+
+private:
+    ScopedProgressSink installed{*this};
+};
+
+}  // namespace zarnms::test
