@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/constraints/constraints.h"
+
+namespace zarnms {
+struct EngineConstraintBlock;
+}
+
+namespace zarnms::engine {
+
+/// What the block asks for; nothing when it is null. Throws `Error` for an unknown element or peak type, or a text that
+/// breaks its grammar.
+Constraints ReadConstraintBlock(const EngineConstraintBlock* block);
+
+}  // namespace zarnms::engine
