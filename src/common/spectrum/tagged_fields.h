@@ -5,45 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "formats/fields.h"
+
 // A tagged field is a line of "$:", a two-digit field index and the value. The fields describe the spectrum; the engine
 // keeps them in one list with the synonyms.
 
 namespace zarnms {
 
-enum class TaggedField {
-    SpectrumType,
-    CompoundType,
-    IonName,
-    PrecursorType,
-    PrecursorMz,
-    CollisionEnergy,
-    InstrumentType,
-    Instrument,
-    SpecialFragmentation,
-    SampleInlet,
-    Ionization,
-    IonMode,
-    CollisionGas,
-    Pressure,
-    MassRange,
-    MaximumIntensity,
-    InSourceVoltage,
-    Notes,
-    IonFormula = 19,
-    IonMw,
-    Charge,
-    Salt,
-    KnownImpurity,
-    RelatedCas,
-    SaltMixCas,
-    PeptideSequence,
-    PeptideMods,
-    InChIKey,
-    Evaluation,
-    MsnPathway,
-    Info,
-    Status,
-};
+using TaggedField = formats::Tag;
 
 /// A row of a table of fields.
 struct FieldRow {
