@@ -15,7 +15,7 @@ inline constexpr double carbon13Shift = 1.003354835;
 /// Atomic numbers that code refers to by name.
 namespace element {
 inline constexpr int H = 1, B = 5, C = 6, N = 7, O = 8, F = 9, Na = 11, Si = 14, P = 15, S = 16, Cl = 17, K = 19,
-                     Br = 35, I = 53;
+                     Ge = 32, As = 33, Se = 34, Br = 35, Te = 52, I = 53;
 }
 
 struct Isotope {

@@ -71,6 +71,9 @@ std::string FormulaText(const Molecule& molecule);
 /// The hydrogens that fill the usual valence of an atom whose bond orders add up to `valence`; none for metals.
 int ImplicitHydrogens(const Atom& atom, int valence);
 
+/// For each atom, the sum of its bond orders.
+std::vector<int> Valences(const Molecule& molecule);
+
 /// Sets `hydrogens` of every atom from its bonds, charge and radical electrons.
 void FillImplicitHydrogens(Molecule& molecule);
 

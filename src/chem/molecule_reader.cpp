@@ -1,0 +1,173 @@
+#include <GraphMol/Depictor/RDDepictor.h>
+#include <GraphMol/FileParsers/FileParsers.h>
+#include <GraphMol/FileParsers/MolFileStereochem.h>
+#include <GraphMol/MolOps.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+#include <GraphMol/SmilesParse/SmilesWrite.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/error.h"
+#include "chem/glycan_lines.h"
+#include "chem/molecule_text.h"
+#include "chem/rdkit_graph.h"
+
+namespace zarnms::chem {
+
+namespace {
+
+namespace property = RDKit::common_properties;
+namespace ops = RDKit::MolOps;
+
+/// Gives aromatic rings alternating bonds where that can be done, and otherwise leaves the structure alone.
+void Kekulize(RDKit::RWMol& graph) {
+    graph.updatePropertyCache(false);
+    bool aromatic = false;
+    for (RDKit::Bond* bond : graph.bonds()) {
+        if (bond->getBondType() != RDKit::Bond::AROMATIC)
+            continue;
+        aromatic = true;
+        bond->getBeginAtom()->setIsAromatic(true);
+        bond->getEndAtom()->setIsAromatic(true);
+    }
+    if (!aromatic)
+        return;
+    try {
+        RDKit::RWMol copy(graph);
+        ops::Kekulize(copy);
+        graph = copy;
+    } catch (const RDKit::MolSanitizeException&) {
+        // The rings keep their aromatic bonds.
+    }
+}
+
+bool IsDrawing(const RDKit::RWMol& graph) {
+    constexpr double flat = 0.05;
+    if (graph.getNumConformers() == 0)
+        return false;
+    const RDGeom::POINT3D_VECT& points = graph.getConformer().getPositions();
+    const auto apart = [&](const RDGeom::Point3D& point) { return point.x != points[0].x || point.y != points[0].y; };
+    const auto level = [&](const RDGeom::Point3D& point) { return std::abs(point.z - points[0].z) < flat; };
+    return std::ranges::all_of(points, level) && (points.size() < 2 || std::ranges::any_of(points, apart));
+}
+
+void LayOut(RDKit::RWMol& graph) {
+    ops::symmetrizeSSSR(graph);
+    ops::setConjugation(graph);
+    ops::setHybridization(graph);
+    for (RDKit::Bond* bond : graph.bonds()) {
+        bond->clearProp(property::_MolFileBondStereo);
+        bond->clearProp(property::_MolFileBondCfg);
+    }
+    ops::assignStereochemistry(graph, true, true);
+    RDDepict::compute2DCoords(graph, nullptr, true);
+    RDKit::WedgeMolBonds(graph, &graph.getConformer());
+}
+
+BondOrder OrderOf(const RDKit::Bond& bond) {
+    switch (bond.getBondType()) {
+        case RDKit::Bond::DOUBLE: return BondOrder::Double;
+        case RDKit::Bond::TRIPLE: return BondOrder::Triple;
+        case RDKit::Bond::AROMATIC: return BondOrder::Aromatic;
+        default: return BondOrder::Single;
+    }
+}
+
+/// The mark that the file drew on the bond, or else the one that the layout gave it.
+BondStereo StereoOf(const RDKit::Bond& bond) {
+    using enum BondStereo;
+    const bool isDouble = bond.getBondType() == RDKit::Bond::DOUBLE;
+    if (unsigned code = 0; bond.getPropIfPresent(property::_MolFileBondStereo, code)) {
+        const auto stereo = static_cast<BondStereo>(code);
+        return (isDouble ? stereo == Crossed : stereo == Wedge || stereo == Wavy || stereo == Hash) ? stereo : None;
+    }
+    if (unsigned v3000 = 0; bond.getPropIfPresent(property::_MolFileBondCfg, v3000)) {
+        if (isDouble)
+            return v3000 == 2 ? Crossed : None;
+        return v3000 == 1 ? Wedge : v3000 == 2 ? Wavy : v3000 == 3 ? Hash : None;
+    }
+    return bond.getBondDir() == RDKit::Bond::BEGINWEDGE  ? Wedge
+           : bond.getBondDir() == RDKit::Bond::BEGINDASH ? Hash
+                                                         : None;
+}
+
+Atom AtomOf(const RDKit::Atom& source, const RDGeom::Point3D& position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y))
+        throw Error("an atom has no valid position");
+    Atom atom{.element = source.getAtomicNum(), .x = position.x, .y = position.y, .charge = source.getFormalCharge()};
+    atom.radicalElectrons = static_cast<int>(source.getNumRadicalElectrons());
+    if (atom.element != 0)
+        atom.isotope = static_cast<int>(source.getIsotope());
+    if (source.getPropIfPresent(property::molFileAlias, atom.label) || atom.element != 0)
+        return atom;
+    if (unsigned group = 0; source.getPropIfPresent(property::_MolFileRLabel, group))
+        atom.label = "R" + std::to_string(group);
+    else if (!source.getPropIfPresent(property::dummyLabel, atom.label))
+        atom.label = "*";
+    return atom;
+}
+
+Molecule MoleculeOf(const RDKit::RWMol& graph) {
+    Molecule molecule;
+    graph.getPropIfPresent(property::_Name, molecule.name);
+    for (const RDKit::Atom* atom : graph.atoms())
+        molecule.atoms.push_back(AtomOf(*atom, graph.getConformer().getAtomPos(atom->getIdx())));
+    for (const RDKit::Bond* bond : graph.bonds()) {
+        molecule.bonds.push_back({static_cast<int>(bond->getBeginAtomIdx()), static_cast<int>(bond->getEndAtomIdx()),
+                                  OrderOf(*bond), StereoOf(*bond)});
+    }
+    FillImplicitHydrogens(molecule);
+    for (const RDKit::Atom* atom : graph.atoms()) {
+        const bool stated = atom->getNoImplicit() || atom->getNumExplicitHs() > 0;
+        if (stated && atom->getAtomicNum() != 0)
+            molecule.atoms[atom->getIdx()].hydrogens = static_cast<int>(atom->getTotalNumHs());
+    }
+    return molecule;
+}
+
+}  // namespace
+
+Molecule ReadMolText(std::string_view text) {
+    SilenceRdkit();
+    try {
+        // Neither checked nor stripped of hydrogens: the structure stays as its author drew it.
+        const std::unique_ptr<RDKit::RWMol> graph(RDKit::MolBlockToMol(std::string(text), false, false, false));
+        if (!graph)
+            throw Error("there is no connection table");
+        Kekulize(*graph);
+        if (graph->getNumAtoms() > 0 && !IsDrawing(*graph))
+            LayOut(*graph);
+        Molecule molecule = MoleculeOf(*graph);
+        ReadGlycanLines(text, molecule);
+        return molecule;
+    } catch (const std::exception& failure) {
+        throw Error("invalid MOL structure: {}", failure.what());
+    }
+}
+
+Molecule MoleculeFromSmiles(std::string_view smiles) {
+    SilenceRdkit();
+    try {
+        RDKit::SmilesParserParams parameters;
+        parameters.sanitize = false;
+        parameters.removeHs = false;
+        const std::unique_ptr<RDKit::RWMol> graph(RDKit::SmilesToMol(std::string(smiles), parameters));
+        if (!graph || graph->getNumAtoms() == 0)
+            throw Error("syntax error");
+        graph->updatePropertyCache(false);
+        ops::removeHs(*graph, ops::RemoveHsParameters{}, false);
+        graph->updatePropertyCache(false);
+        ops::Kekulize(*graph);
+        LayOut(*graph);
+        return MoleculeOf(*graph);
+    } catch (const std::exception& failure) {
+        throw Error("invalid SMILES \"{}\": {}", smiles, failure.what());
+    }
+}
+
+std::string CanonicalSmiles(const Molecule& molecule) {
+    return molecule.glycan ? std::string() : RDKit::MolToSmiles(*ToGraph(molecule), false);
+}
+
+}  // namespace zarnms::chem

@@ -1,0 +1,121 @@
+#include "chem/molecule.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "chem/group_matcher.h"
+#include "chem/molecule_text.h"
+#include "support/locations.h"
+
+namespace zarnms::chem {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Field;
+
+/// As a MOL file holds it.
+Molecule Rounded(Molecule molecule) {
+    for (Atom& atom : molecule.atoms) {
+        atom.x = std::round(atom.x * 1e4) / 1e4;
+        atom.y = std::round(atom.y * 1e4) / 1e4;
+    }
+    return molecule;
+}
+
+TEST(Molecule, KeepsEverythingFromSmilesThroughMolText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Cn1cnc2c1c(=O)n(C)c(=O)n2C", "C8H10N4O2"},
+        {"c1cc[nH]c1", "C4H5N"},
+        {"C[C@H](N)C(=O)O", "C3H7NO2"},
+        {"O=N(=O)c1ccccc1", "C6H5NO2"},
+        {"CC(=O)[O-].[Na+]", "C2H3NaO2"},
+        {"[2H]C([2H])([2H])[13CH3]", "C[13C]H3D3"},
+        {"C/C=C\\C", "C4H8"},
+        {"C[SnH](C)C", "C3H10Sn"},
+        {"CS(C)(=O)=O", "C2H6O2S"},
+        {"[CH3]", "CH3"},
+        {"[S]", "S"},
+        {"[H]OC([H])=O", "CH2O2"},
+        {"*c1ccccc1", "C6H5?"},
+    };
+    for (const auto& [smiles, formula] : cases) {
+        const Molecule molecule = Rounded(MoleculeFromSmiles(smiles));
+        EXPECT_EQ(FormulaText(molecule), formula);
+        EXPECT_TRUE(ReadMolText(WriteMolText(molecule)) == molecule) << WriteMolText(molecule);
+    }
+}
+
+TEST(Molecule, IsLaidOutWithWedgesFromItsStereocentres) {
+    const Molecule alanine = MoleculeFromSmiles("C[C@H](N)C(=O)O");
+    const auto wedge = std::ranges::find_if(alanine.bonds, [](const Bond& b) { return b.stereo != BondStereo::None; });
+    ASSERT_NE(wedge, alanine.bonds.end());
+    EXPECT_EQ(wedge->from, 1);
+    EXPECT_NEAR(TypicalBondLength(alanine), standardBondLength, 0.01);
+
+    const auto span = [](const Molecule& m) {
+        return std::hypot(m.atoms[0].x - m.atoms[3].x, m.atoms[0].y - m.atoms[3].y);
+    };
+    EXPECT_LT(span(MoleculeFromSmiles("C/C=C\\C")) + 0.5, span(MoleculeFromSmiles("C/C=C/C")));
+}
+
+TEST(Molecule, ReadsAromaticBondsAndAliasesWithoutCoordinates) {
+    Molecule drawn{.atoms = std::vector<Atom>(6, {.element = 6})};
+    for (int i = 0; i < 6; ++i)
+        drawn.bonds.push_back({i, (i + 1) % 6, BondOrder::Aromatic});
+    drawn.atoms.push_back({.label = "NO2"});
+    drawn.bonds.push_back({0, 6});
+    FillImplicitHydrogens(drawn);
+    const Molecule read = ReadMolText(ReplaceAll(WriteMolText(drawn), "\n", "\r\n"));
+    EXPECT_EQ(FormulaText(read), "C6H5NO2");
+    EXPECT_THAT(read.bonds, Contains(Field(&Bond::order, BondOrder::Double)).Times(3));
+    EXPECT_NEAR(TypicalBondLength(read), standardBondLength, 0.01);
+}
+
+TEST(Molecule, StaysAGlycan) {
+    const Molecule lactose{"lactose",
+                           {{.label = "Gal"}, {.x = 8, .label = "Glc"}},
+                           {{.from = 0, .to = 1, .anomer = Anomer::Beta, .linkPosition = 4}},
+                           true};
+    EXPECT_EQ(FormulaText(lactose), "C12H22O11");
+    EXPECT_TRUE(ReadMolText(WriteMolText(lactose)) == lactose);
+}
+
+TEST(Molecule, RefusesMalformedTextsWithoutPrinting) {
+    testing::internal::CaptureStderr();
+    for (const char* smiles : {"", "C1CC", "c1cccc1", "C(("})
+        EXPECT_THROW(MoleculeFromSmiles(smiles), Error) << smiles;
+    const std::string good = WriteMolText(MoleculeFromSmiles("CCO"));
+    for (const std::string& text :
+         {std::string(), good.substr(0, good.size() / 2), ReplaceAll(good, "  2  3  1", "  2  9  1")})
+        EXPECT_THROW(ReadMolText(text), Error) << text;
+    EXPECT_THROW(GroupMatcher({"[C"}), Error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(GroupMatcher, CountsGroupsHoweverTheyAreDrawn) {
+    const GroupMatcher matcher({"c1ccccc1", "[OX2H]", "[N+](=O)[O-]", "[Cl,Br]", "[!#7;!#6;!#8]"});
+    EXPECT_THAT(matcher.Count(MoleculeFromSmiles("[2H]OC1=CC(O)=CC(Br)=C1N(=O)=O")), ElementsAre(1, 2, 1, 1, 1));
+    EXPECT_THAT(matcher.Count(MoleculeFromSmiles("OCCO"), 1), ElementsAre(0, 1, 0, 0, 0));
+    EXPECT_EQ(CanonicalSmiles(MoleculeFromSmiles("OC1=CC=CC=C1C")), CanonicalSmiles(MoleculeFromSmiles("Cc1ccccc1O")));
+}
+
+TEST(Molecule, GivesTheStatedFormulaOfEveryRealStructure) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::string file = ReadFile(test::RealData("library/structures.sdf"));
+    int count = 0;
+    for (std::size_t at = 0, end; (end = file.find("$$$$\n", at)) != std::string::npos; at = end + 5, ++count) {
+        const std::string_view record = std::string_view(file).substr(at, end - at);
+        const Molecule molecule = ReadMolText(record);
+        const std::string_view stated = Lines(record.substr(record.find("<FORMULA>")))[1];
+        EXPECT_EQ(FormulaText(molecule), Formula::Parse(stated).value().HillText()) << molecule.name;
+        EXPECT_TRUE(ReadMolText(WriteMolText(molecule)) == molecule) << molecule.name;
+    }
+    EXPECT_EQ(count, 1377);
+}
+
+}  // namespace
+}  // namespace zarnms::chem
