@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "common/spectrum/spectrum.h"
+
+// What the engine can tell about an unknown without identifying it.
+namespace zarnms {
+
+class CSearchEngine;
+
+/// From the peaks alone; 0 when there is no estimate.
+int EstimateNominalMass(const CSpectrum& spectrum);
+
+/// 0 for a text that is no formula.
+int FormulaNominalMass(const QString& formula);
+
+/// The lines of the chlorine and bromine estimate; nothing when the analysis failed.
+std::optional<QString> EstimateChlorineBromine(const CSpectrum& spectrum);
+
+/// The hits of a list, as three lists of one length.
+struct HitArrays {
+    std::vector<std::int32_t> matches;
+    std::vector<std::int32_t> structureNumbers;
+    std::vector<SpectrumLocator> locators;
+};
+
+struct WeightCandidate {
+    int weight = 0;
+    /// In percent.
+    int probability = 0;
+};
+
+/// The molecular weights that the hits suggest, the likeliest first; empty when the analysis failed.
+std::vector<WeightCandidate> AnalyzeHitList(const CSpectrum& query, const HitArrays& hits);
+
+struct SubstructureProbability {
+    int value = 0;
+    /// Into the context's substructure list.
+    int index = 0;
+};
+
+/// One for each substructure that the engine has room for, in its order; empty when the analysis failed.
+std::vector<SubstructureProbability> EstimateSubstructures(const CSpectrum& query, const HitArrays& hits);
+
+/// The spectrum's own retention index as a search would use it; 0 for none.
+int ScoreWithRiSettings(const CSearchEngine& engine, const CSpectrum& spectrum);
+
+struct RetentionIndexEstimate {
+    double index = 0;
+    double deviation = 0;
+    /// The value and its confidence interval, a line each.
+    QString text;
+};
+
+/// From the structure.
+std::optional<RetentionIndexEstimate> EstimateRetentionIndex(const CSpectrum& spectrum);
+
+}  // namespace zarnms

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+#include <cstdint>
+
+// The indexes of libraries: which there are, and building them.
+namespace zarnms {
+
+class CSearchEngine;
+class Progress;
+
+/// Whether the library can be searched by name as the name is typed.
+bool HasNameIndex(const CSearchEngine& engine, const QString& libraryName);
+bool HasAccurateMassIndex(const CSearchEngine& engine, const QString& libraryName);
+
+/// The precursor tree of the tandem library; empty when that library is not installed.
+QString GetTandemTreePath(const CSearchEngine& engine);
+
+/// The libraries that the engine can build indexes for.
+QStringList GetIndexableLibraries(const CSearchEngine& engine);
+
+enum class LibraryIndex { Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives };
+
+/// Returns the engine's result code. `progress` may be null. The library's flags follow at the next `OpenLibraries`.
+std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index, Progress* progress);
+
+/// Brings the structure vectors of all user libraries up to date, with a progress window when there is work to do.
+void UpdateStructureIndexes(const CSearchEngine& engine);
+
+}  // namespace zarnms

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+#include "common/spectrum/spectrum.h"
+
+// Creating and deleting user libraries and changing their spectra. A failure has been shown to the user, unless the
+// function says otherwise.
+namespace zarnms {
+
+class CSearchEngine;
+
+struct LibraryStatistics {
+    int count = 0;
+    int firstId = 0;
+    int lastId = 0;
+};
+
+/// All 0 for a library that cannot be read.
+LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryIndex);
+
+/// Of a library and its linked parts.
+int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName);
+
+/// True also when a library of that name exists.
+bool CreateLibrary(CSearchEngine& engine, const QString& name);
+
+/// Removes the library with its folder. On success the later libraries have moved up in the list, and the caller
+/// renumbers the locators that it holds. True also when there is no such library.
+bool DeleteLibrary(CSearchEngine& engine, const QString& name);
+
+/// `Replacing` marks both halves of the deletion and addition that replace a spectrum.
+enum class LibraryChange { Single, Replacing };
+
+/// On success the spectrum is the library's, read back.
+bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName, bool withTexts = true,
+                          LibraryChange change = LibraryChange::Single);
+
+/// With its texts, and with a line for its status log.
+bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
+                               const QString& line, LibraryChange change = LibraryChange::Single);
+
+/// True at once for a spectrum that the program holds.
+bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum,
+                               LibraryChange change = LibraryChange::Single);
+
+/// Tells the user how many spectra were added and how many the library now has.
+void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added);
+
+/// Records `text` with a spectrum of an evaluation library, and, with `other` and its lines, which spectrum of such a
+/// library it stands in for. Shows no message.
+bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator, const QString& text,
+                            const CSpectrum* other = nullptr, const QStringList& otherLines = {});
+
+/// Stores a search spectrum in the place of `target`, and returns where it is now. That may be its old place.
+std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
+                                                   const SpectrumLocator& target);
+
+}  // namespace zarnms

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/engine/companion_programs.h"
+#include "common/engine/other_databases.h"
+#include "common/engine/search_settings.h"
+#include "common/engine/user_spectrum_cache.h"
+#include "common/libraries/library_list.h"
+
+namespace zarnms {
+
+struct CompoundDatabases;
+
+/// Told when libraries or their contents change, so that the windows can follow.
+class LibraryListener {
+public:
+    virtual ~LibraryListener() = default;
+
+    virtual void OnLibraryAdded(const QString& name) = 0;
+    virtual void OnSpectrumAdded(const SpectrumLocator& locator) = 0;
+    virtual void OnSpectrumRemoved(const SpectrumLocator& locator) = 0;
+};
+
+/// One of the substructures whose presence the engine estimates, in the engine's order.
+struct SubstructureEntry {
+    QString name;
+    QString description;
+    bool selected = true;
+};
+
+/// One weight for each structure group.
+struct GroupWeights {
+    std::vector<float> defaults;
+    /// As the user last edited them.
+    std::vector<float> current;
+};
+
+struct TypeAheadSettings {
+    static constexpr int pageSize = 128;
+
+    /// Digits count in the order of names, as well as letters.
+    bool alphanumeric = true;
+    QString library;
+};
+
+/// The program's one session with the search engine: it starts and stops the engine, opens the libraries, and keeps
+/// what the searches share. The operations on it are free functions, by subject, in the other headers of this folder.
+class CSearchEngine {
+public:
+    /// Given a title and the folder to start from, returns the folder that the user chose.
+    using FolderQuestion = std::function<std::optional<QString>(const QString& title, const QString& start)>;
+
+    CSearchEngine();
+    CSearchEngine(const CSearchEngine&) = delete;
+    CSearchEngine& operator=(const CSearchEngine&) = delete;
+    ~CSearchEngine();
+
+    bool IsReady() const { return ready; }
+
+    /// Loads the settings and the saved search orders, finds and opens the libraries and what belongs to them. Asks for
+    /// another folder as long as it finds no library. False, after a message, when the program cannot go on.
+    bool Startup(const QString& programFolder, const QString& workFolder, const Profile& profile,
+                 const FolderQuestion& askForFolder);
+
+    /// Has the engine open the libraries of the list, and asks it what each can do.
+    bool OpenLibraries();
+
+    /// Adds the user libraries that have appeared in the library folder.
+    bool UpdateLibraryList();
+
+    /// The option records and the search orders. The library folder stays as it is.
+    void LoadSearchSettings(const Profile& profile);
+    void SaveSearchSettings(Profile& profile) const;
+
+    /// Both end in a separator.
+    const QString& WorkFolder() const { return workFolder; }
+    const QString& LibraryFolder() const { return libraryFolder; }
+
+    /// The names of the libraries that start-up found damaged.
+    const QStringList& UnusableLibraries() const { return unusableLibraries; }
+
+    /// The structure search's sort mode, weighting and cluster choices are offered only with the extended options;
+    /// switching those off resets the three.
+    bool HasExtendedOptions() const { return extendedOptions; }
+    void SetExtendedOptions(bool on);
+
+    bool HasRetentionIndexDatabase() const;
+    bool HasStructureKeyDatabase() const;
+    bool HasStructureKeyDerivatives() const;
+    const CompoundDatabases& Databases() const { return *databases; }
+
+    ProgramMode mode = ProgramMode::Any;
+    SearchSettings settings;
+    CLibraryList libraries;
+    CUserSpectrumCache heldSpectra;
+    CompanionPrograms companions;
+    std::vector<SubstructureEntry> substructures;
+    GroupWeights groupWeights;
+    TypeAheadSettings typeAhead;
+    OtherDatabases otherDatabases;
+    /// Numbers the structures taken from the clipboard.
+    int clipboardStructureCount = 0;
+    /// May be null.
+    LibraryListener* listener = nullptr;
+
+private:
+    bool FindLibraries(const FolderQuestion& askForFolder);
+    void ReadLibraryFlags();
+
+    bool ready = false;
+    bool extendedOptions = false;
+    QString workFolder;
+    QString libraryFolder;
+    QStringList unusableLibraries;
+    std::unique_ptr<CompoundDatabases> databases;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "common/engine/user_spectrum_cache.h"
+
+// Reading spectra by locator, and finding locators by number.
+namespace zarnms {
+
+class CLibraryList;
+class CSearchEngine;
+class OpenedStructureFile;
+
+struct ReadOptions {
+    bool molecule = true;
+    /// Synonyms and tagged fields.
+    bool texts = true;
+    /// As the record was stored, for writing it back to a library.
+    bool forStoring = false;
+};
+
+/// Of a library or held by the program. Nothing, and no message, when it cannot be read.
+std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                      ReadOptions options = {});
+
+/// The record alone: no texts, accurate peaks or molecule.
+std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, const SpectrumLocator& locator);
+
+/// A hit as a hit list groups and filters it. The numbers are 0 for a spectrum that the program holds.
+struct ScoredSpectrum {
+    /// Without molecule and accurate peaks, and with only the texts that the lists show.
+    CSpectrum spectrum;
+    int precursorBits = 0;
+    int instrumentType = 0;
+    int synonymCount = 0;
+    /// Only when it was asked for.
+    int riScore = 0;
+};
+std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                                 bool withRiScore);
+
+/// The other spectra of the same compound; for a replicate also the main library's.
+std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, const SpectrumLocator& locator);
+
+/// The spectra of the compounds whose structure key is equivalent under the structure-key options.
+std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber);
+
+std::optional<SpectrumLocator> FindSpectrumById(const CSearchEngine& engine, const QString& libraryName, int id);
+/// In the main library, then in the replicates.
+std::optional<SpectrumLocator> FindByRegistryNumber(const CSearchEngine& engine, std::uint32_t number);
+std::optional<SpectrumLocator> FindInEvaluationLibrary(const CSearchEngine& engine, std::int32_t number);
+/// In the main library.
+std::optional<SpectrumLocator> FindByCasNumber(const CSearchEngine& engine, std::uint32_t number);
+
+/// Makes a spectrum from a saved session usable: it is read again from its library or, failing that, held by the
+/// program. `structures` is the saved copy of the temporary structure store, or null.
+void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, OpenedStructureFile* structures,
+                      const CLibraryList& savedWith, HeldSource source);
+
+}  // namespace zarnms

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// What the engine checks for the editors.
+namespace zarnms {
+
+class CSpectrum;
+
+/// Rebuilds the spectrum as the engine would store it; without a precursor it loses its accurate peaks. False, with
+/// the spectrum unchanged, when the engine refuses it; also false, but rebuilt, when only the second check fails.
+bool CheckSpectrum(CSpectrum& spectrum, bool hasPrecursor, bool secondCheck);
+
+/// Derives the integer peaks and the packed masses from the accurate peaks and the fields.
+bool ConvertSpectrum(CSpectrum& spectrum);
+
+/// Whether a text follows the grammar of that constraint.
+bool IsValidTagText(const QString& text);
+bool IsValidPeptidePattern(const QString& text);
+
+}  // namespace zarnms
