@@ -1,0 +1,106 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// How a spectrum search compares spectra. docs/scoring.md has the formulas.
+namespace zarnms::engine {
+
+/// Numbered as the program's "Type" setting.
+enum class SearchType { Quick, Normal, Simple, Hybrid, NeutralLoss, TandemInEi, Tandem, HighResolution, TandemHybrid };
+
+/// The types that match accurate m/z values within a tolerance; the others match whole masses.
+constexpr bool IsAccurate(SearchType type) {
+    return type >= SearchType::Tandem;
+}
+
+constexpr bool IsHybrid(SearchType type) {
+    return type == SearchType::Hybrid || type == SearchType::TandemHybrid;
+}
+
+/// How the spectra worth scoring are chosen.
+enum class PresearchMode { Default, Fast, Off, ByMass, ByInchiKey };
+
+/// The score that orders the hits.
+enum class Ranking {
+    Full,
+    Reverse,  ///< Peaks that only the unknown has are taken for impurities.
+    Partial,  ///< Peaks that only the reference has are taken to have been missed.
+};
+
+enum class TmsMode { Off, TmsOnly, NonTmsOnly };
+
+/// Which annotated ions of a glycopeptide make its score.
+enum class GlycanScore { Sequence, Glycan, SequenceAndGlycan };
+
+struct Tolerance {
+    double value = 0;
+    bool inPpm = false;
+
+    /// The half-width of the window around an m/z.
+    constexpr double At(double mz) const { return inPpm ? mz * value * 1e-6 : value; }
+};
+
+/// The peaks that take part, in both spectra.
+struct PeakLimits {
+    /// On the scale of 0 to 999.
+    int minimumAbundance = 0;
+    /// The comparison starts here. With 0 or 1 it starts where both spectra have begun.
+    int minimumMz = 0;
+    /// The comparison starts where both spectra have begun, but no later than `minimumMz`.
+    bool minimumIsCeiling = false;
+    /// 0 for none.
+    int maximumMz = 0;
+};
+
+enum class RetentionColumn { SemiStandardNonPolar, StandardNonPolar, Polar, Any };
+
+struct RetentionOptions {
+    static constexpr int infinitePenalty = -1;
+
+    /// Whether a differing index lowers the scores. The hits' indexes are reported either way.
+    bool penalize = false;
+    RetentionColumn column = RetentionColumn::SemiStandardNonPolar;
+    bool useOtherNonPolar = true;
+    bool useUnspecified = true;
+    /// The difference that costs nothing.
+    int window = 0;
+    /// Points for each further window's width of difference.
+    int penalty = 10;
+};
+
+struct SearchOptions {
+    SearchType type = SearchType::Normal;
+    PresearchMode presearch = PresearchMode::Default;
+    /// For `PresearchMode::ByMass`.
+    int presearchMass = 0;
+    /// For `PresearchMode::ByInchiKey`; empty for the unknown's own.
+    std::string inchiKey{};
+    Ranking ranking = Ranking::Full;
+    int hitLimit = 100;
+    PeakLimits limits{};
+
+    // The searches of whole masses.
+    /// For the hybrid, neutral-loss and MS/MS in EI searches; 0 for the unknown's own, or else its highest m/z.
+    int molecularWeight = 0;
+    /// Quick and normal search: little-known compounds lose a few points.
+    bool ubiquityCorrection = false;
+    TmsMode tmsMode = TmsMode::Off;
+    RetentionOptions retention{};
+
+    // The searches of accurate masses.
+    /// 0 for the unknown's own.
+    double precursorMz = 0;
+    Tolerance precursorTolerance{20, true};
+    Tolerance ionTolerance{40, true};
+    /// Peaks this close to their spectrum's precursor take no part.
+    std::optional<Tolerance> ignoreAroundPrecursor = Tolerance{1.6, false};
+    bool matchIonMode = false;
+    /// In references with annotated sequence ions, the other peaks count less.
+    bool peptideScoring = false;
+    std::optional<GlycanScore> glycanScore{};
+    /// The most `Hit::modifications` of a hybrid search.
+    int modificationLimit = 1;
+};
+
+}  // namespace zarnms::engine
