@@ -110,8 +110,14 @@ TEST(Molecule, GivesTheStatedFormulaOfEveryRealStructure) {
     for (std::size_t at = 0, end; (end = file.find("$$$$\n", at)) != std::string::npos; at = end + 5, ++count) {
         const std::string_view record = std::string_view(file).substr(at, end - at);
         const Molecule molecule = ReadMolText(record);
-        const std::string_view stated = Lines(record.substr(record.find("<FORMULA>")))[1];
-        EXPECT_EQ(FormulaText(molecule), Formula::Parse(stated).value().HillText()) << molecule.name;
+        const auto stated = [&](std::string_view field) { return Lines(record.substr(record.find(field)))[1]; };
+        const Formula formula = Formula::Parse(FormulaText(molecule)).value();
+        // The file counts deuterium as hydrogen in the formula, though not in the mass.
+        Formula unlabelled;
+        for (const Formula::Term& term : formula.Terms())
+            unlabelled.Add(term.element, term.count);
+        EXPECT_EQ(unlabelled.HillText(), Formula::Parse(stated("<FORMULA>")).value().HillText()) << molecule.name;
+        EXPECT_EQ(std::to_string(formula.NominalMass()), stated("<MW>")) << molecule.name;
         EXPECT_TRUE(ReadMolText(WriteMolText(molecule)) == molecule) << molecule.name;
     }
     EXPECT_EQ(count, 1377);
