@@ -145,6 +145,10 @@ bool IsPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string_view::npos;
 }
 
+fs::path WithoutTrailingSlash(const fs::path& folder) {
+    return folder.has_filename() ? folder : folder.parent_path();
+}
+
 bool IsWritableFolder(const fs::path& folder) {
     std::error_code error;
     return fs::is_directory(folder, error) && access(folder.c_str(), W_OK | X_OK) == 0;

@@ -56,6 +56,9 @@ bool HasExtension(const fs::path& path, std::string_view extension);
 /// Whether `name` names an entry of a folder and cannot lead out of it.
 bool IsPlainFileName(std::string_view name);
 
+/// The path of a folder in the form whose `filename` is the folder's name.
+fs::path WithoutTrailingSlash(const fs::path& folder);
+
 /// Whether this user can create files in the folder.
 bool IsWritableFolder(const fs::path& folder);
 

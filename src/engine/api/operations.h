@@ -4,28 +4,31 @@
 #include <map>
 
 #include "base/error.h"
+#include "engine/api/engine_op.h"
 
 namespace zarnms {
 struct EngineRequest;
-enum class EngineOp : std::int32_t;
 }  // namespace zarnms
 
 namespace zarnms::engine {
 
 class EngineState;
 
-/// The result codes of `EngineCall`.
+/// How a handler ends. `Failed` is also what any `Error` comes to.
 enum class Result : std::int32_t {
-    Ok = 0,
-    Failed = -1,  ///< Any `Error`.
-    NotFound = -2,
-    BadRequest = -3,
-    Cancelled = -4,
-    NotInitialized = -5,
-    UnknownOperation = -6,
-    OutOfMemory = -7,
-    NotStored = -17,  ///< Operation 113 changed nothing.
-    TooManySimilarSpectra = -305,
+    Ok = engineResult::ok,
+    TooManySimilarSpectra = engineResult::tooManySimilarSpectra,
+    Failed = engineResult::failed,
+    BadRequest = engineResult::badRequest,
+    BadText = engineResult::badText,
+    NotFound = engineResult::notFound,
+    ReadOnly = engineResult::readOnly,
+    NoIndex = engineResult::noIndex,
+    Cancelled = engineResult::cancelled,
+    TooLarge = engineResult::tooLarge,
+    StoreTargetUnreadable = engineResult::storeTargetUnreadable,
+    StoreTargetReadOnly = engineResult::storeTargetReadOnly,
+    StoreRolledBack = engineResult::storeRolledBack,
 };
 
 /// Ends an operation with a particular result code.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/api/engine_state.h"
+#include "engine/api/hit_entry.h"
 #include "engine/api/operations.h"
 #include "engine/progress.h"
 
@@ -38,6 +39,8 @@ T& Required(T* pointer) {
 }
 
 std::string_view RequestText(const EngineRequest& request);
+
+EngineHitEntry LocatorOf(SpectrumRef spectrum);
 
 /// The open libraries of the request's selection, in search order and each once.
 std::vector<SelectedLibrary> SelectedLibraries(const EngineState& state, const EngineRequest& request);

@@ -11,6 +11,7 @@
 
 #include "engine/library/index.h"
 #include "engine/library/library_kind.h"
+#include "engine/library/stored_structure.h"
 #include "engine/library/summary.h"
 #include "engine/progress.h"
 #include "formats/spectrum.h"
@@ -19,14 +20,6 @@ namespace zarnms::engine {
 
 class IndexFiles;
 class RecordStore;
-
-/// A structure as libraries and structure files keep it.
-struct StoredStructure {
-    std::string name;
-    std::string comment;
-    /// A MOL block.
-    std::string molBlock;
-};
 
 /// A folder of spectra (docs/libraries.md). Spectra are numbered from 1; a number is never given to another spectrum.
 /// What a writing call has returned from survives the death of the process. Failures throw `Error`.
@@ -37,7 +30,7 @@ public:
     /// Opens a library. The cost does not depend on its size.
     explicit Library(const std::filesystem::path& folder);
     /// Makes an empty library without indexes, in a folder that is empty or missing. It can be written to whatever its
-    /// kind, until it is closed. See also engine/library_builder.h.
+    /// kind, until `Seal`. See also engine/library_builder.h.
     Library(const std::filesystem::path& folder, LibraryKind kind);
     ~Library();
 
@@ -47,6 +40,8 @@ public:
     /// A user or evaluation library in a folder that can be written.
     bool IsWritable() const { return writable; }
     bool CanSaveIndexes() const;
+    /// Ends the writing of a library made by the second constructor, leaving one self-contained store.
+    void Seal();
 
     int Count() const;
     /// Of the spectra that are there; 0 in an empty library.
@@ -56,6 +51,8 @@ public:
     int HighestNumber() const;
     /// Grows with every change; a key for caches.
     std::int64_t Revision() const;
+    /// Tells this library from all others, wherever its folder is moved.
+    std::int64_t Identity() const;
     /// Takes note of what other processes have changed.
     void Refresh();
 
@@ -109,7 +106,7 @@ public:
     void BuildIndex(const IndexDefinition& definition, Progress& progress = Progress::None()) const;
 
 private:
-    void RequireWritable() const;
+    void Put(int number, const formats::Spectrum& spectrum, std::string_view molBlock);
 
     std::filesystem::path folder;
     LibraryKind kind;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,13 @@ enum class LibraryKind { Main, Replicates, User, Tandem, Evaluation };
 /// "main", "replicates", "user", "tandem" or "evaluation".
 std::string_view KindName(LibraryKind kind);
 std::optional<LibraryKind> KindFromName(std::string_view name);
+
+/// The file that marks a folder as a library and names its kind.
+inline constexpr std::string_view kindFileName = "library.kind";
+
+/// Throws `Error` when the marker is missing or names no kind.
+LibraryKind ReadLibraryKind(const std::filesystem::path& folder);
+void WriteLibraryKind(const std::filesystem::path& folder, LibraryKind kind);
 
 /// The main and the replicates library.
 constexpr bool IsReferenceKind(LibraryKind kind) {

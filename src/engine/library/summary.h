@@ -3,28 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/constraints/tandem_types.h"
+
 namespace zarnms::formats {
 struct Spectrum;
 }
 
 namespace zarnms::engine {
 
-/// The number of the bit that stands for the instrument in the hit filter and the constraints.
-enum class InstrumentCode : std::uint8_t { None, IonTrap, QTof, TripleQuadrupole, Hcd, IonTrapFt, Other };
-
-/// What `Summary::precursorBits` says about the precursor ion.
-namespace precursor_bit {
-inline constexpr std::uint16_t monomer = 0x1;
-inline constexpr std::uint16_t proton = 0x2;
-inline constexpr std::uint16_t cationAdduct = 0x4;  ///< Na, K, NH4
-inline constexpr std::uint16_t anionAdduct = 0x8;   ///< Cl, HCO2
-inline constexpr std::uint16_t waterLoss = 0x10;
-inline constexpr std::uint16_t ammoniaOrCo2Loss = 0x20;
-inline constexpr std::uint16_t isotopic = 0x40;
-inline constexpr std::uint16_t other = 0x80;
-/// The n of MSn is in the top four bits.
-inline constexpr int stageShift = 12;
-}  // namespace precursor_bit
+/// The first block of an InChIKey, which all stereoisomers and labelled forms of a compound share.
+inline constexpr std::size_t inchiKeySkeletonLength = 14;
 
 /// What searches and constraints ask of a spectrum without reading it: one row of a library's catalogue.
 /// Zero or empty means unknown.
@@ -47,14 +35,16 @@ struct Summary {
     std::uint16_t polarRi = 0;
     std::uint16_t unspecifiedRi = 0;
     std::uint16_t predictedRi = 0;
+    /// As `ClassifyPrecursor` gives them.
     std::uint16_t precursorBits = 0;
     /// Of the integer peaks.
     std::uint16_t peakCount = 0;
-    InstrumentCode instrument = InstrumentCode::None;
-    /// 'P', 'N' or 0.
+    InstrumentType instrument = InstrumentType::Other;
+    /// 'P' or 'N'.
     char polarity = 0;
     bool hasAccuratePeaks = false;
     char inchiKey[28] = {};
+    /// In Hill order, without a charge.
     char formula[35] = {};
 
     bool IsDeleted() const { return number == 0; }
@@ -65,10 +55,5 @@ static_assert(sizeof(Summary) == 128, "catalogue files hold this layout; raise t
 
 /// All but `number` and `structure`. Masses that the spectrum does not state are taken from its formula.
 Summary Summarize(const formats::Spectrum& spectrum);
-
-/// From the text of the field "Instrument type".
-InstrumentCode ClassifyInstrument(std::string_view instrumentType);
-/// From the texts of the fields "Precursor type" and "Spectrum type".
-std::uint16_t ClassifyPrecursor(std::string_view precursorType, std::string_view spectrumType);
 
 }  // namespace zarnms::engine

@@ -1,0 +1,49 @@
+#include "engine/api/engine_call.h"
+
+#include <memory>
+
+#include "engine/api/engine_state.h"
+#include "engine/api/operations.h"
+#include "engine/api/request.h"
+
+namespace zarnms {
+namespace {
+
+using namespace engine;
+
+/// Shared, so that a call outlives a shut-down from within its own progress callback.
+std::shared_ptr<EngineState> currentState;
+
+std::int32_t Dispatch(EngineRequest& request, EngineOp op) {
+    if (op == EngineOp::Initialize) {
+        currentState = std::make_shared<EngineState>();
+        return engineResult::ok;
+    }
+    if (op == EngineOp::Shutdown) {
+        currentState.reset();
+        return engineResult::ok;
+    }
+    const auto handler = Operations().find(op);
+    if (handler == Operations().end())
+        return engineResult::unknownOperation;
+    const auto state = currentState;
+    return state ? static_cast<std::int32_t>(handler->second(*state, request)) : engineResult::notInitialized;
+}
+
+}  // namespace
+
+std::int32_t EngineCall(EngineRequest* request, EngineOp op) {
+    if (request == nullptr)
+        return engineResult::badRequest;
+    try {
+        return Dispatch(*request, op);
+    } catch (const ResultError& error) {
+        return static_cast<std::int32_t>(error.result);
+    } catch (const Cancelled&) {
+        return engineResult::cancelled;
+    } catch (const std::exception&) {
+        return engineResult::failed;
+    }
+}
+
+}  // namespace zarnms

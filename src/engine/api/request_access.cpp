@@ -1,0 +1,98 @@
+#include "engine/api/request_access.h"
+
+#include <algorithm>
+
+#include "base/fixed_text.h"
+#include "engine/api/progress.h"
+#include "engine/api/request.h"
+
+namespace zarnms::engine {
+namespace {
+
+constexpr int fullScale = 100;
+
+/// Returns the callback's answer.
+bool Report(const EngineRequest& request, EngineProgress::Kind kind, int percent, std::string_view text = {}) {
+    const EngineProgressCallback callback = request.progress;
+    if (callback == nullptr)
+        return false;
+    EngineProgress record{};
+    record.kind = kind;
+    record.percent = static_cast<std::int8_t>(percent);
+    record.user = request.shared.plain.progressUser;
+    SetFieldText(record.text, text);
+    callback(&record);
+    return record.cancel != 0;
+}
+
+int PercentInRange(const EngineRequest& request, double fraction) {
+    const int start = request.progressStart <= fullScale ? request.progressStart : 0;
+    const int end = request.progressEnd <= fullScale && request.progressEnd != 0 ? request.progressEnd : fullScale;
+    return start + static_cast<int>(std::clamp(fraction, 0.0, 1.0) * std::max(end - start, 0));
+}
+
+}  // namespace
+
+std::string_view RequestText(const EngineRequest& request) {
+    return FieldText(request.text);
+}
+
+EngineHitEntry LocatorOf(SpectrumRef spectrum) {
+    return {spectrum.number, spectrumLocatorKind, static_cast<std::int8_t>(spectrum.library)};
+}
+
+std::vector<SelectedLibrary> SelectedLibraries(const EngineState& state, const EngineRequest& request) {
+    std::vector<SelectedLibrary> selected;
+    const int count = std::min(request.selection.count.Get(), LibrarySelectionBlock::capacity);
+    for (int position = 0; position < count; ++position) {
+        const int index = request.selection.indexes[position];
+        Library* library = state.FindLibrary(index);
+        if (library != nullptr && std::ranges::find(selected, index, &SelectedLibrary::index) == selected.end()) {
+            library->Refresh();
+            selected.push_back({index, library});
+        }
+    }
+    return selected;
+}
+
+SelectedLibrary SingleLibrary(const EngineState& state, const EngineRequest& request) {
+    const int index = request.selection.indexes[0];
+    Library& library = state.LibraryAt(index);
+    library.Refresh();
+    return {index, &library};
+}
+
+std::vector<SpectrumRef> ReadHits(const EngineRequest& request) {
+    std::vector<SpectrumRef> hits;
+    if (request.hitCount > 0) {
+        for (const auto& hit : std::span(&Required(request.hits.Get()), static_cast<std::size_t>(request.hitCount)))
+            hits.push_back({hit.library, hit.number});
+    }
+    return hits;
+}
+
+Result WriteHits(EngineRequest& request, std::span<const SpectrumRef> hits) {
+    const auto count = std::min(hits.size(), static_cast<std::size_t>(std::max(request.hitCapacity.Get(), 0)));
+    if (count > 0)
+        std::ranges::transform(hits.first(count), &Required(request.hits.Get()), LocatorOf);
+    request.hitCount = static_cast<std::int32_t>(count);
+    return count < hits.size() ? Result::TooManySimilarSpectra : Result::Ok;
+}
+
+void RequestProgress::ShowText(std::string_view text) {
+    Report(request, EngineProgress::Kind::Text, std::max(percent, 0), text);
+}
+
+void RequestProgress::ShowFraction(double fraction) {
+    const int reached = PercentInRange(request, fraction);
+    if (reached != percent) {
+        percent = reached;
+        Report(request, EngineProgress::Kind::Position, percent);
+    }
+}
+
+bool RequestProgress::IsCancelled() {
+    return Report(request, EngineProgress::Kind::CancelQuestion, std::max(percent, 0));
+}
+
+}  // namespace zarnms::engine

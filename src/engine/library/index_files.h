@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "engine/library/index.h"
+
+namespace zarnms::engine {
+
+class RecordStore;
+
+/// The derived files of one library: writes them, maps them and keeps them in step with its store.
+class IndexFiles {
+public:
+    IndexFiles(const Library& library, RecordStore& store) : library(library), store(store) {}
+
+    std::shared_ptr<const Index> Open(const IndexDefinition& definition, Progress& progress);
+    bool Has(const IndexDefinition& definition) const;
+    void Rebuild(const IndexDefinition& definition, Progress& progress);
+    void Forget() { opened.clear(); }
+
+private:
+    std::filesystem::path PathOf(const IndexDefinition& definition) const;
+    /// Null unless the file is sound and belongs to this library.
+    std::shared_ptr<const Index> Map(const IndexDefinition& definition) const;
+    /// Null when the index is so far behind that it had better be rebuilt.
+    std::shared_ptr<const Index> WithChanges(std::shared_ptr<const Index> index) const;
+    std::shared_ptr<const Index> Build(const IndexDefinition& definition, Progress& progress) const;
+    std::shared_ptr<const Index> Save(const IndexDefinition& definition, const Index& index) const;
+
+    const Library& library;
+    RecordStore& store;
+    std::map<const IndexDefinition*, std::shared_ptr<const Index>> opened;
+};
+
+}  // namespace zarnms::engine

@@ -1,0 +1,288 @@
+#include "engine/library/library.h"
+
+#include <unistd.h>
+
+#include "base/files.h"
+#include "chem/molecule_text.h"
+#include "engine/library/index_files.h"
+#include "engine/library/record_store.h"
+
+namespace zarnms::engine {
+namespace {
+
+constexpr int rowsPerBatch = 1024;
+
+Summary SummaryOf(const RecordStore::Row& row) {
+    Summary summary = Summarize(row.spectrum);
+    summary.number = row.spectrum.idNumber;
+    summary.structure = row.structure;
+    return summary;
+}
+
+void BuildCatalogue(const Library& library, IndexWriter& writer, Progress& progress) {
+    std::vector<Summary> rows(static_cast<std::size_t>(library.HighestNumber()));
+    const bool hasStructures = library.StructureCount() > 0;
+    library.ForEach(
+        [&](int number, const formats::Spectrum& spectrum) {
+            Summary& row = rows[static_cast<std::size_t>(number - 1)];
+            row = Summarize(spectrum);
+            row.number = number;
+            row.structure = hasStructures ? library.StructureOf(number) : 0;
+        },
+        progress);
+    writer.Add(std::move(rows));
+}
+
+bool CanWrite(const fs::path& folder, LibraryKind kind) {
+    return (kind == LibraryKind::User || kind == LibraryKind::Evaluation) && IsWritableFolder(folder) &&
+           access((folder / storeFileName).c_str(), W_OK) == 0;
+}
+
+const fs::path& MakeEmptyFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw Error("cannot create {}: {}", folder.string(), error.message());
+    if (!fs::is_empty(folder, error))
+        throw Error("{} is not empty", folder.string());
+    return folder;
+}
+
+}  // namespace
+
+const IndexDefinition catalogueIndex{"catalog", 1, BuildCatalogue};
+
+/// The mapped catalogue for as long as the library is unchanged, and after that a copy that follows the changes.
+struct Library::CatalogueCache {
+    std::shared_ptr<const Index> file;
+    std::vector<Summary> copy;
+    std::span<const Summary> rows;
+    std::int64_t revision = 0;
+
+    void Update(int number, RecordStore& store) {
+        if (rows.data() != copy.data())
+            copy.assign(rows.begin(), rows.end());
+        copy.resize(static_cast<std::size_t>(store.Current().highestNumber));
+        const auto row = store.Read(number);
+        copy.at(static_cast<std::size_t>(number - 1)) = row ? SummaryOf(*row) : Summary{};
+        rows = copy;
+    }
+};
+
+Library::Library(const fs::path& path)
+    : folder(WithoutTrailingSlash(path)),
+      kind(ReadLibraryKind(folder)),
+      writable(CanWrite(folder, kind)),
+      store(std::make_unique<RecordStore>(folder, sql::Database::Access::Existing)),
+      indexes(std::make_unique<IndexFiles>(*this, *store)),
+      catalogue(std::make_unique<CatalogueCache>()) {}
+
+Library::Library(const fs::path& path, LibraryKind kind)
+    : folder(WithoutTrailingSlash(path)),
+      kind(kind),
+      writable(true),
+      store(std::make_unique<RecordStore>(MakeEmptyFolder(folder), sql::Database::Access::Create)),
+      indexes(std::make_unique<IndexFiles>(*this, *store)),
+      catalogue(std::make_unique<CatalogueCache>()) {
+    WriteLibraryKind(folder, kind);
+}
+
+Library::~Library() = default;
+
+bool Library::CanSaveIndexes() const {
+    return IsWritableFolder(folder);
+}
+
+void Library::Seal() {
+    store->Seal();
+    writable = CanWrite(folder, kind);
+}
+
+int Library::Count() const {
+    return store->Current().count;
+}
+
+int Library::FirstNumber() const {
+    return store->FirstNumber();
+}
+
+int Library::LastNumber() const {
+    return store->LastNumber();
+}
+
+int Library::HighestNumber() const {
+    return store->Current().highestNumber;
+}
+
+std::int64_t Library::Revision() const {
+    return store->Current().revision;
+}
+
+std::int64_t Library::Identity() const {
+    return store->Current().identity;
+}
+
+void Library::Refresh() {
+    if (kind == LibraryKind::User || kind == LibraryKind::Evaluation)
+        store->Refresh();
+}
+
+std::optional<formats::Spectrum> Library::Read(int number) const {
+    auto row = store->Read(number);
+    return row ? std::optional(std::move(row->spectrum)) : std::nullopt;
+}
+
+void Library::ForEach(const std::function<void(int, const formats::Spectrum&)>& visit, Progress& progress) const {
+    for (int last = 0;;) {
+        progress.Advance(static_cast<std::size_t>(last), static_cast<std::size_t>(HighestNumber()));
+        const auto rows = store->ReadAfter(last, rowsPerBatch);
+        if (rows.empty())
+            return;
+        for (const auto& row : rows)
+            visit(row.spectrum.idNumber, row.spectrum);
+        last = rows.back().spectrum.idNumber;
+    }
+}
+
+std::span<const Summary> Library::Catalogue() const {
+    CatalogueCache& cache = *catalogue;
+    if (!cache.file) {
+        const auto file = OpenIndex(catalogueIndex);
+        cache.rows = file->Section<Summary>(0);
+        for (const auto changed : {file->Outdated(), file->Added()}) {
+            for (const int number : changed)
+                cache.Update(number, *store);
+        }
+        if (std::ssize(cache.rows) < HighestNumber())
+            cache.Update(HighestNumber(), *store);
+        cache.file = file;
+    } else if (cache.revision != Revision()) {
+        for (const auto& change : store->ChangesSince(cache.revision))
+            cache.Update(change.number, *store);
+    }
+    cache.revision = Revision();
+    return cache.rows;
+}
+
+const Summary* Library::FindSummary(int number) const {
+    const auto rows = Catalogue();
+    if (number < 1 || number > std::ssize(rows))
+        return nullptr;
+    const Summary& row = rows[static_cast<std::size_t>(number - 1)];
+    return row.IsDeleted() ? nullptr : &row;
+}
+
+std::vector<int> Library::FindByCas(std::uint32_t casNumber) const {
+    return store->Find(RecordStore::Key::Cas, casNumber, casNumber);
+}
+
+std::vector<int> Library::FindByRegistryNumber(std::uint32_t first, std::uint32_t last) const {
+    return store->Find(RecordStore::Key::RegistryNumber, first, last);
+}
+
+std::vector<int> Library::FindByCompoundId(std::int32_t first, std::int32_t last) const {
+    return store->Find(RecordStore::Key::CompoundId, first, last);
+}
+
+std::uint32_t Library::HighestRegistryNumber() const {
+    return static_cast<std::uint32_t>(store->Highest(RecordStore::Key::RegistryNumber));
+}
+
+bool Library::HasPrecursors() const {
+    return store->HasPrecursors();
+}
+
+bool Library::HasCompoundIds() const {
+    return store->Highest(RecordStore::Key::CompoundId) > 0;
+}
+
+int Library::StructureOf(int spectrumNumber) const {
+    return store->StructureOf(spectrumNumber);
+}
+
+int Library::StructureCount() const {
+    return store->StructureCount();
+}
+
+std::optional<StoredStructure> Library::ReadStructure(int structureNumber) const {
+    return store->ReadStructure(structureNumber);
+}
+
+std::shared_ptr<const chem::Molecule> Library::MoleculeOf(int spectrumNumber) const {
+    const auto structure = ReadStructure(StructureOf(spectrumNumber));
+    return structure ? std::make_shared<const chem::Molecule>(chem::ReadMolText(structure->molBlock)) : nullptr;
+}
+
+std::vector<std::string> Library::Evaluations(int number) const {
+    return store->Evaluations(number);
+}
+
+int Library::Add(const formats::Spectrum& spectrum, std::string_view molBlock) {
+    int number = 0;
+    InTransaction([&] {
+        number = HighestNumber() + 1;
+        Put(number, spectrum, molBlock);
+    });
+    return number;
+}
+
+void Library::Replace(int number, const formats::Spectrum& spectrum, std::string_view molBlock) {
+    InTransaction([&] {
+        if (number < 1 || number > HighestNumber())
+            throw Error("library {} never had a spectrum {}", Name(), number);
+        Put(number, spectrum, molBlock);
+    });
+}
+
+void Library::Put(int number, const formats::Spectrum& spectrum, std::string_view molBlock) {
+    std::string mol(molBlock);
+    if (mol.empty() && spectrum.molecule && !spectrum.molecule->Empty())
+        mol = chem::WriteMolText(*spectrum.molecule);
+    const int structure = mol.empty() ? 0 : store->PutStructure({spectrum.name, spectrum.comment, std::move(mol)});
+
+    if (spectrum.peaks.empty() && spectrum.IsAccurate()) {
+        formats::Spectrum complete = spectrum;
+        complete.peaks = formats::ToIntegerPeaks(spectrum.accuratePeaks);
+        store->Put(number, complete, structure);
+    } else {
+        store->Put(number, spectrum, structure);
+    }
+}
+
+void Library::Delete(int number) {
+    InTransaction([&] {
+        if (!store->Delete(number))
+            throw Error("library {} has no spectrum {}", Name(), number);
+    });
+}
+
+void Library::SetEvaluations(int number, std::span<const std::string> lines) {
+    InTransaction([&] { store->SetEvaluations(number, lines); });
+}
+
+void Library::InTransaction(const std::function<void()>& changes) {
+    if (!writable)
+        throw Error("library {} is read-only", Name());
+    try {
+        store->InTransaction(changes);
+    } catch (...) {
+        // They may have seen changes that have now been undone.
+        *catalogue = {};
+        indexes->Forget();
+        throw;
+    }
+}
+
+std::shared_ptr<const Index> Library::OpenIndex(const IndexDefinition& definition, Progress& progress) const {
+    return indexes->Open(definition, progress);
+}
+
+bool Library::HasIndex(const IndexDefinition& definition) const {
+    return indexes->Has(definition);
+}
+
+void Library::BuildIndex(const IndexDefinition& definition, Progress& progress) const {
+    indexes->Rebuild(definition, progress);
+}
+
+}  // namespace zarnms::engine

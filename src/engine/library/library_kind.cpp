@@ -1,0 +1,39 @@
+#include "engine/library/library_kind.h"
+
+#include <array>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/text.h"
+
+namespace zarnms::engine {
+namespace {
+
+constexpr std::array<std::string_view, 5> kindNames{"main", "replicates", "user", "tandem", "evaluation"};
+
+}  // namespace
+
+std::string_view KindName(LibraryKind kind) {
+    return kindNames.at(static_cast<std::size_t>(kind));
+}
+
+std::optional<LibraryKind> KindFromName(std::string_view name) {
+    for (std::size_t i = 0; i < kindNames.size(); ++i) {
+        if (EqualsIgnoringCase(name, kindNames[i]))
+            return static_cast<LibraryKind>(i);
+    }
+    return std::nullopt;
+}
+
+LibraryKind ReadLibraryKind(const fs::path& folder) {
+    const fs::path marker = folder / kindFileName;
+    if (const auto kind = KindFromName(Trim(ReadFile(marker))))
+        return *kind;
+    throw Error("{} names no kind of library", marker.string());
+}
+
+void WriteLibraryKind(const fs::path& folder, LibraryKind kind) {
+    WriteFileAtomically(folder / kindFileName, fmt::format("{}\r\n", KindName(kind)));
+}
+
+}  // namespace zarnms::engine

@@ -1,0 +1,116 @@
+#include "engine/library/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/text.h"
+
+namespace zarnms::engine::sql {
+namespace {
+
+constexpr int busyTimeoutMs = 15000;
+
+[[noreturn]] void Fail(sqlite3* connection) {
+    throw Error("{}: {}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection));
+}
+
+/// SQLite wants to create side files even to read a database that was last written with a write-ahead log. Where it
+/// cannot, and no writer has left any, the file has to be declared unchanging.
+bool NeedsImmutableAccess(const fs::path& file) {
+    constexpr std::streamoff readVersionOffset = 19;
+    constexpr int writeAheadVersion = 2;
+    if (IsWritableFolder(file.parent_path()) || fs::exists(file.string() + "-wal"))
+        return false;
+    return std::ifstream(file, std::ios::binary).seekg(readVersionOffset).get() == writeAheadVersion;
+}
+
+std::string UriOf(const fs::path& file) {
+    std::string uri = "file://";
+    for (const char c : fs::absolute(file).string())
+        uri += IsLetter(c) || c == '/' ? std::string(1, c) : fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    return uri;
+}
+
+}  // namespace
+
+Query::~Query() {
+    sqlite3_reset(statement);
+}
+
+bool Query::Next() {
+    const int result = sqlite3_step(statement);
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        Check(result);
+    return result == SQLITE_ROW;
+}
+
+std::int64_t Query::Number(int column) const {
+    return sqlite3_column_int64(statement, column);
+}
+
+std::string_view Query::Bytes(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    return {bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+void Query::Bind(int position, std::int64_t number) {
+    Check(sqlite3_bind_int64(statement, position, number));
+}
+
+void Query::Bind(int position, std::string_view bytes) {
+    Check(sqlite3_bind_blob64(statement, position, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+}
+
+void Query::Check(int result) const {
+    if (result != SQLITE_OK)
+        Fail(sqlite3_db_handle(statement));
+}
+
+void Database::Closer::operator()(sqlite3* handle) const {
+    sqlite3_close(handle);
+}
+
+void Database::Closer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+Database::Database(const fs::path& file, Access access) {
+    // A reader asks for write access too, so that it can recover from a killed writer and tidy the side files away.
+    // SQLite falls back on reading where that is denied.
+    const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE |
+                      (access == Access::Create ? SQLITE_OPEN_CREATE : 0);
+    const bool immutable = access == Access::Existing && NeedsImmutableAccess(file);
+    sqlite3* handle = nullptr;
+    const int result =
+        sqlite3_open_v2((UriOf(file) + (immutable ? "?immutable=1" : "")).c_str(), &handle, flags, nullptr);
+    connection.reset(handle);
+    if (result != SQLITE_OK)
+        throw Error("{}: {}", file.string(), sqlite3_errstr(result));
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+}
+
+void Database::RunScript(const std::string& script) {
+    if (sqlite3_exec(connection.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(connection.get());
+}
+
+bool Database::InTransaction() const {
+    return sqlite3_get_autocommit(connection.get()) == 0;
+}
+
+sqlite3_stmt* Database::Prepare(const char* statement) {
+    auto& prepared = statements[statement];
+    if (!prepared) {
+        sqlite3_stmt* handle = nullptr;
+        if (sqlite3_prepare_v3(connection.get(), statement, -1, SQLITE_PREPARE_PERSISTENT, &handle, nullptr) !=
+            SQLITE_OK)
+            Fail(connection.get());
+        prepared.reset(handle);
+    }
+    return prepared.get();
+}
+
+}  // namespace zarnms::engine::sql
