@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     const LibraryEntry& operator[](int index) const { return entries.at(static_cast<std::size_t>(index)); }
     LibraryEntry& operator[](int index) { return entries.at(static_cast<std::size_t>(index)); }
 
-    /// False when the list is full. A main library is searched by default, after the main libraries before it.
+    /// False when the list is full. A main library is searched by default, after those that already are.
     bool Add(const QString& folder, const QString& name, LibraryKind kind);
     /// False when there is no such library. The search orders close up.
     bool Remove(const QString& name);
@@ -90,7 +91,9 @@ public:
 
 private:
     void AssignOrder(SearchKind kind, const std::vector<int>& indexes);
+    void AppendToOrder(SearchKind kind, int index);
     void SetDefaultOrders();
+    QStringList NamesWhere(const std::function<bool(const LibraryEntry&)>& wanted) const;
     void LinkParts();
 
     bool tandemTreeFound = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zarnms {
@@ -26,5 +27,14 @@ enum class SearchKind : std::int32_t {
 };
 
 inline constexpr int searchKindCount = 16;
+
+/// Every kind but `None`, in order.
+inline constexpr auto allSearchKinds = [] {
+    std::array<SearchKind, searchKindCount> kinds{};
+    int number = 0;
+    for (SearchKind& kind : kinds)
+        kind = static_cast<SearchKind>(++number);
+    return kinds;
+}();
 
 }  // namespace zarnms

@@ -8,6 +8,7 @@ namespace zarnms {
 class BinaryReader;
 class BinaryWriter;
 class Profile;
+class SettingVisitor;
 
 enum class MassValueKind : std::int32_t { Mass, Mz, Formula };
 enum class UncertaintyUnits : std::int32_t { Ppm, Mmu };
@@ -43,6 +44,7 @@ struct CExactMassOptions {
     QString Describe() const;
     EngineMassWindow GetMassWindow() const;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile, const QString& section = searchSection);
     void SaveToProfile(Profile& profile, const QString& section = searchSection) const;
     void Write(BinaryWriter& stream) const;
@@ -66,6 +68,7 @@ struct CPrecursorSearchOptions {
 
     QString ToEngineText() const;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
 

@@ -74,6 +74,7 @@ struct CAnyPeaksOptions {
     std::int32_t hitListSize = 100;  ///< not kept in hit-list files
     std::vector<AnyPeakEntry> entries;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
     void Write(BinaryWriter& stream) const;

@@ -7,6 +7,7 @@
 namespace zarnms {
 
 class Profile;
+class SettingVisitor;
 
 /// For which kinds of derivatisation the precursor of a hit is shown: at most one kind of each group.
 struct CShowDerivativeOptions {
@@ -26,6 +27,7 @@ struct CShowDerivativeOptions {
     /// The derivative bits of the kinds shown; none in a mode without EI spectra.
     std::uint32_t GetMask(ProgramMode mode) const;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
 
@@ -39,6 +41,7 @@ struct StructureKeyOptions {
     bool stereo = false;
     bool derivative = false;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
 

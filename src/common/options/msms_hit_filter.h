@@ -8,6 +8,7 @@
 namespace zarnms {
 
 class Profile;
+class SettingVisitor;
 
 enum class FilterPolarity : std::int32_t { Positive, Negative, Any };
 
@@ -22,6 +23,7 @@ struct CMsMsHitFilter {
     /// Whether a tandem spectrum passes the instrument, precursor and polarity choices, whatever `active` says.
     bool Accepts(int instrumentType, std::uint32_t precursorBits, bool positive) const;
 
+    void VisitSettings(const SettingVisitor& visit);
     /// The filter loads inactive in a mode without tandem spectra.
     void LoadFromProfile(const Profile& profile, const QString& section, ProgramMode mode);
     void SaveToProfile(Profile& profile, const QString& section) const;

@@ -6,6 +6,7 @@
 namespace zarnms {
 
 class Profile;
+class SettingVisitor;
 
 /// The highest nominal mass, and m/z, that the options accept.
 inline constexpr int maxOptionMass = 2000;
@@ -22,6 +23,7 @@ struct COtherSearchOptions {
     std::int32_t nominalMass = 1;
     std::int32_t sequentialHitListSize = 100;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
 
@@ -36,6 +38,7 @@ struct CPeptideSearchOptions {
     bool numMp = false;
     bool revImp = false;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
 

@@ -5,6 +5,7 @@
 namespace zarnms {
 
 class Profile;
+class SettingVisitor;
 
 enum class RiColumnType : std::int32_t { StandardNonPolar, SemiStandardNonPolar, StandardPolar };
 
@@ -21,6 +22,7 @@ struct RiSearchSettings {
     /// The engine's penalty rate for `slope`; -1 is infinite.
     std::int16_t PenaltyRate() const;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
 

@@ -99,6 +99,7 @@ struct CSearchConstraints {
     /// The names of the constraints that act, for the progress window.
     QString Describe(SearchKind kind, SpectrumSearchType searchType, Presearch presearch) const;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
     void Write(BinaryWriter& stream) const;

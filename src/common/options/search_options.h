@@ -10,6 +10,7 @@ namespace zarnms {
 class BinaryReader;
 class BinaryWriter;
 class Profile;
+class SettingVisitor;
 
 enum class SpectrumSearchType : std::int32_t {
     EiQuick,
@@ -101,6 +102,7 @@ struct CSearchOptions {
     /// The one line that a hit list's title shows. The arguments come from the search spectrum.
     QString Describe(int spectrumPrecursorMass, double spectrumPrecursorMz, int queryRi) const;
 
+    void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
     void Write(BinaryWriter& stream) const;

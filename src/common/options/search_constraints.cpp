@@ -1,0 +1,208 @@
+#include "common/options/search_constraints.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "base/code_page.h"
+#include "base/fixed_text.h"
+#include "base/numbers.h"
+#include "common/options/other_search_options.h"
+#include "engine/api/constraint_block.h"
+#include "platform/messages.h"
+
+namespace zarnms {
+namespace {
+
+/// The constraints that are switched on and say something, for one kind of search.
+struct Acting {
+    Acting(const CSearchConstraints& c, SearchKind kind)
+        : mw(c.mwActive && (c.minMw != 1 || c.maxMw != maxOptionMass) && kind != SearchKind::Formula &&
+             kind != SearchKind::NominalMass),
+          name(c.nameActive && !c.nameFragment.isEmpty()),
+          elements(c.elementsActive && !c.elements.empty() && kind != SearchKind::Formula),
+          elementCounts(c.elementCountsActive && !c.elementCounts.empty() && kind != SearchKind::Formula),
+          peaks(c.peaksActive && !c.peaks.empty()),
+          tags(c.tagsActive && !c.tags.isEmpty()),
+          peptide((c.peptideSequenceActive && !c.peptideSequence.isEmpty()) || c.protons.active || c.residues.active),
+          instrumentTypes(c.instrumentTypesActive && c.instrumentTypes != 0),
+          precursorTypes(c.precursorTypesActive && c.precursorTypes != 0) {}
+
+    bool mw;
+    bool name;
+    bool elements;
+    bool elementCounts;
+    bool peaks;
+    bool tags;
+    bool peptide;
+    bool instrumentTypes;
+    bool precursorTypes;
+};
+
+constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+constexpr EngineRange openRange{std::numeric_limits<std::int32_t>::min(), largest};
+
+int Listed(const auto& list) {
+    return std::min(static_cast<int>(list.size()), CSearchConstraints::maxListed);
+}
+
+void PutSymbol(char (&field)[2], const QString& symbol) {
+    ToCp1252(symbol.leftJustified(sizeof field)).copy(field, sizeof field);
+}
+
+/// A cut text would silently ask for something else, so a long one is refused.
+bool PutText(std::span<char> field, const std::string& text, int maxLength, const char* constraint) {
+    if (std::cmp_less_equal(text.size(), maxLength))
+        return SetFieldText(field, text);
+    ShowError(Sprintf("the constraint \"%s\" is longer than %d characters.", constraint, maxLength));
+    return false;
+}
+
+EngineRange ToEngineRange(const RangeConstraint& range) {
+    if (!range.active)
+        return openRange;
+    const bool exact = range.mode == RangeMode::Exact;
+    const int first = LeadingNumber<int>((exact ? range.exact : range.low).toStdString());
+    const int second = LeadingNumber<int>((exact ? range.exact : range.high).toStdString());
+    return {std::min(first, second), std::max(first, second)};
+}
+
+void PutElements(const CSearchConstraints& c, EngineConstraintBlock& block) {
+    if (c.elementsActive) {
+        block.presentMode = static_cast<std::int32_t>(c.elementsMode);
+        block.presentCount = Listed(c.elements);
+        for (int i = 0; i < block.presentCount; ++i)
+            PutSymbol(block.presentSymbols[i], c.elements[i]);
+    }
+    if (c.elementCountsActive) {
+        block.elementCount = Listed(c.elementCounts);
+        for (int i = 0; i < block.elementCount; ++i) {
+            const ElementCount& entry = c.elementCounts[static_cast<std::size_t>(i)];
+            PutSymbol(block.elementSymbols[i], entry.symbol);
+            block.elementRelations[i] = static_cast<char>(entry.relation);
+            block.elementValues[i] = entry.count;
+        }
+    }
+}
+
+void PutPeaks(const CSearchConstraints& c, EngineConstraintBlock& block) {
+    block.peaksMode = static_cast<std::int32_t>(c.peaksMode);
+    block.peakCount = Listed(c.peaks);
+    for (int i = 0; i < block.peakCount; ++i) {
+        const PeakConstraint& peak = c.peaks[static_cast<std::size_t>(i)];
+        block.peakLowest[i] = peak.lowest;
+        block.peakHighest[i] = peak.highest;
+        block.peakMz[i] = peak.mz;
+        block.peakTypes[i] = static_cast<char>(peak.type);
+    }
+}
+
+void PutTandemNumbers(const CSearchConstraints& c, EngineConstraintBlock& block) {
+    block.instrumentTypes = static_cast<std::int32_t>(c.instrumentTypesActive ? c.instrumentTypes : 0);
+    block.precursorTypes = static_cast<std::int32_t>(c.precursorTypesActive ? c.precursorTypes : 0);
+    block.charge = ToEngineRange(c.charge);
+    block.mobileProtons = ToEngineRange(c.protons);
+    block.residues = ToEngineRange(c.residues);
+}
+
+bool PutTexts(const CSearchConstraints& c, EngineConstraintBlock& block, bool tandem) {
+    const std::string name = c.nameActive ? Utf8ToStoredName(c.nameFragment.toStdString()) : "";
+    const std::string tags = c.tagsActive ? ToCp1252(c.tags) : "";
+    const std::string sequence = tandem && c.peptideSequenceActive ? ToCp1252(c.peptideSequence) : "";
+    return PutText(block.nameFragment, name, c.maxNameFragmentLength, "Name Fragment") &&
+           PutText(block.tags, tags, c.maxTagsLength, "Tags in Comment") &&
+           PutText(block.peptideSequence, sequence, c.maxPeptideSequenceLength, "Peptide Sequence");
+}
+
+bool CSearchConstraints::*UseFlagMember(SearchKind kind) {
+    switch (kind) {
+        case SearchKind::Spectrum:
+        case SearchKind::Structure: return &CSearchConstraints::useInLibrarySearch;
+        case SearchKind::Formula: return &CSearchConstraints::useInFormulaSearch;
+        case SearchKind::NominalMass: return &CSearchConstraints::useInMwSearch;
+        case SearchKind::AnyPeaks: return &CSearchConstraints::useInAnyPeaksSearch;
+        case SearchKind::Sequential: return &CSearchConstraints::useInSequentialSearch;
+        case SearchKind::ExactMass: return &CSearchConstraints::useInExactMassSearch;
+        case SearchKind::Precursor: return &CSearchConstraints::useInPrecursorSearch;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+bool* CSearchConstraints::UseFlagFor(SearchKind kind) {
+    const auto member = UseFlagMember(kind);
+    return member ? &(this->*member) : nullptr;
+}
+
+const bool* CSearchConstraints::UseFlagFor(SearchKind kind) const {
+    const auto member = UseFlagMember(kind);
+    return member ? &(this->*member) : nullptr;
+}
+
+bool CSearchConstraints::AppliesTo(SearchKind kind) const {
+    const bool* use = UseFlagFor(kind);
+    if (!use || !*use)
+        return false;
+    const Acting acts(*this, kind);
+    if (acts.mw || acts.name || acts.elements || acts.elementCounts || acts.peaks || acts.tags || acts.peptide ||
+        charge.active || acts.instrumentTypes || acts.precursorTypes)
+        return true;
+    return kind != SearchKind::Formula && kind != SearchKind::NominalMass && IsExactMassValid();
+}
+
+bool CSearchConstraints::IsExactMassValid() const {
+    return exactMassActive && exactMass.GetMassWindow();
+}
+
+bool CSearchConstraints::ToEngineBlock(EngineConstraintBlock& block, SearchKind kind, ProgramMode mode) const {
+    block = {};
+    const bool searchFixesMass =
+        kind == SearchKind::Formula || kind == SearchKind::NominalMass || kind == SearchKind::ExactMass;
+    block.molecularWeight = mwActive && !searchFixesMass ? EngineRange{minMw, maxMw} : EngineRange{0, largest};
+    if (kind != SearchKind::Formula)
+        PutElements(*this, block);
+    if (peaksActive)
+        PutPeaks(*this, block);
+
+    const bool tandem = mode != ProgramMode::Ei;
+    block.charge = block.mobileProtons = block.residues = openRange;
+    if (tandem)
+        PutTandemNumbers(*this, block);
+
+    const EngineMassWindow window = exactMassActive ? exactMass.GetMassWindow() : EngineMassWindow{};
+    block.exactMass = {window.low, window.high};
+    block.isotopeCount = exactMassActive && window ? exactMass.IsotopeCount() : 0;
+    return PutTexts(*this, block, tandem);
+}
+
+QString CSearchConstraints::Describe(SearchKind kind, SpectrumSearchType searchType, Presearch presearch) const {
+    if (!AppliesTo(kind))
+        return {};
+    const Acting acts(*this, kind);
+    const bool tandemSearch = kind == SearchKind::Spectrum && IsTandemSearch(searchType);
+    const bool anyPrecursor = tandemSearch && (searchType != SpectrumSearchType::MsMs || presearch == Presearch::Off);
+    const bool sequential = kind == SearchKind::Sequential;
+
+    const std::pair<bool, const char*> parts[]{
+        {acts.mw, "MW; "},
+        {acts.name, "Name Fragment; "},
+        {acts.elementCounts, "Elements Value; "},
+        {acts.elements, "Elements Present; "},
+        {acts.peaks, "Peaks; "},
+        {acts.tags, "Tags in Comment;"},
+        {charge.active && (sequential || anyPrecursor), "Charge;"},
+        {acts.peptide && (sequential || anyPrecursor), "Peptide specific;"},
+        {acts.instrumentTypes && (sequential || tandemSearch), "Instrument type;"},
+        {acts.precursorTypes && (sequential || tandemSearch), "Precursor Type;"},
+        {IsExactMassValid(), "Exact Mass;"},
+    };
+    QString text;
+    for (const auto& [shown, name] : parts) {
+        if (shown)
+            text += name;
+    }
+    return text;
+}
+
+}  // namespace zarnms
