@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace zarnms {
 
@@ -32,6 +33,21 @@ public:
 
     /// Cuts the text at `maxStreamStringLength`, since no reader would take more.
     void WriteString(std::string_view text);
+
+    /// The count, then each item through `writeItem(writer, item)`.
+    template <typename Items, typename WriteItem>
+    void WriteList(const Items& items, WriteItem writeItem) {
+        WriteCount(static_cast<std::size_t>(items.size()));
+        for (const auto& item : items) {
+            writeItem(*this, item);
+        }
+    }
+
+    /// The count, then the items as they lie in memory.
+    template <typename T>
+    void WriteList(const std::vector<T>& items) {
+        WriteList(items, [](BinaryWriter& writer, const T& item) { writer.Write(item); });
+    }
 
     const std::string& Bytes() const { return bytes; }
 
@@ -63,6 +79,23 @@ public:
     /// The length of a list whose items take at least `itemSize` bytes each. Fails the stream when it is negative,
     /// above `limit` or more than the remaining bytes could hold, so the result is safe to allocate.
     std::size_t ReadCount(std::size_t itemSize, std::size_t limit = SIZE_MAX);
+
+    /// What `WriteList` wrote: the results of `readItem(reader)`, which takes at least `itemSize` bytes each time.
+    template <typename ReadItem>
+    auto ReadList(std::size_t itemSize, ReadItem readItem, std::size_t limit = SIZE_MAX) {
+        std::vector<std::invoke_result_t<ReadItem, BinaryReader&>> items;
+        const std::size_t count = ReadCount(itemSize, limit);
+        items.reserve(count);
+        while (items.size() < count && Ok()) {
+            items.push_back(readItem(*this));
+        }
+        return items;
+    }
+
+    template <typename T>
+    std::vector<T> ReadList() {
+        return ReadList(sizeof(T), [](BinaryReader& reader) { return reader.Read<T>(); });
+    }
 
     void Fail();
     bool Ok() const { return !failed; }

@@ -13,13 +13,14 @@ public:
     CopyOnWrite() = default;
     explicit CopyOnWrite(T value) : shared(std::make_shared<T>(std::move(value))) {}
 
-    const T& operator*() const { return shared ? *shared : SharedEmpty(); }
-    const T* operator->() const { return &**this; }
+    const T& Data() const { return shared ? *shared : SharedEmpty(); }
+    const T& operator*() const { return Data(); }
+    const T* operator->() const { return &Data(); }
 
     /// The value, to be changed without any other holder seeing it. Do not keep the reference across a copy.
     T& MakeUnique() {
         if (shared.use_count() != 1) {
-            shared = std::make_shared<T>(**this);
+            shared = std::make_shared<T>(Data());
         }
         return *shared;
     }
@@ -30,7 +31,7 @@ public:
     /// Whether another holder refers to the same value.
     bool IsShared() const { return shared.use_count() > 1; }
 
-    bool operator==(const CopyOnWrite& other) const { return shared == other.shared || **this == *other; }
+    bool operator==(const CopyOnWrite& other) const { return shared == other.shared || Data() == *other; }
 
 private:
     static const T& SharedEmpty() {

@@ -1,26 +1,11 @@
 #include "base/id_ranges.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "base/numbers.h"
 
 namespace zarnms {
 namespace {
-
-void SkipSpace(std::string_view& text) {
-    text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
-}
-
-/// Takes a positive number and the space after it.
-std::optional<std::int32_t> TakeNumber(std::string_view& text) {
-    std::int32_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc{} || number <= 0) {
-        return std::nullopt;
-    }
-    text.remove_prefix(end - text.data());
-    SkipSpace(text);
-    return number;
-}
 
 std::vector<IdRange> MergeOverlapping(std::vector<IdRange> ranges) {
     std::ranges::sort(ranges);
@@ -54,11 +39,12 @@ std::optional<IdRanges> ParseIdRanges(std::string_view text) {
     const bool hasSeparator = text.find_first_of(",;-") != std::string_view::npos;
     std::vector<IdRange> ranges;
     std::optional<std::int32_t> rangeStart;
-    for (SkipSpace(text); !text.empty(); SkipSpace(text)) {
-        const auto number = TakeNumber(text);
-        if (!number) {
+    for (text = Trim(text); !text.empty();) {
+        const auto number = TakeNumber<std::int32_t>(text);
+        if (!number || *number <= 0) {
             return std::nullopt;
         }
+        text = Trim(text);
         const char separator = text.empty() ? ',' : text.front();
         if (separator != ',' && separator != ';' && separator != '-') {
             return std::nullopt;

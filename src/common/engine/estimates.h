@@ -12,9 +12,6 @@ namespace zarnms {
 
 class CSearchEngine;
 
-/// From the peaks alone; 0 when there is no estimate.
-int EstimateNominalMass(const CSpectrum& spectrum);
-
 /// 0 for a text that is no formula.
 int FormulaNominalMass(const QString& formula);
 

@@ -35,7 +35,8 @@ public:
     double PrecursorMz() const;
     double ExactMass() const;
 
-    /// The rounded precursor m/z, else the molecular weight of the record, else 0.
+    /// The precursor m/z, else the molecular weight of the record, else 0; `StatedMass` is the same, rounded.
+    double PrecursorOrMolecularWeight() const;
     int StatedMass() const;
 
     /// `StatedMass`, else the engine's estimate from the peaks, else the highest m/z.
@@ -55,5 +56,8 @@ public:
     /// The pairs of `FindCommentValues`, each as "key:value" and a blank.
     QString FormatCommentValues(const QStringList& keyGroups) const;
 };
+
+/// The molecular weight that the engine reads from the peaks; 0 when it cannot tell.
+int EstimateNominalMass(const CSpectrum& spectrum);
 
 }  // namespace zarnms

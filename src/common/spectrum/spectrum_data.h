@@ -65,6 +65,9 @@ struct PredictedRi {
     int interval95 = 0;
 };
 
+/// False for 0, and for the values at the top of the range that stand for compounds without a CAS number.
+bool IsCasNumber(std::uint32_t number);
+
 /// Everything known about one spectrum. Windows pass it around as a `CSpectrum`.
 struct CSpectrumData {
     static constexpr char positivePolarity = 'P';
@@ -72,7 +75,7 @@ struct CSpectrumData {
     SpectrumLocator locator;
     SpectrumLocator structureLocator;
     std::int32_t idNumber = 0;
-    /// The digits without hyphens, 0 for none; see `HasCasNumber`.
+    /// The digits without hyphens, 0 for none; see `IsCasNumber`.
     std::uint32_t casNumber = 0;
     std::uint32_t registryNumber = 0;
     std::int32_t nominalMass = 0;
@@ -96,7 +99,7 @@ struct CSpectrumData {
     CMolecule molecule;
     /// Empty for a spectrum of integer peaks only.
     std::vector<AnnotatedPeak> annotatedPeaks;
-    /// Both in the packed form of packed_mz.h.
+    /// Both in the packed form of engine/api/packed_mz.h.
     std::uint32_t precursorMz = 0;
     std::uint32_t exactMass = 0;
     std::vector<RetentionIndexEntry> retentionIndexes;
@@ -107,7 +110,6 @@ struct CSpectrumData {
     /// Packed; see `GetPredictedRi`.
     std::uint32_t predictedRi = 0;
 
-    /// False for 0, and for the values at the top of the range that stand for compounds without a CAS number.
     bool HasCasNumber() const;
 
     /// What the structure stores know the compound by: its CAS number, else its negated registry number.

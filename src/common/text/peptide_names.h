@@ -12,6 +12,9 @@ namespace zarnms {
 /// The groups that begin at `start`.
 QStringList SplitPeptideModGroups(const QString& name, qsizetype start);
 
+/// The order of modification names: glycans before all others, then by text in any case.
+bool IsModificationBefore(const QString& a, const QString& b);
+
 /// The names of the modifications, glycans first, joined by blanks; nothing when the name carries none or is malformed.
 std::optional<QString> ExtractPeptideModNames(const QString& name);
 

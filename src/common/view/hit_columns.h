@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-namespace zarnms {
+#include "common/options/search_options.h"
 
-enum class SpectrumSearchType;
+namespace zarnms {
 
 /// The columns of hit lists, by the codes that window layouts and hit-list files store.
 enum class HitColumn {
@@ -61,18 +61,6 @@ enum class HitColumn {
     EstimatedQueryRi = 92,
     EngineRiDifference = 100,
     LastEngineScore = 102,
-};
-
-/// Which of a window layout's lists of wanted columns applies to a hit list.
-enum class HitColumnSet {
-    StructureSimilarity = 1,
-    Ei = 2,
-    EiWithRi = 3,
-    EiHybrid = 4,
-    EiHybridWithRi = 5,
-    MsMs = 6,
-    MsMsHybrid = 7,
-    OtherSearch = 8,
 };
 
 constexpr bool IsEngineScore(HitColumn column) {

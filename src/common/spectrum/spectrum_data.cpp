@@ -1,0 +1,85 @@
+#include "common/spectrum/spectrum_data.h"
+
+#include <algorithm>
+
+#include "common/text/number_text.h"
+#include "engine/api/spectrum_buffer.h"
+
+namespace zarnms {
+namespace {
+
+constexpr std::uint32_t firstPseudoCasNumber = 0xFD050F80;
+constexpr char definedRi = 'S';
+
+QString ColumnLabel(int columnType) {
+    switch (columnType) {
+        case 'M': return "Semi-standard non-polar:\t";
+        case 'N': return "Standard non-polar:     \t";
+        case 'P': return "Polar:                  \t";
+        case definedRi: return "Definition:        \t";
+        case 'U': return "Unspecified:            \t";
+        default: return {};
+    }
+}
+
+AnnotatedPeak AsText(const SpectrumPeak& peak) {
+    const QChar mark(peak.mark);
+    return {.mz = QString::number(peak.mz),
+            .intensity = peak.abundance == 0 ? QStringLiteral("Tr") : QString::number(peak.abundance),
+            .annotation = mark.isNull() ? QString() : QString(mark),
+            .flag = mark};
+}
+
+}  // namespace
+
+QChar AnnotatedPeak::FlagOf(QStringView annotation) {
+    const qsizetype tab = annotation.indexOf(u'\t');
+    return tab >= 0 && tab + 1 < annotation.size() ? annotation[tab + 1] : QChar();
+}
+
+double AnnotatedPeak::MzValue() const {
+    return LeadingReal(mz);
+}
+
+double AnnotatedPeak::IntensityValue() const {
+    return LeadingReal(intensity);
+}
+
+QString RetentionIndexEntry::Format() const {
+    const QString text = ColumnLabel(columnType) + QString::number(value);
+    if (columnType == definedRi) {
+        return text;
+    }
+    return text + QString("±%1 (%2)").arg(measurements > 1 ? QString::number(deviation) : "N/A").arg(measurements);
+}
+
+bool IsCasNumber(std::uint32_t number) {
+    return number != 0 && number < firstPseudoCasNumber;
+}
+
+bool CSpectrumData::HasCasNumber() const {
+    return IsCasNumber(casNumber);
+}
+
+std::int32_t CSpectrumData::StructureNumber() const {
+    return static_cast<std::int32_t>(casNumber != 0 ? casNumber : -registryNumber);
+}
+
+PredictedRi CSpectrumData::GetPredictedRi() const {
+    const auto [value, interval50, interval95] = RetentionIndexWord::Unpack(predictedRi);
+    return {value, interval50, interval95};
+}
+
+std::vector<AnnotatedPeak> CSpectrumData::GetTextPeaks() const {
+    std::vector<AnnotatedPeak> textPeaks = annotatedPeaks;
+    for (AnnotatedPeak& peak : textPeaks) {
+        peak.annotation.remove(u'{').remove(u'}');
+    }
+    if (textPeaks.empty()) {
+        textPeaks.reserve(peaks.size());
+        std::ranges::transform(peaks, std::back_inserter(textPeaks), AsText);
+    }
+    return textPeaks;
+}
+
+}  // namespace zarnms

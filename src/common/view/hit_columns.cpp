@@ -1,0 +1,175 @@
+#include "common/view/hit_columns.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zarnms {
+namespace {
+
+using enum HitColumn;
+
+constexpr std::array engineScoreTitles{"E-Omssa",   "T/F-qry",     "T/F-lib",   "Rev-Dot", "NumMP",     "o.NumMP",
+                                       "o.Score",   "o.DotProd",   "DeltaMass", "RefPeak", "SRCPeak",   "Match no RI",
+                                       "LibRI",     "o.Match",     "o.R.Match", "PSS-Dot", "PSS.Match", "o.PSS.Match",
+                                       "PSS-Score", "RI(est.qry)", "uRI",       "DBs",     "MF_MP",     "R.Match_MP",
+                                       "NumMP_MP",  "RI_np",       "newMF",     "dRI",     "DotProd",   ""};
+
+static_assert(engineScoreTitles.size() == static_cast<int>(LastEngineScore) - static_cast<int>(FirstEngineScore) + 1);
+
+std::vector<HitColumn> ColumnsOfType(SpectrumSearchType type) {
+    switch (type) {
+        case SpectrumSearchType::EiQuick:
+        case SpectrumSearchType::EiNormal:
+        case SpectrumSearchType::EiSimple:
+        case SpectrumSearchType::MsMsInEi:
+            return {Number,          Library,   Match,        MatchWithoutRi, Probability,
+                    ReverseMatch,    Databases, LibraryRi,    RiDifference,   PartialMatch,
+                    MolecularWeight, Formula,   MatchedPeaks, Synonyms,       Name};
+        case SpectrumSearchType::EiHybrid:
+            return {Number,
+                    Library,
+                    Match,
+                    ReverseMatch,
+                    DeltaMass,
+                    MatchWithoutRi,
+                    Databases,
+                    RelativeFormulaPercent,
+                    FormulaDifference,
+                    LibraryRi,
+                    RiDifference,
+                    HybridRiDifference,
+                    MatchedPeaks,
+                    MolecularWeight,
+                    Formula,
+                    OriginalMatch,
+                    OriginalReverseMatch,
+                    PartialMatch,
+                    PredictedFormula,
+                    OriginalMatchedPeaks,
+                    Synonyms,
+                    Name};
+        case SpectrumSearchType::EiNeutralLoss:
+            return {Number,    Library,      Match,        MatchWithoutRi, Probability,
+                    Databases, LibraryRi,    RiDifference, DeltaMass,      MolecularWeight,
+                    Formula,   ReverseMatch, PartialMatch, Synonyms,       Name};
+        case SpectrumSearchType::MsMsHybrid:
+            return {Number,
+                    Library,
+                    Match,
+                    Score4,
+                    Score5,
+                    DotProduct,
+                    Databases,
+                    DeltaMass,
+                    FormulaDifference,
+                    RelativeFormulaPercent,
+                    PrecursorType,
+                    InstrumentType,
+                    Energy,
+                    MatchedPeaks,
+                    MolecularWeight,
+                    Formula,
+                    OriginalScore,
+                    OriginalDotProduct,
+                    ReverseDot,
+                    PartialDot,
+                    PredictedFormula,
+                    OriginalMatchedPeaks,
+                    Synonyms,
+                    Name,
+                    EngineRiDifference};
+        default:
+            return {Number,     Library,         Match,     Score4,        Score5,
+                    DotProduct, Probability,     Databases, PrecursorType, InstrumentType,
+                    Energy,     MolecularWeight, MassError, Formula,       ReverseDot,
+                    PartialDot, MatchedPeaks,    Synonyms,  Name};
+    }
+}
+
+bool IsOffered(HitColumn column, SpectrumSearchType type, HitColumnTraits traits) {
+    switch (column) {
+        case MassError: return type != SpectrumSearchType::HiResNoPrecursor;
+        case Probability: return !traits.reverse && type != SpectrumSearchType::EiSimple && !UsesNominalPrecursor(type);
+        case MatchWithoutRi:
+        case RiDifference:
+        case HybridRiDifference: return traits.riInUse;
+        case Score4:
+        case Score5: return traits.glycopeptide;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+std::optional<QString> GetHitColumnTitle(HitColumn column) {
+    if (!IsEngineScore(column)) {
+        return std::nullopt;
+    }
+    return engineScoreTitles[static_cast<int>(column) - static_cast<int>(FirstEngineScore)];
+}
+
+QString GetUsualColumnTitle(HitColumn column, bool shortLibraryNames) {
+    switch (column) {
+        case Number: return "  #  ";
+        case Library: return shortLibraryNames ? "Lib." : "Library";
+        case Name: return "Name";
+        case Match: return "Match";
+        case ReverseMatch: return "R.Match";
+        case Score4:
+        case Score5: return GetGlycoScoreTitle(column, 0);
+        case Distance: return "Distance";
+        case DotProduct: return "DotProd";
+        case Probability: return "Prob. (%)";
+        case Synonyms: return "Syn";
+        case PrecursorType: return "Prec. Type";
+        case InstrumentType: return "Instr. Type";
+        case Energy: return "Energy";
+        case Modifications: return "Mods";
+        case MolecularWeight: return "MW";
+        case Formula: return "Formula";
+        case RiDifference: return "dRI";
+        case MwFromRi: return "MW(RI)";
+        case PredictedFormula: return "predForm";
+        case FormulaDifference: return "dForm";
+        case RdbDifference: return "dRDB";
+        case HybridRiDifference: return "ddRI";
+        case RelativeFormulaPercent: return "pctRelForm";
+        case EstimatedRi: return "RI(est)";
+        case MassError: return "dPPM";
+        case Databases: return "DBs";
+        default: return GetHitColumnTitle(column).value_or(QString());
+    }
+}
+
+QString GetGlycoScoreTitle(HitColumn column, int mainScore) {
+    std::array<QString, 3> titles{"Seq Score", "Glyco Score", "S/G Score"};
+    // The main score comes first, and the other two keep their order.
+    const auto main = titles.begin() + std::clamp(mainScore, 0, 2);
+    std::rotate(titles.begin(), main, main + 1);
+    return column == Score4 ? titles[1] : column == Score5 ? titles[2] : titles[0];
+}
+
+std::vector<HitColumn> GetDefaultHitColumns(SpectrumSearchType type, HitColumnTraits traits) {
+    std::vector<HitColumn> columns = ColumnsOfType(type);
+    std::erase_if(columns, [&](HitColumn column) { return !IsOffered(column, type, traits); });
+    return columns;
+}
+
+std::vector<HitColumn> GetStructureSearchColumns(bool hasMsMsHits) {
+    std::vector columns{Number,    Library,         Match,   Distance, LibraryRi, DeltaMass,
+                        Databases, MolecularWeight, Formula, Synonyms, Name};
+    if (hasMsMsHits) {
+        columns.insert(std::ranges::find(columns, MolecularWeight), {PrecursorType, InstrumentType, Energy});
+    }
+    return columns;
+}
+
+std::vector<HitColumn> GetOtherSearchColumns(bool hasMsMsHits) {
+    if (hasMsMsHits) {
+        return {Number,         Library, Synonyms,        LibraryRi, Databases, PrecursorType,
+                InstrumentType, Energy,  MolecularWeight, Formula,   Name};
+    }
+    return {Number, Library, LibraryRi, Synonyms, Databases, MolecularWeight, Formula, Name};
+}
+
+}  // namespace zarnms
