@@ -17,6 +17,8 @@ enum class WithoutPrecursor {
 /// How the entries of a file become spectra. The defaults keep everything as the file has it.
 struct ImportOptions {
     bool synonyms = true;
+    /// Whether an entry without peaks is refused.
+    bool requirePeaks = true;
     WithoutPrecursor withoutPrecursor = WithoutPrecursor::AsWritten;
 
     /// Each peak's m/z becomes m/z * `mzFactor` + `mzOffset` before it is rounded.
@@ -36,8 +38,9 @@ struct ImportOptions {
     ColumnType unspecifiedColumn = ColumnType::Unspecified;
 };
 
-/// Finishes a spectrum whose `accuratePeaks` hold raw peaks in any order: corrects, rounds, sorts and thins them,
-/// derives the integer peaks, and drops the accurate ones of a nominal spectrum.
+/// Finishes a spectrum whose `accuratePeaks` hold raw peaks in any order: corrects, rounds, sorts, thins and scales
+/// them, derives the integer peaks, and drops the accurate ones of a nominal spectrum. Throws `Error` for a peak that
+/// no instrument could have measured.
 void ApplyImportOptions(Spectrum& spectrum, const ImportOptions& options);
 
 }  // namespace zarnms::formats

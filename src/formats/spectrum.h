@@ -90,7 +90,7 @@ struct Spectrum {
 
     /// In ascending m/z, at most `maxIntegerPeaks`, scaled to `baseAbundance`. Accurate spectra have them too.
     std::vector<Peak> peaks;
-    /// In ascending m/z; empty for a spectrum of nominal masses.
+    /// In ascending m/z and scaled to `baseAbundance` too; empty for a spectrum of nominal masses.
     std::vector<AccuratePeak> accuratePeaks;
 
     FieldList<Tag> tags;
@@ -131,7 +131,8 @@ struct Spectrum {
 };
 
 /// The integer peaks of a list in ascending m/z: intensities summed by nearest whole m/z and scaled to
-/// `baseAbundance`, and only the `maxIntegerPeaks` largest kept. An annotation of one character becomes the mark.
+/// `baseAbundance`, and only the `maxIntegerPeaks` largest kept. An annotation of one character, or the flag
+/// character after its TAB, becomes the mark.
 std::vector<Peak> ToIntegerPeaks(std::span<const AccuratePeak> peaks);
 
 /// The spectrum's accurate peaks or, when it has none, its integer peaks in that form.
@@ -139,5 +140,7 @@ std::vector<AccuratePeak> BestPeaks(const Spectrum& spectrum);
 
 /// The fewest decimals that show every m/z of the list exactly.
 int MzDecimals(std::span<const AccuratePeak> peaks);
+
+double RoundToDecimals(double value, int decimals);
 
 }  // namespace zarnms::formats

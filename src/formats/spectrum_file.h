@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/import_options.h"
 #include "formats/spectrum.h"
@@ -39,7 +40,7 @@ public:
     /// The line on which an entry starts, from 1.
     std::size_t LineOf(std::size_t index) const;
 
-    /// The entry with that index, from 0. It always has a name and at least one peak; else `Error` says why not.
+    /// The entry with that index, from 0. It always has a name. Throws `Error` for a malformed entry.
     Spectrum Read(std::size_t index, const ImportOptions& options = {}) const;
 
     /// Parses every entry, using all cores and little memory. Both callbacks run on the caller's thread, in file

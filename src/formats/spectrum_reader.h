@@ -15,6 +15,8 @@ namespace zarnms::formats {
 struct EntrySpan {
     std::size_t offset = 0;
     std::size_t size = 0;
+
+    std::string_view In(std::string_view text) const { return text.substr(offset, size); }
 };
 
 /// The entries of one text in one format. Making a reader finds the entries; none is parsed until it is asked for.

@@ -1,0 +1,130 @@
+#include "formats/spectrum_file.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <variant>
+
+#include "base/error.h"
+#include "base/mapped_file.h"
+#include "base/parallel.h"
+#include "formats/derived_fields.h"
+#include "formats/spectrum_reader.h"
+#include "formats/text/outside_text.h"
+
+namespace zarnms::formats {
+namespace {
+
+/// How much of a file `ReadEach` holds in parsed form at a time.
+constexpr std::size_t batchBytes = 4 << 20;
+
+std::size_t BatchEnd(const std::vector<EntrySpan>& entries, std::size_t first) {
+    std::size_t end = first;
+    for (std::size_t bytes = 0; end < entries.size() && bytes < batchBytes; ++end)
+        bytes += entries[end].size + sizeof(Spectrum);
+    return end;
+}
+
+std::size_t CountLineEnds(std::string_view text) {
+    const auto feeds = std::ranges::count(text, '\n');
+    return static_cast<std::size_t>(feeds > 0 ? feeds : std::ranges::count(text, '\r'));
+}
+
+}  // namespace
+
+struct SpectrumFile::Contents {
+    void Open(const std::filesystem::path& path, std::string_view bytes) {
+        text = WithoutByteOrderMark(bytes);
+        stem = ToStoredText(path.stem().native());
+        format = &DetectFormat(path, text);
+        reader = format->open(text);
+    }
+
+    MappedFile mapping;
+    std::string ownText;
+    std::string_view text;
+    std::string stem;
+    const SpectrumFormat* format = nullptr;
+    std::unique_ptr<SpectrumReader> reader;
+};
+
+SpectrumFile::SpectrumFile(const std::filesystem::path& path) : contents(std::make_unique<Contents>()) {
+    contents->mapping = MappedFile(path);
+    contents->Open(path, contents->mapping.Bytes());
+}
+
+SpectrumFile::SpectrumFile(const std::filesystem::path& path, std::string text)
+    : contents(std::make_unique<Contents>()) {
+    contents->ownText = std::move(text);
+    contents->Open(path, contents->ownText);
+}
+
+SpectrumFile::SpectrumFile(SpectrumFile&&) noexcept = default;
+SpectrumFile& SpectrumFile::operator=(SpectrumFile&&) noexcept = default;
+SpectrumFile::~SpectrumFile() = default;
+
+const SpectrumFormat& SpectrumFile::Format() const {
+    return *contents->format;
+}
+
+std::size_t SpectrumFile::Count() const {
+    return contents->reader->Entries().size();
+}
+
+std::size_t SpectrumFile::LineOf(std::size_t index) const {
+    return 1 + CountLineEnds(contents->text.substr(0, contents->reader->Entries().at(index).offset));
+}
+
+Spectrum SpectrumFile::Read(std::size_t index, const ImportOptions& options) const {
+    if (index >= Count())
+        throw Error("the file has no entry {}", index + 1);
+    Spectrum spectrum = contents->reader->Parse(index);
+    if (spectrum.name.empty())
+        spectrum.name = Count() == 1 ? contents->stem : fmt::format("{} #{}", contents->stem, index + 1);
+    DeriveFields(spectrum);
+    ApplyImportOptions(spectrum, options);
+    if (options.requirePeaks && spectrum.peaks.empty())
+        throw Error("the entry has no peaks");
+    return spectrum;
+}
+
+void SpectrumFile::ReadEach(const ImportOptions& options,
+                            const std::function<void(std::size_t index, Spectrum&&)>& onSpectrum,
+                            const std::function<void(const SkippedEntry&)>& onSkipped) const {
+    const std::vector<EntrySpan>& entries = contents->reader->Entries();
+    std::size_t line = 1;
+    std::size_t lineOffset = 0;
+    const auto skip = [&](std::size_t index, const std::string& reason) {
+        line += CountLineEnds(contents->text.substr(lineOffset, entries[index].offset - lineOffset));
+        lineOffset = entries[index].offset;
+        onSkipped({index, line, reason});
+    };
+
+    std::vector<std::variant<std::string, Spectrum>> batch;
+    for (std::size_t first = 0; first < entries.size(); first += batch.size()) {
+        batch.resize(BatchEnd(entries, first) - first);
+        ParallelFor(batch.size(), [&](std::size_t i) {
+            try {
+                batch[i] = Read(first + i, options);
+            } catch (const Error& error) {
+                batch[i] = std::string(error.what());
+            }
+        });
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (auto* spectrum = std::get_if<Spectrum>(&batch[i]))
+                onSpectrum(first + i, std::move(*spectrum));
+            else if (onSkipped)
+                skip(first + i, std::get<std::string>(batch[i]));
+        }
+    }
+}
+
+std::vector<Spectrum> ReadSpectra(const std::filesystem::path& path, const ImportOptions& options) {
+    const SpectrumFile file(path);
+    std::vector<Spectrum> spectra;
+    spectra.reserve(file.Count());
+    file.ReadEach(options, [&](std::size_t, Spectrum&& spectrum) { spectra.push_back(std::move(spectrum)); });
+    return spectra;
+}
+
+}  // namespace zarnms::formats

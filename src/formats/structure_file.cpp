@@ -1,0 +1,74 @@
+#include "formats/structure_file.h"
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "chem/molecule.h"
+#include "chem/molecule_text.h"
+#include "formats/structures/kcf.h"
+#include "formats/structures/sdf.h"
+#include "formats/text/outside_text.h"
+
+namespace zarnms::formats {
+namespace {
+
+/// A text that cannot be taken for the end of a connection table or of a record.
+std::string HeaderLine(std::string_view text) {
+    const std::string line = ReplaceAll(OnOneLine(text), "M  END", "M END");
+    return Trim(line).starts_with(sdRecordEnd) ? fmt::format("'{}'", line) : line;
+}
+
+}  // namespace
+
+StructureFile::StructureFile(const std::filesystem::path& path) : StructureFile(FromText(ReadFile(path))) {}
+
+StructureFile StructureFile::FromText(std::string text) {
+    StructureFile file;
+    text.erase(0, text.size() - WithoutByteOrderMark(text).size());
+    file.text = std::move(text);
+    file.isKcf = LooksLikeKcf(file.text);
+    file.records = file.isKcf ? FindKcfRecords(file.text) : FindSdRecords(file.text);
+    return file;
+}
+
+std::string_view StructureFile::Record(std::size_t index) const {
+    if (index >= records.size())
+        throw Error("the file has no structure {}", index + 1);
+    return records[index].In(text);
+}
+
+StructureTitle StructureFile::Title(std::size_t index) const {
+    return isKcf ? StructureTitle{KcfName(Record(index)), ""} : SdTitle(Record(index));
+}
+
+chem::Molecule StructureFile::Read(std::size_t index) const {
+    chem::Molecule molecule = isKcf ? ReadKcf(Record(index)) : chem::ReadMolText(Record(index));
+    molecule.name = Title(index).name;
+    return molecule;
+}
+
+std::string StructureFile::DataItem(std::size_t index, std::string_view key) const {
+    return SdDataItem(Record(index), key);
+}
+
+std::string ToMolFile(const chem::Molecule& molecule, const StructureTitle& title) {
+    constexpr std::size_t nameLine = 0;
+    constexpr std::size_t commentLine = 2;
+    chem::Molecule unnamed = molecule;
+    unnamed.name.clear();
+    const std::string table = chem::WriteMolText(unnamed);
+    const std::string name = HeaderLine(title.name);
+    const std::string comment = HeaderLine(title.comment);
+    std::vector<std::string_view> lines = Lines(table);
+    lines.at(nameLine) = name;
+    lines.at(commentLine) = comment;
+    return fmt::format("{}{}", fmt::join(lines, lineEnd), lineEnd);
+}
+
+std::string ToSdRecord(const chem::Molecule& molecule, const StructureTitle& title) {
+    return fmt::format("{}{}{}", ToMolFile(molecule, title), sdRecordEnd, lineEnd);
+}
+
+}  // namespace zarnms::formats

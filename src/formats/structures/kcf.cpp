@@ -1,0 +1,180 @@
+#include "formats/structures/kcf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "base/error.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "chem/elements.h"
+#include "chem/molecule.h"
+#include "formats/text/outside_text.h"
+
+namespace zarnms::formats {
+namespace {
+
+constexpr std::string_view recordEnd = "///";
+constexpr double largestCoordinate = 1e6;
+constexpr int largestCharge = 15;
+constexpr int largestLinkPosition = 15;
+
+using Row = std::vector<std::string_view>;
+
+/// One end of a glycan's edge, such as "4:a1": the node, and the anomer and position at which it is linked.
+struct LinkEnd {
+    std::string_view node;
+    chem::Anomer anomer = chem::Anomer::Unknown;
+    int position = 0;
+};
+
+LinkEnd ParseLinkEnd(std::string_view word) {
+    const auto [node, detail] = SplitKey(word, ':').value_or(KeyAndValue{word, ""});
+    LinkEnd end{node};
+    if (detail.starts_with('a') || detail.starts_with('b'))
+        end.anomer = detail.starts_with('a') ? chem::Anomer::Alpha : chem::Anomer::Beta;
+    const int position = LeadingNumber<int>(Trim(detail, "ab"));
+    end.position = position >= 0 && position <= largestLinkPosition ? position : 0;
+    return end;
+}
+
+/// "#+", "#-", "#2+" or "#+2".
+int ChargeOf(std::string_view note) {
+    const int size = std::clamp(LeadingNumber<int>(Trim(note, "#+-")), 1, largestCharge);
+    return note.find('-') != std::string_view::npos ? -size : note.find('+') != std::string_view::npos ? size : 0;
+}
+
+chem::BondStereo StereoOf(std::string_view note) {
+    if (note == "#Up")
+        return chem::BondStereo::Wedge;
+    if (note == "#Down")
+        return chem::BondStereo::Hash;
+    return note == "#Either" ? chem::BondStereo::Wavy : chem::BondStereo::None;
+}
+
+class KcfParser {
+public:
+    chem::Molecule Parse(std::string_view record) {
+        std::string_view block;
+        while (const auto whole = TakeLine(record)) {
+            line = *whole;
+            const Row row = Words(line);
+            if (row.empty())
+                continue;
+            if (!IsDigit(row.front().front()))
+                block = row.front();
+            else if (block == "ATOM")
+                AddAtom(row);
+            else if (block == "BOND")
+                AddBond(row);
+            else if (block == "NODE")
+                AddNode(row);
+            else if (block == "EDGE")
+                AddEdge(row);
+        }
+        if (molecule.Empty())
+            throw Error("the entry has no atoms");
+        if (!molecule.glycan)
+            chem::FillImplicitHydrogens(molecule);
+        return std::move(molecule);
+    }
+
+private:
+    void Require(bool condition) const {
+        if (!condition)
+            throw Error("\"{}\" is not a line of a structure", Excerpt(line));
+    }
+
+    double Coordinate(std::string_view word) const {
+        const auto value = ParseNumber<double>(word);
+        Require(value && std::abs(*value) <= largestCoordinate);
+        return *value;
+    }
+
+    chem::Atom& AddPoint(std::string_view number, std::string_view x, std::string_view y) {
+        Require(indexes.emplace(number, static_cast<int>(molecule.atoms.size())).second);
+        chem::Atom& atom = molecule.atoms.emplace_back();
+        atom.x = Coordinate(x);
+        atom.y = Coordinate(y);
+        return atom;
+    }
+
+    chem::Bond& Connect(std::string_view from, std::string_view to) {
+        Require(from != to && indexes.contains(from) && indexes.contains(to));
+        return molecule.bonds.emplace_back(chem::Bond{.from = indexes[from], .to = indexes[to]});
+    }
+
+    /// Number, atom type, element, x, y, and perhaps a charge.
+    void AddAtom(const Row& row) {
+        Require(row.size() >= 5);
+        chem::Atom& atom = AddPoint(row[0], row[3], row[4]);
+        if (const chem::Element* element = chem::FindElement(row[2]))
+            atom.element = element->number;
+        else
+            atom.label = ToStoredText(row[2]);
+        atom.charge = row.size() > 5 ? ChargeOf(row[5]) : 0;
+    }
+
+    /// Number, two atoms, order, and perhaps a wedge.
+    void AddBond(const Row& row) {
+        const int order = row.size() >= 4 ? LeadingNumber<int>(row[3]) : 0;
+        Require(order >= 1 && order <= static_cast<int>(chem::BondOrder::Triple));
+        chem::Bond& bond = Connect(row[1], row[2]);
+        bond.order = static_cast<chem::BondOrder>(order);
+        bond.stereo = row.size() > 4 ? StereoOf(row[4]) : chem::BondStereo::None;
+    }
+
+    /// Number, residue, x, y.
+    void AddNode(const Row& row) {
+        Require(row.size() >= 4);
+        molecule.glycan = true;
+        AddPoint(row[0], row[row.size() - 2], row.back()).label = ToStoredText(row[1]);
+    }
+
+    /// Number and two ends. The linked residue or substituent may be either of them.
+    void AddEdge(const Row& row) {
+        Require(row.size() >= 3);
+        LinkEnd from = ParseLinkEnd(row[1]);
+        LinkEnd to = ParseLinkEnd(row[2]);
+        const bool reversed = to.anomer != chem::Anomer::Unknown || (to.position == 0 && from.position > 1);
+        if (from.anomer == chem::Anomer::Unknown && reversed)
+            std::swap(from, to);
+        chem::Bond& bond = Connect(from.node, to.node);
+        bond.anomer = from.anomer;
+        bond.linkPosition = to.position;
+    }
+
+    chem::Molecule molecule;
+    std::map<std::string_view, int> indexes;
+    std::string_view line;
+};
+
+}  // namespace
+
+bool LooksLikeKcf(std::string_view text) {
+    return Trim(text).starts_with("ENTRY") && text.find("M  END") == std::string_view::npos;
+}
+
+std::vector<EntrySpan> FindKcfRecords(std::string_view text) {
+    EntryCollector records(text);
+    while (const auto line = TakeLine(text)) {
+        if (line->starts_with(recordEnd))
+            records.EndAt(*line);
+        else if (line->starts_with("ENTRY") || (!records.IsOpen() && !Trim(*line).empty()))
+            records.StartAt(*line);
+    }
+    return records.Finish();
+}
+
+std::string KcfName(std::string_view record) {
+    const Row entry = Words(TakeLine(record).value_or(""));
+    return entry.size() > 1 && entry.front() == "ENTRY" ? ToStoredText(entry[1]) : "";
+}
+
+chem::Molecule ReadKcf(std::string_view record) {
+    chem::Molecule molecule = KcfParser().Parse(record);
+    molecule.name = KcfName(record);
+    return molecule;
+}
+
+}  // namespace zarnms::formats

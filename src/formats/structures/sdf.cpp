@@ -1,0 +1,121 @@
+#include "formats/structures/sdf.h"
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "chem/molecule.h"
+#include "chem/molecule_text.h"
+#include "formats/text/entry_keys.h"
+#include "formats/text/outside_text.h"
+#include "formats/text/peak_list.h"
+
+namespace zarnms::formats {
+namespace {
+
+struct DataItem {
+    std::string_view key;
+    std::vector<std::string_view> lines;
+
+    std::string Text() const { return ToStoredText(fmt::to_string(fmt::join(lines, " "))); }
+};
+
+/// An item is a line such as ">  <KEY> (1)" and the lines up to the next empty one.
+std::vector<DataItem> DataItems(std::string_view record) {
+    if (const std::size_t tableEnd = record.find("M  END"); tableEnd != std::string_view::npos)
+        record.remove_prefix(tableEnd);
+    std::vector<DataItem> items;
+    bool open = false;
+    while (const auto whole = TakeLine(record)) {
+        const std::string_view line = Trim(*whole);
+        if (line.empty()) {
+            open = false;
+        } else if (open) {
+            items.back().lines.push_back(line);
+        } else if (const std::size_t start = line.find('<'); line.starts_with('>') && start != std::string::npos) {
+            const std::string_view key = line.substr(start + 1);
+            items.push_back({key.substr(0, key.find('>')), {}});
+            open = true;
+        }
+    }
+    return items;
+}
+
+bool HoldsPeaks(const DataItem& item) {
+    const std::string key = PlainKey(item.key);
+    return key == "massspectralpeaks" || key == "peaks";
+}
+
+std::shared_ptr<const chem::Molecule> StructureOf(std::string_view record) {
+    try {
+        auto molecule = std::make_shared<chem::Molecule>(chem::ReadMolText(record));
+        return molecule->Empty() ? nullptr : molecule;
+    } catch (const Error&) {
+        return nullptr;  // The spectrum is of use without it.
+    }
+}
+
+Spectrum ParseRecord(std::string_view record) {
+    EntryBuilder builder;
+    std::vector<AccuratePeak> peaks;
+    for (const DataItem& item : DataItems(record)) {
+        if (HoldsPeaks(item)) {
+            for (const std::string_view line : item.lines)
+                ParsePeakLine(line, peaks);
+        } else if (MeaningOf(item.key) == KeyMeaning(Key::Synonym)) {
+            for (const std::string_view line : item.lines)
+                builder.Add(item.key, line);
+        } else {
+            builder.Add(item.key, item.Text());
+        }
+    }
+    Spectrum spectrum = builder.Finish(std::move(peaks));
+    if (spectrum.name.empty())
+        spectrum.name = SdTitle(record).name;
+    spectrum.molecule = StructureOf(record);
+    if (spectrum.molecule && spectrum.formula.empty())
+        spectrum.formula = chem::FormulaText(*spectrum.molecule);
+    return spectrum;
+}
+
+}  // namespace
+
+std::vector<EntrySpan> FindSdRecords(std::string_view text) {
+    EntryCollector records(text);
+    while (const auto line = TakeLine(text)) {
+        // An empty line may well be a record's name, but not when nothing follows it.
+        if (!records.IsOpen() && (!Trim(*line).empty() || !Trim(text).empty()))
+            records.StartAt(*line);
+        if (Trim(*line) == sdRecordEnd)
+            records.EndAt(*line);
+    }
+    return records.Finish();
+}
+
+std::string SdDataItem(std::string_view record, std::string_view key) {
+    for (const DataItem& item : DataItems(record)) {
+        if (EqualsIgnoringCase(item.key, key))
+            return item.Text();
+    }
+    return "";
+}
+
+StructureTitle SdTitle(std::string_view record) {
+    std::string_view header = record;
+    const auto takeText = [&] { return std::string(Trim(ToStoredText(TakeLine(header).value_or("")))); };
+    StructureTitle title;
+    title.name = takeText();
+    TakeLine(header);
+    title.comment = takeText();
+    if (title.name.empty())
+        title.name = SdDataItem(record, "NAME");
+    if (title.comment.empty())
+        title.comment = SdDataItem(record, "COMMENT");
+    return title;
+}
+
+std::unique_ptr<SpectrumReader> OpenSdf(std::string_view text) {
+    return MakeReader(text, FindSdRecords(text), ParseRecord);
+}
+
+}  // namespace zarnms::formats

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/spectrum_reader.h"
+#include "formats/structure_file.h"
+
+// The records of an SD file. A MOL file is one record without data items.
+
+namespace zarnms::formats {
+
+inline constexpr std::string_view sdRecordEnd = "$$$$";
+
+/// The records without their closing lines.
+std::vector<EntrySpan> FindSdRecords(std::string_view text);
+
+/// The first data item of that key, its lines joined by blanks, in code page 1252.
+std::string SdDataItem(std::string_view record, std::string_view key);
+
+/// The first and third line of the header or, where these are empty, the data items of the same meaning.
+StructureTitle SdTitle(std::string_view record);
+
+/// Reads the spectra that records carry in their data items, each with its structure.
+std::unique_ptr<SpectrumReader> OpenSdf(std::string_view text);
+
+}  // namespace zarnms::formats

@@ -1,0 +1,272 @@
+#include "formats/text/entry_keys.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "base/error.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "chem/cas_number.h"
+#include "chem/formula.h"
+#include "formats/derived_fields.h"
+#include "formats/text/outside_text.h"
+#include "formats/text/peak_list.h"
+
+namespace zarnms::formats {
+namespace {
+
+constexpr double secondsPerMinute = 60;
+constexpr int minuteDecimals = 5;
+
+/// What other programs write where they have no value.
+bool IsPlaceholder(std::string_view value) {
+    constexpr std::array<std::string_view, 8> placeholders{"NA", "N/A", "n/a", "NaN", "nan", "null", "NULL", "*..*"};
+    return std::ranges::find(placeholders, value) != placeholders.end();
+}
+
+bool IsFreeText(KeyMeaning meaning) {
+    return meaning == KeyMeaning(Key::Name) || meaning == KeyMeaning(Key::Synonym) ||
+           meaning == KeyMeaning(Key::Comment);
+}
+
+void AppendWords(std::string& text, std::string_view more) {
+    if (!text.empty() && !more.empty())
+        text += ' ';
+    text += more;
+}
+
+template <typename Number>
+bool TakeUnsigned(Number& target, std::string_view value) {
+    const auto number = ParseNumber<Number>(value);
+    if (!number || std::cmp_less(*number, 0))
+        return false;
+    target = *number;
+    return true;
+}
+
+bool TakeMass(double& target, std::string_view value) {
+    const auto mass = ParseNumber<double>(WithDecimalPoint(value));
+    if (!mass || *mass < 0 || *mass > maxPeakMz)
+        return false;
+    target = *mass;
+    return true;
+}
+
+/// The items of a comment: key=value, key="some words" or "some key=some words".
+std::vector<KeyAndValue> CommentItems(std::string_view comment) {
+    std::vector<KeyAndValue> items;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= comment.size(); ++i) {
+        if (i < comment.size() && (comment[i] != ' ' || quoted)) {
+            quoted ^= comment[i] == '"';
+            continue;
+        }
+        if (const auto item = SplitKey(comment.substr(start, i - start), '='))
+            items.push_back({Trim(item->key, "\""), Trim(item->value, "\"")});
+        start = i + 1;
+    }
+    return items;
+}
+
+}  // namespace
+
+void EntryBuilder::Add(std::string_view key, std::string_view value) {
+    const KeyMeaning meaning = MeaningOf(key);
+    const std::string text(Trim(ToStoredText(value)));
+    if (text.empty() || (IsPlaceholder(text) && !IsFreeText(meaning)))
+        return;
+    if (std::visit([&](auto known) { return Take(known, text); }, meaning))
+        return;
+    const std::string_view quote = text.find(' ') == std::string::npos ? "" : "\"";
+    AppendWords(otherKeys, fmt::format("{0}={1}{2}{1}", ReplaceAll(ToStoredText(key), " ", "_"), quote,
+                                       ReplaceAll(text, "\"", "'")));
+}
+
+bool EntryBuilder::Take(Key key, const std::string& value) {
+    switch (key) {
+        case Key::Name:
+            if (spectrum.name.empty())
+                spectrum.name = value;
+            else
+                spectrum.synonyms.push_back(value);
+            return true;
+        case Key::Synonym:
+            if (const auto field = ParseTaggedLine(value))
+                return Take(field->number, std::string(Trim(field->value)));
+            spectrum.synonyms.push_back(value);
+            return true;
+        case Key::NumberedExperimental:
+            if (const auto field = ParseExperimentalLine(value); field && IsDigit(value.front()))
+                return Take(field->number, field->value);
+            return false;
+        case Key::Comment: AppendWords(spectrum.comment, value); return true;
+        case Key::Contributor: AppendWords(spectrum.contributor, value); return true;
+        case Key::Formula: spectrum.formula = ReplaceAll(value, " ", ""); return true;
+        case Key::CompoundHash: spectrum.compoundHash = value; return true;
+        case Key::RetentionIndex: return Take(Tag::RetentionIndexes, value);
+        case Key::Cas: return TakeCas(value);
+        default: return TakeNumeric(key, value);
+    }
+}
+
+bool EntryBuilder::TakeNumeric(Key key, const std::string& value) {
+    switch (key) {
+        case Key::MolecularWeight: return TakeMass(statedWeight, value);
+        case Key::ExactMass: return TakeMass(spectrum.exactMass, value);
+        case Key::RegistryNumber: return TakeUnsigned(spectrum.registryNumber, value);
+        case Key::CompoundId: return TakeUnsigned(spectrum.compoundId, value);
+        case Key::Id: return TakeUnsigned(spectrum.idNumber, value) || Take(Experimental::InventoryNumber, value);
+        case Key::MsLevel: return Take(Tag::SpectrumType, IsDigit(value.front()) ? "MS" + value : value);
+        case Key::RetentionSeconds: {
+            const double minutes = LeadingNumber<double>(value) / secondsPerMinute;
+            return Take(Experimental::RetentionTime, fmt::to_string(RoundToDecimals(minutes, minuteDecimals)));
+        }
+        case Key::PredictedRetentionIndex:
+            for (const RetentionIndex& index : ParseRetentionIndexes(value))
+                spectrum.predictedRi = {index.value, index.deviation, index.measurements};
+            return spectrum.predictedRi.value != 0;
+        case Key::PeakCount:
+            if (!TakeUnsigned(announcedPeaks, value))
+                throw Error("\"{}\" is not a number of peaks", Excerpt(value));
+            return true;
+        default: return false;
+    }
+}
+
+bool EntryBuilder::TakeCas(std::string_view value) {
+    // The line may go on with further keys: "CAS#: 71-43-2; ZARN#: 114388".
+    const auto parts = Words(value, ";");
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const auto further = SplitKey(parts[i], ':');
+        Add(further ? further->key : "Related CAS#", further ? further->value : parts[i]);
+    }
+    const std::string_view number = parts.empty() ? "" : Trim(parts.front());
+    if (spectrum.casNumber == 0)
+        spectrum.casNumber = chem::Str2Cas(number);
+    else if (chem::Str2Cas(number) != spectrum.casNumber)
+        spectrum.tags.Add(Tag::RelatedCas, number);
+    return spectrum.casNumber != 0 || IsPlaceholder(number) || Trim(number, "0-").empty();
+}
+
+bool EntryBuilder::Take(Tag tag, const std::string& value) {
+    std::string text = value;
+    switch (tag) {
+        case Tag::RetentionIndexes: {
+            const auto indexes = ParseRetentionIndexes(value);
+            for (const RetentionIndex& index : indexes)
+                spectrum.SetRetentionIndex(index);
+            return !indexes.empty() || ParseNumber<double>(value).has_value();
+        }
+        case Tag::PrecursorMz:
+            text = WithDecimalPoint(value);
+            if (PrecursorMzOf(text) == 0)
+                return ParseNumber<double>(text).has_value();
+            break;
+        case Tag::SpectrumType:
+            // Some programs use this key for the shape of the peaks.
+            if (EqualsIgnoringCase(value, "centroid") || EqualsIgnoringCase(value, "profile"))
+                return Take(Experimental::DataType, value);
+            break;
+        case Tag::IonMode:
+            if (StartsWithIgnoringCase(value, "pos") || StartsWithIgnoringCase(value, "neg"))
+                text = std::string(1, ToUpper(value.front()));
+            break;
+        case Tag::InchiKey:
+            if (const auto prefixed = SplitKey(value, '='))
+                text = prefixed->value;
+            break;
+        default: break;
+    }
+    if (spectrum.tags.Get(tag) != text)
+        spectrum.tags.Add(tag, text);
+    return true;
+}
+
+bool EntryBuilder::Take(Experimental field, const std::string& value) {
+    const bool unknownTime = field == Experimental::RetentionTime && value.starts_with('-');
+    if (!unknownTime)
+        spectrum.experimental.Add(field, value);
+    return true;
+}
+
+/// Some collections give the structure and the precursor only in the comment.
+void EntryBuilder::TakeFromComment() {
+    if (spectrum.comment.find('=') == std::string::npos)
+        return;
+    constexpr std::array wanted{Tag::Smiles, Tag::InchiKey, Tag::InstrumentType, Tag::Instrument, Tag::PrecursorMz};
+    for (const auto& [key, value] : CommentItems(spectrum.comment)) {
+        const KeyMeaning meaning = key == "Parent" ? Tag::PrecursorMz : MeaningOf(key);
+        const Tag* tag = std::get_if<Tag>(&meaning);
+        if (tag && std::ranges::count(wanted, *tag) > 0 && !spectrum.tags.Has(*tag) && !IsPlaceholder(value))
+            Take(*tag, std::string(Trim(value)));
+        else if (meaning == KeyMeaning(Key::Cas) && spectrum.casNumber == 0)
+            spectrum.casNumber = chem::Str2Cas(value);
+    }
+}
+
+/// A weight with a fraction is an average or exact mass, which may round to another number than the nominal one.
+void EntryBuilder::SettleNominalMass() {
+    spectrum.nominalMass = static_cast<int>(std::lround(statedWeight));
+    if (statedWeight == spectrum.nominalMass)
+        return;
+    if (const auto formula = chem::Formula::Parse(spectrum.formula); formula && !formula->Empty())
+        spectrum.nominalMass = formula->NominalMass();
+}
+
+Spectrum EntryBuilder::Finish(std::vector<AccuratePeak> peaks) {
+    CheckPeakCount(peaks.size(), announcedPeaks);
+    spectrum.accuratePeaks = std::move(peaks);
+    TakeFromComment();
+    AppendWords(spectrum.comment, otherKeys);
+    SettleNominalMass();
+    return std::move(spectrum);
+}
+
+std::vector<std::pair<std::string, std::string>> DescribingKeys(const Spectrum& spectrum) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    const auto add = [&](KeyMeaning meaning, std::string_view value) {
+        if (!value.empty())
+            keys.emplace_back(SpellingOf(meaning), OnOneLine(value));
+    };
+    const auto addNumber = [&](KeyMeaning meaning, auto number) {
+        add(meaning, number != 0 ? fmt::to_string(number) : "");
+    };
+    const auto addFields = [&](const auto& fields, Key forUnnamed) {
+        for (const auto& field : fields) {
+            if (SpellingOf(field.number).empty())
+                add(forUnnamed, ToLine(field));
+            else
+                add(field.number, field.value);
+        }
+    };
+
+    for (const std::string& synonym : spectrum.synonyms)
+        add(Key::Synonym, synonym);
+    addFields(spectrum.tags, Key::Synonym);
+    if (!spectrum.tags.Has(Tag::PrecursorMz))
+        addNumber(Tag::PrecursorMz, spectrum.precursorMz);
+    if (spectrum.polarity == Polarity::Negative && !StatedPolarity(spectrum))
+        add(Tag::IonMode, "N");
+    add(Key::Formula, spectrum.formula);
+    addNumber(Key::MolecularWeight, spectrum.nominalMass);
+    addNumber(Key::ExactMass, spectrum.exactMass);
+    add(Key::Cas, spectrum.casNumber != 0 ? chem::Cas2Str(spectrum.casNumber) : "");
+    addNumber(Key::RegistryNumber, spectrum.registryNumber);
+    addNumber(Key::Id, spectrum.idNumber);
+    addNumber(Key::CompoundId, spectrum.compoundId);
+    add(Key::CompoundHash, spectrum.compoundHash);
+    add(Key::RetentionIndex, RetentionIndexText(spectrum.retentionIndexes));
+    if (const auto& [value, interval50, interval95] = spectrum.predictedRi; value != 0)
+        add(Key::PredictedRetentionIndex, fmt::format("{}/{}/{}", value, interval50, interval95));
+    addFields(spectrum.experimental, Key::NumberedExperimental);
+    add(Key::Contributor, spectrum.contributor);
+    add(Key::Comment, spectrum.comment);
+    return keys;
+}
+
+}  // namespace zarnms::formats

@@ -1,0 +1,273 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "base/error.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "formats/spectrum_writer.h"
+#include "formats/text/entry_keys.h"
+#include "formats/text/jcamp_ordinates.h"
+#include "formats/text/outside_text.h"
+#include "formats/text/peak_list.h"
+#include "formats/text/readers.h"
+
+namespace zarnms::formats {
+namespace {
+
+constexpr std::string_view labelMark = "##";
+constexpr std::string_view remarkMark = "$$";
+/// Starts the labels that a program defines for itself. Their values are taken whole, remark marks included.
+constexpr char privateMark = '$';
+constexpr int profileMzDecimals = 4;
+
+/// The standard's labels that describe the spectrum and not the file's layout, beside those that start with a point.
+constexpr auto describingLabels = std::to_array<std::string_view>(
+    {"molform", "casregistryno", "mw", "origin", "owner", "date", "spectrometerdatasystem", "sampledescription"});
+
+/// "##LABEL= value" and the lines up to the next label.
+struct Record {
+    std::string_view label;
+    std::string key;  ///< The label's plain form; empty for a private label.
+    std::vector<std::string_view> lines;
+
+    std::string Text() const { return fmt::to_string(fmt::join(lines, " ")); }
+};
+
+std::optional<KeyAndValue> SplitLabel(std::string_view line) {
+    if (!line.starts_with(labelMark))
+        return std::nullopt;
+    return SplitKey(line.substr(labelMark.size()), '=').value_or(KeyAndValue{});
+}
+
+std::string StandardKey(std::string_view label) {
+    return label.starts_with(privateMark) ? "" : PlainKey(label);
+}
+
+bool IsTable(std::string_view key) {
+    return key == "peaktable" || key == "xydata" || key == "xypoints" || key == "datatable";
+}
+
+std::string_view WithoutRemark(std::string_view line) {
+    const std::size_t remark = line.find(remarkMark);
+    const bool quoted = std::ranges::count(line.substr(0, remark), '"') % 2 == 1;
+    return quoted ? line : Trim(line.substr(0, remark));
+}
+
+/// The records of a block, or of a page and of the block around it. A later record hides an earlier one.
+class Records {
+public:
+    void Read(std::string_view text) {
+        while (const auto whole = TakeLine(text)) {
+            std::string_view line = Trim(*whole);
+            const auto labelled = SplitLabel(line);
+            if (labelled) {
+                all.push_back({labelled->key, StandardKey(labelled->key), {}});
+                line = labelled->value;
+            }
+            if (!all.empty())
+                all.back().lines.push_back(labelled && all.back().key.empty() ? line : WithoutRemark(line));
+        }
+    }
+
+    std::string Text(std::string_view key) const {
+        const auto found = std::ranges::find(all.rbegin(), all.rend(), key, &Record::key);
+        return found == all.rend() ? "" : std::string(Trim(found->Text()));
+    }
+
+    /// What a record of its own says of a variable, or else the variable's column in a record of an NTUPLES block.
+    std::string OfVariable(std::string_view symbol, std::string_view ownKey, std::string_view columnKey) const {
+        if (std::string own = Text(ownKey); !own.empty())
+            return own;
+        const std::string symbolText = Text("symbol");
+        const std::string columnText = Text(columnKey);
+        const auto symbols = Split(symbolText, ',');
+        const auto columns = Split(columnText, ',');
+        for (std::size_t i = 0; i < std::min(symbols.size(), columns.size()); ++i) {
+            if (EqualsIgnoringCase(Trim(symbols[i]), symbol))
+                return std::string(Trim(columns[i]));
+        }
+        return "";
+    }
+
+    std::vector<Record> all;
+};
+
+double Factor(const std::string& text) {
+    return ParseNumber<double>(text).value_or(1);
+}
+
+/// A scan recorded against time runs through its acquisition range: exponentially in a magnet, else evenly.
+void TimesToMz(std::vector<AccuratePeak>& points, const Records& records) {
+    const std::string rangeText = records.Text("acquisitionrange");
+    const auto range = Words(rangeText, " ,;");
+    const double first = range.size() == 2 ? LeadingNumber<double>(range[0]) : 0;
+    const double last = range.size() == 2 ? LeadingNumber<double>(range[1]) : 0;
+    if (first <= 0 || last <= 0 || points.size() < 2)
+        throw Error("the spectrum has a time axis and no m/z range");
+    const bool magnet = ToUpper(records.Text("spectrometertype")).find('B') != std::string::npos;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double part = static_cast<double>(i) / static_cast<double>(points.size() - 1);
+        const double mz = magnet ? first * std::pow(last / first, part) : std::lerp(first, last, part);
+        points[i].mz = RoundToDecimals(mz, profileMzDecimals);
+    }
+}
+
+std::vector<AccuratePeak> EvenlySpacedPoints(const std::vector<std::string_view>& lines, const Records& records,
+                                             double xFactor) {
+    const JcampOrdinates table = DecodeOrdinates(lines);
+    const auto first = ParseNumber<double>(records.OfVariable("X", "firstx", "first"));
+    const auto last = ParseNumber<double>(records.OfVariable("X", "lastx", "last"));
+    double step = Factor(records.Text("deltax"));
+    if (first && last && table.values.size() > 1)
+        step = (*last - *first) / static_cast<double>(table.values.size() - 1);
+    else if (table.lastLineStart > 0)
+        step = (table.lastLineX - table.firstX) * xFactor / static_cast<double>(table.lastLineStart);
+
+    std::vector<AccuratePeak> points;
+    for (const double y : table.values) {
+        const double x = first.value_or(table.firstX * xFactor) + step * static_cast<double>(points.size());
+        points.push_back({RoundToDecimals(x, profileMzDecimals), y});
+    }
+    return points;
+}
+
+std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records) {
+    const std::vector<std::string_view> lines(table.lines.begin() + 1, table.lines.end());
+    const bool evenlySpaced = table.lines.front().find("++") != std::string_view::npos;
+    const double xFactor = Factor(records.OfVariable("X", "xfactor", "factor"));
+    const double yFactor = Factor(records.OfVariable("Y", "yfactor", "factor"));
+
+    std::vector<AccuratePeak> peaks;
+    if (evenlySpaced) {
+        peaks = EvenlySpacedPoints(lines, records, xFactor);
+    } else {
+        for (const std::string_view line : lines)
+            ParsePeakLine(line, peaks);
+    }
+    CheckPeakCount(peaks.size(), LeadingNumber<std::size_t>(records.Text("npoints")));
+    for (AccuratePeak& peak : peaks) {
+        peak.mz *= evenlySpaced ? 1 : xFactor;
+        peak.intensity *= yFactor;
+    }
+    if (ContainsIgnoringCase(records.OfVariable("X", "xunits", "units"), "SECONDS"))
+        TimesToMz(peaks, records);
+    if (evenlySpaced)
+        std::erase_if(peaks, [](const AccuratePeak& point) { return point.intensity <= 0; });
+    return peaks;
+}
+
+void Describe(EntryBuilder& builder, const Records& records) {
+    const std::string page = records.Text("page");
+    const std::string title = records.Text("title");
+    builder.Add("Name", page.empty() ? title : fmt::format("{} ({})", title, ReplaceAll(page, "= ", "=")));
+    if (const auto at = SplitKey(page, '='); at && EqualsIgnoringCase(at->key, "T"))
+        builder.Add(ContainsIgnoringCase(records.OfVariable("T", "tunits", "units"), "MIN") ? "RT" : "RTInSeconds",
+                    at->value);
+
+    for (const Record& record : records.all) {
+        if (record.key == "names" || record.key == "casname") {
+            for (const std::string_view name : record.lines)
+                builder.Add("Synonym", name);
+        } else if (record.key == "retentiontime") {
+            builder.Add("RTInSeconds", record.Text());
+        } else if (record.label.starts_with(privateMark) || record.label.starts_with('.')) {
+            builder.Add(record.label.substr(1), record.Text());
+        } else if (std::ranges::count(describingLabels, record.key) > 0) {
+            builder.Add(record.label, record.Text());
+        }
+    }
+}
+
+/// An entry is a block with a table, or one page of an NTUPLES block.
+class JcampReader : public SpectrumReader {
+public:
+    explicit JcampReader(std::string_view text) : text(text) {
+        const auto offsetOf = [&](std::string_view line) {
+            return static_cast<std::size_t>(line.data() - text.data());
+        };
+        EntrySpan header;
+        std::size_t start = 0;
+        bool hasTable = false;
+        const auto endAt = [&](std::size_t end) {
+            if (std::exchange(hasTable, false)) {
+                entries.push_back({start, end - start});
+                headers.push_back(header);
+            }
+            start = end;
+        };
+        for (std::string_view rest = text; const auto line = TakeLine(rest);) {
+            const auto labelled = SplitLabel(Trim(*line));
+            const std::string key = labelled ? StandardKey(labelled->key) : "";
+            if (key == "title" || key == "end") {
+                endAt(offsetOf(*line));
+                header = {start, 0};
+            } else if (key == "page") {
+                endAt(offsetOf(*line));
+                if (header.size == 0)
+                    header.size = start - header.offset;
+            }
+            hasTable |= IsTable(key);
+        }
+        endAt(text.size());
+    }
+
+    Spectrum Parse(std::size_t index) const override {
+        Records records;
+        records.Read(headers[index].In(text));
+        records.Read(entries[index].In(text));
+        if (const std::string type = records.Text("datatype"); !type.empty() && !ContainsIgnoringCase(type, "MASS"))
+            throw Error("\"{}\" is not a mass spectrum", Excerpt(type));
+        EntryBuilder builder;
+        Describe(builder, records);
+        const auto table = std::ranges::find_if(records.all.rbegin(), records.all.rend(), IsTable, &Record::key);
+        return builder.Finish(ReadTable(*table, records));
+    }
+
+private:
+    std::string_view text;
+    /// For each entry, the part of its block before the first page; empty when it is a whole block.
+    std::vector<EntrySpan> headers;
+};
+
+std::string_view LabelOf(const std::string& key) {
+    if (key == SpellingOf(Key::Formula))
+        return "MOLFORM";
+    if (key == SpellingOf(Key::Cas))
+        return "CAS REGISTRY NO";
+    return key == SpellingOf(Key::MolecularWeight) ? "MW" : "";
+}
+
+}  // namespace
+
+std::unique_ptr<SpectrumReader> OpenJcamp(std::string_view text) {
+    return std::make_unique<JcampReader>(text);
+}
+
+std::string ToJcamp(const Spectrum& spectrum) {
+    std::string text;
+    const auto add = [&](std::string_view label, std::string_view value) {
+        text += fmt::format("{}{}={}{}", labelMark, label, value, lineEnd);
+    };
+    add("TITLE", OnOneLine(spectrum.name));
+    add("JCAMP-DX", "5.00");
+    add("DATA TYPE", "MASS SPECTRUM");
+    add("DATA CLASS", "PEAK TABLE");
+    add("ORIGIN", "");
+    add("OWNER", "");
+    for (const auto& [key, value] : DescribingKeys(spectrum))
+        add(LabelOf(key).empty() ? privateMark + ToUpper(key) : std::string(LabelOf(key)), value);
+    const std::vector<AccuratePeak> peaks = BestPeaks(spectrum);
+    add("XUNITS", "M/Z");
+    add("YUNITS", "RELATIVE ABUNDANCE");
+    add("NPOINTS", fmt::to_string(peaks.size()));
+    add("PEAK TABLE", "(XY..XY)");
+    text += PeakLines(peaks, ",");
+    add("END", "");
+    return text;
+}
+
+}  // namespace zarnms::formats

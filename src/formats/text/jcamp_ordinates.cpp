@@ -1,0 +1,133 @@
+#include "formats/text/jcamp_ordinates.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "base/error.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "formats/text/outside_text.h"
+
+namespace zarnms::formats {
+namespace {
+
+/// Bounds what a few bytes of duplicate counts can unfold to.
+constexpr std::size_t mostOrdinates = 2'000'000;
+constexpr double checkTolerance = 0.5;
+
+enum class Form { Value, Difference, Duplicate };
+
+struct Token {
+    Form form;
+    double number;
+};
+
+/// Characters that stand for a number's form, sign and first digit at once. A character's place is the digit.
+struct LeadCharacters {
+    std::string_view characters;
+    Form form;
+    int sign;
+};
+
+constexpr LeadCharacters leadCharacters[] = {
+    {"@ABCDEFGHI", Form::Value, 1},       {"@abcdefghi", Form::Value, -1},    {"%JKLMNOPQR", Form::Difference, 1},
+    {"%jklmnopqr", Form::Difference, -1}, {" STUVWXYZs", Form::Duplicate, 1},
+};
+
+std::size_t EndOfDigits(std::string_view text, std::size_t start) {
+    return std::min(text.find_first_not_of("0123456789.", start), text.size());
+}
+
+/// An "E" is an exponent only before a sign and a digit; otherwise it is the lead character of the next value.
+std::size_t EndOfPlainNumber(std::string_view text) {
+    const std::size_t end = EndOfDigits(text, 1);
+    const bool exponent = end + 2 < text.size() && ToUpper(text[end]) == 'E' &&
+                          (text[end + 1] == '+' || text[end + 1] == '-') && IsDigit(text[end + 2]);
+    return exponent ? EndOfDigits(text, end + 2) : end;
+}
+
+std::optional<Token> TakeToken(std::string_view& line) {
+    line = Trim(line, " \t,;");
+    if (line.empty())
+        return std::nullopt;
+    const std::string_view start = line;
+    for (const auto& [characters, form, sign] : leadCharacters) {
+        const std::size_t digit = characters.find(line.front());
+        if (digit == std::string_view::npos)
+            continue;
+        const std::size_t end = EndOfDigits(line, 1);
+        if (const auto number = ParseNumber<double>(std::to_string(digit).append(line.substr(1, end - 1)))) {
+            line.remove_prefix(end);
+            return Token{form, sign * *number};
+        }
+    }
+    line.remove_prefix(EndOfPlainNumber(line));
+    const std::string_view word = start.substr(0, start.size() - line.size());
+    // A question mark stands for a point that was not measured.
+    if (const auto number = word == "?" ? 0.0 : ParseNumber<double>(word))
+        return Token{Form::Value, *number};
+    throw Error("\"{}\" is not a table of intensities", Excerpt(start));
+}
+
+class Decoder {
+public:
+    void AddLine(std::string_view line) {
+        const auto x = TakeToken(line);
+        if (!x)
+            return;
+        // After a line that ends with a difference, the next begins by repeating the value reached.
+        bool checks = step.has_value();
+        if (result.values.empty())
+            result.firstX = x->number;
+        result.lastLineX = x->number;
+        result.lastLineStart = result.values.size() - (checks ? 1 : 0);
+        while (const auto token = TakeToken(line)) {
+            if (std::exchange(checks, false) && token->form == Form::Value)
+                Check(token->number);
+            else
+                Add(*token);
+        }
+    }
+
+    JcampOrdinates result;
+
+private:
+    void Check(double value) {
+        if (std::abs(value - result.values.back()) > checkTolerance)
+            throw Error("the check value {} of the table should be {}", value, result.values.back());
+        step.reset();
+    }
+
+    void Add(const Token& token) {
+        if (token.form != Form::Value && result.values.empty())
+            throw Error("the table starts with a difference or a duplicate");
+        const double count = token.form == Form::Duplicate ? token.number - 1 : 1;
+        if (count + static_cast<double>(result.values.size()) > mostOrdinates)
+            throw Error("the table has more than {} points", mostOrdinates);
+        if (token.form == Form::Value) {
+            step.reset();
+            result.values.push_back(token.number);
+            return;
+        }
+        if (token.form == Form::Difference)
+            step = token.number;
+        for (int i = 0; i < count; ++i)
+            result.values.push_back(result.values.back() + step.value_or(0));
+    }
+
+    /// Set while the last value came from a difference.
+    std::optional<double> step;
+};
+
+}  // namespace
+
+JcampOrdinates DecodeOrdinates(const std::vector<std::string_view>& lines) {
+    Decoder decoder;
+    for (const std::string_view line : lines)
+        decoder.AddLine(line);
+    return std::move(decoder.result);
+}
+
+}  // namespace zarnms::formats

@@ -1,0 +1,80 @@
+#include <utility>
+
+#include "base/numbers.h"
+#include "base/text.h"
+#include "formats/text/outside_text.h"
+#include "formats/xml/binary_array.h"
+#include "formats/xml/scan.h"
+#include "formats/xml/xml_parser.h"
+
+namespace zarnms::formats {
+namespace {
+
+constexpr double secondsPerMinute = 60;
+
+class ScanHandler : public XmlHandler {
+public:
+    void Start(std::string_view name, const XmlAttributes& attributes) override {
+        if (name == mzDataScanElement) {
+            scan.number = LeadingNumber<int>(attributes["id"]);
+        } else if (name == "spectrumInstrument") {
+            scan.msLevel = LeadingNumber<int>(attributes["msLevel"]);
+        } else if (name == "cvParam") {
+            TakeParameter(PlainKey(attributes["name"]), attributes["value"]);
+        } else if (name == "mzArrayBinary" || name == "intenArrayBinary") {
+            array = name == "mzArrayBinary" ? &scan.mz : &scan.intensities;
+        } else if (name == "data") {
+            encoding = {ParseNumber<int>(attributes["precision"]).value_or(ArrayEncoding().bits),
+                        attributes["endian"] == "big" ? std::endian::big : std::endian::little};
+        }
+    }
+
+    void End(std::string_view name, std::string_view text) override {
+        if (name == "data" && array != nullptr)
+            *std::exchange(array, nullptr) = DecodeArray(text, encoding);
+    }
+
+    XmlScan scan;
+
+private:
+    /// Of several precursors or charges, the first counts.
+    void TakeParameter(std::string_view name, std::string_view value) {
+        const double number = LeadingNumber<double>(value);
+        if (name == "timeinminutes")
+            scan.retentionTime = number;
+        else if (name == "timeinseconds")
+            scan.retentionTime = number / secondsPerMinute;
+        else if (name == "polarity" && (StartsWithIgnoringCase(value, "pos") || value == "+"))
+            scan.polarity = Polarity::Positive;
+        else if (name == "polarity" && (StartsWithIgnoringCase(value, "neg") || value == "-"))
+            scan.polarity = Polarity::Negative;
+        else if ((name == "masstochargeratio" || name == "mz") && scan.precursorMz == 0)
+            scan.precursorMz = number;
+        else if (name == "intensity" && scan.precursorIntensity == 0)
+            scan.precursorIntensity = number;
+        else if (name == "chargestate" && scan.charge == 0)
+            scan.charge = LeadingNumber<int>(value);
+        else if (name == "collisionenergy")
+            scan.collisionEnergy = number;
+    }
+
+    /// Where the next data element goes; null for a supplementary array.
+    std::vector<double>* array = nullptr;
+    ArrayEncoding encoding;
+};
+
+}  // namespace
+
+XmlScan ParseMzDataScan(std::string_view span) {
+    ScanHandler handler;
+    ParseXmlElement(span, mzDataScanElement, handler);
+    handler.scan.CheckArrays();
+    return std::move(handler.scan);
+}
+
+std::unique_ptr<SpectrumReader> OpenMzData(std::string_view text) {
+    return MakeReader(text, FindXmlElements(text, mzDataScanElement),
+                      [](std::string_view span) { return ToSpectrum(ParseMzDataScan(span)); });
+}
+
+}  // namespace zarnms::formats

@@ -1,0 +1,83 @@
+#include "base/numbers.h"
+#include "formats/text/outside_text.h"
+#include "formats/xml/binary_array.h"
+#include "formats/xml/scan.h"
+#include "formats/xml/xml_parser.h"
+
+namespace zarnms::formats {
+namespace {
+
+/// A duration such as "PT353.4S" or "PT5M53.4S", in minutes.
+double Minutes(std::string_view duration) {
+    constexpr double sixty = 60;
+    duration.remove_prefix(duration.find('T') + 1);
+    double minutes = 0;
+    while (const auto number = TakeNumber<double>(duration)) {
+        minutes += duration.starts_with('H') ? *number * sixty : duration.starts_with('M') ? *number : *number / sixty;
+        duration.remove_prefix(duration.empty() ? 0 : 1);
+    }
+    return minutes;
+}
+
+class ScanHandler : public XmlHandler {
+public:
+    void Start(std::string_view name, const XmlAttributes& attributes) override {
+        if (name == mzXmlScanElement) {
+            scan.number = LeadingNumber<int>(attributes["num"]);
+            scan.msLevel = LeadingNumber<int>(attributes["msLevel"]);
+            scan.retentionTime = Minutes(attributes["retentionTime"]);
+            scan.collisionEnergy = LeadingNumber<double>(attributes["collisionEnergy"]);
+            if (const std::string_view sign = attributes["polarity"]; sign == "+" || sign == "-")
+                scan.polarity = sign == "+" ? Polarity::Positive : Polarity::Negative;
+        } else if (name == "precursorMz" && scan.precursorMz == 0) {
+            scan.precursorIntensity = LeadingNumber<double>(attributes["precursorIntensity"]);
+            scan.charge = LeadingNumber<int>(attributes["precursorCharge"]);
+        } else if (name == "peaks") {
+            encoding = {ParseNumber<int>(attributes["precision"]).value_or(ArrayEncoding().bits), std::endian::big,
+                        attributes["compressionType"] == "zlib"};
+            content = attributes["contentType"];
+        }
+    }
+
+    void End(std::string_view name, std::string_view text) override {
+        // The first precursor is the one that was fragmented last.
+        if (name == "precursorMz" && scan.precursorMz == 0)
+            scan.precursorMz = LeadingNumber<double>(text);
+        else if (name == "peaks")
+            TakeArray(text);
+    }
+
+    XmlScan scan;
+
+private:
+    void TakeArray(std::string_view text) {
+        if (content == "m/z") {
+            scan.mz = DecodeArray(text, encoding);
+        } else if (content == "intensity") {
+            scan.intensities = DecodeArray(text, encoding);
+        } else if (content.empty() || content == "m/z-int") {
+            const std::vector<double> pairs = DecodeArray(text, encoding);
+            for (std::size_t i = 0; i < pairs.size(); ++i)
+                (i % 2 == 0 ? scan.mz : scan.intensities).push_back(pairs[i]);
+        }
+    }
+
+    ArrayEncoding encoding;
+    std::string content;
+};
+
+}  // namespace
+
+XmlScan ParseMzXmlScan(std::string_view span) {
+    ScanHandler handler;
+    ParseXmlElement(span, mzXmlScanElement, handler);
+    handler.scan.CheckArrays();
+    return std::move(handler.scan);
+}
+
+std::unique_ptr<SpectrumReader> OpenMzXml(std::string_view text) {
+    return MakeReader(text, FindXmlElements(text, mzXmlScanElement),
+                      [](std::string_view span) { return ToSpectrum(ParseMzXmlScan(span)); });
+}
+
+}  // namespace zarnms::formats

@@ -1,0 +1,125 @@
+#include "formats/xml/xml_parser.h"
+
+#include <expat.h>
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "formats/text/outside_text.h"
+
+namespace zarnms::formats {
+namespace {
+
+constexpr std::size_t chunkSize = 1 << 20;
+
+std::string_view LocalName(std::string_view name) {
+    return name.substr(name.find(':') + 1);
+}
+
+class Parser {
+public:
+    explicit Parser(XmlHandler& handler) : handler(handler) {
+        if (!expat)
+            throw std::bad_alloc();
+        XML_SetUserData(expat.get(), this);
+        XML_SetElementHandler(expat.get(), OnStart, OnEnd);
+        XML_SetCharacterDataHandler(expat.get(), OnText);
+    }
+
+    void Feed(std::string_view bytes, bool last) {
+        const XML_Status status = XML_Parse(expat.get(), bytes.data(), static_cast<int>(bytes.size()), last);
+        if (failure)
+            std::rethrow_exception(failure);
+        if (status != XML_STATUS_OK)
+            throw Error("malformed XML: {}", XML_ErrorString(XML_GetErrorCode(expat.get())));
+    }
+
+private:
+    /// No exception may pass through expat, so it waits until the parser has stopped.
+    template <typename Action>
+    static void Guarded(void* userData, Action action) {
+        Parser& self = *static_cast<Parser*>(userData);
+        try {
+            if (!self.failure)
+                action(self);
+        } catch (...) {
+            self.failure = std::current_exception();
+            XML_StopParser(self.expat.get(), XML_FALSE);
+        }
+    }
+
+    static void OnStart(void* userData, const char* name, const char** attributes) {
+        Guarded(userData, [&](Parser& self) {
+            self.text.clear();
+            self.handler.Start(LocalName(name), XmlAttributes(attributes));
+        });
+    }
+
+    static void OnEnd(void* userData, const char* name) {
+        Guarded(userData, [&](Parser& self) {
+            self.handler.End(LocalName(name), self.text);
+            self.text.clear();
+        });
+    }
+
+    static void OnText(void* userData, const char* characters, int length) {
+        Guarded(userData, [&](Parser& self) { self.text.append(characters, static_cast<std::size_t>(length)); });
+    }
+
+    XmlHandler& handler;
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> expat{XML_ParserCreate("ISO-8859-1"), XML_ParserFree};
+    std::string text;
+    std::exception_ptr failure;
+};
+
+bool StartsWithName(std::string_view text, std::string_view name) {
+    return text.size() > name.size() && text.starts_with(name) &&
+           (IsSpace(text[name.size()]) || text[name.size()] == '>');
+}
+
+}  // namespace
+
+std::string_view XmlAttributes::operator[](std::string_view name) const {
+    for (const char** pair = pairs; *pair != nullptr; pair += 2) {
+        if (name == pair[0])
+            return pair[1];
+    }
+    return {};
+}
+
+void ParseXml(std::initializer_list<std::string_view> pieces, XmlHandler& handler) {
+    Parser parser(handler);
+    for (const std::string_view piece : pieces) {
+        for (std::size_t done = 0; done < piece.size(); done += chunkSize)
+            parser.Feed(piece.substr(done, chunkSize), false);
+    }
+    parser.Feed("", true);
+}
+
+std::vector<EntrySpan> FindXmlElements(std::string_view document, std::string_view name) {
+    EntryCollector elements(document);
+    for (std::size_t at = document.find('<'); at != std::string_view::npos; at = document.find('<', at)) {
+        const std::string_view tag = document.substr(at++);
+        if (tag.starts_with("<!--"))
+            at = document.find("-->", at);
+        else if (StartsWithName(tag.substr(1), name))
+            elements.StartAt(tag);
+        else if (tag.starts_with("</") && StartsWithName(tag.substr(2), name))
+            elements.EndAt(tag);
+    }
+    return elements.Finish();
+}
+
+void ParseXmlElement(std::string_view span, std::string_view name, XmlHandler& handler) {
+    const std::size_t startTagEnd = span.find('>');
+    if (startTagEnd != std::string_view::npos && span.substr(0, startTagEnd).ends_with('/'))
+        ParseXml({span.substr(0, startTagEnd + 1)}, handler);
+    else
+        ParseXml({span, "</", name, ">"}, handler);
+}
+
+}  // namespace zarnms::formats
