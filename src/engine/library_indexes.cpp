@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "engine/library/key_indexes.h"
 #include "engine/library/library.h"
+#include "engine/names/name_list.h"
+#include "engine/structures/derivative_index.h"
 
 namespace zarnms::engine {
 namespace {
@@ -10,6 +13,8 @@ namespace {
 std::vector<const IndexDefinition*> IndexesOf(const Library& /*library*/) {
     // The catalogue comes first, because others are built from it.
     std::vector<const IndexDefinition*> indexes{&catalogueIndex};
+    indexes.insert(indexes.end(), {&alphabeticalNameIndex, &alphanumericNameIndex, &verbatimNameIndex});
+    indexes.insert(indexes.end(), {&inchiKeyIndex, &derivativeIndex, &retentionIndexIndex});
 
     return indexes;
 }

@@ -16,6 +16,11 @@ namespace zarnms::engine {
 class Library;
 class Progress;
 
+template <typename T>
+std::span<const T> SectionAs(std::string_view bytes) {
+    return {reinterpret_cast<const T*>(bytes.data()), bytes.size() / sizeof(T)};
+}
+
 /// Collects the arrays ("sections") of an index while it is built.
 class IndexWriter {
 public:
@@ -57,8 +62,7 @@ public:
     /// Aligned to 64 bytes in a file. Throws when there is no such section.
     template <typename T>
     std::span<const T> Section(std::size_t section) const {
-        const std::string_view bytes = Text(section);
-        return {reinterpret_cast<const T*>(bytes.data()), bytes.size() / sizeof(T)};
+        return SectionAs<T>(Text(section));
     }
     std::string_view Text(std::size_t section) const;
 

@@ -1,0 +1,80 @@
+#include "engine/library/key_indexes.h"
+
+#include <algorithm>
+#include <ranges>
+
+#include "engine/library/library.h"
+
+namespace zarnms::engine {
+namespace {
+
+bool HasInchiKey(const Summary& row) {
+    return !row.InchiKey().empty();
+}
+
+bool HasRetentionIndex(const Summary& row) {
+    return (row.semiStandardRi | row.standardRi | row.polarRi | row.unspecifiedRi) != 0;
+}
+
+struct KeyEntry {
+    char key[sizeof Summary::inchiKey];
+    std::int32_t number;
+
+    std::string_view Key() const { return key; }
+};
+
+void BuildInchiKeyIndex(const Library& library, IndexWriter& writer, Progress&) {
+    std::vector<KeyEntry> entries;
+    for (const Summary& row : library.Catalogue() | std::views::filter(HasInchiKey)) {
+        KeyEntry& entry = entries.emplace_back();
+        std::ranges::copy(row.inchiKey, entry.key);
+        entry.number = row.number;
+    }
+    std::ranges::stable_sort(entries, {}, &KeyEntry::Key);
+    writer.Add(std::move(entries));
+}
+
+void BuildRetentionIndexIndex(const Library& library, IndexWriter& writer, Progress&) {
+    std::vector<int> numbers;
+    for (const Summary& row : library.Catalogue() | std::views::filter(HasRetentionIndex))
+        numbers.push_back(row.number);
+    writer.Add(std::move(numbers));
+}
+
+/// Corrects what was found in an index for the changes that it has missed.
+template <typename Predicate>
+std::vector<int> BroughtUpToDate(std::vector<int> numbers, const Index& index, const Library& library,
+                                 Predicate matches) {
+    std::erase_if(numbers, [&](int number) { return index.IsOutdated(number); });
+    for (const int number : index.Added()) {
+        if (const Summary* row = library.FindSummary(number); row != nullptr && matches(*row))
+            numbers.push_back(number);
+    }
+    std::ranges::sort(numbers);
+    return numbers;
+}
+
+}  // namespace
+
+const IndexDefinition inchiKeyIndex{"inchikey", 1, BuildInchiKeyIndex};
+const IndexDefinition retentionIndexIndex{"rivalues", 1, BuildRetentionIndexIndex};
+
+std::vector<int> FindByInchiKey(const Library& library, std::string_view prefix) {
+    if (prefix.empty())
+        return {};
+    const auto index = library.OpenIndex(inchiKeyIndex);
+    const auto prefixOf = [&](const KeyEntry& entry) { return entry.Key().substr(0, prefix.size()); };
+    std::vector<int> numbers;
+    for (const KeyEntry& entry : std::ranges::equal_range(index->Section<KeyEntry>(0), prefix, {}, prefixOf))
+        numbers.push_back(entry.number);
+    return BroughtUpToDate(std::move(numbers), *index, library,
+                           [&](const Summary& row) { return row.InchiKey().starts_with(prefix); });
+}
+
+std::vector<int> FindWithRetentionIndex(const Library& library) {
+    const auto index = library.OpenIndex(retentionIndexIndex);
+    const auto numbers = index->Section<int>(0);
+    return BroughtUpToDate({numbers.begin(), numbers.end()}, *index, library, HasRetentionIndex);
+}
+
+}  // namespace zarnms::engine
