@@ -9,6 +9,7 @@ OperationTable CollectOperations() {
     // Libraries and what they hold.
 
     // Outside files and the checks of single spectra.
+    all.merge(FileOperations());
 
     // Searches by number, mass, formula and peak, and the constraints.
 

@@ -1,0 +1,205 @@
+// Import and export, and what the program asks about a single spectrum.
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <tuple>
+
+#include "base/code_page.h"
+#include "base/files.h"
+#include "base/fixed_text.h"
+#include "base/mapped_file.h"
+#include "base/numbers.h"
+#include "engine/api/engine_op.h"
+#include "engine/api/engine_state.h"
+#include "engine/api/operations.h"
+#include "engine/api/request.h"
+#include "engine/api/request_access.h"
+#include "engine/api/spectrum_buffer.h"
+#include "engine/api/spectrum_conversion.h"
+#include "engine/library/library.h"
+#include "engine/library/references.h"
+#include "formats/derived_fields.h"
+#include "formats/spectrum_checks.h"
+#include "formats/spectrum_file.h"
+#include "formats/spectrum_writer.h"
+
+namespace zarnms::engine {
+namespace {
+
+/// The file last scanned or read, so that reading all its entries finds them only once.
+class ImportedFile {
+public:
+    const formats::SpectrumFile& Reopen(const fs::path& path) {
+        file.reset();
+        version = VersionOf(path);
+        return file.emplace(path);
+    }
+
+    const formats::SpectrumFile& Open(const fs::path& path) {
+        return file && version == VersionOf(path) ? *file : Reopen(path);
+    }
+
+private:
+    using Version = std::tuple<fs::path, std::uintmax_t, fs::file_time_type>;
+
+    static Version VersionOf(const fs::path& path) {
+        std::error_code missing;
+        return {path, fs::file_size(path, missing), fs::last_write_time(path, missing)};
+    }
+
+    Version version;
+    std::optional<formats::SpectrumFile> file;
+};
+
+fs::path PathOf(const char* text) {
+    return &Required(text);
+}
+
+formats::ImportOptions ImportOptionsOf(const EngineRequest& request) {
+    using namespace requestMode;
+    using formats::WithoutPrecursor;
+    // Each byte holds the number of decimals plus one, or 0 to leave the values as they are.
+    const auto decimals = [&](int shift) {
+        const int byte = static_cast<std::uint8_t>(request.mode >> shift);
+        return byte == 0 ? std::nullopt : std::optional(byte - 1);
+    };
+    return {.synonyms = (request.mode & importSynonyms) != 0,
+            .requirePeaks = false,
+            .withoutPrecursor = request.mode & importAccurateMs1Mode1   ? WithoutPrecursor::InSource
+                                : request.mode & importAccurateMs1Mode2 ? WithoutPrecursor::Accurate
+                                                                        : WithoutPrecursor::Nominal,
+            .mzFactor = 1 + request.shared.importing.firstCoefficient,
+            .mzOffset = request.shared.importing.secondCoefficient,
+            .productDecimals = decimals(importProductAccuracyShift),
+            .precursorDecimals = decimals(importPrecursorAccuracyShift),
+            .noPrecursorDecimals = decimals(importInSourceAccuracyShift),
+            .relativeThreshold = request.shared.importing.relativeThreshold,
+            .absoluteThreshold = request.shared.importing.absoluteThreshold,
+            .unspecifiedColumn = UnspecifiedColumnOf(request.options.riBits)};
+}
+
+/// Result tables name spectra by their position in a file, so a malformed entry keeps its line, which says what is
+/// wrong with it.
+Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
+    constexpr std::size_t longestName = sizeof(EngineSpectrumBuffer::name) - 1;
+    request.entryCount = 0;
+    const formats::SpectrumFile& file = state.Part<ImportedFile>().Reopen(PathOf(request.sourcePath));
+    std::string names;
+    bool anyReadable = false;
+    const auto list = [&](std::size_t index, std::string_view name) {
+        names += fmt::format("{} {}\n", name.substr(0, longestName), index + 1);
+    };
+    file.ReadEach(
+        {.requirePeaks = false},
+        [&](std::size_t index, formats::Spectrum&& spectrum) {
+            list(index, spectrum.name);
+            anyReadable = true;
+        },
+        [&](const formats::SkippedEntry& entry) {
+            list(entry.index, fmt::format("(unreadable, line {}: {})", entry.line, Utf8ToCp1252(entry.reason)));
+        });
+    if (!anyReadable)
+        return Result::NotFound;
+    WriteFileAtomically(PathOf(request.outputPath), names);
+    request.entryCount = static_cast<std::int32_t>(file.Count());
+    return Result::Ok;
+}
+
+Result ReadFileSpectrum(EngineState& state, EngineRequest& request) {
+    const formats::SpectrumFile& file = state.Part<ImportedFile>().Open(PathOf(request.sourcePath));
+    const auto number = LeadingNumber<std::size_t>(RequestText(request));
+    if (number < 1 || number > file.Count())
+        return Result::NotFound;
+    WriteSpectrumBuffer(file.Read(number - 1, ImportOptionsOf(request)), Required(request.spectrum.Get()));
+    return Result::Ok;
+}
+
+bool EndsWithinLine(const fs::path& path) {
+    std::error_code missing;
+    return fs::is_regular_file(path, missing) && fs::file_size(path, missing) > 0 &&
+           !MappedFile(path).Bytes().ends_with('\n');
+}
+
+template <std::string (*toText)(const formats::Spectrum&)>
+Result Export(EngineState&, EngineRequest& request) {
+    const fs::path path = PathOf(request.outputPath);
+    const std::string entry = toText(ReadSpectrumBuffer(Required(request.spectrum.Get())));
+    AppendToFile(path, EndsWithinLine(path) ? "\r\n" + entry : entry);
+    return Result::Ok;
+}
+
+std::vector<std::string> ReferencesAskedFor(const EngineState& state, const EngineSpectrumBuffer& key) {
+    const Library* library = state.FindLibrary(key.locator.library);
+    return library != nullptr ? FindReferences(library->Folder(), FieldText(key.comment)) : std::vector<std::string>();
+}
+
+Result ReadTextSize(EngineState& state, EngineRequest& request) {
+    EngineSpectrumBuffer& key = Required(request.secondSpectrum.Get());
+    const std::vector<std::string> lines = ReferencesAskedFor(state, key);
+    key.longText.count = static_cast<std::int32_t>(lines.size());
+    key.longText.size = 1;
+    for (const std::string& line : lines)
+        key.longText.size += static_cast<std::int32_t>(line.size() + 1);
+    return Result::Ok;
+}
+
+Result ReadTextBody(EngineState& state, EngineRequest& request) {
+    EngineSpectrumBuffer& key = Required(request.secondSpectrum.Get());
+    WriteTextList(ReferencesAskedFor(state, key), key.longText);
+    return Result::Ok;
+}
+
+bool IsHighResolution(const EngineRequest& request) {
+    return (request.mode & requestMode::hasPrecursor) != 0;
+}
+
+Result ConvertSpectrum(EngineState&, EngineRequest& request) {
+    EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
+    WriteSpectrumBuffer(formats::WithPeaksRederived(ReadSpectrumBuffer(buffer)), buffer);
+    return Result::Ok;
+}
+
+Result CheckSpectrum(EngineState&, EngineRequest& request) {
+    EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
+    WriteSpectrumBuffer(formats::MadeConsistent(ReadSpectrumBuffer(buffer), IsHighResolution(request)), buffer);
+    return Result::Ok;
+}
+
+Result CheckSpectrumExtra(EngineState&, EngineRequest& request) {
+    const formats::Spectrum spectrum = ReadSpectrumBuffer(Required(request.spectrum.Get()));
+    return formats::HasUsablePeaks(spectrum, IsHighResolution(request)) ? Result::Ok : Result::Failed;
+}
+
+Result RetentionIndexField(EngineState&, EngineRequest& request) {
+    const formats::Spectrum spectrum = ReadSpectrumBuffer(Required(request.spectrum.Get()));
+    const std::string tokens = formats::RetentionIndexText(spectrum.retentionIndexes);
+    SetFieldText(request.text,
+                 tokens.empty() ? "" : ToLine(formats::Field<formats::Tag>{formats::Tag::RetentionIndexes, tokens}));
+    return Result::Ok;
+}
+
+Result SpectrumHeader(EngineState&, EngineRequest& request) {
+    SetFieldText(request.text, formats::TandemConditions(ReadSpectrumBuffer(Required(request.secondSpectrum.Get()))));
+    return Result::Ok;
+}
+
+}  // namespace
+
+OperationTable FileOperations() {
+    return {
+        {EngineOp::ScanSpectrumFile, ScanSpectrumFile},
+        {EngineOp::ReadFileSpectrum, ReadFileSpectrum},
+        {EngineOp::ExportText, Export<formats::ToMsp>},
+        {EngineOp::ExportJcamp, Export<formats::ToJcamp>},
+        {EngineOp::ReadTextSize, ReadTextSize},
+        {EngineOp::ReadTextBody, ReadTextBody},
+        {EngineOp::ConvertSpectrum, ConvertSpectrum},
+        {EngineOp::CheckSpectrum, CheckSpectrum},
+        {EngineOp::CheckSpectrumExtra, CheckSpectrumExtra},
+        {EngineOp::SpectrumSummary, RetentionIndexField},
+        {EngineOp::SpectrumHeader, SpectrumHeader},
+    };
+}
+
+}  // namespace zarnms::engine
