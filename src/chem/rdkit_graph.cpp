@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "chem/elements.h"
+#include "chem/skeleton.h"
 
 namespace zarnms::chem {
 
@@ -30,34 +30,18 @@ void SilenceRdkit() {
 
 std::unique_ptr<RDKit::RWMol> ToGraph(const Molecule& molecule) {
     SilenceRdkit();
-    const auto isHydrogen = [&](int atom) { return molecule.atoms.at(atom).element == element::H; };
-    std::vector<int> foldedHydrogens(molecule.atoms.size());
-    std::vector<bool> folded(molecule.atoms.size());
-    for (const Bond& bond : molecule.bonds) {
-        if (isHydrogen(bond.from) == isHydrogen(bond.to))
-            continue;
-        folded[isHydrogen(bond.from) ? bond.from : bond.to] = true;
-        ++foldedHydrogens[isHydrogen(bond.from) ? bond.to : bond.from];
-    }
-
+    const Molecule heavy = WithoutHydrogenAtoms(molecule);
     auto graph = std::make_unique<RDKit::RWMol>();
-    std::vector<unsigned> node(molecule.atoms.size());
-    for (std::size_t i = 0; i < molecule.atoms.size(); ++i) {
-        if (folded[i])
-            continue;
-        const Atom& atom = molecule.atoms[i];
-        node[i] = graph->addAtom(false);
-        RDKit::Atom& added = *graph->getAtomWithIdx(node[i]);
+    for (const Atom& atom : heavy.atoms) {
+        RDKit::Atom& added = *graph->getAtomWithIdx(graph->addAtom(false));
         added.setAtomicNum(atom.element);
         added.setFormalCharge(atom.charge);
-        added.setNumExplicitHs(atom.hydrogens + foldedHydrogens[i]);
+        added.setNumExplicitHs(atom.hydrogens);
         added.setNoImplicit(true);
     }
-    for (const Bond& bond : molecule.bonds) {
-        if (folded[bond.from] || folded[bond.to] || bond.from == bond.to)
-            continue;
-        if (!graph->getBondBetweenAtoms(node[bond.from], node[bond.to]))
-            graph->addBond(node[bond.from], node[bond.to], BondType(bond.order));
+    for (const Bond& bond : heavy.bonds) {
+        if (bond.from != bond.to && !graph->getBondBetweenAtoms(bond.from, bond.to))
+            graph->addBond(bond.from, bond.to, BondType(bond.order));
     }
     graph->updatePropertyCache(false);
     RDKit::MolOps::cleanUp(*graph);  // one form for nitro groups and their like

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 namespace zarnms::engine {
 
 class Library;
@@ -11,5 +14,9 @@ struct ScoredHit {
     /// The match factor, 0 to 999.
     int match = 0;
 };
+
+/// Each hit's share in a vote. It falls off exponentially below the best match, so that a clear first hit decides and
+/// a crowd of equally poor ones is heard alike.
+std::vector<double> VoteShares(std::span<const ScoredHit> hits);
 
 }  // namespace zarnms::engine

@@ -1,0 +1,95 @@
+#include "engine/databases/structure_index.h"
+
+#include <algorithm>
+
+#include "base/parallel.h"
+#include "chem/molecule_text.h"
+#include "chem/skeleton.h"
+#include "engine/databases/structure_search.h"
+#include "engine/library/library.h"
+
+namespace zarnms::engine {
+
+namespace {
+
+enum Section { Shapes, Ends, GroupCounts };
+
+/// Of the structures from `first` on.
+StructureVectors::Rows Describe(const Library& library, int first, Progress& progress) {
+    constexpr std::size_t batchSize = 512;
+    const std::size_t total = std::max(0, library.StructureCount() - first + 1);
+    StructureVectors::Rows rows{std::vector<StructureShape>(total)};
+    for (std::size_t done = 0; done < total; done += batchSize) {
+        progress.Advance(done, total);
+        std::vector<GroupVector> batch(std::min(batchSize, total - done));
+        ParallelFor(batch.size(), [&](std::size_t i) {
+            const chem::Molecule molecule = ReadMolecule(library, first + static_cast<int>(done + i));
+            batch[i] = CalculateUVector(molecule);
+            rows.shapes[done + i] = ShapeOf(molecule);
+        });
+        for (const GroupVector& groups : batch) {
+            rows.groups.insert(rows.groups.end(), groups.begin(), groups.end());
+            rows.ends.push_back(static_cast<std::uint32_t>(rows.groups.size()));
+        }
+    }
+    return rows;
+}
+
+void BuildVectors(const Library& library, IndexWriter& writer, Progress& progress) {
+    StructureVectors::Rows rows = Describe(library, 1, progress);
+    writer.Add(std::move(rows.shapes));
+    writer.Add(std::move(rows.ends));
+    writer.Add(std::move(rows.groups));
+}
+
+std::span<const GroupCount> Row(std::span<const std::uint32_t> ends, std::span<const GroupCount> groups, std::size_t row) {
+    const std::size_t begin = row == 0 ? 0 : ends[row - 1];
+    return groups.subspan(begin, ends[row] - begin);
+}
+
+}  // namespace
+
+const IndexDefinition structureVectorIndex{structureVectorFile, 1, BuildVectors};
+
+StructureShape ShapeOf(const chem::Molecule& molecule) {
+    const chem::Rings rings = chem::FindRings(molecule);
+    return {StableHash(chem::CanonicalSmiles(chem::ShortestHomologue(molecule))), static_cast<std::uint32_t>(rings.count),
+            static_cast<std::uint32_t>(rings.systems)};
+}
+
+chem::Molecule ReadMolecule(const Library& library, int structureNumber) {
+    const std::optional<StoredStructure> stored = library.ReadStructure(structureNumber);
+    try {
+        return stored ? chem::ReadMolText(stored->molBlock) : chem::Molecule{};
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+StructureVectors::StructureVectors(const Library& library, Progress& progress)
+    : index(library.OpenIndex(structureVectorIndex, progress)),
+      indexed(index->Section<StructureShape>(Shapes)),
+      added(Describe(library, static_cast<int>(indexed.size()) + 1, progress)) {}
+
+std::span<const GroupCount> StructureVectors::Groups(int structureNumber) const {
+    const std::size_t row = structureNumber - 1;
+    if (row >= indexed.size()) return Row(added.ends, added.groups, row - indexed.size());
+    return Row(index->Section<std::uint32_t>(Ends), index->Section<GroupCount>(GroupCounts), row);
+}
+
+const StructureShape& StructureVectors::Shape(int structureNumber) const {
+    const std::size_t row = structureNumber - 1;
+    return row < indexed.size() ? indexed[row] : added.shapes[row - indexed.size()];
+}
+
+bool UpdateStructureIndex(const Library& library, Progress& progress) {
+    if (library.Kind() == LibraryKind::Replicates || !library.CanSaveIndexes()) return false;
+    if (library.HasIndex(structureVectorIndex)) {
+        const auto index = library.OpenIndex(structureVectorIndex, progress);
+        if (std::ssize(index->Section<StructureShape>(Shapes)) == library.StructureCount()) return false;
+    }
+    library.BuildIndex(structureVectorIndex, progress);
+    return true;
+}
+
+}  // namespace zarnms::engine

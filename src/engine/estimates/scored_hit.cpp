@@ -1,0 +1,20 @@
+#include "engine/estimates/scored_hit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarnms::engine {
+
+std::vector<double> VoteShares(std::span<const ScoredHit> hits) {
+    // A hit this many points below another has 1/e of its say.
+    constexpr double falloff = 45;
+    std::vector<double> shares;
+    if (hits.empty()) return shares;
+    const double best = std::ranges::max(hits, {}, &ScoredHit::match).match;
+    double sum = 0;
+    for (const ScoredHit& hit : hits) sum += shares.emplace_back(std::exp((hit.match - best) / falloff));
+    for (double& share : shares) share /= sum;
+    return shares;
+}
+
+}  // namespace zarnms::engine
