@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/hash.h"
 #include "base/parallel.h"
 #include "chem/molecule_text.h"
 #include "chem/skeleton.h"

@@ -6,13 +6,11 @@
 namespace zarnms::engine {
 
 std::vector<double> VoteShares(std::span<const ScoredHit> hits) {
-    // A hit this many points below another has 1/e of its say.
-    constexpr double falloff = 45;
     std::vector<double> shares;
     if (hits.empty()) return shares;
     const double best = std::ranges::max(hits, {}, &ScoredHit::match).match;
     double sum = 0;
-    for (const ScoredHit& hit : hits) sum += shares.emplace_back(std::exp((hit.match - best) / falloff));
+    for (const ScoredHit& hit : hits) sum += shares.emplace_back(std::exp((hit.match - best) / voteFalloff));
     for (double& share : shares) share /= sum;
     return shares;
 }

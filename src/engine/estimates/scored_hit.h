@@ -15,6 +15,9 @@ struct ScoredHit {
     int match = 0;
 };
 
+/// A hit this many points below another has 1/e of its say.
+inline constexpr double voteFalloff = 45;
+
 /// Each hit's share in a vote. It falls off exponentially below the best match, so that a clear first hit decides and
 /// a crowd of equally poor ones is heard alike.
 std::vector<double> VoteShares(std::span<const ScoredHit> hits);

@@ -1,0 +1,45 @@
+#include "engine/databases/other_databases.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+
+#include "base/binary_stream.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "base/mapped_file.h"
+#include "base/numbers.h"
+
+namespace zarnms::engine {
+
+int IndexOtherDatabases(const fs::path& folder, const std::function<void(const std::string& warning)>& warn) {
+    const fs::path path = FindIgnoringCase(folder, "dbs.txt").value_or(folder / "dbs.txt");
+    const MappedFile file(path);
+    if (file.Bytes().size() > std::numeric_limits<std::int32_t>::max())
+        throw Error("{} is too large for its index", path.string());
+
+    std::map<std::int32_t, std::int32_t> offsets;
+    for (int lineNumber = 0; const std::string_view line : Lines(file.Bytes())) {
+        ++lineNumber;
+        if (Trim(line).empty()) continue;
+        const auto skip = [&](std::string_view reason) { warn(fmt::format("{}:{}: skipped: {}", path.string(), lineNumber, reason)); };
+        const std::int32_t number = ParseNumber<std::int32_t>(line.substr(0, line.find('\t'))).value_or(0);
+        if (number <= 0 || std::ranges::count(line, '\t') < 2)
+            skip("not a registry number and a reference text, each followed by a TAB");
+        else if (!offsets.try_emplace(number, static_cast<std::int32_t>(line.data() - file.Bytes().data())).second)
+            skip("an earlier line has the same number");
+    }
+    if (offsets.empty()) throw Error("{} holds no usable line", path.string());
+
+    BinaryWriter index;
+    index.WriteCount(offsets.size());
+    for (const auto& [number, offset] : offsets) {
+        index.WriteInt(number);
+        index.WriteInt(offset);
+    }
+    WriteFileAtomically(FindIgnoringCase(folder, "dbs.ind").value_or(folder / "dbs.ind"), index.Bytes());
+    return static_cast<int>(offsets.size());
+}
+
+}  // namespace zarnms::engine
