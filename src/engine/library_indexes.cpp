@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/databases/structure_index.h"
+#include "engine/estimates/substructures.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library.h"
 #include "engine/names/name_list.h"
@@ -10,12 +12,14 @@
 namespace zarnms::engine {
 namespace {
 
-std::vector<const IndexDefinition*> IndexesOf(const Library& /*library*/) {
+std::vector<const IndexDefinition*> IndexesOf(const Library& library) {
     // The catalogue comes first, because others are built from it.
     std::vector<const IndexDefinition*> indexes{&catalogueIndex};
     indexes.insert(indexes.end(), {&alphabeticalNameIndex, &alphanumericNameIndex, &verbatimNameIndex});
     indexes.insert(indexes.end(), {&inchiKeyIndex, &derivativeIndex, &retentionIndexIndex});
 
+    if (library.Kind() != LibraryKind::Replicates)
+        indexes.push_back(&structureVectorIndex);
     return indexes;
 }
 
@@ -27,6 +31,8 @@ void BuildAllIndexes(const Library& library, Progress& progress) {
         ProgressStage stage(progress, i, indexes.size());
         library.BuildIndex(*indexes[i], stage);
     }
+    if (library.Kind() == LibraryKind::Main)
+        WriteSubstructureFiles(library);
 }
 
 }  // namespace zarnms::engine

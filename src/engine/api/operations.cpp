@@ -16,6 +16,7 @@ OperationTable CollectOperations() {
     // Spectrum searches.
 
     // Estimates and the small databases.
+    all.merge(EstimateOperations());
 
     return all;
 }
