@@ -91,8 +91,7 @@ public:
                 continue;
             formats::Spectrum spectrum = library.Read(number).value();
             spectrum.registryNumber = NextRegistryNumber();
-            const auto structure = library.ReadStructure(library.StructureOf(number));
-            library.Replace(number, spectrum, structure ? structure->molBlock : "");
+            library.Amend(number, spectrum);
         }
     }
 

@@ -136,7 +136,8 @@ enum class EngineIndexKind : std::int32_t {
     ExactMass = 6,
     Indexable = 10,
     Hybrid = 18,
-    InchiKey = 20,
+    /// The names pages have one row for each name, with a list of its spectra.
+    ReplicateLists = 20,
 };
 
 }  // namespace zarnms

@@ -7,6 +7,10 @@ OperationTable CollectOperations() {
     OperationTable all;
 
     // Libraries and what they hold.
+    all.merge(LibraryOperations());
+    all.merge(SpectrumOperations());
+    all.merge(NameOperations());
+    all.merge(StructureOperations());
 
     // Outside files and the checks of single spectra.
     all.merge(FileOperations());

@@ -64,10 +64,8 @@ SelectedLibrary SingleLibrary(const EngineState& state, const EngineRequest& req
 
 std::vector<SpectrumRef> ReadHits(const EngineRequest& request) {
     std::vector<SpectrumRef> hits;
-    if (request.hitCount > 0) {
-        for (const auto& hit : std::span(&Required(request.hits.Get()), static_cast<std::size_t>(request.hitCount)))
-            hits.push_back({hit.library, hit.number});
-    }
+    for (const EngineHitEntry& hit : CallersArray(request.hits.Get(), request.hitCount))
+        hits.push_back({hit.library, hit.number});
     return hits;
 }
 

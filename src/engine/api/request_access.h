@@ -38,6 +38,12 @@ T& Required(T* pointer) {
     return *pointer;
 }
 
+/// An array of the caller's; empty for a count below 1.
+template <typename T>
+std::span<T> CallersArray(T* pointer, std::int32_t count) {
+    return count > 0 ? std::span(&Required(pointer), static_cast<std::size_t>(count)) : std::span<T>();
+}
+
 std::string_view RequestText(const EngineRequest& request);
 
 EngineHitEntry LocatorOf(SpectrumRef spectrum);

@@ -12,6 +12,8 @@ inline constexpr std::uint8_t replicates = 4;
 inline constexpr std::uint8_t temporaryStore = 8;
 /// The engine's answer on opening: a read-only user library, which may hold a tandem tree.
 inline constexpr std::uint8_t tandemStatus = 16;
+/// The engine's answer on opening: an evaluation library.
+inline constexpr std::uint8_t evaluationStatus = 32;
 inline constexpr std::uint8_t structureFile = 32;
 }  // namespace selectionKind
 

@@ -234,6 +234,15 @@ void Library::Replace(int number, const formats::Spectrum& spectrum, std::string
     });
 }
 
+void Library::Amend(int number, const formats::Spectrum& spectrum) {
+    InTransaction([&] {
+        const auto old = store->Read(number);
+        if (!old)
+            throw Error("library {} has no spectrum {}", Name(), number);
+        store->Put(number, spectrum, old->structure);
+    });
+}
+
 void Library::Put(int number, const formats::Spectrum& spectrum, std::string_view molBlock) {
     std::string mol(molBlock);
     if (mol.empty() && spectrum.molecule && !spectrum.molecule->Empty())

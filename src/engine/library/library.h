@@ -91,6 +91,8 @@ public:
     int Add(const formats::Spectrum& spectrum, std::string_view molBlock = {});
     /// Puts another spectrum under a number that was given before, even if that spectrum has been deleted.
     void Replace(int number, const formats::Spectrum& spectrum, std::string_view molBlock = {});
+    /// Changes a spectrum that is there, and leaves it its structure.
+    void Amend(int number, const formats::Spectrum& spectrum);
     void Delete(int number);
     void SetEvaluations(int number, std::span<const std::string> lines);
     /// Runs several changes as one: much faster, and either all of them are stored or none.

@@ -1,0 +1,137 @@
+#include <algorithm>
+
+#include "base/files.h"
+#include "base/numbers.h"
+#include "engine/api/request.h"
+#include "engine/api/request_access.h"
+#include "engine/library/key_indexes.h"
+#include "engine/library_builder.h"
+
+namespace zarnms::engine {
+namespace {
+
+std::string_view TextOrEmpty(const char* text) {
+    return text == nullptr ? "" : text;
+}
+
+/// `GetLibraryInfo` is where damage is reported; here a damaged library must only not keep the others closed.
+std::shared_ptr<Library> TryOpen(const fs::path& folder) {
+    try {
+        return std::make_shared<Library>(folder);
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+std::uint8_t StatusOf(const Library& library, std::uint8_t listedKind) {
+    return library.Kind() == LibraryKind::Tandem       ? selectionKind::tandemStatus
+           : library.Kind() == LibraryKind::Evaluation ? selectionKind::evaluationStatus
+                                                       : listedKind;
+}
+
+Result OpenLibraries(EngineState& state, EngineRequest& request) {
+    LibrarySelectionBlock& selection = request.selection;
+    const auto folders = Split(TextOrEmpty(selection.folders), '\r');
+    if (selection.count < 0 || selection.count > LibrarySelectionBlock::capacity ||
+        selection.count > std::ssize(folders))
+        return Result::BadRequest;
+
+    state.libraryFolder = TextOrEmpty(selection.libraryFolder);
+    state.workFolder = TextOrEmpty(selection.workFolder);
+    state.libraries.clear();
+    for (std::size_t i = 0; std::ssize(state.libraries) < selection.count; ++i) {
+        if (const auto& library = state.libraries.emplace_back(TryOpen(folders[i])))
+            selection.kinds[i] = StatusOf(*library, selection.kinds[i]);
+    }
+    const bool noneOpened = std::ranges::count(state.libraries, nullptr) == selection.count && selection.count > 0;
+    return noneOpened ? Result::Failed : Result::Ok;
+}
+
+/// Tells whether all of them did open.
+Result FinishOpenLibraries(EngineState& state, EngineRequest&) {
+    return std::ranges::count(state.libraries, nullptr) == 0 ? Result::Ok : Result::Failed;
+}
+
+Result CreateLibrary(EngineState&, EngineRequest& request) {
+    if (RequestText(request).empty())
+        return Result::BadText;
+    BuildLibrary(RequestText(request), LibraryKind::User, std::span<const formats::Spectrum>());
+    return Result::Ok;
+}
+
+Result DeleteLibrary(EngineState& state, EngineRequest& request) {
+    const auto [index, library] = SingleLibrary(state, request);
+    if (IsReferenceKind(library->Kind()) || !library->CanSaveIndexes())
+        return Result::ReadOnly;
+    const fs::path folder = library->Folder();
+    state.libraries[static_cast<std::size_t>(index)].reset();
+    fs::remove_all(folder);
+    return Result::Ok;
+}
+
+template <int (Library::*statistic)() const>
+Result AnswerWith(EngineState& state, EngineRequest& request) {
+    Required(request.numbers.Get()) = (SingleLibrary(state, request).library->*statistic)();
+    return Result::Ok;
+}
+
+/// 0 for each library that has the feature.
+template <typename Predicate>
+Result AnswerForEachLibrary(const EngineState& state, EngineRequest& request, Predicate hasFeature) {
+    const auto answers = CallersArray(request.numbers.Get(), static_cast<std::int32_t>(state.libraries.size()));
+    std::ranges::transform(state.libraries, answers.begin(), [&](const std::shared_ptr<Library>& library) {
+        return library && hasFeature(*library) ? engineResult::ok : engineResult::noIndex;
+    });
+    return Result::Ok;
+}
+
+bool HasIndexFile(const Library& library, std::string_view name) {
+    return fs::exists(library.Folder() / IndexDefinition{name, 0, nullptr}.FileName(library.Kind()));
+}
+
+bool HasFeature(const Library& library, EngineIndexKind kind) {
+    switch (kind) {
+        case EngineIndexKind::Writable: return library.IsWritable();
+        case EngineIndexKind::PrecursorMz:
+            // The program asks once, and a library that can be written may get tandem spectra at any time.
+            return library.IsWritable() || library.HasPrecursors();
+        case EngineIndexKind::RegistryNumber: return library.IsWritable() || library.HighestRegistryNumber() != 0;
+        case EngineIndexKind::ExactMass: return HasIndexFile(library, "exactmw");
+        case EngineIndexKind::Indexable: return library.CanSaveIndexes();
+        case EngineIndexKind::Hybrid: return HasIndexFile(library, "loss_am0");
+        case EngineIndexKind::ReplicateLists: return library.Kind() == LibraryKind::Tandem;
+    }
+    throw ResultError(Result::BadText);
+}
+
+Result IndexStatus(EngineState& state, EngineRequest& request) {
+    const auto kind = ParseNumber<int>(RequestText(request));
+    if (!kind)
+        return Result::BadText;
+    return AnswerForEachLibrary(state, request, [&](const Library& library) {
+        return HasFeature(library, static_cast<EngineIndexKind>(*kind));
+    });
+}
+
+Result IndexStatusExtra(EngineState& state, EngineRequest& request) {
+    return AnswerForEachLibrary(state, request, [](const Library& library) { return library.HasCompoundIds(); });
+}
+
+}  // namespace
+
+OperationTable LibraryOperations() {
+    return {
+        {EngineOp::OpenLibraries, OpenLibraries},
+        {EngineOp::FinishOpenLibraries, FinishOpenLibraries},
+        {EngineOp::CreateLibrary, CreateLibrary},
+        {EngineOp::DeleteLibrary, DeleteLibrary},
+        {EngineOp::CountSpectra, AnswerWith<&Library::Count>},
+        {EngineOp::FirstId, AnswerWith<&Library::FirstNumber>},
+        {EngineOp::LastId, AnswerWith<&Library::LastNumber>},
+        {EngineOp::IndexStatus, IndexStatus},
+        {EngineOp::IndexStatusExtra, IndexStatusExtra},
+        {EngineOp::IndexInchiKey, RebuildIndexes<inchiKeyIndex>},
+    };
+}
+
+}  // namespace zarnms::engine

@@ -1,0 +1,291 @@
+#include <algorithm>
+
+#include "chem/molecule_text.h"
+#include "engine/api/request.h"
+#include "engine/api/request_access.h"
+#include "engine/api/spectrum_buffer.h"
+#include "engine/api/spectrum_conversion.h"
+#include "engine/api/structure_stores.h"
+#include "engine/library/key_indexes.h"
+
+namespace zarnms::engine {
+namespace {
+
+using formats::ColumnType;
+using formats::Spectrum;
+
+/// The program replaces a spectrum by deleting it and adding another. Between the two, the engine keeps the old one:
+/// the new one takes over its number and history, and if it cannot be added the old one is put back.
+struct Replacement {
+    std::int64_t library = 0;
+    std::optional<Spectrum> old;
+    std::vector<std::string> evaluations;
+};
+
+Spectrum ReadAt(const EngineState& state, const EngineHitEntry& locator) {
+    if (auto spectrum = state.LibraryAt(locator.library).Read(locator.number))
+        return std::move(*spectrum);
+    throw ResultError(Result::NotFound);
+}
+
+Library& Writable(Library& library) {
+    if (!library.IsWritable())
+        throw ResultError(Result::ReadOnly);
+    return library;
+}
+
+void SetLocators(const EngineState& state, SpectrumRef spectrum, EngineSpectrumBuffer& buffer) {
+    buffer.SetId(spectrum.number);
+    buffer.locator = LocatorOf(spectrum);
+    buffer.structureLocator = LibraryStructureLocator(state, spectrum.library,
+                                                      state.LibraryAt(spectrum.library).StructureOf(spectrum.number));
+}
+
+/// For a reference spectrum, the others of its CAS number in its own library and in the replicates libraries.
+std::vector<SpectrumRef> RelatedSpectra(const EngineState& state, SpectrumRef spectrum, std::uint32_t casNumber) {
+    std::vector<SpectrumRef> related;
+    if (!IsReferenceKind(state.LibraryAt(spectrum.library).Kind()))
+        return related;
+    for (int index = 0; index < std::ssize(state.libraries); ++index) {
+        const Library* library = state.FindLibrary(index);
+        if (library == nullptr || (index != spectrum.library && library->Kind() != LibraryKind::Replicates))
+            continue;
+        for (const int number : library->FindByCas(casNumber))
+            related.push_back({index, number});
+    }
+    std::erase(related, spectrum);
+    return related;
+}
+
+void Deliver(const EngineState& state, const EngineRequest& request, const Spectrum& spectrum) {
+    EngineSpectrumBuffer& buffer = Required(request.secondSpectrum.Get());
+    const SpectrumRef where{request.locator.library, request.locator.number};
+    WriteSpectrumBuffer(spectrum, buffer);
+    SetLocators(state, where, buffer);
+
+    const int capacity = std::clamp(buffer.relatedCount.Get(), 0, EngineSpectrumBuffer::maxRelated);
+    auto related = capacity > 0 ? RelatedSpectra(state, where, spectrum.casNumber) : std::vector<SpectrumRef>();
+    related.resize(std::min(related.size(), static_cast<std::size_t>(capacity)));
+    std::ranges::transform(related, buffer.related, LocatorOf);
+    buffer.relatedCount = static_cast<std::int32_t>(related.size());
+}
+
+Result ReadSpectrum(EngineState& state, EngineRequest& request) {
+    Deliver(state, request, ReadAt(state, request.locator));
+    return Result::Ok;
+}
+
+/// What a hit list needs: the tagged fields, but only the count of the synonyms, and the codes of the MS/MS filter.
+Result ReadSpectrumForMatch(EngineState& state, EngineRequest& request) {
+    Spectrum spectrum = ReadAt(state, request.locator);
+    const auto synonyms = std::exchange(spectrum.synonyms, {});
+    Deliver(state, request, spectrum);
+
+    EngineSpectrumBuffer& buffer = *request.secondSpectrum.Get();
+    buffer.engineBytes[0] = static_cast<std::uint8_t>(std::min<int>(buffer.texts.count, UINT8_MAX));
+    buffer.texts.count = static_cast<std::int32_t>(synonyms.size());
+    buffer.matchValue = static_cast<std::int16_t>(ClassifyPrecursor(spectrum.PrecursorType(), spectrum.SpectrumType()));
+    buffer.matchCode = static_cast<std::uint8_t>(ClassifyInstrument(spectrum.InstrumentType()));
+    return Result::Ok;
+}
+
+/// Gives an index of unspecified column type that type, unless the spectrum has a measured one of it.
+bool SpecifyColumn(Spectrum& spectrum, ColumnType column) {
+    const auto index =
+        std::ranges::find(spectrum.retentionIndexes, ColumnType::Unspecified, &formats::RetentionIndex::column);
+    if (index == spectrum.retentionIndexes.end() || spectrum.RetentionIndexOn(column))
+        return false;
+    index->column = column;
+    return true;
+}
+
+std::shared_ptr<const chem::Molecule> MoleculeAt(EngineState& state, const EngineHitEntry& structureLocator) {
+    const auto source = FindStructureSource(state, structureLocator);
+    return source ? std::make_shared<const chem::Molecule>(source->Read(structureLocator.number)) : nullptr;
+}
+
+std::shared_ptr<const chem::Molecule> MoleculeOfSmiles(std::string_view smiles) {
+    try {
+        return smiles.empty() ? nullptr : std::make_shared<const chem::Molecule>(chem::MoleculeFromSmiles(smiles));
+    } catch (const Error&) {
+        return nullptr;  // The spectrum is worth keeping without it.
+    }
+}
+
+/// The evaluation line that a buffer brings along; one of the operations leaves its count at 0.
+std::string EvaluationIn(const EngineSpectrumBuffer& buffer) {
+    EngineTextList list = buffer.secondTexts;
+    list.count = 1;
+    const auto lines = ReadTextList(list);
+    return lines.empty() ? std::string() : std::string(lines.front());
+}
+
+/// Stores under `number`, or under a new one for 0. The latest evaluation is also the spectrum's status.
+int Store(Library& library, int number, Spectrum spectrum, std::vector<std::string> evaluations,
+          const std::string& newEvaluation = {}) {
+    if (!newEvaluation.empty()) {
+        if (evaluations.empty() || evaluations.back() != newEvaluation)
+            evaluations.push_back(newEvaluation);
+        spectrum.tags.Set(formats::Tag::Status, newEvaluation);
+    }
+    library.InTransaction([&] {
+        if (number == 0)
+            number = library.Add(spectrum);
+        else
+            library.Replace(number, spectrum);
+        library.SetEvaluations(number, evaluations);
+    });
+    return number;
+}
+
+Spectrum ReadWithMolecule(const EngineState& state, const EngineHitEntry& locator) {
+    Spectrum spectrum = ReadAt(state, locator);
+    spectrum.molecule = state.LibraryAt(locator.library).MoleculeOf(locator.number);
+    return spectrum;
+}
+
+Result AddSpectrum(EngineState& state, EngineRequest& request) {
+    const auto [index, library] = SingleLibrary(state, request);
+    EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
+    Replacement replaced = std::exchange(state.Part<Replacement>(), {});
+    if (request.mode != requestMode::partOfReplacement || replaced.library != library->Identity())
+        replaced = {};
+    const int oldNumber = replaced.old ? replaced.old->idNumber : 0;
+    try {
+        Spectrum spectrum = ReadSpectrumBuffer(buffer);
+        SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits));
+        spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
+        // An edited spectrum that comes without a structure has had it taken away.
+        if (!spectrum.molecule && !replaced.old)
+            spectrum.molecule = MoleculeOfSmiles(spectrum.Smiles());
+        const int number =
+            Store(Writable(*library), oldNumber, std::move(spectrum), replaced.evaluations, EvaluationIn(buffer));
+        SetLocators(state, {index, number}, buffer);
+    } catch (const Error&) {
+        if (replaced.old)
+            Store(*library, oldNumber, *replaced.old, replaced.evaluations);
+        throw;
+    }
+    return Result::Ok;
+}
+
+Result DeleteSpectrum(EngineState& state, EngineRequest& request) {
+    const auto [index, library] = SingleLibrary(state, request);
+    const EngineHitEntry locator = Required(request.spectrum.Get()).locator;
+    if (locator.library != index)
+        return Result::BadRequest;
+    Replacement replaced;
+    if (request.mode == requestMode::partOfReplacement)
+        replaced = {library->Identity(), ReadWithMolecule(state, locator), library->Evaluations(locator.number)};
+    Writable(*library).Delete(locator.number);
+    state.Part<Replacement>() = std::move(replaced);
+    return Result::Ok;
+}
+
+Result ReadComment(EngineState& state, EngineRequest& request) {
+    const auto lines = state.LibraryAt(request.locator.library).Evaluations(request.locator.number);
+    EngineTextList list{&Required(request.textArea.Get()), request.recordSize, 0};
+    // The latest evaluations matter most, so it is the oldest that give way.
+    auto first = lines.end();
+    for (std::size_t used = 0;
+         first != lines.begin() && std::cmp_less(used += first[-1].size() + 1, request.recordSize.Get());)
+        --first;
+    WriteTextList({first, lines.end()}, list);
+    request.outputSize = list.count;
+    return Result::Ok;
+}
+
+/// Records that a spectrum has replaced another: its history becomes the other's lines and its own new one.
+Result ReplaceSpectrum(EngineState& state, EngineRequest& request) {
+    const EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
+    Library& library = Writable(state.LibraryAt(buffer.locator.library));
+    auto evaluations = library.Evaluations(buffer.locator.number);
+    if (request.secondSpectrum != nullptr) {
+        // A spectrum that has kept its number has the whole history already, and the program may have seen only a part.
+        auto next = evaluations.begin();
+        const std::vector<std::string> known = evaluations;
+        for (const std::string_view line : ReadTextList(request.secondSpectrum->secondTexts)) {
+            if (std::ranges::find(known, line) == known.end())
+                next = std::next(evaluations.emplace(next, line));
+        }
+    }
+    Store(library, buffer.locator.number, ReadWithMolecule(state, buffer.locator), evaluations, EvaluationIn(buffer));
+    return Result::Ok;
+}
+
+/// Where a search spectrum is to be kept: where it is, or else as a new spectrum of the first evaluation library.
+std::optional<SpectrumRef> HomeOfSearchSpectrum(const EngineState& state, const EngineHitEntry& locator) {
+    const auto takesEvaluations = [&](int index) {
+        const Library* library = state.FindLibrary(index);
+        return library != nullptr && library->Kind() == LibraryKind::Evaluation && library->IsWritable();
+    };
+    if (takesEvaluations(locator.library))
+        return SpectrumRef{locator.library, locator.number};
+    for (int index = 0; index < std::ssize(state.libraries); ++index) {
+        if (takesEvaluations(index))
+            return SpectrumRef{index, 0};
+    }
+    return std::nullopt;
+}
+
+/// Gives the search spectrum the compound identity of a hit. It is one transaction, so the spectrum is never lost.
+Result StoreSearchSpectrum(EngineState& state, EngineRequest& request) {
+    EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
+    const EngineHitEntry target = Required(request.hits.Get());
+    const Library* targetLibrary = state.FindLibrary(target.library);
+    const auto hit = targetLibrary != nullptr ? targetLibrary->Read(target.number) : std::nullopt;
+    if (!hit)
+        return Result::StoreTargetUnreadable;
+    auto home = HomeOfSearchSpectrum(state, buffer.locator);
+    if (!home)
+        return Result::StoreTargetReadOnly;
+    try {
+        Library& library = state.LibraryAt(home->library);
+        Spectrum spectrum = home->number != 0 ? ReadAt(state, buffer.locator) : ReadSpectrumBuffer(buffer);
+        spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
+        spectrum.compoundId = hit->compoundId;
+        spectrum.compoundHash = hit->compoundHash;
+        home->number = Store(library, home->number, spectrum, library.Evaluations(home->number), EvaluationIn(buffer));
+    } catch (const Error&) {
+        return Result::StoreRolledBack;
+    }
+    SetLocators(state, *home, buffer);
+    return Result::Ok;
+}
+
+/// Also gives the indexes of unspecified column type the type that the request names, where the library allows it.
+Result IndexRetentionIndex(EngineState& state, EngineRequest& request) {
+    const auto [index, library] = SingleLibrary(state, request);
+    RequestProgress progress(request);
+    if (library->IsWritable()) {
+        const std::vector<int> numbers = FindWithRetentionIndex(*library);
+        library->InTransaction([&, index = index, library = library] {
+            for (std::size_t i = 0; i < numbers.size(); ++i) {
+                progress.Advance(i, numbers.size());
+                Spectrum spectrum = ReadAt(state, LocatorOf({index, numbers[i]}));
+                if (SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits)))
+                    library->Amend(numbers[i], spectrum);
+            }
+        });
+    }
+    library->BuildIndex(retentionIndexIndex, progress);
+    return Result::Ok;
+}
+
+}  // namespace
+
+OperationTable SpectrumOperations() {
+    return {
+        {EngineOp::ReadSpectrum, ReadSpectrum},
+        {EngineOp::ReadSpectrumAlternate, ReadSpectrum},
+        {EngineOp::ReadSpectrumForMatch, ReadSpectrumForMatch},
+        {EngineOp::AddSpectrum, AddSpectrum},
+        {EngineOp::DeleteSpectrum, DeleteSpectrum},
+        {EngineOp::ReadComment, ReadComment},
+        {EngineOp::ReplaceSpectrum, ReplaceSpectrum},
+        {EngineOp::StoreSearchSpectrum, StoreSearchSpectrum},
+        {EngineOp::IndexRetentionIndex, IndexRetentionIndex},
+    };
+}
+
+}  // namespace zarnms::engine
