@@ -1,0 +1,149 @@
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "base/fixed_text.h"
+#include "engine/api/engine_op.h"
+#include "engine/api/engine_state.h"
+#include "engine/api/operations.h"
+#include "engine/api/owned_spectrum_buffer.h"
+#include "engine/api/packed_mz.h"
+#include "engine/api/request.h"
+#include "engine/api/spectrum_conversion.h"
+#include "engine/library/library.h"
+#include "engine/library_builder.h"
+#include "formats/spectrum_file.h"
+#include "support/temp_folder.h"
+
+namespace zarnms::engine {
+namespace {
+
+using formats::ColumnType;
+using formats::RetentionIndex;
+using formats::Spectrum;
+using formats::Tag;
+using testing::ElementsAre;
+
+Spectrum Parse(std::string text) {
+    return formats::SpectrumFile("a.msp", std::move(text)).Read(0);
+}
+
+const char* const tandemText =
+    "Name: A\nSynon: B\nFormula: C8H10N4O2\nDB#: 70000\nCAS#: 58-08-2\nPrecursorMZ: 195.08765\nIon_mode: N\n"
+    "Precursor_type: [M+H]+\nCollision_energy: 20 eV\nRI: s=1800/5/7 p=2900\nPredicted_RI: 1790/20/80\nRT: 3.5\n"
+    "Comment: words\nNum Peaks: 2\n110.071 20.5 \"C5H8N3+\t?\"\n138.0662 999\n";
+
+class FileHandlers : public testing::Test {
+protected:
+    FileHandlers() { request.spectrum = request.secondSpectrum = buffer.Get(); }
+
+    Result Run(EngineOp op) { return FileOperations().at(op)(state, request); }
+
+    test::TempFolder folder;
+    EngineState state;
+    EngineRequest request{};
+    OwnedSpectrumBuffer buffer;
+};
+
+TEST_F(FileHandlers, TheBufferCarriesAWholeSpectrum) {
+    for (const Spectrum& spectrum : {Parse(tandemText), Parse("41 0; 43 999 \"?\""), Parse("41.04 1")}) {
+        WriteSpectrumBuffer(spectrum, *buffer);
+        EXPECT_EQ(ReadSpectrumBuffer(*buffer), spectrum);
+        EXPECT_EQ(buffer->precursorMz != 0u, spectrum.IsAccurate());
+    }
+}
+
+TEST_F(FileHandlers, OfTooManyAccuratePeaksTheWeakestStayBehind) {
+    Spectrum spectrum;
+    for (int i = 0; i < 30000; ++i)
+        spectrum.accuratePeaks.push_back({100 + i / 64.0, i == 29999 ? 999.0 : 1.0});
+    WriteSpectrumBuffer(spectrum, *buffer);
+    const auto carried = ReadSpectrumBuffer(*buffer).accuratePeaks;
+    EXPECT_THAT(carried.size(), testing::AllOf(testing::Gt(15000u), testing::Le(20000u)));
+    EXPECT_EQ(carried.back(), spectrum.accuratePeaks.back());
+}
+
+TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
+    const std::string source = folder.Write("in.msp", std::string("Name: bad\nNum Peaks: 2\n41 1\n\n") + tandemText);
+    const std::string names = folder / "names";
+    request.sourcePath = source.c_str();
+    request.outputPath = names.c_str();
+    ASSERT_EQ(Run(EngineOp::ScanSpectrumFile), Result::Ok);
+    EXPECT_EQ(request.entryCount, 2);
+    EXPECT_EQ(ReadFile(names), "(unreadable, line 1: the entry has only 1 of its 2 peaks) 1\nA 2\n");
+
+    SetFieldText(request.text, "2");
+    request.mode =
+        (1 + 1) << requestMode::importProductAccuracyShift | (3 + 1) << requestMode::importPrecursorAccuracyShift;
+    request.shared.importing.secondCoefficient = 1;
+    request.shared.importing.relativeThreshold = 0.05;
+    ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok);
+    const Spectrum read = ReadSpectrumBuffer(*buffer);
+    EXPECT_THAT(read.accuratePeaks, ElementsAre(formats::AccuratePeak{139.1, 999}));
+    EXPECT_EQ(read.precursorMz, 195.088);
+    EXPECT_TRUE(read.synonyms.empty());
+
+    folder.Write("in.msp", "Subject: not a spectrum\n");
+    EXPECT_EQ(Run(EngineOp::ReadFileSpectrum), Result::NotFound) << "the file has changed";
+    EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
+}
+
+TEST_F(FileHandlers, ExportAppendsOnALineOfItsOwn) {
+    const std::string path = folder.Write("out.msp", "Name: first\nNum Peaks: 1\n41 1");
+    request.outputPath = path.c_str();
+    WriteSpectrumBuffer(Parse(tandemText), *buffer);
+    ASSERT_EQ(Run(EngineOp::ExportText), Result::Ok);
+    EXPECT_THAT(formats::ReadSpectra(path), ElementsAre(Parse("Name: first\n41 1"), Parse(tandemText)));
+}
+
+TEST_F(FileHandlers, AnEditedSpectrumFollowsItsRowsAndFields) {
+    Spectrum edited = Parse(tandemText);
+    edited.accuratePeaks = {{60.02, 5}, {59.98, 5}, {41.04, 20}};
+    edited.tags.Set(Tag::PrecursorMz, "200.5");
+    edited.tags.Set(Tag::IonMode, "positive");
+    edited.tags.Set(Tag::RetentionIndexes, "s=1800 n=1750");
+
+    for (const bool highResolution : {true, false}) {
+        WriteSpectrumBuffer(edited, *buffer);
+        request.mode = highResolution ? requestMode::hasPrecursor : 0;
+        for (const EngineOp op : {EngineOp::ConvertSpectrum, EngineOp::CheckSpectrum, EngineOp::CheckSpectrumExtra})
+            ASSERT_EQ(Run(op), Result::Ok);
+        const Spectrum checked = ReadSpectrumBuffer(*buffer);
+        EXPECT_THAT(checked.peaks, ElementsAre(formats::Peak{41, 999}, formats::Peak{60, 500}));
+        EXPECT_EQ(checked.accuratePeaks.size(), highResolution ? 3u : 0u);
+        EXPECT_EQ(buffer->precursorMz, highResolution ? EncodePackedMz(200.5) : 0u);
+        EXPECT_EQ(checked.polarity, formats::Polarity::Positive);
+        EXPECT_THAT(checked.retentionIndexes, ElementsAre(RetentionIndex{ColumnType::SemiStandardNonPolar, 1800, 5, 7},
+                                                          RetentionIndex{ColumnType::StandardNonPolar, 1750}));
+    }
+    WriteSpectrumBuffer(Parse("2001 1"), *buffer);
+    EXPECT_EQ(Run(EngineOp::CheckSpectrumExtra), Result::Failed);
+}
+
+TEST_F(FileHandlers, DescribesASpectrum) {
+    const auto textOf = [&](EngineOp op, const char* entry) {
+        WriteSpectrumBuffer(Parse(entry), *buffer);
+        Run(op);
+        return std::string(FieldText(request.text));
+    };
+    EXPECT_EQ(textOf(EngineOp::SpectrumSummary, tandemText), "$:29s=1800/5/7 p=2900");
+    EXPECT_EQ(textOf(EngineOp::SpectrumSummary, "41 1"), "");
+    EXPECT_THAT(textOf(EngineOp::SpectrumHeader, tandemText), testing::StartsWith(" [M+H]+ 20 eV P=195.087"));
+    EXPECT_EQ(textOf(EngineOp::SpectrumHeader, "41 1"), "");
+}
+
+TEST_F(FileHandlers, FindsTheReferencesThatACommentNames) {
+    const Spectrum spectra[] = {Parse("41 1")};
+    BuildLibrary(folder / "lib", LibraryKind::User, spectra);
+    folder.Write("lib/references.txt", "yeast\tA. Author\r\nyeast2\tB. Author\r\nserum\tC. Author\r\n");
+    state.libraries = {std::make_shared<Library>(folder / "lib")};
+    SetFieldText(buffer->comment, "Sample=serum/yeast");
+    ASSERT_EQ(Run(EngineOp::ReadTextSize), Result::Ok);
+    EXPECT_EQ(buffer->longText.count, 2);
+    std::vector<char> body(static_cast<std::size_t>(buffer->longText.size));
+    buffer->longText.data = body.data();
+    ASSERT_EQ(Run(EngineOp::ReadTextBody), Result::Ok);
+    EXPECT_THAT(ReadTextList(buffer->longText), ElementsAre("yeast\tA. Author", "serum\tC. Author"));
+}
+
+}  // namespace
+}  // namespace zarnms::engine

@@ -1,0 +1,59 @@
+#include <gmock/gmock.h>
+
+#include "text_spectra.h"
+
+namespace zarnms::formats {
+namespace {
+
+TEST(ImportOptions, ShapeThePeaks) {
+    const std::string peaks = "100.004 10; 100.001 30; 200.6 200; 300.25 1";
+    const std::string precursor = "PrecursorMZ: 301.12345\n";
+    using enum WithoutPrecursor;
+    const struct {
+        std::string header;
+        ImportOptions options;
+        const char* expected;
+    } cases[] = {
+        {"", {}, "100.001 149.85, 100.004 49.95, 200.6 999, 300.25 5"},
+        {"", {.withoutPrecursor = Nominal}, "100 200, 201 999, 300 5"},
+        {"", {.withoutPrecursor = Nominal, .mzFactor = 0.999}, "100 200, 200 999, 300 5"},
+        {"", {.withoutPrecursor = Nominal, .mzOffset = -1}, "99 200, 200 999, 299 5"},
+        {"", {.withoutPrecursor = Nominal, .relativeThreshold = 0.2}, "100 200, 201 999"},
+        {"", {.absoluteThreshold = 30}, "100.001 149.85, 200.6 999"},
+        {"",
+         {.withoutPrecursor = Accurate, .productDecimals = 0, .noPrecursorDecimals = 2},
+         "100 199.8, 200.6 999, 300.25 5"},
+        {precursor,
+         {.withoutPrecursor = Nominal, .productDecimals = 1, .noPrecursorDecimals = 4},
+         "100 199.8, 200.6 999, 300.3 5"},
+    };
+    for (const auto& [header, options, expected] : cases)
+        EXPECT_EQ(PeakText(ReadFirst("a.msp", header + peaks, options)), expected);
+}
+
+TEST(ImportOptions, ShapeTheFields) {
+    const Spectrum tandem =
+        ReadFirst("a.msp", "Synon: B\nPrecursorMZ: 343.07,191.05613\nRI: 986,97\n41 1",
+                  {.synonyms = false, .precursorDecimals = 2, .unspecifiedColumn = ColumnType::Polar});
+    EXPECT_TRUE(tandem.synonyms.empty());
+    EXPECT_EQ(tandem.precursorMz, 191.06);
+    EXPECT_EQ(tandem.tags.Get(Tag::PrecursorMz), "343.07,191.06");
+    EXPECT_THAT(tandem.retentionIndexes, testing::ElementsAre(RetentionIndex{ColumnType::Polar, 987}));
+
+    const Spectrum inSource = ReadFirst("a.msp", "41 1", {.withoutPrecursor = WithoutPrecursor::InSource});
+    EXPECT_TRUE(inSource.IsAccurate());
+    EXPECT_EQ(inSource.SpectrumType(), "ms1");
+}
+
+TEST(IntegerPeaks, OfTooManyTheWeakestGo) {
+    std::vector<AccuratePeak> raw;
+    for (int mz = 1; mz <= 1000; ++mz)
+        raw.push_back({1.0 * mz, 1.0 * mz});
+    const std::vector<Peak> peaks = ToIntegerPeaks(raw);
+    ASSERT_EQ(peaks.size(), maxIntegerPeaks);
+    EXPECT_EQ(peaks.front(), (Peak{201, 201}));
+    EXPECT_EQ(peaks.back(), (Peak{1000, 999}));
+}
+
+}  // namespace
+}  // namespace zarnms::formats

@@ -1,0 +1,117 @@
+#include <gmock/gmock.h>
+
+#include "formats/elu.h"
+#include "text_spectra.h"
+
+namespace zarnms::formats {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Msp, ReadsEveryStyleOfPeakList) {
+    for (const char* peaks : {"41 50\n43 100\n", "41 50; 43 100;", "41:50 43:100", "(41, 50) (43, 100)", "43,1e2 41,50",
+                              "{41 50}[43 100]", "41\t5.0E+1\r43\t100\r", "41 20; 41 30; 43 100"}) {
+        EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("Name: A\nNum Peaks: 2\n") + peaks)), "41 500, 43 999")
+            << peaks;
+    }
+}
+
+TEST(Msp, ReadsAnnotations) {
+    const Spectrum spectrum = ReadFirst("a.msp",
+                                        "Name: A\nNum Peaks: 5\n"
+                                        "91.05 999 \"C7H7+; 2 ppm\"; 92.05 70 \"say \"\"x\"\"\"\n"
+                                        "93.05 5 [M+H]+\n94.05 4 1\n95.05 Tr\n");
+    EXPECT_EQ(PeakText(spectrum), "91.05 999 C7H7+; 2 ppm, 92.05 70 say \"x\", 93.05 5 [M+H]+, 94.05 4 1, 95.05 0");
+}
+
+TEST(Msp, PutsKeysOfAnySpellingIntoTheirFields) {
+    const Spectrum spectrum = ReadFirst("a.msp",
+                                        "\xEF\xBB\xBF"
+                                        "PRECURSORTYPE: [M-2H]2-\nprecursor m/z: 150,5\nFormula: C6H5Br\n"
+                                        "NAME: α-Café\nSynon: $:0520 eV\nSynon: Caf\xE9\nMW: 157,01\n"
+                                        "CAS#: 108-86-1; ZARN#: 77\nRI: s=900/5/12 p=1300\nInChIKey: N/A\n"
+                                        "Colour: pale blue\nComments: \"SMILES=Brc1ccccc1\"\nNum Peaks: 1\n77 1\n");
+    EXPECT_EQ(spectrum.name, "\xE0-Caf\xE9");
+    EXPECT_THAT(spectrum.synonyms, ElementsAre("Caf\xE9"));
+    EXPECT_EQ(spectrum.CollisionEnergy(), "20 eV");
+    EXPECT_EQ(spectrum.precursorMz, 150.5);
+    EXPECT_EQ(spectrum.polarity, Polarity::Negative);
+    EXPECT_EQ(spectrum.Charge(), 2);
+    EXPECT_EQ(spectrum.nominalMass, 156) << "the average weight rounds to another number";
+    EXPECT_NEAR(spectrum.exactMass, 155.9575, 1e-4);
+    EXPECT_EQ(spectrum.casNumber, 108861u);
+    EXPECT_EQ(spectrum.registryNumber, 77u);
+    EXPECT_THAT(spectrum.retentionIndexes, ElementsAre(RetentionIndex{ColumnType::SemiStandardNonPolar, 900, 5, 12},
+                                                       RetentionIndex{ColumnType::Polar, 1300}));
+    EXPECT_EQ(spectrum.InchiKey(), "");
+    EXPECT_EQ(spectrum.Smiles(), "Brc1ccccc1");
+    EXPECT_EQ(spectrum.comment, "\"SMILES=Brc1ccccc1\" Colour=\"pale blue\"");
+}
+
+TEST(Msp, ABadEntryCostsOnlyItself) {
+    EXPECT_THAT(Outcomes("list.msp",
+                         "Name: A\nNum Peaks: 1\n41 1\n"
+                         "Name: cut short\nNum Peaks: 3\n41 1\n\n"
+                         "Name: no list\n\n"
+                         "Formula: CH4\nName: B\nNum Peaks: 1\n16 1\n\n"
+                         "Name: words\nNum Peaks: 2\n41 1\n43 many\n\n"
+                         "Name: negative\nNum Peaks: 1\n41 -1\n\n"
+                         "Name: empty\nNum Peaks: 0\n\n"
+                         "MW: 16\n16 1\n"),
+                ElementsAre("A", "4: the entry has only 1 of its 3 peaks", "8: the entry has no peak list", "B",
+                            "15: \"43 many\" is not a peak", "20: the intensity -1 at m/z 41 is out of range",
+                            "24: the entry has no peaks", "list #8"));
+}
+
+Spectrum FullSpectrum() {
+    Spectrum spectrum = ReadFirst("a.msp", "PrecursorMZ: 181.07\n81.07 12.5 \"y1\t?\"\n163.0601 999\n181 0.002");
+    spectrum.name = "\xE1-Name: odd";
+    spectrum.formula = "C6H12O6";
+    spectrum.comment = "costs $$ 5; \"x=1\"";
+    spectrum.contributor = "A laboratory";
+    spectrum.synonyms = {"One", "Two, too"};
+    spectrum.idNumber = 70000;
+    spectrum.casNumber = 50997;
+    spectrum.registryNumber = 12;
+    spectrum.compoundId = 13;
+    spectrum.compoundHash = "abc";
+    spectrum.nominalMass = 180;
+    spectrum.exactMass = 180.063388;
+    spectrum.retentionIndexes = {{ColumnType::Definition, 1000}, {ColumnType::StandardNonPolar, 990, 3, 4}};
+    spectrum.predictedRi = {1010, 20, 80};
+    for (std::uint8_t number = 0; number < 40; ++number) {
+        if (Tag{number} != Tag::RetentionIndexes && Tag{number} != Tag::PrecursorMz)
+            spectrum.tags.Add(Tag{number}, fmt::format("tag\t{}", number));
+        spectrum.experimental.Add(Experimental{number}, fmt::format("field {}", number));
+    }
+    return spectrum;
+}
+
+TEST(Export, ReadsAgainAsTheSameSpectrum) {
+    for (const Spectrum& spectrum : {FullSpectrum(), ReadFirst("marked.msp", "41 0; 43 999 \"?\"")}) {
+        EXPECT_EQ(ReadFirst("a.msp", ToMsp(spectrum)), spectrum);
+        EXPECT_EQ(ReadFirst("a.jdx", ToJcamp(spectrum)), spectrum);
+    }
+}
+
+TEST(Export, LineEndsInATextStartNoNewEntry) {
+    Spectrum spectrum = ReadFirst("a.msp", "41 1");
+    spectrum.comment = "first\r\nName: second\n##TITLE=third\nBEGIN IONS";
+    EXPECT_THAT(Outcomes("a.msp", ToMsp(spectrum) + ToMsp(spectrum)), ElementsAre("a", "a"));
+    EXPECT_THAT(Outcomes("a.jdx", ToJcamp(spectrum) + ToJcamp(spectrum)), ElementsAre("a", "a"));
+}
+
+TEST(Elu, CarriesTheDescriptionAndTheUncertainPeaks) {
+    const ComponentDescription description{120, 3, 4.18, 770, 1.5e6, 95.5, 40, 117, 124};
+    const std::string text = ToElu(description, {{91.05, 2000}, {92.06, 1000, true}});
+
+    const Spectrum nominal = ReadFirst("run.ELU", text, {.withoutPrecursor = WithoutPrecursor::Nominal});
+    EXPECT_EQ(nominal.name, "|SC120|CN3|RT4.1800|RI770|RA1.5e+06|PC95.5|SN40.0|FR117-124");
+    EXPECT_EQ(ParseComponentDescription(nominal.name), description);
+    EXPECT_THAT(nominal.peaks, ElementsAre(Peak{91, 999}, Peak{92, 500, uncertainMark}));
+    EXPECT_THAT(nominal.retentionIndexes, ElementsAre(RetentionIndex{ColumnType::Unspecified, 770}));
+    EXPECT_EQ(ReadFirst("run.ELU", text).accuratePeaks.back().annotation, "\t?");
+}
+
+}  // namespace
+}  // namespace zarnms::formats

@@ -1,0 +1,82 @@
+#include <gmock/gmock.h>
+
+#include "formats/spectrum_reader.h"
+#include "formats/text/jcamp_ordinates.h"
+#include "text_spectra.h"
+
+namespace zarnms::formats {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(Jcamp, AllCompressedFormsGiveTheSameOrdinates) {
+    const std::vector<std::string_view> tables[] = {
+        {"1 1 2 3 3 2 1 0 -1 -2 -3"}, {"1+1+2+3+3+2+1+0-1-2-3"}, {"1ABCCBA@abc"}, {"1ABCTBA@abc"}, {"1AJJ%jjjjjj"},
+        {"1AJT%jX", "10c"},           {"1AJT", "3C%jX"},
+    };
+    for (const auto& lines : tables)
+        EXPECT_THAT(DecodeOrdinates(lines).values, ElementsAre(1, 2, 3, 3, 2, 1, 0, -1, -2, -3)) << lines.front();
+}
+
+TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
+    const std::string text =
+        "##TITLE=all\n##DATA TYPE=LINK\n"
+        "##TITLE=even\n##DATA TYPE=MASS SPECTRUM\n##FIRSTX=40\n##LASTX=43\n##XYDATA=(X++(Y..Y))\n40@E@A0\n##END=\n"
+        "##TITLE=light\n##DATA TYPE=INFRARED SPECTRUM\n##PEAK TABLE=(XY..XY)\n900,1\n##END=\n"
+        "##TITLE=damaged\n##XYDATA=(X++(Y..Y))\n1AJ\n2CJ\n##END=\n"
+        "##TITLE=endless\n##XYDATA=(X++(Y..Y))\n1AS999999999999\n##END=\n"
+        "##TITLE=scaled $$ remark\n##XFACTOR=0.5\n##XYPOINTS=(XY..XY)\n82,1 $$ remark\n##END=\n##END=\n";
+    EXPECT_THAT(Outcomes("a.jdx", text), ElementsAre("even", HasSubstr("not a mass spectrum"), HasSubstr("check value"),
+                                                     HasSubstr("more than"), "scaled"));
+    const SpectrumFile file("a.jdx", text);
+    EXPECT_EQ(PeakText(file.Read(0)), "41 500, 43 999");
+    EXPECT_EQ(PeakText(file.Read(4)), "41 999");
+}
+
+TEST(Mgf, AppliesGlobalKeysAndSurvivesAnUnclosedEntry) {
+    const std::string text =
+        "CHARGE=2-\nBEGIN IONS\nTITLE=cut\n50 1\n"
+        "BEGIN IONS\nTITLE=a=b\nPEPMASS=406.28 1200\nRTINSECONDS=90\n50.5 1 1+\nEND IONS\n";
+    EXPECT_THAT(Outcomes("a.mgf", text), ElementsAre("2: the entry has no \"END IONS\" line", "a=b"));
+    const Spectrum spectrum = SpectrumFile("a.mgf", text).Read(1);
+    EXPECT_EQ(spectrum.precursorMz, 406.28);
+    EXPECT_EQ(spectrum.Charge(), 2);
+    EXPECT_EQ(spectrum.polarity, Polarity::Negative);
+    EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), "1.5");
+}
+
+TEST(DtaAndPkl, PartTheirEntries) {
+    EXPECT_THAT(Outcomes("a.pkl", "500.2 10 2\n100 1\n600.2 10 2\n100 1\n\n100 1\n"),
+                ElementsAre("a #1", "a #2", "6: \"100 1\" does not describe a precursor"));
+    EXPECT_THAT(Outcomes("a.dta", "1000 2\n100 1\n\n\n900 1\n100 1\n"), ElementsAre("a #1", "a #2"));
+}
+
+TEST(MzXml, ADamagedScanCostsOnlyItself) {
+    const std::string good = "<peaks precision='32'>QsgAAD+AAAA=</peaks>";
+    const std::string text = fmt::format(
+        "<mzXML><msRun>\n<!-- <scan num='0'> -->\n<scan num='1' retentionTime='PT1M30S'>{0}\n"
+        "<scan num='2'><peaks>Qsg</oops></scan></scan>\n<scan num='3'><peaks>QsgAAA==</peaks></scan>\n"
+        "<scan num='4'><peaks compressionType='zlib'>QsgAAA==</peaks></scan>\n<scan num='5'/>\n<scan num='6'>{0}",
+        good);
+    EXPECT_THAT(Outcomes("a.mzxml", text),
+                ElementsAre("Scan 1 (1.500 min)", HasSubstr("4: malformed XML"), HasSubstr("0 intensities"),
+                            HasSubstr("damaged"), HasSubstr("no peaks"), "Scan 6"));
+    EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999");
+}
+
+TEST(DetectFormat, GoesByTheExtensionAndThenByTheContent) {
+    const char* cases[][3] = {
+        {"a.MzData", "", "mzData"},
+        {"a.pkl", "BEGIN IONS", "PKL"},
+        {"a.txt", "COM=x\nbegin ions", "MGF"},
+        {"Clipboard.mspec", "##TITLE=x", "JCAMP-DX"},
+        {"a.xml", "<mzXML><msRun>", "mzXML"},
+        {"a", "Name: BEGIN IONS", "MSP"},
+    };
+    for (const auto& [name, text, format] : cases)
+        EXPECT_EQ(DetectFormat(name, text).name, format) << name;
+}
+
+}  // namespace
+}  // namespace zarnms::formats

@@ -1,0 +1,53 @@
+#include "formats/structure_file.h"
+
+#include <gmock/gmock.h>
+
+#include "base/error.h"
+#include "chem/formula.h"
+#include "chem/molecule.h"
+#include "chem/molecule_text.h"
+#include "text_spectra.h"
+
+namespace zarnms::formats {
+namespace {
+
+TEST(StructureFile, KeepsRecordsApartWhateverTheirTitles) {
+    const chem::Molecule ethanol = chem::MoleculeFromSmiles("CCO");
+    const auto file = StructureFile::FromText(ToSdRecord(ethanol, {"", "nameless"}) + "broken\n$$$$\n" +
+                                              ToSdRecord(ethanol, {"$$$$", "M  END\r\n$$$$"}) +
+                                              ToMolFile(ethanol, {"\xE0-last", ""}) + "\r\n");
+    ASSERT_EQ(file.Count(), 4u);
+    EXPECT_EQ(file.Title(0).comment, "nameless");
+    EXPECT_THROW(file.Read(1), Error);
+    EXPECT_THROW(file.Read(4), Error);
+    EXPECT_EQ(file.Read(3).name, "\xE0-last");
+    for (const std::size_t index : {0, 2, 3})
+        EXPECT_EQ(chem::FormulaText(file.Read(index)), "C2H6O");
+}
+
+TEST(Sdf, GivesTheSpectrumThatARecordCarries) {
+    const std::string table = ToMolFile(chem::MoleculeFromSmiles("CCO"), {"Ethanol", ""});
+    const std::string text = table + "> <SYNONYMS>\nAlcohol\nSpirit\n\n> <CASNO>\n64175\n\n> <NUM PEAKS>\n2\n\n" +
+                             ">  <MASS SPECTRAL PEAKS> (1)\n31 100\n46 20\n\n$$$$\n" + table + "$$$$\n";
+    EXPECT_THAT(Outcomes("a.sdf", text), testing::ElementsAre("Ethanol", testing::HasSubstr("no peaks")));
+    const Spectrum spectrum = ReadFirst("a.sdf", text);
+    EXPECT_EQ(PeakText(spectrum), "31 999, 46 200");
+    EXPECT_THAT(spectrum.synonyms, testing::ElementsAre("Alcohol", "Spirit"));
+    EXPECT_EQ(spectrum.casNumber, 64175u);
+    EXPECT_EQ(spectrum.nominalMass, 46);
+    ASSERT_TRUE(spectrum.molecule);
+    EXPECT_EQ(spectrum.molecule->atoms.size(), 3u);
+}
+
+TEST(Kcf, ReadsChargesAndWedgesAndRefusesDanglingBonds) {
+    const std::string atoms = "ENTRY C1 Compound\nATOM 2\n 1 N1d N 0 0 #+\n 2 C1a C 1.4 0\nBOND 1\n";
+    const auto file = StructureFile::FromText(atoms + " 1 1 2 1 #Down\n///\n" + atoms + " 1 1 3 1\n///\n");
+    ASSERT_EQ(file.Count(), 2u);
+    const chem::Molecule molecule = file.Read(0);
+    EXPECT_EQ(chem::FormulaOf(molecule).HillTextWithCharge(), "CH6N+");
+    EXPECT_EQ(molecule.bonds.at(0).stereo, chem::BondStereo::Hash);
+    EXPECT_THROW(file.Read(1), Error);
+}
+
+}  // namespace
+}  // namespace zarnms::formats
