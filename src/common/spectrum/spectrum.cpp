@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "common/spectrum/engine_conversion.h"
 #include "common/text/names.h"
 #include "common/text/words.h"
-#include "engine/api/engine_call.h"
 #include "engine/api/packed_mz.h"
-#include "engine/api/spectrum_buffer.h"
+#include "engine/estimates/molecular_weight.h"
+#include "formats/spectrum.h"
 
 namespace zarnms {
 
@@ -109,12 +108,11 @@ QString CSpectrum::FormatCommentValues(const QStringList& keyGroups) const {
 }
 
 int EstimateNominalMass(const CSpectrum& spectrum) {
-    EngineSpectrumBuffer buffer{};
-    ToEngineBuffer(*spectrum, buffer);
-    EngineRequest request{};
-    request.spectrum = &buffer;
-    EngineCall(&request, EngineOp::EstimateMolecularWeight);
-    return request.nominalMass;
+    std::vector<formats::Peak> peaks;
+    for (const SpectrumPeak& peak : spectrum->peaks) {
+        peaks.push_back({peak.mz, peak.abundance});
+    }
+    return engine::EstimateMolecularWeight(peaks);
 }
 
 }  // namespace zarnms

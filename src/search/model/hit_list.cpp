@@ -1,0 +1,299 @@
+#include "search/model/hit_list.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "common/engine/estimates.h"
+#include "common/engine/library_maintenance.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/structure_search.h"
+#include "platform/messages.h"
+#include "search/model/hit_list_file.h"
+#include "search/model/hit_order.h"
+
+namespace zarnms {
+namespace {
+
+std::vector<HitRecord> HitsOf(const CSearchResult& result) {
+    std::vector<HitRecord> hits;
+    if (!result.scores.empty() && result.scores.size() != result.hits.size()) {
+        return hits;
+    }
+    for (std::size_t i = 0; i < result.hits.size(); ++i) {
+        hits.push_back({.locator = result.hits[i],
+                        .scores = result.scores.empty() ? HitScoreRecord() : result.scores[i],
+                        .note = result.notes.value(static_cast<qsizetype>(i))});
+    }
+    return hits;
+}
+
+/// In the positions of `DerivedValues`, where the search has no columns of its own.
+std::vector<ExtraHitColumn> ExtraColumnsOf(const CSearchResult& result) {
+    const ExtraHitColumn retentionIndex{static_cast<int>(HitColumn::LibraryRi), "RI"};
+    const ExtraHitColumn deltaMass{static_cast<int>(HitColumn::DeltaMass), "DeltaMass"};
+    switch (result.kind) {
+        case SearchKind::Spectrum: return result.extraColumns;
+        case SearchKind::Structure: return {retentionIndex, deltaMass};
+        default: return {retentionIndex};
+    }
+}
+
+QString DescribeOptions(const SearchDescription& search) {
+    if (search.kind == SearchKind::Structure) {
+        return "Structure Similarity Search";
+    }
+    const CSearchOptions& options = search.options;
+    int precursorMass = 0;
+    if (search.kind == SearchKind::Spectrum && UsesNominalPrecursor(options.type)) {
+        precursorMass = options.precursorMassInSpectrum ? search.query.NominalMass() : options.precursorMass;
+    }
+    return options.Describe(precursorMass, search.TargetMass(), search.queryRi);
+}
+
+bool IsWanted(HitColumn column, std::span<const int> wantedCodes) {
+    return std::ranges::find(wantedCodes, static_cast<int>(column)) != wantedCodes.end();
+}
+
+}  // namespace
+
+void CHitsCB::Clear() {
+    groups.Clear();
+    search = {.options = search.options,
+              .anyPeaksOptions = search.anyPeaksOptions,
+              .exactMassOptions = search.exactMassOptions,
+              .riSettings = search.riSettings,
+              .query = search.query};
+    sortColumn = HitColumn::None;
+    sortDescending = true;
+}
+
+void CHitsCB::SetResults(const CSearchResult& result) {
+    Clear();
+    search.kind = result.kind;
+    search.constraints = result.constraints;
+    search.options = result.options.value_or(search.options);
+    search.anyPeaksOptions = result.anyPeaksOptions.value_or(search.anyPeaksOptions);
+    search.exactMassOptions = result.exactMassOptions.value_or(search.exactMassOptions);
+    search.riSettings = result.riSettings.value_or(engine.settings.ri);
+    if (search.IsLibrarySearch()) {
+        search.query = result.query;
+    }
+    search.queryRi = FindQueryRi();
+    search.inLibraryCount = result.inLibraryCount;
+    search.libraries = engine.libraries;
+    search.totalSpectra = CountSearched();
+    search.extraColumns = ExtraColumnsOf(result);
+
+    SetHits(HitsOf(result));
+    if (search.kind == SearchKind::Structure || result.scores.empty()) {
+        groups.AssignCompoundSets(search.kind == SearchKind::Structure);
+    }
+}
+
+void CHitsCB::SetHits(std::vector<HitRecord> hits) {
+    DerivedValues derived{.retentionIndex = search.kind != SearchKind::Spectrum};
+    if (search.kind == SearchKind::Structure) {
+        derived.queryWeight = search.query->nominalMass;
+    }
+    groups.SetHits(std::move(hits), derived);
+}
+
+int CHitsCB::FindQueryRi() const {
+    if (search.kind != SearchKind::Spectrum) {
+        return 0;
+    }
+    const int measured = ScoreWithRiSettings(engine, search.query);
+    return measured == 0 && search.HasNonPolarRi() ? search.query->GetPredictedRi().value : measured;
+}
+
+int CHitsCB::CountSearched() const {
+    int count = 0;
+    for (const int index : engine.libraries.SearchOrder(search.kind)) {
+        const LibraryEntry& library = engine.libraries[index];
+        if (search.kind != SearchKind::Structure) {
+            count += GetLibraryStatistics(engine, index).count;
+        } else if (!library.isLinkedPart) {
+            count += CountLibraryStructureVectors(engine, library.name);
+        }
+    }
+    return count;
+}
+
+std::optional<CSpectrum> CHitsCB::GetHitSpectrum(int row, ReadOptions options) const {
+    const auto locator = groups.GetHitAtRow(row);
+    return locator ? ReadSpectrum(engine, *locator, options) : std::nullopt;
+}
+
+int CHitsCB::FollowRow(int row, const std::function<void()>& change) const {
+    const auto locator = groups.GetHitAtRow(row);
+    change();
+    return locator ? groups.FindRow(*locator) : -1;
+}
+
+int CHitsCB::RegroupKeepSelection(const CMsMsHitFilter& filter, bool bestMatchingOnly, int selectedRow) {
+    const bool librarySearch = search.IsLibrarySearch();
+    return FollowRow(selectedRow, [&] { groups.Regroup({filter, bestMatchingOnly && librarySearch, librarySearch}); });
+}
+
+std::optional<CHitsCB::SortResult> CHitsCB::SortByColumn(HitColumn column, int selectedRow) {
+    const bool descending = column == sortColumn ? !sortDescending : column != HitColumn::Name;
+    const auto order = HitOrder(search, engine.libraries, column, descending);
+    if (!order || RowCount() == 0) {
+        return std::nullopt;
+    }
+    sortColumn = column;
+    sortDescending = descending;
+    return SortResult{descending, FollowRow(selectedRow, [&] { groups.Sort(order); })};
+}
+
+CHitsCB::LibraryRemoval CHitsCB::RemoveLibrary(int libraryIndex) {
+    return {groups.RemoveLibrary(libraryIndex), !search.query.OnLibraryRemoved(libraryIndex)};
+}
+
+QString CHitsCB::GetTitle() const {
+    QString title = DescribeOptions(search) + (search.constraints ? ", Constrained" : "") + " - ";
+    const int count = groups.ShownCount();
+    if (count == 0) {
+        return title + "empty";
+    }
+    if (search.kind == SearchKind::Spectrum && search.HasInLibraryFactor()) {
+        title += Sprintf("InLib = %d, ", search.inLibraryCount);
+    }
+    return title + Sprintf(count == 1 ? "%d spectrum" : "%d spectra", count);
+}
+
+QString CHitsCB::GetLibrariesText() const {
+    const QStringList names = search.libraries.SearchOrderNames(search.kind);
+    if (names.isEmpty()) {
+        return {};
+    }
+    return names.join("; ") + "; " +
+           Sprintf(search.kind == SearchKind::Structure ? " %d total structures" : " %d total spectra",
+                   search.totalSpectra);
+}
+
+ColumnSet CHitsCB::GetColumnSet() const {
+    if (search.kind != SearchKind::Spectrum) {
+        return search.kind == SearchKind::Structure ? ColumnSet::Structure : ColumnSet::Other;
+    }
+    const bool withRi = search.riSettings.useInSearch;
+    switch (search.options.type) {
+        case SpectrumSearchType::EiQuick:
+        case SpectrumSearchType::EiNormal:
+        case SpectrumSearchType::EiSimple:
+        case SpectrumSearchType::EiNeutralLoss: return withRi ? ColumnSet::EiWithRi : ColumnSet::Ei;
+        case SpectrumSearchType::EiHybrid: return withRi ? ColumnSet::EiHybridWithRi : ColumnSet::EiHybrid;
+        case SpectrumSearchType::MsMsHybrid: return ColumnSet::TandemHybrid;
+        default: return ColumnSet::Tandem;
+    }
+}
+
+std::vector<HitColumn> CHitsCB::GetColumnList() const {
+    switch (search.kind) {
+        case SearchKind::Spectrum:
+            return GetDefaultHitColumns(search.options.type,
+                                        {.reverse = search.IsReverse(),
+                                         .glycopeptide = search.IsGlycopeptide(),
+                                         .riInUse = search.riSettings.useInSearch && search.queryRi != 0});
+        case SearchKind::Structure: return GetStructureSearchColumns(groups.HasMsMsHits());
+        default: return GetOtherSearchColumns(groups.HasMsMsHits());
+    }
+}
+
+std::vector<HitColumn> CHitsCB::GetShownColumns(std::span<const int> wantedCodes) const {
+    std::vector<HitColumn> columns = GetColumnList();
+    std::erase_if(columns, [wantedCodes](HitColumn column) { return !IsWanted(column, wantedCodes); });
+    return columns;
+}
+
+QString CHitsCB::GetColumnTitle(HitColumn column, bool shortLibraryNames) const {
+    const bool isMatch = column == HitColumn::Match;
+    if (column == HitColumn::Score4 || column == HitColumn::Score5 || (isMatch && search.IsGlycopeptide())) {
+        return GetGlycoScoreTitle(column, search.options.glycoMainScore);
+    }
+    if (isMatch && search.kind == SearchKind::Structure) {
+        return GetUsualColumnTitle(HitColumn::DotProduct);
+    }
+    return isMatch && IsTandemSearch(search.options.type) ? "Score" : GetUsualColumnTitle(column, shortLibraryNames);
+}
+
+QString CHitsCB::GetCellText(int row, HitColumn column, CellStyle style) const {
+    return groups.HasRow(row) ? FormatHitCell(search, engine.libraries, groups.Row(row), column, style) : QString();
+}
+
+QString CHitsCB::GetScoreSummary(int row, std::span<const int> wantedCodes) const {
+    if (!search.IsLibrarySearch() || !groups.HasRow(row)) {
+        return {};
+    }
+    using enum HitColumn;
+    const auto cell = [&](HitColumn column) { return GetCellText(row, column, {.caption = true}); };
+    const SpectrumSearchType type = search.options.type;
+    const bool byStructure = search.kind == SearchKind::Structure;
+
+    QString summary = cell(Match) + ' ';
+    if (const HitColumn second = byStructure            ? Distance
+                                 : IsTandemSearch(type) ? DotProduct
+                                                        : ReverseMatch;
+        IsWanted(second, wantedCodes)) {
+        summary += cell(second);
+    }
+    const bool similarity = type >= SpectrumSearchType::EiSimple && type <= SpectrumSearchType::EiNeutralLoss;
+    if (IsWanted(Probability, wantedCodes) && !byStructure && !search.IsReverse() && !similarity) {
+        summary += ' ' + cell(Probability);
+    }
+    for (const HitColumn column : {LibraryRi, RiDifference, MwFromRi}) {
+        if (IsWanted(column, wantedCodes)) {
+            summary += ' ' + cell(column);
+        }
+    }
+    return summary;
+}
+
+QString CHitsCB::GetDatabasesText(int row) const {
+    if (!groups.HasRow(row)) {
+        return {};
+    }
+    QString text;
+    if (const auto entries = engine.otherDatabases.LookupOtherDatabaseList(groups.Row(row).member->registryNumber)) {
+        for (const auto& [name, value] : *entries) {
+            text += name + "\r\n" + value + "\r\n";
+        }
+    }
+    return text;
+}
+
+QString CHitsCB::MakeFileName() const {
+    return MakeHitListFileName(engine.WorkFolder());
+}
+
+bool CHitsCB::WriteFile(const QString& fileName) const {
+    try {
+        WriteFileAtomically(ToPath(engine.WorkFolder() + fileName), EncodeHitListFile(engine, {search, groups.Hits()}));
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool CHitsCB::ReadFile(const QString& path, bool quiet) {
+    const auto bytes = TryReadFile(ToPath(path));
+    if (!bytes) {
+        ShowMessageById(Message::CannotReadHistory, path);
+        return false;
+    }
+    Clear();
+    auto file = DecodeHitListFile(engine, *bytes);
+    if (!file) {
+        if (!quiet) {
+            ShowMessageById(Message::InvalidHitListFile, path);
+        }
+        return false;
+    }
+    search = std::move(file->search);
+    search.queryRi = FindQueryRi();
+    SetHits(std::move(file->hits));
+    return true;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,204 @@
+#include "search/model/hit_list_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+
+#include "base/binary_stream.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/structure_files.h"
+#include "platform/strings.h"
+
+namespace zarnms {
+namespace {
+
+constexpr std::int32_t magic = 13112;
+constexpr const char* extension = ".HLM";
+constexpr qsizetype nameDigits = 8;
+constexpr std::size_t intSize = sizeof(std::int32_t);
+
+void WriteRiSettings(BinaryWriter& writer, const RiSearchSettings& ri) {
+    for (const bool flag : {ri.useInSearch, ri.overrideSelectedColumn, ri.useOtherNonPolar, ri.libraryUnspecified}) {
+        writer.WriteInt(flag);
+    }
+    writer.Write(ri.columnType);
+    writer.WriteInt(ri.window);
+    writer.WriteInt(ri.slope);
+}
+
+RiSearchSettings ReadRiSettings(BinaryReader& reader) {
+    RiSearchSettings ri;
+    for (bool* flag : {&ri.useInSearch, &ri.overrideSelectedColumn, &ri.useOtherNonPolar, &ri.libraryUnspecified}) {
+        *flag = reader.ReadInt() != 0;
+    }
+    ri.columnType = reader.Read<RiColumnType>();
+    ri.window = reader.ReadInt();
+    ri.slope = reader.ReadInt();
+    return ri;
+}
+
+/// What the kind of search adds to the file.
+void WriteSearchInput(BinaryWriter& writer, const CSearchEngine& engine, const SearchDescription& search) {
+    if (search.IsLibrarySearch()) {
+        search.options.Write(writer);
+        search.query->Write(writer);
+        writer.WriteInt(search.inLibraryCount);
+        if (search.kind == SearchKind::Spectrum) {
+            WriteRiSettings(writer, search.riSettings);
+        }
+        WriteUserStructureToStream(engine, writer, search.query->structureLocator);
+    } else if (search.kind == SearchKind::AnyPeaks) {
+        search.anyPeaksOptions.Write(writer);
+    } else if (search.kind == SearchKind::ExactMass) {
+        search.exactMassOptions.Write(writer);
+    } else if (search.kind == SearchKind::Sequential) {
+        writer.WriteInt(search.inLibraryCount);
+    }
+}
+
+void ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescription& search) {
+    if (search.IsLibrarySearch()) {
+        search.options.Read(reader);
+        search.query = CSpectrum(CSpectrumData::Read(reader));
+        search.inLibraryCount = reader.ReadInt();
+        if (search.kind == SearchKind::Spectrum) {
+            search.riSettings = ReadRiSettings(reader);
+        }
+        if (reader.Ok()) {
+            ReadUserStructureFromStream(engine, reader, search.query);
+        }
+    } else if (search.kind == SearchKind::AnyPeaks) {
+        search.anyPeaksOptions.Read(reader);
+    } else if (search.kind == SearchKind::ExactMass) {
+        search.exactMassOptions.Read(reader);
+    } else if (search.kind == SearchKind::Sequential) {
+        search.inLibraryCount = reader.ReadInt();
+    }
+}
+
+void WriteExtraColumn(BinaryWriter& writer, const ExtraHitColumn& column) {
+    writer.WriteInt(column.code);
+    WriteText(writer, column.title);
+}
+
+ExtraHitColumn ReadExtraColumn(BinaryReader& reader) {
+    return {reader.ReadInt(), ReadText(reader)};
+}
+
+constexpr std::array scoreFields{&HitScoreRecord::match,       &HitScoreRecord::reverseMatch,
+                                 &HitScoreRecord::probability, &HitScoreRecord::compoundSet,
+                                 &HitScoreRecord::score4,      &HitScoreRecord::score5};
+
+void WriteHit(BinaryWriter& writer, const HitRecord& hit) {
+    const HitScoreRecord& scores = hit.scores;
+    writer.Write(hit.locator);
+    for (const auto field : scoreFields) {
+        writer.WriteInt(scores.*field);
+    }
+    writer.WriteInt(hit.requiredType);
+    writer.WriteCount(scores.extraValues.size());
+    writer.Write(scores.extraValues);
+    writer.Write(scores.peakStatisticsA);
+    writer.Write(scores.peakStatisticsB);
+    WriteText(writer, hit.note);
+    const bool hasTexts = !std::ranges::all_of(scores.texts, &QString::isEmpty);
+    writer.WriteList(std::span(scores.texts).first(hasTexts ? scores.texts.size() : 0), WriteText);
+}
+
+HitRecord ReadHit(BinaryReader& reader) {
+    HitRecord hit{.locator = reader.Read<SpectrumLocator>()};
+    HitScoreRecord& scores = hit.scores;
+    for (const auto field : scoreFields) {
+        scores.*field = reader.ReadInt();
+    }
+    hit.requiredType = reader.ReadInt();
+    if (reader.ReadInt() != HitScoreRecord::extraColumnCount) {
+        reader.Fail();
+    }
+    scores.extraValues = reader.Read<decltype(scores.extraValues)>();
+    // A value that is no number has no place in any order.
+    std::ranges::replace_if(
+        scores.extraValues, [](float value) { return !std::isfinite(value); }, 0.0F);
+    scores.peakStatisticsA = reader.Read<decltype(scores.peakStatisticsA)>();
+    scores.peakStatisticsB = reader.Read<decltype(scores.peakStatisticsB)>();
+    hit.note = ReadText(reader);
+    std::ranges::move(reader.ReadList(intSize, ReadText, scores.texts.size()), scores.texts.begin());
+    return hit;
+}
+
+/// The hits with locators into `to`, without those of libraries that it lacks.
+std::vector<HitRecord> Remapped(const std::vector<HitRecord>& hits, const CLibraryList& from, const CLibraryList& to) {
+    std::vector<HitRecord> remapped;
+    for (HitRecord hit : hits) {
+        if (!hit.locator.IsHeld() && to.RemapLocator(hit.locator, from)) {
+            remapped.push_back(std::move(hit));
+        }
+    }
+    return remapped;
+}
+
+}  // namespace
+
+std::string EncodeHitListFile(const CSearchEngine& engine, const HitListFile& file) {
+    const SearchDescription& search = file.search;
+    BinaryWriter writer;
+    writer.WriteInt(magic);
+    WriteLibraryEntries(writer, search.libraries.Entries());
+    writer.Write(search.kind);
+    WriteSearchInput(writer, engine, search);
+    writer.WriteFlag(search.constraints.has_value());
+    if (search.constraints) {
+        search.constraints->Write(writer);
+    }
+    writer.WriteInt(search.totalSpectra);
+    writer.WriteList(search.extraColumns, WriteExtraColumn);
+    writer.WriteList(Remapped(file.hits, engine.libraries, search.libraries), WriteHit);
+    return writer.Bytes();
+}
+
+std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes) {
+    BinaryReader reader(bytes);
+    if (reader.ReadInt() != magic) {
+        return std::nullopt;
+    }
+    SearchDescription search{.riSettings = engine.settings.ri};
+    search.libraries = CLibraryList(ReadLibraryEntries(reader));
+    search.kind = reader.Read<SearchKind>();
+    if (search.kind < SearchKind::None || search.kind > SearchKind::RegistryCompound) {
+        return std::nullopt;
+    }
+    ReadSearchInput(reader, engine, search);
+    if (reader.ReadFlag()) {
+        search.constraints.emplace().Read(reader);
+    }
+    search.totalSpectra = reader.ReadInt();
+    search.extraColumns = reader.ReadList(2 * intSize, ReadExtraColumn);
+    const std::vector<HitRecord> hits = reader.ReadList(sizeof HitScoreRecord::extraValues, ReadHit);
+    if (!reader.Ok()) {
+        return std::nullopt;
+    }
+    return HitListFile{search, Remapped(hits, search.libraries, engine.libraries)};
+}
+
+QString MakeHitListFileName(const QString& folder) {
+    // The digits of the time are reversed, so that those that change are the ones kept.
+    for (qint64 seconds = QDateTime::currentSecsSinceEpoch();; ++seconds) {
+        QString digits = QString::number(seconds);
+        std::ranges::reverse(digits);
+        if (const QString name = digits.left(nameDigits) + extension; !QDir(folder).exists(name)) {
+            return name;
+        }
+    }
+}
+
+void DeleteHitListFiles(const QString& folder, const QStringList& keptNames) {
+    QDir directory(folder);
+    for (const QString& name : directory.entryList({QString("*") + extension}, QDir::Files)) {
+        if (!keptNames.contains(name, Qt::CaseInsensitive)) {
+            directory.remove(name);
+        }
+    }
+}
+
+}  // namespace zarnms

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/model/hit_group.h"
+#include "search/model/search_description.h"
+
+// A hit-list file keeps a search with the locators and scores of its hits, for as long as a history names it.
+namespace zarnms {
+
+struct HitListFile {
+    /// Without `queryRi`.
+    SearchDescription search;
+    /// Here, as everywhere in memory, locators refer to the engine's library list.
+    std::vector<HitRecord> hits;
+};
+
+std::string EncodeHitListFile(const CSearchEngine& engine, const HitListFile& file);
+
+/// Nothing for bytes that are no whole hit-list file. Hits of libraries that have gone are left out, and the program
+/// holds the query.
+std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes);
+
+/// A name that no file of the folder has yet.
+QString MakeHitListFileName(const QString& folder);
+
+/// Deletes the hit-list files of the folder, but for those named.
+void DeleteHitListFiles(const QString& folder, const QStringList& keptNames);
+
+}  // namespace zarnms

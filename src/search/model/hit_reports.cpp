@@ -1,0 +1,173 @@
+#include "search/model/hit_reports.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "chem/cas_number.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_texts.h"
+#include "common/text/names.h"
+#include "platform/strings.h"
+#include "search/model/hit_list.h"
+
+namespace zarnms {
+namespace {
+
+constexpr int queryNameWidth = 60;
+
+/// Other programs read three digits.
+int Reported(int matchFactor) {
+    constexpr int highest = 999;
+    return std::min(matchFactor, highest);
+}
+
+/// Empty when its library no longer has it.
+CSpectrum ReadRecord(const CHitsCB& hits, const CHitGroup& group) {
+    return ReadSpectrumAlternate(hits.Engine(), group.hit.locator).value_or(CSpectrum());
+}
+
+QString FormatLogHit(const CHitsCB& hits, int groupIndex, LogStyle style) {
+    const SearchDescription& search = hits.Search();
+    const CHitGroup& group = hits.Groups().Shown(groupIndex);
+    const HitGroupMember& head = group.Head();
+    const HitScoreRecord& scores = group.Scores();
+    const CSpectrum spectrum = ReadRecord(hits, group);
+
+    QString line = Sprintf("Hit %-3d: <<%s>>;<<%s>>; ", groupIndex + 1,
+                           style.namesThroughEngine ? ConvertNameByEngine(head.name) : head.name, head.formula);
+    line += Sprintf(search.kind == SearchKind::Structure ? "DP: %3d; DIST: %3d; " : "MF: %3d; RMF: %3d; ",
+                    Reported(scores.match), Reported(scores.reverseMatch));
+    line += Sprintf("Prob: %4.2f; CAS:%s; Mw: %u; Lib: <<%s>>; Id: %ld",
+                    scores.probability < 0 ? -1.0 : scores.probability / 100.0,
+                    spectrum->HasCasNumber() ? chem::Cas2Str(spectrum->casNumber) : "0", spectrum->nominalMass,
+                    hits.Engine().libraries.GetSourceName(group.hit.locator), spectrum->idNumber);
+    if (const auto matchWithoutRi = search.ExtraValue(group, HitColumn::MatchWithoutRi)) {
+        line += Sprintf("; MF_no_RI: %.0f", *matchWithoutRi);
+    }
+    if (const auto value = search.ExtraValue(group, HitColumn::LibraryRi); value && style.withRi) {
+        const int index = RetentionIndexOf(*value);
+        line += index != 0 ? Sprintf("; RI:%d", index) : "; RI: 0";
+    }
+    return line + ".\n";
+}
+
+/// The formula and the scores, for the kinds of search whose reports show them.
+QString FormatReportScores(const SearchDescription& search, const CHitGroup& group) {
+    const HitScoreRecord& scores = group.Scores();
+    const auto scored = [&](const char* format) {
+        return Sprintf(format, group.Head().formula, Reported(scores.match), Reported(scores.reverseMatch));
+    };
+    if (search.kind != SearchKind::Spectrum) {
+        return search.kind == SearchKind::Structure ? scored("%s; DP: %d; DIST: %d") : QString();
+    }
+    const QString probability =
+        scores.probability < 0 ? QString() : " Prob " + FormatProbability(scores.probability) + "%;";
+    switch (search.options.type) {
+        case SpectrumSearchType::EiQuick:
+        case SpectrumSearchType::EiNormal: return scored("%s; MF: %d; RMF: %d;") + probability;
+        case SpectrumSearchType::EiSimple:
+        case SpectrumSearchType::EiHybrid:
+        case SpectrumSearchType::EiNeutralLoss: return scored("%s; MF: %d; RMF: %d");
+        case SpectrumSearchType::MsMs:
+        case SpectrumSearchType::HiResNoPrecursor:
+        case SpectrumSearchType::MsMsHybrid: return scored("%s; Score: %d; DP: %d;") + probability;
+        default: return {};
+    }
+}
+
+}  // namespace
+
+std::optional<QString> FormatLogText(const CHitsCB& hits, LogStyle style) {
+    const SearchDescription& search = hits.Search();
+    if (!search.IsLibrarySearch()) {
+        return std::nullopt;
+    }
+    const QString name =
+        style.namesThroughEngine ? ConvertNameByEngine(search.query->name) : search.query.DisplayName();
+    QString text = "Unknown: " + name.leftJustified(queryNameWidth);
+    if (hits.RowCount() == 0) {
+        return text + " *No Hits found*\n";
+    }
+    text += "Compound in Library Factor = ";
+    text += (search.HasInLibraryFactor() ? QString::number(search.inLibraryCount) : "N/A") + '\n';
+    for (int index = 0; index < std::min(search.options.hitsToPrint, hits.Groups().ShownCount()); ++index) {
+        text += FormatLogHit(hits, index, style);
+    }
+    return text;
+}
+
+bool WriteLogText(const CHitsCB& hits, const QString& fileName, LogStyle style) {
+    auto text = FormatLogText(hits, style);
+    if (!text) {
+        return false;
+    }
+    try {
+        AppendToFile(ToPath(hits.Engine().WorkFolder() + fileName), ToCp1252(text->replace("\n", "\r\n")));
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+QString FormatReportHit(const CHitsCB& hits, int groupIndex) {
+    if (groupIndex < 0 || groupIndex >= hits.Groups().ShownCount()) {
+        return {};
+    }
+    const CHitGroup& group = hits.Groups().Shown(groupIndex);
+    QString text = Sprintf("Hit %d : %s\n", groupIndex + 1, DecodeGreekLetters(group.Head().name)) +
+                   FormatReportScores(hits.Search(), group);
+    if (const int casNumber = group.Head().structureNumber; casNumber > 0) {
+        text += Sprintf(" CAS: %s;", chem::Cas2Str(casNumber));
+    }
+    return text + Sprintf(" Lib: %s; ID: %d.", hits.Engine().libraries.GetSourceName(group.hit.locator),
+                          ReadRecord(hits, group)->idNumber);
+}
+
+std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<const int> groupIndexes,
+                                              bool includeQuery) {
+    const SearchDescription& search = hits.Search();
+    std::vector<HitReportItem> items;
+    if (includeQuery && search.IsLibrarySearch()) {
+        const bool bySpectrum = search.kind == SearchKind::Spectrum;
+        items.push_back({search.query, bySpectrum ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown"});
+    }
+    for (const int index : groupIndexes) {
+        if (auto spectrum = ReadSpectrum(hits.Engine(), hits.Groups().Shown(index).hit.locator)) {
+            items.push_back({std::move(*spectrum), FormatReportHit(hits, index)});
+        }
+    }
+    return items;
+}
+
+std::vector<HeadName> CollectHeadNames(const CHitsCB& hits) {
+    std::vector<HeadName> names;
+    for (int index = 0; index < hits.Groups().ShownCount(); ++index) {
+        const CHitGroup& group = hits.Groups().Shown(index);
+        names.push_back({group.Head().name, group.hit.locator});
+    }
+    return names;
+}
+
+HitArrays CollectHitArrays(const CHitsCB& hits) {
+    HitArrays arrays;
+    for (int index = 0; index < hits.Groups().ShownCount(); ++index) {
+        const CHitGroup& group = hits.Groups().Shown(index);
+        arrays.matches.push_back(group.Scores().match);
+        arrays.structureNumbers.push_back(group.Head().structureNumber);
+        arrays.locators.push_back(group.hit.locator);
+    }
+    return arrays;
+}
+
+std::vector<WeightCandidate> EstimateMwFromHits(const CHitsCB& hits) {
+    return AnalyzeHitList(hits.Search().query, CollectHitArrays(hits));
+}
+
+std::vector<SubstructureProbability> GetSubstructureProbabilities(const CHitsCB& hits) {
+    auto probabilities = EstimateSubstructures(hits.Search().query, CollectHitArrays(hits));
+    std::ranges::stable_sort(probabilities, {}, &SubstructureProbability::value);
+    return probabilities;
+}
+
+}  // namespace zarnms

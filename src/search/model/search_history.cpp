@@ -1,0 +1,68 @@
+#include "search/model/search_history.h"
+
+#include <QDir>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "common/engine/spectrum_texts.h"
+#include "platform/strings.h"
+
+namespace zarnms {
+
+void CSearchHistory::Add(const QString& fileName, const QString& title) {
+    entries.insert(entries.begin(), {fileName, title});
+    if (entries.size() > maxEntries) {
+        entries.pop_back();
+    }
+}
+
+QStringList CSearchHistory::NumberedTitles() const {
+    QStringList titles;
+    for (const HistoryEntry& entry : entries) {
+        titles << Sprintf("%d. %s", titles.size() + 1, ConvertNameByEngine(entry.title));
+    }
+    return titles;
+}
+
+QStringList CSearchHistory::FileNames() const {
+    QStringList names;
+    for (const HistoryEntry& entry : entries) {
+        names << entry.fileName;
+    }
+    return names;
+}
+
+void CSearchHistory::Load(const QString& folder, const QString& fileName) {
+    const auto text = TryReadFile(ToPath(folder) / ToPath(fileName));
+    if (!text) {
+        return;
+    }
+    entries.clear();
+    for (const std::string_view line : Lines(*text)) {
+        const std::string_view name = line.substr(0, line.find(' '));
+        if (IsPlainFileName(name) && entries.size() < maxEntries) {
+            entries.push_back({FromCp1252(name), FromCp1252(line).mid(std::ssize(name) + 1)});
+        }
+    }
+    DropMissing(folder);
+}
+
+bool CSearchHistory::Save(const QString& folder, const QString& fileName) const {
+    QString text;
+    for (auto [name, title] : entries) {
+        text += name + ' ' + title.replace(u'\r', u' ').replace(u'\n', u' ') + "\r\n";
+    }
+    try {
+        WriteFileAtomically(ToPath(folder) / ToPath(fileName), ToCp1252(text));
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void CSearchHistory::DropMissing(const QString& folder) {
+    std::erase_if(entries, [&folder](const HistoryEntry& entry) { return !QDir(folder).exists(entry.fileName); });
+}
+
+}  // namespace zarnms

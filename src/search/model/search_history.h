@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace zarnms {
+
+struct HistoryEntry {
+    /// Of a hit-list file in the work folder.
+    QString fileName;
+    QString title;
+
+    bool operator==(const HistoryEntry&) const = default;
+};
+
+/// The past searches of one window, newest first. Between runs it is a text file with a line for each: the file name,
+/// a blank and the title.
+class CSearchHistory {
+public:
+    static constexpr std::size_t maxEntries = 100;
+    static constexpr const char* librarySearchFile = "Library.his";
+    static constexpr const char* otherSearchFile = "Other.his";
+
+    const std::vector<HistoryEntry>& Entries() const { return entries; }
+
+    /// The oldest entry makes room when the history is full.
+    void Add(const QString& fileName, const QString& title);
+    void Clear() { entries.clear(); }
+
+    /// What the window's combo box offers: "1. Caffeine" and so on.
+    QStringList NumberedTitles() const;
+    QStringList FileNames() const;
+
+    /// Takes the entries whose hit-list files are still in the folder. Without a readable file nothing changes.
+    void Load(const QString& folder, const QString& fileName);
+
+    /// False, with the earlier file as it was, on failure.
+    bool Save(const QString& folder, const QString& fileName) const;
+
+    void DropMissing(const QString& folder);
+
+private:
+    std::vector<HistoryEntry> entries;
+};
+
+}  // namespace zarnms

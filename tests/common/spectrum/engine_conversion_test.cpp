@@ -1,0 +1,85 @@
+#include "common/spectrum/engine_conversion.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/api/owned_spectrum_buffer.h"
+#include "sample_record.h"
+
+namespace zarnms {
+namespace {
+
+using test::SampleRecord;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(EngineConversion, RecordSurvivesTheBuffer) {
+    const OwnedSpectrumBuffer buffer;
+    EXPECT_THAT(ToEngineBuffer(SampleRecord(), *buffer), IsEmpty());
+    EXPECT_EQ(FromEngineBuffer(*buffer), SampleRecord());
+
+    EXPECT_STREQ(buffer->texts.data, "$:03[M+H]+");
+    EXPECT_STREQ(buffer->annotated.lines.Get()[1], "195.0877\t12.5");
+    EXPECT_EQ(buffer->matchCode, ' ');
+
+    buffer->isContributor = 1;
+    EXPECT_EQ(FromEngineBuffer(*buffer).contributor, "CE=20");
+}
+
+TEST(EngineConversion, LargeIdIsSplit) {
+    const OwnedSpectrumBuffer buffer;
+    ToEngineBuffer({.idNumber = 70000}, *buffer);
+    EXPECT_EQ(buffer->idNumber.Get(), 4464);
+    CSpectrumData read = FromEngineBuffer(*buffer);
+    EXPECT_EQ(read.idNumber, 70000);
+
+    read.idNumber = 12;
+    ToEngineBuffer(read, *buffer);
+    EXPECT_EQ(FromEngineBuffer(*buffer).idNumber, 12);
+}
+
+TEST(EngineConversion, NamesWhatDoesNotFit) {
+    CSpectrumData record = SampleRecord();
+    record.formula = "C100H200Br10Cl10F10N10O10P10";
+    record.synonyms = QStringList(100, QString(100, u's'));
+    record.annotatedPeaks.assign(15000, {"123.456789", "987.654321"});
+    record.retentionIndexes.resize(4);
+    record.peaks.clear();
+    for (int mz = 1; mz <= 900; ++mz) {
+        record.peaks.push_back({mz, mz});
+    }
+
+    const OwnedSpectrumBuffer buffer;
+    EXPECT_THAT(ToEngineBuffer(record, *buffer),
+                ElementsAre("formula", "peaks", "accurate peaks", "synonyms", "retention indices"));
+
+    const CSpectrumData read = FromEngineBuffer(*buffer);
+    EXPECT_EQ(read.formula, "");
+    EXPECT_EQ(read.peaks, std::vector(record.peaks.begin() + 100, record.peaks.end()));
+    EXPECT_THAT(read.annotatedPeaks, IsEmpty());
+    EXPECT_EQ(read.taggedFields, record.taggedFields);
+    EXPECT_EQ(read.synonyms.size(), 45);
+}
+
+TEST(EngineConversion, WhatWasNotAskedForIsNoLoss) {
+    const OwnedSpectrumBuffer bare({.texts = false, .arrays = false});
+    EXPECT_THAT(ToEngineBuffer(SampleRecord(), *bare), IsEmpty());
+
+    const OwnedSpectrumBuffer buffer;
+    EXPECT_THAT(ToEngineBuffer(SampleRecord(), *buffer, 3), IsEmpty());
+    EXPECT_THAT(FromEngineBuffer(*buffer).synonyms, ElementsAre("Guaranine"));
+}
+
+TEST(EngineConversion, DistrustsAMalformedBuffer) {
+    const OwnedSpectrumBuffer buffer;
+    ToEngineBuffer(SampleRecord(), *buffer);
+    buffer->peakCount = 100000;
+    buffer->annotated.lines.Get()[2][3] = '\0';
+
+    const CSpectrumData read = FromEngineBuffer(*buffer);
+    EXPECT_EQ(read.peaks.size(), 800U);
+    EXPECT_THAT(read.annotatedPeaks, IsEmpty());
+    EXPECT_THAT(NulListToArray(std::string_view("a\0bc", 4), 5), ElementsAre("a", "bc"));
+}
+
+}  // namespace
+}  // namespace zarnms
