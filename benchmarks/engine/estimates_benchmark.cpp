@@ -1,0 +1,251 @@
+// How often the estimates are right on measured spectra. With --fit, fits their models anew and writes them to
+// resources/engine/. The hit-list model learns from every other query; all figures with hits are from the rest.
+
+#include <fmt/format.h>
+
+#include <map>
+
+#include "base/files.h"
+#include "base/parallel.h"
+#include "chem/elements.h"
+#include "chem/formula.h"
+#include "engine/choice_fit.h"
+#include "engine/databases/structure_index.h"
+#include "engine/estimates/chlorine_bromine.h"
+#include "engine/estimates/molecular_weight.h"
+#include "engine/estimates/substructures.h"
+#include "engine/estimates/weight_clues.h"
+#include "engine/library/library.h"
+#include "engine/library_builder.h"
+#include "engine/search/searcher.h"
+#include "engine/tables.h"
+#include "formats/spectrum_file.h"
+#include "support/locations.h"
+#include "support/temp_folder.h"
+
+namespace zarnms::engine {
+namespace {
+
+/// A spectrum, and the library entry of its compound.
+struct Case {
+    formats::Spectrum spectrum;
+    const Summary* truth = nullptr;
+    std::vector<ScoredHit> hits;
+};
+
+std::vector<Case> Queries(const Library& library) {
+    std::map<std::string_view, const Summary*> byKey;
+    for (const Summary& summary : library.Catalogue())
+        byKey[summary.InchiKey().substr(0, 14)] = &summary;
+    const std::string answers = ReadFile(test::RealData("library/ei-answers.tsv"));
+    const auto rows = TableRows(answers);
+    std::vector<Case> cases;
+    for (formats::Spectrum& query : formats::ReadSpectra(test::RealData("library/ei-queries.msp")))
+        cases.push_back({std::move(query), byKey.at(rows.at(cases.size() + 1).at(1))});
+    return cases;
+}
+
+std::vector<Case> References(const Library& library) {
+    std::vector<Case> cases;
+    library.ForEach([&](int number, const formats::Spectrum& spectrum) {
+        cases.push_back({{.peaks = spectrum.peaks}, library.FindSummary(number)});
+    });
+    return cases;
+}
+
+std::vector<Case> Every(std::size_t step, std::size_t first, const std::vector<Case>& cases) {
+    std::vector<Case> some;
+    for (std::size_t i = first; i < cases.size(); i += step)
+        some.push_back(cases[i]);
+    return some;
+}
+
+/// Library spectra are clean. Those of a real run have stray peaks, also above the molecular ion.
+std::vector<Case> WithNoise(std::vector<Case> cases) {
+    std::mt19937 random(1);
+    for (Case& c : cases) {
+        auto& peaks = c.spectrum.peaks;
+        const int highest = c.spectrum.HighestMz() + 200;
+        const unsigned level = 2 + random() % 12;
+        for (unsigned count = 1 + random() % 12; count > 0; --count) {
+            const formats::Peak stray{static_cast<int>(40 + random() % highest),
+                                      static_cast<int>(1 + random() % level)};
+            const auto place = std::ranges::lower_bound(peaks, stray.mz, {}, &formats::Peak::mz);
+            if (place == peaks.end() || place->mz != stray.mz)
+                peaks.insert(place, stray);
+        }
+    }
+    return cases;
+}
+
+std::vector<Case> operator+(std::vector<Case> a, const std::vector<Case>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+/// With `absent`, as if the library lacked each compound.
+std::vector<Case> Searched(const Library& library, std::vector<Case> cases, bool absent) {
+    const Library* libraries[] = {&library};
+    const Searcher searcher(libraries, SearchType::Normal);
+    const SearchOptions options;
+    ParallelFor(cases.size(), [&](std::size_t i) {
+        for (const Hit& hit : searcher.Search({cases[i].spectrum, options}).hits) {
+            if (!absent || hit.location.number != cases[i].truth->number)
+                cases[i].hits.push_back({&library, hit.location.number, hit.scores.match});
+        }
+    });
+    return cases;
+}
+
+Halogens HalogensOf(const Case& c) {
+    const chem::Formula formula = chem::Formula::Parse(c.truth->Formula()).value_or(chem::Formula{});
+    return {formula.Count(chem::element::Cl), formula.Count(chem::element::Br)};
+}
+
+void WriteModel(std::string_view file, const std::vector<Example>& examples, const std::vector<std::string>& names) {
+    WriteFileAtomically(test::SourceFolder() / "resources/engine" / file, FitModel(examples, names));
+}
+
+void FitWeights(std::string_view file, const std::vector<Case>& cases) {
+    std::vector<Example> examples;
+    for (const Case& c : cases) {
+        auto [masses, choices] = CollectWeightClues(c.spectrum.peaks, c.hits);
+        examples.push_back({std::move(choices), static_cast<std::size_t>(
+                                                    std::ranges::find(masses, c.truth->nominalMass) - masses.begin())});
+    }
+    WriteModel(file, examples, WeightClueNames());
+}
+
+void FitHalogens(const std::vector<Case>& cases) {
+    const auto clusters = HalogenClusters();
+    std::vector<Example> examples;
+    for (const Case& c : cases) {
+        const std::size_t cluster =
+            std::ranges::find(clusters, HalogensOf(c), &HalogenCluster::halogens) - clusters.begin();
+        examples.push_back(
+            {CollectHalogenClues(PeakProfile(c.spectrum.peaks)), HalogensOf(c).Atoms() == 0 ? 0 : cluster + 1});
+    }
+    WriteModel("halogen_model.tsv", examples, HalogenClueNames());
+}
+
+void Fit(const Library& library) {
+    const std::vector<Case> references = References(library);
+    const std::vector<Case> mixed = references + WithNoise(Every(3, 0, references));
+    FitWeights("weight_model.tsv", mixed);
+    FitHalogens(mixed);
+    const std::vector<Case> queries = Every(2, 0, Queries(library));
+    FitWeights("weight_from_hits_model.tsv", Searched(library, Every(3, 0, mixed), true) +
+                                                 Searched(library, queries + queries + WithNoise(queries), false));
+}
+
+class Rate {
+public:
+    void Add(double value) {
+        sum += value;
+        ++count;
+    }
+    std::string Text() const { return fmt::format("{:.1f}% of {}", 100 * sum / count, count); }
+
+private:
+    double sum = 0;
+    int count = 0;
+};
+
+void ReportWeights(std::string_view title, const std::vector<Case>& cases) {
+    Rate first, firstFour, claimed, withIon, withoutIon, firstHit;
+    for (const Case& c : cases) {
+        const int mass = c.truth->nominalMass;
+        const auto candidates = MolecularWeightsFromHits(c.spectrum.peaks, c.hits);
+        const auto rank = std::ranges::find(candidates, mass, &WeightCandidate::nominalMass) - candidates.begin();
+        first.Add(rank == 0);
+        firstFour.Add(rank < 4);
+        claimed.Add(candidates.at(0).probability);
+        (PeakProfile(c.spectrum.peaks)[mass] > 0 ? withIon : withoutIon).Add(rank == 0);
+        firstHit.Add(mass == (c.hits.empty() ? c.spectrum.HighestMz()
+                                             : c.hits[0].library->FindSummary(c.hits[0].number)->nominalMass));
+    }
+    fmt::print(
+        "Weight {}: first {} (claimed {}), in four {}\n  with M+ {}, without {}; first hit's, or last peak: {}\n",
+        title, first.Text(), claimed.Text(), firstFour.Text(), withIon.Text(), withoutIon.Text(), firstHit.Text());
+}
+
+void ReportHalogens(std::string_view title, const std::vector<Case>& cases) {
+    Rate all, claimed, halogenated, noticed, falseAlarm;
+    for (const Case& c : cases) {
+        const HalogenEstimate estimate = EstimateHalogens(c.spectrum.peaks).value();
+        const Halogens truth = HalogensOf(c);
+        all.Add(estimate.halogens == truth);
+        claimed.Add(estimate.probability);
+        (truth.Atoms() > 0 ? noticed : falseAlarm).Add(estimate.halogens.Atoms() > 0);
+        if (truth.Atoms() > 0)
+            halogenated.Add(estimate.halogens == truth);
+    }
+    fmt::print("Cl/Br {}: right {} (claimed {})\n  halogenated: right {}, noticed {}; others: false alarm {}\n", title,
+               all.Text(), claimed.Text(), halogenated.Text(), noticed.Text(), falseAlarm.Text());
+}
+
+void ReportSubstructures(std::string_view title, const Library& library, const std::vector<Case>& cases) {
+    const StructureVectors vectors(library);
+    const auto has = [&](int structure, std::size_t group) {
+        return std::ranges::count(vectors.Groups(structure), group, &GroupCount::group) > 0;
+    };
+    std::vector<double> frequencies(Substructures().size());
+    for (int structure = 1; structure <= vectors.Count(); ++structure) {
+        for (std::size_t group = 0; group < frequencies.size(); ++group)
+            frequencies[group] += has(structure, group) / double(vectors.Count());
+    }
+    Rate precision, recall, chancePrecision, chanceRecall;
+    std::map<int, Rate> bands;
+    for (const Case& c : cases) {
+        const std::vector<double> probabilities = SubstructureProbabilities(c.hits, &library);
+        for (std::size_t group = 0; group < probabilities.size(); ++group) {
+            const bool present = has(c.truth->structure, group);
+            if (probabilities[group] >= 0.5)
+                precision.Add(present);
+            if (frequencies[group] >= 0.5)
+                chancePrecision.Add(present);
+            if (present)
+                recall.Add(probabilities[group] >= 0.5);
+            if (present)
+                chanceRecall.Add(frequencies[group] >= 0.5);
+            bands[std::min(4, static_cast<int>(probabilities[group] * 5))].Add(present);
+        }
+    }
+    fmt::print("Substructures {}: called present and are {}, present and found {}\n  by frequency alone: {} and {}\n",
+               title, precision.Text(), recall.Text(), chancePrecision.Text(), chanceRecall.Text());
+    for (const auto& [band, rate] : bands)
+        fmt::print("  given {}-{}%: present {}\n", 20 * band, 20 * band + 20, rate.Text());
+}
+
+void Report(const Library& library) {
+    const std::vector<Case> queries = Queries(library);
+    const std::vector<Case> present = Searched(library, Every(2, 1, queries), false);
+    const std::vector<Case> absent = Searched(library, Every(2, 1, queries), true);
+    ReportWeights("from the spectrum", queries);
+    ReportWeights("from a noisy spectrum", WithNoise(queries));
+    ReportWeights("from hits", present);
+    ReportWeights("from hits, compound taken out", absent);
+    ReportHalogens("of the queries", queries);
+    ReportHalogens("of the fitted spectra", References(library));
+    ReportSubstructures("from hits", library, present);
+    ReportSubstructures("with the compound taken out", library, absent);
+}
+
+}  // namespace
+}  // namespace zarnms::engine
+
+int main(int argc, char** argv) {
+    using namespace zarnms;
+    if (!test::HasRealData()) {
+        fmt::print(stderr, "no measured data at {}\n", test::RealData().string());
+        return 1;
+    }
+    const test::TempFolder temp;
+    engine::BuildLibrary(temp / "mainlib", engine::LibraryKind::Main,
+                         std::vector{test::RealData("library/ei-reference.msp")});
+    const engine::Library library(temp / "mainlib");
+    if (argc > 1 && std::string_view(argv[1]) == "--fit")
+        engine::Fit(library);
+    else
+        engine::Report(library);
+}
