@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRect>
+#include <QStringList>
+
+namespace zarnms {
+
+/// Inserts line feeds where a chemical name may be broken: before a blank, an opening bracket or a hyphen, and after
+/// a full stop, a comma, a closing bracket or an asterisk. Gives up at a piece that is wider than a line.
+QString WrapTextToWidth(const QFontMetrics& metrics, int width, const QString& text);
+
+/// The lines of a text, none wider than `width`: broken where `WrapTextToWidth` would, else anywhere.
+QStringList BreakIntoLines(const QFontMetrics& metrics, int width, const QString& text);
+
+enum class CaptionPlace { Bottom, Top };
+
+struct Caption {
+    QString text;
+    /// Otherwise the text stays on one line and is cut at the edge.
+    bool wrap = false;
+    /// Kept free at the right of the plot.
+    int rightMargin = 0;
+    CaptionPlace place = CaptionPlace::Bottom;
+};
+
+struct CaptionLayout {
+    QStringList lines;
+    /// Just around the text; empty when there is none.
+    QRect captionRect;
+    /// What is left for the plot.
+    QRect spectrumRect;
+};
+
+/// Divides a rectangle between a caption and a plot. Both parts are empty when the caption alone is too tall.
+CaptionLayout LayoutCaption(const QFontMetrics& metrics, const QRect& rect, const Caption& caption,
+                            bool printing = false);
+CaptionLayout LayoutCaption(const QPainter& painter, const QRect& rect, const Caption& caption);
+
+void DrawCaption(QPainter& painter, const CaptionLayout& layout, const QColor& color);
+
+}  // namespace zarnms

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPainter>
+#include <QStringList>
+
+#include "drawing/text/info_text_writer.h"
+
+namespace zarnms {
+
+/// The distance between the lines that `DrawInfoTextPage` draws.
+int InfoTextLineHeight(const QFontMetrics& metrics);
+
+/// Draws plain lines of a `CInfoTextWriter` from `first` on, as many as fit, in the painter's font and pen.
+/// Returns how many it drew.
+int DrawInfoTextPage(QPainter& painter, const QRect& rect, const PeakColumnWidths& widths, const QStringList& lines,
+                     int first);
+
+}  // namespace zarnms
