@@ -9,6 +9,7 @@
 namespace zarnms {
 
 class Profile;
+class SettingVisitor;
 
 /// What every view draws with: a font and named colours. Each kind of view derives a record that adds its options.
 class CAnyViewProp {
@@ -17,6 +18,8 @@ public:
 
     virtual void Read(const Profile& profile, const QString& section);
     virtual void Write(Profile& profile, const QString& section) const;
+    /// The options of the derived record.
+    virtual void VisitSettings(const SettingVisitor&) {}
 
     /// The positions in `colors` that the property page offers, ascending.
     virtual std::vector<int> GetColorIndices() const;

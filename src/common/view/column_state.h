@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "common/view/hit_columns.h"
+
 namespace zarnms {
 
 class Profile;
@@ -27,11 +29,8 @@ struct ColumnState {
     bool operator==(const ColumnState&) const = default;
 };
 
-/// The user chooses the columns of a list for each kind of search.
-enum class ColumnSet { SpecList, Structure, Ei, EiWithRi, EiHybrid, EiHybridWithRi, Tandem, TandemHybrid, Other };
-
-QString ColumnSetCaption(ColumnSet set);
-const std::vector<int>& DefaultSelectedColumns(ColumnSet set);
+QString ColumnSetCaption(HitColumnSet set);
+const std::vector<int>& DefaultSelectedColumns(HitColumnSet set);
 
 /// A list stored as its count and then its numbers. At most `capacity` are taken; numbers that the text lacks are 0.
 std::vector<int> GetProfileIntList(const Profile& profile, const QString& section, const QString& key, int capacity);

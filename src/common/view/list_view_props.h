@@ -11,8 +11,7 @@ class CHitsViewProp : public CAnyViewProp {
 public:
     CHitsViewProp();
 
-    void Read(const Profile& profile, const QString& section) override;
-    void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
 
     /// True when the two records would draw alike.
     bool IsSameDisplay(const CHitsViewProp& other) const;
@@ -31,8 +30,7 @@ class CIncrViewProp : public CAnyViewProp {
 public:
     CIncrViewProp();
 
-    void Read(const Profile& profile, const QString& section) override;
-    void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
 
     bool IsSameDisplay(const CIncrViewProp& other) const { return *this == other; }
     bool operator==(const CIncrViewProp&) const = default;
@@ -51,6 +49,7 @@ public:
 
     void Read(const Profile& profile, const QString& section) override;
     void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
 
     static const std::vector<int>& DefaultColumns(DravoResultKind kind);
     std::vector<int>& SelectedColumns(DravoResultKind kind) { return selected.at(static_cast<std::size_t>(kind)); }
@@ -81,8 +80,7 @@ class CSpectTextViewProp : public CAnyViewProp {
 public:
     CSpectTextViewProp();
 
-    void Read(const Profile& profile, const QString& section) override;
-    void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
 
     bool operator==(const CSpectTextViewProp&) const = default;
 

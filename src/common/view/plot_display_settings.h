@@ -6,6 +6,7 @@ namespace zarnms {
 
 class CSpectrum;
 class Profile;
+class SettingVisitor;
 struct PlotRange;
 
 /// Whose m/z range the two panes of a window show.
@@ -39,6 +40,7 @@ public:
     /// Anchors do not outlive a session: both are back on their defaults after reading.
     void Read(const Profile& profile, const QString& section);
     void Write(Profile& profile, const QString& section) const;
+    void VisitSettings(const SettingVisitor& visit);
 
     /// The unzoomed ranges of the two panes, each with the label threshold of its pane.
     void GetPlotRanges(PlotRange& upper, PlotRange& lower, const CSpectrum& upperSpectrum,

@@ -45,8 +45,7 @@ class CSpectPlotViewProp : public CAnyViewProp {
 public:
     CSpectPlotViewProp();
 
-    void Read(const Profile& profile, const QString& section) override;
-    void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
     std::vector<int> GetColorIndices() const override;
     PeakColorTable GetPeakColors() const;
 
@@ -62,8 +61,7 @@ class CCompareResultViewProp : public CAnyViewProp {
 public:
     CCompareResultViewProp();
 
-    void Read(const Profile& profile, const QString& section) override;
-    void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
     std::vector<int> GetColorIndices() const override;
     PeakColorTable GetCompareColors() const;
 
@@ -81,8 +79,7 @@ class CCompareListProp : public CAnyViewProp {
 public:
     CCompareListProp();
 
-    void Read(const Profile& profile, const QString& section) override;
-    void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
     std::vector<int> GetColorIndices() const override;
     PeakColorTable GetPeakColors() const;
 
@@ -105,8 +102,7 @@ class CHistogramViewProp : public CAnyViewProp {
 public:
     CHistogramViewProp();
 
-    void Read(const Profile& profile, const QString& section) override;
-    void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
 
     bool operator==(const CHistogramViewProp&) const = default;
 
@@ -134,8 +130,7 @@ class CDravoViewProp : public CAnyViewProp {
 public:
     CDravoViewProp();
 
-    void Read(const Profile& profile, const QString& section) override;
-    void Write(Profile& profile, const QString& section) const override;
+    void VisitSettings(const SettingVisitor& visit) override;
     /// Leaves out the in-source and hybrid colours unless `tandemResults` is set.
     std::vector<int> GetColorIndices() const override;
 

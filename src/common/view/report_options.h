@@ -3,11 +3,13 @@
 namespace zarnms {
 
 class Profile;
+class SettingVisitor;
 
 /// What the printed spectrum report holds.
 struct CReportOptions {
     void Read(const Profile& profile);
     void Write(Profile& profile) const;
+    void VisitSettings(const SettingVisitor& visit);
 
     bool tenLargestPeaks = true;
     bool compoundInfo = true;

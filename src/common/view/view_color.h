@@ -22,6 +22,10 @@ struct ViewColor {
 
 inline constexpr ViewColor blackColor{0x000000};
 inline constexpr ViewColor whiteColor{0xFFFFFF};
+inline constexpr ViewColor redColor{0x0000FF};
+inline constexpr ViewColor greenColor{0x008000};
+inline constexpr ViewColor blueColor{0xFF0000};
+inline constexpr ViewColor magentaColor{0xFF00FF};
 
 /// What a colour is used for. The numbers are those of the texts that name the colours.
 enum class ColorId {

@@ -24,14 +24,16 @@ struct SplitterState {
 using FractionPair = std::array<double, 2>;
 
 struct CLibrarySearchLayout {
+    static constexpr auto section = "Library Search";
+
     CLibrarySearchLayout();
 
-    void Read(const Profile& profile);
+    void Read(const Profile& profile, ProgramMode mode);
     void Write(Profile& profile) const;
 
-    /// For every set but `ColumnSet::Other`.
-    std::vector<int>& SelectedColumns(ColumnSet set) { return selectedColumns.at(static_cast<std::size_t>(set)); }
-    const std::vector<int>& SelectedColumns(ColumnSet set) const {
+    /// For every set but `HitColumnSet::Other`.
+    std::vector<int>& SelectedColumns(HitColumnSet set) { return selectedColumns.at(static_cast<std::size_t>(set)); }
+    const std::vector<int>& SelectedColumns(HitColumnSet set) const {
         return selectedColumns.at(static_cast<std::size_t>(set));
     }
 
@@ -51,7 +53,7 @@ struct CLibrarySearchLayout {
     bool replicates = false;
     bool bestMatchingOnly = false;
 
-    std::array<std::vector<int>, static_cast<std::size_t>(ColumnSet::Other)> selectedColumns;
+    std::array<std::vector<int>, static_cast<std::size_t>(HitColumnSet::Other)> selectedColumns;
     ColumnState hitColumns;
     ColumnState specListColumns;
 
@@ -70,6 +72,8 @@ struct CLibrarySearchLayout {
 };
 
 struct CIncrementalSearchLayout {
+    static constexpr auto section = "Incremental Search";
+
     void Read(const Profile& profile);
     void Write(Profile& profile) const;
 
@@ -92,6 +96,8 @@ struct CIncrementalSearchLayout {
 };
 
 struct CMsmsLayout {
+    static constexpr auto section = "MSMS INFO";
+
     void Read(const Profile& profile);
     void Write(Profile& profile) const;
 
@@ -125,9 +131,11 @@ struct ListWindowLayout {
 };
 
 struct COtherSearchLayout : ListWindowLayout {
+    static constexpr auto section = "Other Search";
+
     COtherSearchLayout();
 
-    void Read(const Profile& profile);
+    void Read(const Profile& profile, ProgramMode mode);
     void Write(Profile& profile) const;
 
     bool replicates = false;
@@ -137,6 +145,8 @@ struct COtherSearchLayout : ListWindowLayout {
 };
 
 struct CSpecListLayout : ListWindowLayout {
+    static constexpr auto section = "SpecList";
+
     CSpecListLayout();
 
     void Read(const Profile& profile);
@@ -144,6 +154,8 @@ struct CSpecListLayout : ListWindowLayout {
 };
 
 struct CCompareLayout {
+    static constexpr auto section = "Compare";
+
     void Read(const Profile& profile);
     void Write(Profile& profile) const;
 

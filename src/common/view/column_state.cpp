@@ -1,0 +1,88 @@
+#include "common/view/column_state.h"
+
+#include <algorithm>
+
+#include "base/numbers.h"
+#include "platform/profile.h"
+
+namespace zarnms {
+namespace {
+
+constexpr int maxSelectedColumns = 102;
+
+struct ColumnSetInfo {
+    const char* caption;
+    std::vector<int> defaults;
+};
+
+const ColumnSetInfo& InfoOf(HitColumnSet set) {
+    static const std::vector<ColumnSetInfo> sets{
+        {"Spec List", {1, 2, 16, 17}},
+        {"Structure Search", {1, 2, 4, 8, 3}},
+        {"EI no RI Search", {1, 2, 4, 10, 72, 3}},
+        {"EI with RI Search", {1, 2, 4, 84, 85, 18, 10, 72, 3}},
+        {"EI Hybrid no RI Search", {1, 2, 4, 81, 21, 24, 85, 72, 3}},
+        {"EI Hybrid with RI Search", {1, 2, 4, 81, 18, 23, 21, 24, 85, 72, 3}},
+        {"MS/Quassel", {1, 2, 4, 9, 10, 12, 13, 14, 26, 72, 3}},
+        {"MS/MS Hybrid Search", {1, 2, 4, 9, 10, 81, 21, 24, 12, 13, 14, 72, 3}},
+        {"Other Searches", {1, 2, 72, 3}},
+    };
+    return sets.at(static_cast<std::size_t>(set));
+}
+
+}  // namespace
+
+std::vector<int> ColumnState::DefaultOrder() {
+    return {1,  2,  4,  84, 8,  9,  10, 85, 18, 23, 81, 21, 24, 12, 13, 14, 72, 89, 77, 16, 17, 86, 5,  87, 78, 25,
+            19, 20, 22, 6,  7,  76, 74, 79, 80, 91, 90, 88, 11, 15, 26, 27, 28, 32, 29, 42, 30, 38, 33, 34, 36, 35,
+            37, 56, 43, 44, 53, 54, 70, 50, 45, 71, 46, 47, 48, 49, 55, 51, 52, 59, 69, 57, 58, 41, 60, 40, 31, 39,
+            61, 62, 63, 65, 67, 68, 64, 66, 3,  73, 75, 82, 83, 92, 93, 99, 94, 95, 96, 97, 98, 100, 101};
+}
+
+void ColumnState::Read(const Profile& profile, const QString& section, const QString& key) {
+    *this = {};
+    std::ranges::copy(GetProfileIntList(profile, section, key, columnCodeCount), widths.begin());
+    const std::vector<int> stored = GetProfileIntList(profile, section, key + " Order", columnCodeCount);
+    if (std::ranges::is_permutation(stored, order)) {
+        order = stored;
+    }
+}
+
+void ColumnState::Write(Profile& profile, const QString& section, const QString& key) const {
+    WriteProfileIntList(profile, section, key, {widths.begin(), widths.end()});
+    WriteProfileIntList(profile, section, key + " Order", order);
+}
+
+QString ColumnSetCaption(HitColumnSet set) {
+    return InfoOf(set).caption;
+}
+
+const std::vector<int>& DefaultSelectedColumns(HitColumnSet set) {
+    return InfoOf(set).defaults;
+}
+
+std::vector<int> GetProfileIntList(const Profile& profile, const QString& section, const QString& key, int capacity) {
+    const std::string text = profile.GetString(section, key).toStdString();
+    std::string_view rest = text;
+    std::vector<int> list(std::clamp(TakeNumber<int>(rest).value_or(0), 0, capacity));
+    for (int& number : list) {
+        number = TakeNumber<int>(rest).value_or(0);
+    }
+    return list;
+}
+
+void WriteProfileIntList(Profile& profile, const QString& section, const QString& key, const std::vector<int>& list) {
+    QString text = QString::number(list.size());
+    for (const int number : list) {
+        text += u' ' + QString::number(number);
+    }
+    profile.SetString(section, key, text);
+}
+
+void ReadSelectedColumns(const Profile& profile, const QString& section, const QString& key, std::vector<int>& columns) {
+    if (!profile.GetString(section, key).isEmpty()) {
+        columns = GetProfileIntList(profile, section, key, maxSelectedColumns);
+    }
+}
+
+}  // namespace zarnms
