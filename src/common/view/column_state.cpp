@@ -15,7 +15,7 @@ struct ColumnSetInfo {
     std::vector<int> defaults;
 };
 
-const ColumnSetInfo& InfoOf(HitColumnSet set) {
+const ColumnSetInfo& InfoOf(ColumnSet set) {
     static const std::vector<ColumnSetInfo> sets{
         {"Spec List", {1, 2, 16, 17}},
         {"Structure Search", {1, 2, 4, 8, 3}},
@@ -33,9 +33,9 @@ const ColumnSetInfo& InfoOf(HitColumnSet set) {
 }  // namespace
 
 std::vector<int> ColumnState::DefaultOrder() {
-    return {1,  2,  4,  84, 8,  9,  10, 85, 18, 23, 81, 21, 24, 12, 13, 14, 72, 89, 77, 16, 17, 86, 5,  87, 78, 25,
-            19, 20, 22, 6,  7,  76, 74, 79, 80, 91, 90, 88, 11, 15, 26, 27, 28, 32, 29, 42, 30, 38, 33, 34, 36, 35,
-            37, 56, 43, 44, 53, 54, 70, 50, 45, 71, 46, 47, 48, 49, 55, 51, 52, 59, 69, 57, 58, 41, 60, 40, 31, 39,
+    return {1,  2,  4,  84, 8,  9,  10, 85, 18, 23, 81, 21, 24, 12, 13, 14, 72, 89, 77, 16, 17, 86,  5,  87, 78, 25,
+            19, 20, 22, 6,  7,  76, 74, 79, 80, 91, 90, 88, 11, 15, 26, 27, 28, 32, 29, 42, 30, 38,  33, 34, 36, 35,
+            37, 56, 43, 44, 53, 54, 70, 50, 45, 71, 46, 47, 48, 49, 55, 51, 52, 59, 69, 57, 58, 41,  60, 40, 31, 39,
             61, 62, 63, 65, 67, 68, 64, 66, 3,  73, 75, 82, 83, 92, 93, 99, 94, 95, 96, 97, 98, 100, 101};
 }
 
@@ -53,11 +53,11 @@ void ColumnState::Write(Profile& profile, const QString& section, const QString&
     WriteProfileIntList(profile, section, key + " Order", order);
 }
 
-QString ColumnSetCaption(HitColumnSet set) {
+QString ColumnSetCaption(ColumnSet set) {
     return InfoOf(set).caption;
 }
 
-const std::vector<int>& DefaultSelectedColumns(HitColumnSet set) {
+const std::vector<int>& DefaultSelectedColumns(ColumnSet set) {
     return InfoOf(set).defaults;
 }
 
@@ -79,7 +79,8 @@ void WriteProfileIntList(Profile& profile, const QString& section, const QString
     profile.SetString(section, key, text);
 }
 
-void ReadSelectedColumns(const Profile& profile, const QString& section, const QString& key, std::vector<int>& columns) {
+void ReadSelectedColumns(const Profile& profile, const QString& section, const QString& key,
+                         std::vector<int>& columns) {
     if (!profile.GetString(section, key).isEmpty()) {
         columns = GetProfileIntList(profile, section, key, maxSelectedColumns);
     }

@@ -4,8 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "common/view/hit_columns.h"
-
 namespace zarnms {
 
 class Profile;
@@ -29,8 +27,11 @@ struct ColumnState {
     bool operator==(const ColumnState&) const = default;
 };
 
-QString ColumnSetCaption(HitColumnSet set);
-const std::vector<int>& DefaultSelectedColumns(HitColumnSet set);
+/// The user chooses the columns of a list for each kind of search.
+enum class ColumnSet { SpecList, Structure, Ei, EiWithRi, EiHybrid, EiHybridWithRi, Tandem, TandemHybrid, Other };
+
+QString ColumnSetCaption(ColumnSet set);
+const std::vector<int>& DefaultSelectedColumns(ColumnSet set);
 
 /// A list stored as its count and then its numbers. At most `capacity` are taken; numbers that the text lacks are 0.
 std::vector<int> GetProfileIntList(const Profile& profile, const QString& section, const QString& key, int capacity);

@@ -67,7 +67,8 @@ public:
     }
 
     void Selection(const QString& key, std::vector<int>& columns) const {
-        target ? WriteProfileIntList(*target, section, key, columns) : ReadSelectedColumns(profile, section, key, columns);
+        target ? WriteProfileIntList(*target, section, key, columns)
+               : ReadSelectedColumns(profile, section, key, columns);
     }
 
     /// A record that has a section of its own.
@@ -107,7 +108,8 @@ void Visit(const LayoutVisitor& visit, CLibrarySearchLayout& layout) {
 
     visit.Columns("Hits Column", layout.hitColumns);
     visit.Columns("SpecList Column", layout.specListColumns);
-    constexpr std::array setNames{"SpecList", "Structure", "EI", "EIRI", "EI Hybrid", "EI Hybrid RI", "Tandem", "Tandem Hybrid"};
+    constexpr std::array setNames{"SpecList",  "Structure",    "EI",     "EIRI",
+                                  "EI Hybrid", "EI Hybrid RI", "Tandem", "Tandem Hybrid"};
     for (std::size_t set = 0; set < setNames.size(); ++set) {
         visit.Selection(Sprintf("Selected %s Column", setNames[set]), layout.selectedColumns[set]);
     }
@@ -203,16 +205,16 @@ void WriteLayout(Profile& profile, Layout layout) {
 
 CLibrarySearchLayout::CLibrarySearchLayout() {
     for (std::size_t set = 0; set < selectedColumns.size(); ++set) {
-        selectedColumns[set] = DefaultSelectedColumns(static_cast<HitColumnSet>(set));
+        selectedColumns[set] = DefaultSelectedColumns(static_cast<ColumnSet>(set));
     }
 }
 
 COtherSearchLayout::COtherSearchLayout() {
-    selectedColumns = DefaultSelectedColumns(HitColumnSet::Other);
+    selectedColumns = DefaultSelectedColumns(ColumnSet::Other);
 }
 
 CSpecListLayout::CSpecListLayout() {
-    selectedColumns = DefaultSelectedColumns(HitColumnSet::SpecList);
+    selectedColumns = DefaultSelectedColumns(ColumnSet::SpecList);
 }
 
 void CLibrarySearchLayout::Read(const Profile& profile, ProgramMode mode) {

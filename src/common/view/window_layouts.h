@@ -31,9 +31,9 @@ struct CLibrarySearchLayout {
     void Read(const Profile& profile, ProgramMode mode);
     void Write(Profile& profile) const;
 
-    /// For every set but `HitColumnSet::Other`.
-    std::vector<int>& SelectedColumns(HitColumnSet set) { return selectedColumns.at(static_cast<std::size_t>(set)); }
-    const std::vector<int>& SelectedColumns(HitColumnSet set) const {
+    /// For every set but `ColumnSet::Other`.
+    std::vector<int>& SelectedColumns(ColumnSet set) { return selectedColumns.at(static_cast<std::size_t>(set)); }
+    const std::vector<int>& SelectedColumns(ColumnSet set) const {
         return selectedColumns.at(static_cast<std::size_t>(set));
     }
 
@@ -53,7 +53,7 @@ struct CLibrarySearchLayout {
     bool replicates = false;
     bool bestMatchingOnly = false;
 
-    std::array<std::vector<int>, static_cast<std::size_t>(HitColumnSet::Other)> selectedColumns;
+    std::array<std::vector<int>, static_cast<std::size_t>(ColumnSet::Other)> selectedColumns;
     ColumnState hitColumns;
     ColumnState specListColumns;
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr double scriptSize = 0.78;
 constexpr QChar minusSign(0x2212);
+constexpr QChar radicalDot(0x2022);
 
 }  // namespace
 
@@ -21,11 +22,15 @@ FormulaText::FormulaText(const QPainter& painter, const QFont& font, const QStri
     const double rise = shift + metrics.capHeight() - scriptMetrics.capHeight();
 
     bool raised = false;
+    bool massNumber = shift != 0 && !raising.isEmpty();
     for (QChar character : text) {
         raised = shift != 0 && (raised || raising.contains(character));
-        const double y = raised ? -rise : character.isDigit() ? shift : 0;
+        massNumber = massNumber && character.isDigit();
+        const double y = raised || massNumber ? -rise : character.isDigit() ? shift : 0;
         if (raised && character == u'-') {
             character = minusSign;
+        } else if (raised && character == u'.') {
+            character = radicalDot;
         }
         if (!raised || character != u'^') {
             if (runs.empty() || runs.back().offset.y() != y) {

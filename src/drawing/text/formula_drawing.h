@@ -11,7 +11,7 @@ namespace zarnms {
 inline constexpr QStringView chargeCharacters = u"^.:+-";
 
 /// A formula laid out in a font: its digits are subscripts, and from the first raising character on all is a
-/// superscript. A shift of 0 gives plain text.
+/// superscript, as is a mass number at the start. A shift of 0 gives plain text.
 class FormulaText {
 public:
     FormulaText(const QPainter& painter, const QFont& font, const QString& text, double shift,
