@@ -6,6 +6,10 @@
 #include "engine/estimates/substructures.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library.h"
+#include "engine/lookup/accurate_peak_index.h"
+#include "engine/lookup/exact_mass_index.h"
+#include "engine/lookup/peak_index.h"
+#include "engine/lookup/text_index.h"
 #include "engine/names/name_list.h"
 #include "engine/structures/derivative_index.h"
 
@@ -15,6 +19,8 @@ namespace {
 std::vector<const IndexDefinition*> IndexesOf(const Library& library) {
     // The catalogue comes first, because others are built from it.
     std::vector<const IndexDefinition*> indexes{&catalogueIndex};
+    indexes.insert(indexes.end(), {&exactMassIndex, &peakIndex, &textIndex});
+    indexes.insert(indexes.end(), {&positivePeakIndex, &negativePeakIndex, &positiveLossIndex, &negativeLossIndex});
     indexes.insert(indexes.end(), {&alphabeticalNameIndex, &alphanumericNameIndex, &verbatimNameIndex});
     indexes.insert(indexes.end(), {&inchiKeyIndex, &derivativeIndex, &retentionIndexIndex});
 

@@ -12,4 +12,7 @@ namespace zarnms::engine {
 /// breaks its grammar.
 Constraints ReadConstraintBlock(const EngineConstraintBlock* block);
 
+/// From two of the engine's integer mass values.
+MassWindow ReadMassWindow(std::int32_t low, std::int32_t high);
+
 }  // namespace zarnms::engine

@@ -4,6 +4,7 @@
 
 #include "engine/api/engine_state.h"
 #include "engine/api/operations.h"
+#include "engine/api/packed_mz.h"
 #include "engine/api/request.h"
 
 namespace zarnms {
@@ -44,6 +45,10 @@ std::int32_t EngineCall(EngineRequest* request, EngineOp op) {
     } catch (const std::exception&) {
         return engineResult::failed;
     }
+}
+
+double EngineMassToDouble(std::int32_t mass) {
+    return DecodePackedMz(static_cast<std::uint32_t>(mass));
 }
 
 }  // namespace zarnms

@@ -16,6 +16,7 @@ OperationTable CollectOperations() {
     all.merge(FileOperations());
 
     // Searches by number, mass, formula and peak, and the constraints.
+    all.merge(LookupOperations());
 
     // Spectrum searches.
 

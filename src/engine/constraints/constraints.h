@@ -23,6 +23,11 @@ struct IntRange {
 
 enum class NominalPeakType : char { Normal = 'N', Loss = 'L', Rank = 'R', Maxmass = 'M' };
 
+constexpr std::optional<NominalPeakType> NominalPeakTypeOf(char letter) {
+    const bool known = letter == 'N' || letter == 'L' || letter == 'R' || letter == 'M';
+    return known ? std::optional(static_cast<NominalPeakType>(letter)) : std::nullopt;
+}
+
 /// A peak at a whole m/z, or at a loss from the molecular or precursor ion.
 struct NominalPeak {
     NominalPeakType type = NominalPeakType::Normal;
