@@ -69,7 +69,7 @@ public:
     /// Returns the list number that the row had.
     int RemoveAt(int position);
 
-    /// Returns the positions that the removed rows had, ascending.
+    /// Asks about each row once, from the top. Returns the positions that the removed rows had, ascending.
     std::vector<int> RemoveIf(const std::function<bool(const SpecListEntry&)>& isRemoved);
 
     /// Removes the rows of that library, as `RemoveIf` does, and renumbers the locators of the others.

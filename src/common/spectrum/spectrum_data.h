@@ -110,6 +110,10 @@ struct CSpectrumData {
     /// Packed; see `GetPredictedRi`.
     std::uint32_t predictedRi = 0;
 
+    bool HasPeaks() const { return !peaks.empty() || !annotatedPeaks.empty(); }
+    bool HasStructure() const { return !molecule->IsEmpty(); }
+    bool IsEmpty() const { return !HasPeaks() && !HasStructure(); }
+
     bool HasCasNumber() const;
 
     /// What the structure stores know the compound by: its CAS number, else its negated registry number.

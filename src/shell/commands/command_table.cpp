@@ -1,0 +1,166 @@
+#include "shell/commands/command_table.h"
+
+#include "base/error.h"
+#include "platform/messages.h"
+#include "shell/icons.h"
+#include "shell/windows/document.h"
+#include "shell/windows/work_sheet.h"
+#include "shell/workbench.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QToolBar>
+#include <algorithm>
+
+namespace zarnms {
+namespace {
+
+const CommandInfo& InfoOf(Command command) {
+    return *std::ranges::find(AllCommands(), command, &CommandInfo::command);
+}
+
+const CommandBinding* BindingIn(const QWidget* widget, Command command) {
+    const auto* target = dynamic_cast<const CommandTarget*>(widget);
+    return target ? target->Commands().Find(command) : nullptr;
+}
+
+}  // namespace
+
+CommandTable::CommandTable(Workbench& workbench) : workbench(workbench) {
+    for (const CommandInfo& info : AllCommands()) {
+        auto* action = new QAction(info.text, this);
+        action->setStatusTip(info.prompt);
+        action->setToolTip(action->iconText().trimmed() + "\n" + info.prompt);
+        if (info.icon)
+            action->setIcon(Icon(info.icon));
+        if (info.shortcut)
+            action->setShortcut(QKeySequence(info.shortcut));
+        connect(action, &QAction::triggered, this, [this, &info] { Trigger(info.command); });
+        actions.emplace(info.command, action);
+    }
+
+    updateTimer.setSingleShot(true);
+    connect(&updateTimer, &QTimer::timeout, this, [this] {
+        // Behind a dialog or a progress window a handler's state may be half changed.
+        if (!QApplication::activeModalWidget() && !this->workbench.IsBusy())
+            Update();
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &CommandTable::ScheduleUpdate);
+    qApp->installEventFilter(this);
+}
+
+bool CommandTable::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::FocusIn:
+        case QEvent::Drop:
+        case QEvent::WindowUnblocked: ScheduleUpdate(); break;
+        default: break;
+    }
+    return false;
+}
+
+const CommandBinding* CommandTable::FindBinding(Command command) const {
+    if (!InfoOf(command).IsOfferedIn(workbench.options.mode))
+        return nullptr;
+    if (CZarnmsDocument* document = workbench.ActiveDocument()) {
+        const QWidget* view = document->ActiveView();
+        for (const QWidget* widget = view ? view : &document->Frame(); widget; widget = widget->parentWidget()) {
+            if (const CommandBinding* binding = BindingIn(widget, command))
+                return binding;
+        }
+        if (const CommandBinding* binding = document->Commands().Find(command))
+            return binding;
+    }
+    return workbench.Commands().Find(command);
+}
+
+bool CommandTable::IsOffered(Command command) const {
+    if (FindBinding(command))
+        return true;
+    CZarnmsDocument* document = workbench.ActiveDocument();
+    return document && InfoOf(command).IsOfferedIn(workbench.options.mode) &&
+           std::ranges::any_of(document->Frame().findChildren<QWidget*>(),
+                               [command](const QWidget* widget) { return BindingIn(widget, command); });
+}
+
+bool CommandTable::IsEnabled(Command command) const {
+    const CommandBinding* binding = FindBinding(command);
+    return binding && binding->IsEnabled();
+}
+
+bool CommandTable::Trigger(Command command) {
+    ScheduleUpdate();
+    if (!IsEnabled(command))
+        return false;
+    try {
+        const Workbench::Busy busy(workbench);
+        FindBinding(command)->Run();
+    } catch (const Error& error) {
+        ShowError(error.what());
+    }
+    return true;
+}
+
+void CommandTable::Update() {
+    for (const CommandInfo& info : AllCommands()) {
+        const CommandBinding* binding = FindBinding(info.command);
+        QAction* action = Action(info.command);
+        action->setVisible(info.IsOfferedIn(workbench.options.mode));
+        action->setEnabled(binding && binding->IsEnabled());
+        action->setCheckable(binding && binding->IsCheckable());
+        action->setChecked(binding && binding->IsChecked());
+    }
+    emit Updated();
+}
+
+QAction* CommandTable::RenamedAction(const MenuItem& item, QMenu& owner) const {
+    QAction* original = Action(*item.command);
+    auto* action = new QAction(original->icon(), item.text, &owner);
+    const auto follow = [action, original] {
+        action->setEnabled(original->isEnabled());
+        action->setCheckable(original->isCheckable());
+        action->setChecked(original->isChecked());
+    };
+    follow();
+    action->setStatusTip(original->statusTip());
+    connect(original, &QAction::changed, action, follow);
+    connect(action, &QAction::triggered, original, &QAction::trigger);
+    return action;
+}
+
+void CommandTable::Populate(QMenu& menu, const Menu& items) {
+    for (const MenuItem& item : items) {
+        if (item.command) {
+            if (IsOffered(*item.command))
+                menu.addAction(item.text.isEmpty() ? Action(*item.command) : RenamedAction(item, menu));
+        } else if (!item.text.isEmpty()) {
+            QMenu* submenu = menu.addMenu(item.text);
+            Populate(*submenu, item.items);
+            submenu->menuAction()->setVisible(!submenu->isEmpty());
+        } else {
+            menu.addSeparator();
+        }
+    }
+}
+
+void CommandTable::Populate(QToolBar& bar, const Menu& items) const {
+    for (const MenuItem& item : items) {
+        if (item.command)
+            bar.addAction(Action(*item.command));
+        else
+            bar.addSeparator();
+    }
+}
+
+void CommandTable::InstallShortcuts(QWidget& window) const {
+    for (const auto& [command, action] : actions) {
+        if (!action->shortcut().isEmpty())
+            window.addAction(action);
+    }
+}
+
+}  // namespace zarnms

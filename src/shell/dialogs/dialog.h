@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shell/dialogs/fields.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+
+namespace zarnms {
+
+/// A modal dialog with OK, Cancel and, when it has a help topic, Help and F1. OK closes it only when its fields store.
+class Dialog : public QDialog {
+    Q_OBJECT
+
+public:
+    Dialog(QWidget* parent, const QString& title, const QString& helpTopic = {});
+
+    /// Puts the content above the buttons, with the tab order of its layout. Call it once.
+    void SetContent(QLayout* content);
+
+    /// Shows the dialog and tells whether it was accepted.
+    bool Run();
+
+    void accept() override;
+
+    Fields fields;
+
+protected:
+    QDialogButtonBox& Buttons() const { return *buttons; }
+    virtual QString HelpTopic() const { return helpTopic; }
+
+private:
+    QString helpTopic;
+    QDialogButtonBox* buttons;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,123 @@
+#include "shell/dialogs/fields.h"
+
+#include "base/numbers.h"
+#include "common/text/formula_text.h"
+#include "platform/messages.h"
+
+#include <algorithm>
+
+namespace zarnms {
+
+void Fields::Bind(std::function<void()> load, std::function<void()> store) {
+    load();
+    const auto alwaysValid = [store = std::move(store)] {
+        store();
+        return true;
+    };
+    steps.push_back({std::move(load), alwaysValid});
+}
+
+void Fields::Check(QWidget* control, std::function<bool()> isValid) {
+    steps.push_back({[] {}, std::move(isValid), control});
+}
+
+void Fields::Load() const {
+    for (const Step& step : steps)
+        step.load();
+}
+
+bool Fields::Store() const {
+    return std::ranges::all_of(steps, [](const Step& step) { return step.store() || Refuse(step.control); });
+}
+
+QRadioButton* Fields::AddRadioButton(std::vector<QRadioButton*>& group, const QString& text) {
+    auto* button = new QRadioButton(text);
+    (group.empty() ? new QButtonGroup(button) : group.front()->group())->addButton(button);
+    return group.emplace_back(button);
+}
+
+QLineEdit* Fields::Text(QString& value, QLineEdit* edit) {
+    edit = edit ? edit : new QLineEdit;
+    Bind([edit, &value] { edit->setText(value); }, [edit, &value] { value = edit->text(); });
+    return edit;
+}
+
+QPlainTextEdit* Fields::MultilineText(QString& value) {
+    auto* edit = new QPlainTextEdit;
+    edit->setTabChangesFocus(true);
+    Bind([edit, &value] { edit->setPlainText(value); },
+         [edit, &value] { value = edit->toPlainText().replace("\n", "\r\n"); });
+    return edit;
+}
+
+QLineEdit* Fields::Formula(QString& value, QLineEdit* edit) {
+    edit = edit ? edit : new QLineEdit;
+    Bind([edit, &value] { edit->setText(value); }, [] {});
+    Check(edit, [edit, &value] {
+        const auto formula = CheckFormula(edit->text());
+        if (formula)
+            value = *formula;
+        else
+            ShowMessageById(Message::InvalidFormula, edit->text());
+        return formula.has_value();
+    });
+    return edit;
+}
+
+template <typename Number>
+QLineEdit* Fields::NumberEdit(Number& value, Number low, Number high, QLineEdit* edit) {
+    constexpr bool whole = std::is_integral_v<Number>;
+    edit = edit ? edit : new QLineEdit;
+    SetWidthInDigits(edit, whole ? 7 : 10);
+    Bind([edit, &value] { edit->setText(FromUtf8(fmt::format("{}", value))); }, [] {});
+
+    std::string request = whole ? "Please enter an integer" : "Please enter a number";
+    if (high < std::numeric_limits<Number>::max())
+        request += fmt::format(" between {} and {}", low, high);
+    else if (low > std::numeric_limits<Number>::lowest())
+        request += fmt::format(" of at least {}", low);
+    Check(edit, [=, &value] {
+        const auto number = ParseNumber<Number>(edit->text().toStdString());
+        if (number && *number >= low && *number <= high) {
+            value = *number;
+        } else if (edit->isEnabled()) {
+            ShowMessage(FromUtf8(request) + '.');
+            return false;
+        }
+        return true;
+    });
+    return edit;
+}
+
+QLineEdit* Fields::Integer(int& value, int low, int high, QLineEdit* edit) {
+    return NumberEdit(value, low, high, edit);
+}
+
+QLineEdit* Fields::Real(double& value, double low, double high, QLineEdit* edit) {
+    return NumberEdit(value, low, high, edit);
+}
+
+bool Refuse(QWidget* control) {
+    if (control)
+        control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    return false;
+}
+
+void SetWidthInDigits(QWidget* control, int digits) {
+    constexpr int frameDigits = 2;
+    control->setFixedWidth(control->fontMetrics().horizontalAdvance('0') * (digits + frameDigits));
+}
+
+QStringList CollectComboHistory(const QComboBox& box, const QString& text) {
+    constexpr int historyLength = 10;
+    QStringList history{text};
+    for (int i = 0; i < box.count() && history.size() < historyLength; ++i) {
+        if (box.itemText(i) != text)
+            history += box.itemText(i);
+    }
+    return history;
+}
+
+}  // namespace zarnms

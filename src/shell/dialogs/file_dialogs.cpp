@@ -1,0 +1,63 @@
+#include "shell/dialogs/file_dialogs.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+
+namespace zarnms {
+namespace {
+
+std::optional<ChosenFile> ChooseFile(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode) {
+    QStringList filters;
+    QStringList extensions;
+    const QStringList parts = request.filters.split('|', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList patterns = parts[i + 1].split(';');
+        filters += parts[i] + " (" + patterns.join(' ').replace("*.*", "*") + ')';
+        extensions += patterns.front().section('.', -1).remove('*');
+    }
+
+    QFileDialog dialog(parent, request.title, request.folder);
+    // Qt's own dialog matches patterns in any case and can hold a further control; the desktops' do neither.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+
+    qsizetype filter = 0;
+    const auto followFilter = [&] {
+        filter = std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0);
+        if (mode == QFileDialog::AcceptSave)
+            dialog.setDefaultSuffix(extensions.value(filter));
+    };
+    dialog.selectNameFilter(filters.value(request.filter - 1, filters.value(0)));
+    followFilter();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid && request.extra)
+        grid->addWidget(request.extra, grid->rowCount(), 1);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (request.extra)
+        request.extra->setParent(nullptr);
+    if (!accepted)
+        return std::nullopt;
+    return ChosenFile{dialog.selectedFiles().value(0), static_cast<int>(filter) + 1};
+}
+
+}  // namespace
+
+std::optional<ChosenFile> ChooseFileToOpen(QWidget* parent, const FileRequest& request) {
+    return ChooseFile(parent, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<ChosenFile> ChooseFileToSave(QWidget* parent, const FileRequest& request) {
+    return ChooseFile(parent, request, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> SelectDir(QWidget* parent, const QString& title, const QString& start) {
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, start);
+    return folder.isEmpty() ? std::nullopt : std::optional(folder);
+}
+
+}  // namespace zarnms

@@ -1,0 +1,25 @@
+#include "shell/dialogs/list_controls.h"
+
+#include <QHeaderView>
+
+namespace zarnms {
+
+QTreeWidget* ColumnList(const QStringList& titles, ColumnWidths widths) {
+    auto* list = new QTreeWidget;
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setHeaderLabels(titles);
+    list->setHeaderHidden(titles.join("").isEmpty());
+    list->header()->setSectionsMovable(false);
+    list->header()->setSectionResizeMode(widths == ColumnWidths::Equal ? QHeaderView::Stretch
+                                                                       : QHeaderView::ResizeToContents);
+    return list;
+}
+
+void DeleteSelectedListItems(QTreeWidget& list) {
+    qDeleteAll(list.selectedItems());
+}
+
+}  // namespace zarnms

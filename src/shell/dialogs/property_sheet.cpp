@@ -1,0 +1,77 @@
+#include "shell/dialogs/property_sheet.h"
+
+#include "shell/dialogs/layout.h"
+
+#include <QListWidget>
+#include <QStackedWidget>
+
+namespace zarnms {
+
+PropertyPage::PropertyPage(const QString& title, QString helpTopic) : helpTopic(std::move(helpTopic)) {
+    setWindowTitle(title);
+}
+
+void PropertyPage::SetContent(QLayout* content) {
+    content->setContentsMargins(0, 0, 0, 0);
+    setLayout(content);
+}
+
+PropertySheet::PropertySheet(QWidget* parent, const QString& title)
+    : Dialog(parent, title, "contents"), pageList(new QListWidget), pageStack(new QStackedWidget) {
+    pageList->setSpacing(2);
+    pageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHBoxLayout* content = Row({pageList, pageStack});
+    content->setSpacing(12);
+    SetContent(content);
+
+    // Queued, so that the list has finished with the click before a message opens or the row is put back.
+    const auto followList = [this] {
+        if (pageList->currentRow() != ActivePage())
+            SetActivePage(pageList->currentRow());
+    };
+    connect(pageList, &QListWidget::currentRowChanged, this, followList, Qt::QueuedConnection);
+}
+
+void PropertySheet::AddPage(PropertyPage* page) {
+    constexpr int listPadding = 28;
+    pages.push_back(page);
+    pageStack->addWidget(page);
+    pageList->addItem(page->windowTitle());
+    pageList->setFixedWidth(pageList->sizeHintForColumn(0) + listPadding);
+    pageList->setCurrentRow(ActivePage());
+}
+
+int PropertySheet::ActivePage() const {
+    return pageStack->currentIndex();
+}
+
+bool PropertySheet::SetActivePage(int index) {
+    if (index < 0 || index >= std::ssize(pages))
+        index = 0;
+    pageList->setCurrentRow(ActivePage());
+    if (isVisible()) {
+        if (!pages[ActivePage()]->Store())
+            return false;
+        pages[index]->Load();
+    }
+    pageStack->setCurrentIndex(index);
+    pageList->setCurrentRow(index);
+    return true;
+}
+
+void PropertySheet::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        pages[ActivePage()]->Load();
+    Dialog::showEvent(event);
+}
+
+void PropertySheet::accept() {
+    if (pages[ActivePage()]->Store())
+        Dialog::accept();
+}
+
+QString PropertySheet::HelpTopic() const {
+    return pages[ActivePage()]->HelpTopic();
+}
+
+}  // namespace zarnms

@@ -1,0 +1,19 @@
+#pragma once
+
+// Other people's programs, started when they are installed in the program folder or on the PATH.
+// Each operation tells the user when its program is missing.
+namespace zarnms {
+
+class CSearchEngine;
+class CSpectrum;
+
+/// Starts the spectrum interpreter "vantrel", with a file of the spectrum as its argument when one is given.
+bool SendToInterpreter(const CSearchEngine& engine, const CSpectrum* spectrum);
+
+/// Ends the interpreters that this run has started.
+void QuitInterpreter();
+
+/// Starts the interactive deconvolution program "dravo".
+bool RunUpDravo();
+
+}  // namespace zarnms

@@ -1,0 +1,77 @@
+#include "shell/printing/print_job.h"
+
+#include "drawing/painting.h"
+#include "platform/messages.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace zarnms {
+
+bool CPrintJob::Print(QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted && PrintTo(printer);
+}
+
+bool CPrintJob::PrintOnDefaultPrinter() {
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (defaultPrinter.isNull()) {
+        ShowError("there is no default printer.");
+        return false;
+    }
+    QPrinter printer(defaultPrinter, QPrinter::HighResolution);
+    return PrintTo(printer);
+}
+
+void CPrintJob::Preview(QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) { PrintTo(*target); });
+    dialog.resize(820, 700);
+    dialog.exec();
+}
+
+bool CPrintJob::PrintTo(QPrinter& printer) {
+    constexpr int printFontPoints = 9;
+    printer.setDocName(QGuiApplication::applicationDisplayName());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowMessageById(Message::CannotStartPage);
+        return false;
+    }
+    SelectPointFont(painter, printFontPoints);
+    const QRect area = GetPrintableRect(printer);
+
+    const int pageCount = OnBeginPrinting(painter, area);
+    if (pageCount == 0) {
+        printer.abort();
+        return false;
+    }
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !printer.newPage()) {
+            printer.abort();
+            ShowMessageById(Message::CannotStartPage);
+            return false;
+        }
+        const PainterScope scope(painter);
+        OnPrint(painter, area, page);
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        ShowMessageById(Message::CannotEndPage);
+        return false;
+    }
+    return true;
+}
+
+void DrawingPrintJob::OnPrint(QPainter& painter, const QRect& area, int) {
+    painter.setClipRect(area);
+    draw(painter, area);
+}
+
+}  // namespace zarnms

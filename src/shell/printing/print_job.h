@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QRect>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace zarnms {
+
+/// Something laid out on pages. A job gets a painter with the print font and the page inside one-inch margins.
+/// It may be laid out and printed several times, as in a preview.
+class CPrintJob {
+public:
+    virtual ~CPrintJob() = default;
+
+    /// Each tells the user of a failure, and returns whether anything was printed.
+    bool Print(QWidget* parent);
+    bool PrintOnDefaultPrinter();
+    bool PrintTo(QPrinter& printer);
+
+    void Preview(QWidget* parent);
+
+protected:
+    /// Lays the job out and counts its pages.
+    virtual int OnBeginPrinting(QPainter& painter, const QRect& area) = 0;
+
+    /// Called for every page in order, counting from 0.
+    virtual void OnPrint(QPainter& painter, const QRect& area, int page) = 0;
+};
+
+/// One page with one drawing.
+class DrawingPrintJob final : public CPrintJob {
+public:
+    using Drawing = std::function<void(QPainter&, const QRect&)>;
+
+    explicit DrawingPrintJob(Drawing draw) : draw(std::move(draw)) {}
+
+private:
+    int OnBeginPrinting(QPainter&, const QRect&) override { return 1; }
+    void OnPrint(QPainter& painter, const QRect& area, int page) override;
+
+    Drawing draw;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,109 @@
+#include "shell/structure_exchange.h"
+
+#include "base/files.h"
+#include "base/text.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/structure_files.h"
+#include "platform/messages.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* molMediaType = "chemical/x-mdl-molfile";
+
+/// The path of a file in the work folder that holds this structure and nothing else.
+std::optional<QString> WriteStructure(const CSearchEngine& engine, const CSpectrum& spectrum, const QString& name) {
+    const QString path = engine.WorkFolder() + name;
+    if ((!QFile::exists(path) || QFile::remove(path)) && WriteSpectrumStructureFile(spectrum, path))
+        return path;
+    ShowMessageById(Message::CannotSaveStructure);
+    return std::nullopt;
+}
+
+}  // namespace
+
+QStringList SendToEntry::Arguments(const QString& path) const {
+    return QProcess::splitCommand(argumentTemplate).replaceInStrings("%1", path);
+}
+
+std::vector<SendToEntry> GetSendToStrings(const QString& workFolder) {
+    const auto path = FindIgnoringCase(ToPath(workFolder), "sendto.txt");
+    const std::string text = path ? TryReadFile(*path).value_or("") : "";
+
+    std::vector<SendToEntry> entries;
+    for (const std::string_view line : Lines(text)) {
+        const QStringList fields = FromOutsideText(line).split('\t');
+        if (fields.size() >= 2 && entries.size() < customEditorCommands.size())
+            entries.push_back({fields[0].trimmed(), fields[1].trimmed(), fields.value(2).trimmed()});
+    }
+    return entries;
+}
+
+Menu CustomEditorItems(const CSearchEngine& engine) {
+    Menu items;
+    for (const SendToEntry& entry : GetSendToStrings(engine.WorkFolder()))
+        items.push_back(Renamed(customEditorCommands[items.size()], entry.menuText));
+    return items;
+}
+
+bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& spectrum) {
+    // A new file each time, since the editor may still have the last one open.
+    static int fileCount = 0;
+    const auto path = WriteStructure(engine, spectrum, Sprintf("zarnms%d.mol", ++fileCount));
+    if (!path)
+        return false;
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
+    if (!opened)
+        ShowError(Sprintf("no program is set to open %s.", *path));
+    return opened;
+}
+
+bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& spectrum, std::size_t index) {
+    const std::vector<SendToEntry> entries = GetSendToStrings(engine.WorkFolder());
+    const auto path = index < entries.size() ? WriteStructure(engine, spectrum, "zarnms.mol") : std::nullopt;
+    if (!path)
+        return false;
+    const SendToEntry& editor = entries[index];
+    const bool started =
+        QProcess::startDetached(editor.program, editor.Arguments(*path), QFileInfo(editor.program).absolutePath());
+    if (!started)
+        ShowError(Sprintf("cannot start %s.", editor.program));
+    return started;
+}
+
+bool CopyStructureToClipboard(const CSearchEngine& engine, const CSpectrum& spectrum) {
+    const auto path = WriteStructure(engine, spectrum, "clipboard.mol");
+    const auto text = path ? TryReadFile(ToPath(*path)) : std::nullopt;
+    if (!text)
+        return false;
+    auto* data = new QMimeData;
+    data->setData(molMediaType, QByteArray::fromStdString(*text));
+    data->setText(FromOutsideText(*text));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+std::optional<std::string> GetMDLClipboardData() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return std::nullopt;
+    if (data->hasFormat(molMediaType))
+        return data->data(molMediaType).toStdString();
+    const QString text = data->text();
+    return text.contains("\nM  END") ? std::optional(text.toStdString()) : std::nullopt;
+}
+
+bool IsMDLClipboardAvailable() {
+    return GetMDLClipboardData().has_value();
+}
+
+}  // namespace zarnms

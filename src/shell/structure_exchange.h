@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/commands/menu.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Structures to and from the user's drawing programs. Each operation tells the user when it fails.
+namespace zarnms {
+
+class CSearchEngine;
+class CSpectrum;
+
+/// A drawing program of the user's, from a line of "sendto.txt" in the work folder: three fields between TABs.
+struct SendToEntry {
+    QString menuText;
+    QString program;
+    /// "%1" stands for the structure file.
+    QString argumentTemplate;
+
+    /// The template is split before the path is put in, so the path is always one argument.
+    QStringList Arguments(const QString& path) const;
+};
+
+inline constexpr std::array customEditorCommands{Command::CustomStructureEditor1, Command::CustomStructureEditor2,
+                                                 Command::CustomStructureEditor3};
+
+/// No more than there are commands for.
+std::vector<SendToEntry> GetSendToStrings(const QString& workFolder);
+Menu CustomEditorItems(const CSearchEngine& engine);
+
+bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& spectrum);
+bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& spectrum, std::size_t index);
+
+/// As MOL text, under its own media type and as plain text.
+bool CopyStructureToClipboard(const CSearchEngine& engine, const CSpectrum& spectrum);
+
+/// The MOL text on the clipboard.
+std::optional<std::string> GetMDLClipboardData();
+bool IsMDLClipboardAvailable();
+
+}  // namespace zarnms

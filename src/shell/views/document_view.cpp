@@ -1,0 +1,134 @@
+#include "shell/views/document_view.h"
+
+#include "shell/printing/print_job.h"
+#include "shell/workbench.h"
+
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+
+namespace zarnms {
+namespace {
+
+/// The spectra themselves travel in the workbench's drag list.
+constexpr const char* spectraMediaType = "application/x-zarnms-spectra";
+
+}  // namespace
+
+/// Sees the events of the view and, when that scrolls, of its viewport.
+class DocumentView::EventWatcher final : public QObject {
+public:
+    explicit EventWatcher(DocumentView& view) : QObject(&view.widget), view(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A widget still gets events while it is being destroyed, when it is a view no more.
+        if (!dynamic_cast<DocumentView*>(parent()))
+            return false;
+        switch (event->type()) {
+            case QEvent::FocusIn: view.document.SetActiveView(&view.widget); return false;
+            case QEvent::MouseButtonPress:
+                view.document.SetActiveView(&view.widget);
+                view.OnMouseActivate();
+                return false;
+            case QEvent::ApplicationPaletteChange:
+                if (watched == &view.widget)
+                    view.OnThemeChanged();
+                return false;
+            case QEvent::ContextMenu:
+                view.ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+                return true;
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: return OnDragEvent(*static_cast<QDropEvent*>(event));
+            default: return false;
+        }
+    }
+
+private:
+    bool OnDragEvent(QDropEvent& event) const {
+        const Locators spectra = view.Bench().dragList;
+        if (!view.dropAction || spectra.empty() || event.source() == &view.widget ||
+            (view.dropCondition && !view.dropCondition())) {
+            event.ignore();
+            return true;
+        }
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+        if (event.type() == QEvent::Drop)
+            view.dropAction(spectra);
+        return true;
+    }
+
+    DocumentView& view;
+};
+
+DocumentView::DocumentView(QWidget& widget, CZarnmsDocument& document) : widget(widget), document(document) {
+    widget.setFocusPolicy(Qt::StrongFocus);
+    auto* watcher = new EventWatcher(*this);
+    widget.installEventFilter(watcher);
+    Surface().installEventFilter(watcher);
+    QObject::connect(&document, &CZarnmsDocument::ViewsUpdated, &widget, [this](const ViewUpdate& update) {
+        if (update.sender != &this->widget)
+            OnUpdate(update);
+    });
+}
+
+QWidget& DocumentView::Surface() const {
+    auto* scrolling = qobject_cast<QAbstractScrollArea*>(&widget);
+    return scrolling ? *scrolling->viewport() : widget;
+}
+
+void DocumentView::OnUpdate(const ViewUpdate&) {
+    Surface().update();
+}
+
+void DocumentView::ShowContextMenu(const QPoint& screenPosition) {
+    Menu items = contextMenu;
+    document.SetActiveView(&widget);
+    document.OnPrepareContextMenu(widget, items);
+
+    CommandTable& table = Bench().commandTable;
+    QMenu menu(widget.window());
+    table.Update();
+    table.Populate(menu, items);
+    if (!menu.isEmpty())
+        menu.exec(screenPosition);
+}
+
+void DocumentView::BindPrinting(const std::function<std::unique_ptr<CPrintJob>()>& makeJob,
+                                const CommandBinding::Condition& hasContent) {
+    commands.Bind(Command::Print, [this, makeJob] { makeJob()->Print(widget.window()); }).EnabledWhen(hasContent);
+    commands.Bind(Command::PrintPreview, [this, makeJob] { makeJob()->Preview(widget.window()); })
+        .EnabledWhen(hasContent);
+}
+
+void DocumentView::DragSpectra(Locators spectra) {
+    if (spectra.empty())
+        return;
+    Bench().dragList = std::move(spectra);
+    auto* data = new QMimeData;
+    data->setData(spectraMediaType, {});
+    auto* drag = new QDrag(&widget);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+    Bench().dragList.clear();
+}
+
+void DocumentView::AcceptSpectra(std::function<void(const Locators&)> onDrop, CommandBinding::Condition isAccepted) {
+    dropAction = std::move(onDrop);
+    dropCondition = std::move(isAccepted);
+    Surface().setAcceptDrops(true);
+}
+
+void DocumentView::DrawEmptyHint(QPainter& painter, const QRect& rect) const {
+    constexpr int margin = 16;
+    painter.setFont(widget.window()->font());
+    painter.setPen(widget.palette().color(QPalette::PlaceholderText));
+    painter.drawText(rect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap, emptyHint);
+}
+
+}  // namespace zarnms

@@ -1,0 +1,119 @@
+#include "shell/views/drawn_view.h"
+
+#include "shell/printing/print_job.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QSvgGenerator>
+#include <QTextDocument>
+#include <QToolTip>
+
+namespace zarnms {
+
+CZarnmsView::CZarnmsView(CZarnmsDocument& document)
+    : DocumentView(*this, document),
+      background(palette().color(QPalette::Base)),
+      rubberBand(new QRubberBand(QRubberBand::Rectangle, this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    const auto hasContent = [this] { return HasContent(); };
+    commands.Bind(Command::CopyPlotColor, [this] { CopyToClipboard(ColorMode::Color); }).EnabledWhen(hasContent);
+    commands.Bind(Command::CopyPlotBlackAndWhite, [this] { CopyToClipboard(ColorMode::BlackAndWhite); })
+        .EnabledWhen(hasContent);
+    BindPrinting([this] { return MakePrintJob(); }, hasContent);
+}
+
+void CZarnmsView::SetLook(const QFont& font, const QColor& backgroundColor) {
+    setFont(font);
+    background = backgroundColor;
+    update();
+}
+
+void CZarnmsView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), background);
+    if (HasContent())
+        DrawContent(painter, rect(), ColorMode::Color);
+    else
+        DrawEmptyHint(painter, rect());
+}
+
+std::unique_ptr<CPrintJob> CZarnmsView::MakePrintJob() {
+    return std::make_unique<DrawingPrintJob>(
+        [this](QPainter& painter, const QRect& area) { DrawContent(painter, area, ColorMode::BlackAndWhite); });
+}
+
+void CZarnmsView::DrawCopy(QPaintDevice& device, ColorMode colors) {
+    QPainter painter(&device);
+    painter.setFont(font());
+    painter.fillRect(rect(), colors == ColorMode::Color ? background : Qt::white);
+    DrawContent(painter, rect(), colors);
+}
+
+void CZarnmsView::CopyToClipboard(ColorMode colors) {
+    QBuffer svg;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setResolution(logicalDpiY());
+    generator.setSize(size());
+    generator.setViewBox(rect());
+    DrawCopy(generator, colors);
+
+    // Finer than the screen, so that the picture is still sharp in a printed report.
+    constexpr int bitmapScale = 2;
+    QImage bitmap(size() * bitmapScale, QImage::Format_RGB32);
+    bitmap.setDevicePixelRatio(bitmapScale);
+    DrawCopy(bitmap, colors);
+
+    auto* data = new QMimeData;
+    data->setData("image/svg+xml", svg.data());
+    data->setImageData(colors == ColorMode::Color ? bitmap : bitmap.convertToFormat(QImage::Format_Grayscale8));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CZarnmsView::TrackDragRect(const QPoint& start, std::function<void(const QRect&)> onRelease) {
+    dragStart = start;
+    onDragRelease = std::move(onRelease);
+    rubberBand->setGeometry(QRect(start, QSize()));
+    rubberBand->show();
+}
+
+bool CZarnmsView::TrackDrag(const QEvent& event) {
+    const auto dragged = [&] {
+        const QPoint end = static_cast<const QMouseEvent&>(event).position().toPoint();
+        return QRectF(dragStart, end).normalized().toRect();
+    };
+    switch (event.type()) {
+        case QEvent::MouseMove: rubberBand->setGeometry(dragged()); return true;
+        case QEvent::MouseButtonRelease:
+            rubberBand->hide();
+            std::exchange(onDragRelease, {})(dragged());
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            rubberBand->hide();
+            onDragRelease = {};
+            return true;
+        default: return false;
+    }
+}
+
+bool CZarnmsView::event(QEvent* event) {
+    if (onDragRelease && TrackDrag(*event))
+        return true;
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = ToolTipAt(help->pos());
+    QToolTip::showText(help->globalPos(), text.isEmpty() ? text : Qt::convertFromPlainText(text), this);
+    return true;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "drawing/view_style.h"
+#include "shell/views/document_view.h"
+
+#include <QWidget>
+#include <functional>
+
+class QRubberBand;
+
+namespace zarnms {
+
+/// A view that draws itself. One operation, `DrawContent`, serves the screen, the clipboard and the printer.
+/// Print and Copy Plot are bound, and enabled while the view has content.
+class CZarnmsView : public QWidget, public DocumentView {
+    Q_OBJECT
+
+public:
+    /// The painter comes with the view's font, or on paper with the print font.
+    virtual void DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) = 0;
+
+    /// Without content the view shows its hint.
+    virtual bool HasContent() const = 0;
+
+    /// As SVG and as a bitmap.
+    void CopyToClipboard(ColorMode colors);
+
+    virtual std::unique_ptr<CPrintJob> MakePrintJob();
+
+    QSize minimumSizeHint() const override { return {40, 30}; }
+
+protected:
+    explicit CZarnmsView(CZarnmsDocument& document);
+
+    /// Takes the font and the background of a view-property record.
+    void SetLook(const QFont& font, const QColor& background);
+
+    /// The text for the pointer at that place, as plain text; empty for none.
+    virtual QString ToolTipAt(const QPoint& /*position*/) const { return {}; }
+
+    /// Shows a rubber band from `start` while the left button is held, and reports its rectangle when the button is
+    /// released. A key or another button ends it without a report.
+    void TrackDragRect(const QPoint& start, std::function<void(const QRect&)> onRelease);
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool TrackDrag(const QEvent& event);
+    void DrawCopy(QPaintDevice& device, ColorMode colors);
+
+    QColor background;
+    QRubberBand* rubberBand;
+    QPoint dragStart;
+    std::function<void(const QRect&)> onDragRelease;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,377 @@
+#include "shell/views/row_list_view.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "platform/messages.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/printing/table_print_job.h"
+#include "shell/views/row_text.h"
+#include "shell/wait_cursor.h"
+
+#include <QAbstractTableModel>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
+#include <algorithm>
+#include <numeric>
+
+namespace zarnms {
+namespace {
+
+constexpr int nameCode = 3;
+constexpr int titleRow = -1;
+
+/// The columns that hold words; numbers are centred.
+Qt::Alignment AlignmentOf(int code) {
+    constexpr std::array textCodes{1, 2, 3, 12, 17, 20, 21, 27, 37, 39, 40, 41, 45, 46, 47, 60, 72};
+    return Qt::AlignVCenter | (std::ranges::binary_search(textCodes, code) ? Qt::AlignLeft : Qt::AlignHCenter);
+}
+
+bool HasStoredWidth(int code) {
+    return code >= 1 && code <= columnCodeCount;
+}
+
+}  // namespace
+
+/// Only the number of rows and the column codes.
+class CRowListView::Model final : public QAbstractTableModel {
+public:
+    explicit Model(CRowListView& view) : QAbstractTableModel(&view), view(view) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count; }
+    int columnCount(const QModelIndex&) const override { return static_cast<int>(codes.size()); }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int code = codes[index.column()];
+        if (role == Qt::DisplayRole)
+            return view.GetCellText(index.row(), code);
+        if (role == Qt::TextAlignmentRole)
+            return AlignmentOf(code).toInt();
+        return view.GetCellData(index.row(), code, role);
+    }
+
+    QVariant headerData(int section, Qt::Orientation, int role) const override {
+        if (section < 0 || section >= std::ssize(codes))
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return view.GetColumnTitle(codes[section]).trimmed();
+        return role == Qt::TextAlignmentRole ? AlignmentOf(codes[section]).toInt() : QVariant();
+    }
+
+    void Reset(int newCount, std::vector<int> newCodes) {
+        beginResetModel();
+        count = newCount;
+        codes = std::move(newCodes);
+        endResetModel();
+    }
+
+    void Insert(int first, int added) {
+        beginInsertRows({}, first, first + added - 1);
+        count += added;
+        endInsertRows();
+    }
+
+    int count = 0;
+    std::vector<int> codes;
+
+private:
+    CRowListView& view;
+};
+
+CRowListView::CRowListView(CZarnmsDocument& document) : DocumentView(*this, document), rows(new Model(*this)) {
+    setModel(rows);
+    setFrameShape(NoFrame);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(ExtendedSelection);
+    setDragEnabled(true);
+    setIconSize({12, 12});
+    header()->setSectionsClickable(true);
+    header()->setFirstSectionMovable(true);
+    header()->setStretchLastSection(true);
+    header()->setTextElideMode(Qt::ElideRight);
+    connect(header(), &QHeaderView::sectionClicked, this, &CRowListView::OnHeaderClick);
+
+    const auto hasRows = [this] { return RowCount() > 0; };
+    const auto copySelection = [this] {
+        const WaitCursor waiting;
+        QGuiApplication::clipboard()->setText(FormatRows(SelectionWithTitles(), RowFormat::Tabs));
+    };
+    commands.Bind(Command::SelectAll, [this] { selectAll(); }).EnabledWhen(hasRows);
+    commands.Bind(Command::CopyRows, copySelection);
+    commands.Bind(Command::ExportRows, [this] { ExportSelection(); });
+    BindPrinting([this] { return MakePrintJob(); }, hasRows);
+}
+
+int CRowListView::RowCount() const {
+    return rows->count;
+}
+
+void CRowListView::SetRowCount(int count) {
+    const QScopedValueRollback quiet(notifying, false);
+    columnState = GetColumnState();
+    rows->Reset(count, rows->codes);
+    ApplyColumnState();
+    header()->setSortIndicatorShown(false);
+}
+
+void CRowListView::InsertRows(int first, int count) {
+    if (count > 0)
+        rows->Insert(first, count);
+}
+
+void CRowListView::DeleteRows(int first, int count) {
+    std::vector<int> deleted(std::max(count, 0));
+    std::iota(deleted.begin(), deleted.end(), first);
+    DeleteRows(deleted);
+}
+
+void CRowListView::DeleteRows(std::span<const int> deleted) {
+    if (deleted.empty())
+        return;
+    const auto newPlace = [deleted](int row) {
+        return row - static_cast<int>(std::ranges::lower_bound(deleted, row) - deleted.begin());
+    };
+    const int current = CurrentRow();
+    const int top = indexAt({0, 0}).row();
+    std::vector<int> selected;
+    std::ranges::set_difference(SelectedRows(), deleted, std::back_inserter(selected));
+    std::ranges::transform(selected, selected.begin(), newPlace);
+
+    // Qt removes one range at a time, at a cost for each that grows with the list.
+    SetRowCount(RowCount() - static_cast<int>(deleted.size()));
+    scrollTo(rows->index(std::min(newPlace(top), RowCount() - 1), 0), PositionAtTop);
+    if (std::ranges::binary_search(deleted, current))
+        SelectOnly(std::min(newPlace(current), RowCount() - 1));
+    else
+        RestoreSelection(newPlace(current), selected);
+}
+
+void CRowListView::RestoreSelection(int current, std::span<const int> selected) {
+    const QScopedValueRollback quiet(notifying, false);
+    QItemSelection selection;
+    for (std::size_t first = 0, last = 0; first < selected.size(); first = ++last) {
+        while (last + 1 < selected.size() && selected[last + 1] == selected[last] + 1)
+            ++last;
+        selection.select(rows->index(selected[first], 0), rows->index(selected[last], rows->columnCount({}) - 1));
+    }
+    selectionModel()->setCurrentIndex(rows->index(current, 0), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void CRowListView::RefreshRows() {
+    if (RowCount() > 0 && !rows->codes.empty())
+        emit rows->dataChanged(rows->index(0, 0), rows->index(RowCount() - 1, rows->columnCount({}) - 1));
+}
+
+std::vector<int> CRowListView::SelectedRows() const {
+    std::vector<int> selected;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected.push_back(row);
+    }
+    std::ranges::sort(selected);
+    selected.erase(std::ranges::unique(selected).begin(), selected.end());
+    return selected;
+}
+
+void CRowListView::SelectOnly(int row) {
+    {
+        const QScopedValueRollback quiet(notifying, false);
+        const QModelIndex index = rows->index(row, std::max(header()->logicalIndex(0), 0));
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    Document().OnSelectItem(*this, CurrentRow());
+}
+
+void CRowListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // A click on a cell at the right edge must not scroll the list sideways.
+    const int sideways = horizontalScrollBar()->value();
+    QTreeView::currentChanged(current, previous);
+    horizontalScrollBar()->setValue(sideways);
+    if (notifying && current.row() != previous.row())
+        Document().OnSelectItem(*this, current.row());
+}
+
+void CRowListView::SetColumns(std::vector<int> codes) {
+    const int current = CurrentRow();
+    const std::vector<int> selected = SelectedRows();
+    {
+        const QScopedValueRollback quiet(notifying, false);
+        columnState = GetColumnState();
+        rows->Reset(RowCount(), std::move(codes));
+    }
+    ApplyColumnState();
+    RestoreSelection(current, selected);
+}
+
+std::vector<int> CRowListView::DisplayedCodes() const {
+    std::vector<int> codes;
+    for (int position = 0; position < header()->count(); ++position)
+        codes.push_back(rows->codes[header()->logicalIndex(position)]);
+    return codes;
+}
+
+int CRowListView::DefaultWidth(int code) const {
+    constexpr int padding = 20;
+    constexpr int nameLetters = 30;
+    const QString title = GetColumnTitle(code);
+    const bool holdsNames = title == "Name" || title == "Lib ID";
+    return fontMetrics().horizontalAdvance(holdsNames ? QString(nameLetters, 'e') : title) + padding;
+}
+
+ColumnState CRowListView::GetColumnState() const {
+    ColumnState state = columnState;
+    const std::vector<int> displayed = DisplayedCodes();
+
+    // The last column is stretched, so its width is not the user's choice; nor is a default one.
+    for (int position = 0; position + 1 < std::ssize(displayed); ++position) {
+        const int code = displayed[position];
+        const int width = columnWidth(header()->logicalIndex(position));
+        if (HasStoredWidth(code) && width != appliedWidths[header()->logicalIndex(position)])
+            state.widths[code - 1] = width;
+    }
+
+    // The shown columns trade their places in the order among themselves; the others keep theirs.
+    auto next = displayed.begin();
+    for (int& code : state.order) {
+        if (std::ranges::find(displayed, code) == displayed.end())
+            continue;
+        next = std::find_if(next, displayed.end(), HasStoredWidth);
+        code = *next++;
+    }
+    return state;
+}
+
+void CRowListView::SetColumnState(const ColumnState& state) {
+    columnState = state;
+    ApplyColumnState();
+}
+
+void CRowListView::ApplyColumnState() {
+    std::vector<int> columns(rows->codes.size());
+    std::iota(columns.begin(), columns.end(), 0);
+    std::ranges::stable_sort(columns, {}, [this](int column) {
+        return std::ranges::find(columnState.order, rows->codes[column]) - columnState.order.begin();
+    });
+
+    header()->setStretchLastSection(false);
+    appliedWidths.resize(columns.size());
+    for (int position = 0; position < std::ssize(columns); ++position) {
+        const int column = columns[position];
+        const int code = rows->codes[column];
+        const int stored = HasStoredWidth(code) ? columnState.widths[code - 1] : 0;
+        header()->moveSection(header()->visualIndex(column), position);
+        setColumnWidth(column, stored > 0 ? stored : DefaultWidth(code));
+        appliedWidths[column] = columnWidth(column);
+    }
+    header()->setStretchLastSection(true);
+}
+
+int CRowListView::FirstColumnCode() const {
+    return rows->codes.empty() ? 0 : rows->codes[header()->logicalIndex(0)];
+}
+
+QRect CRowListView::IconRect(int row) const {
+    constexpr int slack = 6;
+    QRect rect = visualRect(rows->index(row, header()->logicalIndex(0)));
+    rect.setWidth(iconSize().width() + slack);
+    return rect;
+}
+
+void CRowListView::OnHeaderClick(int column) {
+    const auto sorted = SortByColumn(rows->codes[column], CurrentRow());
+    if (sorted) {
+        sortIndicator = {column, sorted->descending ? Qt::DescendingOrder : Qt::AscendingOrder};
+        header()->setSortIndicatorShown(true);
+        RefreshRows();
+        SelectOnly(std::max(sorted->row, 0));
+    }
+    // The header has already moved the arrow, whether or not anything was sorted.
+    header()->setSortIndicator(sortIndicator.first, sortIndicator.second);
+}
+
+void CRowListView::SetLook(const QFont& font, const QColor& background, const QColor& text) {
+    columnState = GetColumnState();
+    QPalette colors;
+    colors.setColor(QPalette::Base, background);
+    colors.setColor(QPalette::Text, text);
+    setPalette(colors);
+    setFont(font);
+    ApplyColumnState();
+}
+
+void CRowListView::startDrag(Qt::DropActions) {
+    DragSpectra(DraggedSpectra());
+}
+
+void CRowListView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (RowCount() == 0) {
+        QPainter painter(viewport());
+        DrawEmptyHint(painter, viewport()->rect());
+    }
+}
+
+bool CRowListView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex cell = indexAt(help->pos());
+    const bool cutShort =
+        cell.isValid() && sizeHintForIndex(cell).width() > (visualRect(cell) & viewport()->rect()).width();
+    QToolTip::showText(help->globalPos(), cutShort ? Qt::convertFromPlainText(cell.data().toString()) : "", this);
+    return true;
+}
+
+std::vector<QStringList> CRowListView::TextOfRows(std::span<const int> wanted, const std::vector<int>& codes) const {
+    std::vector<QStringList> lines;
+    for (const int row : wanted) {
+        QStringList& cells = lines.emplace_back();
+        for (const int code : codes)
+            cells += row == titleRow ? GetColumnTitle(code) : GetCellText(row, code);
+    }
+    return lines;
+}
+
+std::vector<QStringList> CRowListView::SelectionWithTitles() const {
+    std::vector<int> wanted = SelectedRows();
+    wanted.insert(wanted.begin(), titleRow);
+    return TextOfRows(wanted, DisplayedCodes());
+}
+
+void CRowListView::ExportSelection() {
+    const auto file = ChooseFileToSave(
+        window(), {.title = "Export Selected Rows", .filters = "Text File(*.txt)|*.txt|csv File(*.csv)|*.csv||"});
+    if (!file)
+        return;
+    const fs::path path = ToPath(file->path);
+    const RowFormat format = file->filter == 2 || HasExtension(path, ".csv") ? RowFormat::Csv : RowFormat::Tabs;
+    try {
+        WriteFileAtomically(path, EncodeRows(SelectionWithTitles(), format));
+    } catch (const Error& error) {
+        ShowMessage(Sprintf("Cannot open file\n%s", error.what()));
+    }
+}
+
+std::unique_ptr<CPrintJob> CRowListView::MakePrintJob() const {
+    std::vector<int> codes = DisplayedCodes();
+    std::ranges::stable_partition(codes, [](int code) { return code != nameCode; });
+    std::vector<int> all(RowCount());
+    std::iota(all.begin(), all.end(), 0);
+    return std::make_unique<TablePrintJob>(TextOfRows(std::array{titleRow}, codes).front(), TextOfRows(all, codes));
+}
+
+}  // namespace zarnms

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "common/view/column_state.h"
+#include "shell/views/document_view.h"
+
+#include <QTreeView>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace zarnms {
+
+/// A table that holds no text: it asks the derived view for each cell that it shows. Columns are known by codes, whose
+/// widths and order outlive a change of columns. Select All, copying and exporting rows, and printing are bound.
+///
+/// Another view of the same rows, such as a structure grid, shares `model()` and `selectionModel()`, and so needs no
+/// bookkeeping of its own: the list reports the current row to the document whichever of the two is shown.
+class CRowListView : public QTreeView, public DocumentView {
+    Q_OBJECT
+
+public:
+    static constexpr int noRow = -1;
+
+    int RowCount() const;
+
+    /// Starts afresh, with nothing selected. The document is not told.
+    void SetRowCount(int count);
+    void InsertRows(int first, int count);
+
+    /// When the current row is among them, the document is told of the row that takes its place.
+    void DeleteRows(int first, int count);
+
+    /// The same for rows in any places, ascending, in linear time.
+    void DeleteRows(std::span<const int> rows);
+
+    /// The rows say something else now.
+    void RefreshRows();
+
+    int CurrentRow() const { return currentIndex().row(); }
+    bool HasSelection() const { return selectionModel()->hasSelection(); }
+    /// Ascending.
+    std::vector<int> SelectedRows() const;
+
+    /// Makes the row the current and only selected one and scrolls to it. The document is told, also when the row was
+    /// current before; of a row that does not exist it is told as `noRow`.
+    void SelectOnly(int row);
+
+    /// Replaces the columns, each with the width and the place that its code had before.
+    void SetColumns(std::vector<int> codes);
+
+    ColumnState GetColumnState() const;
+    void SetColumnState(const ColumnState& state);
+
+    std::unique_ptr<CPrintJob> MakePrintJob() const;
+
+protected:
+    struct Sorted {
+        bool descending = false;
+        /// Where the current row went.
+        int row = 0;
+    };
+
+    explicit CRowListView(CZarnmsDocument& document);
+
+    virtual QString GetColumnTitle(int code) const = 0;
+    virtual QString GetCellText(int row, int code) const = 0;
+
+    /// For a role other than the text, such as a colour or, in the first column, an icon.
+    virtual QVariant GetCellData(int /*row*/, int /*code*/, int /*role*/) const { return {}; }
+
+    /// Nothing when the list cannot be sorted by that column.
+    virtual std::optional<Sorted> SortByColumn(int /*code*/, int /*currentRow*/) { return std::nullopt; }
+
+    /// The width of a column that the user has not sized. By default its title decides.
+    virtual int DefaultWidth(int code) const;
+
+    /// What a drag out of the list carries. By default nothing can be dragged.
+    virtual Locators DraggedSpectra() const { return {}; }
+
+    void SetLook(const QFont& font, const QColor& background, const QColor& text);
+
+    /// The code of the column that stands first, and the part of a row in which its icon is drawn.
+    int FirstColumnCode() const;
+    QRect IconRect(int row) const;
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void startDrag(Qt::DropActions actions) override;
+    void keyboardSearch(const QString&) override {}
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    class Model;
+
+    void ApplyColumnState();
+    void RestoreSelection(int current, std::span<const int> selected);
+
+    std::vector<int> DisplayedCodes() const;
+    std::vector<QStringList> TextOfRows(std::span<const int> rows, const std::vector<int>& codes) const;
+    std::vector<QStringList> SelectionWithTitles() const;
+    void OnHeaderClick(int column);
+    void ExportSelection();
+
+    Model* rows;
+    ColumnState columnState;
+    /// By column, to tell which of them the user has sized since.
+    std::vector<int> appliedWidths;
+    std::pair<int, Qt::SortOrder> sortIndicator{-1, Qt::AscendingOrder};
+    bool notifying = true;
+};
+
+}  // namespace zarnms

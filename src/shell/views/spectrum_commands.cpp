@@ -1,0 +1,81 @@
+#include "shell/views/spectrum_commands.h"
+
+#include "common/engine/search_engine.h"
+#include "shell/outside_programs.h"
+#include "shell/structure_exchange.h"
+#include "shell/windows/document.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+namespace {
+
+void BindCommandsOnSelected(CommandSet& commands, CZarnmsDocument& document, const SpectrumSelection& selection,
+                            bool single) {
+    Workbench& bench = document.Bench();
+    const auto bind = [&](Command command, auto act) -> CommandBinding& {
+        return commands.Bind(command, [selection, act] { act(selection.selected()); }).EnabledWhen(selection.any);
+    };
+    bind(Command::Copy, [&bench](auto spectra) { bench.copyList = std::move(spectra); });
+    bind(Command::ExportSpectra, [&bench](const auto& spectra) { bench.ExportSpectra(spectra); });
+    bind(Command::SendToSpecList, [&bench](const auto& spectra) { bench.specList.AddToSpecList(spectra, true); });
+    bind(Command::SendToCompare, [&](const auto& spectra) { bench.SendToCompare(spectra, &document); });
+
+    const auto bindSearch = [&](Command command, SearchKind kind, bool (CSpectrumData::*hasInput)() const) {
+        bind(command, [&bench, kind](const auto& spectra) {
+            bench.SearchSpectra(spectra, kind);
+        }).EnabledWhen([=, &bench] {
+            return HasLibrariesForSearch(bench.Engine(), kind) &&
+                   (single ? std::invoke(hasInput, *selection.current()) : selection.any());
+        });
+    };
+    bindSearch(Command::SearchSelected, SearchKind::Spectrum, &CSpectrumData::HasPeaks);
+    bindSearch(Command::SearchSelectedStructures, SearchKind::Structure, &CSpectrumData::HasStructure);
+}
+
+void BindCommandsOnCurrent(CommandSet& commands, Workbench& bench, const std::function<CSpectrum()>& current) {
+    const auto exists = [current] { return !current()->IsEmpty(); };
+    const auto hasStructure = [current] { return current()->HasStructure(); };
+    const auto bind = [&](Command command, auto act) -> CommandBinding& {
+        return commands.Bind(command, [&bench, current, act] { act(bench.Engine(), current()); });
+    };
+
+    commands.Bind(Command::FindName, [&bench, current] { bench.FindNameInTypeAhead(current()->name); })
+        .EnabledWhen(exists);
+    bind(Command::SendToInterpreter, [](auto& engine, const CSpectrum& spectrum) {
+        SendToInterpreter(engine, &spectrum);
+    }).EnabledWhen(exists);
+    bind(Command::CopyStructure, CopyStructureToClipboard).EnabledWhen(hasStructure);
+    bind(Command::DefaultStructureEditor, OpenStructureInDefaultEditor).EnabledWhen(hasStructure);
+    for (std::size_t index = 0; index < customEditorCommands.size(); ++index) {
+        bind(customEditorCommands[index], [index](auto& engine, const CSpectrum& spectrum) {
+            OpenStructureInCustomEditor(engine, spectrum, index);
+        }).EnabledWhen(hasStructure);
+    }
+}
+
+}  // namespace
+
+void BindSpectrumCommands(CommandSet& commands, CZarnmsDocument& document, SpectrumSelection selection) {
+    const bool single = !selection.selected;
+    if (single) {
+        selection.selected = [current = selection.current] { return std::vector{current()->locator}; };
+        selection.any = [current = selection.current] { return !current()->IsEmpty(); };
+    }
+    BindCommandsOnSelected(commands, document, selection, single);
+    BindCommandsOnCurrent(commands, document.Bench(), selection.current);
+}
+
+MenuItem SendToMenu() {
+    return Submenu("Send To", {Command::SendToSpecList, Command::SendToCompare, Renamed(Command::FindName, "Name View"),
+                               Separator(), Command::SendToInterpreter, Command::DefaultStructureEditor});
+}
+
+MenuItem CopyPlotMenu() {
+    return Submenu("Copy Plot", {Command::CopyPlotColor, Command::CopyPlotBlackAndWhite});
+}
+
+bool HasLibrariesForSearch(const CSearchEngine& engine, SearchKind kind) {
+    return !engine.libraries.SearchOrder(kind).empty();
+}
+
+}  // namespace zarnms

@@ -1,0 +1,21 @@
+#include "shell/windows/document.h"
+
+#include "shell/structure_exchange.h"
+#include "shell/windows/tabbed_window.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+
+CSearchEngine& CZarnmsDocument::Engine() const {
+    return workbench.Engine();
+}
+
+QWidget* CZarnmsDocument::ActiveView() const {
+    return IsInHiddenTab(activeView) ? nullptr : activeView.data();
+}
+
+void CZarnmsDocument::OnPrepareContextMenu(QWidget&, Menu& menu) {
+    InsertAfter(menu, Command::DefaultStructureEditor, CustomEditorItems(Engine()));
+}
+
+}  // namespace zarnms

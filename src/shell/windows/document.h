@@ -1,0 +1,128 @@
+#pragma once
+
+#include "common/spectrum/plot_range.h"
+#include "common/spectrum/spectrum.h"
+#include "common/view/column_state.h"
+#include "shell/commands/command_set.h"
+#include "shell/commands/menu.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace zarnms {
+
+class CSearchEngine;
+class CZarnWorkSheet;
+class Profile;
+class Workbench;
+enum class WindowId;
+
+enum class UpdateHint { Redraw, Zoom, PlotTextOrientation, CommentFields, ProgramMode, PeakColors };
+
+/// What a document tells its views.
+struct ViewUpdate {
+    UpdateHint hint = UpdateHint::Redraw;
+    /// The view that caused it, which is not told.
+    const QWidget* sender = nullptr;
+    /// With `Zoom`, the sender's new range.
+    PlotRange range;
+};
+
+/// The two spectra of a window that compares: the unknown above, the reference below.
+enum class Pane { Query, Reference };
+
+struct PaneRanges {
+    PlotRange upper;
+    PlotRange lower;
+    /// The label threshold of the comparison.
+    int plotOption = PlotRange::noPlotOption;
+};
+
+/// The state behind one window. It owns its frame, lives for the whole run, and is what views, the main frame and the
+/// other windows know of that window. Every operation here has a harmless default.
+class CZarnmsDocument : public QObject, public CommandTarget {
+    Q_OBJECT
+
+public:
+    WindowId Id() const { return id; }
+    Workbench& Bench() const { return workbench; }
+    CSearchEngine& Engine() const;
+
+    virtual CZarnWorkSheet& Frame() = 0;
+
+    /// The view that gets commands first: the one that last had the focus or a click. Null when that is not shown.
+    QWidget* ActiveView() const;
+    void SetActiveView(QWidget* view) { activeView = view; }
+
+    void UpdateAllViews(const ViewUpdate& update) { emit ViewsUpdated(update); }
+
+    // What views ask and report.
+
+    /// The current row of a list or grid has changed; -1 for none.
+    virtual void OnSelectItem(QWidget& /*view*/, int /*row*/) {}
+    virtual void OnHitListActivate() {}
+    virtual void ToggleReplicates(int /*row*/) {}
+
+    /// `byUser` when a plot was zoomed out, rather than its spectrum changed.
+    virtual void ResetZoom(bool /*byUser*/) {}
+    virtual void SetZoom(const PlotRange& /*upper*/, const PlotRange& /*lower*/) {}
+    virtual PaneRanges GetZoom() const { return {}; }
+    virtual bool IsIndependentZoom() const { return false; }
+
+    virtual const CSpectrum* GetSpectrum(Pane) const { return nullptr; }
+    /// The spectrum whose structure the structure window shows.
+    virtual const CSpectrum* GetActiveSpectrum() const { return nullptr; }
+    virtual void DrawSpectrumPane(Pane, QPainter&, const QRect&) {}
+
+    /// Takes a pasted or dropped spectrum as the document's own, and tells whether it did.
+    virtual bool PasteSpectrum(const SpectrumLocator&) { return false; }
+
+    /// Adds the user's own structure editors to Send To.
+    virtual void OnPrepareContextMenu(QWidget& view, Menu& menu);
+
+    /// The molecule from which a shown derivative was made, when the user has asked to see that instead.
+    virtual const CMolecule* GetDerivativeInfo(const CSpectrum&) const { return nullptr; }
+    virtual std::uint32_t GetDerivativeMask() const { return 0; }
+
+    /// The codes of the columns that the user has chosen.
+    virtual std::vector<int> GetListColumns(ColumnSet) const { return {}; }
+
+    // What the application tells every window.
+
+    /// Takes the layout and the view properties anew from the profile, after a configuration was restored.
+    virtual void ReloadSettings() {}
+    virtual void SaveSettings(Profile&) {}
+
+    /// Each counts the references that it dropped.
+    virtual int OnSpectrumRemoved(const SpectrumLocator&) { return 0; }
+    virtual int OnLibraryRemoved(int /*libraryIndex*/, const QString& /*name*/) { return 0; }
+
+    virtual void OnLibraryAdded(const QString& /*name*/) {}
+    virtual void OnLibraryContentChanged(const SpectrumLocator&) {}
+
+    /// The spectra that this window refers to. Program-held ones that no window names are dropped while idle.
+    virtual std::vector<SpectrumLocator> SpectraInUse() const { return {}; }
+
+    /// The texts of the status bar's panes after the first, while this window is active.
+    virtual QStringList StatusPanes() const { return {}; }
+
+signals:
+    void ViewsUpdated(const zarnms::ViewUpdate& update);
+
+protected:
+    CZarnmsDocument(Workbench& workbench, WindowId id) : workbench(workbench), id(id) {}
+
+    Workbench& workbench;
+
+private:
+    WindowId id;
+    QPointer<QWidget> activeView;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSplitter>
+#include <vector>
+
+namespace zarnms {
+
+/// A splitter whose panes keep their shares of the space when it is resized, turned or reordered.
+/// Fractions count the panes that are not hidden.
+class CResizedSplitter : public QSplitter {
+    Q_OBJECT
+
+public:
+    explicit CResizedSplitter(Qt::Orientation orientation, const std::vector<QWidget*>& panes = {});
+
+    /// The last pane gets what the others leave. When they leave nothing to get, or one is missing, all get the same.
+    void SetPaneFractions(std::vector<double> shares);
+    std::vector<double> GetPaneFractions() const;
+    void SetDefaultFractions() { SetPaneFractions({}); }
+
+    bool IsSideBySide() const { return orientation() == Qt::Horizontal; }
+    void SetSideBySide(bool sideBySide);
+    void Transpose() { SetSideBySide(!IsSideBySide()); }
+
+    /// Moves a pane to the left or the top; its share goes with it.
+    void MoveToFront(QWidget* pane);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::vector<QWidget*> ShownPanes() const;
+    void ApplyFractions();
+    void TakeFractionsFromSizes();
+
+    std::vector<double> fractions;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/commands/command_set.h"
+#include "shell/commands/menu.h"
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QToolBar;
+class QVBoxLayout;
+
+namespace zarnms {
+
+class CZarnmsDocument;
+
+/// The frame of one document: a tab of the main window, with an optional tool bar above its panes.
+class CZarnWorkSheet : public QWidget, public CommandTarget {
+    Q_OBJECT
+
+public:
+    /// The text of the tab.
+    const QString& SheetTitle() const { return sheetTitle; }
+    const QString& HelpTopic() const { return helpTopic; }
+
+    /// The user has come to this window, or has left it or the program.
+    virtual void OnActivate(bool /*active*/) {}
+
+protected:
+    /// The window title, which the main window adds to its own, says what the window shows at the moment.
+    CZarnWorkSheet(CZarnmsDocument& document, QString sheetTitle, QString helpTopic);
+
+    /// Adds buttons to the tool bar, which the first call creates.
+    QToolBar& AddTools(const Menu& items);
+
+    /// Adds a drop-down list to the tool bar, about `characters` wide.
+    QComboBox& AddComboBox(const QString& toolTip, int characters);
+
+    /// Fills the rest of the frame. `firstView` gets the focus until the user moves it.
+    void SetPanes(QWidget* panes, QWidget* firstView);
+
+private:
+    CZarnmsDocument& owner;
+    QString sheetTitle;
+    QString helpTopic;
+    QVBoxLayout* column;
+    QToolBar* toolBar = nullptr;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,82 @@
+#include "shell/workbench.h"
+
+#include "shell/windows/document.h"
+
+namespace zarnms {
+namespace {
+
+void FollowLibraryRemoval(Workbench::Locators& locators, int libraryIndex) {
+    Workbench::Locators kept;
+    for (SpectrumLocator locator : locators) {
+        if (locator.OnLibraryRemoved(libraryIndex))
+            kept.push_back(locator);
+    }
+    locators = std::move(kept);
+}
+
+}  // namespace
+
+Workbench::Busy::~Busy() {
+    --workbench.busyDepth;
+    workbench.commandTable.ScheduleUpdate();
+}
+
+Workbench::Workbench() = default;
+Workbench::~Workbench() = default;
+
+CZarnmsDocument* Workbench::FindDocument(WindowId window) const {
+    for (const auto& document : documents) {
+        if (document->Id() == window)
+            return document.get();
+    }
+    return nullptr;
+}
+
+void Workbench::CloseDocuments() {
+    // Out of the list first: a frame that goes hands the focus on, and its neighbours must not find it.
+    std::exchange(documents, {}).clear();
+}
+
+void Workbench::UpdateAllDocuments(UpdateHint hint) {
+    for (const auto& document : documents)
+        document->UpdateAllViews({hint});
+}
+
+void Workbench::RedrawAllViews() {
+    UpdateAllDocuments(UpdateHint::Redraw);
+}
+
+int Workbench::RemoveReferences(const SpectrumLocator& spectrum) {
+    for (Locators* list : {&copyList, &dragList})
+        std::erase_if(*list, [&](const SpectrumLocator& locator) { return locator.IsSameSpectrum(spectrum); });
+    int dropped = 0;
+    for (const auto& document : documents)
+        dropped += document->OnSpectrumRemoved(spectrum);
+    return dropped;
+}
+
+int Workbench::RemoveLibraryReferences(int libraryIndex, const QString& name) {
+    FollowLibraryRemoval(copyList, libraryIndex);
+    FollowLibraryRemoval(dragList, libraryIndex);
+    int dropped = specList.OnLibraryRemoved(libraryIndex);
+    for (const auto& document : documents)
+        dropped += document->OnLibraryRemoved(libraryIndex, name);
+    return dropped;
+}
+
+std::unordered_set<int> Workbench::CollectUsedListSpectra() const {
+    std::unordered_set<int> numbers;
+    const auto keep = [&numbers](const SpectrumLocator& locator) {
+        if (locator.IsHeld())
+            numbers.insert(locator.recordNumber);
+    };
+    for (int row = 0; row < specList->GetCount(); ++row)
+        keep(specList->GetAt(row).locator);
+    std::ranges::for_each(copyList, keep);
+    std::ranges::for_each(dragList, keep);
+    for (const auto& document : documents)
+        std::ranges::for_each(document->SpectraInUse(), keep);
+    return numbers;
+}
+
+}  // namespace zarnms

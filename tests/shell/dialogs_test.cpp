@@ -1,0 +1,47 @@
+#include "shell/dialogs/layout.h"
+#include "shell/dialogs/property_sheet.h"
+#include "shell/structure_exchange.h"
+#include "support/qt/recorders.h"
+#include "support/widgets/user.h"
+
+#include <gmock/gmock.h>
+
+namespace zarnms {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(PropertySheet, APageWithARefusedFieldCannotBeLeft) {
+    int count = 5;
+    QString formula;
+    PropertySheet sheet(nullptr, "Sheet");
+    auto* page = new PropertyPage("First", {});
+    page->SetContent(Form({{"&Count", page->fields.Integer(count, 1, 9)}, {"Formula", page->fields.Formula(formula)}}));
+    sheet.AddPage(page);
+    sheet.AddPage(new PropertyPage("Second", {}));
+
+    test::MessageRecorder messages;
+    test::DialogDriver driver;
+    driver.Expect([&](QDialog& dialog) {
+        test::Enter(dialog, "Count", "10");
+        EXPECT_FALSE(sheet.SetActivePage(1));
+        test::Enter(dialog, "Count", "9");
+        test::Enter(dialog, "Formula", "Qq2");
+        test::Click(dialog, "OK");
+        test::Enter(dialog, "Formula", "OH6C2");
+        test::Click(dialog, "OK");
+    });
+    EXPECT_TRUE(sheet.Run());
+    EXPECT_THAT(messages.texts,
+                ElementsAre("Please enter an integer between 1 and 9.", "Error: invalid chemical formula: Qq2."));
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(formula, "C2H6O");
+}
+
+TEST(SendTo, ThePathIsOneArgumentWhateverItHolds) {
+    const SendToEntry editor{.argumentTemplate = "--title \"a b\" --file=%1"};
+    EXPECT_THAT(editor.Arguments("/my \"files\"/x.mol"), ElementsAre("--title", "a b", "--file=/my \"files\"/x.mol"));
+}
+
+}  // namespace
+}  // namespace zarnms

@@ -1,0 +1,55 @@
+#include "sample_window.h"
+#include "shell/views/row_text.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+
+namespace zarnms {
+namespace {
+
+using RowList = test::SampleWindow;
+using testing::ElementsAre;
+
+TEST_F(RowList, TheDocumentHearsOfADeletionOnlyWhenTheCurrentRowWent) {
+    list.SetRowCount(10);
+    list.SelectOnly(7);
+    list.DeleteRows(std::vector{0, 2, 9});
+    EXPECT_THAT(list.SelectedRows(), ElementsAre(5));
+    list.DeleteRows(4, 3);
+    list.DeleteRows(0, 4);
+    EXPECT_THAT(document.reportedRows, ElementsAre(7, 3, -1));
+}
+
+TEST_F(RowList, WidthsAndOrderOutliveAChangeOfColumns) {
+    list.SetRowCount(2);
+    list.SelectOnly(1);
+    list.setColumnWidth(0, 77);
+    list.header()->moveSection(0, 1);
+    list.SetColumns({2, 3});
+    list.SetColumns({1, 3, 16});
+
+    EXPECT_EQ(list.columnWidth(0), 77);
+    bench.Trigger(Command::CopyRows);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "T16\tT1\tT3\n1:16\t1:1\t1:3\n");
+}
+
+TEST_F(RowList, OnlyAColumnThatSortsGetsTheArrow) {
+    list.SetRowCount(5);
+    list.SelectOnly(1);
+    emit list.header()->sectionClicked(1);
+    list.header()->setSortIndicator(0, Qt::AscendingOrder);
+    emit list.header()->sectionClicked(0);
+    EXPECT_EQ(list.header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(list.CurrentRow(), 3);
+}
+
+TEST(RowText, CsvSurvivesCommasQuotesAndLineBreaks) {
+    EXPECT_EQ(EncodeRows({{"1,2-diol", "5\" disk", "a\nb", "α"}}, RowFormat::Csv),
+              "\xEF\xBB\xBF\"1,2-diol\",\"5\"\" disk\",\"a\nb\",α\r\n");
+    EXPECT_EQ(EncodeRows({{"a", "b"}}, RowFormat::Tabs), std::string("\xFF\xFE"
+                                                                     "a\0\t\0b\0\r\0\n\0",
+                                                                     12));
+}
+
+}  // namespace
+}  // namespace zarnms

@@ -1,0 +1,102 @@
+#include "support/widgets/user.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace zarnms::test {
+namespace {
+
+template <typename Widget>
+Widget& ShownWithText(QWidget& window, const QString& text) {
+    for (Widget* widget : window.findChildren<Widget*>()) {
+        if (widget->isVisibleTo(&window) && widget->text().remove('&').trimmed() == text)
+            return *widget;
+    }
+    throw std::runtime_error("nothing is called \"" + text.toStdString() + '"');
+}
+
+}  // namespace
+
+DialogDriver::DialogDriver() {
+    // A script runs outside the timer's own event, which would not come again while a nested dialog is open.
+    QObject::connect(
+        &timer, &QTimer::timeout, &timer, [this] { Poll(); }, Qt::QueuedConnection);
+    timer.start(2);
+}
+
+DialogDriver::~DialogDriver() {
+    EXPECT_TRUE(scripts.empty()) << scripts.size() << " expected dialogs did not open";
+}
+
+void DialogDriver::Poll() {
+    const QPointer dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() == "progress" || std::ranges::count(driven, dialog.data()))
+        return;
+    driven.push_back(dialog);
+    if (scripts.empty()) {
+        ADD_FAILURE() << "unexpected dialog: " << dialog->windowTitle().toStdString();
+    } else {
+        const Script script = std::move(scripts.front());
+        scripts.pop_front();
+        EXPECT_NO_THROW(script(*dialog));
+    }
+    driven.pop_back();
+    if (dialog && dialog->isVisible())
+        dialog->reject();
+}
+
+void DialogDriver::ExpectFile(const QString& path) {
+    Expect([path](QDialog& dialog) {
+        ASSERT_TRUE(qobject_cast<QFileDialog*>(&dialog));
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        dialog.accept();
+    });
+}
+
+QAbstractButton& ButtonNamed(QWidget& window, const QString& text) {
+    return ShownWithText<QAbstractButton>(window, text);
+}
+
+QWidget& ControlLabelled(QWidget& window, const QString& label) {
+    QWidget* control = ShownWithText<QLabel>(window, label).buddy();
+    if (!control)
+        throw std::runtime_error('"' + label.toStdString() + "\" leads to no control");
+    return *control;
+}
+
+void Click(QWidget& window, const QString& text) {
+    QAbstractButton& button = ButtonNamed(window, text);
+    EXPECT_TRUE(button.isEnabled()) << text.toStdString();
+    button.click();
+}
+
+void Enter(QWidget& window, const QString& label, const QString& text) {
+    QWidget& control = ControlLabelled(window, label);
+    EXPECT_TRUE(control.isEnabled()) << label.toStdString();
+    if (auto* box = qobject_cast<QComboBox*>(&control)) {
+        box->setCurrentText(text);
+        EXPECT_TRUE(box->currentText() == text) << "no entry " << text.toStdString();
+        emit box->activated(box->currentIndex());
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(&control)) {
+        lines->setPlainText(text);
+    } else {
+        auto& edit = dynamic_cast<QLineEdit&>(control);
+        edit.selectAll();
+        edit.insert(text);
+    }
+}
+
+void Screenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("ZARNMS_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    widget.grab().save(folder + '/' + name + ".png");
+}
+
+}  // namespace zarnms::test

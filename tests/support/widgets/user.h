@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+
+// Works controls as a user would: by what is written on them or beside them. Mnemonics are left out of such texts.
+namespace zarnms::test {
+
+/// Answers modal dialogs in turn, nested ones included. A dialog that its script leaves open is cancelled. A dialog
+/// that nobody expected, and a script whose dialog never came, fail the test.
+class DialogDriver {
+public:
+    using Script = std::function<void(QDialog&)>;
+
+    DialogDriver();
+    ~DialogDriver();
+
+    void Expect(Script script) { scripts.push_back(std::move(script)); }
+
+    /// For a file dialog.
+    void ExpectFile(const QString& path);
+
+private:
+    void Poll();
+
+    std::deque<Script> scripts;
+    std::vector<QDialog*> driven;
+    QTimer timer;
+};
+
+/// The shown button, check box or radio button with that text. Throws when there is none.
+QAbstractButton& ButtonNamed(QWidget& window, const QString& text);
+
+/// The control to which the shown label with that text leads. Throws when there is none.
+QWidget& ControlLabelled(QWidget& window, const QString& label);
+
+void Click(QWidget& window, const QString& text);
+
+/// Replaces the text of an edit, or picks the entry of a drop-down list.
+void Enter(QWidget& window, const QString& label, const QString& text);
+
+/// Saves a picture of the widget as NAME.png in the folder that ZARNMS_SCREENSHOTS names, if it names one.
+void Screenshot(QWidget& widget, const QString& name);
+
+}  // namespace zarnms::test
