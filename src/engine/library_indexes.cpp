@@ -11,6 +11,7 @@
 #include "engine/lookup/peak_index.h"
 #include "engine/lookup/text_index.h"
 #include "engine/names/name_list.h"
+#include "engine/search/indexes/search_indexes.h"
 #include "engine/structures/derivative_index.h"
 
 namespace zarnms::engine {
@@ -23,6 +24,8 @@ std::vector<const IndexDefinition*> IndexesOf(const Library& library) {
     indexes.insert(indexes.end(), {&positivePeakIndex, &negativePeakIndex, &positiveLossIndex, &negativeLossIndex});
     indexes.insert(indexes.end(), {&alphabeticalNameIndex, &alphanumericNameIndex, &verbatimNameIndex});
     indexes.insert(indexes.end(), {&inchiKeyIndex, &derivativeIndex, &retentionIndexIndex});
+    indexes.insert(indexes.end(),
+                   {&nominalPeakIndex, &mzColumnIndex, &lossColumnIndex, &exactPeakIndex, &ionListIndex});
 
     if (library.Kind() != LibraryKind::Replicates)
         indexes.push_back(&structureVectorIndex);

@@ -19,6 +19,7 @@ OperationTable CollectOperations() {
     all.merge(LookupOperations());
 
     // Spectrum searches.
+    all.merge(SearchOperations());
 
     // Estimates and the small databases.
     all.merge(EstimateOperations());

@@ -16,7 +16,7 @@ struct Spectrum;
 namespace zarnms::engine {
 
 class Library;
-struct Segment;
+class SearchedLibrary;
 
 /// One question to the libraries. It refers to its spectrum and options, which must outlive it.
 struct Query {
@@ -39,7 +39,9 @@ public:
     SearchResult Search(const Query& query, Progress& progress = Progress::None()) const;
 
     /// The first half of `Search`: the spectra that the presearch finds worth scoring. `Query::accepts` is not asked.
-    std::vector<HitLocation> Presearch(const Query& query, Progress& progress = Progress::None()) const;
+    /// Where it would keep more than `limit`, it scores them and keeps the `SearchOptions::hitLimit` best.
+    std::vector<HitLocation> Presearch(const Query& query, std::size_t limit,
+                                       Progress& progress = Progress::None()) const;
     /// The second half of `Search`. When the constraints leave too few of the candidates that a presearch by peaks
     /// has found, it looks at the rest of the libraries too.
     SearchResult Rank(const Query& query, std::span<const HitLocation> candidates,
@@ -50,7 +52,7 @@ public:
 private:
     void RequireType(SearchType type) const;
 
-    std::vector<Segment> segments;
+    std::vector<SearchedLibrary> libraries;
     bool accurate;
 };
 

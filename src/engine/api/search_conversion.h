@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+
+#include "engine/search/hit.h"
+#include "engine/search/search_options.h"
+
+namespace zarnms {
+struct EngineRequest;
+struct EngineSearchOptions;
+struct HybridMatchBlock;
+}  // namespace zarnms
+
+// Between the packed request of a spectrum search and the typed search.
+namespace zarnms::engine {
+
+/// Throws `Result::BadRequest` for an unknown search type.
+SearchOptions ReadSearchOptions(const EngineRequest& request);
+RetentionOptions ReadRetentionOptions(const EngineSearchOptions& region);
+
+/// The reverse match factor or, of the accurate searches, the dot product.
+int SecondScore(const Scores& scores, SearchType type);
+
+/// Writes the titles and codes of the result columns that a search of this type fills.
+void AnnounceResultColumns(SearchType type, EngineRequest& request);
+
+/// Fills those of the request's arrays of one value for each hit that are there, but for the hit buffer.
+void WriteHitValues(const SearchResult& result, SearchType type, EngineRequest& request);
+
+/// Rows for which the block has no room are left out.
+void WriteShiftRows(std::span<const PeakShiftRow> rows, HybridMatchBlock& block);
+
+}  // namespace zarnms::engine

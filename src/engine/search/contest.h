@@ -1,0 +1,53 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "engine/search/scorer.h"
+#include "engine/search/searcher.h"
+
+namespace zarnms::engine {
+
+/// One search under way: it scores the spectra that are entered and keeps the best.
+class Contest {
+public:
+    /// Refers to its arguments.
+    Contest(std::span<const SearchedLibrary> libraries, const Query& query);
+
+    /// The spectra that the presearch chooses; nothing when it has to be all of them.
+    std::optional<std::vector<HitLocation>> Presearch() const;
+
+    void EnterAll(Progress& progress);
+    /// Falls back on all spectra when the candidates are a guess and too many of them are turned away.
+    void Enter(std::span<const HitLocation> candidates, Progress& progress);
+
+    /// The best first.
+    std::vector<HitLocation> Winners();
+    SearchResult Result();
+    Hit Describe(HitLocation location);
+
+private:
+    struct Entrant {
+        float score = 0;
+        HitLocation location;
+
+        /// The better one is the lesser.
+        bool operator<(const Entrant& other) const {
+            return score != other.score ? score > other.score : location < other.location;
+        }
+    };
+
+    bool IsFull() const { return std::ssize(best) >= query.options.hitLimit; }
+    const SearchedLibrary& LibraryOf(HitLocation location) const;
+    void Enter(HitLocation location, const Reference& reference);
+    void RateCompounds(SearchResult& result) const;
+
+    std::span<const SearchedLibrary> libraries;
+    const Query& query;
+    Scorer scorer;
+    /// A heap with the worst on top.
+    std::vector<Entrant> best;
+    bool turnedAway = false;
+};
+
+}  // namespace zarnms::engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/library/index.h"
+#include "engine/search/reference.h"
+
+namespace zarnms::engine {
+
+/// The weight that a spectrum has in one column.
+struct ColumnWeight {
+    int column = 0;
+    float weight = 0;
+};
+
+/// A column for each m/z, with the weights of the normal search.
+std::vector<ColumnWeight> WeightsByMz(const Reference& spectrum);
+/// A column for each neutral loss, with the weights of the neutral-loss search.
+std::vector<ColumnWeight> WeightsByLoss(const Reference& spectrum);
+
+/// An inverted index: for each column, the weight that every spectrum has there, in 8 bits of a vector of length 1.
+/// A column that many spectra share is a plain array, which is added up many spectra at a time; the others are lists.
+class PeakColumns {
+public:
+    using Weigher = std::vector<ColumnWeight> (*)(const Reference&);
+    static void Write(const Library& library, Weigher weigh, IndexWriter& writer, Progress& progress);
+
+    explicit PeakColumns(std::shared_ptr<const Index> index);
+
+    /// The numbers of the `count` spectra whose cosine with the `peakCount` heaviest of these weights is highest, and
+    /// of those added since the index was built. Some may have been deleted since.
+    std::vector<int> Closest(std::vector<ColumnWeight> weights, std::size_t peakCount, std::size_t count) const;
+
+private:
+    struct Column {
+        std::uint64_t start = 0;
+        std::uint32_t size = 0;
+        std::uint32_t isArray = 0;
+    };
+    enum Section : std::size_t { columnSection, arraySection, listSection };
+
+    std::shared_ptr<const Index> index;
+    std::span<const Column> columns;
+    std::span<const std::uint8_t> arrays;
+    /// The spectrum's number less 1, followed by the 8 bits of its weight.
+    std::span<const std::uint32_t> lists;
+};
+
+}  // namespace zarnms::engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/library/index.h"
+#include "engine/search/reference.h"
+
+namespace zarnms::engine {
+
+/// How often a loop over a library reports.
+inline constexpr int spectraPerProgressStep = 16384;
+
+/// The peaks of every spectrum of a library as it is now, ready for scoring. Spectra of whole masses without a
+/// precursor have no exact peaks.
+class PeakTable {
+public:
+    static void Write(const Library& library, PeakKind kind, IndexWriter& writer, Progress& progress);
+
+    PeakTable(const Library& library, PeakKind kind, Progress& progress);
+
+    /// No spectrum with peaks has a higher one.
+    int HighestNumber() const;
+
+    /// Without peaks for a number that is not there.
+    Reference Find(int number) const {
+        if (!index->IsCurrent()) {
+            if (const auto found = added.find(number); found != added.end()) {
+                return found->second.View();
+            }
+            if (index->IsOutdated(number)) {
+                return {};
+            }
+        }
+        if (number < 1 || number > std::ssize(rows)) {
+            return {};
+        }
+        const Row& row = rows[number - 1];
+        if (kind == PeakKind::Nominal) {
+            return {.nominalPeaks = nominalPeaks.subspan(row.firstPeak, row.peakCount), .traits = row.traits};
+        }
+        return {.exactPeaks = exactPeaks.subspan(row.firstPeak, row.peakCount), .traits = row.traits};
+    }
+
+private:
+    struct Row {
+        std::uint32_t firstPeak = 0;
+        std::uint32_t peakCount = 0;
+        Traits traits;
+    };
+    enum Section : std::size_t { rowSection, nominalSection, exactSection };
+
+    PeakKind kind;
+    std::shared_ptr<const Index> index;
+    std::span<const Row> rows;
+    std::span<const NominalPeak> nominalPeaks;
+    std::span<const ExactPeak> exactPeaks;
+    /// The spectra that are newer than the index.
+    std::map<int, OwnedReference> added;
+};
+
+/// Completes the numbers found in an index with those of the spectra that it does not know, each once.
+void AddUnindexed(const Index& index, std::vector<int>& numbers);
+
+}  // namespace zarnms::engine

@@ -1,0 +1,28 @@
+#include "engine/search/indexes/search_indexes.h"
+
+#include "engine/search/indexes/ion_lists.h"
+#include "engine/search/indexes/peak_columns.h"
+#include "engine/search/indexes/peak_table.h"
+
+namespace zarnms::engine {
+namespace {
+
+template <PeakKind kind>
+void WriteTable(const Library& library, IndexWriter& writer, Progress& progress) {
+    PeakTable::Write(library, kind, writer, progress);
+}
+
+template <PeakColumns::Weigher weigh>
+void WriteColumns(const Library& library, IndexWriter& writer, Progress& progress) {
+    PeakColumns::Write(library, weigh, writer, progress);
+}
+
+}  // namespace
+
+const IndexDefinition nominalPeakIndex{"spec_nom", 1, WriteTable<PeakKind::Nominal>};
+const IndexDefinition exactPeakIndex{"spec_acc", 1, WriteTable<PeakKind::Exact>};
+const IndexDefinition mzColumnIndex{"peak_am0", 1, WriteColumns<WeightsByMz>};
+const IndexDefinition lossColumnIndex{"loss_am0", 1, WriteColumns<WeightsByLoss>};
+const IndexDefinition ionListIndex{"ions_acc", 1, IonLists::Write};
+
+}  // namespace zarnms::engine

@@ -1,0 +1,64 @@
+#include "engine/search/indexes/tally.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace zarnms::engine {
+namespace {
+
+/// Scores are ordered by counting, in this many grades.
+constexpr std::size_t gradeCount = 1024;
+constexpr std::size_t scoresPerGrade = (std::numeric_limits<std::uint16_t>::max() + 1) / gradeCount;
+using Histogram = std::array<std::size_t, gradeCount>;
+
+/// The lowest score of the highest grades that hold `count` together.
+std::uint16_t LeastOfBest(const Histogram& histogram, std::size_t count) {
+    std::size_t grade = gradeCount;
+    for (std::size_t seen = 0; grade > 0 && seen < count;) {
+        seen += histogram[--grade];
+    }
+    return static_cast<std::uint16_t>(std::max<std::size_t>(1, grade * scoresPerGrade));
+}
+
+}  // namespace
+
+std::vector<int> Tally::Best(std::size_t count) const {
+    // When `count` blocks reach a score, so do `count` spectra, and all other blocks can be passed over.
+    std::vector<std::uint16_t> tops(scores.size() / blockSize);
+    Histogram histogram{};
+    for (std::size_t block = 0; block < tops.size(); ++block) {
+        std::uint16_t top = 0;
+        for (std::size_t i = 0; i < blockSize; ++i) {
+            top = std::max(top, scores[block * blockSize + i]);
+        }
+        tops[block] = top;
+        ++histogram[top / scoresPerGrade];
+    }
+    const std::uint16_t least = LeastOfBest(histogram, count);
+
+    std::vector<int> rows;
+    histogram = {};
+    for (std::size_t block = 0; block < tops.size(); ++block) {
+        for (std::size_t row = block * blockSize; tops[block] >= least && row < (block + 1) * blockSize; ++row) {
+            if (scores[row] >= least) {
+                rows.push_back(static_cast<int>(row));
+                ++histogram[scores[row] / scoresPerGrade];
+            }
+        }
+    }
+
+    std::size_t place = 0;
+    for (std::size_t grade = gradeCount; grade-- > 0;) {
+        place += std::exchange(histogram[grade], place);
+    }
+    std::vector<int> numbers(rows.size());
+    for (const int row : rows) {
+        numbers[histogram[scores[row] / scoresPerGrade]++] = row + 1;
+    }
+    numbers.resize(std::min(count, numbers.size()));
+    return numbers;
+}
+
+}  // namespace zarnms::engine

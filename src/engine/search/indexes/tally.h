@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zarnms::engine {
+
+/// A rough score for each spectrum of a library, from which a presearch takes the best.
+class Tally {
+public:
+    /// Scores lie in whole blocks of this many, so that loops over them need no remainder.
+    static constexpr std::size_t blockSize = 32;
+    static constexpr std::size_t RoundUp(std::size_t count) { return (count + blockSize - 1) / blockSize * blockSize; }
+
+    explicit Tally(std::size_t spectra) : scores(RoundUp(spectra)) {}
+
+    /// Element n - 1 is the score of spectrum n.
+    std::span<std::uint16_t> Scores() { return scores; }
+    /// The numbers of at most `count` spectra with the highest scores above 0, the best first.
+    std::vector<int> Best(std::size_t count) const;
+
+private:
+    std::vector<std::uint16_t> scores;
+};
+
+}  // namespace zarnms::engine

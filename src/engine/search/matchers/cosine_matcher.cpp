@@ -1,0 +1,175 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/search/matchers/mass_range.h"
+#include "engine/search/matchers/matcher.h"
+#include "engine/search/matchers/weighting.h"
+#include "formats/spectrum.h"
+
+namespace zarnms::engine {
+namespace {
+
+// The corrections of the normal search. docs/scoring.md tells how their sizes were chosen.
+
+/// What is left of the weight of a reference peak that the unknown lacks: weak samples lose peaks.
+constexpr float missedPeakWeight = 0.6F;
+/// The cost of neighbouring peaks whose ratios wholly disagree.
+constexpr float ratioPenalty = 0.1F;
+/// The cost of a base peak that is too heavy to come from the reference compound.
+constexpr float heavyPeakPenalty = 0.25F;
+/// Isotope peaks reach this far above the molecular weight.
+constexpr int isotopeReach = 6;
+
+/// Reference peaks up to here are summed from a table; the rare heavier ones have their terms made on the spot.
+constexpr int tabledMz = 700;
+
+/// Four sums that the processor adds at once.
+using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
+
+/// The lanes, with u and r the weights of the unknown's and the reference's peak at one m/z.
+enum Sum {
+    product,           ///< u r
+    sharedUnknown,     ///< u u where the reference has a peak
+    referenceSquares,  ///< r r
+    sharedReference,   ///< r r where the unknown has a peak
+};
+
+/// For each abundance, the factors by which it scales the terms of a base peak.
+std::vector<Lanes> AbundanceFactors(const Weighting& weighting, const MassRange& range) {
+    std::vector<Lanes> factors(formats::baseAbundance + 1);
+    for (int abundance = std::max(1, range.Weakest()); abundance <= formats::baseAbundance; ++abundance) {
+        const float weight = weighting.OfAbundance(abundance);
+        factors[abundance] = Lanes{weight, 1, weight * weight, weight * weight};
+    }
+    return factors;
+}
+
+/// What the unknown has at an m/z and above it.
+struct UnknownMass {
+    int abundance = 0;
+    float squaresFromHere = 0;
+    int strongestFromHere = 0;
+};
+
+class CosineMatcher final : public Matcher {
+public:
+    CosineMatcher(const Reference& unknown, const SearchOptions& options)
+        : weighting(options.type == SearchType::Simple ? Weighting::Similarity() : Weighting::Identity()),
+          corrected(options.type == SearchType::Normal),
+          ranking(options.ranking),
+          range(unknown.nominalPeaks, options.limits),
+          masses(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
+          factors(AbundanceFactors(weighting, range)) {
+        for (const NominalPeak peak : unknown.nominalPeaks) {
+            if (range.Holds(peak)) {
+                masses[peak.mz] = {peak.abundance, weighting.Of(peak) * weighting.Of(peak), peak.abundance};
+            }
+        }
+        for (int mz = masses.Beyond() - 1; mz >= 0; --mz) {
+            masses[mz].squaresFromHere += masses[mz + 1].squaresFromHere;
+            masses[mz].strongestFromHere = std::max(masses[mz].abundance, masses[mz + 1].strongestFromHere);
+        }
+        terms.resize(tabledMz + 1);
+        for (int mz = 1; mz <= tabledMz; ++mz) {
+            terms[mz] = TermsAt(mz);
+        }
+    }
+
+    float UpperBound(const Reference& reference) const override { return Cosines(reference).Of(ranking); }
+
+    Similarity Match(const Reference& reference) override {
+        Similarity similarity = Cosines(reference);
+        const float disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks);
+        if (corrected) {
+            for (float* score : {&similarity.match, &similarity.reverse, &similarity.partial}) {
+                *score -= ratioPenalty * disagreement;
+            }
+        }
+        return similarity;
+    }
+
+private:
+    /// What a base peak of the reference adds to the sums.
+    Lanes TermsAt(int mz) const {
+        if (!range.Holds(mz))
+            return Lanes{};
+        const float massWeight = weighting.OfMz(mz);
+        const float u = weighting.OfAbundance(masses[mz].abundance) * massWeight;
+        const float r = corrected && u == 0 ? massWeight * missedPeakWeight : massWeight;
+        return Lanes{u * r, u * u, r * r, u > 0 ? r * r : 0};
+    }
+
+    Lanes SumTerms(std::span<const NominalPeak> peaks) const {
+        Lanes sums{};
+        for (; !peaks.empty() && peaks.back().mz > tabledMz; peaks = peaks.first(peaks.size() - 1))
+            sums += TermsAt(peaks.back().mz) * factors[peaks.back().abundance];
+        for (const NominalPeak peak : peaks)
+            sums += terms[peak.mz] * factors[peak.abundance];
+        return sums;
+    }
+
+    /// Everything but the penalty for ratios.
+    Similarity Cosines(const Reference& reference) const {
+        const Lanes sums = SumTerms(reference.nominalPeaks);
+        const float unknownSquares = masses[range.StartWith(reference.nominalPeaks)].squaresFromHere;
+        const float penalty = corrected ? heavyPeakPenalty * std::sqrt(HeaviestExcess(reference)) : 0;
+        const float dot = Cosine(sums[product], unknownSquares, sums[referenceSquares]);
+        return {.match = dot - penalty,
+                .reverse = Cosine(sums[product], sums[sharedUnknown], sums[referenceSquares]),
+                .partial = Cosine(sums[product], unknownSquares, sums[sharedReference]) - penalty,
+                .dot = dot};
+    }
+
+    /// The strongest peak of the unknown above both the reference's molecular ion and its last peak, from 0 to 1.
+    float HeaviestExcess(const Reference& reference) const {
+        if (reference.traits.mass <= 0) {
+            return 0;
+        }
+        const int explained =
+            std::max<int>(static_cast<int>(reference.traits.mass) + isotopeReach, reference.nominalPeaks.back().mz);
+        return static_cast<float>(masses[explained + 1].strongestFromHere) / formats::baseAbundance;
+    }
+
+    /// How much the ratios of neighbouring shared peaks differ between the spectra, from 0 to 1. These ratios survive
+    /// a change of instrument, and tell isomers apart.
+    float CompareNeighbours(const Reference& reference, int& sharedPeaks) const {
+        float disagreement = 0;
+        float weights = 0;
+        float lastUnknown = 0;
+        float lastKnown = 0;
+        for (const NominalPeak peak : reference.nominalPeaks) {
+            const auto unknown = static_cast<float>(masses[peak.mz].abundance);
+            if (unknown == 0 || peak.abundance < range.Weakest()) {
+                continue;
+            }
+            const float known = peak.abundance;
+            if (sharedPeaks++ > 0) {
+                const float one = unknown * lastKnown;
+                const float other = known * lastUnknown;
+                const float agreement = std::min(one, other) / std::max(one, other);
+                const float weight = std::sqrt(std::min(unknown * known, lastUnknown * lastKnown)) * peak.mz;
+                disagreement += weight * (1 - agreement * agreement * agreement);
+                weights += weight;
+            }
+            lastUnknown = unknown;
+            lastKnown = known;
+        }
+        return weights > 0 ? disagreement / weights : 0;
+    }
+
+    const Weighting& weighting;
+    bool corrected;
+    Ranking ranking;
+    MassRange range;
+    MassTable<UnknownMass> masses;
+    std::vector<Lanes> factors;
+    std::vector<Lanes> terms;
+};
+
+}  // namespace
+
+std::unique_ptr<Matcher> MakeCosineMatcher(const Reference& unknown, const SearchOptions& options) {
+    return std::make_unique<CosineMatcher>(unknown, options);
+}
+
+}  // namespace zarnms::engine

@@ -1,0 +1,171 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/search/matchers/mass_range.h"
+#include "engine/search/matchers/matcher.h"
+#include "engine/search/matchers/weighting.h"
+
+namespace zarnms::engine {
+namespace {
+
+/// What is left of an EI peak that an MS/MS spectrum lacks: collisions open far fewer pathways than electrons do.
+constexpr float unseenFragmentShare = 0.25F;
+
+/// partly at both. Dividing a peak leaves the reference's total abundance, and so its length, as it was.
+class ShiftMatcher final : public Matcher {
+public:
+    ShiftMatcher(const Reference& unknown, const SearchOptions& options)
+        : type(options.type),
+          ranking(options.ranking),
+          mass(static_cast<int>(unknown.traits.mass)),
+          protonShift(unknown.traits.isNegative ? -1 : 1),
+          range(unknown.nominalPeaks, options.limits),
+          abundances(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
+          totalsFromHere(abundances),
+          placed(abundances) {
+        for (const NominalPeak peak : unknown.nominalPeaks) {
+            // What is heavier than the precursor ion of an MS/MS spectrum is no fragment of it.
+            const bool tooHeavy = type == SearchType::TandemInEi && peak.mz > mass + 1;
+            if (TakesPart(peak, mass) && !tooHeavy) {
+                abundances[peak.mz] = peak.abundance;
+            }
+        }
+        for (int mz = abundances.Beyond() - 1; mz >= 0; --mz) {
+            totalsFromHere[mz] = totalsFromHere[mz + 1] + abundances[mz];
+        }
+    }
+
+    float UpperBound(const Reference& reference) const override {
+        if (type != SearchType::Hybrid || ranking != Ranking::Full) {
+            return 1;
+        }
+        const int shift = ShiftOf(reference);
+        const float shiftable = shift != 0 ? 1 : 0;
+        float product = 0;
+        float total = 0;
+        float matched = 0;
+        for (const NominalPeak peak : reference.nominalPeaks) {
+            const float abundance = range.Holds(peak) ? peak.abundance : 0;
+            const float targets = abundances[peak.mz] + shiftable * abundances[peak.mz + shift];
+            product += std::sqrt(abundance * targets);
+            total += abundance;
+            matched += targets > 0 ? abundance : 0;
+        }
+        // The sum is too high where two peaks compete for one of the unknown's; the other bound is then the tighter.
+        return std::min(Cosine(product, UnknownTotal(reference, shift), total), Cosine(matched, matched, total));
+    }
+
+    Similarity Match(const Reference& reference) override { return MatchShifted(reference, ShiftOf(reference)); }
+    Similarity MatchUnshifted(const Reference& reference) override { return MatchShifted(reference, 0); }
+
+    std::vector<PeakShiftRow> Shifts(const Reference& reference) override {
+        const int shift = ShiftOf(reference);
+        std::vector<PeakShiftRow> rows;
+        for (int i = 0; const NominalPeak peak : reference.nominalPeaks) {
+            const auto [here, there] = Targets(peak, shift);
+            const int percent = there > 0 ? static_cast<int>(std::lround(100 * there / (here + there))) : 0;
+            if (percent > 0 && range.Holds(peak)) {
+                rows.push_back({i, percent, static_cast<double>(peak.mz + shift)});
+            }
+            ++i;
+        }
+        return rows;
+    }
+
+private:
+    bool TakesPart(NominalPeak peak, int molecularWeight) const {
+        const int loss = molecularWeight - peak.mz;
+        return range.Holds(peak) && (type != SearchType::NeutralLoss || (loss >= 0 && loss <= largestNeutralLoss));
+    }
+
+    int ShiftOf(const Reference& reference) const {
+        if (type == SearchType::TandemInEi) {
+            return protonShift;
+        }
+        return reference.traits.mass > 0 ? mass - static_cast<int>(reference.traits.mass) : 0;
+    }
+
+    /// The unknown's abundances at the two places where a reference peak may match.
+    std::pair<float, float> Targets(NominalPeak peak, int shift) const {
+        if (type == SearchType::NeutralLoss) {
+            return {0, abundances[peak.mz + shift]};
+        }
+        return {abundances[peak.mz], shift != 0 ? abundances[peak.mz + shift] : 0};
+    }
+
+    float UnknownTotal(const Reference& reference, int shift) const {
+        if (type == SearchType::NeutralLoss) {
+            return totalsFromHere[0];
+        }
+        // Peaks shifted downwards reach below the start of the reference's scan.
+        return totalsFromHere[std::max(0, range.StartWith(reference.nominalPeaks) + std::min(shift, 0))];
+    }
+
+    void Place(int mz, float abundance) {
+        if (abundance > 0) {
+            if (placed[mz] == 0) {
+                occupied.push_back(mz);
+            }
+            placed[mz] += abundance;
+        }
+    }
+
+    Similarity MatchShifted(const Reference& reference, int shift) {
+        Similarity similarity;
+        float matched = 0;
+        float unmatched = 0;
+        for (const NominalPeak peak : reference.nominalPeaks) {
+            if (!TakesPart(peak, static_cast<int>(reference.traits.mass))) {
+                continue;
+            }
+            const float abundance = peak.abundance;
+            const auto [here, there] = Targets(peak, shift);
+            if (here + there == 0) {
+                unmatched += abundance;
+                continue;
+            }
+            const float scale = abundance / (here + there);
+            Place(peak.mz, scale * here);
+            Place(peak.mz + shift, scale * there);
+            matched += abundance;
+            ++similarity.counts.matchedPeaks;
+        }
+
+        float product = 0;
+        float covered = 0;
+        for (const int mz : occupied) {
+            product += std::sqrt(abundances[mz] * placed[mz]);
+            covered += abundances[mz];
+            placed[mz] = 0;
+        }
+        occupied.clear();
+
+        const float unknownTotal = UnknownTotal(reference, shift);
+        const float total = matched + unmatched * (type == SearchType::TandemInEi ? unseenFragmentShare : 1);
+        similarity.match = Cosine(product, unknownTotal, total);
+        similarity.reverse = Cosine(product, covered, total);
+        similarity.partial = Cosine(product, unknownTotal, matched);
+        similarity.dot = Cosine(product, unknownTotal, matched + unmatched);
+        return similarity;
+    }
+
+    SearchType type;
+    Ranking ranking;
+    int mass;
+    /// From an ion of the EI spectrum to the same one with the precursor's proton gained or lost.
+    int protonShift;
+    MassRange range;
+    MassTable<float> abundances;
+    MassTable<float> totalsFromHere;
+    /// The reference's abundances after shifting, and where they are; empty between calls.
+    MassTable<float> placed;
+    std::vector<int> occupied;
+};
+
+}  // namespace
+
+std::unique_ptr<Matcher> MakeShiftMatcher(const Reference& unknown, const SearchOptions& options) {
+    return std::make_unique<ShiftMatcher>(unknown, options);
+}
+
+}  // namespace zarnms::engine

@@ -1,0 +1,48 @@
+#include "engine/search/probability.h"
+
+#include <cmath>
+
+namespace zarnms::engine {
+namespace {
+
+/// Fitted to searches with known answers; see docs/scoring.md.
+struct Calibration {
+    /// A lead of this many points makes a compound e times as likely.
+    double pointsPerFold;
+    /// All that is not listed competes like one hit of this score.
+    double unlistedScore;
+};
+
+Calibration CalibrationOf(SearchType type) {
+    switch (type) {
+        case SearchType::Tandem: return {70, 0};
+        case SearchType::HighResolution:
+        case SearchType::TandemHybrid: return {60, 500};
+        case SearchType::Normal: return {22, 600};
+        default: return {22, 600};
+    }
+}
+
+}  // namespace
+
+void ScoresToProbabilities(SearchType type, std::span<double> scores) {
+    const Calibration calibration = CalibrationOf(type);
+    double total = 1;
+    for (double& score : scores) {
+        score = std::exp((score - calibration.unlistedScore) / calibration.pointsPerFold);
+        total += score;
+    }
+    for (double& score : scores) {
+        score /= total;
+    }
+}
+
+int InLibraryFactor(double best, double runnerUp) {
+    // A logistic fit to searches made with and without the unknown's compound in the library.
+    constexpr double evenScore = 880;
+    constexpr double perPoint = 1.0;
+    constexpr double perPointOfLead = 1.0;
+    return static_cast<int>(std::lround(perPoint * (best - evenScore) + perPointOfLead * (best - runnerUp)));
+}
+
+}  // namespace zarnms::engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+
+#include "engine/search/search_options.h"
+
+namespace zarnms::engine {
+
+/// Turns the best score of each compound of a hit list into the probability that the unknown is that compound, given
+/// that the libraries hold it. What the probabilities lack of 1 goes to the compounds that are not listed.
+void ScoresToProbabilities(SearchType type, std::span<double> scores);
+
+/// See `SearchResult::inLibraryFactor`. From the scores of the two best compounds.
+int InLibraryFactor(double best, double runnerUp);
+
+}  // namespace zarnms::engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace zarnms::formats {
+struct Spectrum;
+}
+
+// Spectra in the lean form that is scored, and that the indexes hold.
+namespace zarnms::engine {
+
+/// The searches of whole masses leave out what lies above.
+inline constexpr int highestNominalMz = 9999;
+
+struct NominalPeak {
+    std::uint16_t mz = 0;
+    /// From 1 to 999.
+    std::uint16_t abundance = 0;
+};
+
+enum class IonClass : std::uint32_t { Other, Sequence, Glycan };
+
+struct ExactPeak {
+    float mz = 0;
+    /// The base peak has 999.
+    float intensity = 0;
+    IonClass ion = IonClass::Other;
+};
+
+struct Traits {
+    static constexpr int highestUbiquity = 4;
+
+    /// With nominal peaks the molecular weight, with exact ones the precursor m/z; 0 when unknown.
+    float mass = 0;
+    /// How well known the compound is, judged by what its record holds.
+    std::uint8_t ubiquity = 0;
+    bool isTms = false;
+    bool isNegative = false;
+    std::uint8_t padding = 0;
+};
+
+/// Has one of the two kinds of peak, in ascending m/z.
+struct Reference {
+    std::span<const NominalPeak> nominalPeaks;
+    std::span<const ExactPeak> exactPeaks;
+    Traits traits;
+
+    bool HasPeaks() const { return !nominalPeaks.empty() || !exactPeaks.empty(); }
+};
+
+enum class PeakKind { Nominal, Exact };
+
+/// A spectrum converted for scoring. Peaks without intensity are dropped.
+struct OwnedReference {
+    OwnedReference(const formats::Spectrum& spectrum, PeakKind kind);
+
+    Reference View() const { return {nominalPeaks, exactPeaks, traits}; }
+
+    std::vector<NominalPeak> nominalPeaks;
+    std::vector<ExactPeak> exactPeaks;
+    Traits traits;
+};
+
+/// "y7", "b3-H2O/0.2" and the like are sequence ions; "Y1", "B2" and the names of sugars are glycan ions.
+IonClass ClassifyIon(std::string_view annotation);
+
+}  // namespace zarnms::engine

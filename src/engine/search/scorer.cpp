@@ -1,0 +1,110 @@
+#include "engine/search/scorer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/search/modifications.h"
+#include "engine/search/retention.h"
+#include "formats/spectrum.h"
+
+namespace zarnms::engine {
+namespace {
+
+/// For each sign of a well-known compound that a record lacks.
+constexpr float pointsPerUbiquityLevel = 5;
+/// Bound and score add the same terms in another order.
+constexpr float roundingAllowance = 0.01F;
+
+double SearchMass(const formats::Spectrum& spectrum, const Traits& traits, const SearchOptions& options) {
+    if (IsAccurate(options.type)) {
+        return options.precursorMz > 0 ? options.precursorMz : spectrum.precursorMz;
+    }
+    if (options.molecularWeight > 0) {
+        return options.molecularWeight;
+    }
+    return traits.mass > 0 ? double{traits.mass} : spectrum.HighestMz();
+}
+
+std::unique_ptr<Matcher> MakeMatcher(const Reference& unknown, const SearchOptions& options) {
+    if (IsAccurate(options.type)) {
+        return MakeEntropyMatcher(unknown, options);
+    }
+    return options.type <= SearchType::Simple ? MakeCosineMatcher(unknown, options)
+                                              : MakeShiftMatcher(unknown, options);
+}
+
+int ToScore(float similarity, float penalty) {
+    return std::clamp(static_cast<int>(std::lround(similarity * perfectScore - penalty)), 0, perfectScore);
+}
+
+Scores ToScores(const Similarity& similarity, float penalty) {
+    Scores scores = similarity.counts;
+    scores.match = ToScore(similarity.match, penalty);
+    scores.reverse = ToScore(similarity.reverse, penalty);
+    scores.partial = ToScore(similarity.partial, penalty);
+    scores.dot = ToScore(similarity.dot, 0);
+    return scores;
+}
+
+}  // namespace
+
+Scorer::Scorer(const formats::Spectrum& spectrum, const SearchOptions& options)
+    : options(options),
+      unknown(spectrum, PeakKindOf(options.type)),
+      summary(Summarize(spectrum)),
+      mass(SearchMass(spectrum, unknown.traits, options)),
+      retentionIndex(IsAccurate(options.type) ? 0 : ChooseRetentionIndex(summary, options.retention).value) {
+    unknown.traits.mass = static_cast<float>(mass);
+    matcher = MakeMatcher(unknown.View(), options);
+}
+
+bool Scorer::Admits(const Traits& traits) const {
+    if (IsAccurate(options.type)) {
+        return !options.matchIonMode || traits.isNegative == unknown.traits.isNegative;
+    }
+    return options.tmsMode == TmsMode::Off || traits.isTms == (options.tmsMode == TmsMode::TmsOnly);
+}
+
+float Scorer::UbiquityPenalty(const Traits& traits) const {
+    if (!options.ubiquityCorrection || options.type > SearchType::Normal) {
+        return 0;
+    }
+    return pointsPerUbiquityLevel * static_cast<float>(Traits::highestUbiquity - traits.ubiquity);
+}
+
+float Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
+    if (least > 0 && matcher->UpperBound(reference) * perfectScore + roundingAllowance < least) {
+        return 0;
+    }
+    float score = matcher->Match(reference).Of(options.ranking) * perfectScore - UbiquityPenalty(reference.traits);
+    if (options.retention.penalize && retentionIndex > 0 && score >= least) {
+        score -=
+            RetentionPenalty(retentionIndex, ChooseRetentionIndex(row, options.retention).value, options.retention);
+    }
+    return score;
+}
+
+Hit Scorer::Describe(const Reference& reference, const Summary& row) {
+    const Similarity similarity = reference.HasPeaks() ? matcher->Match(reference) : Similarity{};
+    const ChosenRetentionIndex index = ChooseRetentionIndex(row, options.retention);
+    const float penalty = UbiquityPenalty(reference.traits);
+    const double hitMass = IsAccurate(options.type) ? row.precursorMz : reference.traits.mass;
+
+    Hit hit{.scores = ToScores(similarity, penalty + RetentionPenalty(retentionIndex, index.value, options.retention)),
+            .matchWithoutRetention = ToScore(similarity.match, penalty),
+            .retentionIndex = index.value,
+            .retentionIndexIsPredicted = index.isPredicted,
+            .deltaMass = mass > 0 && hitMass > 0 ? mass - hitMass : 0};
+    if (IsHybrid(options.type) && reference.HasPeaks()) {
+        hit.unshifted = ToScores(matcher->MatchUnshifted(reference), 0);
+        if (mass > 0 && hitMass > 0) {
+            const auto tolerance =
+                IsAccurate(options.type) ? std::optional(options.precursorTolerance.At(mass)) : std::nullopt;
+            hit.modifications =
+                ExplainMassDifference(hit.deltaMass, tolerance, row.Formula(), options.modificationLimit);
+        }
+    }
+    return hit;
+}
+
+}  // namespace zarnms::engine

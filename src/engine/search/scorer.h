@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/library/summary.h"
+#include "engine/search/hit.h"
+#include "engine/search/matchers/matcher.h"
+
+namespace zarnms::engine {
+
+constexpr PeakKind PeakKindOf(SearchType type) {
+    return IsAccurate(type) ? PeakKind::Exact : PeakKind::Nominal;
+}
+
+/// Everything that decides the scores of one unknown: the comparison of peaks that its search type makes, and the
+/// penalties. Searches and the comparison of two spectra share it, and so agree. For one thread.
+class Scorer {
+public:
+    /// The options must outlive it.
+    Scorer(const formats::Spectrum& unknown, const SearchOptions& options);
+
+    /// Its mass is the molecular weight or precursor m/z to search with.
+    Reference Unknown() const { return unknown.View(); }
+    const Summary& UnknownSummary() const { return summary; }
+    int RetentionIndex() const { return retentionIndex; }
+
+    /// Whether the ion mode and the TMS mode let the spectrum be a hit.
+    bool Admits(const Traits& traits) const;
+
+    /// The unrounded score by which hits are ranked. When it is below `least`, any value that is.
+    float RankingScore(const Reference& reference, const Summary& row, float least);
+    /// All of a hit but its location and what depends on the other hits.
+    Hit Describe(const Reference& reference, const Summary& row);
+    std::vector<PeakShiftRow> Shifts(const Reference& reference) { return matcher->Shifts(reference); }
+
+private:
+    float UbiquityPenalty(const Traits& traits) const;
+
+    const SearchOptions& options;
+    OwnedReference unknown;
+    Summary summary;
+    /// `Traits::mass` at full precision.
+    double mass;
+    int retentionIndex;
+    std::unique_ptr<Matcher> matcher;
+};
+
+}  // namespace zarnms::engine

@@ -1,0 +1,145 @@
+#include "engine/search/searched_library.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/text.h"
+#include "engine/library/library.h"
+#include "engine/search/indexes/search_indexes.h"
+#include "engine/search/scorer.h"
+
+namespace zarnms::engine {
+namespace {
+
+/// How many of the unknown's peaks are looked up, and how many spectra of each library are kept.
+struct Effort {
+    std::size_t peaks;
+    std::size_t spectra;
+};
+
+Effort EffortOf(const SearchOptions& options) {
+    constexpr Effort usual{48, 800};
+    constexpr Effort fast{12, 200};
+    return options.presearch == PresearchMode::Fast ? fast : usual;
+}
+
+/// The first block of an InChIKey: the skeleton, without stereochemistry.
+std::string_view Skeleton(std::string_view inchiKey) {
+    constexpr std::size_t length = 14;
+    return Trim(inchiKey).substr(0, length);
+}
+
+template <typename Predicate>
+std::vector<int> NumbersWhere(std::span<const Summary> catalogue, Predicate fits) {
+    std::vector<int> numbers;
+    for (const Summary& row : catalogue) {
+        if (!row.IsDeleted() && fits(row)) {
+            numbers.push_back(row.number);
+        }
+    }
+    return numbers;
+}
+
+bool HasLimits(const PeakLimits& limits) {
+    return limits.minimumAbundance > 1 || limits.maximumMz > 0 || (limits.minimumMz > 1 && !limits.minimumIsCeiling);
+}
+
+/// Whether the inverted indexes put the spectra in nearly the order that the search will.
+bool IndexesPredict(const SearchOptions& options) {
+    const SearchType type = options.type;
+    const bool indexedWeights =
+        type != SearchType::Simple && type != SearchType::Hybrid && type != SearchType::TandemInEi;
+    return indexedWeights && options.ranking == Ranking::Full && !HasLimits(options.limits) && !options.glycanScore;
+}
+
+bool HasPeakNear(const Reference& spectrum, float mz, Tolerance tolerance) {
+    return std::ranges::any_of(spectrum.exactPeaks,
+                               [&](const ExactPeak& peak) { return std::abs(peak.mz - mz) <= tolerance.At(mz); });
+}
+
+}  // namespace
+
+SearchedLibrary::SearchedLibrary(const Library& library, PeakKind kind, Progress& progress)
+    : catalogue(library.Catalogue()), peaks(library, kind, progress) {
+    if (kind == PeakKind::Nominal) {
+        mzColumns.emplace(library.OpenIndex(mzColumnIndex, progress));
+        lossColumns.emplace(library.OpenIndex(lossColumnIndex, progress));
+    } else {
+        ions.emplace(library.OpenIndex(ionListIndex, progress));
+    }
+}
+
+const Summary& SearchedLibrary::SummaryOf(int number) const {
+    static constexpr Summary none;
+    return number >= 1 && number <= std::ssize(catalogue) ? catalogue[number - 1] : none;
+}
+
+std::optional<std::vector<int>> SearchedLibrary::Presearch(const Scorer& scorer, const SearchOptions& options) const {
+    switch (options.presearch) {
+        case PresearchMode::Off: return std::nullopt;
+        case PresearchMode::ByMass:
+            return NumbersWhere(catalogue,
+                                [&](const Summary& row) { return row.nominalMass == options.presearchMass; });
+        case PresearchMode::ByInchiKey: {
+            const std::string_view own = scorer.UnknownSummary().InchiKey();
+            const std::string wanted = ToUpper(Skeleton(options.inchiKey.empty() ? own : options.inchiKey));
+            return NumbersWhere(
+                catalogue, [&](const Summary& row) { return !wanted.empty() && row.InchiKey().starts_with(wanted); });
+        }
+        case PresearchMode::Default:
+        case PresearchMode::Fast: break;
+    }
+    if (options.type == SearchType::Tandem) {
+        return ByPrecursor(scorer.Unknown(), options);
+    }
+    if (options.presearch == PresearchMode::Default && !IndexesPredict(options)) {
+        return std::nullopt;
+    }
+    return IsAccurate(options.type) ? ByExactPeaks(scorer.Unknown(), options)
+                                    : ByNominalPeaks(scorer.Unknown(), options);
+}
+
+std::vector<int> SearchedLibrary::ByNominalPeaks(const Reference& unknown, const SearchOptions& options) const {
+    const Effort effort = EffortOf(options);
+    std::vector<int> numbers;
+    if (options.type != SearchType::NeutralLoss) {
+        numbers = mzColumns->Closest(WeightsByMz(unknown), effort.peaks, effort.spectra);
+    }
+    if (options.type == SearchType::NeutralLoss || options.type == SearchType::Hybrid) {
+        const std::vector<int> byLoss = lossColumns->Closest(WeightsByLoss(unknown), effort.peaks, effort.spectra);
+        numbers.insert(numbers.end(), byLoss.begin(), byLoss.end());
+    }
+    if (options.type == SearchType::Hybrid) {
+        std::ranges::sort(numbers);
+        numbers.erase(std::ranges::unique(numbers).begin(), numbers.end());
+    }
+    return numbers;
+}
+
+std::vector<int> SearchedLibrary::ByExactPeaks(const Reference& unknown, const SearchOptions& options) const {
+    const Effort effort = EffortOf(options);
+    return ions->Closest(unknown, options.ionTolerance, IsHybrid(options.type), effort.peaks, effort.spectra);
+}
+
+std::vector<int> SearchedLibrary::ByPrecursor(const Reference& unknown, const SearchOptions& options) const {
+    const float precursor = unknown.traits.mass;
+    if (precursor <= 0 || !unknown.HasPeaks()) {
+        return {};
+    }
+    const float basePeak = std::ranges::max(unknown.exactPeaks, {}, &ExactPeak::intensity).mz;
+    std::vector<int> numbers = ions->WithPrecursor(precursor, options.precursorTolerance);
+    std::erase_if(numbers, [&](int number) {
+        // Spectra that are newer than the index come with any precursor.
+        const Reference spectrum = peaks.Find(number);
+        return std::abs(spectrum.traits.mass - precursor) > options.precursorTolerance.At(precursor) ||
+               (options.presearch == PresearchMode::Fast && !HasPeakNear(spectrum, basePeak, options.ionTolerance));
+    });
+    return numbers;
+}
+
+bool PresearchGuesses(const SearchOptions& options) {
+    return (options.presearch == PresearchMode::Default || options.presearch == PresearchMode::Fast) &&
+           options.type != SearchType::Tandem;
+}
+
+}  // namespace zarnms::engine
