@@ -1,0 +1,131 @@
+#include "common/libraries/library_list.h"
+
+#include <gtest/gtest.h>
+
+#include "base/binary_stream.h"
+#include "common/spectrum/spectrum_locator.h"
+#include "engine/api/selection_block.h"
+#include "engine/library/library.h"
+#include "platform/profile.h"
+#include "platform/strings.h"
+#include "support/qt/printers.h"
+#include "support/temp_folder.h"
+
+namespace zarnms {
+namespace {
+
+using enum SearchKind;
+
+class LibraryList : public testing::Test {
+protected:
+    LibraryList() {
+        using Kind = engine::LibraryKind;
+        const std::pair<const char*, Kind> installed[]{
+            {"MainLib", Kind::Main},        {"other", Kind::Main}, {"replib", Kind::Replicates},
+            {"hr_msms_zarn", Kind::Tandem}, {"x", Kind::User},     {"hr_msms_zarn#3", Kind::Tandem},
+            {"zarn_msms", Kind::Tandem},
+        };
+        for (const auto& [name, kind] : installed)
+            engine::Library(folder / name, kind);
+        QStringList unusable;
+        EXPECT_TRUE(list.LoadLibraryInfo(FromPath(folder.Path()), FromPath(folder.Path()), unusable));
+    }
+
+    QString Order(SearchKind kind) const { return list.SearchOrderNames(kind).join(' '); }
+
+    test::TempFolder folder;
+    CLibraryList list;
+};
+
+TEST_F(LibraryList, DefaultOrdersHaveNoGapsOrRepeatsAndCloseUp) {
+    EXPECT_EQ(Order(Formula), "mainlib other");
+    EXPECT_EQ(Order(Spectrum), "mainlib other replib");
+    EXPECT_EQ(Order(MsMsRun), "hr_msms_zarn hr_msms_zarn#3");
+    EXPECT_EQ(list[2].Position(EiRun), 3);
+
+    EXPECT_TRUE(list.Remove("OTHER"));
+    EXPECT_EQ(list[1].Position(Spectrum), 2);
+    LibrarySelectionBlock block{};
+    ASSERT_EQ(list.MakeSelection(block, Spectrum), 2);
+    EXPECT_EQ(block.indexes[1], 1);
+    EXPECT_EQ(block.kinds[1], selectionKind::replicates);
+}
+
+TEST_F(LibraryList, GroupsAndPartsAreRebuiltAtEachOpening) {
+    const auto groupFile = folder.Write("x/alnumlib.lst", "x\r\n\r\nZARN_MSMS\r\n");
+    const int x = list.FindByName("x");
+    list[x].Set(LibraryFlag::Writable);
+    list.ReadSubLibraryLists();
+    list.ReadSubLibraryLists();
+    EXPECT_EQ(list[x].subLibraries, QStringList{"zarn_msms"});
+    EXPECT_TRUE(list.GetWritableNames().empty());
+    EXPECT_EQ(list.GetNamesForSearchKind(Name).join(' '), "mainlib other hr_msms_zarn hr_msms_zarn#3 x");
+    EXPECT_EQ(list.GetNamesForSearchKind(MsMsRun).join(' '), "hr_msms_zarn x zarn_msms");
+
+    const QStringList chosen{"hr_msms_zarn#3", "unknown", "x", "hr_msms_zarn"};
+    for (const SearchKind kind : {Spectrum, Id, Name})
+        list.SetSearchOrder(chosen, kind);
+    EXPECT_EQ(Order(Spectrum), "x hr_msms_zarn hr_msms_zarn#3");
+    EXPECT_EQ(Order(Id), "hr_msms_zarn#3 x hr_msms_zarn");
+    EXPECT_EQ(Order(Name), "x hr_msms_zarn");
+
+    folder.Write(groupFile, "x\nzarn_msms\nmissing\n");
+    list.ReadSubLibraryLists();
+    EXPECT_FALSE(list[list.FindByName("zarn_msms")].isSubLibrary);
+}
+
+TEST_F(LibraryList, SavedOrdersComeBackByName) {
+    CLibraryList saved;
+    saved.LoadFromProfile(Profile());
+    list.CopySearchOrder(saved);
+    EXPECT_EQ(Order(Spectrum), "mainlib other replib");
+
+    saved.LoadFromProfile(
+        Profile::Parse("[Libraries]\nLibrary_0=X\nLibrary_1=gone\nLibrary_2=mainlib\n"
+                       "Order_7=5 3 3 9 2 1\nOrder_1=1 1 3\n"));
+    list.CopySearchOrder(saved);
+    EXPECT_EQ(Order(Spectrum), "mainlib x");
+    EXPECT_EQ(Order(Formula), "x");
+    EXPECT_EQ(Order(Cas), "");
+
+    Profile profile;
+    list.SaveToProfile(profile);
+    EXPECT_EQ(profile.GetString("Libraries", "Order_7"), "2 1 6");
+}
+
+TEST_F(LibraryList, NamesSourcesAndRemapsLocatorsOfAHitListFile) {
+    const std::tuple<SpectrumLocator, const char*, const char*> cases[]{
+        {{1, 0, 0}, "M", "mainlib"},     {{1, 0, 2}, "R", "replib"}, {{1, 0, 6}, "za", "zarn_msms"},
+        {{1, 0, -4}, "L", "Spec. List"}, {{0, 0, 0}, "?", "?"},      {{1, 0, 7}, "?", "?"},
+    };
+    for (const auto& [locator, code, name] : cases) {
+        EXPECT_EQ(list.GetSourceCode(locator), code);
+        EXPECT_EQ(list.GetSourceName(locator), name);
+    }
+
+    BinaryWriter file;
+    WriteLibraryEntries(file, list.Entries());
+    BinaryReader reader(file.Bytes());
+    const CLibraryList then(ReadLibraryEntries(reader));
+    EXPECT_EQ(then.SearchOrder(Spectrum), list.SearchOrder(Spectrum));
+    list.Remove("mainlib");
+    SpectrumLocator moved{5, 0, 2};
+    SpectrumLocator lost{5, 0, 0};
+    EXPECT_TRUE(list.RemapLocator(moved, then));
+    EXPECT_EQ(moved.libraryIndex, 1);
+    EXPECT_FALSE(list.RemapLocator(lost, then));
+    EXPECT_EQ(lost.recordNumber, 0);
+}
+
+TEST_F(LibraryList, TheTreeCountsOnlyInTheTandemLibrary) {
+    folder.Write("x/tree.txt", "");
+    list.CheckTandemTree(list.FindByName("x"));
+    list.CheckTandemTree(list.FindByName("zarn_msms"));
+    EXPECT_FALSE(list.HasTandemTree());
+    folder.Write("zarn_msms/TREE.TXT", "");
+    list.CheckTandemTree(list.FindByName("zarn_msms"));
+    EXPECT_TRUE(list.HasTandemTree());
+}
+
+}  // namespace
+}  // namespace zarnms

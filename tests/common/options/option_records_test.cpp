@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "base/binary_stream.h"
+#include "common/options/display_filters.h"
+#include "common/options/msms_hit_filter.h"
+#include "common/options/other_search_options.h"
+#include "common/options/ri_search_settings.h"
+#include "common/options/search_constraints.h"
+#include "engine/api/constraint_block.h"
+#include "engine/api/constraint_conversion.h"
+#include "engine/api/engine_call.h"
+#include "platform/profile.h"
+#include "support/qt/recorders.h"
+
+namespace zarnms {
+namespace {
+
+template <typename Record>
+Record Loaded(std::string_view profileText) {
+    Record record;
+    record.LoadFromProfile(Profile::Parse(profileText));
+    return record;
+}
+
+template <typename Record>
+Record ThroughProfile(const Record& record) {
+    Profile profile;
+    record.SaveToProfile(profile);
+    return Loaded<Record>(profile.ToText());
+}
+
+/// Also checks that every cut of the stream is noticed.
+template <typename Record>
+Record ThroughStream(const Record& record) {
+    BinaryWriter writer;
+    record.Write(writer);
+    Record copy;
+    for (std::size_t size = 0; size <= writer.Bytes().size(); ++size) {
+        BinaryReader reader(std::string_view(writer.Bytes()).substr(0, size));
+        copy.Read(reader);
+        EXPECT_EQ(reader.Ok(), size == writer.Bytes().size());
+    }
+    return copy;
+}
+
+TEST(SearchOptions, LoadsDefaultsAndReplacesWhatIsOutOfRange) {
+    const auto fresh = Loaded<CSearchOptions>("");
+    EXPECT_TRUE(fresh.applyLimits && fresh.ignorePrecursor && fresh.matchRings && fresh.uncertainPeaks);
+    EXPECT_EQ(fresh.minMassKind, MinMassKind::EqualTo);
+    EXPECT_EQ(fresh.ionToleranceUnits, ToleranceUnits::Ppm);
+
+    const auto edited = Loaded<CSearchOptions>(
+        "[Search Options]\nType=9\nReverse=256\nParent Mass=2.5\nMin Mass=-150\nMax Mass=100\nMin Mass Type=3\n");
+    EXPECT_EQ(edited.type, SpectrumSearchType::EiNormal);
+    EXPECT_EQ(edited.scoring, ScoringVariant::FullSpectrum);
+    EXPECT_EQ(edited.precursorMz, 4);
+    EXPECT_EQ(edited.maxMass, 0);
+    EXPECT_EQ(edited.minMassKind, MinMassKind::Off);
+}
+
+TEST(SearchOptions, SurviveProfileAndStreamAndDescribeThemselves) {
+    CSearchOptions options(ProgramMode::Tandem);
+    options.precursorMz = 195.0877;
+    options.minAbundance = 0.1F;
+    options.uncertainPeaks = options.matchRings = options.maxMassOn = true;
+    options.structureKey = "KEY";
+    EXPECT_EQ(ThroughProfile(options), options);
+    EXPECT_EQ(ThroughStream(options), options);
+    BinaryWriter writer;
+    options.Write(writer);
+    EXPECT_EQ(writer.Bytes().size(), 131U + 4 + 3);
+
+    EXPECT_EQ(options.Describe(0, 300, 0), "MS/MS precursor = 195.0877, Presearch Default");
+    options.type = SpectrumSearchType::EiHybrid;
+    options.scoring = ScoringVariant::ImpurityTolerant;
+    options.presearch = Presearch::ByMass;
+    EXPECT_EQ(options.Describe(92, 0, 760),
+              "EI Hybrid precursor = 92, query RI = 760, Impurity Tolerant Search, Presearch MW=1");
+}
+
+TEST(AccurateMassOptions, MakeEngineAndDisplayTexts) {
+    auto exact = Loaded<CExactMassOptions>("[Exact Mass Search Options]\nExMass Type=2\nExMass Peaks=20\n");
+    EXPECT_EQ(exact.ToEngineText(), "m=1 ");
+    exact.valueKind = MassValueKind::Mz;
+    exact.value = "301.1410";
+    exact.uncertainty = "5";
+    exact.gainOrLossFormula = "Na";
+    exact.amongIsotopes = true;
+    EXPECT_EQ(exact.ToEngineText(), "m=301.1410 r=5 g=Na c=1 e=1 ");
+    EXPECT_EQ(exact.Describe(), "m/z = 301.1410(+1) - Na ±5 ppm, 2 isotopes");
+
+    const std::pair<const char*, const char*> precursors[]{
+        {"Value=C6H6\nType=2\nCharge=0", "f=C6H6 "},
+        {"Value=C6H6\nType=2\nCharge=-2\nProtonation=1\nMatch Polarity=0\nPrecursor Type=1",
+         "f=C6H6 l=2H c=-2 p=0 i=1 "},
+        {"Value=78\nUnits=2\nTolerance=3", "m=78 a=3 c=1 "},
+        {"Value=78\nType=1\nPolarity=1", "m=78 p=- "},
+    };
+    for (const auto& [keys, text] : precursors)
+        EXPECT_EQ(Loaded<CPrecursorSearchOptions>(std::string("[Precursor Search Options]\n") + keys).ToEngineText(),
+                  text);
+}
+
+TEST(AnyPeaksOptions, KeepTheValidEntries) {
+    const auto options = Loaded<CAnyPeaksOptions>(R"([Search AnyPeaks Options]
+Other=4
+Peaks=7
+Peak0=12 5 100 N 0 0 "" ""
+Peak1=400 0 100 E 1 0 "301.1410" "5"
+Peak2=0 0 100 A 1 1 "77.04" "2"
+Peak3=0 0 100 D 1 0 "H2O" ""
+Peak4=77 10 5 N
+Peak5=0 0 100 E 1 0 "301
+Peak6=77 1 5 X
+Peak7=77 1 5 N
+)");
+    QStringList texts;
+    for (const AnyPeakEntry& entry : options.entries)
+        texts += entry.ToEngineText() + '|' + entry.Describe();
+    EXPECT_EQ(texts, (QStringList{"|12", "m=301.1410 r=5 c=1 |301.1410(+) ±5 ppm", "m=77.04 p=- a=2 |77.04(-) ±2 mmu/z",
+                                  "f=H2O |H2O"}));
+    EXPECT_EQ(options.peaksRequired, 4);
+    EXPECT_EQ(ThroughProfile(options), options);
+    EXPECT_EQ(ThroughStream(options), options);
+}
+
+TEST(SmallOptionRecords, FollowTheirRangesAndTheMode) {
+    EXPECT_EQ(Loaded<COtherSearchOptions>("[Other Searches Options]\nSeq Hitlist size=6000").sequentialHitListSize,
+              6000);
+    EXPECT_EQ(Loaded<CPeptideSearchOptions>("[Peptide Search Options]\nComment Fields=A\tB").commentFields, "A\r\nB");
+    EXPECT_EQ(Loaded<RiSearchSettings>("[RI Search Options]\nSlope=-1").PenaltyRate(), 50);
+
+    const auto derivatives = Loaded<CShowDerivativeOptions>(
+        "[Show Derivative]\nSilylation=1\nSilylation Selected=1\nAcylation=1\nAcylation Selected=7\nBidentate "
+        "Selected=2");
+    EXPECT_EQ(derivatives.GetMask(ProgramMode::Ei), 0x30000U);
+    EXPECT_EQ(derivatives.GetMask(ProgramMode::Tandem), 0U);
+
+    CMsMsHitFilter filter;
+    const Profile profile = Profile::Parse("[Hits]\nActive=1\nPolarity=5\nInstrument Type=-63");
+    filter.LoadFromProfile(profile, "Hits", ProgramMode::Ei);
+    EXPECT_EQ(filter, (CMsMsHitFilter{.instrumentTypes = ~0x3EU}));
+    filter.LoadFromProfile(profile, "Hits", ProgramMode::Any);
+    EXPECT_TRUE(filter.active);
+}
+
+class Constraints : public testing::Test {
+protected:
+    Constraints() {
+        EngineCall(&request, EngineOp::Initialize);
+        c.useInLibrarySearch = c.useInFormulaSearch = c.useInPrecursorSearch = true;
+        c.mwActive = c.elementsActive = c.elementCountsActive = c.tagsActive = c.exactMassActive = true;
+        c.minMw = 50;
+        c.elements = QStringList{"C", "Cl"};
+        c.elementCounts = {{"C", CountRelation::Greater, 12}};
+        c.peaks = {{77, 10, 500, PeakType::Loss}};
+        c.tags = "a=1\nb=2";
+        c.protons = {true, RangeMode::Range, "5", "2", ""};
+        c.exactMass.value = "200";
+    }
+    ~Constraints() override { EngineCall(&request, EngineOp::Shutdown); }
+
+    EngineRequest request{};
+    EngineConstraintBlock block{};
+    CSearchConstraints c;
+};
+
+TEST_F(Constraints, SurviveProfileAndStream) {
+    EXPECT_EQ(ThroughProfile(c), c);
+    EXPECT_EQ(ThroughStream(c), c);
+
+    const auto edited = Loaded<CSearchConstraints>(
+        "[Constraints]\nNum Compare Elements=4\nCompare Elements0=Xx> 1\nCompare Elements1=C\n"
+        "Compare Elements2=Cl< 100\nCompare Elements3=C > 12\nNum AnyPeaks=1\nAnyPeaks0=77 1 5 E\n");
+    EXPECT_EQ(edited.elementCounts, c.elementCounts);
+    EXPECT_TRUE(edited.peaks.empty());
+}
+
+TEST_F(Constraints, ReachTheEngineAsFarAsSearchAndModeAllow) {
+    ASSERT_TRUE(c.ToEngineBlock(block, SearchKind::Spectrum, ProgramMode::Any));
+    const engine::Constraints all = engine::ReadConstraintBlock(&block);
+    EXPECT_EQ(all.molecularWeight, (engine::IntRange{50, 2000}));
+    EXPECT_EQ(all.elements, (std::vector{6, 17}));
+    EXPECT_EQ(all.atomCounts.at(0).count, (engine::IntRange{13, INT_MAX}));
+    EXPECT_EQ(all.mobileProtons, (engine::IntRange{2, 5}));
+    EXPECT_NEAR(all.exactMass.value().high, 200.5, 1e-5);
+    EXPECT_TRUE(all.peaks.empty() && !all.charge && !all.tags.Empty());
+
+    c.exactMass.value = "none";
+    ASSERT_TRUE(c.ToEngineBlock(block, SearchKind::Formula, ProgramMode::Ei));
+    const engine::Constraints few = engine::ReadConstraintBlock(&block);
+    EXPECT_TRUE(!few.molecularWeight && few.elements.empty() && !few.mobileProtons && !few.exactMass);
+}
+
+TEST_F(Constraints, NeverOverrunTheBlock) {
+    test::MessageRecorder messages;
+    c.elements = QString("C H N O S P F I B K V W").split(' ');
+    c.nameActive = true;
+    c.nameFragment = QString(38, 'a');
+    EXPECT_TRUE(c.ToEngineBlock(block, SearchKind::Spectrum, ProgramMode::Any));
+    EXPECT_EQ(block.presentCount, 10);
+    c.nameFragment += 'a';
+    EXPECT_FALSE(c.ToEngineBlock(block, SearchKind::Spectrum, ProgramMode::Any));
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
+TEST_F(Constraints, ApplyAndAreDescribedByKindOfSearch) {
+    EXPECT_EQ(c.Describe(SearchKind::Spectrum, SpectrumSearchType::MsMs, Presearch::Off),
+              "MW; Elements Value; Elements Present; Tags in Comment;Peptide specific;Exact Mass;");
+    EXPECT_EQ(c.Describe(SearchKind::Formula, SpectrumSearchType::EiNormal, Presearch::Off),
+              "Tags in Comment;Exact Mass;");
+    EXPECT_FALSE(c.AppliesTo(SearchKind::Cas) || c.AppliesTo(SearchKind::Sequential));
+
+    c.tagsActive = c.protons.active = false;
+    EXPECT_FALSE(c.AppliesTo(SearchKind::Formula));
+    c.elementsActive = c.elementCountsActive = c.exactMassActive = false;
+    EXPECT_TRUE(c.AppliesTo(SearchKind::Structure));
+    c.minMw = 1;
+    EXPECT_FALSE(c.AppliesTo(SearchKind::Structure));
+}
+
+}  // namespace
+}  // namespace zarnms
