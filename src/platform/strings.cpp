@@ -41,6 +41,10 @@ QString FromPath(const std::filesystem::path& path) {
     return QFile::decodeName(path.c_str());
 }
 
+QString detail::FormatPrintf(std::string_view format, fmt::printf_args arguments) {
+    return FromUtf8(fmt::vsprintf(format, arguments));
+}
+
 void WriteText(BinaryWriter& stream, const QString& text) {
     stream.WriteString(ToCp1252(text));
 }

@@ -45,12 +45,14 @@ decltype(auto) PrintfArgument(const T& value) {
         return (value);
 }
 
+QString FormatPrintf(std::string_view format, fmt::printf_args arguments);
+
 }  // namespace detail
 
 /// printf in the C locale, safe for any argument type. "%s" also takes a QString or a path; narrow texts are UTF-8.
 template <typename... Args>
 QString Sprintf(std::string_view format, const Args&... args) {
-    return FromUtf8(fmt::sprintf(format, detail::PrintfArgument(args)...));
+    return detail::FormatPrintf(format, fmt::make_printf_args(detail::PrintfArgument(args)...));
 }
 
 }  // namespace zarnms
