@@ -69,6 +69,9 @@ function(zarnms_layer name flavour)
     endif()
 endfunction()
 
+# Everything in the program folder, and nothing of the tests.
+add_custom_target(programs)
+
 # A program of the program folder; FOLDER is its subfolder there.
 function(zarnms_program name flavour)
     cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;USES" ${ARGN})
@@ -77,6 +80,7 @@ function(zarnms_program name flavour)
     target_link_libraries(${name} PRIVATE ${ARG_USES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZARNMS_PROGRAM_FOLDER}/${ARG_FOLDER})
     install(TARGETS ${name} RUNTIME DESTINATION bin/${ARG_FOLDER})
+    add_dependencies(programs ${name})
 endfunction()
 
 # The console program of the current folder. All but its main.cpp is the library NAME_lib, which tests link.

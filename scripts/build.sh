@@ -1,0 +1,29 @@
+# Shell functions shared by ./run, ./test and .ci/run, which call them from the project's root.
+
+install_packages() {
+    local package missing=() as_root=()
+    for package in $(grep -v '^#' scripts/packages.txt); do
+        [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
+    done
+    ((${#missing[@]})) || return 0
+
+    echo "Installing ${missing[*]}"
+    ((EUID == 0)) || as_root=(sudo)
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# build PRESET FOLDER [TARGET...]
+build() {
+    local preset=$1 folder=$2
+    shift 2
+    [[ -f $folder/build.ninja ]] || cmake --preset "$preset"
+    cmake --build "$folder" --parallel "$(nproc)" --target "${@:-all}"
+}
+
+# run_tests FOLDER [CTEST_OPTION...]
+run_tests() {
+    local folder=$1
+    shift
+    ctest --test-dir "$folder" --parallel "$(nproc)" --output-on-failure --no-tests=error "$@"
+}
