@@ -82,6 +82,9 @@ public:
     const QString& WorkFolder() const { return workFolder; }
     const QString& LibraryFolder() const { return libraryFolder; }
 
+    /// A file of the work folder that any operation may use and that does not outlast the run.
+    QString TemporaryFile() const { return workFolder + "ZARNMS20.TMP"; }
+
     /// The names of the libraries that start-up found damaged.
     const QStringList& UnusableLibraries() const { return unusableLibraries; }
 

@@ -55,7 +55,7 @@ std::optional<SpectrumLocator> FindByCasNumber(const CSearchEngine& engine, std:
 
 /// Makes a spectrum from a saved session usable: it is read again from its library or, failing that, held by the
 /// program. `structures` is the saved copy of the temporary structure store, or null.
-void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, OpenedStructureFile* structures,
+void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedStructureFile* structures,
                       const CLibraryList& savedWith, HeldSource source);
 
 }  // namespace zarnms

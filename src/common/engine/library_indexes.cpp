@@ -1,0 +1,116 @@
+#include "common/engine/library_indexes.h"
+
+#include <algorithm>
+
+#include "base/files.h"
+#include "base/fixed_text.h"
+#include "common/engine/request.h"
+#include "common/engine/search_engine.h"
+#include "platform/progress.h"
+#include "platform/strings.h"
+
+namespace zarnms {
+
+namespace {
+
+constexpr int detailLine = 3;
+
+const LibraryEntry* FindLibrary(const CSearchEngine& engine, const QString& name) {
+    const int index = engine.libraries.FindByName(name);
+    return index < 0 ? nullptr : &engine.libraries[index];
+}
+
+bool IsUserLibraryWith(const LibraryEntry* library, std::initializer_list<std::string_view> files) {
+    return library != nullptr && library->kind == LibraryKind::User &&
+           std::ranges::all_of(files, [&](auto file) { return FindIgnoringCase(ToPath(library->folder), file).has_value(); });
+}
+
+/// As `ProgressToWindow`, with the engine's texts in the window.
+void ProgressWithPosition(EngineProgress* progress) {
+    ProgressToWindow(progress);
+    auto* window = static_cast<Progress*>(progress->user.Get());
+    if (window != nullptr && progress->kind == EngineProgress::Kind::Text)
+        window->SetString(detailLine, FromCp1252(FieldText(progress->text)));
+}
+
+/// Opens the window, which the user value points to, when the engine first reports.
+void ProgressToOwnDialog(EngineProgress* progress) {
+    auto& window = *static_cast<std::unique_ptr<Progress>*>(progress->user.Get());
+    if (!window)
+        window = OpenProgress("Updating structures indexes");
+    EngineProgress forwarded = *progress;
+    forwarded.user = window.get();
+    ProgressToWindow(&forwarded);
+    progress->cancel = forwarded.cancel;
+    if (progress->kind == EngineProgress::Kind::Text)
+        window->SetString(detailLine, FromCp1252(FieldText(progress->text)).section(' ', 0, 0));
+}
+
+EngineOp BuildOperation(LibraryIndex index) {
+    switch (index) {
+        case LibraryIndex::Names: return EngineOp::BuildNameIndex;
+        case LibraryIndex::ExactMass: return EngineOp::IndexExactMass;
+        case LibraryIndex::RetentionIndex: return EngineOp::IndexRetentionIndex;
+        case LibraryIndex::AccurateMz: return EngineOp::IndexAccurateMz;
+        case LibraryIndex::Hybrid: return EngineOp::IndexHybrid;
+        case LibraryIndex::InchiKey: return EngineOp::IndexInchiKey;
+        case LibraryIndex::Derivatives: break;
+    }
+    return EngineOp::IndexDerivatives;
+}
+
+}  // namespace
+
+bool HasNameIndex(const CSearchEngine& engine, const QString& libraryName) {
+    const LibraryEntry* library = FindLibrary(engine, libraryName);
+    return (library != nullptr && library->kind == LibraryKind::Main) ||
+           IsUserLibraryWith(library, {"alnumnam.inu", "alphanam.inu", "namesort.dbu"});
+}
+
+bool HasAccurateMassIndex(const CSearchEngine& engine, const QString& libraryName) {
+    return IsUserLibraryWith(FindLibrary(engine, libraryName),
+                             {"peak_em1.dbu", "peak_em1.inu", "loss_em1.dbu", "loss_em1.inu"});
+}
+
+QString GetTandemTreePath(const CSearchEngine& engine) {
+    const LibraryEntry* library = FindLibrary(engine, "zarn_msms");
+    if (library == nullptr)
+        return {};
+    const fs::path folder = ToPath(library->folder);
+    return FromPath(FindIgnoringCase(folder, "tree.txt").value_or(folder / "tree.txt"));
+}
+
+QStringList GetIndexableLibraries(const CSearchEngine& engine) {
+    QStringList names;
+    for (const int index : LibrariesWithIndex(engine.libraries, EngineIndexKind::Indexable))
+        names += engine.libraries[index].name;
+    return names;
+}
+
+std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index, Progress* progress) {
+    if (!engine.libraries.Contains(libraryIndex))
+        return engineResult::notFound;
+    Request request;
+    request.Select(engine.libraries, libraryIndex);
+    request.ReportTo({progress}, index == LibraryIndex::Names ? ProgressWithPosition : ProgressToWindow);
+    if (index == LibraryIndex::ExactMass && engine.libraries[libraryIndex].kind == LibraryKind::Main)
+        request.SetText("mainlib");
+    if (index == LibraryIndex::RetentionIndex)
+        request.SetUnspecifiedRi(engine.settings.unspecifiedRi);
+    return request.Run(BuildOperation(index));
+}
+
+void UpdateStructureIndexes(const CSearchEngine& engine) {
+    Request request;
+    for (int index = 0; index < engine.libraries.Count(); ++index) {
+        if (engine.libraries[index].kind == LibraryKind::User)
+            request.Select(engine.libraries, index);
+    }
+    std::unique_ptr<Progress> window;
+    request.ReportTo({}, ProgressToOwnDialog);
+    request.shared.plain.progressUser = &window;
+    request.Run(EngineOp::UpdateStructureIndexes);
+    ShowStatus({});
+}
+
+}  // namespace zarnms

@@ -1,0 +1,197 @@
+#include "common/engine/library_maintenance.h"
+
+#include "base/files.h"
+#include "common/engine/request.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_access.h"
+#include "common/engine/spectrum_buffers.h"
+#include "platform/messages.h"
+
+namespace zarnms {
+
+namespace {
+
+std::int32_t ModeOf(LibraryChange change) {
+    return change == LibraryChange::Replacing ? requestMode::partOfReplacement : 0;
+}
+
+/// Makes the folder and an empty library in it, or leaves nothing behind.
+bool CreateLibraryFolder(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::create_directory(folder, error))
+        return false;
+    Request request;
+    if (request.SetText(folder.native()) && request.Succeeds(EngineOp::CreateLibrary))
+        return true;
+    fs::remove_all(folder, error);
+    return false;
+}
+
+bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBuffer& buffer,
+               const QString& libraryName, LibraryChange change) {
+    std::optional<SpectrumLocator> locator;
+    if (const int index = engine.libraries.FindByName(libraryName); index >= 0) {
+        Request request;
+        request.Select(engine.libraries, index);
+        request.spectrum = buffer.Get();
+        request.mode = ModeOf(change);
+        request.SetUnspecifiedRi(engine.settings.unspecifiedRi);
+        if (request.Succeeds(EngineOp::AddSpectrum))
+            locator = FindSpectrumById(engine, libraryName, buffer->Id());
+    }
+    const auto stored = locator ? ReadSpectrum(engine, *locator) : std::nullopt;
+    if (!stored) {
+        ShowMessageById(Message::CannotAddSpectrum, libraryName);
+        return false;
+    }
+    spectrum = *stored;
+    if (engine.listener != nullptr)
+        engine.listener->OnSpectrumAdded(*locator);
+    return true;
+}
+
+bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    if (locator.recordNumber < 1 || !engine.libraries.Contains(locator.libraryIndex))
+        return false;
+    const LibraryEntry& library = engine.libraries[locator.libraryIndex];
+    return library.kind == LibraryKind::User && library.Has(LibraryFlag::Evaluation);
+}
+
+}  // namespace
+
+LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryIndex) {
+    if (!engine.libraries.Contains(libraryIndex))
+        return {};
+    const auto ask = [&](EngineOp op) {
+        std::int32_t answer = 0;
+        Request request;
+        request.Select(engine.libraries, libraryIndex);
+        request.numbers = &answer;
+        return request.Succeeds(op) ? answer : 0;
+    };
+    return {ask(EngineOp::CountSpectra), ask(EngineOp::FirstId), ask(EngineOp::LastId)};
+}
+
+int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName) {
+    int count = 0;
+    for (const int index : engine.libraries.FindWithLinkedParts(libraryName))
+        count += GetLibraryStatistics(engine, index).count;
+    return count;
+}
+
+bool CreateLibrary(CSearchEngine& engine, const QString& name) {
+    if (engine.libraries.FindByName(name) >= 0)
+        return true;
+    // The engine is given the library folders separated by carriage returns.
+    const bool isUsableName = IsPlainFileName(ToPath(name).native()) && !name.contains('\r');
+    const QString folder = engine.LibraryFolder() + name;
+    if (!isUsableName || engine.libraries.Count() == CLibraryList::maxCount || !CreateLibraryFolder(ToPath(folder))) {
+        ShowMessageById(Message::CannotCreateLibrary, name);
+        return false;
+    }
+    engine.libraries.Add(folder, name, LibraryKind::User);
+    if (!engine.OpenLibraries())
+        return false;
+    if (engine.listener != nullptr)
+        engine.listener->OnLibraryAdded(name);
+    return true;
+}
+
+bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
+    const int index = engine.libraries.FindByName(name);
+    if (index < 0)
+        return true;
+    Request request;
+    request.Select(engine.libraries, index);
+    if (!request.Succeeds(EngineOp::DeleteLibrary)) {
+        ShowMessageById(Message::CannotDeleteLibrary, name);
+        return false;
+    }
+    // The library is gone now; a file that stays behind in its folder is no library.
+    std::error_code ignored;
+    fs::remove_all(ToPath(engine.libraries[index].folder), ignored);
+    engine.libraries.Remove(name);
+    return engine.OpenLibraries();
+}
+
+bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName, bool withTexts,
+                          LibraryChange change) {
+    return AddBuffer(engine, spectrum, MakeBufferForKeeping(spectrum, withTexts), libraryName, change);
+}
+
+bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
+                               const QString& line, LibraryChange change) {
+    OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
+    SetSecondTexts(buffer, {line});
+    return AddBuffer(engine, spectrum, buffer, libraryName, change);
+}
+
+bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum, LibraryChange change) {
+    const SpectrumLocator locator = spectrum->locator;
+    if (locator.IsHeld())
+        return true;
+    const OwnedSpectrumBuffer buffer = MakeBuffer(spectrum, noSideArrays);
+    Request request;
+    if (engine.libraries.Contains(locator.libraryIndex))
+        request.Select(engine.libraries, locator.libraryIndex);
+    request.spectrum = buffer.Get();
+    request.mode = ModeOf(change);
+    if (!request.Succeeds(EngineOp::DeleteSpectrum)) {
+        ShowMessageById(Message::CannotDeleteSpectrum, engine.libraries.GetSourceName(locator));
+        return false;
+    }
+    if (engine.listener != nullptr)
+        engine.listener->OnSpectrumRemoved(locator);
+    return true;
+}
+
+void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added) {
+    const int count = GetLibraryStatistics(engine, engine.libraries.FindByName(libraryName)).count;
+    const QString subject = added == 1 ? "Spectrum was" : Sprintf("%d spectra were", added);
+    ShowMessage(Sprintf("%s added to the library \"%s\".\n Total number of spectra %d.", subject, libraryName, count));
+}
+
+bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator, const QString& text,
+                            const CSpectrum* other, const QStringList& otherLines) {
+    if (!IsInEvaluationLibrary(engine, locator) || (other && !IsInEvaluationLibrary(engine, (*other)->locator)))
+        return false;
+    const auto spectrum = ReadSpectrum(engine, locator, {.molecule = false});
+    if (!spectrum)
+        return false;
+
+    Request request;
+    OwnedSpectrumBuffer buffer = MakeBuffer(*spectrum);
+    if (!text.isEmpty())
+        SetSecondTexts(buffer, {text});
+    request.spectrum = buffer.Get();
+    std::optional<OwnedSpectrumBuffer> otherBuffer;
+    if (other != nullptr) {
+        SetSecondTexts(otherBuffer.emplace(MakeBuffer(*other)), otherLines);
+        request.secondSpectrum = otherBuffer->Get();
+    }
+    return request.Succeeds(EngineOp::ReplaceSpectrum);
+}
+
+std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
+                                                   const SpectrumLocator& target) {
+    OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
+    SetSecondTexts(buffer, {text});
+    Request request;
+    HitBuffer hits(request, 1);
+    hits.Assign({&target, 1});
+    request.spectrum = buffer.Get();
+    switch (request.Run(EngineOp::StoreSearchSpectrum)) {
+        case engineResult::ok: break;
+        case engineResult::storeTargetUnreadable:
+        case engineResult::storeTargetReadOnly:
+        case engineResult::storeDeleteFailed:
+        case engineResult::storeRolledBack: ShowMessage("Failed"); break;
+        case engineResult::storeLostWithBackup:
+            ShowMessage("Failed. SearchSpectrum lost. Created backup file _SavedSpectrum_ID_<ID>.msp");
+            return std::nullopt;
+        default: ShowMessage("Failed. SearchSpectrum lost"); return std::nullopt;
+    }
+    return SpectrumLocator::FromEngine(buffer->locator);
+}
+
+}  // namespace zarnms

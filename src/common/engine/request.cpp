@@ -1,0 +1,150 @@
+#include "common/engine/request.h"
+
+#include <algorithm>
+
+#include "base/fixed_text.h"
+#include "common/libraries/library_list.h"
+#include "engine/api/engine_call.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+
+namespace zarnms {
+
+namespace {
+
+std::uint8_t ColumnBit(RiColumnType type) {
+    using RiBit = EngineSearchOptions::RiBit;
+    switch (type) {
+        case RiColumnType::StandardNonPolar: return RiBit::standardNonPolar;
+        case RiColumnType::SemiStandardNonPolar: return RiBit::semiStandardNonPolar;
+        case RiColumnType::StandardPolar: return RiBit::standardPolar;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void DefaultEngineProgress(EngineProgress* progress) {
+    progress->cancel = 0;
+    if (progress->kind == EngineProgress::Kind::Text)
+        ShowStatus(FromCp1252(FieldText(progress->text)));
+    RepaintWindows();
+}
+
+void ProgressToWindow(EngineProgress* progress) {
+    auto* window = static_cast<Progress*>(progress->user.Get());
+    if (window == nullptr || progress->kind == EngineProgress::Kind::Text) {
+        DefaultEngineProgress(progress);
+        return;
+    }
+    progress->cancel = progress->kind == EngineProgress::Kind::CancelQuestion && window->IsCanceled();
+    if (progress->kind == EngineProgress::Kind::Position)
+        window->SetPos(progress->percent);
+}
+
+Request::Request() : EngineRequest{} {
+    progress = DefaultEngineProgress;
+    progressStart = noProgressRange;
+    progressEnd = noProgressRange;
+}
+
+std::int32_t Request::Run(EngineOp operation) {
+    op = operation;
+    return EngineCall(this, operation);
+}
+
+bool Request::SetText(std::string_view bytes) {
+    return SetFieldText(text, bytes);
+}
+
+QString Request::Text() const {
+    return FromCp1252(FieldText(text));
+}
+
+void Request::Select(int index, std::uint8_t kind) {
+    selection.indexes[selection.count] = index;
+    selection.kinds[selection.count] = kind;
+    selection.count += 1;
+}
+
+void Request::Select(const CLibraryList& libraries, int index) {
+    Select(index, static_cast<std::uint8_t>(libraries[index].kind));
+}
+
+void Request::SetProgressRange(const ProgressRange& range) {
+    progressStart = static_cast<std::uint8_t>(range.start);
+    // Two zeros would mean the whole scale.
+    progressEnd = range.start == 0 && range.end == 0 ? noProgressRange : static_cast<std::uint8_t>(range.end);
+}
+
+void Request::ReportTo(const ProgressRange& range, EngineProgressCallback callback) {
+    progress = callback;
+    shared.plain.progressUser = range.window;
+    SetProgressRange(range);
+}
+
+void Request::SetRiFields(const RiSearchSettings& settings) {
+    using RiBit = EngineSearchOptions::RiBit;
+    options.riFieldsSet = 1;
+    options.riBits =
+        settings.useInSearch ? RiBit::useInSearch | RiBit::semiStandardNonPolar : ColumnBit(settings.columnType);
+    options.riBits |= RiBit::useOtherNonPolar | RiBit::useUnspecified;
+    options.riWindow = static_cast<std::int16_t>(settings.window);
+    options.riPenalty = settings.PenaltyRate();
+}
+
+void Request::SetUnspecifiedRi(UnspecifiedRi type) {
+    options.riBits = ColumnBit(static_cast<RiColumnType>(type));
+}
+
+HitBuffer::HitBuffer(Request& request, int capacity) : request(request), entries(capacity) {
+    request.hits = entries.data();
+    request.hitCapacity = capacity;
+    request.hitLimit = capacity;
+}
+
+std::span<const EngineHitEntry> HitBuffer::Entries() const {
+    return std::span(entries).first(std::clamp<int>(request.hitCount, 0, static_cast<int>(entries.size())));
+}
+
+std::vector<SpectrumLocator> HitBuffer::Locators() const {
+    std::vector<SpectrumLocator> locators(Entries().size());
+    std::ranges::transform(Entries(), locators.begin(), SpectrumLocator::FromEngine);
+    return locators;
+}
+
+void HitBuffer::Assign(std::span<const SpectrumLocator> hits) {
+    hits = hits.first(std::min(hits.size(), entries.size()));
+    std::ranges::transform(hits, entries.begin(), &SpectrumLocator::ToEngine);
+    request.hitCount = static_cast<std::int32_t>(hits.size());
+}
+
+std::vector<int> LibrariesWithIndex(const CLibraryList& libraries, EngineIndexKind kind, EngineOp question) {
+    std::vector<std::int32_t> statuses(libraries.Count(), engineResult::noIndex);
+    Request request;
+    request.SetText(std::to_string(static_cast<int>(kind)));
+    request.numbers = statuses.data();
+    std::vector<int> indexes;
+    if (!request.Succeeds(question))
+        return indexes;
+    for (int index = 0; index < libraries.Count(); ++index) {
+        if (statuses[index] == engineResult::ok)
+            indexes.push_back(index);
+    }
+    return indexes;
+}
+
+bool SearchSucceeded(std::int32_t result) {
+    if (result != engineResult::ok && result != engineResult::cancelled)
+        ShowMessageById(Message::SearchFailed, result);
+    return result == engineResult::ok;
+}
+
+bool SearchSucceededOrOverflowed(std::int32_t result) {
+    if (result != engineResult::tooManySimilarSpectra)
+        return SearchSucceeded(result);
+    ShowMessageById(Message::TooManySimilarSpectra);
+    return true;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,210 @@
+#include "common/engine/spectrum_access.h"
+
+#include <algorithm>
+
+#include "common/engine/compound_databases.h"
+#include "common/engine/request.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_buffers.h"
+#include "common/engine/structure_access.h"
+#include "common/engine/structure_files.h"
+
+namespace zarnms {
+
+namespace {
+
+constexpr const char* evaluationLibraryName = "ar20170504-combined.eval";
+
+bool IsInLibraryOfKind(const CSearchEngine& engine, const SpectrumLocator& locator, LibraryKind kind) {
+    return locator.recordNumber > 0 && engine.libraries.Contains(locator.libraryIndex) &&
+           engine.libraries[locator.libraryIndex].kind == kind;
+}
+
+bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, EngineOp op, std::int32_t mode = 0) {
+    Request request;
+    request.locator = locator.ToEngine();
+    request.secondSpectrum = &buffer;
+    request.mode = mode;
+    return request.Succeeds(op);
+}
+
+CSpectrum RecordOf(const CSearchEngine& engine, const SpectrumLocator& locator, EngineSpectrumBuffer& buffer) {
+    if (IsInLibraryOfKind(engine, locator, LibraryKind::Main)) {
+        Request request;
+        request.structureLocator = buffer.structureLocator;
+        if (request.Succeeds(EngineOp::MapSecondLocator))
+            buffer.structureLocator = request.structureLocator;
+    }
+    return CSpectrum(FromEngineBuffer(buffer));
+}
+
+int ScoreReadSpectrum(EngineSpectrumBuffer& buffer, RiSearchSettings settings) {
+    using RiBit = EngineSearchOptions::RiBit;
+    Request request;
+    settings.useInSearch = false;
+    request.SetRiFields(settings);
+    request.options.riBits |= RiBit::useInSearch;
+    if (settings.columnType == RiColumnType::StandardNonPolar)
+        request.options.riBits |= RiBit::anyColumn;
+    request.options.type = EngineSearchOptions::Type::normal;
+    request.spectrum = &buffer;
+    return request.Succeeds(EngineOp::ScoreWithRetentionIndex) ? request.mode.Get() : 0;
+}
+
+std::optional<SpectrumLocator> FirstHit(const HitBuffer& hits) {
+    return hits.Entries().empty() ? std::nullopt : std::optional(SpectrumLocator::FromEngine(hits.Entries().front()));
+}
+
+std::optional<SpectrumLocator> FindRegistered(Request& request, std::int64_t number) {
+    const HitBuffer hits(request, hitCapacity::lookup);
+    request.SetText(std::to_string(number));
+    if (request.selection.count == 0 || !request.Succeeds(EngineOp::FindByRegistryNumber))
+        return std::nullopt;
+    return FirstHit(hits);
+}
+
+/// Where the structure of a saved spectrum is in this run; cleared when it is gone.
+SpectrumLocator RestoreStructure(const CSearchEngine& engine, SpectrumLocator saved,
+                                 const OpenedStructureFile* structures, const CLibraryList& savedWith) {
+    if (saved.libraryIndex >= 0) {
+        engine.libraries.RemapLocator(saved, savedWith);
+        return saved;
+    }
+    saved.kind = storeCode::openFile;
+    return structures ? StoreStructure(saved, structures).value_or(SpectrumLocator{}) : SpectrumLocator{};
+}
+
+}  // namespace
+
+std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                      ReadOptions options) {
+    std::optional<CSpectrum> spectrum;
+    if (locator.IsHeld()) {
+        spectrum = engine.heldSpectra.Find(locator.recordNumber);
+    } else {
+        const OwnedSpectrumBuffer buffer({.texts = options.texts});
+        buffer->readWhole = 1;
+        if (ReadInto(*buffer, locator, EngineOp::ReadSpectrum, options.forStoring ? requestMode::readOption : 0))
+            spectrum = RecordOf(engine, locator, *buffer);
+    }
+    if (spectrum && options.molecule && (*spectrum)->molecule->IsEmpty())
+        ReloadMolecule(engine, *spectrum);
+    return spectrum;
+}
+
+std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    if (locator.IsHeld())
+        return engine.heldSpectra.Find(locator.recordNumber);
+    const OwnedSpectrumBuffer buffer(noSideArrays);
+    if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumAlternate))
+        return std::nullopt;
+    return RecordOf(engine, locator, *buffer);
+}
+
+std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                                 bool withRiScore) {
+    if (locator.IsHeld()) {
+        const auto held = engine.heldSpectra.Find(locator.recordNumber);
+        return held ? std::optional(ScoredSpectrum{*held}) : std::nullopt;
+    }
+    const OwnedSpectrumBuffer buffer({.arrays = false});
+    if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumForMatch))
+        return std::nullopt;
+
+    ScoredSpectrum scored{.precursorBits = static_cast<std::uint16_t>(buffer->matchValue),
+                          .instrumentType = buffer->matchCode,
+                          .synonymCount = buffer->texts.count,
+                          .riScore = withRiScore ? ScoreReadSpectrum(*buffer, engine.settings.ri) : 0};
+    buffer->texts.count = buffer->engineBytes[0];
+    scored.spectrum = RecordOf(engine, locator, *buffer);
+    return scored;
+}
+
+std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    const OwnedSpectrumBuffer buffer(noSideArrays);
+    buffer->relatedCount = EngineSpectrumBuffer::maxRelated;
+    if (locator.IsHeld() || !ReadInto(*buffer, locator, EngineOp::ReadSpectrum) || buffer->casNumber == 0)
+        return {};
+
+    std::vector<SpectrumLocator> related;
+    const auto add = [&](const SpectrumLocator& other) {
+        const auto isOther = [&](const SpectrumLocator& known) { return known.IsSameSpectrum(other); };
+        if (!isOther(locator) && std::ranges::none_of(related, isOther))
+            related.push_back(other);
+    };
+    for (int i = 0; i < std::min<int>(buffer->relatedCount, EngineSpectrumBuffer::maxRelated); ++i)
+        add(SpectrumLocator::FromEngine(buffer->related[i]));
+    if (IsInLibraryOfKind(engine, locator, LibraryKind::Replicates)) {
+        if (const auto original = FindByCasNumber(engine, buffer->casNumber))
+            add(*original);
+    }
+    return related;
+}
+
+std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber) {
+    if (!OffersEi(engine.mode) || !engine.settings.structureKey.on)
+        return {};
+    std::vector<SpectrumLocator> equivalents;
+    for (const std::int32_t number : engine.Databases().Equivalents(structureNumber, engine.settings.structureKey)) {
+        const auto found = IsCasStructureNumber(number) ? FindByCasNumber(engine, number)
+                                                        : FindByRegistryNumber(engine, -number);
+        if (found)
+            equivalents.push_back(*found);
+    }
+    return equivalents;
+}
+
+std::optional<SpectrumLocator> FindSpectrumById(const CSearchEngine& engine, const QString& libraryName, int id) {
+    const int index = engine.libraries.FindByName(libraryName);
+    if (index < 0)
+        return std::nullopt;
+    Request request;
+    request.Select(engine.libraries, index);
+    request.SetText(std::to_string(id));
+    if (!request.Succeeds(EngineOp::FindById))
+        return std::nullopt;
+    return SpectrumLocator::FromEngine(request.locator);
+}
+
+std::optional<SpectrumLocator> FindByRegistryNumber(const CSearchEngine& engine, std::uint32_t number) {
+    Request request;
+    const auto& entries = engine.libraries.Entries();
+    for (const LibraryKind kind : {LibraryKind::Main, LibraryKind::Replicates}) {
+        if (const auto entry = std::ranges::find(entries, kind, &LibraryEntry::kind); entry != entries.end())
+            request.Select(engine.libraries, static_cast<int>(entry - entries.begin()));
+    }
+    return FindRegistered(request, number);
+}
+
+std::optional<SpectrumLocator> FindInEvaluationLibrary(const CSearchEngine& engine, std::int32_t number) {
+    Request request;
+    if (const int index = engine.libraries.FindByName(evaluationLibraryName); index >= 0)
+        request.Select(index, selectionKind::main);
+    return FindRegistered(request, number);
+}
+
+std::optional<SpectrumLocator> FindByCasNumber(const CSearchEngine& engine, std::uint32_t number) {
+    const int main = engine.libraries.FindMainLibrary();
+    if (main < 0)
+        return std::nullopt;
+    Request request;
+    const HitBuffer hits(request, hitCapacity::named);
+    request.Select(main, selectionKind::main);
+    request.SetText(std::to_string(number));
+    return SearchSucceeded(request.Run(EngineOp::FindByCasInLibraries)) ? FirstHit(hits) : std::nullopt;
+}
+
+void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedStructureFile* structures,
+                      const CLibraryList& savedWith, HeldSource source) {
+    if (SpectrumLocator locator = spectrum->locator; engine.libraries.RemapLocator(locator, savedWith)) {
+        if (const auto current = ReadSpectrum(engine, locator)) {
+            spectrum = *current;
+            return;
+        }
+    }
+    spectrum.MakeUnique().structureLocator = RestoreStructure(engine, spectrum->structureLocator, structures, savedWith);
+    ReloadMolecule(engine, spectrum);
+    engine.heldSpectra.Add(spectrum, source);
+}
+
+}  // namespace zarnms

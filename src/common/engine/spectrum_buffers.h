@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+#include "common/spectrum/engine_conversion.h"
+#include "common/spectrum/spectrum.h"
+#include "engine/api/owned_spectrum_buffer.h"
+
+// Spectra on their way to the engine.
+namespace zarnms {
+
+inline constexpr OwnedSpectrumBuffer::Sides noSideArrays{.texts = false, .arrays = false};
+
+/// For a search or an estimate, which can do without what does not fit.
+OwnedSpectrumBuffer MakeBuffer(const CSpectrum& spectrum, OwnedSpectrumBuffer::Sides sides = {});
+
+/// For storing, exporting or rebuilding: the user is told of the parts that do not fit.
+OwnedSpectrumBuffer MakeBufferForKeeping(const CSpectrum& spectrum, bool withTexts = true, int maxTexts = allTexts);
+
+void SetSecondTexts(OwnedSpectrumBuffer& buffer, const QStringList& lines);
+
+}  // namespace zarnms

@@ -1,0 +1,146 @@
+#include "common/engine/spectrum_files.h"
+
+#include "base/files.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "common/engine/request.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_buffers.h"
+#include "common/engine/spectrum_checks.h"
+#include "common/engine/structure_access.h"
+#include "common/engine/structure_files.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+
+namespace zarnms {
+
+namespace {
+
+/// The texts of a reference library's spectrum that may be exported.
+constexpr int maxReferenceTexts = 10;
+
+/// Each line of the engine's names file is a name, a blank and the entry's number.
+std::vector<ImportItem> ParseNamesFile(std::string_view names, int count) {
+    std::vector<ImportItem> items;
+    int shownPercent = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto line = TakeLine(names);
+        if (!line)
+            break;
+        if (const std::size_t blank = line->rfind(' '); blank != std::string_view::npos) {
+            items.push_back({.id = {LeadingNumber<std::int32_t>(line->substr(blank))},
+                             .name = FromCp1252(line->substr(0, blank)),
+                             .position = static_cast<int>(items.size())});
+        }
+        if (const auto percent = static_cast<int>(std::int64_t{i} * 100 / count); percent > shownPercent) {
+            shownPercent = percent;
+            ShowStatus(Sprintf("Retrieving names %d%%", percent));
+        }
+    }
+    ShowStatus({});
+    return items;
+}
+
+std::int32_t ImportMode(const FileReadOptions& options) {
+    using namespace requestMode;
+    std::int32_t mode = (options.peakAccuracy + 1) << importProductAccuracyShift |
+                        (options.precursorAccuracy + 1) << importPrecursorAccuracyShift |
+                        (options.inSourceAccuracy + 1) << importInSourceAccuracyShift;
+    if (options.synonyms)
+        mode |= importSynonyms;
+    if (options.accurateMs1Mode != 0)
+        mode |= options.accurateMs1Mode == 1 ? importAccurateMs1Mode1 : importAccurateMs1Mode2;
+    return mode;
+}
+
+bool IsOfReferenceLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    return locator.recordNumber > 0 && engine.libraries.Contains(locator.libraryIndex) &&
+           engine.libraries[locator.libraryIndex].kind != LibraryKind::User;
+}
+
+bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type) {
+    Request request;
+    request.spectrum = buffer.Get();
+    request.outputPath = path.c_str();
+    return request.Succeeds(type == ExportType::Text ? EngineOp::ExportText : EngineOp::ExportJcamp);
+}
+
+}  // namespace
+
+std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QString& path) {
+    const fs::path source = ToPath(path);
+    const fs::path temporary = ToPath(engine.TemporaryFile());
+    Request request;
+    request.sourcePath = source.c_str();
+    request.outputPath = temporary.c_str();
+    const bool scanned = request.Succeeds(EngineOp::ScanSpectrumFile) && request.entryCount > 0;
+    const auto names = TryReadFile(temporary);
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+
+    if (!scanned)
+        ShowMessageById(Message::FileIsNotALibrary, path);
+    else if (!names)
+        ShowMessageById(Message::CannotOpenTemporaryForReading, temporary);
+    else
+        return ParseNamesFile(*names, request.entryCount);
+    return {};
+}
+
+std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const FileReadOptions& options) {
+    const fs::path source = ToPath(path);
+    const OwnedSpectrumBuffer buffer;
+    Request request;
+    request.sourcePath = source.c_str();
+    request.SetText(std::to_string(number));
+    request.spectrum = buffer.Get();
+    request.mode = ImportMode(options);
+    request.shared.importing = {options.mzFactor - 1, options.mzOffset, options.thresholdPercent / 100,
+                                options.thresholdAbsolute};
+    request.SetUnspecifiedRi(options.riType);
+    // Here the bytes of the progress user value hold a coefficient, which the default callback never looks at.
+    if (!request.Succeeds(EngineOp::ReadFileSpectrum))
+        return std::nullopt;
+    return CSpectrum(FromEngineBuffer(*buffer));
+}
+
+std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
+                                            const FileReadOptions& options) {
+    auto spectrum = ReadFileSpectrum(path, number, options);
+    if (spectrum)
+        engine.heldSpectra.Add(*spectrum, HeldSource::File);
+    return spectrum;
+}
+
+std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const ImportItem& item,
+                                             const OpenedStructureFile& file) {
+    const auto structure = StoreStructure(item.id, &file, item.name, item.comment);
+    if (!structure)
+        return std::nullopt;
+    CSpectrum spectrum;
+    spectrum.MakeUnique().structureLocator = *structure;
+    ReloadMolecule(engine, spectrum);
+    const auto [formula, nominalMass] = FormulaFromMolecule(spectrum->molecule);
+    spectrum.SetNameFormulaMW(item.name, formula, nominalMass);
+    CheckSpectrum(spectrum, false, false);
+    engine.heldSpectra.Add(spectrum, HeldSource::File);
+    return spectrum;
+}
+
+bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& path,
+                    ExportType type) {
+    bool written = false;
+    if (type == ExportType::Mol || type == ExportType::Sdf) {
+        written = WriteSpectrumStructureFile(spectrum, path);
+        if (!written && spectrum->molecule->IsEmpty())
+            return false;
+    } else {
+        const int maxTexts = IsOfReferenceLibrary(engine, spectrum->locator) ? maxReferenceTexts : allTexts;
+        written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(path), type);
+    }
+    if (!written)
+        ShowMessageById(Message::CannotUpdateFile, path);
+    return written;
+}
+
+}  // namespace zarnms

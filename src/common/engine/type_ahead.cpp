@@ -1,0 +1,185 @@
+#include "common/engine/type_ahead.h"
+
+#include <algorithm>
+
+#include "base/binary_stream.h"
+#include "base/fixed_text.h"
+#include "base/text.h"
+#include "common/engine/request.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_access.h"
+#include "common/text/names.h"
+#include "engine/api/result_blocks.h"
+#include "platform/strings.h"
+
+namespace zarnms {
+
+namespace {
+
+std::string StoredName(const QString& name) {
+    return ToCp1252(EncodeGreekLetters(name));
+}
+
+QString ShownName(std::string_view stored) {
+    return DecodeGreekLetters(FromCp1252(stored));
+}
+
+std::int32_t NamesMode(bool alphanumeric, bool withReplicates) {
+    return (alphanumeric ? 0 : requestMode::namesAlphabetical) | (withReplicates ? requestMode::namesWithReplicates : 0);
+}
+
+std::string PositionText(int position) {
+    return '\r' + std::to_string(position);
+}
+
+/// Cancels when the text in the field that is the user value has changed.
+void ProgressCancelOnEdit(EngineProgress* progress) {
+    DefaultEngineProgress(progress);
+    auto* field = static_cast<TypedText*>(progress->user.Get());
+    if (field != nullptr && progress->kind == EngineProgress::Kind::CancelQuestion)
+        progress->cancel = field->IsModified();
+}
+
+bool GetNamesPage(const CSearchEngine& engine, EngineOp op, std::string_view text, TypeAheadPage& page,
+                  TypedText* field = nullptr) {
+    constexpr int pageSize = TypeAheadSettings::pageSize;
+    page.rows.clear();
+    const int index = engine.libraries.FindByName(engine.typeAhead.library);
+    if (index < 0)
+        return false;
+
+    std::vector<NameRow> names(pageSize);
+    std::array<std::int32_t, pageSize> numbers{}, positions{}, defaultReplicates{};
+    Request request;
+    request.Select(engine.libraries, index);
+    request.SetText(text);
+    request.mode = NamesMode(engine.typeAhead.alphanumeric, page.withReplicates);
+    request.hitLimit = pageSize;
+    request.output = names.data();
+    request.recordSize = sizeof(NameRow);
+    request.firstScores = numbers.data();
+    request.probabilities = positions.data();
+    request.secondScores = defaultReplicates.data();
+    request.progress = ProgressCancelOnEdit;
+    request.shared.plain.progressUser = field;
+    if (!request.Succeeds(op))
+        return false;
+
+    page.lastPosition = request.shared.plain.position;
+    for (int i = 0; i < std::min<int>(request.hitCount, pageSize); ++i)
+        page.rows.push_back({ShownName(FieldText(names[i].name)), numbers[i], positions[i], defaultReplicates[i]});
+    return true;
+}
+
+std::vector<TypeAheadReplicate> ParsePackedNameList(std::string_view list) {
+    constexpr int unusedNumberBits = 8;
+    BinaryReader reader(list);
+    std::vector<TypeAheadReplicate> replicates;
+    for (int left = reader.Read<NameListHead>().count; left > 0; --left) {
+        const auto entry = reader.Read<NameListEntry>();
+        const std::string_view name = reader.ReadBytes(entry.length + 1);
+        if (!reader.Ok())
+            break;
+        replicates.push_back({ShownName(FieldText(name)), (entry.number << unusedNumberBits) >> unusedNumberBits});
+    }
+    return replicates;
+}
+
+/// The name of the library that holds a row's spectrum; empty when there is none.
+QString LibraryOfRow(const CSearchEngine& engine, std::int32_t rowNumber) {
+    const int index = engine.libraries.FindByName(engine.typeAhead.library);
+    if (index < 0)
+        return {};
+    const LibraryEntry& library = engine.libraries[index];
+    if (library.name == "mainlib" && (rowNumber & nameRowId::fromReplicates) != 0)
+        return "replib";
+    const int part = (rowNumber >> nameRowId::partShift) & nameRowId::partMask;
+    return part == 0 ? library.name : library.linkedParts.value(part - 1);
+}
+
+std::optional<CSpectrum> ReadRow(const CSearchEngine& engine, std::int32_t rowNumber, ReadOptions options) {
+    const auto locator = FindSpectrumById(engine, LibraryOfRow(engine, rowNumber), rowNumber & nameRowId::numberMask);
+    return locator ? ReadSpectrum(engine, *locator, options) : std::nullopt;
+}
+
+}  // namespace
+
+bool GetNamesFrom(const CSearchEngine& engine, int position, int rowsWanted, TypeAheadPage& page) {
+    if (!GetNamesPage(engine, EngineOp::NamesFrom, PositionText(position), page))
+        return false;
+    const int missing = rowsWanted - static_cast<int>(page.rows.size());
+    const bool startsIndex = !page.rows.empty() && page.rows.front().position == 0;
+    return missing <= 0 || startsIndex || GetNamesBefore(engine, -missing, page);
+}
+
+bool GetNamesBefore(const CSearchEngine& engine, int offset, TypeAheadPage& page) {
+    return GetNamesPage(engine, EngineOp::NamesBefore, PositionText(offset), page);
+}
+
+int ScrollNames(const CSearchEngine& engine, int rowsShown, TypeAheadPage& page) {
+    if (page.rows.empty())
+        return -1;
+    const TypeAheadRow first = page.rows.front();
+    if (!GetNamesBefore(engine, rowsShown - TypeAheadSettings::pageSize - 1, page))
+        return -1;
+    const auto found = std::ranges::find_if(
+        page.rows, [&](const TypeAheadRow& row) { return row.number == first.number && row.name == first.name; });
+    return found == page.rows.end() ? -1 : static_cast<int>(found - page.rows.begin()) - 1;
+}
+
+bool SearchNamePrefix(const CSearchEngine& engine, QString prefix, TypedText* field, TypeAheadPage& page) {
+    while (true) {
+        const bool found = GetNamesPage(engine, EngineOp::NamesFrom, StoredName(prefix), page, field);
+        if (field == nullptr || !field->IsModified())
+            return found;
+        prefix = field->Take();
+    }
+}
+
+std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates) {
+    char key[514]{};
+    Request request;
+    request.SetText(StoredName(name));
+    request.mode = NamesMode(alphanumeric, withReplicates);
+    request.output = key;
+    request.recordSize = sizeof key - 1;
+    if (!request.Succeeds(EngineOp::LookupNamePrefix))
+        return std::nullopt;
+    return FromCp1252(Trim(FieldText(key)));
+}
+
+bool ReadNameList(const CSearchEngine& engine, TypeAheadPage& page) {
+    constexpr int listSize = 100000;
+    constexpr int maxReplicates = 800;
+    const int index = engine.libraries.FindByName(engine.typeAhead.library);
+    if (!page.withReplicates || index < 0)
+        return false;
+
+    std::string list(listSize, '\0');
+    for (TypeAheadRow& row : page.rows) {
+        Request request;
+        request.Select(index, selectionKind::user);
+        request.mode = requestMode::namesWithReplicates;
+        request.locator = {row.number, nameRowId::locatorKind, static_cast<std::int8_t>(index)};
+        request.textArea = list.data();
+        request.recordSize = listSize;
+        request.hitLimit = maxReplicates;
+        row.replicates.clear();
+        if (request.Succeeds(EngineOp::ReadNameList))
+            row.replicates = ParsePackedNameList(list);
+    }
+    return true;
+}
+
+std::optional<CSpectrum> ReadTypeAheadSpectrum(const CSearchEngine& engine, std::int32_t rowNumber) {
+    return ReadRow(engine, rowNumber, {});
+}
+
+std::optional<TypeAheadMolecule> ReadTypeAheadMolecule(const CSearchEngine& engine, std::int32_t rowNumber) {
+    const auto spectrum = ReadRow(engine, rowNumber, {.texts = false});
+    if (!spectrum)
+        return std::nullopt;
+    return TypeAheadMolecule{(*spectrum)->molecule, (*spectrum)->formula};
+}
+
+}  // namespace zarnms
