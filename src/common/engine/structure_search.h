@@ -15,7 +15,7 @@ enum class Weights { Default, Current };
 
 /// Finds the library structures most like the query's. The result may have no hits. Nothing when no chosen library has
 /// structure vectors, or, after a message, when the search could not be made.
-std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& engine, const CSpectrum& query,
+std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& context, const CSpectrum& query,
                                                        Weights weights = Weights::Default, ProgressRange progress = {});
 
 /// How often a structure group occurs in a structure.
@@ -33,7 +33,7 @@ QStringList StructureGroupNames();
 std::optional<std::vector<StructureGroupCount>> CalculateStructureVector(const CMolecule& molecule);
 
 /// The stored vector of a library spectrum's structure.
-std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CSearchEngine& engine, int libraryIndex,
+std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CSearchEngine& context, int libraryIndex,
                                                                         int id);
 
 /// What the weights dialog shows. Weights are in ten-thousandths.
@@ -46,10 +46,10 @@ struct GroupWeightsEdit {
 };
 
 /// Lets `edit` change the current weights for a search of the molecule, and keeps them when it returns true.
-bool EditGroupWeights(CSearchEngine& engine, const CMolecule& molecule,
+bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
                       const std::function<bool(GroupWeightsEdit&)>& edit);
 
 /// Of a library and its linked parts.
-int CountLibraryStructureVectors(const CSearchEngine& engine, const QString& libraryName);
+int CountLibraryStructureVectors(const CSearchEngine& context, const QString& libraryName);
 
 }  // namespace zarnms
