@@ -121,8 +121,8 @@ bool CSearchEngine::OpenLibraries() {
     }
     for (int index = 0; index < libraries.Count(); ++index) {
         libraries[index].flags = 0;
-        libraries[index].Set(LibraryFlag::Evaluation, answer.kinds[index] == openingStatus::evaluation);
-        if (answer.kinds[index] == openingStatus::tandem)
+        libraries[index].Set(LibraryFlag::Evaluation, answer.kinds[index] == selectionKind::evaluationStatus);
+        if (answer.kinds[index] == selectionKind::tandemStatus)
             libraries.CheckTandemTree(index);
     }
     ReadLibraryFlags();
@@ -139,7 +139,7 @@ void CSearchEngine::ReadLibraryFlags() {
     mark(LibraryFlag::ExactMassIndex, EngineIndexKind::ExactMass);
     mark(LibraryFlag::PrecursorIndex, EngineIndexKind::PrecursorMz);
     mark(LibraryFlag::RegistryCompoundIndex, EngineIndexKind::Writable, EngineOp::IndexStatusExtra);
-    mark(LibraryFlag::ExtraIndex, EngineIndexKind::ReplicateNames);
+    mark(LibraryFlag::ExtraIndex, EngineIndexKind::ReplicateLists);
     for (const int index : LibrariesWithIndex(libraries, EngineIndexKind::Writable)) {
         LibraryEntry& library = libraries[index];
         library.Set(LibraryFlag::Writable, library.kind == LibraryKind::User && !library.Has(LibraryFlag::MayHoldTandemTree));

@@ -145,8 +145,8 @@ std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, st
     if (!OffersEi(engine.mode) || !engine.settings.structureKey.on)
         return {};
     std::vector<SpectrumLocator> equivalents;
-    for (const std::int32_t number : engine.Databases().Equivalents(structureNumber, engine.settings.structureKey)) {
-        const auto found = IsCasStructureNumber(number) ? FindByCasNumber(engine, number)
+    for (const std::uint32_t number : engine.Databases().Equivalents(structureNumber, engine.settings.structureKey)) {
+        const auto found = IsCasNumber(number) ? FindByCasNumber(engine, number)
                                                         : FindByRegistryNumber(engine, -number);
         if (found)
             equivalents.push_back(*found);

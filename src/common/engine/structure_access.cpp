@@ -23,7 +23,7 @@ std::optional<SpectrumLocator> FindStructureNumber(const CSearchEngine& engine, 
         return std::nullopt;
     Request request;
     request.Select(main, selectionKind::main);
-    request.SetText(IsCasStructureNumber(number) ? std::to_string(static_cast<std::uint32_t>(number))
+    request.SetText(IsCasNumber(number) ? std::to_string(static_cast<std::uint32_t>(number))
                                                  : std::to_string(number));
     if (!request.Succeeds(EngineOp::FindStructureNumber))
         return std::nullopt;
@@ -42,10 +42,6 @@ bool HoldsStructures(std::uint8_t store, int source) {
 }
 
 }  // namespace
-
-bool IsCasStructureNumber(std::int32_t structureNumber) {
-    return CSpectrumData::IsCasNumber(static_cast<std::uint32_t>(structureNumber));
-}
 
 std::optional<CMolecule> ReadStructure(const SpectrumLocator& structure) {
     EngineStructureBlock block{};

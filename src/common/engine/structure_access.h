@@ -11,9 +11,6 @@ namespace zarnms {
 
 class CSearchEngine;
 
-/// Whether a structure number is a CAS number, as opposed to a negated registry number.
-bool IsCasStructureNumber(std::int32_t structureNumber);
-
 std::optional<CMolecule> ReadStructure(const SpectrumLocator& structure);
 
 /// The structure that the locator names or, when it names none, the main library's for the structure number; the

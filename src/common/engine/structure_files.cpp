@@ -4,10 +4,10 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/fixed_text.h"
-#include "base/text.h"
 #include "common/engine/request.h"
 #include "common/engine/search_engine.h"
 #include "engine/api/result_blocks.h"
+#include "engine/api/store_command.h"
 #include "engine/api/structure_block.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -16,37 +16,17 @@ namespace zarnms {
 
 namespace {
 
-constexpr std::string_view temporaryStoreTarget = "-1";
-
-/// Doubling the quotes inside keeps a text from ending its argument early.
-std::string Quoted(std::string_view text) {
-    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
-}
-
-/// The name and the comment as one argument of at most `room` bytes.
-std::string QuoteStructureText(const QString& name, const QString& comment, std::size_t room) {
-    std::string text = ToCp1252(QString(name).replace('\r', ' '));
-    if (!comment.isEmpty())
-        text += '\r' + ToCp1252(comment);
-    text.resize(std::min(text.size(), room));
-    while (!text.empty() && Quoted(text).size() > room)
-        text.pop_back();
-    return text.empty() ? text : Quoted(text);
-}
-
-bool Store(Request& request, std::string_view target, const QString& name, const QString& comment) {
-    constexpr std::size_t longest = sizeof request.text - 1;
-    if (target.size() > longest)
-        return false;
-    request.SetText(std::string(target) + QuoteStructureText(name, comment, longest - target.size()));
-    return request.Succeeds(EngineOp::StoreStructure);
+/// Into the file or, with an empty path, into the temporary store.
+bool Store(Request& request, const fs::path& path, const QString& name, const QString& comment) {
+    const auto command = engine::StoreCommand{path.native(), ToCp1252(name), ToCp1252(comment)}.Format();
+    return command && request.SetText(*command) && request.Succeeds(EngineOp::StoreStructure);
 }
 
 bool StoreStructureFromFile(const SpectrumLocator& structure, const fs::path& path, const QString& name = {},
                             const QString& comment = {}) {
     Request request;
     request.structureLocator = structure.ToEngine();
-    return Store(request, Quoted(path.native()), name, comment);
+    return Store(request, path, name, comment);
 }
 
 bool StoreStructureFromData(const CMolecule& molecule, const fs::path& path, const QString& name,
@@ -55,7 +35,7 @@ bool StoreStructureFromData(const CMolecule& molecule, const fs::path& path, con
     Request request;
     request.structure = &block;
     request.structureLocator.kind = storeCode::data;
-    return molecule->ToEngineBlock(block) && Store(request, Quoted(path.native()), name, comment);
+    return molecule->ToEngineBlock(block) && Store(request, path, name, comment);
 }
 
 bool IsUserStructure(const SpectrumLocator& structure) {
@@ -206,7 +186,7 @@ std::optional<SpectrumLocator> StoreStructure(const SpectrumLocator& structure, 
     request.structureLocator = structure.ToEngine();
     if (file != nullptr && structure.kind == storeCode::openFile)
         request.structureFile = file->Handle();
-    if (!Store(request, temporaryStoreTarget, name, comment))
+    if (!Store(request, {}, name, comment))
         return std::nullopt;
     return SpectrumLocator::FromEngine(request.structureLocator);
 }

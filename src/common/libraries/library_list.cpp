@@ -117,6 +117,18 @@ int CLibraryList::FindMainLibrary() const {
     return entry == entries.end() ? -1 : static_cast<int>(entry - entries.begin());
 }
 
+std::vector<int> CLibraryList::FindWithLinkedParts(const QString& name) const {
+    const int index = FindByName(name);
+    if (index < 0)
+        return {};
+    std::vector<int> indexes{index};
+    for (const QString& part : (*this)[index].linkedParts) {
+        if (const int partIndex = FindByName(part); partIndex >= 0)
+            indexes.push_back(partIndex);
+    }
+    return indexes;
+}
+
 bool CLibraryList::LoadLibraryInfo(const QString& workFolder, const QString& libraryFolder, QStringList& extraNames) {
     *this = {};
     for (const auto& library : engine::GetLibraryInfo(ToPath(libraryFolder), ToPath(workFolder) / warningsFileName)) {

@@ -45,6 +45,8 @@ public:
     /// -1 when there is none.
     int FindByName(const QString& name) const;
     int FindMainLibrary() const;
+    /// The library and its linked parts; empty when there is no such library.
+    std::vector<int> FindWithLinkedParts(const QString& name) const;
 
     /// Replaces the list by what the library folder holds, with default search orders, and appends the names of the
     /// unusable libraries to `extraNames`. False when no library was found.
