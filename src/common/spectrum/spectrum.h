@@ -57,7 +57,4 @@ public:
     QString FormatCommentValues(const QStringList& keyGroups) const;
 };
 
-/// The molecular weight that the engine reads from the peaks; 0 when it cannot tell.
-int EstimateNominalMass(const CSpectrum& spectrum);
-
 }  // namespace zarnms
