@@ -12,6 +12,9 @@ namespace zarnms {
 
 class CSearchEngine;
 
+/// The molecular weight that the engine reads from the peaks; 0 when it cannot tell.
+int EstimateNominalMass(const CSpectrum& spectrum);
+
 /// 0 for a text that is no formula.
 int FormulaNominalMass(const QString& formula);
 

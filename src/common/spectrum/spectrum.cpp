@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "common/engine/estimates.h"
 #include "common/text/names.h"
 #include "common/text/words.h"
 #include "engine/api/packed_mz.h"
-#include "engine/estimates/molecular_weight.h"
-#include "formats/spectrum.h"
 
 namespace zarnms {
 
@@ -105,14 +104,6 @@ QString CSpectrum::FormatCommentValues(const QStringList& keyGroups) const {
         }
     }
     return text;
-}
-
-int EstimateNominalMass(const CSpectrum& spectrum) {
-    std::vector<formats::Peak> peaks;
-    for (const SpectrumPeak& peak : spectrum->peaks) {
-        peaks.push_back({peak.mz, peak.abundance});
-    }
-    return engine::EstimateMolecularWeight(peaks);
 }
 
 }  // namespace zarnms
