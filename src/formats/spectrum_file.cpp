@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <mutex>
 #include <variant>
 
 #include "base/error.h"
@@ -40,6 +41,8 @@ struct SpectrumFile::Contents {
         reader = format->open(text);
     }
 
+    std::once_flag linesCounted;
+    std::vector<std::size_t> entryLines;
     MappedFile mapping;
     std::string ownText;
     std::string_view text;
@@ -72,7 +75,16 @@ std::size_t SpectrumFile::Count() const {
 }
 
 std::size_t SpectrumFile::LineOf(std::size_t index) const {
-    return 1 + CountLineEnds(contents->text.substr(0, contents->reader->Entries().at(index).offset));
+    std::call_once(contents->linesCounted, [this] {
+        std::size_t line = 1;
+        std::size_t counted = 0;
+        for (const EntrySpan& entry : contents->reader->Entries()) {
+            line += CountLineEnds(contents->text.substr(counted, entry.offset - counted));
+            counted = entry.offset;
+            contents->entryLines.push_back(line);
+        }
+    });
+    return contents->entryLines.at(index);
 }
 
 Spectrum SpectrumFile::Read(std::size_t index, const ImportOptions& options) const {
