@@ -104,14 +104,6 @@ void SpectrumFile::ReadEach(const ImportOptions& options,
                             const std::function<void(std::size_t index, Spectrum&&)>& onSpectrum,
                             const std::function<void(const SkippedEntry&)>& onSkipped) const {
     const std::vector<EntrySpan>& entries = contents->reader->Entries();
-    std::size_t line = 1;
-    std::size_t lineOffset = 0;
-    const auto skip = [&](std::size_t index, const std::string& reason) {
-        line += CountLineEnds(contents->text.substr(lineOffset, entries[index].offset - lineOffset));
-        lineOffset = entries[index].offset;
-        onSkipped({index, line, reason});
-    };
-
     std::vector<std::variant<std::string, Spectrum>> batch;
     for (std::size_t first = 0; first < entries.size(); first += batch.size()) {
         batch.resize(BatchEnd(entries, first) - first);
@@ -126,7 +118,7 @@ void SpectrumFile::ReadEach(const ImportOptions& options,
             if (auto* spectrum = std::get_if<Spectrum>(&batch[i]))
                 onSpectrum(first + i, std::move(*spectrum));
             else if (onSkipped)
-                skip(first + i, std::get<std::string>(batch[i]));
+                onSkipped({first + i, LineOf(first + i), std::get<std::string>(batch[i])});
         }
     }
 }
