@@ -6,6 +6,8 @@
 #include "engine/api/request_access.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library_builder.h"
+#include "engine/lookup/exact_mass_index.h"
+#include "engine/search/indexes/search_indexes.h"
 
 namespace zarnms::engine {
 namespace {
@@ -85,10 +87,6 @@ Result AnswerForEachLibrary(const EngineState& state, EngineRequest& request, Pr
     return Result::Ok;
 }
 
-bool HasIndexFile(const Library& library, std::string_view name) {
-    return fs::exists(library.Folder() / IndexDefinition{name, 0, nullptr}.FileName(library.Kind()));
-}
-
 bool HasFeature(const Library& library, EngineIndexKind kind) {
     switch (kind) {
         case EngineIndexKind::Writable: return library.IsWritable();
@@ -96,9 +94,9 @@ bool HasFeature(const Library& library, EngineIndexKind kind) {
             // The program asks once, and a library that can be written may get tandem spectra at any time.
             return library.IsWritable() || library.HasPrecursors();
         case EngineIndexKind::RegistryNumber: return library.IsWritable() || library.HighestRegistryNumber() != 0;
-        case EngineIndexKind::ExactMass: return HasIndexFile(library, "exactmw");
+        case EngineIndexKind::ExactMass: return library.HasIndex(exactMassIndex);
         case EngineIndexKind::Indexable: return library.CanSaveIndexes();
-        case EngineIndexKind::Hybrid: return HasIndexFile(library, "loss_am0");
+        case EngineIndexKind::Hybrid: return library.HasIndex(lossColumnIndex);
         case EngineIndexKind::ReplicateLists: return library.Kind() == LibraryKind::Tandem;
     }
     throw ResultError(Result::BadText);

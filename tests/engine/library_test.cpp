@@ -1,0 +1,248 @@
+#include "engine/library/library.h"
+
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <map>
+#include <random>
+
+#include "base/files.h"
+#include "engine/library/key_indexes.h"
+#include "engine/library/library_info.h"
+#include "engine/library/record_codec.h"
+#include "engine/library_builder.h"
+#include "engine/sample_spectrum.h"
+#include "support/temp_folder.h"
+
+namespace zarnms::engine {
+namespace {
+
+using formats::Spectrum;
+using test::SampleSpectrum;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+Spectrum WithKey(std::string name, std::string_view inchiKey) {
+    Spectrum spectrum = SampleSpectrum(std::move(name));
+    spectrum.tags.Add(formats::Tag::InchiKey, inchiKey);
+    return spectrum;
+}
+
+class LibraryTest : public testing::Test {
+protected:
+    fs::path Make(std::string_view name, LibraryKind kind, const std::vector<Spectrum>& spectra = {}) const {
+        BuildLibrary(temp / name, kind, spectra);
+        return temp / name;
+    }
+
+    test::TempFolder temp;
+};
+
+TEST_F(LibraryTest, KeepsEverythingOfASpectrum) {
+    Spectrum spectrum = WithKey("\xE0-Pinene", "GRWFGVWFFZKLTI-UHFFFAOYSA-N");
+    spectrum.formula = "H16C10";
+    spectrum.comment = std::string(6000, 'c');
+    spectrum.contributor = "A lab";
+    spectrum.synonyms = {"Pin-2-ene", "Acintene A"};
+    spectrum.casNumber = 4000000000;
+    spectrum.registryNumber = 7;
+    spectrum.compoundId = 9;
+    spectrum.compoundHash = "hash";
+    spectrum.precursorMz = 137.1325;
+    spectrum.polarity = formats::Polarity::Negative;
+    spectrum.peaks = {};
+    spectrum.accuratePeaks = {{81.06988, 12.5, "C6H9+"}, {137.1325, 25}};
+    spectrum.tags.Add(formats::Tag::InstrumentType, "LC-ESI-QTOF");
+    spectrum.experimental.Add(formats::Experimental::CarrierGas, "He");
+    spectrum.retentionIndexes = {{formats::ColumnType::Polar, 1028, 8, 400}};
+    spectrum.predictedRi = {948, 10, 40};
+    spectrum.engineValue = -5;
+    const fs::path folder = Make("my #1 100% lib?", LibraryKind::User);
+    Library(folder).Add(spectrum);
+
+    const Library library(folder);
+    spectrum.idNumber = 1;
+    spectrum.peaks = formats::ToIntegerPeaks(spectrum.accuratePeaks);
+    EXPECT_EQ(library.Read(1), spectrum);
+    const Summary& summary = *library.FindSummary(1);
+    EXPECT_EQ(summary.Formula(), "C10H16");
+    EXPECT_EQ(summary.nominalMass, 136);
+    EXPECT_NEAR(summary.exactMass, 136.1252, 1e-4);
+    EXPECT_EQ(summary.polarRi, 1028);
+    EXPECT_EQ(summary.instrument, InstrumentType::QTof);
+    EXPECT_THAT(library.FindByCas(4000000000), ElementsAre(1));
+
+    const std::string record = EncodeRecord(spectrum);
+    EXPECT_THROW(DecodeRecord(std::string_view(record).substr(0, record.size() - 1)), Error);
+}
+
+TEST_F(LibraryTest, NumbersSurviveDeletionsAndAreNeverReused) {
+    const fs::path folder =
+        Make("lib", LibraryKind::User, {SampleSpectrum("a"), SampleSpectrum("b"), SampleSpectrum("c")});
+    Library(folder).Delete(1);
+    Library(folder).Delete(3);
+
+    Library library(folder);
+    EXPECT_THROW(library.Delete(3), Error);
+    EXPECT_EQ(std::tuple(library.Count(), library.FirstNumber(), library.LastNumber()), std::tuple(1, 2, 2));
+    EXPECT_EQ(library.FindSummary(3), nullptr);
+    EXPECT_EQ(library.Add(SampleSpectrum("d")), 4);
+    EXPECT_EQ(library.Read(2)->name, "b");
+    EXPECT_EQ(library.FindSummary(4)->number, 4);
+}
+
+TEST_F(LibraryTest, IndexesFollowChangesWithoutBeingRewritten) {
+    const fs::path folder =
+        Make("lib", LibraryKind::User, {WithKey("a", "AAA-1"), WithKey("b", "AAA-2"), WithKey("c", "B")});
+    const std::string before = ReadFile(folder / "inchikey.inu");
+    Library reader(folder);
+    EXPECT_THAT(FindByInchiKey(reader, "AAA"), ElementsAre(1, 2));
+
+    Library writer(folder);
+    writer.Add(WithKey("d", "AAA-3"));
+    writer.Delete(1);
+    writer.Replace(2, WithKey("b", "B"));
+    reader.Refresh();
+    for (const Library* library : {&writer, &reader}) {
+        EXPECT_THAT(FindByInchiKey(*library, "AAA"), ElementsAre(4));
+        EXPECT_THAT(FindByInchiKey(*library, "B"), ElementsAre(2, 3));
+    }
+    EXPECT_EQ(ReadFile(folder / "inchikey.inu"), before);
+}
+
+TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {
+    const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A")});
+    const std::string sound = ReadFile(folder / "inchikey.inu");
+    const std::string foreign = ReadFile(Make("other", LibraryKind::User, {WithKey("b", "B")}) / "inchikey.inu");
+    for (const std::string& bytes : {sound.substr(0, sound.size() - 1), foreign, std::string()}) {
+        WriteFileAtomically(folder / "inchikey.inu", bytes);
+        const Library library(folder);
+        EXPECT_FALSE(library.HasIndex(inchiKeyIndex));
+        EXPECT_THAT(FindByInchiKey(library, "A"), ElementsAre(1));
+        EXPECT_TRUE(library.HasIndex(inchiKeyIndex));
+    }
+
+    Library library(folder);
+    library.InTransaction([&] {
+        while (library.Add(WithKey("many", "M")) < 3000) {
+        }
+    });
+    EXPECT_TRUE(library.OpenIndex(inchiKeyIndex)->IsCurrent());
+    EXPECT_EQ(FindByInchiKey(library, "M").size(), 2999);
+}
+
+TEST_F(LibraryTest, AFailedTransactionLeavesNoTrace) {
+    Library library(Make("lib", LibraryKind::User));
+    const auto addAndFail = [&] {
+        library.FindSummary(library.Add(WithKey("gone", "G")));
+        library.Delete(99);
+    };
+    EXPECT_THROW(library.InTransaction(addAndFail), Error);
+    EXPECT_EQ(library.Count(), 0);
+    EXPECT_EQ(library.Add(WithKey("kept", "K")), 1);
+    EXPECT_EQ(library.FindSummary(1)->InchiKey(), "K");
+}
+
+TEST_F(LibraryTest, ReferenceAndTandemLibrariesAreReadOnly) {
+    for (const LibraryKind kind : {LibraryKind::Main, LibraryKind::Replicates, LibraryKind::Tandem})
+        EXPECT_THROW(Library(Make(KindName(kind), kind)).Add(SampleSpectrum("a")), Error);
+}
+
+TEST_F(LibraryTest, OpensFromAFolderThatCannotBeWritten) {
+    const fs::path folder = Make("lib", LibraryKind::User);
+    Library(folder).Add(WithKey("a", "A"));
+    fs::remove(folder / "inchikey.inu");
+    const auto readAsAnotherUser = [&] {
+        constexpr uid_t nobody = 65534;
+        if (geteuid() == 0 && setuid(nobody) != 0)
+            _exit(2);
+        const Library library(folder);
+        _exit(!library.IsWritable() && FindByInchiKey(library, "A") == std::vector{1} ? 0 : 1);
+    };
+    fs::permissions(temp.Path(), fs::perms(0755));
+    fs::permissions(folder, fs::perms(0555));
+    EXPECT_EXIT(readAsAnotherUser(), testing::ExitedWithCode(0), "");
+    fs::permissions(folder, fs::perms(0755));
+}
+
+TEST_F(LibraryTest, ListsLibrariesInOrderAndReportsDamagedOnes) {
+    Make("Zeta", LibraryKind::Main);
+    Make("replib", LibraryKind::Replicates);
+    Make("Beta", LibraryKind::User);
+    Make("alpha", LibraryKind::Tandem);
+    WriteFileAtomically(Make("torn", LibraryKind::User) / "library.db", "not a database, whatever its name may say");
+    fs::remove(Make("bare", LibraryKind::User) / "library.db");
+    temp.Write("notes/readme.txt", "");
+
+    std::vector<std::string> listed;
+    for (const LibraryInfo& info : GetLibraryInfo(temp.Path(), temp / "warnings"))
+        listed.push_back(info.name + (info.IsDamaged() ? "!" : ""));
+    EXPECT_THAT(listed, ElementsAre("Zeta", "replib", "alpha", "bare!", "Beta", "torn!"));
+    EXPECT_THAT(ReadFile(temp / "warnings"), testing::HasSubstr("\"torn\""));
+    EXPECT_THAT(GetLibraryInfo(temp / "missing", temp / "warnings"), IsEmpty());
+    EXPECT_FALSE(fs::exists(temp / "warnings"));
+}
+
+/// Adds and deletes until it is killed. It reports a deletion before and after, and an addition after.
+[[noreturn]] void ChangeForever(const fs::path& folder, int reports) {
+    const auto report = [reports](int kind, int number) {
+        const int message[] = {kind, number};
+        if (write(reports, message, sizeof message) != sizeof message)
+            _exit(1);
+    };
+    try {
+        Library library(folder);
+        for (;;) {
+            const int number = library.Add(SampleSpectrum(std::to_string(library.HighestNumber() + 1)));
+            report('+', number);
+            if (number % 3 == 0) {
+                const int first = library.FirstNumber();
+                report('?', first);
+                library.Delete(first);
+                report('-', first);
+            }
+        }
+    } catch (const std::exception&) {
+        _exit(1);
+    }
+}
+
+TEST_F(LibraryTest, AKilledProcessLosesNothingThatWasReportedAsStored) {
+    const fs::path folder = Make("lib", LibraryKind::User);
+    std::mt19937 random(1);
+    std::map<int, int> lastReport;
+    for (int round = 0; round < 30; ++round) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        if (child == 0)
+            ChangeForever(folder, ends[1]);
+        close(ends[1]);
+        int message[2];
+        // Odd rounds strike while the child is still opening the library, even ones in the midst of its work.
+        if (round % 2 == 0 && read(ends[0], message, sizeof message) > 0)
+            lastReport[message[1]] = message[0];
+        usleep(random() % 8000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        while (read(ends[0], message, sizeof message) > 0)
+            lastReport[message[1]] = message[0];
+        close(ends[0]);
+
+        const Library library(folder);
+        for (const auto& [number, kind] : lastReport) {
+            const auto spectrum = library.Read(number);
+            ASSERT_TRUE(kind == '?' || spectrum.has_value() == (kind == '+')) << number;
+            ASSERT_TRUE(!spectrum || spectrum->name == std::to_string(number));
+        }
+        ASSERT_EQ(library.Count(), std::ranges::count(library.Catalogue(), false, &Summary::IsDeleted));
+    }
+    EXPECT_GE(lastReport.size(), 15);
+}
+
+}  // namespace
+}  // namespace zarnms::engine

@@ -1,0 +1,77 @@
+#include "mklibrary/mklibrary.h"
+
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "engine/library/library.h"
+#include "support/temp_folder.h"
+
+namespace zarnms {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr std::string_view entries =
+    "Name: Ethanol\nSMILES: CCO\nNum Peaks: 1\n31 999\n\n"
+    "Name: No peaks\nNum Peaks: 0\n\n"
+    "Name: Odd\nSMILES: C(((\nPrecursorMZ: 100.5\nNum Peaks: 1\n50.25 999\n";
+
+class MkLibrary : public testing::Test {
+protected:
+    int Run(const std::vector<std::string>& arguments) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = RunMkLibrary(arguments);
+        output = testing::internal::GetCapturedStdout();
+        errors = testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+    test::TempFolder temp;
+    const std::string input = temp.Write("in.msp", entries);
+    std::string output;
+    std::string errors;
+};
+
+TEST_F(MkLibrary, BuildsALibraryAndNamesWhatItSkips) {
+    ASSERT_EQ(Run({"--kind", "tandem", temp / "lib/", input, input}), 0);
+    EXPECT_EQ(output, "4 spectra written\n");
+    EXPECT_THAT(errors, HasSubstr("in.msp:6: skipped: "));
+    EXPECT_THAT(errors, HasSubstr("in.msp:9: taken without its structure: "));
+    EXPECT_THAT(ReadFile(temp / "lib/tree.txt"), HasSubstr("\r\n\t\t\t\t\t2\tMS2\r\n\t\t\t\t\t4\tMS2\r\n"));
+
+    const engine::Library library(temp / "lib");
+    const formats::Spectrum ethanol = library.Read(3).value();
+    EXPECT_EQ(std::tuple(ethanol.formula, ethanol.nominalMass, ethanol.registryNumber), std::tuple("C2H6O", 46, 3U));
+    EXPECT_EQ(library.StructureOf(3), 1);
+}
+
+TEST_F(MkLibrary, RegistryNumbersDoNotRepeatThoseOfNeighbours) {
+    ASSERT_EQ(Run({"--kind", "main", temp / "mainlib", input}), 0);
+    ASSERT_EQ(Run({"--kind=user", temp / "mine", input}), 0);
+    EXPECT_EQ(engine::Library(temp / "mine").Read(1)->registryNumber, 3);
+}
+
+TEST_F(MkLibrary, NeverOverwritesAndLeavesNothingHalfMade) {
+    EXPECT_EQ(Run({"--kind", "user", temp / "lib", input, temp / "missing.msp"}), 1);
+    EXPECT_EQ(Run({"--kind", "user", temp / "lib", temp.Write("empty.msp", "Name: x\nNum Peaks: 0\n")}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), {}), 2);
+
+    ASSERT_EQ(Run({"--kind", "user", temp / "lib", input}), 0);
+    EXPECT_EQ(Run({"--kind", "main", temp / "lib", input, input}), 1);
+    EXPECT_EQ(engine::Library(temp / "lib").Count(), 2);
+}
+
+TEST_F(MkLibrary, ExplainsItsUsage) {
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_THAT(output, HasSubstr("usage:"));
+    const std::vector<std::string> wrong[] = {
+        {}, {"--kind"}, {"--kind", "x", "a", "b"}, {"--kind", "user", "a"}, {"-x"}};
+    for (const auto& arguments : wrong) {
+        EXPECT_EQ(Run(arguments), 2);
+        EXPECT_THAT(errors, HasSubstr("usage:"));
+    }
+}
+
+}  // namespace
+}  // namespace zarnms
