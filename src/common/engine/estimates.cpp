@@ -51,7 +51,8 @@ int EstimateNominalMass(const CSpectrum& spectrum) {
 
 int FormulaNominalMass(const QString& formula) {
     Request request;
-    return request.SetText(ToCp1252(formula)) && request.Succeeds(EngineOp::FormulaMass) ? request.nominalMass.Get() : 0;
+    return request.SetText(ToCp1252(formula)) && request.Succeeds(EngineOp::FormulaMass) ? request.nominalMass.Get()
+                                                                                         : 0;
 }
 
 std::optional<QString> EstimateChlorineBromine(const CSpectrum& spectrum) {
@@ -89,7 +90,8 @@ std::vector<SubstructureProbability> EstimateSubstructures(const CSpectrum& quer
 int ScoreWithRiSettings(const CSearchEngine& engine, const CSpectrum& spectrum) {
     RiSearchSettings settings = engine.settings.ri;
     settings.useInSearch = true;
-    const OwnedSpectrumBuffer buffer = MakeBuffer(spectrum, noSideArrays);
+    const CSpectrum measuredOnly({.retentionIndexes = spectrum->retentionIndexes});
+    const OwnedSpectrumBuffer buffer = MakeBuffer(measuredOnly, noSideArrays);
     Request request;
     request.spectrum = buffer.Get();
     request.SetRiFields(settings);
@@ -102,9 +104,9 @@ std::optional<RetentionIndexEstimate> EstimateRetentionIndex(const CSpectrum& sp
     const auto estimate = molecule ? engine::RI_Estm(*molecule) : std::nullopt;
     if (!estimate)
         return std::nullopt;
-    const QString text = Sprintf("Value: %d iu\nConfidence interval (%s):  %d(50%%) %d(95%%) iu\n",
-                                 std::lround(estimate->index), estimate->label, std::lround(estimate->deviation),
-                                 std::lround(estimate->deviation * widerInterval));
+    const QString text =
+        Sprintf("Value: %d iu\nConfidence interval (%s):  %d(50%%) %d(95%%) iu\n", std::lround(estimate->index),
+                estimate->label, std::lround(estimate->deviation), std::lround(estimate->deviation * widerInterval));
     return RetentionIndexEstimate{estimate->index, estimate->deviation, text};
 }
 

@@ -61,54 +61,54 @@ bool CSpecList::AddToFront(const CSpectrum& spectrum) {
     }
     ++additions;
     ++frontAdditions;
-    Insert(0, spectrum, 1);
+    InsertAt(0, spectrum, 1);
     return true;
 }
 
 void CSpecList::AddToBack(const CSpectrum& spectrum) {
-    Insert(GetCount(), spectrum, ++additions);
+    InsertAt(GetCount(), spectrum, ++additions);
 }
 
 void CSpecList::InsertAt(int position, const CSpectrum& spectrum, int listNumber) {
-    positionOffsets.clear();
-    Insert(position, spectrum, listNumber);
+    const int rank = RankForInsertion(position);
+    rows.insert(rows.begin() + position, {SpecListEntry(spectrum), listNumber - frontAdditions, rank});
+    ranks.emplace(spectrum->locator.Identity(), rank);
 }
 
-void CSpecList::Insert(int position, const CSpectrum& spectrum, int listNumber) {
-    const std::uint64_t identity = spectrum->locator.Identity();
-    rows.insert(rows.begin() + position, {SpecListEntry(spectrum), listNumber - frontAdditions});
-    ++rowCounts[identity];
-    if (!positionOffsets.empty()) {
-        positionOffsets.emplace(identity, position - frontAdditions);
+int CSpecList::RankForInsertion(int position) const {
+    if (position == 0) {
+        return rows.empty() ? 0 : rows.front().rank - 1;
+    }
+    const int next = rows[position - 1].rank + 1;
+    return position == GetCount() ? next : std::min(next, rows[position].rank);
+}
+
+void CSpecList::RankAllRows() {
+    ranks.clear();
+    int rank = 0;
+    for (Row& row : rows) {
+        row.rank = rank++;
+        ranks.emplace(row.entry.locator.Identity(), row.rank);
     }
 }
 
 std::optional<int> CSpecList::Find(const SpectrumLocator& locator) const {
-    if (!Contains(locator)) {
+    const auto [first, last] = ranks.equal_range(locator.Identity());
+    if (first == last) {
         return std::nullopt;
     }
-    if (positionOffsets.empty()) {
-        for (int position = 0; position < GetCount(); ++position) {
-            positionOffsets.emplace(GetAt(position).locator.Identity(), position - frontAdditions);
-        }
-    }
-    return positionOffsets.at(locator.Identity()) + frontAdditions;
-}
-
-void CSpecList::Forget(const SpecListEntry& entry) {
-    const auto count = rowCounts.find(entry.locator.Identity());
-    if (--count->second == 0) {
-        rowCounts.erase(count);
-    }
-    if (!positionOffsets.empty()) {
-        positionOffsets = {};
-    }
+    const int rank = std::min_element(first, last)->second;
+    const auto row = std::find_if(std::ranges::lower_bound(rows, rank, {}, &Row::rank), rows.end(),
+                                  [&locator](const Row& row) { return row.entry.locator.IsSameSpectrum(locator); });
+    return static_cast<int>(row - rows.begin());
 }
 
 int CSpecList::RemoveAt(int position) {
     const int listNumber = GetListNumber(position);
-    Forget(GetAt(position));
-    rows.erase(rows.begin() + position);
+    const auto row = rows.begin() + position;
+    const auto [first, last] = ranks.equal_range(row->entry.locator.Identity());
+    ranks.erase(std::find_if(first, last, [row](const auto& ranked) { return ranked.second == row->rank; }));
+    rows.erase(row);
     return listNumber;
 }
 
@@ -117,26 +117,26 @@ std::vector<int> CSpecList::RemoveIf(const std::function<bool(const SpecListEntr
     std::deque<Row> kept;
     for (int position = 0; position < GetCount(); ++position) {
         if (isRemoved(GetAt(position))) {
-            Forget(GetAt(position));
             removed.push_back(position);
         } else {
             kept.push_back(std::move(rows[position]));
         }
     }
     rows = std::move(kept);
+    if (!removed.empty()) {
+        RankAllRows();
+    }
     return removed;
 }
 
 std::vector<int> CSpecList::OnLibraryRemoved(int removedIndex) {
     std::vector<int> removed =
         RemoveIf([removedIndex](const SpecListEntry& entry) { return entry.locator.libraryIndex == removedIndex; });
-    rowCounts.clear();
-    positionOffsets.clear();
     for (Row& row : rows) {
         row.entry.locator.OnLibraryRemoved(removedIndex);
         row.entry.structureLocator.OnLibraryRemoved(removedIndex);
-        ++rowCounts[row.entry.locator.Identity()];
     }
+    RankAllRows();
     return removed;
 }
 
@@ -163,7 +163,7 @@ std::optional<CSpecList::SortResult> CSpecList::Sort(SpecListColumn column, int 
         sorted.push_back(std::move(rows[position]));
     }
     rows = std::move(sorted);
-    positionOffsets.clear();
+    RankAllRows();
 
     const auto focused = std::ranges::find(order, std::clamp(current, 0, GetCount() - 1));
     return SortResult{sortDescending, static_cast<int>(focused - order.begin())};

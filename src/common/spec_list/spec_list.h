@@ -36,7 +36,7 @@ struct SpecListEntry {
 /// The spectra that the user has gathered to search, edit, store, export or print. Position 0 is the top row.
 /// The list notifies nobody: whoever changes it tells the windows.
 ///
-/// Adding at either end and `Find` take constant time. Remove many rows with `RemoveIf`, not one by one.
+/// Neither adding at an end nor `Find` walks the list. Remove many rows with `RemoveIf`, not one by one.
 class CSpecList {
 public:
     using SourceNamer = std::function<QString(const SpectrumLocator&)>;
@@ -64,7 +64,7 @@ public:
 
     /// The position of the first row of that spectrum.
     std::optional<int> Find(const SpectrumLocator& locator) const;
-    bool Contains(const SpectrumLocator& locator) const { return rowCounts.contains(locator.Identity()); }
+    bool Contains(const SpectrumLocator& locator) const { return ranks.contains(locator.Identity()); }
 
     /// Returns the list number that the row had.
     int RemoveAt(int position);
@@ -86,10 +86,12 @@ private:
         SpecListEntry entry;
         /// The list number less `frontAdditions`, so that one increment renumbers every row.
         int numberOffset = 0;
+        /// Never falls from one row to the next. Unlike a position it outlasts the coming and going of other rows.
+        int rank = 0;
     };
 
-    void Insert(int position, const CSpectrum& spectrum, int listNumber);
-    void Forget(const SpecListEntry& entry);
+    int RankForInsertion(int position) const;
+    void RankAllRows();
 
     std::deque<Row> rows;
     int frontAdditions = 0;
@@ -97,10 +99,8 @@ private:
     SpecListColumn sortColumn = SpecListColumn::None;
     bool sortDescending = true;
 
-    /// How many rows each spectrum has.
-    std::unordered_map<std::uint64_t, int> rowCounts;
-    /// The position of each spectrum less `frontAdditions`. Emptied when rows move, and filled again by `Find`.
-    mutable std::unordered_map<std::uint64_t, int> positionOffsets;
+    /// The rank of each row, by the identity of its spectrum.
+    std::unordered_multimap<std::uint64_t, int> ranks;
 };
 
 }  // namespace zarnms

@@ -1,0 +1,186 @@
+#include "hit_lists/hit_list_fixture.h"
+
+namespace zarnms::test {
+namespace {
+
+using namespace record;
+using enum HitColumn;
+using enum SpectrumSearchType;
+using testing::ElementsAre;
+
+class HitListColumns : public HitListTest {
+protected:
+    /// Toluene, benzene and pinene for a query of retention index 800, with one extra column.
+    CSearchResult Result(SpectrumSearchType type, HitColumn extra, std::array<float, 3> values) const {
+        CSearchResult result =
+            SpectrumResult({At("mainlib", toluene), At("mainlib", benzene), At("mainlib", pinene)}, type);
+        result.query.MakeUnique().retentionIndexes = {{'M', 800, 0, 1}};
+        result.extraColumns = {{static_cast<int>(extra), "title"}};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            result.scores[i].extraValues[0] = values[i];
+        }
+        return result;
+    }
+
+    std::vector<int> SortedBy(HitColumn column) {
+        EXPECT_TRUE(hits.SortByColumn(column));
+        return Ids();
+    }
+};
+
+TEST_F(HitListColumns, EngineScoresHaveTheirFormats) {
+    constexpr float predicted = 'V' << 14;
+    const struct {
+        SpectrumSearchType type;
+        HitColumn column;
+        std::array<float, 3> values;
+        QString cells;
+    } cases[] = {
+        {EiNormal, LibraryRi, {763, 0, predicted + 937}, "763| |937*"},
+        {EiNormal, PartialMatch, {1000, 998.4F, 0}, "999|998|0"},
+        {EiNormal, MatchedPeaks, {150000, 0.00001234F, -0.0F}, "1.5e+5|1.23e-5|0"},
+        {EiNormal, EstimatedQueryRi, {1234.9F, 0, 0}, "1234|0|0"},
+        {EiHybrid, DeltaMass, {-1014, 14.9F, 0}, "-1014|14|0"},
+        {MsMsHybrid, DeltaMass, {0.0123F, 123.4F, 1234567}, "0.0123|123.400|1234567"},
+    };
+    for (const auto& [type, column, values, cells] : cases) {
+        hits.SetResults(Result(type, column, values));
+        EXPECT_EQ(Column(column), cells);
+        EXPECT_EQ(Column(ReverseDot), "||");
+    }
+}
+
+TEST_F(HitListColumns, RetentionDifferenceNeedsBothIndexes) {
+    CSearchResult result = Result(EiNormal, LibraryRi, {763, 0, 937});
+    hits.SetResults(result);
+    EXPECT_EQ(Column(RiDifference), "37|-|-137");
+    EXPECT_EQ(Column(MwFromRi), "97.2|-|116.8");
+
+    result.query.MakeUnique().retentionIndexes.clear();
+    result.query.MakeUnique().predictedRi = 700;
+    hits.SetResults(result);
+    EXPECT_EQ(Column(RiDifference), "-63|-|-237");
+
+    result.riSettings->columnType = RiColumnType::StandardPolar;
+    hits.SetResults(result);
+    EXPECT_EQ(Column(RiDifference), "-|-|-");
+}
+
+TEST_F(HitListColumns, CaptionsTellScoresApartByLetters) {
+    CSearchResult result = Result(EiNormal, LibraryRi, {763, 0, 0});
+    result.scores[0].probability = 1234;
+    result.scores[1].probability = 999;
+    hits.SetResults(result);
+    EXPECT_EQ(Column(Probability), "12.3|9.99|0.00");
+
+    const std::vector wanted{18, 85, 10, 5};
+    EXPECT_EQ(hits.GetScoreSummary(0, wanted), "900 910R 12.3P 763RI 37");
+    EXPECT_EQ(hits.GetScoreSummary(1, std::vector{85}), "800  ");
+    EXPECT_EQ(hits.GetScoreSummary(3, wanted), "");
+}
+
+TEST_F(HitListColumns, OtherSearchesShowNotesAndTheLibraryIndex) {
+    hits.SetResults({.kind = SearchKind::Id, .hits = {At("mainlib", toluene), At("mainlib", pinene)}, .notes = {"1"}});
+    EXPECT_EQ(Column(Library), "mainlib 1|mainlib");
+    EXPECT_EQ(Column(LibraryRi), "763|");
+    EXPECT_EQ(hits.GetScoreSummary(0, std::vector{5}), "");
+}
+
+TEST_F(HitListColumns, GlycopeptideSearchHasItsOwnScores) {
+    CSearchResult result = Result(MsMs, MatchedPeaks, {9, 7, 8});
+    result.options->glycopeptideSearch = true;
+    result.options->glycoMainScore = 1;
+    result.scores[0].peakStatisticsA = {2, 3, 4, 5};
+    hits.SetResults(result);
+
+    EXPECT_EQ(hits.GetColumnTitle(Match), "Glyco Score");
+    EXPECT_EQ(hits.GetCellText(0, MatchedPeaks), "2/3 4/5 9");
+    EXPECT_THAT(SortedBy(MatchedPeaks), ElementsAre(benzene, pinene, toluene));
+}
+
+TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
+    const struct {
+        SearchKind kind;
+        SpectrumSearchType type;
+        bool useRi;
+        ColumnSet set;
+        QString matchTitle;
+        std::vector<HitColumn> shown;
+    } cases[] = {
+        {SearchKind::Structure, MsMs, true, ColumnSet::Structure, "DotProd", {Match, Name}},
+        {SearchKind::Spectrum, EiQuick, false, ColumnSet::Ei, "Match", {Match, Probability, Name}},
+        {SearchKind::Spectrum, EiNeutralLoss, true, ColumnSet::EiWithRi, "Match", {Match, RiDifference, Name}},
+        {SearchKind::Spectrum, EiHybrid, false, ColumnSet::EiHybrid, "Match", {Match, Name}},
+        {SearchKind::Spectrum, EiHybrid, true, ColumnSet::EiHybridWithRi, "Match", {Match, RiDifference, Name}},
+        {SearchKind::Spectrum, MsMsInEi, false, ColumnSet::Tandem, "Match", {Match, Name}},
+        {SearchKind::Spectrum, MsMsHybrid, false, ColumnSet::TandemHybrid, "Score", {Match, Energy, Name}},
+        {SearchKind::Formula, EiNormal, false, ColumnSet::Other, "Match", {Name}},
+    };
+    for (const auto& c : cases) {
+        CSearchResult result = Result(c.type, LibraryRi, {});
+        result.kind = c.kind;
+        result.riSettings->useInSearch = c.useRi;
+        hits.SetResults(result);
+        EXPECT_EQ(hits.GetColumnSet(), c.set);
+        EXPECT_EQ(hits.GetColumnTitle(Match), c.matchTitle);
+        EXPECT_EQ(hits.GetShownColumns(std::vector{3, 14, 18, 10, 4}), c.shown);
+    }
+    hits.SetResults(TandemResult());
+    EXPECT_THAT(hits.GetShownColumns(std::vector{3, 14}), ElementsAre(Energy, Name));
+}
+
+TEST_F(HitListColumns, TitleTellsWhatWasFoundWhere) {
+    engine.libraries.SetSearchOrder({"replib", "mainlib"}, SearchKind::Spectrum);
+    CSearchResult result = SpectrumResult({At("mainlib", toluene)});
+    result.constraints.emplace();
+    hits.SetResults(result);
+    hits.ExpandAll();
+    EXPECT_THAT(hits.GetTitle().toStdString(), testing::EndsWith(", Constrained - InLib = 123, 1 spectrum"));
+    EXPECT_EQ(hits.GetLibrariesText(), "replib; mainlib;  6 total spectra");
+
+    hits.SetResults({.kind = SearchKind::Structure});
+    EXPECT_EQ(hits.GetTitle(), "Structure Similarity Search - empty");
+}
+
+TEST_F(HitListColumns, FirstClickSortsInTheColumnsOwnDirection) {
+    CSearchResult result = Result(EiHybrid, LibraryRi, {763, 650, 937});
+    result.options->precursorInSpectrum = true;
+    for (const auto& [hit, percent] : {std::pair{0, "9.5"}, {1, "10"}, {2, "9.75"}}) {
+        result.scores[hit].texts[HitScoreRecord::Percentage] = percent;
+    }
+    const std::pair<HitColumn, std::vector<int>> cases[] = {
+        {Name, {benzene, toluene, pinene}},
+        {Formula, {toluene, benzene, pinene}},
+        {MolecularWeight, {pinene, toluene, benzene}},
+        {LibraryRi, {pinene, toluene, benzene}},
+        {RiDifference, {benzene, toluene, pinene}},
+        {MwFromRi, {toluene, benzene, pinene}},
+        {MassError, {pinene, toluene, benzene}},
+        {RelativeFormulaPercent, {benzene, pinene, toluene}},
+        {Synonyms, {toluene, benzene, pinene}},
+        {ReverseMatch, {toluene, benzene, pinene}},
+    };
+    for (auto [column, ids] : cases) {
+        hits.SetResults(result);
+        EXPECT_EQ(SortedBy(column), ids) << static_cast<int>(column);
+        std::ranges::reverse(ids);
+        EXPECT_EQ(SortedBy(column), ids) << static_cast<int>(column);
+    }
+}
+
+TEST_F(HitListColumns, SortIsStableAndFollowsTheSelection) {
+    hits.SetResults(TandemResult());
+    EXPECT_THAT(SortedBy(Energy), ElementsAre(hcd60, hcd35, trap35, hcd20, trap20, sodiated, negative));
+    EXPECT_THAT(SortedBy(InstrumentType), ElementsAre(trap35, trap20, hcd60, hcd35, hcd20, sodiated, negative));
+
+    const auto sorted = hits.SortByColumn(InstrumentType, 1);
+    EXPECT_FALSE(sorted->descending);
+    EXPECT_EQ(sorted->selectedRow, 6);
+    EXPECT_THAT(SortedBy(ReverseDot), ElementsAre(hcd60, hcd35, hcd20, sodiated, negative, trap35, trap20));
+
+    EXPECT_FALSE(hits.SortByColumn(Number));
+    EXPECT_FALSE(hits.SortByColumn(HitColumn(40)));
+}
+
+}  // namespace
+}  // namespace zarnms::test

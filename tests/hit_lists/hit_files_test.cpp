@@ -1,0 +1,196 @@
+#include <QFile>
+
+#include "base/files.h"
+#include "common/engine/library_maintenance.h"
+#include "hit_lists/hit_list_fixture.h"
+#include "search/model/hit_list_file.h"
+#include "search/model/hit_reports.h"
+#include "search/model/search_history.h"
+
+namespace zarnms::test {
+namespace {
+
+using namespace record;
+using testing::ElementsAre;
+
+class HitListFiles : public HitListTest {
+protected:
+    CSearchResult FullResult() const {
+        CSearchResult result =
+            SpectrumResult({At("tandem", hcd20), At("own", 1), At("mainlib", toluene)}, SpectrumSearchType::EiHybrid);
+        result.constraints.emplace();
+        result.riSettings = {.useInSearch = true, .window = 33, .slope = 2};
+        result.extraColumns = {{84, "Match no RI"}, {85, "RI"}};
+        result.scores[0] = {1000, 998, -1, 4, 5, 6, {901.4F, 0}, {1, 2, 3, 4}, {5, 6, 7, 8}, {"C7H8", "", "1"}};
+        result.scores[1].probability = 1234;
+        result.scores[1].extraValues = {800, 763};
+        result.notes = {"note"};
+        return result;
+    }
+
+    QString Written() {
+        const QString name = hits.MakeFileName();
+        EXPECT_TRUE(hits.WriteFile(name));
+        return engine.WorkFolder() + name;
+    }
+};
+
+TEST_F(HitListFiles, LibrarySearchComesBackEqual) {
+    hits.SetResults(FullResult());
+    CHitsCB read(engine);
+    ASSERT_TRUE(read.ReadFile(Written()));
+
+    EXPECT_EQ(read.Groups().Hits(), hits.Groups().Hits());
+    EXPECT_EQ(read.GetTitle(), hits.GetTitle());
+    EXPECT_EQ(read.GetLibrariesText(), hits.GetLibrariesText());
+    const SearchDescription& search = read.Search();
+    EXPECT_EQ(search.riSettings, hits.Search().riSettings);
+    EXPECT_EQ(search.extraColumns, hits.Search().extraColumns);
+    EXPECT_EQ(search.query->peaks, hits.Search().query->peaks);
+    EXPECT_EQ(search.query->locator.libraryIndex, static_cast<int>(HeldSource::History));
+    EXPECT_FALSE(ReadSpectrum(engine, search.query->locator).value()->molecule->IsEmpty());
+}
+
+TEST_F(HitListFiles, OtherSearchesKeepTheirInput) {
+    CSearchResult result{.anyPeaksOptions = CAnyPeaksOptions{.peaksRequired = 1, .entries = {{{91, 50, 100}}}},
+                         .exactMassOptions = CExactMassOptions{.value = "92.0626"},
+                         .inLibraryCount = 77,
+                         .hits = {At("mainlib", toluene)}};
+    const auto readBack = [&](SearchKind kind) {
+        result.kind = kind;
+        hits.SetResults(result);
+        CHitsCB read(engine);
+        EXPECT_TRUE(read.ReadFile(Written()));
+        EXPECT_EQ(read.Groups().Hits(), hits.Groups().Hits());
+        return read.Search();
+    };
+    EXPECT_EQ(readBack(SearchKind::AnyPeaks).anyPeaksOptions, result.anyPeaksOptions);
+    EXPECT_EQ(readBack(SearchKind::ExactMass).exactMassOptions, result.exactMassOptions);
+    EXPECT_EQ(readBack(SearchKind::Sequential).inLibraryCount, 77);
+}
+
+TEST_F(HitListFiles, OutliveALibrary) {
+    hits.SetResults(FullResult());
+    const QString before = Written();
+    const int removed = engine.libraries.FindByName("own");
+    ASSERT_TRUE(DeleteLibrary(engine, "own"));
+    hits.RemoveLibrary(removed);
+
+    for (const QString& path : {before, Written()}) {
+        ASSERT_TRUE(hits.ReadFile(path));
+        EXPECT_EQ(Column(HitColumn::Library), "tandem|mainlib");
+        EXPECT_EQ(Column(HitColumn::Name), "Caffeine|Toluene");
+    }
+}
+
+TEST_F(HitListFiles, FailuresAreReported) {
+    hits.SetResults(FullResult());
+    EXPECT_FALSE(hits.WriteFile("absent/1.HLM"));
+    const std::string bytes = zarnms::ReadFile(ToPath(Written()));
+
+    EXPECT_FALSE(hits.ReadFile("absent.HLM", true));
+    EXPECT_EQ(hits.RowCount(), 3);
+    const QString cut = FromPath(folder.Write("cut.HLM", bytes.substr(0, bytes.size() - 1)));
+    EXPECT_FALSE(hits.ReadFile(cut, true));
+    EXPECT_FALSE(hits.ReadFile(cut));
+    EXPECT_EQ(hits.Search().kind, SearchKind::None);
+    EXPECT_THAT(messages.texts, ElementsAre("Error: cannot read history file: absent.HLM.",
+                                            "Error: file " + cut + " is not valid hit list file."));
+}
+
+TEST_F(HitListFiles, DamageAnywhereIsSurvived) {
+    CSearchResult result = FullResult();
+    result.query = Spectrum("mainlib", pinene);
+    hits.SetResults(result);
+    const std::string bytes = zarnms::ReadFile(ToPath(Written()));
+    for (std::size_t position = 0; position < bytes.size(); ++position) {
+        ASSERT_FALSE(DecodeHitListFile(engine, bytes.substr(0, position))) << position;
+
+        std::string damaged = bytes;
+        damaged[position] = '\xFF';
+        if (hits.ReadFile(FromPath(folder.Write("damaged.HLM", damaged)), true)) {
+            EXPECT_FALSE(hits.GetTitle().isEmpty());
+            for (const HitColumn column : hits.GetColumnList()) {
+                hits.SortByColumn(column);
+                Column(column);
+            }
+        }
+    }
+}
+
+TEST_F(HitListFiles, LiveAsLongAsAHistoryNamesThem) {
+    hits.SetResults(FullResult());
+    const QString& work = engine.WorkFolder();
+    CSearchHistory history;
+    for (const char* title : {"gone", "two\nlines", "à b c"}) {
+        history.Add(Written().mid(work.size()), title);
+    }
+    const QString unnamed = Written();
+    ASSERT_TRUE(history.Save(work, "Library.his"));
+    DeleteHitListFiles(work, history.FileNames().first(2));
+    EXPECT_FALSE(QFile::exists(unnamed));
+
+    CSearchHistory loaded;
+    loaded.Load(work, "Library.his");
+    loaded.Load(work, "Absent.his");
+    EXPECT_THAT(loaded.NumberedTitles(), ElementsAre("1. .alpha. b c", "2. two lines"));
+}
+
+TEST(SearchHistory, KeepsAHundredEntriesOfItsOwnFolder) {
+    const TempFolder folder;
+    folder.Write("work/1.HLM", "");
+    folder.Write("outside.HLM", "");
+    std::string text = "\r\n no name\r\n../outside.HLM x\r\n";
+    for (int line = 1; line <= 150; ++line) {
+        text += fmt::format("1.HLM title {}\n", line);
+    }
+    folder.Write("work/Other.his", text);
+
+    CSearchHistory history;
+    history.Load(FromPath(folder / "work"), "Other.his");
+    history.Add("2.HLM", "newest");
+    ASSERT_EQ(history.Entries().size(), 100U);
+    EXPECT_EQ(history.Entries()[1].title, "title 1");
+    EXPECT_EQ(history.Entries().back().title, "title 99");
+}
+
+TEST_F(HitListFiles, LogHasALineForEachOfTheFirstHits) {
+    hits.SetResults(FullResult());
+    ASSERT_TRUE(WriteLogText(hits, "ZARNLOG.TXT", {.namesThroughEngine = true, .withRi = true}));
+    hits.SetResults(SpectrumResult({}));
+    ASSERT_TRUE(WriteLogText(hits, "ZARNLOG.TXT", {.namesThroughEngine = true}));
+
+    const std::string unknown = fmt::format("Unknown: {:60}", ".beta. unknown");
+    EXPECT_EQ(zarnms::ReadFile(folder / "ZARNLOG.TXT"),
+              unknown +
+                  "Compound in Library Factor = N/A\r\n"
+                  "Hit 1  : <<Caffeine>>;<<C8H10N4O2>>; MF: 999; RMF: 998; Prob: -1.00; CAS:58-08-2; Mw: 194; "
+                  "Lib: <<tandem>>; Id: 2; MF_no_RI: 901; RI: 0.\r\n"
+                  "Hit 2  : <<.beta. unknown>>;<<C7H8>>; MF: 800; RMF: 810; Prob: 12.34; CAS:108-88-3; Mw: 92; "
+                  "Lib: <<own>>; Id: 1; MF_no_RI: 800; RI:763.\r\n" +
+                  unknown + " *No Hits found*\r\n");
+
+    hits.SetResults(TandemResult());
+    EXPECT_FALSE(FormatLogText(hits, {}));
+}
+
+TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
+    using enum SpectrumSearchType;
+    const std::pair<SpectrumSearchType, QString> cases[] = {{EiNormal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;"},
+                                                            {EiHybrid, "C7H8; MF: 800; RMF: 810"},
+                                                            {MsMsInEi, ""},
+                                                            {MsMs, "C7H8; Score: 800; DP: 810; Prob 12.3%;"}};
+    for (const auto& [type, scores] : cases) {
+        CSearchResult result = FullResult();
+        result.options->type = type;
+        hits.SetResults(result);
+
+        const auto items = CollectReportItems(hits, std::vector{1}, true);
+        ASSERT_EQ(items.size(), 2U);
+        EXPECT_EQ(items[0].heading, "Unknown; InLib=123");
+        EXPECT_EQ(items[1].heading, "Hit 2 : β unknown\n" + scores + " CAS: 108-88-3; Lib: own; ID: 1.");
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::test
