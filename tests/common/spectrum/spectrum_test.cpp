@@ -5,6 +5,7 @@
 #include "base/binary_stream.h"
 #include "common/spectrum/packed_mz.h"
 #include "sample_record.h"
+#include "support/qt/started_engine.h"
 
 namespace zarnms {
 namespace {
@@ -55,7 +56,9 @@ TEST(Spectrum, NominalMassPrefersThePrecursor) {
     EXPECT_EQ(CSpectrum().NominalMass(), 0);
 
     const CSpectrum benzene({.peaks = {{39, 100}, {51, 220}, {52, 190}, {77, 280}, {78, 999}, {79, 65}}});
-    EXPECT_EQ(benzene.NominalMass(), EstimateNominalMass(benzene));
+    EXPECT_EQ(benzene.NominalMass(), 79) << "without an engine to ask, the last peak";
+    const test::StartedEngine started;
+    EXPECT_EQ(benzene.NominalMass(), 78);
 }
 
 TEST(Spectrum, TextPeaksAreTheAccurateOnesWhenThereAreAny) {
