@@ -50,7 +50,7 @@ std::span<const GroupCount> Row(std::span<const std::uint32_t> ends, std::span<c
 
 }  // namespace
 
-const IndexDefinition structureVectorIndex{structureVectorFile, 1, BuildVectors};
+const IndexDefinition structureVectorIndex{structureVectorFile, 2, BuildVectors};
 
 StructureShape ShapeOf(const chem::Molecule& molecule) {
     const chem::Rings rings = chem::FindRings(molecule);

@@ -19,6 +19,7 @@ enum Kind {
     LessOneAtom = Whole + 4,
     Part = LessOneAtom + 4,
     Foreign = Part + 4,
+    Explained = Foreign + 4,
 };
 
 /// How clearly a spectrum shows one cluster: at its very end, at the end of its stronger peaks, at best, and in all.
@@ -101,6 +102,7 @@ void AddSightings(const Halogens& halogens, const std::vector<Sighting>& sightin
             const Kind kind = seen == halogens ? Whole : !halogens.Contains(seen) ? Foreign
                               : seen.Atoms() + 1 == halogens.Atoms() ? LessOneAtom : Part;
             best[kind] = std::max(best[kind], sightings[i][measure]);
+ if (kind != Foreign) best[Explained] = std::max(best[Explained], sightings[i][measure]);
         }
         for (const auto& [kind, strength] : best) choices.AddClue(kind + static_cast<int>(measure), strength);
     }
@@ -163,7 +165,7 @@ Choices CollectHalogenClues(const PeakProfile& profile) {
 std::vector<std::string> HalogenClueNames() {
     std::vector<std::string> names{"any chlorine", "any bromine", "both", "chlorine atoms", "bromine atoms",
         "lone last peak", "lone peaks", "Cl and HCl ions", "Br and HBr ions", "loss of halogen", "heavier than any peak"};
-    for (const char* cluster : {"whole cluster ", "cluster less one atom ", "smaller cluster ", "other cluster "}) {
+    for (const char* cluster : {"whole cluster ", "cluster less one atom ", "smaller cluster ", "other cluster ", "any explained cluster "}) {
         for (const std::string_view measure : measureNames) names.push_back(cluster + std::string(measure));
     }
     return names;

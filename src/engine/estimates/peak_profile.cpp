@@ -44,7 +44,7 @@ int PeakProfile::LastAbove(double abundance) const {
 
 double HalogenCluster::FitAt(const PeakProfile& profile, int mz) const {
     // The error of a peak: a share of itself, a share of the cluster for what overlaps it, and the noise.
-    constexpr double relativeError = 0.08, overlapError = 0.03, noise = 3;
+    constexpr double relativeError = 0.12, overlapError = 0.03, noise = 2;
     if (mz < nominalMass || profile[mz] == 0 || profile[mz + 2] == 0) return 0;
 
     const int count = static_cast<int>(abundances.size());
@@ -57,9 +57,11 @@ double HalogenCluster::FitAt(const PeakProfile& profile, int mz) const {
     const auto misfit = [&](double deviation, double expected) {
         return std::pow(deviation / (relativeError * expected + overlapError * height + noise), 2);
     };
+    // Carbon, oxygen, sulfur and silicon add to each peak a little of the one before.
+    const double secondIsotope = std::min(0.1, 0.00015 * (mz - nominalMass));
     double chiSquare = 0;
     for (int i = 0; i <= count; ++i) {
-        const double expected = i < count ? height * abundances[i] : 0;
+        const double expected = height * ((i < count ? abundances[i] : 0) + (i > 0 ? secondIsotope * abundances[i - 1] : 0));
         chiSquare += misfit(profile[mz + 2 * i] - expected, expected);
     }
     // Ions that have lost hydrogen may stand before and between the isotope peaks, but should not tower over them.

@@ -21,8 +21,8 @@ struct CompoundClass {
 };
 constexpr CompoundClass classes[] = {
     {0, 0.02, "rough estimate, hydrocarbons"},
-    {2, 0.025, "rough estimate, simple compounds"},
-    {INT_MAX, 0.06, "rough estimate, polyfunctional compounds"},
+    {2, 0.03, "rough estimate, simple compounds"},
+    {INT_MAX, 0.07, "rough estimate, polyfunctional compounds"},
 };
 
 bool HasIncrement(const chem::Atom& atom) {

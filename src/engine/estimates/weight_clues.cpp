@@ -23,7 +23,7 @@ enum Kind {
     Present, Abundance, ClusterTop, IsotopeOfLighter, SecondIsotopeOfLighter, CarbonIsotopeFits, HalogenClusterFits,
     InsideHalogenCluster, ExcessAtOne, ExcessAtTwo, AnyBeyond, LargestBeyond, SumBeyond, ProminenceBeyond,
     Odd, OddWithEvenFragments, OddWithEvenHeavyFragments, MissingDistance, MissingAboveStrongPeak,
-    HitShare, HitAtAll, HitFair, HitGood, HitExcellent, HitShareWhenMissing, MeanShiftFit, BestShiftFit, HitParity,
+    ComplementaryIons, SilylMethylLoss, HasIsotopePeak, Trace, HitShare, HitAtAll, HitFair, HitGood, HitExcellent, HitShareWhenMissing, MeanShiftFit, BestShiftFit, HitParity,
     DistanceFromHits,
     // Each of these is followed by one kind for each loss.
     LossToAnyIon,
@@ -35,7 +35,7 @@ constexpr std::string_view singleKindNames[] = {
     "starts a halogen cluster", "inside a halogen cluster", "excess at M+1", "excess at M+2", "any peak beyond",
     "largest peak beyond", "sum of peaks beyond", "prominence of peaks beyond", "odd", "odd with even fragments",
     "odd with even heavy fragments", "missing, distance to last ion", "missing, abundance of last ion",
-    "hit share", "hit at all", "hit fair", "hit good", "hit excellent", "hit share when missing", "mean shift fit",
+    "ions that add up to M", "M-15 of a silyl derivative", "has an M+1 peak", "trace peak", "hit share", "hit at all", "hit fair", "hit good", "hit excellent", "hit share when missing", "mean shift fit",
     "best shift fit", "hit parity", "distance from hits",
 };
 static_assert(std::size(singleKindNames) == LossToAnyIon);
@@ -65,6 +65,7 @@ public:
         if (profile[mass] > 0) AddMolecularIon(mass, choices);
         AddPeaksAbove(mass, choices);
         AddLosses(mass, choices);
+ choices.AddClue(ComplementaryIons, Complements(mass));
         // The nitrogen rule: an odd weight goes with even fragments.
         if (mass % 2) {
             choices.AddClue(Odd, 1);
@@ -121,12 +122,23 @@ private:
         evenHeavyShare = allHeavy > 0 ? evenHeavy / allHeavy : 0;
     }
 
+    /// Either half of a broken bond may keep the charge, so strong ions tend to come in pairs that add up to M.
+    double Complements(int mass) const {
+        double sum = 0;
+        for (const Ion& ion : ions) {
+            if (2 * ion.mz > mass) sum += ion.prominence * std::sqrt(profile[mass - ion.mz] / formats::baseAbundance);
+        }
+        return sum;
+    }
+
     void AddMolecularIon(int mass, Choices& choices) const {
         const double abundance = profile[mass];
         const double expected = CarbonIsotopeShare(mass) * abundance;
         const double neighbour = std::max({profile[mass - 2], profile[mass - 1], profile[mass + 1], abundance});
         const auto explainedBy = [&](double isotope) { return std::min(1.0, isotope / abundance); };
         choices.AddClue(Present, 1);
+ choices.AddClue(HasIsotopePeak, profile[mass + 1] > 0);
+ choices.AddClue(Trace, 1 / (1 + abundance / 4));
         choices.AddClue(Abundance, Level(abundance));
         choices.AddClue(ClusterTop, abundance / neighbour);
         choices.AddClue(IsotopeOfLighter, explainedBy(CarbonIsotopeShare(mass) * profile[mass - 1]));
@@ -157,11 +169,13 @@ private:
 
     void AddLosses(int mass, Choices& choices) const {
         constexpr double minProminence = 0.25;
+ constexpr int methyl = 15, trimethylsilyl = 73;
         const Ion* last = nullptr;
         for (const Ion& ion : ions) {
             if (ion.mz >= mass || ion.prominence < minProminence) continue;
             if (mass - ion.mz > maxLoss) break;
             choices.AddClue(LossToAnyIon + mass - ion.mz, ion.prominence);
+ if (mass - ion.mz == methyl) choices.AddClue(SilylMethylLoss, ion.prominence * std::sqrt(profile[trimethylsilyl] / formats::baseAbundance));
             if (!last || (last->mz - ion.mz <= 2 && ion.abundance > last->abundance)) last = &ion;
         }
         if (profile[mass] > 0) return;
