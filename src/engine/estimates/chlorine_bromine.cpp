@@ -142,7 +142,7 @@ Choices CollectHalogenClues(const PeakProfile& profile) {
 
     Choices choices;
     choices.AddAnswer();
-    AddSightings({}, sightings, choices);
+    
     for (const HalogenCluster& cluster : HalogenClusters()) {
         const auto [chlorine, bromine] = cluster.halogens;
         choices.AddAnswer();
@@ -177,7 +177,8 @@ std::optional<HalogenEstimate> EstimateHalogens(std::span<const formats::Peak> p
     if (profile.Empty()) return std::nullopt;
 
     const std::vector<double> probabilities = model.Probabilities(CollectHalogenClues(profile));
-    HalogenEstimate estimate{.probability = probabilities[0]};
+    // The odds of a halogen are spread over its counts, so whether there is any is settled first.
+ HalogenEstimate estimate{.probability = probabilities[0] >= 0.5 ? probabilities[0] : 0};
     for (std::size_t i = 1; i < probabilities.size(); ++i) {
         const Halogens& halogens = HalogenClusters()[i - 1].halogens;
         estimate.chlorinePresence += halogens.chlorine > 0 ? probabilities[i] : 0;

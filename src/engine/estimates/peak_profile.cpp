@@ -55,7 +55,8 @@ double HalogenCluster::FitAt(const PeakProfile& profile, int mz) const {
     }
     const double height = product / norm;
     const auto misfit = [&](double deviation, double expected) {
-        return std::pow(deviation / (relativeError * expected + overlapError * height + noise), 2);
+        // Grows slowly, so that one peak overlaid by another ion does not hide a long cluster.
+ return 1.5 * std::log1p(std::pow(deviation / (relativeError * expected + overlapError * height + noise), 2));
     };
     // Carbon, oxygen, sulfur and silicon add to each peak a little of the one before.
     const double secondIsotope = std::min(0.1, 0.00015 * (mz - nominalMass));
