@@ -11,6 +11,7 @@
 #include "chem/formula.h"
 #include "engine/choice_fit.h"
 #include "engine/databases/structure_index.h"
+#include "engine/databases/structure_search.h"
 #include "engine/estimates/chlorine_bromine.h"
 #include "engine/estimates/molecular_weight.h"
 #include "engine/estimates/substructures.h"
@@ -217,6 +218,29 @@ void ReportSubstructures(std::string_view title, const Library& library, const s
         fmt::print("  given {}-{}%: present {}\n", 20 * band, 20 * band + 20, rate.Text());
 }
 
+/// Judged by what the group vectors do not know: the spectra, and the homologous series.
+void ReportSimilarity(const Library& library) {
+    Rate itselfFirst, alikeInSpectrum, homologueNear;
+    for (const Case& c : Searched(library, Every(8, 0, References(library)), true)) {
+        const int own = c.truth->number;
+        const auto molecule = library.MoleculeOf(own);
+        auto found = GetSpaceGroupID(library.Folder(), *molecule, {}, {.capacity = 11});
+        if (found.empty())
+            continue;
+        itselfFirst.Add(found[0].id == own);
+        std::erase_if(found, [&](const StructureCandidate& other) { return other.id == own; });
+        alikeInSpectrum.Add(std::ranges::count(c.hits, found.at(0).id, &ScoredHit::number) > 0);
+        const auto series = GetHomologID(library.Folder(), *molecule);
+        if (series.size() > 1)
+            homologueNear.Add(std::ranges::find_first_of(found, series, {}, &StructureCandidate::id,
+                                                         &StructureCandidate::id) != found.end());
+    }
+    fmt::print(
+        "Similarity: the compound itself first {}\n  the next among its 100 spectral hits {} (chance {:.1f}%)\n"
+        "  a homologue in the next ten, where there is one, {}\n",
+        itselfFirst.Text(), alikeInSpectrum.Text(), 1e4 / library.Count(), homologueNear.Text());
+}
+
 void Report(const Library& library) {
     const std::vector<Case> queries = Queries(library);
     const std::vector<Case> present = Searched(library, Every(2, 1, queries), false);
@@ -229,6 +253,7 @@ void Report(const Library& library) {
     ReportHalogens("of the fitted spectra", References(library));
     ReportSubstructures("from hits", library, present);
     ReportSubstructures("with the compound taken out", library, absent);
+    ReportSimilarity(library);
 }
 
 }  // namespace
@@ -248,4 +273,5 @@ int main(int argc, char** argv) {
         engine::Fit(library);
     else
         engine::Report(library);
+    return 0;
 }

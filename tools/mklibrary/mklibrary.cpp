@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "base/files.h"
+#include "engine/databases/other_databases.h"
+#include "engine/databases/retention_database.h"
+#include "engine/library/library.h"
 #include "engine/library_builder.h"
 
 namespace zarnms {
@@ -16,7 +19,10 @@ namespace {
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
-constexpr std::string_view usage = "usage: mklibrary --kind main|replicates|user|tandem|evaluation FOLDER FILE...\n";
+constexpr std::string_view usage = R"(usage: mklibrary --kind main|replicates|user|tandem|evaluation FOLDER FILE...
+       mklibrary --retention-table FOLDER TABLE
+       mklibrary --index-dbs LIBRARY-FOLDER
+)";
 constexpr std::string_view help = R"(
 Makes a spectral library in FOLDER, which must be new or empty, from spectrum files of any
 format that zarnms imports (MSP, JCAMP-DX, MGF, DTA, PKL, mzXML, mzData, ELU, SDF).
@@ -32,13 +38,36 @@ and skipped.
   evaluation  a library that keeps a history of verdicts on each spectrum
 
 zarnms finds the libraries that lie directly in its library folder.
+
+--retention-table gives the library in FOLDER (the main one, or "zarn_ri") the retention
+indexes of a tab-separated table, in place of any it had. Its first line names the columns:
+"Value", one of "CAS", "InChIKey" and "Registry Number", and at will "Column Class",
+"Active Phase", "Source" and the other lines that the compound text shows.
+
+--index-dbs writes "dbs.ind" for the references to other databases in the library folder's
+"dbs.txt".
 )";
+
+enum class Task { MakeLibrary, ImportRetentionTable, IndexOtherDatabases };
 
 struct Arguments {
     bool wantsHelp = false;
+    Task task = Task::MakeLibrary;
     std::optional<engine::LibraryKind> kind;
     std::vector<fs::path> paths;
 };
+
+void Check(const Arguments& arguments) {
+    const std::size_t paths = arguments.paths.size();
+    if (arguments.kind.has_value() != (arguments.task == Task::MakeLibrary))
+        throw Error("{}", arguments.kind ? "--kind is only for making a library" : "--kind is missing");
+    if (arguments.task == Task::MakeLibrary && paths < 2)
+        throw Error("a folder and at least one file are needed");
+    if (arguments.task == Task::ImportRetentionTable && paths != 2)
+        throw Error("a library's folder and one table are needed");
+    if (arguments.task == Task::IndexOtherDatabases && paths != 1)
+        throw Error("the library folder, and nothing else, is needed");
+}
 
 Arguments Parse(std::span<const std::string> words) {
     constexpr std::string_view kindOption = "--kind=";
@@ -53,16 +82,18 @@ Arguments Parse(std::span<const std::string> words) {
             arguments.kind = engine::KindFromName(word.substr(kindOption.size()));
             if (!arguments.kind)
                 throw Error("\"{}\" is not a kind of library", word.substr(kindOption.size()));
+        } else if (word == "--retention-table") {
+            arguments.task = Task::ImportRetentionTable;
+        } else if (word == "--index-dbs") {
+            arguments.task = Task::IndexOtherDatabases;
         } else if (word.starts_with('-')) {
             throw Error("unknown option {}", word);
         } else {
             arguments.paths.emplace_back(word);
         }
     }
-    if (!arguments.wantsHelp && !arguments.kind)
-        throw Error("--kind is missing");
-    if (!arguments.wantsHelp && arguments.paths.size() < 2)
-        throw Error("a folder and at least one file are needed");
+    if (!arguments.wantsHelp)
+        Check(arguments);
     return arguments;
 }
 
@@ -106,6 +137,18 @@ int Build(const Arguments& arguments) {
         [&](const std::string& warning) { progress.Warn(warning); }, progress);
 }
 
+/// Returns the line that reports the success.
+std::string CarryOut(const Arguments& arguments) {
+    const auto warn = [](const std::string& warning) { fmt::print(stderr, "{}\n", warning); };
+    const std::vector<fs::path>& paths = arguments.paths;
+    if (arguments.task == Task::ImportRetentionTable)
+        return fmt::format("{} retention indexes written",
+                           engine::ImportRetentionTable(engine::Library(paths[0]), paths[1], warn));
+    if (arguments.task == Task::IndexOtherDatabases)
+        return fmt::format("{} references indexed", engine::IndexOtherDatabases(paths[0], warn));
+    return fmt::format("{} spectra written", Build(arguments));
+}
+
 }  // namespace
 
 int RunMkLibrary(std::span<const std::string> words) {
@@ -121,7 +164,7 @@ int RunMkLibrary(std::span<const std::string> words) {
         return 0;
     }
     try {
-        fmt::print("{} spectra written\n", Build(arguments));
+        fmt::print("{}\n", CarryOut(arguments));
         return 0;
     } catch (const std::exception& error) {
         fmt::print(stderr, "mklibrary: {}\n", error.what());
