@@ -76,17 +76,17 @@ TEST_F(Sheets, ComparisonsInBothPalettes) {
         PlotStyle single = MakePlotStyle(CSpectPlotViewProp(), {}, ColorMode::Color);
         single.labelOptions = {true, true, true};
         const PlotRange range{.xMin = 20, .xMax = 300};
-        const SpectrumPair pair{ei[2], ei[7], range, range};
+        const SpectrumPair pair{ei[4], ei[13], range, range};
         CScoreHistogram histogram;
         CHistogramViewProp settings;
         settings.logarithmic = i == 7;
         histogram.Fill(std::vector{951, 880, 870, 702, 690, 688, 684, 680, 671, 660, 655, 652, 640, 633}, settings);
         const std::function<void()> cells[]{
-            [&] { DrawHeadToTail(painter, rect, pair, {{30, 60, "250"}}, style); },
+            [&] { DrawHeadToTail(painter, rect, pair, {{25, 60, "250"}}, style); },
             [&] { DrawSideBySide(painter, rect, pair, style); },
             [&] { DrawDifference(painter, rect, pair, style); },
             [&] { DrawSpectrum(painter, rect, Peptide(), GetPlotRange(Peptide()), single); },
-            [&] { DrawSpectrum(painter, rect, ei[7], {40, 90, 0, 237}, single); },
+            [&] { DrawSpectrum(painter, rect, ei[4], {40, 90, 0, 237}, single); },
             [&] { DrawSpectrum(painter, rect, Peptide(), {52325, 52337, 0, 1000, true, 100}, single); },
             [&] { DrawSpectrum(painter, rect, ei[7], GetLossPlotRange(ei[7]), single); },
             [&] { histogram.Draw(painter, rect, 880, {style.axis, single.labels, Qt::red}); },

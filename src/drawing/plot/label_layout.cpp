@@ -29,12 +29,17 @@ public:
                 return;
             }
             if (Conflict(label, other)) {
-                (std::abs(label.y - baseline) < std::abs(other.y - baseline) ? label : other).visible = false;
+                (Height(label) < Height(other) ? label : other).visible = false;
             }
         }
     }
 
 private:
+    /// Of sticks that are drawn equally long, the more intense peak is the one worth naming.
+    std::pair<double, double> Height(const CPeakLabel& label) const {
+        return {std::abs(label.y - baseline), std::abs(label.intensity)};
+    }
+
     bool Conflict(const CPeakLabel& label, const CPeakLabel& other) const {
         if ((label.y > baseline) != (other.y > baseline)) {
             return false;

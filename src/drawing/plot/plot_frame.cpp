@@ -90,7 +90,7 @@ void PlotFrame::DrawBottomTick(double x, const QString& label, double& previousE
     const double width = metrics.horizontalAdvance(label);
     const double left = x - width / 2;
     if (left >= previousEnd && left + width <= outerRect.right()) {
-        painter.drawText(QPointF(left, axisRect.bottom() + MajorTick() + lineWidth + metrics.ascent()), label);
+        painter.drawText(QPointF(left, axisRect.bottom() + MajorTick() + gap + metrics.ascent()), label);
         previousEnd = left + width + digitWidth / 2;
     }
 }

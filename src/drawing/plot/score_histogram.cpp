@@ -1,5 +1,6 @@
 #include "drawing/plot/score_histogram.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 
@@ -132,7 +133,11 @@ void CScoreHistogram::Draw(QPainter& painter, const QRect& rect, std::optional<i
     }
 }
 
-std::optional<int> CScoreHistogram::HitTest(QPainter& painter, const QRect& rect, QPoint point) const {
+std::optional<int> CScoreHistogram::HitTest(const QFont& font, const QRect& rect, QPoint point) const {
+    // A window cannot be painted on while it handles a click, and only the measures are needed.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font);
     const PlotFrame frame(painter, rect, PlotFrame::Kind::Chart);
     for (std::size_t bin = 0; bin < bins.size() && frame.IsLargeEnough(); ++bin) {
         if (GetBarRect(frame, bin).toRect().contains(point)) {

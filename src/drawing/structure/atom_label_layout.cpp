@@ -98,14 +98,17 @@ AtomLabelLayout::AtomLabelLayout(const QPainter& painter, const QString& text, s
         return capitals;
     };
 
-    const BondSide side = SideOfBonds(bonds);
+    // Water and the hydrogen halides are written with their hydrogens first.
+    static const QRegularExpression hydrogenFirst(R"(^(O|S|F|Cl|Br|I)H\d*$)");
+    const BondSide side = bonds.empty() && hydrogenFirst.match(text).hasMatch() ? BondSide::Right : SideOfBonds(bonds);
     const QString label = TurnAtomLabel(text, side);
     static const QRegularExpression hydride(R"(^([A-Z][a-z]?)(H\d*)([-+^.:].*)?$)");
     const QRegularExpressionMatch parts = hydride.match(label);
     const int stacking = side == BondSide::Neither && parts.hasMatch() ? StackingOf(bonds) : 0;
     if (stacking != 0) {
         clearing = add(parts.captured(1) + parts.captured(3), {0, parts.capturedLength(1)}, 0);
-        add(parts.captured(2), {0, 1}, stacking * (capHeight + shift * 0.6));
+        const bool subscriptBetween = stacking < 0 && parts.capturedLength(2) > 1;
+        add(parts.captured(2), {0, 1}, stacking * (capHeight + shift * (subscriptBetween ? 1.4 : 0.6)));
     } else {
         clearing = add(label, FindSymbol(label, side), 0);
     }

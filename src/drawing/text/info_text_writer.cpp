@@ -76,7 +76,7 @@ void CInfoTextWriter::AddTitle(const QString& text) {
 }
 
 void CInfoTextWriter::AddItemNumber(int number) {
-    Add(QString::number(number) + u'.', {.role = Role::Title});
+    Add(QString::number(number) + ". ", {.role = Role::Title});
 }
 
 void CInfoTextWriter::AddFormula(const QString& formula) {

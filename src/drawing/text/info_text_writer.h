@@ -52,7 +52,8 @@ public:
     void AddText(const QString& text);
     /// A blank follows the title.
     void AddTitle(const QString& text);
-    /// A number that leads an item: in the colour of titles, but not underlined.
+    /// A number that leads an item: in the colour of titles, but not underlined. A blank keeps it from being
+    /// read as the first locant of a name.
     void AddItemNumber(int number);
     void AddFormula(const QString& formula);
     /// Text with the tags <b>, <i>, <sup> and <sub>.

@@ -1,0 +1,276 @@
+#include <gmock/gmock.h>
+
+#include <QBuffer>
+#include <QPdfWriter>
+
+#include "drawing/painting.h"
+#include "drawing/plot/score_histogram.h"
+#include "drawing/plot/spectrum_drawing.h"
+#include "drawing/structure/structure_picture.h"
+#include "samples.h"
+#include "support/locations.h"
+#include "support/qt/printers.h"
+
+namespace zarnms::test {
+namespace {
+
+using testing::ElementsAre;
+
+QStringList ShownLabels(const CSpectrumPlot& plot) {
+    QStringList shown;
+    for (const CPeakLabel& label : plot.Labels()) {
+        if (label.visible) {
+            shown += label.mzText;
+        }
+    }
+    return shown;
+}
+
+/// No label touches another label, a stick or a structure's area, and no stick enters such an area.
+void ExpectNoCollision(const CSpectrumPlot& plot, const std::array<QRectF, 2>& areas) {
+    const double baseline = plot.Frame().Baseline();
+    std::vector<QRectF> taken(areas.begin(), areas.end());
+    EXPECT_FALSE(areas[0].intersects(areas[1]));
+    for (const CPeakLabel& label : plot.Labels()) {
+        if (label.visible) {
+            const QRectF box = label.Box(baseline);
+            EXPECT_TRUE(std::ranges::none_of(taken, [&](const QRectF& other) { return other.intersects(box); })) << label.mz;
+            taken.push_back(box);
+        }
+    }
+    for (const CPeakLabel& label : plot.Labels()) {
+        const QRectF stick = QRectF(QPointF(label.x - 0.5, label.y), QPointF(label.x + 0.5, baseline)).normalized();
+        const QRectF inner = stick.adjusted(0, 0.01, 0, -0.01);
+        EXPECT_TRUE(std::ranges::none_of(taken, [&](const QRectF& other) { return other.intersects(inner); })) << label.mz;
+    }
+}
+
+class Plot : public testing::Test {
+protected:
+    PlottedSpectrum Plotted(std::vector<SpectrumPeak> peaks) const {
+        return PlottedSpectrum::Of(SpectrumOf(std::move(peaks)), range);
+    }
+
+    Canvas canvas{{600, 300}};
+    QRect rect{0, 0, 600, 300};
+    PlotRange range{.xMin = 0, .xMax = 200};
+    PlotStyle style = MakePlotStyle(CCompareResultViewProp(), {}, ColorMode::Color);
+};
+
+TEST_F(Plot, RealSpectraHaveNoCollisionsAndStayInside) {
+    SKIP_WITHOUT_REAL_DATA();
+    style.labelOptions = {true, true, true};
+    for (const char* file : {"library/ei-reference.msp", "library/msms-reference.msp", "import/massbank_five_spectra.msp",
+                             "import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp"}) {
+        const std::vector<CSpectrum> spectra = RealSpectra(file, 120);
+        for (std::size_t i = 1; i < spectra.size(); ++i) {
+            SCOPED_TRACE(spectra[i]->name.toStdString());
+            const QRect area(30, 30, 180 + static_cast<int>(i * 37 % 700), 110 + static_cast<int>(i * 53 % 300));
+            const SpectrumPair pair{spectra[i], spectra[i - 1], GetPlotRange(spectra[i]), GetPlotRange(spectra[i - 1])};
+            Canvas sheet(area.size() + QSize(60, 60));
+            QPainter& painter = sheet.painter;
+
+            const auto first = PlottedSpectrum::Of(pair.upper, pair.upperRange);
+            const auto second = PlottedSpectrum::Of(pair.lower, pair.lowerRange);
+            const CStructurePicture upper(painter, *pair.upper->molecule);
+            const CStructurePicture lower(painter, *pair.lower->molecule);
+            for (const CSpectrumPlot& plot : {CSpectrumPlot(painter, area, first, style),
+                                              CSpectrumPlot::HeadToTail(painter, area, first, second, {}, style),
+                                              CSpectrumPlot::SideBySide(painter, area, first, second, style)}) {
+                ExpectNoCollision(plot, plot.FindFreeAreas(upper, &lower));
+                EXPECT_TRUE(std::ranges::none_of(plot.Labels(), &CPeakLabel::clipped));
+            }
+
+            DrawTitledSpectrum(painter, area, pair.upper, pair.upperRange, style, {pair.upper->name, i % 2 == 0});
+            DrawHeadToTail(painter, area, pair, {}, style);
+            DrawSideBySide(painter, area, pair, style);
+            DrawDifference(painter, area, pair, style);
+            EXPECT_TRUE(area.contains(sheet.Ink()));
+        }
+    }
+}
+
+TEST_F(Plot, DegenerateInputsStayInside) {
+    std::vector<AnnotatedPeak> crowd;
+    for (int i = 0; i < 20'000; ++i) {
+        crowd.push_back({QString::number(50 + i * 0.0371, 'f', 4), QString::number(i * 7919 % 1000), {}, {}});
+    }
+    const CSpectrum spectra[]{{}, SpectrumOf({{50, 999}}), SpectrumOf({{50, 0}}), AccurateSpectrumOf(crowd),
+                              AccurateSpectrumOf({{"x", "1e300", {}, {}}, {"60", "-5", QString(300, u'y'), {}}})};
+    style.labelOptions.name = true;
+    for (const CSpectrum& spectrum : spectra) {
+        for (const PlotRange& shown : {GetPlotRange(spectrum), PlotRange{50, 50, 7, 7}, PlotRange{90, 10},
+                                       PlotRange{500'000, 500'001, 0, 1, true, 10'000}}) {
+            for (const QSize size : {QSize(0, 0), QSize(-5, 40), QSize(40, 30), QSize(400, 200)}) {
+                const QRect area({20, 20}, size);
+                Canvas sheet({440, 240});
+                DrawTitledSpectrum(sheet.painter, area, spectrum, shown, style, {"A caption", true});
+                DrawHeadToTail(sheet.painter, area, {spectrum, {}, shown, shown}, {{9, 50, "1"}, {-1, 5, "1"}}, style);
+                DrawSideBySide(sheet.painter, area, {{}, spectrum, shown, shown}, style);
+                DrawDifference(sheet.painter, area, {spectrum, spectrum, shown, shown}, style);
+                EXPECT_TRUE(sheet.Ink().isEmpty() || (!area.isEmpty() && area.contains(sheet.Ink())));
+            }
+        }
+    }
+}
+
+TEST_F(Plot, TheTallerPeakKeepsItsLabelAndTheThresholdCounts) {
+    range.plotOption = 5;
+    const CSpectrumPlot plot(canvas.painter, rect,
+                             Plotted({{20, 49}, {40, 50}, {80, 500}, {81, 501}, {120, 300}, {122, 300}, {201, 999}}), style);
+    EXPECT_THAT(ShownLabels(plot), ElementsAre("40", "81", "120"));
+    EXPECT_EQ(plot.Labels().size(), 6U);
+}
+
+TEST_F(Plot, ALabelAtTheEdgeNarrowsThePlotAndLeavesOneHotSpot) {
+    const CSpectrum spectrum = AccurateSpectrumOf({{"199.98765", "999", {}, {}}});
+    EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}), ElementsAre("199.98765"));
+
+    PeakHotSpotList spots;
+    const QRect data = DrawSpectrum(canvas.painter, rect, spectrum, range, style, &spots);
+    EXPECT_LT(data.width(), PlotFrame(canvas.painter, rect, PlotFrame::Kind::Upright).DataRect().width());
+    ASSERT_EQ(spots.size(), 1U);
+    EXPECT_TRUE(spots[0].rect.contains(data.right(), data.center().y()));
+}
+
+TEST_F(Plot, ALossAxisCountsFromTheReferenceAndTallPeaksAreClipped) {
+    range = {.xMin = -100, .xMax = 10, .yMin = 20, .yMax = 500, .referenceMass = 150};
+    const CSpectrumPlot plot(canvas.painter, rect, Plotted({{100, 10}, {132, 999}, {150, 400}}), style);
+    EXPECT_THAT(ShownLabels(plot), ElementsAre("-18", "0"));
+    EXPECT_TRUE(plot.Labels()[0].clipped && !plot.Labels()[1].clipped);
+    EXPECT_EQ(plot.Labels()[0].y, plot.Frame().DataRect().top());
+}
+
+TEST_F(Plot, AShiftSplitsItsPeak) {
+    const auto plot = CSpectrumPlot::HeadToTail(canvas.painter, rect, {{}, range}, Plotted({{50, 500}}), {{0, 30, "64"}}, style);
+    std::vector<std::tuple<double, double, ShiftKind>> sticks;
+    for (const CPeakLabel& label : plot.Labels()) {
+        sticks.emplace_back(label.mz, label.intensity, label.shiftKind);
+    }
+    EXPECT_THAT(sticks, ElementsAre(std::tuple(50, -500, ShiftKind::ShiftedFrom), std::tuple(50, -350, ShiftKind::None),
+                                    std::tuple(64, -150, ShiftKind::ShiftedPart)));
+    plot.Draw();
+    for (const PeakColor place : {PeakColor::Second, PeakColor::Shifted, PeakColor::Removed}) {
+        EXPECT_GT(canvas.CountPixels(ToQColor(style.peakColors[place])), 10);
+    }
+}
+
+TEST_F(Plot, CommonPeaksStandSideBySideOrCancel) {
+    const auto first = Plotted({{50, 500}, {100, 300}, {120, 40}});
+    const auto second = Plotted({{50, 500}, {100, 400}, {150, 200}});
+    const auto pair = CSpectrumPlot::SideBySide(canvas.painter, rect, first, second, style);
+    EXPECT_EQ(pair.Labels()[0].side, PeakSide::First);
+    EXPECT_EQ(pair.Labels()[1].x - pair.Labels()[0].x, 2);
+
+    std::vector<std::pair<double, PeakSide>> remainders;
+    const auto difference = CSpectrumPlot::Difference(canvas.painter, rect, first, second, style);
+    for (const CPeakLabel& label : difference.Labels()) {
+        remainders.emplace_back(label.intensity, label.side);
+        EXPECT_EQ(label.y > difference.Frame().Baseline(), label.intensity < 0);
+    }
+    EXPECT_THAT(remainders, ElementsAre(std::pair(-100, PeakSide::Both), std::pair(40, PeakSide::First),
+                                        std::pair(-200, PeakSide::Second)));
+}
+
+TEST_F(Plot, ThePrecursorMarkIsFilledOnlyUnderAPeak) {
+    const auto inkWith = [&](double precursor) {
+        Canvas sheet(rect.size());
+        PlottedSpectrum plotted = Plotted({{103, 999}});
+        plotted.precursorMz = precursor;
+        CSpectrumPlot(sheet.painter, rect, plotted, style).Draw();
+        return sheet.CountPixels(style.axis);
+    };
+    EXPECT_GT(inkWith(103.4), inkWith(103.6) + 5);
+}
+
+TEST_F(Plot, APrinterGetsOneInchMarginsAndNoHotSpots) {
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter printer(&file);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setResolution(600);
+    QPainter painter(&printer);
+    SelectPointFont(painter, 9);
+    const QRect page = GetPrintableRect(printer);
+    EXPECT_EQ(page.size(), QSize(3900, 5400));
+
+    PeakHotSpotList spots;
+    EXPECT_FALSE(DrawSpectrum(painter, page, SpectrumOf({{50, 999}}), range, style, &spots).isEmpty());
+    EXPECT_TRUE(spots.empty());
+}
+
+TEST(PeakAnnotation, GivesLabelClassAndColor) {
+    const struct {
+        AnnotatedPeak peak;
+        const char *both, *value;
+        IonClass ionClass;
+        std::optional<PeakColor> dizu, glycan;
+    } cases[]{
+        {{{}, {}, "b3=H2O/0.2", {}}, "b3=H2O", "H2O", IonClass::Plain, PeakColor::Peptide, PeakColor::Peptide},
+        {{{}, {}, "Y1", {}}, "Y1", "", IonClass::Plain, PeakColor::Glycopeptide, PeakColor::Glycopeptide},
+        {{{}, {}, "*y5", {}}, "", "", IonClass::Uncertain, {}, {}},
+        {{{}, {}, "123.4", {}}, "", "", IonClass::Plain, {}, {}},
+        {{{}, {}, "C6H5\tx", u'x'}, "C6H5", "", IonClass::Flagged, {}, {}},
+        {{{}, {}, "&Hex/?", {}}, "&Hex", "", IonClass::Plain, PeakColor::DizuUncertain, PeakColor::GlycanComplex},
+    };
+    for (const auto& [peak, both, value, ionClass, dizu, glycan] : cases) {
+        SCOPED_TRACE(peak.annotation.toStdString());
+        EXPECT_EQ(GetLabelAnnotation(peak, {false, true, true}), both);
+        EXPECT_EQ(GetLabelAnnotation(peak, {false, false, true}), value);
+        EXPECT_EQ(GetIonClass(peak), ionClass);
+        EXPECT_EQ(GetAnnotationColor(peak, true), dizu);
+        EXPECT_EQ(GetAnnotationColor(peak, false), glycan);
+    }
+}
+
+TEST(PeakLabel, SplitsIonsIntoScripts) {
+    const std::tuple<const char*, LabelOptions, const char*> cases[]{
+        {"y5^2", {true, true}, "y|5|2| 523.3"},  {"a2^+", {true, true}, "a|2||+ 523.3"},
+        {"p-H2O", {true, true}, "p-H2O 523.3|||"}, {"y5^2", {false, true}, "y5^2|||"},
+        {"", {false, true}, "523.3|||"},         {"", {false}, "|||"}};
+    for (const auto& [annotation, options, parts] : cases) {
+        CPeakLabel label;
+        label.mzText = "523.3";
+        label.annotation = annotation;
+        label.SetText(options);
+        EXPECT_EQ(QStringList({label.mainText, label.subscript, label.superscript, label.suffix}).join(u'|'), parts);
+    }
+}
+
+TEST(NiceAxisStep, StepsAreOneTwoOrFive) {
+    EXPECT_EQ(NiceAxisStep(0, 1000, 100, 5)->step, 500);
+    EXPECT_EQ(NiceAxisStep(0, 50, 100, 11)->step, 10);
+    const AxisTicks ticks = *NiceAxisStep(5, 105, 200, 11);
+    EXPECT_EQ(std::tuple(ticks.step, ticks.first, ticks.firstPixelOffset, ticks.count), std::tuple(10, 10, 10, 10));
+    EXPECT_FALSE(NiceAxisStep(3, 3, 100, 5));
+}
+
+TEST(ScoreHistogram, CountsDownFromTheBestScore) {
+    CScoreHistogram chart;
+    CHistogramViewProp settings;
+    ASSERT_TRUE(chart.Fill(std::vector{1000, 976, 975, 826, 1001, 0}, settings));
+    EXPECT_THAT(chart.Bins(), ElementsAre(2, 1, 0, 0, 0, 0, 1));
+    EXPECT_EQ(chart.LowLimit(), 800);
+    EXPECT_FALSE(chart.Fill({}, settings));
+    settings.barWidth = 0;
+    EXPECT_FALSE(chart.Fill(std::vector{900}, settings));
+}
+
+TEST(ScoreHistogram, HighlightsAndHitsOnlyTheBarOfAScore) {
+    CScoreHistogram chart;
+    CHistogramViewProp settings;
+    settings.barWidth = 350;
+    chart.Fill(std::vector{900, 20}, settings);
+    const QRect rect(0, 0, 3000, 150);
+    Canvas none(rect.size());
+    chart.Draw(none.painter, rect, {}, {Qt::black, Qt::blue, Qt::red});
+    EXPECT_EQ(none.CountPixels(Qt::red), 0);
+
+    Canvas selected(rect.size());
+    chart.Draw(selected.painter, rect, 20, {Qt::white, Qt::white, Qt::red});
+    EXPECT_EQ(chart.HitTest(selected.painter.font(), rect, selected.Ink().center()), 300);
+    EXPECT_FALSE(chart.HitTest(selected.painter.font(), rect, {1500, selected.Ink().center().y()}));
+}
+
+}  // namespace
+}  // namespace zarnms::test
