@@ -62,6 +62,7 @@ void LayOut(RDKit::RWMol& graph) {
     }
     ops::assignStereochemistry(graph, true, true);
     RDDepict::compute2DCoords(graph, nullptr, true);
+    RDDepict::straightenDepiction(graph, -1, /*minimizeRotation=*/true);
     RDKit::WedgeMolBonds(graph, &graph.getConformer());
 }
 
