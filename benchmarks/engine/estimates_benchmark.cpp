@@ -37,7 +37,7 @@ struct Case {
 std::vector<Case> Queries(const Library& library) {
     std::map<std::string_view, const Summary*> byKey;
     for (const Summary& summary : library.Catalogue())
-        byKey[summary.InchiKey().substr(0, 14)] = &summary;
+        byKey[summary.InchiKey().substr(0, inchiKeySkeletonLength)] = &summary;
     const std::string answers = ReadFile(test::RealData("library/ei-answers.tsv"));
     const auto rows = TableRows(answers);
     std::vector<Case> cases;

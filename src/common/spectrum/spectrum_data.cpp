@@ -5,10 +5,11 @@
 #include "common/text/number_text.h"
 #include "engine/api/spectrum_buffer.h"
 
+#include "chem/cas_number.h"
+
 namespace zarnms {
 namespace {
 
-constexpr std::uint32_t firstPseudoCasNumber = 0xFD050F80;
 constexpr char definedRi = 'S';
 
 QString ColumnLabel(int columnType) {
@@ -54,7 +55,7 @@ QString RetentionIndexEntry::Format() const {
 }
 
 bool IsCasNumber(std::uint32_t number) {
-    return number != 0 && number < firstPseudoCasNumber;
+    return chem::IsCasNumber(number);
 }
 
 bool CSpectrumData::HasCasNumber() const {
