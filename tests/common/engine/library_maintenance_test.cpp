@@ -1,0 +1,98 @@
+#include "common/engine/library_maintenance.h"
+
+#include "base/files.h"
+#include "common/engine/library_indexes.h"
+#include "common/engine/spectrum_texts.h"
+#include "common/engine/structure_access.h"
+#include "common/engine/structure_search.h"
+#include "engine_test.h"
+
+namespace zarnms::test {
+namespace {
+
+using LibraryMaintenanceTest = EngineTest;
+
+TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
+    ASSERT_TRUE(CreateLibrary(engine, "Own"));
+    EXPECT_TRUE(CreateLibrary(engine, "OWN"));
+    for (const CSpectrum& original : {Read("mainlib", tolueneId), Read("zarn_msms", 1)}) {
+        CSpectrum stored = original;
+        ASSERT_TRUE(AddSpectrumToLibrary(engine, stored, "own"));
+        EXPECT_EQ(engine.libraries.GetSourceName(stored->locator), "own");
+        EXPECT_EQ(stored->peaks, original->peaks);
+        EXPECT_EQ(stored->annotatedPeaks, original->annotatedPeaks);
+        EXPECT_EQ(stored->synonyms, original->synonyms);
+        EXPECT_EQ(stored->retentionIndexes, original->retentionIndexes);
+        EXPECT_EQ(FormulaFromMolecule(stored->molecule).formula, original->formula);
+    }
+    ASSERT_TRUE(DeleteSpectrumFromLibrary(engine, Read("own", 1)));
+    EXPECT_THAT(events, ElementsAre("library Own", "added 1", "added 2", "removed 1"));
+    const LibraryStatistics statistics = GetLibraryStatistics(engine, engine.libraries.FindByName("own"));
+    EXPECT_THAT((std::array{statistics.count, statistics.firstId, statistics.lastId}), ElementsAre(1, 2, 2));
+    ReportLibraryAddition(engine, "own", 2);
+    EXPECT_THAT(TakeMessages(), ElementsAre("2 spectra were added to the library \"own\".\n Total number of spectra 1."));
+
+    ASSERT_TRUE(DeleteLibrary(engine, "userlib"));
+    EXPECT_FALSE(fs::exists(folder / "userlib"));
+    EXPECT_EQ(Read("own", 2)->name, "Caffeine");
+}
+
+TEST_F(LibraryMaintenanceTest, RefusesNamesThatAreNoNewFolder) {
+    for (const char* name : {"", ".", "..", "../outside", "a/b", "two\rlines", "sources"}) {
+        EXPECT_FALSE(CreateLibrary(engine, name)) << name;
+        EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("cannot create library")));
+    }
+    EXPECT_TRUE(fs::exists(folder / "sources/mainlib.msp"));
+    EXPECT_EQ(engine.libraries.Count(), 4);
+}
+
+TEST_F(LibraryMaintenanceTest, TheReferenceLibrariesCannotBeChanged) {
+    CSpectrum toluene = Read("mainlib", tolueneId);
+    EXPECT_FALSE(AddSpectrumToLibrary(engine, toluene, "zarn_msms"));
+    EXPECT_FALSE(DeleteSpectrumFromLibrary(engine, toluene));
+    EXPECT_FALSE(DeleteLibrary(engine, "mainlib"));
+    EXPECT_FALSE(ReplaceLibrarySpectrum(engine, toluene->locator, "checked"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("cannot add"), Mentions("cannot delete spectrum"),
+                                            Mentions("cannot delete the library")));
+    EXPECT_EQ(Read("mainlib", tolueneId), toluene);
+    EXPECT_THAT(events, IsEmpty());
+}
+
+TEST_F(LibraryMaintenanceTest, AnEvaluationLibraryKeepsALogWithEachSpectrum) {
+    folder.Build("checked", engine::LibraryKind::Evaluation, userLibraryText);
+    engine.UpdateLibraryList();
+    CSpectrum added = Import(unknownToluene);
+    ASSERT_TRUE(AddNamedSpectrumToLibrary(engine, added, "checked", "$:32Added\tfirst line"));
+    ASSERT_TRUE(ReplaceLibrarySpectrum(engine, added->locator, "$:32Accepted\tsecond line"));
+    EXPECT_THAT(ReadSpectrumComment(added->locator),
+                UnorderedElementsAre(Mentions("first line"), Mentions("second line")));
+
+    CSpectrum edited = Read("checked", 1);
+    edited.MakeUnique().name = "Propanone";
+    const auto stored = StoreSearchSpectrum(edited, "$:32Edited\trenamed", edited->locator);
+    EXPECT_EQ(ReadSpectrum(engine, stored.value()).value()->name, "Propanone");
+}
+
+TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
+    ProgressRecorder progress;
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    CSpectrum caffeine = Read("zarn_msms", 1);
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, caffeine, "own"));
+    EXPECT_THAT(GetIndexableLibraries(engine), Contains("own"));
+
+    using enum LibraryIndex;
+    for (const LibraryIndex index : {Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives}) {
+        EXPECT_EQ(BuildLibraryIndex(engine, caffeine->locator.libraryIndex, index, OpenProgress("Indexing").get()), 0)
+            << static_cast<int>(index);
+    }
+    EXPECT_THAT(progress.positions, Not(IsEmpty()));
+    EXPECT_TRUE(HasNameIndex(engine, "own"));
+    EXPECT_TRUE(HasAccurateMassIndex(engine, "own"));
+    EXPECT_FALSE(HasNameIndex(engine, "replib"));
+
+    UpdateStructureIndexes(engine);
+    EXPECT_EQ(CountLibraryStructureVectors(engine, "own"), 1);
+}
+
+}  // namespace
+}  // namespace zarnms::test
