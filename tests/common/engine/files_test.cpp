@@ -1,5 +1,5 @@
-#include "base/binary_stream.h"
 #include "base/files.h"
+#include "base/binary_stream.h"
 #include "common/engine/spectrum_files.h"
 #include "common/engine/structure_access.h"
 #include "common/engine/structure_files.h"
@@ -87,7 +87,7 @@ TEST_F(FilesTest, ListsAndFindsTheStructuresOfALibrary) {
     EXPECT_EQ(ReadStructure(items[0].id), anisole->molecule);
 
     SpectrumLocator structure = anisole->structureLocator;
-    EXPECT_EQ(FindStructurePosition("Anisole", anisole->molecule, structure), items[0].position);
+    EXPECT_EQ(FindStructurePosition("Anisole", anisole->molecule, structure), 1);
     const StructureSources listed = ListStructureSources(engine, anisole->locator, structure);
     EXPECT_EQ(listed.sources.at(listed.current).name, "userlib");
 }

@@ -30,7 +30,8 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     const LibraryStatistics statistics = GetLibraryStatistics(engine, engine.libraries.FindByName("own"));
     EXPECT_THAT((std::array{statistics.count, statistics.firstId, statistics.lastId}), ElementsAre(1, 2, 2));
     ReportLibraryAddition(engine, "own", 2);
-    EXPECT_THAT(TakeMessages(), ElementsAre("2 spectra were added to the library \"own\".\n Total number of spectra 1."));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("2 spectra were added to the library \"own\".\n Total number of spectra 1."));
 
     ASSERT_TRUE(DeleteLibrary(engine, "userlib"));
     EXPECT_FALSE(fs::exists(folder / "userlib"));
@@ -67,10 +68,12 @@ TEST_F(LibraryMaintenanceTest, AnEvaluationLibraryKeepsALogWithEachSpectrum) {
     EXPECT_THAT(ReadSpectrumComment(added->locator),
                 UnorderedElementsAre(Mentions("first line"), Mentions("second line")));
 
-    CSpectrum edited = Read("checked", 1);
-    edited.MakeUnique().name = "Propanone";
-    const auto stored = StoreSearchSpectrum(edited, "$:32Edited\trenamed", edited->locator);
-    EXPECT_EQ(ReadSpectrum(engine, stored.value()).value()->name, "Propanone");
+    const auto stored = StoreSearchSpectrum(Import(unknownToluene), "$:32Identified\tas toluene", added->locator);
+    EXPECT_EQ(engine.libraries.GetSourceName(stored.value()), "checked");
+    EXPECT_THAT(ReadSpectrumComment(*stored), ElementsAre(Mentions("as toluene")));
+
+    EXPECT_EQ(StoreSearchSpectrum(added, "", {999, 0, 0}), added->locator);
+    EXPECT_THAT(TakeMessages(), ElementsAre("Failed"));
 }
 
 TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {

@@ -20,8 +20,8 @@ protected:
 
     void Choose(SpectrumSearchType type) {
         options.type = type;
-        engine.libraries.SetSearchOrder(IsTandemSearch(type) ? QStringList{"zarn_msms"} : QStringList{"mainlib", "replib"},
-                                        SearchKind::Spectrum);
+        engine.libraries.SetSearchOrder(
+            IsTandemSearch(type) ? QStringList{"zarn_msms"} : QStringList{"mainlib", "replib"}, SearchKind::Spectrum);
     }
 
     QStringList Search(const CSpectrum& query) { return NamesOf(SearchLibrary(engine, query).value().hits); }
@@ -98,7 +98,8 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
 }
 
 TEST_F(LibrarySearchTest, AHybridSearchExplainsTheMassDifference) {
-    for (const auto& [type, query, analogue] : {std::tuple(EiHybrid, toluene, "Benzene"), {MsMsHybrid, caffeine, "Theophylline"}}) {
+    for (const auto& [type, query, analogue] :
+         {std::tuple(EiHybrid, toluene, "Benzene"), {MsMsHybrid, caffeine, "Theophylline"}}) {
         Choose(type);
         const CSearchResult result = SearchLibrary(engine, query).value();
         const auto hit = NamesOf(result.hits).indexOf(analogue);
@@ -110,16 +111,30 @@ TEST_F(LibrarySearchTest, AHybridSearchExplainsTheMassDifference) {
 }
 
 TEST_F(LibrarySearchTest, AGlycopeptideSearchGivesEachHitAllThreeScores) {
-    Choose(MsMs);
+    const auto entry = [](const char* name, const char* peaks) {
+        return fmt::format("Name: {}\nPrecursorMZ: 900.4\nIon_mode: P\nNum Peaks: 4\n{}\n", name, peaks);
+    };
+    // The first has none of the query's sequence ions, so that it is no hit by that score.
+    const char* otherPeptide = "204.087 999 \"Y1\"\n366.14 500 \"Y2\"\n410.2 300 \"y3\"\n523.3 200 \"y4\"\n";
+    const char* samePeptide = "204.087 400 \"Y1\"\n292.1 999 \"Y2\"\n430.2 300 \"y3\"\n543.3 200 \"y4\"\n";
+    folder.Build("glyco", engine::LibraryKind::Tandem, entry("Other", otherPeptide) + entry("Same", samePeptide));
+    engine.UpdateLibraryList();
+    const CSpectrum query = Import(entry("Query", "204.087 999\n366.14 500\n430.2 300\n543.3 200\n"));
+    engine.libraries.SetSearchOrder({"glyco"}, SearchKind::Spectrum);
+    options.type = MsMs;
     options.peptideSearch = options.glycopeptideSearch = true;
-    const auto firstScores = [&](int mainScore) {
+
+    const auto scoresOfSame = [&](int mainScore) {
         options.glycoMainScore = mainScore;
-        const HitScoreRecord scores = SearchLibrary(engine, caffeine).value().scores.at(0);
+        const CSearchResult result = SearchLibrary(engine, query).value();
+        const HitScoreRecord& scores = result.scores.at(NamesOf(result.hits).indexOf("Same"));
+        EXPECT_NE(scores.peakStatisticsA, decltype(scores.peakStatisticsA){});
         return std::array{scores.match, scores.score4, scores.score5};
     };
-    const auto [sequence, glycan, both] = firstScores(0);
-    EXPECT_GT(both, 0);
-    EXPECT_THAT(firstScores(2), ElementsAre(both, sequence, glycan));
+    const auto [sequence, glycan, both] = scoresOfSame(0);
+    EXPECT_GT(sequence, glycan);
+    EXPECT_THAT(scoresOfSame(1), ElementsAre(glycan, sequence, both));
+    EXPECT_THAT(scoresOfSame(2), ElementsAre(both, sequence, glycan));
 }
 
 TEST_F(LibrarySearchTest, FailureIsToldAndCancellingIsNot) {
@@ -164,6 +179,7 @@ TEST_F(LibrarySearchTest, EstimatesFromASpectrumAndItsHits) {
 
 TEST_F(LibrarySearchTest, AStructureSearchPutsHomologuesFirst) {
     const CSpectrum hexane = Read("mainlib", hexaneId);
+    options.showHomologues = false;
     CSearchResult result = StructureSimilaritySearch(engine, hexane).value();
     EXPECT_EQ(result.title, "Structure: Hexane");
     EXPECT_THAT(NamesOf(result.hits).mid(0, 2), ElementsAre("Hexane", "Heptane"));
@@ -198,7 +214,8 @@ TEST_F(LibrarySearchTest, EditedWeightsAreKeptOnlyWhenConfirmed) {
     EXPECT_THAT(TakeMessages(), ElementsAre("No groups found."));
 }
 
-HybridAnnotation Annotation(const char* formula, const char* difference, int doubledUnsaturation, int ri, int frequency) {
+HybridAnnotation Annotation(const char* formula, const char* difference, int doubledUnsaturation, int ri,
+                            int frequency) {
     HybridAnnotation record{};
     SetFieldText(record.predictedFormula, formula);
     SetFieldText(record.formulaDifference, difference);

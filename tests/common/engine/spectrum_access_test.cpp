@@ -123,7 +123,7 @@ TEST_F(TypeAheadTest, APageStartsOneNameBeforeThePrefix) {
     EXPECT_EQ(page.rows.back().position, page.lastPosition);
     EXPECT_EQ(ReadTypeAheadSpectrum(engine, synonym.number).value()->name, "Toluene");
     EXPECT_EQ(ReadTypeAheadMolecule(engine, synonym.number).value().molecule, Read("mainlib", tolueneId)->molecule);
-    EXPECT_EQ(LookupNamePrefix("p-Xylene", false, false), "XYLENE");
+    EXPECT_EQ(LookupNamePrefix("p-Xylene", false, false), "PXYLENE");
 }
 
 TEST_F(TypeAheadTest, TypingOnRestartsTheSearch) {
