@@ -13,6 +13,11 @@
 
 // Whatever the bytes, a reader may fail only by throwing `Error`.
 
+/// RDKit's parser loses the atoms it has made when it throws on a malformed table.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libRDKit";
+}
+
 namespace zarnms::test {
 
 /// What was read must also survive an export with its peaks.

@@ -19,7 +19,6 @@
 namespace zarnms::formats {
 namespace {
 
-constexpr double secondsPerMinute = 60;
 constexpr int minuteDecimals = 5;
 
 /// What other programs write where they have no value.

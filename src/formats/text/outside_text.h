@@ -11,6 +11,7 @@
 namespace zarnms::formats {
 
 inline constexpr std::string_view lineEnd = "\r\n";
+inline constexpr double secondsPerMinute = 60;
 
 std::string_view WithoutByteOrderMark(std::string_view text);
 

@@ -10,8 +10,6 @@
 namespace zarnms::formats {
 namespace {
 
-constexpr double secondsPerMinute = 60;
-
 class ScanHandler : public XmlHandler {
 public:
     void Start(std::string_view name, const XmlAttributes& attributes) override {

@@ -9,11 +9,14 @@ namespace {
 
 /// A duration such as "PT353.4S" or "PT5M53.4S", in minutes.
 double Minutes(std::string_view duration) {
-    constexpr double sixty = 60;
+    constexpr double minutesPerHour = 60;
     duration.remove_prefix(duration.find('T') + 1);
     double minutes = 0;
     while (const auto number = TakeNumber<double>(duration)) {
-        minutes += duration.starts_with('H') ? *number * sixty : duration.starts_with('M') ? *number : *number / sixty;
+        if (duration.starts_with('H'))
+            minutes += *number * minutesPerHour;
+        else
+            minutes += duration.starts_with('M') ? *number : *number / secondsPerMinute;
         duration.remove_prefix(duration.empty() ? 0 : 1);
     }
     return minutes;
