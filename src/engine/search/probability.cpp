@@ -15,11 +15,11 @@ struct Calibration {
 
 Calibration CalibrationOf(SearchType type) {
     switch (type) {
-        case SearchType::Tandem: return {70, 0};
+        case SearchType::Tandem: return {60, -100};
         case SearchType::HighResolution:
-        case SearchType::TandemHybrid: return {60, 500};
-        case SearchType::Normal: return {22, 600};
-        default: return {22, 600};
+        case SearchType::TandemHybrid: return {42, 550};
+        case SearchType::Normal: return {23, 550};
+        default: return {29, 600};
     }
 }
 
@@ -39,9 +39,9 @@ void ScoresToProbabilities(SearchType type, std::span<double> scores) {
 
 int InLibraryFactor(double best, double runnerUp) {
     // A logistic fit to searches made with and without the unknown's compound in the library.
-    constexpr double evenScore = 880;
-    constexpr double perPoint = 1.0;
-    constexpr double perPointOfLead = 1.0;
+    constexpr double evenScore = 906;
+    constexpr double perPoint = 0.98;
+    constexpr double perPointOfLead = 1.15;
     return static_cast<int>(std::lround(perPoint * (best - evenScore) + perPointOfLead * (best - runnerUp)));
 }
 

@@ -1,0 +1,147 @@
+// The time of whole EI searches through the engine's entry point, beside a plain loop over the same spectra.
+// usage: search_benchmark LIBRARY... [benchmark options]; each library lies in a folder of its own.
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/library/library.h"
+#include "engine/search/known_unknowns.h"
+#include "engine/search/search_client.h"
+
+namespace zarnms::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Region = EngineSearchOptions;
+
+const std::vector<test::KnownUnknown>& Unknowns() {
+    static const auto unknowns = test::ReadKnownUnknowns("ei");
+    return unknowns;
+}
+
+/// Spread over the whole set, however few are taken.
+const formats::Spectrum& Unknown(std::size_t turn) {
+    constexpr std::size_t stride = 101;
+    return Unknowns()[turn * stride % Unknowns().size()].spectrum;
+}
+
+double ResidentMegabytes() {
+    const std::string status = ReadFile("/proc/self/status");
+    constexpr std::string_view key = "VmRSS:";
+    return std::stod(status.substr(status.find(key) + key.size())) / 1024;
+}
+
+Region WithoutPresearch(Region options) {
+    options.singlePass = 1;
+    return options;
+}
+
+Region WithFastPresearch(Region options) {
+    options.fastPresearch = 1;
+    return options;
+}
+
+/// With as many iterations as unknowns the time is the mean over all of them.
+void Search(benchmark::State& state, const fs::path& folder, Region options) {
+    test::SearchClient client(folder.parent_path());
+    // Maps the files, as a few minutes of work would.
+    for (std::size_t turn = 0; turn < static_cast<std::size_t>(state.max_iterations); ++turn)
+        client.Search(Unknown(turn), options);
+    std::size_t turn = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client.Search(Unknown(turn++), options));
+    state.counters["resident MB"] = ResidentMegabytes();
+}
+
+/// Not a time: how often the presearch keeps the first hit of the exhaustive search.
+void PresearchRecall(benchmark::State& state, const fs::path& folder) {
+    test::SearchClient client(folder.parent_path());
+    const auto firstHit = [&client](const formats::Spectrum& unknown, const Region& options) {
+        return client.Search(unknown, options) > 0 ? client.hits[0].number.Get() : 0;
+    };
+    const Region normal = test::DefaultSearchRegion();
+    std::size_t turn = 0;
+    double keptByDefault = 0;
+    double keptByFast = 0;
+    for (auto _ : state) {
+        const formats::Spectrum& unknown = Unknown(turn++);
+        const int best = firstHit(unknown, WithoutPresearch(normal));
+        keptByDefault += firstHit(unknown, normal) == best;
+        keptByFast += firstHit(unknown, WithFastPresearch(normal)) == best;
+    }
+    state.counters["default %"] = {100 * keptByDefault, benchmark::Counter::kAvgIterations};
+    state.counters["fast %"] = {100 * keptByFast, benchmark::Counter::kAvgIterations};
+}
+
+/// One thread takes the dot product with every spectrum, all weighted and normalised beforehand, and keeps the best.
+void PlainLoop(benchmark::State& state, const fs::path& folder) {
+    const auto weigh = [](const formats::Peak& peak) {
+        return std::sqrt(static_cast<float>(peak.abundance)) * peak.mz;
+    };
+    std::vector<std::uint16_t> masses;
+    std::vector<float> weights;
+    std::vector<std::size_t> ends;
+    Library(folder).ForEach([&](int, const formats::Spectrum& spectrum) {
+        float squares = 0;
+        for (const formats::Peak& peak : spectrum.peaks)
+            squares += weigh(peak) * weigh(peak);
+        for (const formats::Peak& peak : spectrum.peaks) {
+            masses.push_back(static_cast<std::uint16_t>(peak.mz));
+            weights.push_back(weigh(peak) / std::sqrt(squares));
+        }
+        ends.push_back(masses.size());
+    });
+
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        std::vector<float> unknown(std::numeric_limits<std::uint16_t>::max() + 1);
+        for (const formats::Peak& peak : Unknown(turn++).peaks)
+            unknown.at(peak.mz) = weigh(peak);
+        float best = 0;
+        for (std::size_t i = 0; const std::size_t end : ends) {
+            float product = 0;
+            for (; i < end; ++i)
+                product += unknown[masses[i]] * weights[i];
+            best = std::max(best, product);
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+
+void Register(const fs::path& folder) {
+    const int spectra = Library(folder).Count();
+    const auto add = [&](std::string_view name, std::size_t iterations, auto function, auto... arguments) {
+        benchmark::RegisterBenchmark(fmt::format("{}/{}", name, spectra).c_str(), function, folder, arguments...)
+            ->Iterations(static_cast<benchmark::IterationCount>(iterations))
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    const std::size_t all = Unknowns().size();
+    constexpr std::size_t some = 100;
+    const Region normal = test::DefaultSearchRegion();
+    add("Normal", all, Search, normal);
+    add("NormalFast", all, Search, WithFastPresearch(normal));
+    add("NormalPresearchOff", some, Search, WithoutPresearch(normal));
+    add("NeutralLoss", some, Search, test::DefaultSearchRegion(Region::Type::neutralLoss));
+    add("Hybrid", some, Search, test::DefaultSearchRegion(Region::Type::hybrid));
+    add("HybridPresearchOff", some, Search, WithoutPresearch(test::DefaultSearchRegion(Region::Type::hybrid)));
+    add("PlainLoop", some, PlainLoop);
+    add("PresearchRecall", all, PresearchRecall);
+}
+
+}  // namespace
+}  // namespace zarnms::engine
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc < 2 || !zarnms::test::HasRealData()) {
+        fmt::print(stderr, "usage: search_benchmark LIBRARY...\nThe unknowns are read from {}.\n",
+                   zarnms::test::RealData("library").string());
+        return 2;
+    }
+    for (int i = 1; i < argc; ++i)
+        zarnms::engine::Register(std::filesystem::canonical(argv[i]));
+    benchmark::RunSpecifiedBenchmarks();
+}
