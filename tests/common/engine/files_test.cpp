@@ -1,10 +1,14 @@
 #include "base/files.h"
+#include <ranges>
+
 #include "base/binary_stream.h"
+#include "common/engine/library_maintenance.h"
 #include "common/engine/spectrum_files.h"
 #include "common/engine/structure_access.h"
 #include "common/engine/structure_files.h"
 #include "engine/api/hit_entry.h"
 #include "engine_test.h"
+#include "support/locations.h"
 
 namespace zarnms::test {
 namespace {
@@ -104,6 +108,32 @@ TEST_F(FilesTest, AUserStructureTravelsInAStream) {
     EXPECT_EQ(engine.libraries.GetSourceName(spectrum->locator), "History");
     EXPECT_EQ(FormulaFromMolecule(ReadStructure(spectrum->structureLocator).value()).formula, "C7H8O");
     EXPECT_FALSE(fs::exists(folder / "$hist$.mol"));
+}
+
+TEST_F(FilesTest, TheSpectraOfOtherProgramsSurviveAUserLibrary) {
+    SKIP_WITHOUT_REAL_DATA();
+    constexpr std::size_t entriesPerFile = 5;
+    int stored = 0;
+    for (const auto& file : fs::directory_iterator(RealData("import"))) {
+        const auto isOfType = [&](const char* extension) { return HasExtension(file, extension); };
+        if (std::ranges::any_of(std::array{".tsv", ".mol", ".sdf", ".kcf"}, isOfType))
+            continue;
+        SCOPED_TRACE(file.path().string());
+        const std::vector<ImportItem> items = ScanSpectrumFile(engine, FromPath(file));
+        for (const ImportItem& item : items | std::views::take(entriesPerFile)) {
+            const CSpectrum imported = ImportFileSpectrum(engine, FromPath(file), item.id.recordNumber).value();
+            CSpectrum copy = imported;
+            ASSERT_TRUE(AddSpectrumToLibrary(engine, copy, "userlib"));
+            EXPECT_EQ(copy->name, imported->name);
+            EXPECT_EQ(copy->comment, imported->comment);
+            EXPECT_EQ(copy->peaks, imported->peaks);
+            EXPECT_EQ(copy->annotatedPeaks, imported->annotatedPeaks);
+            EXPECT_EQ(copy->precursorMz, imported->precursorMz);
+            ++stored;
+        }
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+    }
+    EXPECT_GT(stored, 0);
 }
 
 }  // namespace
