@@ -103,6 +103,11 @@ public:
     /// The name under which the user signs evaluations.
     QString evaluator;
 
+    /// Another program has asked for an unattended run: searches write the result files and open no window.
+    bool automation = false;
+    /// Searches add their hits to the hit log.
+    bool logHits = false;
+
 protected:
     template <typename Document>
     Document& AddDocument() {
