@@ -1,0 +1,15 @@
+#pragma once
+
+#include "common/spectrum/spectrum_locator.h"
+
+#include <span>
+
+namespace zarnms {
+
+class Workbench;
+
+/// Asks for a file and writes the spectra, or their structures, in the format that its extension names. An existing
+/// file changes only when all has been written. The user is told of a failure and of spectra that were left out.
+void ExportSpectra(Workbench& workbench, std::span<const SpectrumLocator> spectra);
+
+}  // namespace zarnms

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "display/grid/list_tabs_window.h"
+
+namespace zarnms {
+
+/// A pane that shows the Spec List. It follows every change of the list by itself, takes drops, and binds the commands
+/// on its rows: those of `BindSpectrumCommands`, Cut, Erase, Paste and Insert Clipboard Structure.
+///
+/// Its window gives it a context menu, answers `GetListColumns(ColumnSet::SpecList)` and `OnSelectItem`, and calls
+/// `SetHitsProperties` and then `Reload` once it can take those calls.
+class CSpecListTabsWnd final : public CListTabsWnd {
+    Q_OBJECT
+
+public:
+    explicit CSpecListTabsWnd(CZarnmsDocument& document);
+
+    /// Shows the list as it is now, with its first row selected.
+    void Reload();
+
+    /// Top to bottom.
+    std::vector<SpectrumLocator> SelectedSpectra() const;
+
+    /// Of the current row, with its structure and texts; empty when there is none or it cannot be read.
+    CSpectrum CurrentSpectrum() const;
+
+private:
+    void FollowSpecList();
+    void BindCommands(CZarnmsDocument& document);
+    void RemoveSelected();
+
+    Workbench& workbench;
+    /// The spectrum last read for the current row. Commands ask about it after every input.
+    mutable CSpectrum current;
+    /// Finds the current row again after a sort.
+    SpectrumLocator currentLocator;
+};
+
+}  // namespace zarnms
