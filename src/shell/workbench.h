@@ -15,6 +15,7 @@
 namespace zarnms {
 
 class CSearchEngine;
+class CSpectrum;
 class CZarnmsDocument;
 enum class UpdateHint;
 
@@ -64,6 +65,8 @@ public:
 
     virtual void ExportSpectra(const Locators& spectra) = 0;
     virtual void FindNameInTypeAhead(const QString& name) = 0;
+    /// Gives a spectrum the structure on the clipboard, once the user has confirmed it; the program then holds it.
+    virtual bool AttachClipboardStructure(CSpectrum& spectrum) = 0;
 
     /// Looks a structure key up on the web, with the user's permission: all of it, or its first block.
     virtual void WebSearch(const QString& text, bool whole) = 0;

@@ -90,6 +90,8 @@ public:
     virtual const CMolecule* GetDerivativeInfo(const CSpectrum&) const { return nullptr; }
     virtual std::uint32_t GetDerivativeMask() const { return 0; }
 
+    /// The row, from 0, in which the window's hit list shows the spectrum.
+    virtual std::optional<int> FindHitRow(const SpectrumLocator&) const { return std::nullopt; }
     /// The codes of the columns that the user has chosen.
     virtual std::vector<int> GetListColumns(ColumnSet) const { return {}; }
 

@@ -36,6 +36,7 @@ public:
     void SendHitsToCompare(const Locators& hits) override { compared = hits; }
     void ExportSpectra(const Locators& spectra) override { exported = spectra; }
     void FindNameInTypeAhead(const QString& name) override { lookedUp += name; }
+    bool AttachClipboardStructure(CSpectrum&) override { return false; }
     void WebSearch(const QString& text, bool) override { lookedUp += text; }
     void UpdateStructureWindow() override {}
 

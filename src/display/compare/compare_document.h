@@ -1,0 +1,98 @@
+#pragma once
+
+#include "common/spectrum/spectrum.h"
+#include "common/view/window_layouts.h"
+#include "shell/windows/document.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace zarnms {
+
+class BinaryReader;
+class BinaryWriter;
+class CCompareFrame;
+class CLibraryList;
+class OpenedStructureFile;
+
+/// The comparison window: a list of spectra, one of which is compared with the top spectrum. The list holds either
+/// spectra that the user chose, or hits, with their unknown as the top spectrum.
+class CCompareDoc : public CZarnmsDocument {
+    Q_OBJECT
+
+public:
+    using Locators = std::span<const SpectrumLocator>;
+
+    explicit CCompareDoc(Workbench& workbench);
+    ~CCompareDoc() override;
+
+    CZarnWorkSheet& Frame() override;
+
+    // The routes from other windows and programs.
+
+    /// Puts the spectra at the head of the list. Several bring this window forward, unless they come from the Names
+    /// window or the Librarian.
+    void SendCopyListToCompare(Locators sent, const CZarnmsDocument* sender);
+    /// Offered after every library search, with the hits best first; taken in the Hit List mode. `anchor` is the
+    /// precursor mass with which an EI hybrid or neutral-loss search ran.
+    void SendHitListToCompare(const SpectrumLocator& query, Locators hits, std::optional<LossAnchor> anchor = {});
+    /// Shows chosen hits with their unknown and brings this window forward.
+    void SendHitsToCompare(const SpectrumLocator& query, Locators hits);
+    /// Shows the spectra that have these registry numbers, the first of them also as the top spectrum.
+    void ShowCompareIdList(std::span<const std::uint32_t> registryNumbers);
+
+    /// This window's part of the session file, which ends it.
+    void WriteSession(BinaryWriter& stream) const;
+    /// Keeps what was read before a bad record. For the other arguments see `RegisterSpectrum`.
+    void ReadSession(BinaryReader& stream, const OpenedStructureFile* structures, const CLibraryList& savedWith);
+
+    // The list.
+
+    const std::vector<CSpectrum>& Spectra() const { return spectra; }
+    /// The row of the spectrum that is compared; -1 only while the list is empty.
+    int FocusedRow() const { return focusedRow; }
+    void FocusRow(int row);
+    /// Inserts those that can be read. Chosen spectra replace a hit list; with `hitList` the first is the unknown, and
+    /// the others replace any list. A position outside the list appends.
+    void AddFromTransferList(Locators sent, int position, bool hitList);
+    void RemoveSpectra(int first, int count);
+    void RemoveAll() { RemoveSpectra(0, static_cast<int>(spectra.size())); }
+    void MoveSpectrum(int from, int to);
+    QString GetItemCaption(int row) const;
+    const CCompareLayout& Layout() const { return layout; }
+
+    void ResetZoom(bool byUser) override;
+    void SetZoom(const PlotRange& upper, const PlotRange& lower) override;
+    PaneRanges GetZoom() const override;
+    bool IsIndependentZoom() const override { return layout.result.independentZoom; }
+    const CSpectrum* GetSpectrum(Pane pane) const override;
+    const CSpectrum* GetActiveSpectrum() const override { return GetSpectrum(Pane::Reference); }
+    void DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) override;
+    bool PasteSpectrum(const SpectrumLocator& locator) override;
+
+    void ReloadSettings() override;
+    void SaveSettings(Profile& profile) override;
+    int OnSpectrumRemoved(const SpectrumLocator& locator) override;
+    int OnLibraryRemoved(int libraryIndex, const QString& name) override;
+    std::vector<SpectrumLocator> SpectraInUse() const override;
+
+private:
+    void BindCommands();
+    void EditProperties();
+    void EditCompareMode();
+    void ShowComparePane(bool show);
+    void ShowHitList(const SpectrumLocator& query, Locators hits);
+    int DropSpectra(const std::function<bool(CSpectrum&)>& isGone);
+    void OnListChanged();
+    void UpdateTitle();
+
+    CCompareLayout layout;
+    CSpectrum top;
+    std::vector<CSpectrum> spectra;
+    int focusedRow = -1;
+    std::unique_ptr<CCompareFrame> frame;
+};
+
+}  // namespace zarnms
