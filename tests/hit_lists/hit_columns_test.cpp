@@ -136,7 +136,7 @@ TEST_F(HitListColumns, TitleTellsWhatWasFoundWhere) {
     hits.SetResults(result);
     hits.ExpandAll();
     EXPECT_THAT(hits.GetTitle().toStdString(), testing::EndsWith(", Constrained - InLib = 123, 1 spectrum"));
-    EXPECT_EQ(hits.GetLibrariesText(), "replib; mainlib;  6 total spectra");
+    EXPECT_EQ(hits.GetLibrariesText(), "replib; mainlib;  7 total spectra");
 
     hits.SetResults({.kind = SearchKind::Structure});
     EXPECT_EQ(hits.GetTitle(), "Structure Similarity Search - empty");

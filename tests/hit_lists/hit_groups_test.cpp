@@ -35,7 +35,20 @@ TEST_F(HitGroups, ReplicatesAreTheLaterRowsOfTheirHit) {
     EXPECT_EQ(groups.SetExpanded(1, false), 2);
     EXPECT_EQ(hits.RowCount(), 3);
     EXPECT_THAT(groups.GetHitLibraries().names, ElementsAre("mainlib", "replib"));
-    EXPECT_EQ(groups.GetHitLibraries().spectrumCount, 6);
+    EXPECT_EQ(groups.GetHitLibraries().spectrumCount, 7);
+}
+
+TEST_F(HitGroups, EquivalentCompoundsAreFurtherMembers) {
+    engine.settings.structureKey = {.on = true, .isotope = true};
+    hits.SetResults(SpectrumResult({At("mainlib", benzene)}));
+    hits.ExpandAll();
+    EXPECT_EQ(Column(Number), "1|*");
+    EXPECT_EQ(Column(Library), "mainlib|MAINLIB");
+    EXPECT_EQ(Column(Name), "benzene|Benzene-D6");
+    EXPECT_EQ(Column(MolecularWeight), "78|84");
+
+    EXPECT_EQ(hits.Groups().RemoveSpectrum(At("mainlib", deuterobenzene)), (RemovedHitRows{1, 1, false}));
+    EXPECT_EQ(hits.Groups().GetRowKind(0), HitRowKind::Single);
 }
 
 TEST_F(HitGroups, HitsThatCannotBeTrustedAreDropped) {

@@ -14,10 +14,13 @@ const std::string mainLibrary =
     "Name: Toluene\nSynon: Methylbenzene\nSynon: Toluol\nRetention_index: SemiStdNP=763/5/20\n" + toluene +
     toluenePeaks +
     "Name: benzene\nFormula: C6H6\nMW: 78\nCAS#: 71-43-2\nSMILES: c1ccccc1\nSynon: Benzol\n"
+    "InChIKey: UHOVQNZJYSORNB-UHFFFAOYSA-N\n"
     "Num Peaks: 5\n39 100; 51 220; 52 190; 77 280; 78 999\n\n"
     "Name: \xE0-Pinene\nFormula: C10H16\nMW: 136\nNum Peaks: 6\n39 200; 77 300; 91 400; 92 350; 93 999; 136 80\n\n"
     "Name: p-Xylene\nFormula: C8H10\nMW: 106\nCAS#: 106-42-3\nSMILES: Cc1ccc(C)cc1\n"
-    "Num Peaks: 6\n39 90; 51 100; 65 70; 91 999; 105 280; 106 600\n\n";
+    "Num Peaks: 6\n39 90; 51 100; 65 70; 91 999; 105 280; 106 600\n\n"
+    "Name: Benzene-D6\nFormula: C6D6\nMW: 84\nCAS#: 1076-43-3\nInChIKey: UHOVQNZJYSORNB-MZWXYZOWSA-N\n"
+    "Num Peaks: 3\n54 200; 82 190; 84 999\n\n";
 
 std::string Tandem(const char* instrument, const char* energy, const char* precursor = "[M+H]+") {
     return fmt::format(
@@ -43,6 +46,7 @@ HitListTest::HitListTest() {
     if (!engine.Startup(FromPath(folder.Path()), FromPath(folder.Path()), Profile(), {})) {
         throw Error("the engine did not start");
     }
+    engine.settings.structureKey.on = false;
 }
 
 SpectrumLocator HitListTest::At(const QString& library, int id) const {

@@ -12,7 +12,7 @@ namespace zarnms::test {
 /// The records of the libraries, by library and ID.
 namespace record {
 // "mainlib"
-inline constexpr int toluene = 1, benzene = 2, pinene = 3, xylene = 4;
+inline constexpr int toluene = 1, benzene = 2, pinene = 3, xylene = 4, deuterobenzene = 5;
 // "replib"
 inline constexpr int tolueneReplicate = 1, tolueneSecondReplicate = 2;
 // "tandem", all of caffeine
