@@ -26,17 +26,17 @@ constexpr auto digitValues = [] {
     return values;
 }();
 
-template <typename Real>
+template <typename Number>
 std::vector<double> ToReals(std::string_view bytes, std::endian byteOrder) {
-    if (bytes.size() % sizeof(Real) != 0)
+    if (bytes.size() % sizeof(Number) != 0)
         throw Error("the array ends within a number");
-    std::vector<double> reals(bytes.size() / sizeof(Real));
+    std::vector<double> reals(bytes.size() / sizeof(Number));
     for (std::size_t i = 0; i < reals.size(); ++i) {
-        std::array<char, sizeof(Real)> raw{};
+        std::array<char, sizeof(Number)> raw{};
         bytes.copy(raw.data(), raw.size(), i * raw.size());
         if (byteOrder != std::endian::native)
             std::ranges::reverse(raw);
-        reals[i] = std::bit_cast<Real>(raw);
+        reals[i] = static_cast<double>(std::bit_cast<Number>(raw));
     }
     return reals;
 }
@@ -86,8 +86,8 @@ std::vector<double> DecodeArray(std::string_view base64, const ArrayEncoding& en
     if (encoding.zlib && !bytes.empty())
         bytes = Inflate(bytes);
     switch (encoding.bits) {
-        case 32: return ToReals<float>(bytes, encoding.byteOrder);
-        case 64: return ToReals<double>(bytes, encoding.byteOrder);
+        case 32: return (encoding.integers ? ToReals<std::int32_t> : ToReals<float>)(bytes, encoding.byteOrder);
+        case 64: return (encoding.integers ? ToReals<std::int64_t> : ToReals<double>)(bytes, encoding.byteOrder);
         default: throw Error("numbers of {} bits are not supported", encoding.bits);
     }
 }

@@ -12,6 +12,7 @@ struct ArrayEncoding {
     int bits = 32;  ///< 32 or 64.
     std::endian byteOrder = std::endian::little;
     bool zlib = false;
+    bool integers = false;
 };
 
 // Each throws `Error` for damaged data.

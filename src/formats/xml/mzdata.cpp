@@ -5,6 +5,7 @@
 #include "formats/text/outside_text.h"
 #include "formats/xml/binary_array.h"
 #include "formats/xml/scan.h"
+#include "formats/xml/scan_splitter.h"
 #include "formats/xml/xml_parser.h"
 
 namespace zarnms::formats {
@@ -32,7 +33,7 @@ public:
             *std::exchange(array, nullptr) = DecodeArray(text, encoding);
     }
 
-    XmlScan scan;
+    Scan scan;
 
 private:
     /// Of several precursors or charges, the first counts.
@@ -63,11 +64,16 @@ private:
 
 }  // namespace
 
-XmlScan ParseMzDataScan(std::string_view span) {
+Scan ParseMzDataScan(std::string_view span) {
     ScanHandler handler;
     ParseXmlElement(span, mzDataScanElement, handler);
     handler.scan.CheckArrays();
     return std::move(handler.scan);
+}
+
+void ReadMzDataScans(std::string_view document, const ScanSink& sink) {
+    ScanSplitter<ScanHandler> splitter(mzDataScanElement, sink);
+    ParseXml({document}, splitter);
 }
 
 std::unique_ptr<SpectrumReader> OpenMzData(std::string_view text) {

@@ -2,6 +2,7 @@
 #include "formats/text/outside_text.h"
 #include "formats/xml/binary_array.h"
 #include "formats/xml/scan.h"
+#include "formats/xml/scan_splitter.h"
 #include "formats/xml/xml_parser.h"
 
 namespace zarnms::formats {
@@ -34,6 +35,7 @@ public:
                 scan.polarity = sign == "+" ? Polarity::Positive : Polarity::Negative;
         } else if (name == "precursorMz" && scan.precursorMz == 0) {
             scan.precursorIntensity = LeadingNumber<double>(attributes["precursorIntensity"]);
+            scan.isolationWidth = LeadingNumber<double>(attributes["windowWideness"]);
             scan.charge = LeadingNumber<int>(attributes["precursorCharge"]);
         } else if (name == "peaks") {
             encoding = {ParseNumber<int>(attributes["precision"]).value_or(ArrayEncoding().bits), std::endian::big,
@@ -50,7 +52,7 @@ public:
             TakeArray(text);
     }
 
-    XmlScan scan;
+    Scan scan;
 
 private:
     void TakeArray(std::string_view text) {
@@ -71,11 +73,16 @@ private:
 
 }  // namespace
 
-XmlScan ParseMzXmlScan(std::string_view span) {
+Scan ParseMzXmlScan(std::string_view span) {
     ScanHandler handler;
     ParseXmlElement(span, mzXmlScanElement, handler);
     handler.scan.CheckArrays();
     return std::move(handler.scan);
+}
+
+void ReadMzXmlScans(std::string_view document, const ScanSink& sink) {
+    ScanSplitter<ScanHandler> splitter(mzXmlScanElement, sink);
+    ParseXml({document}, splitter);
 }
 
 std::unique_ptr<SpectrumReader> OpenMzXml(std::string_view text) {

@@ -1,4 +1,4 @@
-#include "formats/xml/scan.h"
+#include "formats/scan.h"
 
 #include <fmt/format.h>
 
@@ -12,12 +12,12 @@ constexpr int mzDecimals = 6;
 
 }  // namespace
 
-void XmlScan::CheckArrays() const {
+void Scan::CheckArrays() const {
     if (mz.size() != intensities.size())
         throw Error("the scan has {} m/z values and {} intensities", mz.size(), intensities.size());
 }
 
-Spectrum ToSpectrum(const XmlScan& scan) {
+Spectrum ToSpectrum(const Scan& scan) {
     Spectrum spectrum;
     spectrum.name = fmt::format("Scan {}", scan.number);
     if (scan.retentionTime > 0) {

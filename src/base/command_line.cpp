@@ -1,0 +1,81 @@
+#include "base/command_line.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/numbers.h"
+#include "base/text.h"
+
+namespace zarnms {
+namespace {
+
+bool HasAttachedValue(const CommandOption& option) {
+    return option.name.ends_with(':');
+}
+
+std::string Synopsis(const CommandOption& option) {
+    return fmt::format("{}{}{}", option.name, HasAttachedValue(option) ? "" : " ", option.values);
+}
+
+template <typename Number>
+std::function<void(std::string_view)> NumberTaker(Number& target) {
+    return [&target](std::string_view value) {
+        const auto number = ParseNumber<Number>(value);
+        if (!number)
+            throw UsageError("\"{}\" is not a valid number", value);
+        target = *number;
+    };
+}
+
+}  // namespace
+
+void ParseOptions(std::span<const std::string> arguments, std::span<const CommandOption> options,
+                  const std::function<void(std::string_view)>& takeOperand) {
+    std::set<std::string_view> given;
+    for (std::size_t next = 0; next < arguments.size();) {
+        const std::string_view argument = arguments[next++];
+        const auto option = std::ranges::find_if(options, [&](const CommandOption& candidate) {
+            return HasAttachedValue(candidate) ? argument.starts_with(candidate.name) : argument == candidate.name;
+        });
+        if (option == options.end()) {
+            if (!takeOperand)
+                throw UsageError("unknown option {}", argument);
+            takeOperand(argument);
+            continue;
+        }
+        if (!given.insert(option->name).second && option->once)
+            throw UsageError("{} is given twice", option->name);
+
+        const std::size_t following = HasAttachedValue(*option) ? 0 : Words(option->values).size();
+        if (following > arguments.size() - next)
+            throw UsageError("{} must be followed by {}", option->name, option->values);
+        if (following == 0)
+            option->take(argument.substr(option->name.size()));
+        for (std::size_t i = 0; i < following; ++i)
+            option->take(arguments[next++]);
+    }
+}
+
+bool AsksForHelp(std::span<const std::string> arguments) {
+    return std::ranges::find(arguments, "--help") != arguments.end();
+}
+
+std::string DescribeOptions(std::span<const CommandOption> options) {
+    std::size_t width = 0;
+    for (const CommandOption& option : options)
+        width = std::max(width, Synopsis(option).size());
+    std::string text;
+    for (const CommandOption& option : options)
+        text += fmt::format("  {:{}}  {}\n", Synopsis(option), width, option.help);
+    return text;
+}
+
+std::function<void(std::string_view)> StoreNumber(int& target) {
+    return NumberTaker(target);
+}
+
+std::function<void(std::string_view)> StoreNumber(double& target) {
+    return NumberTaker(target);
+}
+
+}  // namespace zarnms

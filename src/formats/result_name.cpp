@@ -1,0 +1,15 @@
+#include "formats/result_name.h"
+
+#include "base/text.h"
+
+namespace zarnms::formats {
+
+std::string ResultNameFromInput(const std::filesystem::path& input) {
+    constexpr std::string_view dataFileOfFolder = ".D/DATA.MS";
+    std::string path = input.string();
+    if (EndsWithIgnoringCase(path, dataFileOfFolder))
+        path.resize(path.size() - dataFileOfFolder.size());
+    return std::filesystem::path(path).stem().string();
+}
+
+}  // namespace zarnms::formats

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zarnms::formats {
+
+/// The name that the result files of a GC-MS run share: "run7" for "run7.cdf" and for "run7.D/DATA.MS".
+std::string ResultNameFromInput(const std::filesystem::path& input);
+
+}  // namespace zarnms::formats

@@ -1,0 +1,206 @@
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "base/numbers.h"
+#include "formats/runs/run_readers.h"
+#include "formats/text/outside_text.h"
+#include "formats/xml/binary_array.h"
+#include "formats/xml/xml_parser.h"
+
+namespace zarnms::formats {
+namespace {
+
+/// The terms of the PSI-MS vocabulary that are read, by their accession numbers.
+enum class Term {
+    ScanStartTime = 1000016,
+    OldSelectedMz = 1000040,
+    ChargeState = 1000041,
+    PeakIntensity = 1000042,
+    CollisionEnergy = 1000045,
+    NegativeScan = 1000129,
+    PositiveScan = 1000130,
+    MsLevel = 1000511,
+    MzArray = 1000514,
+    IntensityArray = 1000515,
+    Integer32 = 1000519,
+    Float32 = 1000521,
+    Integer64 = 1000522,
+    Float64 = 1000523,
+    Zlib = 1000574,
+    WavelengthArray = 1000617,
+    SelectedMz = 1000744,
+    IsolationTarget = 1000827,
+    IsolationLowerOffset = 1000828,
+    IsolationUpperOffset = 1000829,
+    NumpressLinear = 1002312,
+    NumpressInteger = 1002313,
+    NumpressLogarithmic = 1002314,
+    NumpressLinearZlib = 1002746,
+    NumpressIntegerZlib = 1002747,
+    NumpressLogarithmicZlib = 1002748,
+    InverseMobility = 1002815,
+};
+
+struct Parameter {
+    explicit Parameter(const XmlAttributes& attributes)
+        : value(LeadingNumber<double>(attributes["value"])),
+          integer(LeadingNumber<int>(attributes["value"])),
+          inMinutes(attributes["unitAccession"] == "UO:0000031" || attributes["unitName"].starts_with("minute")) {
+        constexpr std::string_view vocabulary = "MS:";
+        if (const std::string_view accession = attributes["accession"]; accession.starts_with(vocabulary))
+            term = Term{LeadingNumber<int>(accession.substr(vocabulary.size()))};
+    }
+
+    Term term{};
+    double value;
+    int integer;
+    bool inMinutes;
+};
+
+/// The number in an identifier such as "controllerType=0 controllerNumber=1 scan=589"; 0 without one.
+int ScanNumber(std::string_view id) {
+    for (const std::string_view key : {"scan=", "scanId="}) {
+        if (const std::size_t at = id.find(key); at != std::string_view::npos)
+            return LeadingNumber<int>(id.substr(at + key.size()));
+    }
+    return 0;
+}
+
+/// What has been read of one spectrum element.
+class SpectrumElement {
+public:
+    explicit SpectrumElement(const XmlAttributes& attributes)
+        : announcedLength(ParseNumber<std::size_t>(attributes["defaultArrayLength"])) {
+        scan.number = ScanNumber(attributes["id"]);
+    }
+
+    /// Of several precursors or selected ions, the first counts.
+    void Take(const Parameter& parameter) {
+        const auto first = [&](double& field) { field = field != 0 ? field : parameter.value; };
+        switch (parameter.term) {
+            case Term::MsLevel: scan.msLevel = parameter.integer; break;
+            case Term::PositiveScan: scan.polarity = Polarity::Positive; break;
+            case Term::NegativeScan: scan.polarity = Polarity::Negative; break;
+            case Term::ScanStartTime:
+                scan.retentionTime = parameter.value / (parameter.inMinutes ? 1 : secondsPerMinute);
+                break;
+            case Term::OldSelectedMz:
+            case Term::SelectedMz: first(scan.precursorMz); break;
+            case Term::ChargeState: scan.charge = scan.charge != 0 ? scan.charge : parameter.integer; break;
+            case Term::PeakIntensity: first(scan.precursorIntensity); break;
+            case Term::CollisionEnergy: first(scan.collisionEnergy); break;
+            case Term::InverseMobility: first(scan.inverseMobility); break;
+            case Term::IsolationTarget: first(isolationTarget); break;
+            case Term::IsolationLowerOffset: first(lowerOffset); break;
+            case Term::IsolationUpperOffset: first(upperOffset); break;
+            default: TakeArrayTerm(parameter.term);
+        }
+    }
+
+    void TakeArray(std::string_view base64) {
+        const ArrayDescription array = std::exchange(nextArray, {});
+        if (array.target == nullptr)
+            return;
+        if (array.numpress)
+            throw Error("Numpress compression is not supported; convert the run without it");
+        *array.target = DecodeArray(base64, array.encoding);
+    }
+
+    void Finish(const ScanSink& sink) {
+        if (isOptical)
+            return;
+        if (announcedLength && scan.mz.size() != *announcedLength)
+            throw Error("a scan has {} of its {} points", scan.mz.size(), *announcedLength);
+        if (scan.precursorMz == 0 && scan.msLevel != 1)
+            scan.precursorMz = isolationTarget;
+        scan.isolationWidth = lowerOffset + upperOffset;
+        sink(std::move(scan));
+    }
+
+private:
+    struct ArrayDescription {
+        /// Null for an array that is of no use here.
+        std::vector<double>* target = nullptr;
+        ArrayEncoding encoding{};
+        bool numpress = false;
+    };
+
+    void TakeArrayTerm(Term term) {
+        switch (term) {
+            case Term::MzArray: nextArray.target = &scan.mz; break;
+            case Term::IntensityArray: nextArray.target = &scan.intensities; break;
+            case Term::WavelengthArray: isOptical = true; break;
+            case Term::Integer32: nextArray.encoding.integers = true; [[fallthrough]];
+            case Term::Float32: nextArray.encoding.bits = 32; break;
+            case Term::Integer64: nextArray.encoding.integers = true; [[fallthrough]];
+            case Term::Float64: nextArray.encoding.bits = 64; break;
+            case Term::Zlib: nextArray.encoding.zlib = true; break;
+            case Term::NumpressLinear:
+            case Term::NumpressInteger:
+            case Term::NumpressLogarithmic:
+            case Term::NumpressLinearZlib:
+            case Term::NumpressIntegerZlib:
+            case Term::NumpressLogarithmicZlib: nextArray.numpress = true; break;
+            default: break;
+        }
+    }
+
+    Scan scan;
+    std::optional<std::size_t> announcedLength;
+    ArrayDescription nextArray;
+    double isolationTarget = 0;
+    double lowerOffset = 0;
+    double upperOffset = 0;
+    /// It is the spectrum of a UV detector.
+    bool isOptical = false;
+};
+
+class DocumentHandler : public XmlHandler {
+public:
+    explicit DocumentHandler(const ScanSink& sink) : sink(sink) {}
+
+    void Start(std::string_view name, const XmlAttributes& attributes) override {
+        if (name == "cvParam" && spectrum) {
+            spectrum->Take(Parameter(attributes));
+        } else if (name == "cvParam" && openGroup != nullptr) {
+            openGroup->emplace_back(attributes);
+        } else if (name == "referenceableParamGroupRef" && spectrum) {
+            for (const Parameter& parameter : groups[std::string(attributes["ref"])])
+                spectrum->Take(parameter);
+        } else if (name == "referenceableParamGroup") {
+            openGroup = &groups[std::string(attributes["id"])];
+        } else if (name == "spectrum") {
+            spectrum.emplace(attributes);
+        }
+    }
+
+    void End(std::string_view name, std::string_view text) override {
+        if (name == "binary" && spectrum) {
+            spectrum->TakeArray(text);
+        } else if (name == "spectrum" && spectrum) {
+            spectrum->Finish(sink);
+            spectrum.reset();
+        } else if (name == "referenceableParamGroup") {
+            openGroup = nullptr;
+        }
+    }
+
+private:
+    const ScanSink& sink;
+    std::map<std::string, std::vector<Parameter>> groups;
+    std::vector<Parameter>* openGroup = nullptr;
+    std::optional<SpectrumElement> spectrum;
+};
+
+}  // namespace
+
+void ReadMzMlScans(std::string_view document, const ScanSink& sink) {
+    DocumentHandler handler(sink);
+    ParseXml({document}, handler);
+}
+
+}  // namespace zarnms::formats

@@ -1,0 +1,116 @@
+#include "formats/runs/run_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/files.h"
+#include "base/mapped_file.h"
+#include "formats/runs/centroids.h"
+#include "formats/runs/run_readers.h"
+#include "formats/xml/scan.h"
+
+namespace zarnms::formats {
+namespace {
+
+using Cause = RunError::Cause;
+
+constexpr std::size_t recognitionBytes = 16 << 10;
+
+bool Holds(std::string_view start, std::string_view text) {
+    return start.find(text) != std::string_view::npos;
+}
+
+struct RunFormat {
+    std::string_view name;
+    std::string_view extension;
+    bool (*recognises)(std::string_view start);
+    void (*read)(std::string_view bytes, const ScanSink& sink);
+};
+
+constexpr std::array<RunFormat, 4> runFormats{{
+    {"netCDF", ".cdf", [](std::string_view s) { return s.starts_with("CDF") || s.starts_with("\x89HDF"); },
+     ReadNetCdfScans},
+    {"mzML", ".mzML", [](std::string_view s) { return Holds(s, "<mzML") || Holds(s, ":mzML"); }, ReadMzMlScans},
+    {"mzXML", ".mzXML", [](std::string_view s) { return Holds(s, "<mzXML") || Holds(s, "<msRun"); }, ReadMzXmlScans},
+    {"mzData", ".mzData", [](std::string_view s) { return Holds(s, "<mzData"); }, ReadMzDataScans},
+}};
+
+constexpr std::array<std::string_view, 6> vendorExtensions{".raw", ".tdf", ".baf", ".wiff", ".ms", ".d"};
+
+void RefuseVendorFormat(const fs::path& path) {
+    if (std::ranges::any_of(vendorExtensions, [&](std::string_view e) { return HasExtension(path, e); })) {
+        throw RunError(Cause::Unsupported,
+                       fmt::format("{} is in an instrument maker's own format, whose layout is not published. Export "
+                                   "the run as netCDF, mzML, mzXML or mzData.",
+                                   path.string()));
+    }
+}
+
+const RunFormat& FormatOf(const fs::path& path, std::string_view bytes) {
+    for (const RunFormat& format : runFormats) {
+        if (format.recognises(bytes.substr(0, recognitionBytes)))
+            return format;
+    }
+    RefuseVendorFormat(path);
+    for (const RunFormat& format : runFormats) {
+        if (HasExtension(path, format.extension))
+            throw RunError(Cause::Damaged, fmt::format("{} is not a valid {} file", path.string(), format.name));
+    }
+    throw RunError(Cause::Unsupported, fmt::format("{} is not a netCDF, mzML, mzXML or mzData file", path.string()));
+}
+
+void CheckValues(const Scan& scan) {
+    constexpr double largestIntensity = 1e30;
+    scan.CheckArrays();
+    if (!std::ranges::all_of(scan.mz, [](double mz) { return mz >= 0 && mz <= maxPeakMz; }))
+        throw Error("a scan has an impossible m/z");
+    if (!std::ranges::all_of(scan.intensities, [](double value) { return std::abs(value) <= largestIntensity; }))
+        throw Error("a scan has an impossible intensity");
+    if (!std::isfinite(scan.retentionTime))
+        throw Error("a scan has an impossible time");
+}
+
+}  // namespace
+
+void ReadRun(const fs::path& path, const ScanSink& sink) {
+    std::error_code ignored;
+    if (!fs::exists(path, ignored))
+        throw RunError(Cause::NotFound, fmt::format("{} does not exist", path.string()));
+    if (fs::is_directory(path, ignored)) {
+        RefuseVendorFormat(WithoutTrailingSlash(path));
+        throw RunError(Cause::Unsupported, fmt::format("{} is a folder", path.string()));
+    }
+    MappedFile file;
+    try {
+        file = MappedFile(path);
+    } catch (const Error& error) {
+        throw RunError(Cause::Damaged, error.what());
+    }
+    ReadRun(path, file.Bytes(), sink);
+}
+
+void ReadRun(const fs::path& path, std::string_view bytes, const ScanSink& sink) {
+    const RunFormat& format = FormatOf(path, bytes);
+    int count = 0;
+    bool inSink = false;
+    try {
+        format.read(bytes, [&](Scan&& scan) {
+            CheckValues(scan);
+            ReduceToCentroids(scan);
+            ++count;
+            scan.number = scan.number > 0 ? scan.number : count;
+            scan.msLevel = scan.msLevel > 0 ? scan.msLevel : scan.precursorMz > 0 ? 2 : 1;
+            inSink = true;
+            sink(std::move(scan));
+            inSink = false;
+        });
+    } catch (const Error& error) {
+        if (inSink)
+            throw;
+        throw RunError(Cause::Damaged, fmt::format("Cannot read the {} file {} beyond its first {} scans: {}",
+                                                   format.name, path.string(), count, error.what()));
+    }
+}
+
+}  // namespace zarnms::formats
