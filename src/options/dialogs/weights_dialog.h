@@ -1,0 +1,12 @@
+#pragma once
+
+namespace zarnms {
+
+class CMolecule;
+class Workbench;
+
+/// Lets the user weigh the structure groups for a similarity search of the molecule. True when the search is to run
+/// with the engine's current weights.
+bool EditGroupWeights(Workbench& workbench, const CMolecule& molecule);
+
+}  // namespace zarnms
