@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// The verdicts on the spectra of an evaluation library.
+namespace zarnms {
+
+class CSpectrum;
+class Workbench;
+
+/// The local time as evaluations and logs state it.
+QString EvaluationTimeStamp();
+
+/// Gives the new evaluation line: status, time, evaluator and reason, between TABs. Cancel leaves `evaluator` as it is.
+std::optional<QString> RunEvaluationDialog(QWidget* parent, const QStringList& earlierLines, QString& evaluator,
+                                           const QString& initialReason = {});
+
+/// The same for a library spectrum, with its earlier evaluations and the remembered evaluator.
+std::optional<QString> GetEvaluationComment(Workbench& workbench, const CSpectrum& spectrum);
+
+}  // namespace zarnms

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <span>
+
+// Changing user libraries from the Spec List, with every window kept right. Nothing is asked here: see
+// library_commands.h. Rows are those of the Spec List, ascending. After a failure or Cancel, what was done stays done.
+namespace zarnms {
+
+class Workbench;
+
+void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target);
+
+/// A spectrum leaves its library only once the target has it. Spectra of the reference libraries are only copied.
+void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target);
+
+/// Passes over spectra of the main, replicates and evaluation libraries. Those that the program holds leave the list.
+void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows);
+
+/// Deletes the library and every reference to it. An unknown name does nothing.
+void RemoveLibrary(Workbench& workbench, const QString& name);
+
+}  // namespace zarnms
