@@ -13,14 +13,18 @@ namespace {
 /// What rounds to 1.
 constexpr float leastScore = 0.5F;
 
-/// Candidates lie all over a large file, so their peaks are asked for a little ahead of their turn.
-void Prefetch(const Reference& reference) {
+/// Candidates lie all over large files, so their data is asked for a little ahead of its turn.
+void Prefetch(std::span<const std::byte> bytes) {
     constexpr std::size_t cacheLine = 64;
-    const auto bytes =
-        reference.exactPeaks.empty() ? std::as_bytes(reference.nominalPeaks) : std::as_bytes(reference.exactPeaks);
-    for (std::size_t offset = 0; offset < bytes.size(); offset += cacheLine) {
+    for (std::size_t offset = 0; offset < bytes.size(); offset += cacheLine)
         __builtin_prefetch(&bytes[offset]);
-    }
+    // GCC drops a function that does nothing but prefetch.
+    asm volatile("");
+}
+
+void PrefetchPeaks(const Reference& reference) {
+    Prefetch(std::as_bytes(reference.nominalPeaks));
+    Prefetch(std::as_bytes(reference.exactPeaks));
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
             progress.Advance(i, candidates.size());
         }
         if (i + lookAhead < references.size()) {
-            Prefetch(references[i + lookAhead]);
+            PrefetchPeaks(references[i + lookAhead]);
         }
         Enter(candidates[i], references[i]);
     }
@@ -134,6 +138,8 @@ Hit Contest::Describe(HitLocation location) {
 SearchResult Contest::Result() {
     SearchResult result{.retentionIndex = scorer.RetentionIndex()};
     result.hits.reserve(best.size());
+    for (const Entrant& entrant : best)
+        Prefetch(std::as_bytes(std::span(&LibraryOf(entrant.location).SummaryOf(entrant.location.number), 1)));
     for (const HitLocation location : Winners()) {
         result.hits.push_back(Describe(location));
     }

@@ -18,9 +18,11 @@ struct Effort {
 };
 
 Effort EffortOf(const SearchOptions& options) {
-    constexpr Effort usual{48, 800};
+    constexpr Effort usual{40, 600};
     constexpr Effort fast{12, 200};
-    return options.presearch == PresearchMode::Fast ? fast : usual;
+    Effort effort = options.presearch == PresearchMode::Fast ? fast : usual;
+    effort.spectra = std::max<std::size_t>(effort.spectra, std::max(options.hitLimit, 0));
+    return effort;
 }
 
 /// The first block of an InChIKey: the skeleton, without stereochemistry.

@@ -18,35 +18,62 @@
 namespace zarnms::engine {
 namespace {
 
-constexpr int weightBits = 8;
-constexpr std::uint32_t weightMask = (1U << weightBits) - 1;
+constexpr int weightBits = 4;
+constexpr std::uint32_t fullWeight = (1U << weightBits) - 1;
 constexpr int mostSpectra = 1 << (32 - weightBits);
-/// The lengths of the two vectors. Their product, with what rounding adds, stays within 16 bits.
+/// An array keeps the first half of each block of spectra in the low bits of its bytes, and the second in the high.
+constexpr std::size_t bytesPerBlock = Tally::blockSize / 2;
+/// The lengths to which the two vectors are scaled. Their product, with what rounding adds, stays within 16 bits.
 constexpr float spectrumLength = 255;
 constexpr float unknownLength = 230;
+/// The fraction bits of a spectrum's scale.
+constexpr int scaleBits = 11;
 /// A column becomes an array when one spectrum in this many is in it.
 constexpr std::size_t arrayDensity = 16;
 /// The scores of this many spectra stay in the fastest cache while all the arrays are added to them.
 constexpr std::size_t stripSize = 8192;
 
-void ScaleTo(float length, std::span<ColumnWeight> weights) {
+float Length(std::span<const ColumnWeight> weights) {
     float squares = 0;
-    for (const ColumnWeight& entry : weights) {
+    for (const ColumnWeight& entry : weights)
         squares += entry.weight * entry.weight;
-    }
-    for (ColumnWeight& entry : weights) {
-        entry.weight = std::round(entry.weight * length / std::sqrt(squares));
+    return std::sqrt(squares);
+}
+
+void MultiplyAndRound(std::span<ColumnWeight> weights, float factor) {
+    for (ColumnWeight& entry : weights)
+        entry.weight = std::round(entry.weight * factor);
+}
+
+/// The time goes into waiting for memory, so the bytes that are added next are fetched meanwhile.
+ZARNMS_WIDEST_VECTORS
+void AddArray(const std::uint8_t* __restrict bytes, const std::uint8_t* next, std::uint16_t factor,
+              std::uint16_t* __restrict scores, std::size_t count) {
+    for (std::size_t block = 0; block < count / Tally::blockSize; ++block) {
+        __builtin_prefetch(next + block * bytesPerBlock);
+        for (std::size_t i = 0; i < bytesPerBlock; ++i) {
+            const std::uint16_t both = bytes[block * bytesPerBlock + i];
+            const std::size_t row = block * Tally::blockSize + i;
+            scores[row] += static_cast<std::uint16_t>((both & fullWeight) * factor);
+            scores[row + bytesPerBlock] += static_cast<std::uint16_t>((both >> weightBits) * factor);
+        }
     }
 }
 
 ZARNMS_WIDEST_VECTORS
-void AddArray(const std::uint8_t* __restrict weights, std::uint16_t factor, std::uint16_t* __restrict scores,
-              std::size_t count) {
+void ApplyScales(const std::uint16_t* __restrict scales, std::uint16_t* __restrict scores, std::size_t count) {
     for (std::size_t block = 0; block < count; block += Tally::blockSize) {
-        for (std::size_t i = 0; i < Tally::blockSize; ++i) {
-            scores[block + i] = static_cast<std::uint16_t>(scores[block + i] + weights[block + i] * factor);
-        }
+        for (std::size_t i = 0; i < Tally::blockSize; ++i)
+            scores[block + i] =
+                static_cast<std::uint16_t>(std::uint32_t{scores[block + i]} * scales[block + i] >> scaleBits);
     }
+}
+
+void PutIntoArray(std::uint8_t* bytes, std::uint32_t entry) {
+    const std::size_t row = entry >> weightBits;
+    const int shift = row % Tally::blockSize < bytesPerBlock ? 0 : weightBits;
+    bytes[row / Tally::blockSize * bytesPerBlock + row % bytesPerBlock] |=
+        static_cast<std::uint8_t>((entry & fullWeight) << shift);
 }
 
 }  // namespace
@@ -85,12 +112,16 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     }
     const PeakTable table(library, PeakKind::Nominal, progress);
     std::vector<std::vector<std::uint32_t>> entries;
+    std::vector<std::uint16_t> scales(Tally::RoundUp(spectra));
     for (int number = 1; number <= spectra; ++number) {
         if (number % spectraPerProgressStep == 0) {
             progress.Advance(number, spectra);
         }
         std::vector<ColumnWeight> weights = weigh(table.Find(number));
-        ScaleTo(spectrumLength, weights);
+        if (weights.empty())
+            continue;
+        MultiplyAndRound(weights, fullWeight / std::ranges::max(weights, {}, &ColumnWeight::weight).weight);
+        scales[number - 1] = static_cast<std::uint16_t>(spectrumLength / Length(weights) * (1 << scaleBits));
         for (const auto [column, weight] : weights) {
             entries.resize(std::max<std::size_t>(entries.size(), column + 1));
             entries[column].push_back(static_cast<std::uint32_t>(number - 1) << weightBits |
@@ -101,56 +132,60 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     std::vector<Column> columns;
     std::vector<std::uint8_t> arrays;
     std::vector<std::uint32_t> lists;
-    const auto arraySize = static_cast<std::uint32_t>(Tally::RoundUp(spectra));
     for (std::vector<std::uint32_t>& column : entries) {
-        if (column.size() * arrayDensity < arraySize) {
+        if (column.size() * arrayDensity < scales.size()) {
             columns.push_back({lists.size(), static_cast<std::uint32_t>(column.size()), false});
             lists.insert(lists.end(), column.begin(), column.end());
         } else {
-            columns.push_back({arrays.size(), arraySize, true});
-            arrays.resize(arrays.size() + arraySize);
-            for (const std::uint32_t entry : column) {
-                arrays[columns.back().start + (entry >> weightBits)] = static_cast<std::uint8_t>(entry & weightMask);
-            }
+            columns.push_back({.start = arrays.size(), .isArray = true});
+            arrays.resize(arrays.size() + scales.size() / 2);
+            for (const std::uint32_t entry : column)
+                PutIntoArray(&arrays[columns.back().start], entry);
         }
         column = {};
     }
     writer.Add(std::move(columns));
     writer.Add(std::move(arrays));
     writer.Add(std::move(lists));
+    writer.Add(std::move(scales));
 }
 
 PeakColumns::PeakColumns(std::shared_ptr<const Index> opened)
     : index(std::move(opened)),
       columns(index->Section<Column>(columnSection)),
       arrays(index->Section<std::uint8_t>(arraySection)),
-      lists(index->Section<std::uint32_t>(listSection)) {}
+      lists(index->Section<std::uint32_t>(listSection)),
+      scales(index->Section<std::uint16_t>(scaleSection)) {}
+
+void PeakColumns::AddArrays(std::span<const ColumnWeight> weights, std::span<std::uint16_t> scores) const {
+    for (std::size_t first = 0; first < scores.size(); first += stripSize) {
+        const auto stripOf = [&](std::size_t i) { return &arrays[columns[weights[i].column].start + first / 2]; };
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            AddArray(stripOf(i), stripOf(std::min(i + 1, weights.size() - 1)),
+                     static_cast<std::uint16_t>(weights[i].weight), &scores[first],
+                     std::min(stripSize, scores.size() - first));
+        }
+    }
+}
 
 std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::size_t peakCount,
                                       std::size_t count) const {
     std::erase_if(weights, [this](const ColumnWeight& entry) { return entry.column >= std::ssize(columns); });
     std::ranges::sort(weights, std::greater(), &ColumnWeight::weight);
     weights.resize(std::min(weights.size(), peakCount));
-    ScaleTo(unknownLength, weights);
+    MultiplyAndRound(weights, unknownLength / Length(weights));
+    const auto listed =
+        std::ranges::partition(weights, [this](ColumnWeight entry) { return columns[entry.column].isArray != 0; });
 
-    Tally tally(index->HighestNumber());
+    Tally tally(scales.size());
     const std::span<std::uint16_t> scores = tally.Scores();
-    for (std::size_t first = 0; first < scores.size(); first += stripSize) {
-        for (const auto [column, weight] : weights) {
-            if (columns[column].isArray) {
-                AddArray(&arrays[columns[column].start + first], static_cast<std::uint16_t>(weight), &scores[first],
-                         std::min(stripSize, scores.size() - first));
-            }
-        }
+    AddArrays({weights.begin(), listed.begin()}, scores);
+    for (const auto [column, weight] : listed) {
+        const auto factor = static_cast<std::uint32_t>(weight);
+        for (const std::uint32_t entry : lists.subspan(columns[column].start, columns[column].size))
+            scores[entry >> weightBits] += static_cast<std::uint16_t>((entry & fullWeight) * factor);
     }
-    for (const auto [column, weight] : weights) {
-        if (!columns[column].isArray) {
-            const auto factor = static_cast<std::uint32_t>(weight);
-            for (const std::uint32_t entry : lists.subspan(columns[column].start, columns[column].size)) {
-                scores[entry >> weightBits] += static_cast<std::uint16_t>((entry & weightMask) * factor);
-            }
-        }
-    }
+    ApplyScales(scales.data(), scores.data(), scores.size());
 
     std::vector<int> numbers = tally.Best(count);
     AddUnindexed(*index, numbers);

@@ -22,7 +22,7 @@ std::vector<ColumnWeight> WeightsByMz(const Reference& spectrum);
 /// A column for each neutral loss, with the weights of the neutral-loss search.
 std::vector<ColumnWeight> WeightsByLoss(const Reference& spectrum);
 
-/// An inverted index: for each column, the weight that every spectrum has there, in 8 bits of a vector of length 1.
+/// An inverted index: for each column, the weight that every spectrum has there, in 15ths of its heaviest weight.
 /// A column that many spectra share is a plain array, which is added up many spectra at a time; the others are lists.
 class PeakColumns {
 public:
@@ -38,16 +38,21 @@ public:
 private:
     struct Column {
         std::uint64_t start = 0;
+        /// Of a list.
         std::uint32_t size = 0;
         std::uint32_t isArray = 0;
     };
-    enum Section : std::size_t { columnSection, arraySection, listSection };
+    enum Section : std::size_t { columnSection, arraySection, listSection, scaleSection };
+
+    void AddArrays(std::span<const ColumnWeight> weights, std::span<std::uint16_t> scores) const;
 
     std::shared_ptr<const Index> index;
     std::span<const Column> columns;
     std::span<const std::uint8_t> arrays;
-    /// The spectrum's number less 1, followed by the 8 bits of its weight.
+    /// The spectrum's number less 1, followed by the 4 bits of its weight.
     std::span<const std::uint32_t> lists;
+    /// For each spectrum, the factor that makes all their vectors equally long.
+    std::span<const std::uint16_t> scales;
 };
 
 }  // namespace zarnms::engine

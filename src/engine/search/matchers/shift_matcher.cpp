@@ -24,9 +24,7 @@ public:
           totalsFromHere(abundances),
           placed(abundances) {
         for (const NominalPeak peak : unknown.nominalPeaks) {
-            // What is heavier than the precursor ion of an MS/MS spectrum is no fragment of it.
-            const bool tooHeavy = type == SearchType::TandemInEi && peak.mz > mass + 1;
-            if (TakesPart(peak, mass) && !tooHeavy) {
+            if (TakesPart(peak, mass)) {
                 abundances[peak.mz] = peak.abundance;
             }
         }
@@ -55,7 +53,15 @@ public:
         return std::min(Cosine(product, UnknownTotal(reference, shift), total), Cosine(matched, matched, total));
     }
 
-    Similarity Match(const Reference& reference) override { return MatchShifted(reference, ShiftOf(reference)); }
+    Similarity Match(const Reference& reference) override {
+        const Similarity shifted = MatchShifted(reference, ShiftOf(reference));
+        if (type != SearchType::TandemInEi)
+            return shifted;
+        // The precursor need not have been protonated.
+        const Similarity unshifted = MatchUnshifted(reference);
+        return shifted.Of(ranking) > unshifted.Of(ranking) ? shifted : unshifted;
+    }
+
     Similarity MatchUnshifted(const Reference& reference) override { return MatchShifted(reference, 0); }
 
     std::vector<PeakShiftRow> Shifts(const Reference& reference) override {

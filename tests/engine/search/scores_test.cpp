@@ -1,0 +1,209 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/search/modifications.h"
+#include "engine/search/searcher.h"
+#include "engine/search/spectra.h"
+
+namespace zarnms::engine {
+namespace {
+
+using formats::Spectrum;
+using namespace test;
+using testing::ElementsAre;
+using testing::FieldsAre;
+
+Scores ScoresOf(const Spectrum& unknown, const Spectrum& reference, const SearchOptions& options = {}) {
+    return Compare(unknown, reference, options).scores;
+}
+
+int MatchOf(const Spectrum& unknown, const Spectrum& reference, const SearchOptions& options = {}) {
+    return ScoresOf(unknown, reference, options).match;
+}
+
+TEST(Scores, ASpectrumMatchesItselfAndNotAnEmptyOne) {
+    for (int number = 0; number <= static_cast<int>(SearchType::TandemHybrid); ++number) {
+        SCOPED_TRACE(number);
+        const SearchOptions options{.type = static_cast<SearchType>(number)};
+        // Neighbouring peaks, and one above the molecular ion and beyond the table of masses.
+        const Spectrum crowded = WithPeak(WithPeak(WithPeak(Acetophenone(), {78, 60}), {121, 25}), {950, 5});
+        const Spectrum spectra[] = {crowded, Caffeine(), TandemSpectrum("Unfragmented", 200.1, {{200.1, 999}})};
+        for (const Spectrum& spectrum : std::span(spectra).first(IsAccurate(options.type) ? 3 : 1)) {
+            EXPECT_THAT(ScoresOf(spectrum, spectrum, options),
+                        FieldsAre(999, 999, 999, 999, testing::Gt(0), 0, 0, 0, 0));
+            EXPECT_EQ(ScoresOf({}, spectrum, options), Scores{});
+            EXPECT_EQ(ScoresOf(spectrum, {}, options), Scores{});
+        }
+    }
+}
+
+TEST(Scores, FollowTheDocumentedFormulas) {
+    const Spectrum unknown = EiSpectrum("", "", 0, {{50, 999}, {100, 250}, {200, 40}});
+    const Spectrum reference = EiSpectrum("", "", 120, {{50, 999}, {100, 500}, {120, 100}});
+    // Worked out apart from the code.
+    EXPECT_EQ(MatchOf(unknown, reference, {.type = SearchType::Simple}), 941);
+    EXPECT_EQ(MatchOf(unknown, reference, {.type = SearchType::Quick}), 703);
+    EXPECT_EQ(MatchOf(unknown, reference, {.type = SearchType::Normal}), 631);
+}
+
+TEST(Scores, ReverseForgivesImpuritiesAndPartialForgivesMissingPeaks) {
+    const Spectrum impureTandem =
+        TandemSpectrum("", 195.0877, {{69.0447, 60}, {91.0542, 800}, {110.0713, 250}, {138.0662, 999}});
+    for (const auto& [type, pure, impure] :
+         {std::tuple(SearchType::Simple, Acetophenone(), WithPeak(Acetophenone(), {91, 800})),
+          {SearchType::Normal, Acetophenone(), WithPeak(Acetophenone(), {91, 800})},
+          {SearchType::Hybrid, Acetophenone(), WithPeak(Acetophenone(), {91, 800})},
+          {SearchType::Tandem, Caffeine(), impureTandem}}) {
+        const Scores extra = ScoresOf(impure, pure, {.type = type});
+        EXPECT_LT(extra.match, 960);
+        EXPECT_GE(extra.reverse, 995);
+        EXPECT_EQ(extra.partial, extra.match);
+        const Scores missing = ScoresOf(pure, impure, {.type = type});
+        EXPECT_LT(missing.match, 960);
+        EXPECT_EQ(missing.reverse, missing.match);
+        EXPECT_GE(missing.partial, 995);
+    }
+}
+
+TEST(Scores, PeaksOutsideTheLimitsTakeNoPart) {
+    const struct {
+        formats::Peak stray;
+        PeakLimits limits;
+        bool counts;
+    } cases[] = {
+        {{28, 900}, {}, false},  // below the start of the reference's scan
+        {{28, 900}, {.minimumMz = 1}, false},
+        {{28, 900}, {.minimumMz = 20}, true},
+        {{28, 900}, {.minimumMz = 20, .minimumIsCeiling = true}, true},
+        {{28, 900}, {.minimumMz = 60, .minimumIsCeiling = true}, false},
+        {{55, 900}, {.minimumMz = 60, .minimumIsCeiling = true}, true},
+        {{55, 900}, {.minimumMz = 60}, false},
+        {{207, 40}, {.maximumMz = 207}, true},
+        {{207, 40}, {.maximumMz = 206}, false},
+        {{91, 40}, {.minimumAbundance = 40}, true},
+        {{91, 40}, {.minimumAbundance = 41}, false},
+    };
+    for (const auto& [stray, limits, counts] : cases) {
+        SCOPED_TRACE(testing::Message() << stray.mz << " from " << limits.minimumMz);
+        for (const SearchType type : {SearchType::Normal, SearchType::Hybrid}) {
+            const Spectrum with = WithPeak(Acetophenone(), stray);
+            EXPECT_EQ(MatchOf(with, Acetophenone(), {.type = type, .limits = limits}) < 999, counts);
+            EXPECT_EQ(MatchOf(Acetophenone(), with, {.type = type, .limits = limits}) < 999, counts);
+        }
+    }
+}
+
+TEST(Scores, ShiftingSearchesSeeThroughASubstituent) {
+    const auto match = [](SearchType type) { return MatchOf(Chloroacetophenone(), Acetophenone(), {.type = type}); };
+    EXPECT_LT(match(SearchType::Simple), 100);
+    EXPECT_EQ(match(SearchType::Hybrid), 999);
+    // The acetyl ion is a loss of 77 from the one and out of range in the other.
+    EXPECT_EQ(match(SearchType::NeutralLoss), 969);
+    EXPECT_LT(MatchOf(Chloroacetophenone(), Acetophenone(), {.type = SearchType::Hybrid, .molecularWeight = 150}), 100);
+
+    EXPECT_LT(MatchOf(Theophylline(), Caffeine(), {.type = SearchType::HighResolution}), 150);
+    EXPECT_EQ(MatchOf(Theophylline(), Caffeine(), {.type = SearchType::TandemHybrid}) / 10, 99);
+}
+
+TEST(Scores, AHybridPeakIsDividedBetweenItsTwoPlaces) {
+    // The trace peak is not scored, but counts in the rows' peak numbers.
+    const Spectrum reference = EiSpectrum("", "", 100, {{40, 0}, {50, 999}, {100, 400}});
+    const Spectrum unknown = EiSpectrum("", "", 114, {{50, 750}, {64, 250}, {114, 400}});
+    const Comparison comparison = Compare(unknown, reference, {.type = SearchType::Hybrid});
+    EXPECT_EQ(comparison.scores.match, 999);
+    EXPECT_THAT(comparison.shifts, ElementsAre(FieldsAre(1, 25, 64), FieldsAre(2, 100, 114)));
+}
+
+TEST(Scores, TandemInEiAllowsForTheProtonAndForFragmentsNotSeen) {
+    const Spectrum protonated = EiSpectrum("", "", 121, {{43, 150}, {77, 750}, {105, 999}, {121, 300}});
+    EXPECT_EQ(MatchOf(protonated, Acetophenone(), {.type = SearchType::TandemInEi}), 982);
+}
+
+TEST(Scores, AccuratePeaksMatchWithinTheTolerance) {
+    const Spectrum unknown = TandemSpectrum("", 500, {{100.003, 999}});
+    const Spectrum reference = TandemSpectrum("", 500, {{100.000, 999}});
+    const auto match = [&](Tolerance tolerance) {
+        return MatchOf(unknown, reference, {.type = SearchType::Tandem, .ionTolerance = tolerance});
+    };
+    EXPECT_EQ(match({25, true}), 0);
+    EXPECT_EQ(match({0.0025, false}), 0);
+    EXPECT_NEAR(match({60, true}), 874, 1);
+    EXPECT_EQ(match({0.5, false}), 999);
+}
+
+TEST(Scores, ThePrecursorAndIsotopePeaksCanBeIgnored) {
+    const Spectrum spent =
+        TandemSpectrum("", 195.0877, {{69.0447, 60}, {110.0713, 250}, {138.0662, 999}, {139.0696, 70}});
+    EXPECT_EQ(MatchOf(spent, Caffeine(), {.type = SearchType::Tandem}), 999);
+    EXPECT_LT(MatchOf(spent, Caffeine(), {.type = SearchType::Tandem, .ignoreAroundPrecursor = std::nullopt}), 850);
+}
+
+TEST(Scores, PeptideAndGlycanScoresGoByTheAnnotations) {
+    const Spectrum reference = TandemSpectrum("", 900,
+                                              {{204.09, 999, "HexNAc"},
+                                               {300.2, 400, "y2/0.1"},
+                                               {400.3, 400, "b4-H2O"},
+                                               {600.1, 900, "?"},
+                                               {800.4, 500, "Y1"}});
+    const Spectrum bare = TandemSpectrum("", 900, {{300.2, 400}, {400.3, 400}});
+    SearchOptions options{.type = SearchType::Tandem};
+    const int plain = MatchOf(bare, reference, options);
+    options.peptideScoring = true;
+    EXPECT_GT(MatchOf(bare, reference, options), plain + 200);
+    EXPECT_EQ(MatchOf(reference, reference, options), 999);
+
+    options.glycanScore = GlycanScore::Sequence;
+    EXPECT_THAT(ScoresOf(bare, reference, options), FieldsAre(999, 999, 999, 999, 2, 2, 2, 0, 2));
+    options.glycanScore = GlycanScore::Glycan;
+    EXPECT_EQ(MatchOf(bare, reference, options), 0);
+    options.glycanScore = GlycanScore::SequenceAndGlycan;
+    EXPECT_THAT(MatchOf(bare, reference, options), testing::AllOf(testing::Gt(plain), testing::Lt(900)));
+}
+
+TEST(Scores, ADifferingRetentionIndexCostsPoints) {
+    using formats::ColumnType;
+    const struct {
+        int index;
+        ColumnType column;
+        RetentionOptions options;
+        int match;
+    } cases[] = {
+        {1020, ColumnType::SemiStandardNonPolar, {.penalize = true, .window = 20, .penalty = 50}, 999},
+        {1060, ColumnType::SemiStandardNonPolar, {.penalize = true, .window = 20, .penalty = 50}, 899},
+        {940, ColumnType::StandardNonPolar, {.penalize = true, .window = 20, .penalty = 50}, 899},
+        {940, ColumnType::StandardNonPolar, {.penalize = true, .useOtherNonPolar = false, .window = 20}, 999},
+        {1600, ColumnType::Polar, {.penalize = true, .window = 20}, 999},
+        {1021,
+         ColumnType::Unspecified,
+         {.penalize = true, .window = 20, .penalty = RetentionOptions::infinitePenalty},
+         0},
+        {1500, ColumnType::SemiStandardNonPolar, {.penalize = false, .window = 20}, 999},
+    };
+    for (const auto& [index, column, options, match] : cases) {
+        const Spectrum reference = WithRetentionIndex(Acetophenone(), index, column);
+        EXPECT_EQ(MatchOf(WithRetentionIndex(Acetophenone(), 1000), reference, {.retention = options}), match) << index;
+    }
+}
+
+TEST(Modifications, FitTheMassAndTheFormula) {
+    const auto best = [](double mass, std::optional<double> tolerance, std::string_view formula) {
+        const auto found = ExplainMassDifference(mass, tolerance, formula, 1);
+        return found.empty() ? "none" : found[0].difference + " " + found[0].predictedFormula;
+    };
+    EXPECT_EQ(best(0, std::nullopt, "C8H8O"), "0 C8H8O");
+    EXPECT_EQ(best(28, std::nullopt, "C6H6"), "C2H4 C8H10");
+    EXPECT_EQ(best(27.9949, 0.002, "C6H6"), "CO C7H6O");
+    EXPECT_EQ(best(27.9, 0.002, "C6H6"), "none");
+    EXPECT_EQ(best(-34, std::nullopt, "C6H5Cl"), "H-Cl C6H6");
+    EXPECT_EQ(best(-33.961, 0.002, "C8H10"), "none");
+    EXPECT_EQ(best(2.0157, 0.002, "C6H14"), "none");
+    EXPECT_EQ(best(14, std::nullopt, ""), "CH2 ");
+
+    double shares = 0;
+    for (const Modification& each : ExplainMassDifference(28, std::nullopt, "C6H6", 100))
+        shares += each.share;
+    EXPECT_NEAR(shares, 1, 1e-9);
+}
+
+}  // namespace
+}  // namespace zarnms::engine

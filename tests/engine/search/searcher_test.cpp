@@ -1,0 +1,198 @@
+#include "engine/search/searcher.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "base/parallel.h"
+#include "engine/library/library.h"
+#include "engine/library_builder.h"
+#include "engine/search/spectra.h"
+#include "support/temp_folder.h"
+
+namespace zarnms::engine {
+namespace {
+
+using formats::Spectrum;
+using namespace test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// Crowded at low masses like real spectra, so that the index has columns of both kinds.
+std::vector<Spectrum> RandomSpectra(int count) {
+    std::mt19937 random(1);
+    std::vector<Spectrum> spectra;
+    while (std::ssize(spectra) < count) {
+        const int weight = 100 + static_cast<int>(random() % 300);
+        std::vector<formats::AccuratePeak> peaks;
+        for (int mz = 40; mz < weight; mz += 1 + static_cast<int>(random() % (mz / 6)))
+            peaks.push_back({mz + 0.05, 1.0 + static_cast<double>(random() % 100 * (random() % 10))});
+        spectra.push_back(TandemSpectrum("Random " + std::to_string(spectra.size()), weight + 1, peaks));
+        spectra.back().nominalMass = weight;
+    }
+    return spectra;
+}
+
+std::vector<int> NumbersOf(const SearchResult& result) {
+    std::vector<int> numbers;
+    for (const Hit& hit : result.hits)
+        numbers.push_back(hit.location.number);
+    return numbers;
+}
+
+class SearcherTest : public testing::Test {
+protected:
+    Library& Build(const std::vector<Spectrum>& spectra) {
+        const auto path = folder / std::to_string(owned.size());
+        BuildLibrary(path, LibraryKind::User, spectra);
+        libraries.push_back(owned.emplace_back(std::make_unique<Library>(path)).get());
+        return *owned.back();
+    }
+
+    SearchResult Search(const Spectrum& unknown, const SearchOptions& options = {},
+                        std::function<bool(HitLocation)> accepts = {}) {
+        return Searcher(libraries, options.type).Search({unknown, options, std::move(accepts)});
+    }
+    std::vector<int> Numbers(const Spectrum& unknown, const SearchOptions& options = {}) {
+        return NumbersOf(Search(unknown, options));
+    }
+
+    TempFolder folder;
+    std::vector<std::unique_ptr<Library>> owned;
+    std::vector<const Library*> libraries;
+};
+
+TEST_F(SearcherTest, ShortcutsChangeNothing) {
+    const std::vector<Spectrum> spectra = RandomSpectra(1500);
+    Build(spectra);
+    std::vector<HitLocation> all;
+    for (int number = 1; number <= std::ssize(spectra); ++number)
+        all.push_back({0, number});
+
+    for (int type = 0; type <= static_cast<int>(SearchType::TandemHybrid); ++type) {
+        SCOPED_TRACE(type);
+        const int number = 100 + 111 * type;
+        const Spectrum& unknown = spectra[number - 1];
+        SearchOptions options{.type = static_cast<SearchType>(type), .hitLimit = 20};
+        const Searcher searcher(libraries, options.type);
+        for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast}) {
+            options.presearch = presearch;
+            EXPECT_EQ(NumbersOf(searcher.Search({unknown, options})).at(0), number);
+        }
+
+        // The upper bounds by which the exhaustive search passes over spectra must lose none of the best.
+        options.presearch = PresearchMode::Off;
+        for (const auto& [ranking, score] : {std::pair(Ranking::Full, &Scores::match),
+                                             {Ranking::Reverse, &Scores::reverse},
+                                             {Ranking::Partial, &Scores::partial}}) {
+            options.ranking = ranking;
+            const auto scoresOf = [score = score](const std::vector<Hit>& hits) {
+                std::vector<int> scores;
+                for (const Hit& hit : hits)
+                    scores.push_back(hit.scores.*score);
+                return scores;
+            };
+            std::vector<int> expected = scoresOf(searcher.Score({unknown, options}, all));
+            std::ranges::sort(expected, std::greater());
+            expected.resize(20);
+            EXPECT_EQ(scoresOf(searcher.Search({unknown, options}).hits), expected);
+        }
+    }
+}
+
+TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {
+    const std::vector<Spectrum> spectra = RandomSpectra(1500);
+    Build(spectra);
+    const auto rare = [](HitLocation hit) { return hit.number % 20 == 0; };
+    const std::vector<int> found = NumbersOf(Search(spectra[0], {.presearch = PresearchMode::Fast}, rare));
+    EXPECT_GT(found.size(), 20U);
+    EXPECT_EQ(found, NumbersOf(Search(spectra[0], {.presearch = PresearchMode::Off}, rare)));
+}
+
+TEST_F(SearcherTest, ThreadsShareOneSearcher) {
+    const std::vector<Spectrum> spectra = RandomSpectra(200);
+    Build(spectra);
+    const SearchOptions options{.type = SearchType::Hybrid};
+    const Searcher searcher(libraries, options.type);
+    ParallelFor(spectra.size(), [&](std::size_t i) {
+        EXPECT_EQ(NumbersOf(searcher.Search({spectra[i], options})).at(0), static_cast<int>(i + 1));
+    });
+}
+
+TEST_F(SearcherTest, SeesWhatChangedSinceIndexing) {
+    Library& library = Build({Acetophenone(), Acetophenone(), Caffeine()});
+    library.Delete(1);
+    library.Replace(2, WithPeak(Acetophenone(), {91, 500}));
+    library.Replace(3, Theophylline());
+    library.Add(Acetophenone());
+    library.Add(Caffeine());
+    for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Off})
+        EXPECT_THAT(Numbers(Acetophenone(), {.presearch = presearch}), ElementsAre(4, 2));
+    EXPECT_THAT(Numbers(Caffeine(), {.type = SearchType::Tandem}), ElementsAre(5));
+    EXPECT_THAT(Numbers(Theophylline(), {.type = SearchType::HighResolution}), ElementsAre(3, 5));
+}
+
+TEST_F(SearcherTest, EqualHitsFollowTheLibraryOrderAndShareTheirCompound) {
+    Spectrum other = WithPeak(Acetophenone(), {91, 5});
+    other.name = "Another";
+    Build({other, Acetophenone()});
+    Build({});
+    Build({Acetophenone()});
+    const SearchResult result = Search(Acetophenone());
+    ASSERT_EQ(result.hits.size(), 3U);
+    const auto hit = [&](int i) { return std::tuple(result.hits[i].location.library, result.hits[i].compoundSet); };
+    EXPECT_EQ(hit(0), std::tuple(0, 1));
+    EXPECT_EQ(hit(1), std::tuple(2, 1));
+    EXPECT_EQ(hit(2), std::tuple(0, 2));
+    EXPECT_EQ(result.hits[0].probability, result.hits[1].probability);
+    EXPECT_NEAR(result.hits[1].probability + result.hits[2].probability, 1, 1e-3);
+    EXPECT_GT(result.inLibraryFactor, 0);
+
+    const SearchResult stranger = Search(EiSpectrum("", "", 0, {{43, 999}, {58, 500}, {77, 20}}));
+    EXPECT_LT(stranger.inLibraryFactor, 0);
+    EXPECT_LT(stranger.hits.at(0).probability, 0.05);
+}
+
+TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
+    Spectrum negative = Caffeine();
+    negative.polarity = formats::Polarity::Negative;
+    Spectrum heavier = Caffeine();
+    heavier.precursorMz += 0.01;
+    Build({Caffeine(), negative, heavier, TandemSpectrum("Isomer", 195.0877, {{110.0713, 999}}), Acetophenone()});
+    const auto numbers = [this](SearchOptions options) {
+        options.type = SearchType::Tandem;
+        return Numbers(Caffeine(), options);
+    };
+    EXPECT_THAT(numbers({}), ElementsAre(1, 2, 4));
+    EXPECT_THAT(numbers({.matchIonMode = true}), ElementsAre(1, 4));
+    EXPECT_THAT(numbers({.presearch = PresearchMode::Fast}), ElementsAre(1, 2));
+    EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
+    EXPECT_THAT(numbers({.precursorTolerance = {0.02, false}}), ElementsAre(1, 2, 3, 4));
+    EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
+}
+
+TEST_F(SearcherTest, OptionsAboutTheCompoundChooseAndOrderTheHits) {
+    Spectrum silylated = Acetophenone();
+    silylated.name = "Something, TMS derivative";
+    Spectrum wellKnown = WithPeak(Acetophenone(), {44, 1});
+    wellKnown.casNumber = 98862;
+    wellKnown.synonyms = {"Methyl phenyl ketone"};
+    Spectrum unlike = EiSpectrum("Unlike", "", 200, {{60, 999}});
+    unlike.tags.Set(formats::Tag::InchiKey, "KWOLFJPFCHCOCG-UHFFFAOYSA-N");
+    Build({silylated, wellKnown, unlike});
+
+    EXPECT_THAT(Numbers(Acetophenone()), ElementsAre(1, 2));
+    EXPECT_THAT(Numbers(Acetophenone(), {.ubiquityCorrection = true}), ElementsAre(2, 1));
+    EXPECT_THAT(Numbers(Acetophenone(), {.tmsMode = TmsMode::TmsOnly}), ElementsAre(1));
+    EXPECT_THAT(Numbers(Acetophenone(), {.tmsMode = TmsMode::NonTmsOnly}), ElementsAre(2));
+    EXPECT_THAT(Numbers(Acetophenone(), {.presearch = PresearchMode::ByMass, .presearchMass = 121}), IsEmpty());
+    EXPECT_THAT(Numbers(Acetophenone(), {.presearch = PresearchMode::ByMass, .presearchMass = 120}), ElementsAre(1, 2));
+    EXPECT_THAT(Numbers(Acetophenone(), {.presearch = PresearchMode::ByInchiKey, .inchiKey = "kwolfjpfchcocg-X"}),
+                ElementsAre(3));
+    EXPECT_THAT(Numbers(unlike, {.presearch = PresearchMode::ByInchiKey}), ElementsAre(3));
+    EXPECT_THAT(Numbers(Acetophenone(), {.presearch = PresearchMode::ByInchiKey}), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zarnms::engine
