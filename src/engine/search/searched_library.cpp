@@ -105,7 +105,7 @@ std::vector<int> SearchedLibrary::ByNominalPeaks(const Reference& unknown, const
     const Effort effort = EffortOf(options);
     std::vector<int> numbers;
     if (options.type != SearchType::NeutralLoss) {
-        numbers = mzColumns->Closest(WeightsByMz(unknown), effort.peaks, effort.spectra);
+        numbers = mzColumns->Closest(DampedWeightsByMz(unknown), effort.peaks, effort.spectra);
     }
     if (options.type == SearchType::NeutralLoss || options.type == SearchType::Hybrid) {
         const std::vector<int> byLoss = lossColumns->Closest(WeightsByLoss(unknown), effort.peaks, effort.spectra);

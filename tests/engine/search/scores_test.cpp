@@ -65,6 +65,21 @@ TEST(Scores, ReverseForgivesImpuritiesAndPartialForgivesMissingPeaks) {
     }
 }
 
+TEST(Scores, TheBackgroundOfARawScanDoesNotFavourCrowdedReferences) {
+    Spectrum raw = Acetophenone();
+    Spectrum crowded = EiSpectrum("Crowded", "", 200, {{43, 999}, {51, 100}, {77, 100}, {105, 200}, {120, 100}});
+    for (int mz = 44; mz < 200; ++mz) {
+        if (std::ranges::find(raw.peaks, mz, &formats::Peak::mz) == raw.peaks.end()) {
+            raw = WithPeak(raw, {mz, 3 + mz % 5});
+            crowded = WithPeak(crowded, {mz, 30});
+        }
+    }
+    for (const SearchType type : {SearchType::Quick, SearchType::Normal}) {
+        EXPECT_GT(MatchOf(raw, Acetophenone(), {.type = type}), MatchOf(raw, crowded, {.type = type}) + 100);
+        EXPECT_EQ(MatchOf(raw, raw, {.type = type}), 999);
+    }
+}
+
 TEST(Scores, PeaksOutsideTheLimitsTakeNoPart) {
     const struct {
         formats::Peak stray;

@@ -76,9 +76,7 @@ void PutIntoArray(std::uint8_t* bytes, std::uint32_t entry) {
         static_cast<std::uint8_t>((entry & fullWeight) << shift);
 }
 
-}  // namespace
-
-std::vector<ColumnWeight> WeightsByMz(const Reference& spectrum) {
+std::vector<ColumnWeight> WeighByMz(const Reference& spectrum, NoiseDamping damping) {
     // Many scans start above this, so what lies below must not decide who is left out.
     constexpr int firstCommonMz = 36;
     const bool hasCommonPeaks = !spectrum.nominalPeaks.empty() && spectrum.nominalPeaks.back().mz >= firstCommonMz;
@@ -87,10 +85,20 @@ std::vector<ColumnWeight> WeightsByMz(const Reference& spectrum) {
     weights.reserve(spectrum.nominalPeaks.size());
     for (const NominalPeak peak : spectrum.nominalPeaks) {
         if (peak.mz >= firstCommonMz || !hasCommonPeaks) {
-            weights.push_back({peak.mz, weighting.Of(peak)});
+            weights.push_back({peak.mz, weighting.Of(peak) * damping.Of(peak.abundance)});
         }
     }
     return weights;
+}
+
+}  // namespace
+
+std::vector<ColumnWeight> WeightsByMz(const Reference& spectrum) {
+    return WeighByMz(spectrum, {});
+}
+
+std::vector<ColumnWeight> DampedWeightsByMz(const Reference& unknown) {
+    return WeighByMz(unknown, NoiseDamping(unknown.nominalPeaks));
 }
 
 std::vector<ColumnWeight> WeightsByLoss(const Reference& spectrum) {

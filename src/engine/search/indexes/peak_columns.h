@@ -19,6 +19,8 @@ struct ColumnWeight {
 
 /// A column for each m/z, with the weights of the normal search.
 std::vector<ColumnWeight> WeightsByMz(const Reference& spectrum);
+/// The same for an unknown, whose background must not choose the candidates.
+std::vector<ColumnWeight> DampedWeightsByMz(const Reference& unknown);
 /// A column for each neutral loss, with the weights of the neutral-loss search.
 std::vector<ColumnWeight> WeightsByLoss(const Reference& spectrum);
 

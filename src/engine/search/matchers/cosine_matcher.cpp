@@ -35,10 +35,10 @@ enum Sum {
 };
 
 /// For each abundance, the factors by which it scales the terms of a base peak.
-std::vector<Lanes> AbundanceFactors(const Weighting& weighting, const MassRange& range) {
+std::vector<Lanes> AbundanceFactors(const Weighting& weighting, NoiseDamping damping, const MassRange& range) {
     std::vector<Lanes> factors(formats::baseAbundance + 1);
     for (int abundance = std::max(1, range.Weakest()); abundance <= formats::baseAbundance; ++abundance) {
-        const float weight = weighting.OfAbundance(abundance);
+        const float weight = weighting.OfAbundance(abundance) * damping.Of(abundance);
         factors[abundance] = Lanes{weight, 1, weight * weight, weight * weight};
     }
     return factors;
@@ -48,26 +48,29 @@ std::vector<Lanes> AbundanceFactors(const Weighting& weighting, const MassRange&
 struct UnknownMass {
     int abundance = 0;
     float squaresFromHere = 0;
-    int strongestFromHere = 0;
+    /// Of the strongest peak, from 0 to 1: how much it speaks against a lighter compound.
+    float excessFromHere = 0;
 };
 
 class CosineMatcher final : public Matcher {
 public:
     CosineMatcher(const Reference& unknown, const SearchOptions& options)
         : weighting(options.type == SearchType::Simple ? Weighting::Similarity() : Weighting::Identity()),
+          damping(options.type == SearchType::Simple ? NoiseDamping() : NoiseDamping(unknown.nominalPeaks)),
           corrected(options.type == SearchType::Normal),
           ranking(options.ranking),
           range(unknown.nominalPeaks, options.limits),
           masses(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
-          factors(AbundanceFactors(weighting, range)) {
+          factors(AbundanceFactors(weighting, damping, range)) {
         for (const NominalPeak peak : unknown.nominalPeaks) {
             if (range.Holds(peak)) {
-                masses[peak.mz] = {peak.abundance, weighting.Of(peak) * weighting.Of(peak), peak.abundance};
+                masses[peak.mz] = {peak.abundance, WeightOf(peak) * WeightOf(peak),
+                                   Weighting::Similarity().OfAbundance(peak.abundance) * damping.Of(peak.abundance)};
             }
         }
         for (int mz = masses.Beyond() - 1; mz >= 0; --mz) {
             masses[mz].squaresFromHere += masses[mz + 1].squaresFromHere;
-            masses[mz].strongestFromHere = std::max(masses[mz].abundance, masses[mz + 1].strongestFromHere);
+            masses[mz].excessFromHere = std::max(masses[mz].excessFromHere, masses[mz + 1].excessFromHere);
         }
         terms.resize(tabledMz + 1);
         for (int mz = 1; mz <= tabledMz; ++mz) {
@@ -89,12 +92,14 @@ public:
     }
 
 private:
+    float WeightOf(NominalPeak peak) const { return factors[peak.abundance][product] * weighting.OfMz(peak.mz); }
+
     /// What a base peak of the reference adds to the sums.
     Lanes TermsAt(int mz) const {
         if (!range.Holds(mz))
             return Lanes{};
         const float massWeight = weighting.OfMz(mz);
-        const float u = weighting.OfAbundance(masses[mz].abundance) * massWeight;
+        const float u = factors[masses[mz].abundance][product] * massWeight;
         const float r = corrected && u == 0 ? massWeight * missedPeakWeight : massWeight;
         return Lanes{u * r, u * u, r * r, u > 0 ? r * r : 0};
     }
@@ -112,7 +117,7 @@ private:
     Similarity Cosines(const Reference& reference) const {
         const Lanes sums = SumTerms(reference.nominalPeaks);
         const float unknownSquares = masses[range.StartWith(reference.nominalPeaks)].squaresFromHere;
-        const float penalty = corrected ? heavyPeakPenalty * std::sqrt(HeaviestExcess(reference)) : 0;
+        const float penalty = corrected ? heavyPeakPenalty * masses[LastExplainedMz(reference) + 1].excessFromHere : 0;
         const float dot = Cosine(sums[product], unknownSquares, sums[referenceSquares]);
         return {.match = dot - penalty,
                 .reverse = Cosine(sums[product], sums[sharedUnknown], sums[referenceSquares]),
@@ -120,14 +125,11 @@ private:
                 .dot = dot};
     }
 
-    /// The strongest peak of the unknown above both the reference's molecular ion and its last peak, from 0 to 1.
-    float HeaviestExcess(const Reference& reference) const {
-        if (reference.traits.mass <= 0) {
-            return 0;
-        }
-        const int explained =
-            std::max<int>(static_cast<int>(reference.traits.mass) + isotopeReach, reference.nominalPeaks.back().mz);
-        return static_cast<float>(masses[explained + 1].strongestFromHere) / formats::baseAbundance;
+    /// The end of the reference's molecular ion, or its last peak if that is heavier.
+    static int LastExplainedMz(const Reference& reference) {
+        if (reference.traits.mass <= 0)
+            return highestNominalMz;
+        return std::max<int>(static_cast<int>(reference.traits.mass) + isotopeReach, reference.nominalPeaks.back().mz);
     }
 
     /// How much the ratios of neighbouring shared peaks differ between the spectra, from 0 to 1. These ratios survive
@@ -158,6 +160,7 @@ private:
     }
 
     const Weighting& weighting;
+    NoiseDamping damping;
     bool corrected;
     Ranking ranking;
     MassRange range;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/search/reference.h"
@@ -23,6 +24,21 @@ public:
 private:
     std::vector<float> abundances;
     std::vector<float> masses;
+};
+
+/// Weak peaks of a raw scan are mostly background, which would match whichever reference has the most peaks. So the
+/// quick and the normal search raise abundances to a higher power, in both spectra, the noisier the unknown is.
+class NoiseDamping {
+public:
+    /// Damps nothing.
+    NoiseDamping() = default;
+    explicit NoiseDamping(std::span<const NominalPeak> unknown);
+
+    /// The factor on a peak's weight; 1 for the base peak, and for all peaks of a clean unknown.
+    float Of(int abundance) const;
+
+private:
+    float power = 0;
 };
 
 /// The neutral-loss search looks this far below the molecular weight.
