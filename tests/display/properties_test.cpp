@@ -1,0 +1,116 @@
+#include "display/properties/edit_properties.h"
+
+#include "platform/profile.h"
+#include "shell/dialogs/property_sheet.h"
+#include "support/qt/recorders.h"
+#include "support/widgets/user.h"
+
+#include <gmock/gmock.h>
+#include <QTreeWidget>
+
+namespace zarnms {
+namespace {
+
+using testing::ElementsAre;
+
+class ViewProperties : public testing::Test {
+protected:
+    static QTreeWidget& ShownColumnList(QDialog& dialog) {
+        const auto lists = dialog.findChildren<QTreeWidget*>();
+        return **std::ranges::find_if(lists, &QWidget::isVisible);
+    }
+
+    static QList<QTreeWidgetItem*> ColumnRows(QDialog& dialog, const QString& title) {
+        return ShownColumnList(dialog).findItems(title, Qt::MatchExactly);
+    }
+
+    static void ShowEveryPage(QDialog& dialog, int count, const QString& name) {
+        for (int page = 0; page < count; ++page) {
+            EXPECT_TRUE(dynamic_cast<PropertySheet&>(dialog).SetActivePage(page));
+            test::Screenshot(dialog, name + QString::number(page));
+        }
+    }
+
+    bool Edit(LibrarySearchPage page) {
+        return EditProperties(layout, {.page = static_cast<int>(page), .hasRetentionIndexDatabase = true},
+                              {1, 2, 3, 4, 5, 10, 72}, ColumnSet::Ei);
+    }
+
+    test::MessageRecorder messages;
+    test::DialogDriver driver;
+    CLibrarySearchLayout layout;
+};
+
+TEST_F(ViewProperties, VisitingEveryPageChangesNothing) {
+    const auto stored = [this] {
+        Profile profile;
+        layout.Write(profile);
+        return profile.ToText();
+    };
+    const std::string before = stored();
+    driver.Expect([](QDialog& dialog) {
+        ShowEveryPage(dialog, 10, "library-search-properties");
+        dialog.accept();
+    });
+    EXPECT_TRUE(Edit(LibrarySearchPage::HitList));
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_F(ViewProperties, OnlyOkTakesTheTickedColumns) {
+    for (const char* button : {"Cancel", "OK"}) {
+        EXPECT_THAT(layout.SelectedColumns(ColumnSet::Ei), ElementsAre(1, 2, 4, 10, 72, 3));
+        driver.Expect([button](QDialog& dialog) {
+            EXPECT_TRUE(ColumnRows(dialog, "dPPM").isEmpty());
+            ColumnRows(dialog, "Library").front()->setCheckState(0, Qt::Unchecked);
+            ColumnRows(dialog, "R.Match").front()->setCheckState(0, Qt::Checked);
+            dynamic_cast<PropertySheet&>(dialog).SetActivePage(1);
+            test::Click(dialog, button);
+        });
+        Edit(LibrarySearchPage::HitList);
+    }
+    EXPECT_THAT(layout.SelectedColumns(ColumnSet::Ei), ElementsAre(1, 4, 10, 72, 3, 5));
+}
+
+TEST_F(ViewProperties, TheHistogramsRangeIsCheckedAndPutInOrder) {
+    driver.Expect([](QDialog& dialog) {
+        test::Click(dialog, "Automatic");
+        test::Enter(dialog, "From", "1200");
+        test::Click(dialog, "OK");
+        test::Enter(dialog, "From", "800");
+        test::Enter(dialog, "to", "200");
+        test::Click(dialog, "OK");
+    });
+    EXPECT_TRUE(Edit(LibrarySearchPage::Histogram));
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(std::pair(layout.histogram.minScore, layout.histogram.maxScore), std::pair(200, 800));
+}
+
+TEST_F(ViewProperties, AFontGoesToPagesThatWereNeverShown) {
+    CCompareLayout compare;
+    compare.plot.font.faceName = "Serif";
+    messages.answers = {0};
+    driver.Expect([](QDialog& dialog) {
+        test::Click(dialog, "Set for all views");
+        dialog.accept();
+    });
+    EditProperties(compare, {});
+    EXPECT_EQ(compare.list.font.faceName, "Serif");
+}
+
+TEST_F(ViewProperties, AdvancedResultsAddRowsAndKeepTheTicks) {
+    ChromatogramViewProps props;
+    driver.Expect([](QDialog& dialog) {
+        EXPECT_TRUE(ColumnRows(dialog, "LibRI").isEmpty());
+        ColumnRows(dialog, "RT").front()->setCheckState(0, Qt::Unchecked);
+        test::Click(dialog, "Include Advanced Results");
+        EXPECT_EQ(ColumnRows(dialog, "LibRI").size(), 1);
+        ShowEveryPage(dialog, 5, "chromatogram-properties");
+        dialog.accept();
+    });
+    EditProperties(props, {}, {.columns = {1, 28, 31, 47}, .leaveOut = true});
+    EXPECT_TRUE(props.resultList.allColumns);
+    EXPECT_THAT(props.resultList.SelectedColumns(DravoResultKind::Ei), testing::Not(testing::Contains(28)));
+}
+
+}  // namespace
+}  // namespace zarnms
