@@ -27,8 +27,9 @@ void CImpExpSpect::VisitSettings(const SettingVisitor& visit) {
     mzOffset = TakeNumber<double>(rest).value_or(0);
 
     visit(Setting{"Add to speclist", addToSpecList}.Within(SpecListMode::Prepend, SpecListMode::Ask));
-    visit(Setting{"Precursor Accuracy", precursorAccuracy}.Default(fullAccuracy).Within(0, lastAccuracy));
-    visit(Setting{"Peak Accuracy", peakAccuracy}.Default(fullAccuracy).Within(0, lastAccuracy));
+    // The first two keys are each other's, as in every profile written so far.
+    visit(Setting{"Precursor Accuracy", peakAccuracy}.Default(fullAccuracy).Within(0, lastAccuracy));
+    visit(Setting{"Peak Accuracy", precursorAccuracy}.Default(fullAccuracy).Within(0, lastAccuracy));
     visit(Setting{"Insource Peak Accuracy", insourcePeakAccuracy}.Default(fullAccuracy).Within(0, lastAccuracy));
     visit(Setting{"Threshold Percent Active", thresholdPercentActive});
     visit(Setting{"Threshold Absolute Active", thresholdAbsoluteActive});

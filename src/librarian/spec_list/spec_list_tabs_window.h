@@ -4,6 +4,8 @@
 
 namespace zarnms {
 
+class CNamesView;
+
 /// A pane that shows the Spec List. It follows every change of the list by itself, takes drops, and binds the commands
 /// on its rows: those of `BindSpectrumCommands`, Cut, Erase, Paste and Insert Clipboard Structure.
 ///
@@ -25,10 +27,14 @@ public:
     CSpectrum CurrentSpectrum() const;
 
 private:
+    explicit CSpecListTabsWnd(CNamesView* names);
+
     void FollowSpecList();
-    void BindCommands(CZarnmsDocument& document);
+    void OnRowsChanged();
+    void BindCommands();
     void RemoveSelected();
 
+    const CNamesView& list;
     Workbench& workbench;
     /// The spectrum last read for the current row. Commands ask about it after every input.
     mutable CSpectrum current;

@@ -1,0 +1,75 @@
+#include "display/structure/structure_dialogs.h"
+
+#include "common/spectrum/spectrum.h"
+#include "common/text/names.h"
+#include "drawing/structure/structure_drawing.h"
+#include "platform/messages.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+namespace zarnms {
+
+StructureBox::StructureBox(CMolecule molecule) : molecule(std::move(molecule)) {
+    setFrameShape(StyledPanel);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void StructureBox::SetMolecule(const CMolecule& shown) {
+    molecule = shown;
+    update();
+}
+
+void StructureBox::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    DrawStructureInControl(painter, rect(), molecule);
+}
+
+bool ShowClipboardStructureDialog(QWidget* parent, const CMolecule& molecule, QString& name, QString& comment) {
+    QString typedName = DecodeGreekLetters(name);
+    QString typedComment = comment;
+
+    Dialog dialog(parent, "Structure", "import");
+    QLineEdit* nameEdit = dialog.fields.Text(typedName);
+    dialog.fields.Check(nameEdit, [nameEdit] {
+        const bool named = !nameEdit->text().trimmed().isEmpty();
+        if (!named)
+            ShowMessageById(Message::EnterNameOrCancel);
+        return named;
+    });
+    dialog.SetContent(Column(
+        {Form({{"&Name", nameEdit}, {"&Comment", dialog.fields.Text(typedComment)}}), new StructureBox(molecule)}));
+    nameEdit->selectAll();
+    if (!dialog.Run())
+        return false;
+    name = EncodeGreekLetters(typedName.trimmed());
+    comment = typedComment;
+    return true;
+}
+
+CDlgDravoStruct::CDlgDravoStruct(QWidget* parent, bool& shown)
+    : QDialog(parent, Qt::Tool), shown(shown), name(new QLineEdit), picture(new StructureBox) {
+    setWindowTitle("Library Structure");
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    name->setReadOnly(true);
+    setLayout(Column({Form({{"Name", name}}), picture}));
+}
+
+void CDlgDravoStruct::Update(const CSpectrum* spectrum) {
+    picture->SetMolecule(spectrum ? (*spectrum)->molecule : CMolecule());
+    name->setText(spectrum ? spectrum->DisplayName() : QString());
+    name->setCursorPosition(0);
+    setVisible(shown);
+}
+
+void CDlgDravoStruct::reject() {
+    shown = false;
+    QDialog::reject();
+}
+
+}  // namespace zarnms

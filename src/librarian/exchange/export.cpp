@@ -1,0 +1,150 @@
+#include "librarian/exchange/export.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/mapped_file.h"
+#include "common/engine/spectrum_access.h"
+#include "common/engine/spectrum_files.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/wait_cursor.h"
+#include "shell/workbench.h"
+
+#include <QCheckBox>
+
+namespace zarnms {
+namespace {
+
+/// In the order of the export types.
+constexpr const char* exportFilters =
+    "ZARN Text (*.MSPEC,*.MSP)|*.MSPEC;*.MSP|MS Jcamp-dx  (*.JDX)|*.JDX|Mol File (*.MOL)|*.MOL|SDFile (*.SDF)|*.SDF||";
+
+struct ExportFile {
+    QString path;
+    ExportType type = ExportType::Text;
+    bool append = false;
+    bool synonyms = true;
+
+    bool HoldsStructures() const { return type == ExportType::Mol || type == ExportType::Sdf; }
+};
+
+struct ExportCounts {
+    int written = 0;
+    int unreadable = 0;
+    int withoutStructure = 0;
+};
+
+ExportType TypeOf(const fs::path& path) {
+    if (HasExtension(path, ".jdx"))
+        return ExportType::Jcamp;
+    if (HasExtension(path, ".mol"))
+        return ExportType::Mol;
+    return HasExtension(path, ".sdf") ? ExportType::Sdf : ExportType::Text;
+}
+
+std::optional<ExportFile> ChooseExportFile(QWidget* parent, CImpExpSpect& settings) {
+    QCheckBox synonyms("Include Synonyms");
+    synonyms.setChecked(settings.synonyms);
+    const auto chosen = ChooseFileToSave(parent, {.title = "Choose file for spectra/structures export.",
+                                                  .filters = exportFilters,
+                                                  .folder = settings.dir,
+                                                  .filter = settings.filter,
+                                                  .confirmOverwrite = false,
+                                                  .extra = &synonyms});
+    if (!chosen)
+        return std::nullopt;
+    ExportFile file{.path = chosen->path, .type = TypeOf(ToPath(chosen->path)), .synonyms = synonyms.isChecked()};
+    settings.TakeDialogResult(file.path, static_cast<int>(file.type));
+    settings.synonyms = file.synonyms;
+
+    if (std::error_code ignored; !fs::exists(ToPath(file.path), ignored))
+        return file;
+    if (file.type == ExportType::Mol) {
+        const QString question = Sprintf("The file %s exists.\n Do you want to replace the existing file?", file.path);
+        return Ask3({}, question, "&Yes", "&No", "&Cancel") == Choice::First ? std::optional(file) : std::nullopt;
+    }
+    const QString question = Sprintf("The file %s exists.\nYou can either OVERWRITE or APPEND it.", file.path);
+    const Choice choice = Ask3({}, question, "&Overwrite", "&Append", "&Cancel");
+    file.append = choice == Choice::Second;
+    return choice == Choice::Cancel ? std::nullopt : std::optional(file);
+}
+
+void CopyOldContent(const fs::path& from, const fs::path& to) {
+    const MappedFile old(from);
+    const std::string_view text = old.Text();
+    AppendToFile(to, text);
+    // Otherwise the first new record would continue the old file's last line.
+    if (!text.empty() && !text.ends_with('\n'))
+        AppendToFile(to, "\r\n");
+}
+
+/// Adds to `aside`. Nothing, after a message, when that could not be written.
+std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<const SpectrumLocator> spectra,
+                                         const ExportFile& file, const QString& aside) {
+    constexpr int statusInterval = 100;
+    const bool withTexts = file.type != ExportType::Mol;
+    ExportCounts counts;
+    for (const SpectrumLocator& locator : spectra) {
+        auto spectrum = ReadSpectrum(engine, locator, {.molecule = file.HoldsStructures(), .texts = withTexts});
+        if (!spectrum) {
+            ++counts.unreadable;
+            continue;
+        }
+        if (!file.synonyms)
+            spectrum->MakeUnique().synonyms.clear();
+        if (file.HoldsStructures() && !(*spectrum)->HasStructure())
+            ++counts.withoutStructure;
+        else if (!ExportSpectrum(engine, *spectrum, withTexts, aside, file.type, file.path))
+            return std::nullopt;
+        else if (++counts.written % statusInterval == 0)
+            ShowStatus(Sprintf("Exporting %d of %d", counts.written, spectra.size()));
+        if (file.type == ExportType::Mol && counts.written > 0)
+            break;
+    }
+    return counts;
+}
+
+/// Throws `Error`.
+std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const SpectrumLocator> spectra,
+                                   const ExportFile& file) {
+    const WaitCursor waiting;
+    AtomicFile output(ToPath(file.path));
+    if (file.append)
+        CopyOldContent(ToPath(file.path), output.TemporaryPath());
+    const auto counts = WriteSpectra(engine, spectra, file, FromPath(output.TemporaryPath()));
+    ShowStatus({});
+    if (counts && counts->written > 0)
+        output.Commit();
+    return counts;
+}
+
+void ReportSkipped(const ExportCounts& counts, std::size_t selected) {
+    QStringList reasons;
+    if (counts.unreadable > 0)
+        reasons += Sprintf("%d could not be read", counts.unreadable);
+    if (counts.withoutStructure > 0)
+        reasons += Sprintf("%d without a structure", counts.withoutStructure);
+    if (!reasons.isEmpty())
+        ShowMessage(Sprintf("Exported %d of %d selected: %s.", counts.written, selected, reasons.join(", ")));
+}
+
+}  // namespace
+
+void ExportSpectra(Workbench& workbench, std::span<const SpectrumLocator> spectra) {
+    const Workbench::Busy busy(workbench);
+    const auto file =
+        spectra.empty() ? std::nullopt : ChooseExportFile(workbench.MainWindow(), workbench.options.spectrumExport);
+    if (!file)
+        return;
+    if (file->type == ExportType::Mol && spectra.size() > 1)
+        ShowMessage("Only first structure will be exported");
+    try {
+        if (const auto counts = Export(workbench.Engine(), spectra, *file))
+            ReportSkipped(*counts, spectra.size());
+    } catch (const Error& error) {
+        ShowError(error.what());
+    }
+}
+
+}  // namespace zarnms

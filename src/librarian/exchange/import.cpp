@@ -1,0 +1,284 @@
+#include "librarian/exchange/import.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_checks.h"
+#include "common/engine/spectrum_texts.h"
+#include "common/engine/structure_access.h"
+#include "common/engine/structure_files.h"
+#include "display/structure/structure_dialogs.h"
+#include "librarian/exchange/import_selection_dialog.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/structure_exchange.h"
+#include "shell/wait_cursor.h"
+#include "shell/windows/document.h"
+#include "shell/workbench.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMimeData>
+#include <algorithm>
+#include <ranges>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* importFilters =
+    "ZARN Text (*.MSPEC,*.MSP)|*.MSPEC;*.MSP|MS Jcamp-dx  (*.JDX)|*.JDX|Mol File (*.MOL)|*.MOL|SDFile (*.SDF)|*.SDF|"
+    "kcf Glycans (*.KCF)|*.KCF|MGF (*.MGF)|*.MGF|DTA (*.DTA)|*.DTA|PKL (*.PKL)|*.PKL|mzXML (*.mzXML)|*.mzXML|"
+    "mzData (*.mzData)|*.mzData|DRAVO Output File (*.ELU)|*.ELU|All Files (*.*)|*.*||";
+
+/// The chosen entries of a file, and how each becomes a spectrum that the program holds.
+struct Import {
+    std::vector<ImportItem> items;
+    std::function<std::optional<CSpectrum>(const ImportItem&)> read;
+    QString progressTitle;
+    SearchKind searchKind;
+};
+
+/// Nothing when the user cancels.
+std::optional<SpecListMode> DecideMode(const Workbench& workbench, SpecListMode mode) {
+    if (mode != SpecListMode::Ask || workbench.specList->GetCount() == 0)
+        return mode;
+    const Choice choice =
+        Ask3({}, "You can either OVERWRITE or PREPEND the Spec List contents.", "&Overwrite", "&Prepend", "&Cancel");
+    if (choice == Choice::Cancel)
+        return std::nullopt;
+    return choice == Choice::First ? SpecListMode::Overwrite : SpecListMode::Prepend;
+}
+
+/// In the file's order. They are read from the last to the first, and Cancel keeps those read so far.
+std::vector<CSpectrum> ReadItems(const Import& import) {
+    const auto count = static_cast<int>(import.items.size());
+    std::unique_ptr<Progress> progress = count > 1 ? OpenProgress(import.progressTitle) : nullptr;
+    std::vector<CSpectrum> spectra;
+    int done = 0;
+    int shownPercent = 0;
+    for (const ImportItem& item : import.items | std::views::reverse) {
+        if (progress)
+            progress->SetString(0, ConvertNameByEngine(item.name));
+        if (auto spectrum = import.read(item))
+            spectra.push_back(std::move(*spectrum));
+        const auto percent = static_cast<int>(std::int64_t{++done} * 100 / count);
+        if (progress && progress->IsCanceled())
+            break;
+        if (progress && percent > std::exchange(shownPercent, percent))
+            progress->SetPos(percent);
+    }
+    progress.reset();
+
+    if (const int skipped = done - static_cast<int>(spectra.size()); skipped > 0)
+        ShowMessageById(Message::SpectraNotImported, skipped, count);
+    std::ranges::reverse(spectra);
+    return spectra;
+}
+
+int RunImport(Workbench& workbench, const Import& import, const ImportRequest& request) {
+    const auto mode = DecideMode(workbench, request.mode);
+    const std::vector<CSpectrum> spectra = mode ? ReadItems(import) : std::vector<CSpectrum>();
+    // The old rows go only when there is something to put in their place.
+    if (spectra.empty())
+        return 0;
+    if (mode == SpecListMode::Overwrite)
+        workbench.specList.Clear();
+    const int added = workbench.specList.AddToFront(spectra);
+
+    if (request.automaticSearch && workbench.Engine().settings.search.automaticSearch) {
+        Workbench::Locators locators;
+        for (const CSpectrum& spectrum : spectra)
+            locators.push_back(spectrum->locator);
+        workbench.SearchSpectra(locators, import.searchKind);
+    }
+    return added;
+}
+
+int ImportSpectra(Workbench& workbench, const QString& path, ImportRequest request) {
+    CSearchEngine& engine = workbench.Engine();
+    const CImpExpSpect& options = workbench.options.spectrumImport;
+    Import import{.items = ScanSpectrumFile(engine, path),
+                  .read =
+                      [&](const ImportItem& item) {
+                          return ImportFileSpectrum(engine, path, item.id.recordNumber, options.ReadOptions());
+                      },
+                  .progressTitle = "Importing spectra",
+                  .searchKind = SearchKind::Spectrum};
+    if (import.items.empty())
+        return 0;
+    if (!request.withoutDialog) {
+        if (!SelectSpectraToImport(workbench, path, import.items))
+            return 0;
+        request.mode = options.addToSpecList;
+    }
+    return RunImport(workbench, import, request);
+}
+
+std::vector<ImportItem> ListAllStructures(const OpenedStructureFile& file) {
+    constexpr int blockSize = 1000;
+    const WaitCursor waiting;
+    std::vector<ImportItem> items;
+    for (int position = 1;;) {
+        const std::vector<ImportItem> block = file.ListFileStructures(blockSize, {}, position);
+        items.insert(items.end(), block.begin(), block.end());
+        if (std::ssize(block) < blockSize)
+            return items;
+    }
+}
+
+/// The first structure of a file, with the entry that lists it.
+struct SingleStructure {
+    ImportItem item;
+    CMolecule molecule;
+
+    /// Tells the user when there is none.
+    static std::optional<SingleStructure> Read(const std::optional<OpenedStructureFile>& file, const QString& source) {
+        int position = 1;
+        const std::vector<ImportItem> items = file ? file->ListFileStructures(1, {}, position) : std::vector<ImportItem>();
+        const auto molecule = items.empty() ? std::nullopt : file->ReadListedStructure(items[0].id.recordNumber);
+        if (molecule)
+            return SingleStructure{items[0], *molecule};
+        ShowError(Sprintf("cannot read a structure from %s.", source));
+        return std::nullopt;
+    }
+
+    bool Confirm(QWidget* parent) { return ShowClipboardStructureDialog(parent, molecule, item.name, item.comment); }
+};
+
+std::optional<int> ImportStructures(Workbench& workbench, const QString& path, const ImportRequest& request) {
+    const auto file = OpenedStructureFile::Open(path);
+    Import import{.read = [&](const ImportItem& item) { return AddImportedSpectrum(workbench.Engine(), item, *file); },
+                  .progressTitle = "Importing structures",
+                  .searchKind = SearchKind::Structure};
+    if (request.withoutDialog) {
+        auto single = SingleStructure::Read(file, path);
+        if (!single)
+            return 0;
+        if (!single->Confirm(workbench.MainWindow()))
+            return std::nullopt;
+        import.items = {single->item};
+    } else {
+        if (file)
+            import.items = ListAllStructures(*file);
+        if (import.items.empty())
+            ShowError(Sprintf("cannot find structures in %s.", path));
+        if (import.items.empty() || !SelectStructuresToImport(workbench, *file, import.items))
+            return 0;
+    }
+    return RunImport(workbench, import, request);
+}
+
+std::optional<QString> ChooseImportFile(QWidget* parent, CImpExp& settings) {
+    const auto file = ChooseFileToOpen(parent, {.title = "Choose file for spectra/structures import.",
+                                                .filters = importFilters,
+                                                .folder = settings.dir,
+                                                .filter = settings.filter});
+    if (!file)
+        return std::nullopt;
+    settings.TakeDialogResult(file->path, file->filter);
+    return file->path;
+}
+
+/// The engine reads only files, so what the clipboard holds passes through one in the work folder.
+std::optional<QString> WriteClipboardFile(const CSearchEngine& engine, const QString& name, std::string_view bytes) {
+    const QString path = engine.WorkFolder() + name;
+    try {
+        WriteFileAtomically(ToPath(path), bytes);
+    } catch (const Error&) {
+        ShowMessageById(Message::CannotWriteTemporary, path);
+        return std::nullopt;
+    }
+    return path;
+}
+
+/// The item of the result has the structure's locator in the temporary store.
+std::optional<SingleStructure> ReadClipboardStructure(Workbench& workbench, bool askForName) {
+    CSearchEngine& engine = workbench.Engine();
+    const auto text = GetMDLClipboardData();
+    const auto path = text ? WriteClipboardFile(engine, "clipboard.mol", *text) : std::nullopt;
+    if (!path)
+        return std::nullopt;
+    const auto file = OpenedStructureFile::Open(*path);
+    auto structure = SingleStructure::Read(file, "the clipboard");
+    if (!structure)
+        return std::nullopt;
+
+    ImportItem& item = structure->item;
+    item.name = Sprintf("Clipboard #%d", ++engine.clipboardStructureCount);
+    if (askForName && !structure->Confirm(workbench.MainWindow()))
+        return std::nullopt;
+    const auto stored = StoreStructure(item.id, &*file, item.name, item.comment);
+    if (!stored) {
+        ShowMessageById(Message::CannotSaveStructure);
+        return std::nullopt;
+    }
+    item.id = *stored;
+    return structure;
+}
+
+}  // namespace
+
+std::optional<int> ImportSpectraFile(Workbench& workbench, const QString& path, const ImportRequest& request) {
+    const Workbench::Busy busy(workbench);
+    return request.structureFile ? ImportStructures(workbench, path, request) : ImportSpectra(workbench, path, request);
+}
+
+void OnFileImport(Workbench& workbench) {
+    CImpExpSpect& options = workbench.options.spectrumImport;
+    while (const auto path = ChooseImportFile(workbench.MainWindow(), options)) {
+        const auto is = [file = ToPath(*path)](std::string_view extension) { return HasExtension(file, extension); };
+        const CZarnmsDocument* active = workbench.ActiveDocument();
+        if (!active || active->Id() != WindowId::Librarian)
+            workbench.Activate(WindowId::LibrarySearch);
+
+        const ImportRequest request{.structureFile = is(".mol") || is(".sdf") || is(".kcf"),
+                                    .withoutDialog = is(".mol"),
+                                    .mode = is(".mol") ? SpecListMode::Ask : options.addToSpecList};
+        if (ImportSpectraFile(workbench, *path, request))
+            return;
+    }
+}
+
+bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum, ClipboardStructureUse use) {
+    const bool isNewCompound = use == ClipboardStructureUse::NewCompound;
+    const auto structure = ReadClipboardStructure(workbench, isNewCompound);
+    if (!structure)
+        return false;
+
+    if (spectrum->name.isEmpty())
+        spectrum.SetNameFormulaMW(structure->item.name, {}, {});
+    if (isNewCompound) {
+        const auto [formula, nominalMass] = FormulaFromMolecule(structure->molecule);
+        spectrum.SetNameFormulaMW({}, formula, nominalMass);
+    }
+    // Accurate peaks without a precursor would not survive a check as an EI spectrum.
+    CheckSpectrum(spectrum, spectrum->precursorMz != 0, false);
+    CSpectrumData& data = spectrum.MakeUnique();
+    data.structureLocator = structure->item.id;
+    data.molecule = structure->molecule;
+    workbench.Engine().heldSpectra.Add(spectrum, HeldSource::Edited);
+    return true;
+}
+
+void InsertClipboardStructure(Workbench& workbench) {
+    CSpectrum spectrum;
+    if (AttachClipboardStructure(workbench, spectrum, ClipboardStructureUse::NewCompound))
+        workbench.specList.AddToFront({&spectrum, 1});
+}
+
+void InsertClipboardSpectra(Workbench& workbench) {
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    if (const auto path = WriteClipboardFile(workbench.Engine(), "Clipboard.mspec", text)) {
+        ImportSpectraFile(
+            workbench, *path,
+            {.withoutDialog = true, .mode = workbench.options.spectrumImport.addToSpecList, .automaticSearch = false});
+    }
+}
+
+bool CanInsertClipboardSpectra() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() && !IsMDLClipboardAvailable();
+}
+
+}  // namespace zarnms

@@ -1,0 +1,179 @@
+#include "librarian/exchange/import_selection_dialog.h"
+
+#include "common/engine/spectrum_files.h"
+#include "common/engine/structure_files.h"
+#include "common/text/names.h"
+#include "display/structure/structure_dialogs.h"
+#include "drawing/plot/spectrum_drawing.h"
+#include "librarian/exchange/import_options_dialog.h"
+#include "options/search_options_sheet.h"
+#include "platform/strings.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/views/row_list_view.h"
+#include "shell/workbench.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace zarnms {
+namespace {
+
+class ItemModel final : public QAbstractTableModel {
+public:
+    enum Column { Number, Name, ColumnCount };
+
+    ItemModel(QObject* parent, const std::vector<ImportItem>& items, QString namesTitle)
+        : QAbstractTableModel(parent), items(items), namesTitle(std::move(namesTitle)) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : std::ssize(items); }
+    int columnCount(const QModelIndex&) const override { return ColumnCount; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        return index.column() == Name ? DecodeGreekLetters(items[index.row()].name) : QString::number(index.row() + 1);
+    }
+
+    QVariant headerData(int section, Qt::Orientation, int role) const override {
+        return role != Qt::DisplayRole ? QVariant() : section == Name ? namesTitle : QString("#");
+    }
+
+private:
+    const std::vector<ImportItem>& items;
+    QString namesTitle;
+};
+
+/// The same framed box as for a structure, with a plot in it.
+class SpectrumBox final : public StructureBox {
+public:
+    void SetSpectrum(const CSpectrum& shown) {
+        spectrum = shown;
+        update();
+    }
+
+private:
+    void paintEvent(QPaintEvent* event) override {
+        constexpr int margin = 10;
+        constexpr int labelThreshold = 20;
+        constexpr int points = 9;
+        StructureBox::paintEvent(event);
+        if (!spectrum->HasPeaks())
+            return;
+        PlotStyle style = MakePlotStyle(CSpectPlotViewProp(), {}, ColorMode::Color);
+        style.showStructure = false;
+        QPainter painter(this);
+        painter.setFont(SansFont(points));
+        DrawSpectrum(painter, rect().adjusted(margin, margin, -margin, -margin), spectrum,
+                     GetPlotRange(spectrum, labelThreshold), style);
+    }
+
+    CSpectrum spectrum;
+};
+
+QString ThresholdText(const FileReadOptions& options) {
+    QString values;
+    if (options.thresholdAbsolute > 0)
+        values += Sprintf("  %g(absolute)", options.thresholdAbsolute);
+    if (options.thresholdPercent > 0)
+        values += Sprintf("  %g(%% of max.)", options.thresholdPercent);
+    return values.isEmpty() ? values : "Intensity threshold =" + values;
+}
+
+class CDlgImportSelectItems final : public Dialog {
+public:
+    /// What differs between a file of spectra and one of structures.
+    struct Contents {
+        const char* titleFormat;
+        QString namesTitle;
+        QWidget* preview;
+        /// Null empties the preview.
+        std::function<void(const ImportItem*)> show;
+        bool usesImportOptions = false;
+    };
+
+    CDlgImportSelectItems(Workbench& workbench, std::vector<ImportItem>& items, Contents described)
+        : Dialog(workbench.MainWindow(), Sprintf(described.titleFormat, items.size()), "import"),
+          options(workbench.options.spectrumImport),
+          items(items),
+          contents(std::move(described)) {
+        MakeList();
+        QPushButton* importOptions = Button("Import &Options", [this] {
+            if (EditImportOptions(this, options))
+                Refresh();
+        });
+        importOptions->setEnabled(contents.usesImportOptions);
+        QPushButton* searchOptions =
+            Button("&Search Options", [this, &workbench] { EditSearchOptions(workbench, SearchKind::Spectrum, this); });
+        SetContent(Column({Row({list, contents.preview}), Row({importOptions, searchOptions, threshold, Stretch()})}));
+
+        importSelected = Button("&Import Selected", [this] { KeepSelected(); });
+        Buttons().addButton(importSelected, QDialogButtonBox::ActionRole);
+        Buttons().button(QDialogButtonBox::Ok)->setText("Import &All");
+        resize(820, 440);
+        Refresh();
+    }
+
+private:
+    void MakeList() {
+        list->setModel(new ItemModel(list, items, contents.namesTitle));
+        list->setRootIsDecorated(false);
+        list->setUniformRowHeights(true);
+        list->setAllColumnsShowFocus(true);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setColumnWidth(ItemModel::Number, fontMetrics().horizontalAdvance(Sprintf("00%d", items.size())));
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Refresh(); });
+    }
+
+    void Refresh() {
+        const std::vector<int> rows = SelectedRowsOf(*list->selectionModel());
+        importSelected->setEnabled(!rows.empty());
+        contents.show(rows.empty() ? nullptr : &items[rows.front()]);
+        threshold->setText(contents.usesImportOptions ? ThresholdText(options.ReadOptions()) : QString());
+    }
+
+    void KeepSelected() {
+        std::vector<ImportItem> chosen;
+        for (const int row : SelectedRowsOf(*list->selectionModel()))
+            chosen.push_back(items[row]);
+        accept();
+        items = std::move(chosen);
+    }
+
+    CImpExpSpect& options;
+    std::vector<ImportItem>& items;
+    Contents contents;
+    QTreeView* list = new QTreeView;
+    QLabel* threshold = new QLabel;
+    QPushButton* importSelected = nullptr;
+};
+
+}  // namespace
+
+bool SelectSpectraToImport(Workbench& workbench, const QString& path, std::vector<ImportItem>& items) {
+    auto* plot = new SpectrumBox;
+    const auto show = [&](const ImportItem* item) {
+        FileReadOptions options = workbench.options.spectrumImport.ReadOptions();
+        options.synonyms = false;
+        plot->SetSpectrum(item ? ReadFileSpectrum(path, item->id.recordNumber, options).value_or(CSpectrum())
+                               : CSpectrum());
+    };
+    return CDlgImportSelectItems(workbench, items,
+                                 {"Number of Spectra found: %d", "The names of spectra retrieved", plot, show, true})
+        .Run();
+}
+
+bool SelectStructuresToImport(Workbench& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items) {
+    auto* picture = new StructureBox;
+    const auto show = [&](const ImportItem* item) {
+        picture->SetMolecule(item ? file.ReadListedStructure(item->id.recordNumber).value_or(CMolecule()) : CMolecule());
+    };
+    return CDlgImportSelectItems(workbench, items,
+                                 {"Number of structures found: %d", "The names of structures retrieved", picture, show})
+        .Run();
+}
+
+}  // namespace zarnms

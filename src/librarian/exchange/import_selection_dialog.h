@@ -1,0 +1,17 @@
+#pragma once
+
+#include "common/engine/import_item.h"
+
+#include <vector>
+
+// The dialog in which the user chooses among the entries of a file. Each function keeps only the chosen items, in
+// their order, and gives false when the user cancels.
+namespace zarnms {
+
+class OpenedStructureFile;
+class Workbench;
+
+bool SelectSpectraToImport(Workbench& workbench, const QString& path, std::vector<ImportItem>& items);
+bool SelectStructuresToImport(Workbench& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items);
+
+}  // namespace zarnms

@@ -1,0 +1,94 @@
+#include "librarian/spec_list/spec_list_tabs_window.h"
+
+#include "common/engine/spectrum_access.h"
+#include "librarian/exchange/import.h"
+#include "librarian/spec_list/spec_list_views.h"
+#include "shell/structure_exchange.h"
+#include "shell/views/spectrum_commands.h"
+#include "shell/wait_cursor.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+
+CSpecListTabsWnd::CSpecListTabsWnd(CZarnmsDocument& document) : CSpecListTabsWnd(new CNamesView(document)) {}
+
+CSpecListTabsWnd::CSpecListTabsWnd(CNamesView* names)
+    : CListTabsWnd(names, new CSpecListStructsView(*names)), list(*names), workbench(names->Bench()) {
+    SetCaption("Spec List");
+    SetEmptyHint("Open a file of spectra or structures (Ctrl+O), or drag spectra here.");
+    // A model without columns has no rows to select either.
+    names->SetColumns({static_cast<int>(SpecListColumn::Name)});
+    names->SetRowCount(workbench.specList->GetCount());
+    FollowSpecList();
+    BindCommands();
+}
+
+void CSpecListTabsWnd::Reload() {
+    current = {};
+    CListTabsWnd::Reload(workbench.specList->GetCount());
+}
+
+std::vector<SpectrumLocator> CSpecListTabsWnd::SelectedSpectra() const {
+    return list.SelectedSpectra();
+}
+
+CSpectrum CSpecListTabsWnd::CurrentSpectrum() const {
+    const int row = GetSelectedRow();
+    if (row < 0 || row >= workbench.specList->GetCount())
+        return {};
+    const SpectrumLocator& locator = workbench.specList->GetAt(row).locator;
+    if (!current->locator.IsSameSpectrum(locator))
+        current = ReadSpectrum(workbench.Engine(), locator).value_or(CSpectrum());
+    return current;
+}
+
+void CSpecListTabsWnd::FollowSpecList() {
+    const SharedSpecList* shared = &workbench.specList;
+    connect(shared, &SharedSpecList::Inserted, this, [this](int first, int count) {
+        Names().InsertRows(first, count);
+        if (GetSelectedRow() == CRowListView::noRow)
+            SelectRow(0);
+    });
+    connect(shared, &SharedSpecList::Removed, this, [this](const std::vector<int>& rows) {
+        current = {};
+        Names().DeleteRows(rows);
+    });
+    connect(shared, &SharedSpecList::Changed, this, &CSpecListTabsWnd::OnRowsChanged);
+    connect(shared, &SharedSpecList::SelectionRequested, this, &CListTabsWnd::SelectRow);
+
+    connect(Names().selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cell) {
+        if (cell.isValid() && cell.row() < workbench.specList->GetCount())
+            currentLocator = workbench.specList->GetAt(cell.row()).locator;
+    });
+}
+
+void CSpecListTabsWnd::OnRowsChanged() {
+    current = {};
+    Names().RefreshRows();
+    const int row = workbench.specList->Find(currentLocator).value_or(GetSelectedRow());
+    SelectRow(row);
+    if (row != CRowListView::noRow)
+        currentLocator = workbench.specList->GetAt(row).locator;
+}
+
+void CSpecListTabsWnd::BindCommands() {
+    const auto any = [this] { return HasSelection(); };
+    BindSpectrumCommands(
+        commands, list.Document(),
+        {.current = [this] { return CurrentSpectrum(); }, .selected = [this] { return SelectedSpectra(); }, .any = any});
+    commands.Bind(Command::Cut, [this] { RemoveSelected(); }).EnabledWhen(any);
+    commands.Bind(Command::Erase, [this] { RemoveSelected(); }).EnabledWhen(any);
+    commands.Bind(Command::Paste, [this] { workbench.specList.AddToSpecList(workbench.copyList, true); })
+        .EnabledWhen([this] { return !workbench.copyList.empty(); });
+    commands.Bind(Command::InsertClipboardStructure, [this] { InsertClipboardStructure(workbench); })
+        .EnabledWhen(IsMDLClipboardAvailable);
+}
+
+/// Erased rows, too, can be pasted back.
+void CSpecListTabsWnd::RemoveSelected() {
+    const WaitCursor waiting;
+    workbench.copyList = SelectedSpectra();
+    workbench.specList.RemoveFromSpecList(GetSelection());
+}
+
+}  // namespace zarnms
