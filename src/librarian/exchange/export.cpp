@@ -3,11 +3,12 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
+#include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
 #include "common/engine/spectrum_files.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
-#include "shell/dialogs/file_dialogs.h"
+#include "shell/dialogs/file_settings.h"
 #include "shell/wait_cursor.h"
 #include "shell/workbench.h"
 
@@ -55,7 +56,7 @@ std::optional<ExportFile> ChooseExportFile(QWidget* parent, CImpExpSpect& settin
     if (!chosen)
         return std::nullopt;
     ExportFile file{.path = chosen->path, .type = TypeOf(ToPath(chosen->path)), .synonyms = synonyms.isChecked()};
-    settings.TakeDialogResult(file.path, static_cast<int>(file.type));
+    TakeDialogResult(settings, {file.path, static_cast<int>(file.type)});
     settings.synonyms = file.synonyms;
 
     if (std::error_code ignored; !fs::exists(ToPath(file.path), ignored))
@@ -72,7 +73,7 @@ std::optional<ExportFile> ChooseExportFile(QWidget* parent, CImpExpSpect& settin
 
 void CopyOldContent(const fs::path& from, const fs::path& to) {
     const MappedFile old(from);
-    const std::string_view text = old.Text();
+    const std::string_view text = old.Bytes();
     AppendToFile(to, text);
     // Otherwise the first new record would continue the old file's last line.
     if (!text.empty() && !text.ends_with('\n'))
@@ -95,7 +96,7 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             spectrum->MakeUnique().synonyms.clear();
         if (file.HoldsStructures() && !(*spectrum)->HasStructure())
             ++counts.withoutStructure;
-        else if (!ExportSpectrum(engine, *spectrum, withTexts, aside, file.type, file.path))
+        else if (!ExportSpectrum(engine, *spectrum, withTexts, aside, file.type))
             return std::nullopt;
         else if (++counts.written % statusInterval == 0)
             ShowStatus(Sprintf("Exporting %d of %d", counts.written, spectra.size()));
@@ -112,10 +113,19 @@ std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const 
     AtomicFile output(ToPath(file.path));
     if (file.append)
         CopyOldContent(ToPath(file.path), output.TemporaryPath());
-    const auto counts = WriteSpectra(engine, spectra, file, FromPath(output.TemporaryPath()));
+
+    // The engine writes a molfile, rather than an SD record, only to a new file with that extension.
+    const bool isMol = file.type == ExportType::Mol;
+    const fs::path aside = isMol ? ToPath(engine.WorkFolder() + "tzarnms.mol") : output.TemporaryPath();
+    if (isMol)
+        WriteFileAtomically(aside, {});
+    const auto counts = WriteSpectra(engine, spectra, file, FromPath(aside));
     ShowStatus({});
-    if (counts && counts->written > 0)
-        output.Commit();
+    if (!counts || counts->written == 0)
+        return counts;
+    if (isMol)
+        output.Write(ReadFile(aside));
+    output.Commit();
     return counts;
 }
 

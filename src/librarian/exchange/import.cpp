@@ -11,14 +11,13 @@
 #include "librarian/exchange/import_selection_dialog.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
-#include "shell/dialogs/file_dialogs.h"
+#include "shell/dialogs/file_settings.h"
 #include "shell/structure_exchange.h"
 #include "shell/wait_cursor.h"
 #include "shell/windows/document.h"
 #include "shell/workbench.h"
 
 #include <QClipboard>
-#include <QFileInfo>
 #include <QMimeData>
 #include <algorithm>
 #include <ranges>
@@ -176,7 +175,7 @@ std::optional<QString> ChooseImportFile(QWidget* parent, CImpExp& settings) {
                                                 .filter = settings.filter});
     if (!file)
         return std::nullopt;
-    settings.TakeDialogResult(file->path, file->filter);
+    TakeDialogResult(settings, *file);
     return file->path;
 }
 
@@ -252,7 +251,6 @@ bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum, Clipboa
         const auto [formula, nominalMass] = FormulaFromMolecule(structure->molecule);
         spectrum.SetNameFormulaMW({}, formula, nominalMass);
     }
-    // Accurate peaks without a precursor would not survive a check as an EI spectrum.
     CheckSpectrum(spectrum, spectrum->precursorMz != 0, false);
     CSpectrumData& data = spectrum.MakeUnique();
     data.structureLocator = structure->item.id;

@@ -6,11 +6,11 @@
 #include "display/structure/structure_dialogs.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "librarian/exchange/import_options_dialog.h"
-#include "options/search_options_sheet.h"
+#include "options/sheet/search_options_sheet.h"
 #include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/views/row_list_view.h"
+#include "shell/views/selected_rows.h"
 #include "shell/workbench.h"
 
 #include <QAbstractTableModel>
@@ -107,7 +107,7 @@ public:
         });
         importOptions->setEnabled(contents.usesImportOptions);
         QPushButton* searchOptions =
-            Button("&Search Options", [this, &workbench] { EditSearchOptions(workbench, SearchKind::Spectrum, this); });
+            Button("&Search Options", [&workbench] { EditSearchOptions(workbench, SearchKind::Spectrum); });
         SetContent(Column({Row({list, contents.preview}), Row({importOptions, searchOptions, threshold, Stretch()})}));
 
         importSelected = Button("&Import Selected", [this] { KeepSelected(); });

@@ -6,6 +6,7 @@
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/printing/table_print_job.h"
 #include "shell/views/row_text.h"
+#include "shell/views/selected_rows.h"
 #include "shell/wait_cursor.h"
 
 #include <QAbstractTableModel>
@@ -176,14 +177,7 @@ void CRowListView::RefreshRows() {
 }
 
 std::vector<int> CRowListView::SelectedRows() const {
-    std::vector<int> selected;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            selected.push_back(row);
-    }
-    std::ranges::sort(selected);
-    selected.erase(std::ranges::unique(selected).begin(), selected.end());
-    return selected;
+    return SelectedRowsOf(*selectionModel());
 }
 
 void CRowListView::SelectOnly(int row) {

@@ -1,0 +1,118 @@
+#include "librarian/window/spec_list_document.h"
+
+#include "common/engine/search_engine.h"
+#include "display/views/spectrum_tabs.h"
+#include "librarian/editor/edit_commands.h"
+#include "librarian/editor/edit_logs.h"
+#include "librarian/libraries/library_commands.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
+#include "shell/outside_programs.h"
+#include "shell/views/spectrum_commands.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+
+CSpecListDoc::CSpecListDoc(Workbench& workbench)
+    : CZarnmsDocument(workbench, WindowId::Librarian), frame(std::make_unique<CSpecListFrame>(*this, layout)) {
+    frame->SpectrumPane().SetSpectrum(&current, true, layout.plot, layout.text);
+    ReloadSettings();
+    List().Reload();
+    BindListCommands();
+    BindSearchCommands();
+    BindLibraryCommands();
+}
+
+void CSpecListDoc::OnSelectItem(QWidget&, int) {
+    current = List().CurrentSpectrum();
+    frame->SpectrumPane().Refresh();
+}
+
+void CSpecListDoc::ResetZoom(bool) {
+    frame->SpectrumPane().ResetZoom();
+}
+
+bool CSpecListDoc::PasteSpectrum(const SpectrumLocator& spectrum) {
+    workbench.specList.AddToSpecList({&spectrum, 1}, true);
+    return true;
+}
+
+void CSpecListDoc::OnPrepareContextMenu(QWidget& view, Menu& menu) {
+    CZarnmsDocument::OnPrepareContextMenu(view, menu);
+    RemoveCommand(menu, Command::NeutralLossDisplay);
+    RemoveCommand(menu, Command::SetAnchors);
+}
+
+void CSpecListDoc::ReloadSettings() {
+    layout.Read(workbench.profile);
+    frame->ApplyProperties(true);
+    frame->ApplyLayout();
+}
+
+void CSpecListDoc::SaveSettings(Profile& profile) {
+    frame->StoreLayout();
+    layout.Write(profile);
+}
+
+int CSpecListDoc::OnLibraryRemoved(int libraryIndex, const QString&) {
+    // The reference is counted with its row of the Spec List.
+    if (!current.OnLibraryRemoved(libraryIndex))
+        frame->SpectrumPane().Refresh();
+    return 0;
+}
+
+void CSpecListDoc::BindListCommands() {
+    const auto hasOne = [this] { return List().GetSelectedCount() == 1; };
+    commands.Bind(Command::Paste, [this] { workbench.specList.AddToSpecList(workbench.copyList, true); })
+        .EnabledWhen([this] { return !workbench.copyList.empty(); });
+    commands.Bind(Command::NewSpectrum, [this] { EditSpectrum(workbench, newSpectrumRow); });
+    commands.Bind(Command::EditSpectrum, [this] { EditSpectrum(workbench, List().GetSelection().front()); })
+        .EnabledWhen(hasOne);
+    commands.Bind(Command::ReplaceSpectrum, [this] { ReplaceSpectrum(workbench, List().GetSelection().front()); })
+        .EnabledWhen(hasOne);
+    commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &current); });
+}
+
+void CSpecListDoc::BindSearchCommands() {
+    const auto bindSearch = [this](Command command, SearchKind kind) {
+        commands.Bind(command, [this, kind] { workbench.SearchSpectra(List().SelectedSpectra(), kind); })
+            .EnabledWhen([this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine(), kind); });
+    };
+    bindSearch(Command::LibrarySearch, SearchKind::Spectrum);
+    bindSearch(Command::StructureSearch, SearchKind::Structure);
+    commands.Bind(Command::SearchByF10, [this] { OnSearchByF10(); });
+}
+
+void CSpecListDoc::BindLibraryCommands() {
+    const auto bindOnRows = [this](Command command, auto operation) -> CommandBinding& {
+        return commands.Bind(command, [this, operation] { operation(workbench, List().GetSelection()); });
+    };
+    const auto canRemove = [this] { return CanRemoveSelection(); };
+    bindOnRows(Command::AddToLibrary, OnAddToLibrary).EnabledWhen([this] { return List().HasSelection(); });
+    bindOnRows(Command::MoveToLibrary, OnMoveToLibrary).EnabledWhen(canRemove);
+    bindOnRows(Command::DeleteFromLibrary, OnDeleteFromLibrary).EnabledWhen(canRemove);
+    commands.Bind(Command::CreateLibrary, [this] { OnCreateLibrary(workbench); });
+    commands.Bind(Command::DeleteLibrary, [this] { OnDeleteLibrary(workbench); }).EnabledWhen([this] {
+        return CanDeleteLibrary(workbench);
+    });
+}
+
+bool CSpecListDoc::CanRemoveSelection() const {
+    // Asked after every input, so it makes no list of the rows and stops at the first that will do.
+    for (const QItemSelectionRange& range : List().Names().selectionModel()->selection()) {
+        for (int row = range.top(), last = range.bottom(); row <= last; ++row) {
+            if (CanRemoveFromLibrary(workbench, workbench.specList->GetAt(row).locator))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CSpecListDoc::OnSearchByF10() {
+    const std::vector<SpectrumLocator> spectra = List().SelectedSpectra();
+    if (spectra.size() == 1)
+        SendToInterpreter(Engine(), &current);
+    if (!spectra.empty())
+        workbench.SearchSpectra(spectra, SearchKind::Spectrum);
+}
+
+}  // namespace zarnms
