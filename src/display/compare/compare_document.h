@@ -4,6 +4,7 @@
 #include "common/view/window_layouts.h"
 #include "shell/windows/document.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,6 +52,7 @@ public:
     // The list.
 
     const std::vector<CSpectrum>& Spectra() const { return spectra; }
+    int Count() const { return static_cast<int>(spectra.size()); }
     /// The row of the spectrum that is compared; -1 only while the list is empty.
     int FocusedRow() const { return focusedRow; }
     void FocusRow(int row);
@@ -58,7 +60,7 @@ public:
     /// the others replace any list. A position outside the list appends.
     void AddFromTransferList(Locators sent, int position, bool hitList);
     void RemoveSpectra(int first, int count);
-    void RemoveAll() { RemoveSpectra(0, static_cast<int>(spectra.size())); }
+    void RemoveAll() { RemoveSpectra(0, Count()); }
     void MoveSpectrum(int from, int to);
     QString GetItemCaption(int row) const;
     const CCompareLayout& Layout() const { return layout; }
@@ -87,6 +89,7 @@ private:
     int DropSpectra(const std::function<bool(CSpectrum&)>& isGone);
     void OnListChanged();
     void UpdateTitle();
+    void WidenToAllSpectra(PlotRange& range) const;
 
     CCompareLayout layout;
     CSpectrum top;

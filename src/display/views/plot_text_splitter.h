@@ -29,7 +29,7 @@ public:
                      const CSpectTextViewProp& textSettings);
     /// Applies what has changed.
     void SetProperties(const CSpectPlotViewProp& plotSettings, const CSpectTextViewProp& textSettings);
-    /// What both panes say while there is no spectrum.
+    /// What the plot says while there is no spectrum.
     void SetEmptyHint(const QString& hint);
     /// Call when the spectrum has changed.
     void Refresh();

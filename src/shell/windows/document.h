@@ -22,6 +22,7 @@ class CZarnWorkSheet;
 class Profile;
 class Workbench;
 enum class WindowId;
+struct CaptionedMolecule;
 
 enum class UpdateHint { Redraw, Zoom, PlotTextOrientation, CommentFields, ProgramMode, PeakColors };
 
@@ -87,7 +88,7 @@ public:
     virtual void OnPrepareContextMenu(QWidget& view, Menu& menu);
 
     /// The molecule from which a shown derivative was made, when the user has asked to see that instead.
-    virtual const CMolecule* GetDerivativeInfo(const CSpectrum&) const { return nullptr; }
+    virtual const CaptionedMolecule* GetDerivativeInfo(const CSpectrum&) const { return nullptr; }
     virtual std::uint32_t GetDerivativeMask() const { return 0; }
 
     /// The row, from 0, in which the window's hit list shows the spectrum.

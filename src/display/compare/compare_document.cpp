@@ -1,0 +1,361 @@
+#include "display/compare/compare_document.h"
+
+#include "base/binary_stream.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_access.h"
+#include "display/compare/compare_frame.h"
+#include "display/compare/compare_list_view.h"
+#include "display/dialogs/range_dialogs.h"
+#include "display/model/zoom.h"
+#include "display/results/result_tabs.h"
+#include "display/views/plot_view.h"
+#include "platform/strings.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/wait_cursor.h"
+#include "shell/workbench.h"
+
+#include <algorithm>
+
+namespace zarnms {
+namespace {
+
+class CDialogCompareMode : public Dialog {
+public:
+    CDialogCompareMode(QWidget* parent, CCompareListProp& settings) : Dialog(parent, "Compare Mode", "compare-mode") {
+        const auto modes = fields.RadioButtons(
+            settings.insertHitList, {{false, "&Selected Spectra"}, {true, "Hit &List (Query/Compare/Hits)"}});
+        QLineEdit* hits = fields.Integer(settings.hits, 0, maxHitListSize);
+        SetWidthInDigits(hits, 5);
+        EnableWith(modes[1], {hits});
+        SetContent(Column({modes[0], modes[1], Form({{"&Number of hits:", hits}})}));
+    }
+};
+
+}  // namespace
+
+CCompareDoc::CCompareDoc(Workbench& workbench)
+    : CZarnmsDocument(workbench, WindowId::Compare), frame(std::make_unique<CCompareFrame>(*this, top)) {
+    BindCommands();
+    CCompareDoc::ReloadSettings();
+    UpdateTitle();
+}
+
+CCompareDoc::~CCompareDoc() = default;
+
+CZarnWorkSheet& CCompareDoc::Frame() {
+    return *frame;
+}
+
+void CCompareDoc::BindCommands() {
+    BindRangeCommands(commands, *this, layout.display, [this] {
+        return RangeContext{.searchWindow = false,
+                            .searchAnchorEditable = layout.result.show,
+                            .upperMass = AnchorMassOf(&top),
+                            .lowerMass = AnchorMassOf(GetActiveSpectrum()),
+                            .shown = spectra.empty() ? std::nullopt : std::optional(GetZoom().upper)};
+    });
+    const auto sendToTop = [this] {
+        top = spectra[focusedRow];
+        ResetZoom(false);
+    };
+    commands.Bind(Command::SendToTop, sendToTop).EnabledWhen([this] {
+        return !spectra.empty() && layout.list.fromHitList;
+    });
+    commands.Bind(Command::ComparePane, [this] { ShowComparePane(!layout.result.show); }).CheckedWhen([this] {
+        return layout.result.show;
+    });
+    commands.Bind(Command::DefaultLayout, [this] {
+        ShowComparePane(true);
+        frame->SetDefaultFractions();
+    });
+    commands.Bind(Command::CompareMode, [this] { EditCompareMode(); });
+    // PROPERTIES
+}
+
+void CCompareDoc::EditCompareMode() {
+    CCompareListProp edited = layout.list;
+    if (!CDialogCompareMode(frame.get(), edited).Run())
+        return;
+    layout.list.hits = edited.hits;
+    if (std::exchange(layout.list.insertHitList, edited.insertHitList) == edited.insertHitList)
+        return;
+    layout.list.fromHitList = false;
+    top = {};
+    RemoveAll();
+    ShowComparePane(edited.insertHitList);
+}
+
+void CCompareDoc::ShowComparePane(bool show) {
+    layout.result.show = show;
+    if (!show && layout.display.scaleMode == ScaleMode::Upper)
+        layout.display.scaleMode = ScaleMode::Both;
+    frame->ShowComparePane(show);
+    ResetZoom(false);
+}
+
+void CCompareDoc::SendCopyListToCompare(Locators sent, const CZarnmsDocument* sender) {
+    AddFromTransferList(sent, 0, false);
+    const bool senderStays = sender && (sender->Id() == WindowId::Names || sender->Id() == WindowId::Librarian);
+    if (sent.size() > 1 && !senderStays)
+        workbench.Activate(WindowId::Compare);
+}
+
+void CCompareDoc::SendHitListToCompare(const SpectrumLocator& query, Locators hits, std::optional<LossAnchor> anchor) {
+    if (!layout.list.insertHitList)
+        return;
+    if (anchor) {
+        layout.display.searchAnchor = *anchor;
+        layout.display.hitAnchor.useDefault = true;
+    }
+    ShowHitList(query, hits.first(std::min<std::size_t>(hits.size(), std::max(layout.list.hits, 0))));
+}
+
+void CCompareDoc::SendHitsToCompare(const SpectrumLocator& query, Locators hits) {
+    ShowHitList(query, hits);
+    workbench.Activate(WindowId::Compare);
+}
+
+void CCompareDoc::ShowHitList(const SpectrumLocator& query, Locators hits) {
+    std::vector<SpectrumLocator> sent{query};
+    sent.insert(sent.end(), hits.begin(), hits.end());
+    AddFromTransferList(sent, 0, true);
+}
+
+void CCompareDoc::ShowCompareIdList(std::span<const std::uint32_t> registryNumbers) {
+    std::vector<SpectrumLocator> found;
+    for (const std::uint32_t number : registryNumbers) {
+        if (const auto locator = FindByRegistryNumber(Engine(), number))
+            found.push_back(*locator);
+    }
+    RemoveAll();
+    AddFromTransferList(found, 0, false);
+    if (!found.empty())
+        PasteSpectrum(found.front());
+    workbench.Activate(WindowId::Compare);
+}
+
+void CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) {
+    if (sent.empty())
+        return;
+    const WaitCursor wait;
+    if (std::exchange(layout.list.fromHitList, hitList) || hitList) {
+        spectra.clear();
+        top = hitList ? ReadSpectrum(Engine(), sent.front()).value_or(CSpectrum()) : CSpectrum();
+    }
+
+    std::vector<CSpectrum> added;
+    for (const SpectrumLocator& locator : sent.subspan(hitList ? 1 : 0)) {
+        if (auto spectrum = ReadSpectrum(Engine(), locator))
+            added.push_back(std::move(*spectrum));
+    }
+    if (position < 0 || position > Count())
+        position = Count();
+    if (position == 0)
+        focusedRow = 0;
+    else if (position <= focusedRow)
+        focusedRow += static_cast<int>(added.size());
+    spectra.insert(spectra.begin() + position, added.begin(), added.end());
+
+    OnListChanged();
+    if (hitList)
+        ResetZoom(true);
+    ShowComparePane(hitList);
+}
+
+void CCompareDoc::RemoveSpectra(int first, int count) {
+    int row = 0;
+    DropSpectra([&](CSpectrum&) {
+        const int offset = row++ - first;
+        return offset >= 0 && offset < count;
+    });
+}
+
+/// Asks about each spectrum once, in order. When the focused one goes, the top of the page takes the focus.
+int CCompareDoc::DropSpectra(const std::function<bool(CSpectrum&)>& isGone) {
+    std::vector<CSpectrum> kept;
+    std::optional<int> keptFocus;
+    for (int row = 0; row < Count(); ++row) {
+        if (isGone(spectra[row]))
+            continue;
+        if (row == focusedRow)
+            keptFocus = static_cast<int>(kept.size());
+        kept.push_back(spectra[row]);
+    }
+    const int dropped = Count() - static_cast<int>(kept.size());
+    spectra = std::move(kept);
+    focusedRow = keptFocus.value_or(frame->List().TopRow());
+    OnListChanged();
+    return dropped;
+}
+
+void CCompareDoc::MoveSpectrum(int from, int to) {
+    const CSpectrum moved = spectra.at(from);
+    spectra.erase(spectra.begin() + from);
+    spectra.insert(spectra.begin() + to, moved);
+    focusedRow = to;
+    OnListChanged();
+}
+
+void CCompareDoc::FocusRow(int row) {
+    if (spectra.empty())
+        return;
+    row = std::clamp(row, 0, Count() - 1);
+    if (std::exchange(focusedRow, row) != row)
+        OnListChanged();
+}
+
+void CCompareDoc::OnListChanged() {
+    focusedRow = spectra.empty() ? -1 : std::max(focusedRow, 0);
+    frame->List().ShowFocusedRow();
+    ResetZoom(false);
+    UpdateTitle();
+}
+
+void CCompareDoc::UpdateTitle() {
+    frame->setWindowTitle(Count() == 0   ? "Compare Tool - empty"
+                          : Count() == 1 ? "Compare Tool - just 1 spectrum"
+                                         : Sprintf("Compare Tool - %d spectra to compare", Count()));
+}
+
+QString CCompareDoc::GetItemCaption(int row) const {
+    if (row < 0 || row >= Count())
+        return {};
+    const CSpectrum& spectrum = spectra[row];
+    QString caption;
+    if (spectrum->registryNumber != 0)
+        caption += Sprintf("ZARNNO=%d ", spectrum->registryNumber);
+    const CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch);
+    if (const auto hitRow = search ? search->FindHitRow(spectrum->locator) : std::nullopt)
+        caption += Sprintf("Hit %d. ", *hitRow + 1);
+    caption += CaptionTextOf(Engine(), spectrum, layout.list.caption, layout.list.names);
+    return caption + Sprintf(" \"%s\"", spectrum->comment.isEmpty() ? spectrum->contributor : spectrum->comment);
+}
+
+const CSpectrum* CCompareDoc::GetSpectrum(Pane pane) const {
+    if (pane == Pane::Query)
+        return &top;
+    return spectra.empty() ? nullptr : &spectra[focusedRow];
+}
+
+bool CCompareDoc::PasteSpectrum(const SpectrumLocator& locator) {
+    const auto pasted = ReadSpectrum(Engine(), locator);
+    if (!pasted)
+        return false;
+    top = *pasted;
+    ResetZoom(false);
+    return true;
+}
+
+void CCompareDoc::DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) {
+    CZarnmsView& view = pane == Pane::Query ? static_cast<CZarnmsView&>(frame->Plot()) : frame->List();
+    view.DrawContent(painter, rect, ColorMode::BlackAndWhite);
+}
+
+void CCompareDoc::ResetZoom(bool byUser) {
+    const PlotRange shown = frame->List().Range();
+    PlotRange upper;
+    PlotRange lower;
+    layout.display.GetPlotRanges(upper, lower, top, spectra.empty() ? CSpectrum() : spectra[focusedRow],
+                                 layout.plot.peaks.LabelThreshold(), layout.list.peaks.LabelThreshold());
+    if (!byUser && shown.zoomed)
+        FollowZoom(upper, shown, false);
+    else if (layout.display.scaleMode == ScaleMode::Both)
+        WidenToAllSpectra(upper);
+    FollowZoom(lower, upper, false);
+    SetZoom(upper, lower);
+    workbench.UpdateStructureWindow();
+}
+
+void CCompareDoc::WidenToAllSpectra(PlotRange& range) const {
+    const CPlotDisplaySettings& display = layout.display;
+    const auto anchor = display.hitAnchor.useDefault ? std::nullopt : std::optional(display.hitAnchor.mass);
+    bool started = top->HasPeaks();
+    for (const CSpectrum& spectrum : spectra) {
+        if (!spectrum->HasPeaks())
+            continue;
+        const PlotRange own =
+            display.neutralLoss ? GetLossPlotRange(spectrum, PlotRange::noPlotOption, anchor) : GetPlotRange(spectrum);
+        if (std::exchange(started, true))
+            WidenToHold(range, own);
+        else
+            FollowZoom(range, own, false);
+    }
+}
+
+void CCompareDoc::SetZoom(const PlotRange& upper, const PlotRange& lower) {
+    frame->Plot().SetPlotRange(upper);
+    frame->List().SetPlotRange(lower);
+    frame->Results().Refresh();
+}
+
+PaneRanges CCompareDoc::GetZoom() const {
+    return MakePaneRanges(frame->Plot().Range(), frame->List().Range(), layout.result);
+}
+
+void CCompareDoc::ReloadSettings() {
+    // What the list holds is a fact about this session, which a restored configuration does not change.
+    const bool holdsHitList = layout.list.fromHitList;
+    layout.Read(workbench.profile);
+    if (!spectra.empty())
+        layout.list.fromHitList = holdsHitList;
+    frame->ApplyProperties(layout);
+    frame->ApplyLayout(layout);
+    ResetZoom(true);
+}
+
+void CCompareDoc::SaveSettings(Profile& profile) {
+    frame->StoreLayout(layout);
+    layout.Write(profile);
+}
+
+int CCompareDoc::OnSpectrumRemoved(const SpectrumLocator& locator) {
+    const auto isGone = [&](const CSpectrum& spectrum) {
+        return !spectrum->IsEmpty() && spectrum->locator.IsSameSpectrum(locator);
+    };
+    const bool topGone = isGone(top);
+    if (topGone)
+        top = {};
+    return topGone + DropSpectra(isGone);
+}
+
+int CCompareDoc::OnLibraryRemoved(int libraryIndex, const QString&) {
+    const auto isGone = [&](CSpectrum& spectrum) {
+        return !spectrum->IsEmpty() && !spectrum.OnLibraryRemoved(libraryIndex);
+    };
+    const bool topGone = isGone(top);
+    return topGone + DropSpectra(isGone);
+}
+
+std::vector<SpectrumLocator> CCompareDoc::SpectraInUse() const {
+    std::vector<SpectrumLocator> locators{top->locator};
+    for (const CSpectrum& spectrum : spectra)
+        locators.push_back(spectrum->locator);
+    return locators;
+}
+
+void CCompareDoc::WriteSession(BinaryWriter& stream) const {
+    top->Write(stream);
+    stream.WriteList(spectra, [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
+}
+
+void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* structures,
+                              const CLibraryList& savedWith) {
+    const auto readRecord = [&] {
+        CSpectrum spectrum(CSpectrumData::Read(stream));
+        if (!stream.Ok() || spectrum->IsEmpty())
+            return CSpectrum();
+        RegisterSpectrum(Engine(), spectrum, structures, savedWith, HeldSource::History);
+        return spectrum;
+    };
+    top = readRecord();
+    spectra.clear();
+    for (int left = stream.ReadInt(); left > 0 && stream.Ok(); --left) {
+        if (CSpectrum spectrum = readRecord(); !spectrum->IsEmpty())
+            spectra.push_back(std::move(spectrum));
+    }
+    focusedRow = 0;
+    OnListChanged();
+}
+
+}  // namespace zarnms

@@ -1,0 +1,52 @@
+#include "display/model/comparison.h"
+
+#include "common/engine/spectrum_checks.h"
+#include "platform/strings.h"
+#include "shell/windows/document.h"
+
+#include <cmath>
+
+namespace zarnms {
+namespace {
+
+constexpr double partPerMillion = 1e-6;
+constexpr double ionToleranceAllowance = 1.125;
+
+bool HaveSamePrecursor(const CSearchOptions& options, const CSpectrum& a, const CSpectrum& b) {
+    if (a.PrecursorMz() == 0 || b.PrecursorMz() == 0)
+        return false;
+    const double unit = options.precursorToleranceUnits == ToleranceUnits::Mz ? 1 : a.PrecursorMz() * partPerMillion;
+    return std::abs(a.PrecursorMz() - b.PrecursorMz()) <= options.precursorTolerance * unit;
+}
+
+}  // namespace
+
+std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& document) {
+    const CSpectrum* query = document.GetSpectrum(Pane::Query);
+    const CSpectrum* reference = document.GetSpectrum(Pane::Reference);
+    if (!query || !reference)
+        return std::nullopt;
+    return CompareSpectra(document.Engine(), *query, *reference);
+}
+
+QString FormatMatchFactors(const SpectrumComparison& comparison) {
+    return Sprintf(IsTandemSearch(comparison.type) ? " MF=%d Dot=%d" : " MF=%d RMF=%d", comparison.match,
+                   comparison.secondFactor);
+}
+
+Difference<CSpectrum> SubtractForCompare(const CSearchOptions& options, const CSpectrum& a, const CSpectrum& b,
+                                         int shift) {
+    if (shift != 0 || !HaveSamePrecursor(options, a, b))
+        return SubtractSpectra(a, b, shift);
+
+    const bool absolute = options.ionToleranceUnits == ToleranceUnits::Mz;
+    const double tolerance = options.ionTolerance * ionToleranceAllowance * (absolute ? 1 : partPerMillion);
+    Difference<CSpectrum> difference = SubtractAccurateSpectra(a, b, tolerance, absolute);
+    if (difference.value->HasPeaks()) {
+        ConvertSpectrum(difference.value);
+        CheckSpectrum(difference.value, true, true);
+    }
+    return difference;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/engine/library_search.h"
+#include "common/spectrum/subtraction.h"
+
+#include <optional>
+
+namespace zarnms {
+
+class CZarnmsDocument;
+
+/// Scores the document's two spectra; nothing when it lacks one.
+std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& document);
+
+/// Such as " MF=912 RMF=934".
+QString FormatMatchFactors(const SpectrumComparison& comparison);
+
+/// A without B, whose peaks are first moved up by `shift`. Unshifted spectra of one precursor are subtracted by their
+/// accurate m/z within the search's ion tolerance, all others by whole m/z.
+Difference<CSpectrum> SubtractForCompare(const CSearchOptions& options, const CSpectrum& a, const CSpectrum& b,
+                                         int shift = 0);
+
+}  // namespace zarnms

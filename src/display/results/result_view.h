@@ -1,0 +1,68 @@
+#pragma once
+
+#include "common/view/plot_view_props.h"
+#include "display/views/plot_support.h"
+#include "drawing/plot/spectrum_drawing.h"
+#include "shell/views/drawn_view.h"
+
+namespace zarnms {
+
+struct SpectrumComparison;
+
+/// One way of drawing a document's two spectra together, above a line with their names and match factors.
+class CCompareResultView : public CZarnmsView {
+    Q_OBJECT
+
+public:
+    void ApplySettings(const CCompareResultViewProp& properties);
+    void SetRightMargin(int pixels) { rightMargin = pixels; }
+
+    /// What the line below the plot says between the names.
+    QString CaptionText() const;
+
+    void DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) override;
+    bool HasContent() const override;
+    /// The comparison between the plots of the two spectra.
+    std::unique_ptr<CPrintJob> MakePrintJob() override;
+
+signals:
+    void StepRequested(int step);
+
+protected:
+    /// In a `Mirrored` plot each spectrum has a half, and zooms by the part of a drag that lies in it.
+    enum class Shape { Upright, Mirrored };
+
+    CCompareResultView(CZarnmsDocument& document, Shape shape);
+
+    /// The start of the caption.
+    virtual QString Title() const = 0;
+    /// Returns the rectangle onto which the ranges were mapped.
+    virtual QRect DrawResult(QPainter& painter, const QRect& rect, const PlotStyle& style,
+                             const SpectrumComparison& comparison, PeakHotSpotList& spots) const = 0;
+    virtual void OnCaptionPress() {}
+
+    /// The document's spectra with their ranges; one that it lacks is empty.
+    SpectrumPair Pair() const;
+
+    void OnThemeChanged() override;
+    QString ToolTipAt(const QPoint& position) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void DrawCaption(QPainter& painter, const QRect& strip, const PlotStyle& style, const QString& text) const;
+    bool IsZoomed() const;
+    void ZoomTo(const QRect& dragged);
+
+    CCompareResultViewProp settings;
+    Shape shape;
+    int rightMargin = 0;
+    WheelSteps wheel;
+    /// As last drawn on the screen.
+    QRect dataRect;
+    PeakHotSpotList hotSpots;
+};
+
+}  // namespace zarnms

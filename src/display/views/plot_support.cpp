@@ -1,0 +1,55 @@
+#include "display/views/plot_support.h"
+
+#include "common/engine/spectrum_texts.h"
+#include "common/view/plot_view_props.h"
+#include "shell/icons.h"
+
+#include <QCursor>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+
+namespace zarnms {
+
+QString CaptionTextOf(const CSearchEngine& engine, const CSpectrum& spectrum, const CaptionOptions& options,
+                      bool withName) {
+    return FormatSpectrumHeader(engine, spectrum,
+                                {.name = withName ? HeaderParts::Name::WithGreekLetters : HeaderParts::Name::None,
+                                 .nominalMass = options.molecularWeight,
+                                 .numbers = options.casNumber,
+                                 .formula = options.formula});
+}
+
+QString HotSpotText(const PeakHotSpotList& hotSpots, const QPoint& position) {
+    const auto found =
+        std::ranges::find_if(hotSpots, [&](const PeakHotSpot& spot) { return spot.rect.contains(position); });
+    return found == hotSpots.end() ? QString() : found->text;
+}
+
+void ShowZoomCursor(QWidget& view, bool zoomed) {
+    constexpr int edge = 24;
+    constexpr int lensCentre = 10;
+    if (zoomed == view.testAttribute(Qt::WA_SetCursor))
+        return;
+    if (zoomed)
+        view.setCursor(QCursor(Icon("zoom-out").pixmap(edge), lensCentre, lensCentre));
+    else
+        view.unsetCursor();
+}
+
+int WheelSteps::Take(const QWheelEvent& event) {
+    gathered -= event.angleDelta().y();
+    const int steps = gathered / QWheelEvent::DefaultDeltasPerStep;
+    gathered %= QWheelEvent::DefaultDeltasPerStep;
+    return steps;
+}
+
+std::unique_ptr<CPrintJob> MakePlotPrintJob(DrawingPrintJob::Drawing draw) {
+    return std::make_unique<DrawingPrintJob>([draw = std::move(draw)](QPainter& painter, QRect page) {
+        if (page.width() < page.height())
+            page.setHeight(page.height() / 2);
+        draw(painter, page);
+    });
+}
+
+}  // namespace zarnms

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "drawing/plot/peak_hot_spot.h"
+#include "shell/printing/print_job.h"
+
+#include <memory>
+
+class QWheelEvent;
+
+// What the views that plot spectra have in common.
+
+namespace zarnms {
+
+class CSearchEngine;
+class CSpectrum;
+struct CaptionOptions;
+
+QString CaptionTextOf(const CSearchEngine& engine, const CSpectrum& spectrum, const CaptionOptions& options,
+                      bool withName = true);
+
+/// The label of the tallest peak at that place; empty when there is none.
+QString HotSpotText(const PeakHotSpotList& hotSpots, const QPoint& position);
+
+/// The pointer over a zoomed plot is a reminder that a double click zooms out.
+void ShowZoomCursor(QWidget& view, bool zoomed);
+
+/// Turns the wheel, and the many small moves of a touch pad, into steps through a list.
+class WheelSteps {
+public:
+    /// Positive towards the user; 0 until a whole notch has gathered.
+    int Take(const QWheelEvent& event);
+
+private:
+    int gathered = 0;
+};
+
+/// Fills a landscape page, and the upper half of a portrait one.
+std::unique_ptr<CPrintJob> MakePlotPrintJob(DrawingPrintJob::Drawing draw);
+
+}  // namespace zarnms

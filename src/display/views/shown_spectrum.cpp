@@ -1,0 +1,23 @@
+#include "display/views/shown_spectrum.h"
+
+#include "common/engine/estimate_messages.h"
+#include "shell/views/spectrum_commands.h"
+#include "shell/windows/document.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+
+void ShownSpectrum::BindCommandsOnSpectrum(CommandSet& commands, CZarnmsDocument& document) {
+    BindSpectrumCommands(commands, document, {[this] { return Spectrum(); }, {}, {}});
+
+    const Workbench::Locators& copied = document.Bench().copyList;
+    commands.Bind(Command::Paste, [&] { document.PasteSpectrum(copied.front()); }).EnabledWhen([this, &copied] {
+        return accepts && !copied.empty();
+    });
+
+    const auto hasPeaks = [this] { return Spectrum()->HasPeaks(); };
+    commands.Bind(Command::EstimateMw, [this] { ShowMwEstimate(Spectrum()); }).EnabledWhen(hasPeaks);
+    commands.Bind(Command::EstimateChlorineBromine, [this] { ShowClBrEstimate(Spectrum()); }).EnabledWhen(hasPeaks);
+}
+
+}  // namespace zarnms

@@ -1,0 +1,71 @@
+#include "display/views/spectrum_tabs.h"
+
+#include "common/view/plot_display_settings.h"
+#include "shell/workbench.h"
+
+#include <QtMath>
+
+namespace zarnms {
+
+CSpectViewsTabsWnd::CSpectViewsTabsWnd(CZarnmsDocument& document)
+    : splitter(new CPlotTextSplitter(document)), plot(new CSpectPlotView(document)) {
+    addTab(splitter, "Plot/Text");
+    addTab(plot, "Plot");
+}
+
+void CSpectViewsTabsWnd::SetSpectrum(CSpectrum* spectrum, bool acceptsSpectra, const CSpectPlotViewProp& plotSettings,
+                                     const CSpectTextViewProp& textSettings) {
+    splitter->SetSpectrum(spectrum, acceptsSpectra, plotSettings, textSettings);
+    plot->SetSpectrum(spectrum, acceptsSpectra);
+    plot->ApplyProperties(plotSettings);
+}
+
+void CSpectViewsTabsWnd::SetProperties(const CSpectPlotViewProp& plotSettings, const CSpectTextViewProp& textSettings) {
+    splitter->SetProperties(plotSettings, textSettings);
+    plot->SetProperties(plotSettings);
+}
+
+void CSpectViewsTabsWnd::SetEmptyHint(const QString& hint) {
+    splitter->SetEmptyHint(hint);
+    plot->SetEmptyHint(hint);
+}
+
+void CSpectViewsTabsWnd::Refresh() {
+    splitter->GetTextView().UpdateText();
+    ResetZoom();
+    plot->Bench().UpdateStructureWindow();
+}
+
+void CSpectViewsTabsWnd::SetPlotRange(const PlotRange& range) {
+    splitter->GetPlotView().SetPlotRange(range);
+    plot->SetPlotRange(range);
+}
+
+void CSpectViewsTabsWnd::ResetZoom() {
+    PlotRange range = GetPlotRange(plot->Spectrum(), plot->Properties().peaks.LabelThreshold());
+    if (display && display->scaleMode == ScaleMode::Fixed) {
+        range.xMin = display->minMz;
+        range.xMax = display->maxMz;
+    }
+    SetPlotRange(range);
+}
+
+void CSpectViewsTabsWnd::BindFixedRange(CommandSet& windowCommands, CPlotDisplaySettings& settings) {
+    display = &settings;
+    windowCommands.Bind(Command::MzRange, [this] { ToggleFixedRange(); }).CheckedWhen([&settings] {
+        return settings.scaleMode == ScaleMode::Fixed;
+    });
+}
+
+void CSpectViewsTabsWnd::ToggleFixedRange() {
+    if (display->scaleMode == ScaleMode::Fixed) {
+        display->scaleMode = ScaleMode::Upper;
+    } else {
+        display->scaleMode = ScaleMode::Fixed;
+        display->minMz = qFloor(Range().LowMz());
+        display->maxMz = qCeil(Range().HighMz());
+    }
+    ResetZoom();
+}
+
+}  // namespace zarnms

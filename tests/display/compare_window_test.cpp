@@ -1,0 +1,221 @@
+#include "base/binary_stream.h"
+#include "display/compare/compare_document.h"
+#include "display/compare/compare_frame.h"
+#include "display/compare/compare_list_view.h"
+#include "display/results/result_tabs.h"
+#include "display/results/result_view.h"
+#include "display/views/plot_view.h"
+#include "mouse.h"
+#include "support/qt/printers.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+#include <gtest/gtest.h>
+#include <QDialog>
+#include <QPrinter>
+
+namespace zarnms::test {
+namespace {
+
+struct CompareWindow : testing::Test, StartedEngine {
+    Workbench::Locators Main(std::initializer_list<int> ids) const {
+        Workbench::Locators locators;
+        for (const int id : ids)
+            locators.push_back(Read("mainlib", id)->locator);
+        return locators;
+    }
+
+    static QString Listed(const CCompareDoc& document) {
+        QStringList names;
+        for (int row = 0; row < document.Count(); ++row)
+            names += (row == document.FocusedRow() ? "*" : "") + document.Spectra()[row]->name;
+        return (*document.GetSpectrum(Pane::Query))->name + ": " + names.join(' ');
+    }
+
+    CCompareResultView& Result(int tab) {
+        frame.Results().setCurrentIndex(tab);
+        auto* view = qobject_cast<CCompareResultView*>(frame.Results().currentWidget());
+        window.SetActiveView(view);
+        return *view;
+    }
+
+    void Search() { window.SendHitListToCompare(unknown->locator, Main({tolueneId, xyleneId, caffeineId, phenolId})); }
+
+    TestWorkbench bench{engine};
+    CCompareDoc& window = bench.Open<CCompareDoc>();
+    CCompareFrame& frame = static_cast<CCompareFrame&>(window.Frame());
+    CCompareListView& list = frame.List();
+    CSpectrum unknown = Import(unknownToluene);
+    const SpectrumLocator unreadable{.recordNumber = 9999, .libraryIndex = -1};
+};
+
+TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
+    Screenshot(frame, "compare-empty");
+    EXPECT_EQ(frame.windowTitle(), "Compare Tool - empty");
+    Search();
+    EXPECT_EQ(Listed(window), "Unknown solvent: *Toluene p-Xylene Caffeine");
+    EXPECT_EQ(frame.windowTitle(), "Compare Tool - 3 spectra to compare");
+    EXPECT_EQ(list.Range().xMax, 200);
+    EXPECT_TRUE(bench.activated.empty());
+    window.FocusRow(1);
+    EXPECT_TRUE(bench.Trigger(Command::SendToTop));
+    EXPECT_FALSE(window.PasteSpectrum(unreadable));
+    EXPECT_EQ(Listed(window), "p-Xylene: Toluene *p-Xylene Caffeine");
+
+    window.SendCopyListToCompare(std::array{unreadable, Main({hexaneId})[0]}, nullptr);
+    window.SendCopyListToCompare(Main({phenolId}), nullptr);
+    EXPECT_EQ(Listed(window), ": *Phenol Hexane");
+    EXPECT_EQ(bench.activated, std::vector{WindowId::Compare});
+    EXPECT_FALSE(frame.Plot().isVisible());
+    EXPECT_FALSE(bench.Trigger(Command::SendToTop));
+    Screenshot(frame, "compare-list");
+}
+
+TEST_F(CompareWindow, SearchesLeaveSelectedSpectraAlone) {
+    Search();
+    DialogDriver dialogs;
+    dialogs.Expect([](QDialog& dialog) {
+        Screenshot(dialog, "mode");
+        Click(dialog, "Selected Spectra");
+        Click(dialog, "OK");
+    });
+    bench.Trigger(Command::CompareMode);
+    Search();
+    EXPECT_EQ(Listed(window), ": ");
+}
+
+TEST_F(CompareWindow, CommandsActOnTheFramedEntry) {
+    for (const Command command : {Command::Cut, Command::Copy, Command::FindName, Command::Print})
+        EXPECT_FALSE(bench.Trigger(command));
+    window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(&list, Qt::RightButton, {}, PointIn(list, 0.5, 0.9));
+    QTest::keyClick(&list, Qt::Key_Up);
+    bench.Trigger(Command::Cut);
+    EXPECT_EQ(Listed(window), ": *Benzene Phenol");
+
+    window.FocusRow(1);
+    bench.Trigger(Command::Paste);
+    EXPECT_EQ(Listed(window), ": Benzene Toluene *Phenol");
+    window.MoveSpectrum(2, 0);
+    EXPECT_EQ(Listed(window), ": *Phenol Benzene Toluene");
+    bench.Trigger(Command::ClearAll);
+    EXPECT_EQ(window.GetActiveSpectrum(), nullptr);
+}
+
+TEST_F(CompareWindow, KeysPageThroughTheList) {
+    window.SendCopyListToCompare(Main({1, 2, 3, 4, 5, 6, 7}), nullptr);
+    const struct {
+        Qt::Key key;
+        int focused;
+        int top;
+    } steps[] = {{Qt::Key_Up, 0, 0},       {Qt::Key_PageDown, 2, 0}, {Qt::Key_PageDown, 5, 3},
+                 {Qt::Key_PageDown, 6, 4}, {Qt::Key_PageUp, 4, 4},   {Qt::Key_PageUp, 1, 1},
+                 {Qt::Key_End, 6, 4},      {Qt::Key_Down, 6, 4},     {Qt::Key_Home, 0, 0}};
+    for (const auto& [key, focused, top] : steps) {
+        QTest::keyClick(&list, key);
+        EXPECT_EQ(std::pair(window.FocusedRow(), list.TopRow()), std::pair(focused, top));
+    }
+}
+
+TEST_F(CompareWindow, AZoomAnywhereHoldsForAllPlotsAndOtherSpectra) {
+    Search();
+    for (QWidget* view : std::initializer_list<QWidget*>{&frame.Plot(), &list, &Result(0)}) {
+        // Deep enough for the axis to count in fractions of an m/z.
+        for (int i = 0; i < 3; ++i)
+            Drag(*view, {0.45, 0.2}, {0.5, 0.2});
+        window.FocusRow(1);
+        const PaneRanges zoom = window.GetZoom();
+        EXPECT_GT(zoom.upper.xScale, 1);
+        EXPECT_NEAR(zoom.upper.LowMz(), 105, 15);
+        EXPECT_EQ(zoom.lower, zoom.upper);
+        QTest::mouseDClick(view, Qt::LeftButton);
+        EXPECT_FALSE(window.GetZoom().lower.zoomed);
+        window.FocusRow(0);
+    }
+}
+
+TEST_F(CompareWindow, IndependentHalvesKeepTheirOwnIntensities) {
+    for (const bool independent : {false, true}) {
+        CCompareLayout layout;
+        layout.result.independentZoom = independent;
+        layout.Write(bench.profile);
+        window.ReloadSettings();
+        Search();
+        Drag(Result(0), {0.3, 0.45}, {0.6, 0.55});
+        const PlotRange upper = frame.Plot().Range();
+        EXPECT_LT(list.Range().yMax, 1000);
+        EXPECT_EQ(upper.xMin, list.Range().xMin);
+        EXPECT_EQ(upper.yMax, independent ? 1000 : list.Range().yMax);
+    }
+}
+
+TEST_F(CompareWindow, EveryComparisonIsScoredAndPrints) {
+    Search();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(FromPath(folder / "page.pdf"));
+    for (int tab = 0; tab < 4; ++tab) {
+        EXPECT_TRUE(Result(tab).CaptionText().contains(QRegularExpression(" MF=9\\d\\d RMF=9\\d\\d$")));
+        EXPECT_TRUE(Result(tab).MakePrintJob()->PrintTo(printer));
+        window.FocusRow(1);
+        Screenshot(frame, Sprintf("compare-%d", tab));
+        window.FocusRow(0);
+    }
+}
+
+TEST_F(CompareWindow, TheRemainderOfAMixtureCanBeSearched) {
+    const CSpectrum mixture = Import(
+        "Name: Mixture\nNum Peaks: 13\n39 210; 40 50; 51 65; 55 35; 63 75; 65 245; 66 175; 89 40; 91 999; 92 700; "
+        "93 50; 94 500; 95 32\n");
+    window.SendHitsToCompare(mixture->locator, Main({tolueneId}));
+    Result(3);
+    ASSERT_TRUE(bench.Trigger(Command::SearchSelected));
+    const auto found = SearchLibrary(engine, ReadSpectrum(engine, bench.searched.at(0)).value());
+    EXPECT_EQ(NamesOf(found.value().hits).value(0), "Phenol");
+
+    bench.Trigger(Command::NeutralLossDisplay);
+    EXPECT_FALSE(bench.Trigger(Command::Copy));
+}
+
+TEST_F(CompareWindow, EqualLossesCancelOnTheNeutralLossAxis) {
+    const CSpectrum heavier = Import("Name: Heavier\nMW: 114\nNum Peaks: 3\n60 250; 99 999; 114 500\n");
+    const CSpectrum lighter = Import("Name: Lighter\nMW: 100\nNum Peaks: 2\n85 999; 100 500\n");
+    window.SendHitsToCompare(heavier->locator, std::array{lighter->locator});
+    bench.Trigger(Command::NeutralLossDisplay);
+    EXPECT_TRUE(Result(3).CaptionText().startsWith("Subtraction  x4.0")) << Result(3).CaptionText().toStdString();
+}
+
+TEST_F(CompareWindow, ForgetsRemovedSpectraAndLibraries) {
+    const SpectrumLocator anisole = Read("userlib", 2)->locator;
+    const SpectrumLocator replicate = Read("replib", 1)->locator;
+    const SpectrumLocator phenol = Main({phenolId})[0];
+    window.SendHitsToCompare(phenol, std::array{replicate, phenol, anisole, phenol});
+    window.FocusRow(2);
+    EXPECT_EQ(window.OnSpectrumRemoved(phenol), 3);
+    EXPECT_EQ(window.OnLibraryRemoved(SampleLibraries::replicatesIndex, "replib"), 1);
+    EXPECT_EQ(Listed(window), ": *Anisole");
+    EXPECT_EQ(window.Spectra()[0]->locator.libraryIndex, anisole.libraryIndex - 1);
+}
+
+TEST_F(CompareWindow, ComesBackAsItWasLeft) {
+    Search();
+    Result(2);
+    window.SaveSettings(bench.profile);
+    BinaryWriter session;
+    window.WriteSession(session);
+
+    const auto restored = [&](std::size_t missingBytes) {
+        CCompareDoc next(bench);
+        BinaryReader stream(std::string_view(session.Bytes()).substr(0, session.Bytes().size() - missingBytes));
+        next.ReadSession(stream, nullptr, engine.libraries);
+        EXPECT_EQ(static_cast<CCompareFrame&>(next.Frame()).Results().currentIndex(), 2);
+        return Listed(next);
+    };
+    EXPECT_EQ(restored(0), Listed(window));
+    EXPECT_EQ(restored(10), "Unknown solvent: *Toluene p-Xylene");
+    EXPECT_EQ(restored(session.Bytes().size()), ": ");
+}
+
+}  // namespace
+}  // namespace zarnms::test

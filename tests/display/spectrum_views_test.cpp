@@ -1,0 +1,243 @@
+#include "common/view/window_layouts.h"
+#include "display/dialogs/dizu_dialog.h"
+#include "display/dialogs/range_dialogs.h"
+#include "display/model/comparison.h"
+#include "display/model/compound_facts.h"
+#include "display/views/spectrum_tabs.h"
+#include "display/views/struct_view.h"
+#include "engine/databases/retention_database.h"
+#include "mouse.h"
+#include "shell/dialogs/color_list_box.h"
+#include "shell/printing/print_job.h"
+#include "shell/windows/work_sheet.h"
+#include "support/qt/printers.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPrinter>
+
+namespace zarnms::test {
+namespace {
+
+class Sheet final : public CZarnWorkSheet {
+public:
+    explicit Sheet(CZarnmsDocument& document)
+        : CZarnWorkSheet(document, "Spectrum", {}),
+          tabs(new CSpectViewsTabsWnd(document)),
+          structure(new CStructView(document)) {
+        SetPanes(new CResizedSplitter(Qt::Vertical, {tabs, structure}), &tabs->Splitter().GetPlotView());
+    }
+
+    CSpectViewsTabsWnd* tabs;
+    CStructView* structure;
+};
+
+class OneSpectrum final : public CZarnmsDocument {
+public:
+    explicit OneSpectrum(Workbench& workbench) : CZarnmsDocument(workbench, WindowId::Names) {
+        sheet.tabs->SetSpectrum(&spectrum, true, {}, {});
+        sheet.tabs->BindFixedRange(commands, display);
+    }
+    CZarnWorkSheet& Frame() override { return sheet; }
+    void ResetZoom(bool) override { sheet.tabs->ResetZoom(); }
+    const CSpectrum* GetActiveSpectrum() const override { return &spectrum; }
+    bool PasteSpectrum(const SpectrumLocator& locator) override {
+        spectrum = ReadSpectrum(Engine(), locator).value();
+        sheet.tabs->Refresh();
+        return true;
+    }
+
+    CSpectrum spectrum;
+    CPlotDisplaySettings display;
+    Sheet sheet{*this};
+};
+
+struct SpectrumViews : testing::Test, StartedEngine {
+    SpectrumViews() { Show(tolueneId); }
+    void Show(int id) { window.PasteSpectrum(Read("mainlib", id)->locator); }
+
+    TestWorkbench bench{engine};
+    OneSpectrum& window = bench.Open<OneSpectrum>();
+    CSpectViewsTabsWnd& tabs = *window.sheet.tabs;
+    CSpectPlotView& plot = tabs.Splitter().GetPlotView();
+    CSpectTextView& text = tabs.Splitter().GetTextView();
+};
+
+TEST_F(SpectrumViews, ADragZoomsBothPlotsUntilTheSettingsChangeOrTheUserZoomsOut) {
+    Screenshot(window.sheet, "spectrum");
+    const PlotRange whole = plot.Range();
+    Drag(plot, {0.5, 0.5}, {0.501, 0.501});
+    EXPECT_EQ(plot.Range(), whole);
+
+    Drag(plot, {0.6, 0.5}, {0.9, 0.5});
+    EXPECT_GT(plot.Range().LowMz(), 60);
+    EXPECT_LT(plot.Range().HighMz(), 100);
+    EXPECT_EQ(tabs.GetPlotView().Range(), plot.Range());
+
+    tabs.SetProperties({}, {});
+    EXPECT_TRUE(plot.Range().zoomed);
+    QTest::mouseDClick(&plot, Qt::LeftButton);
+    EXPECT_EQ(tabs.GetPlotView().Range(), whole);
+
+    Drag(plot, {0.6, 0.5}, {0.9, 0.5});
+    CSpectPlotViewProp wider;
+    wider.peaks.width = 4;
+    tabs.SetProperties(wider, {});
+    EXPECT_EQ(plot.Range(), whole);
+}
+
+TEST_F(SpectrumViews, AFixedRangeOutlastsTheSpectrum) {
+    const PlotRange toluene = plot.Range();
+    ASSERT_TRUE(bench.Trigger(Command::MzRange));
+    Show(caffeineId);
+    EXPECT_EQ(plot.Range(), toluene);
+    bench.Trigger(Command::MzRange);
+    EXPECT_EQ(plot.Range().xMax, 200);
+}
+
+TEST_F(SpectrumViews, OnlyAViewThatAcceptsSpectraPastes) {
+    bench.copyList = {Read("mainlib", phenolId)->locator};
+    EXPECT_TRUE(bench.Trigger(Command::Paste));
+    EXPECT_TRUE(text.toPlainText().contains("Phenol"));
+    tabs.SetSpectrum(&window.spectrum, false, {}, {});
+    EXPECT_FALSE(bench.Trigger(Command::Paste));
+}
+
+TEST_F(SpectrumViews, ThePlotKeepsItsShareWhenTheSplitterTurns) {
+    CPlotTextSplitter& splitter = tabs.Splitter();
+    splitter.SetPaneOrder(CPlotTextSplitter::plotAtBottom);
+    splitter.SetLayout({0.7, false});
+    EXPECT_GT(plot.y(), text.y());
+
+    ASSERT_TRUE(bench.Trigger(Command::ChangeSplitterOrientation));
+    EXPECT_LT(plot.x(), text.x());
+    EXPECT_NEAR(plot.width(), 0.7 * splitter.width(), 8);
+    EXPECT_TRUE(splitter.GetLayout().turned);
+    EXPECT_NEAR(splitter.GetLayout().fraction, 0.7, 1e-9);
+}
+
+TEST_F(SpectrumViews, TheStructureKeyIsALinkAndTheTextCanBeSearched) {
+    DialogDriver dialogs;
+    window.SetActiveView(&text);
+    for (const char* sought : {"nowhere", "YXFVVABEG"}) {
+        dialogs.Expect([sought](QDialog& dialog) {
+            Enter(dialog, "Find what:", sought);
+            Click(dialog, "OK");
+        });
+        bench.Trigger(Command::Find);
+    }
+    EXPECT_EQ(messages.texts, QStringList{"Text not found"});
+    ASSERT_EQ(text.textCursor().selectedText(), "YXFVVABEG");
+
+    const QPoint onKey = text.cursorRect().center();
+    text.moveCursor(QTextCursor::StartOfLine);
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, onKey);
+    EXPECT_EQ(bench.lookedUp, QStringList{"YXFVVABEGXRONW-UHFFFAOYSA-N"});
+}
+
+TEST_F(SpectrumViews, PeakLinesFollowTheWidthOnlyWhileTextIsWrapped) {
+    const auto linesAt = [&](double plotShare) {
+        tabs.Splitter().SetLayout({plotShare, true});
+        return text.toPlainText().count('\n');
+    };
+    EXPECT_EQ(linesAt(0.9), linesAt(0.5));
+    CSpectTextViewProp wrapped;
+    wrapped.wrapSynonyms = true;
+    text.SetProperties(wrapped);
+    EXPECT_GT(linesAt(0.9), linesAt(0.5));
+}
+
+TEST_F(SpectrumViews, PlotAndTextPrint) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(FromPath(folder / "page.pdf"));
+    EXPECT_TRUE(plot.MakePrintJob()->PrintTo(printer));
+    EXPECT_TRUE(text.MakePrintJob()->PrintTo(printer));
+}
+
+TEST_F(SpectrumViews, RetentionFactsAreForSpectraWithoutAPrecursor) {
+    const auto predicted = [&](CSpectrum spectrum, std::optional<int> records) {
+        spectrum.MakeUnique().predictedRi = 1500 | 12 << 14 | 30 << 22;
+        return GatherCompoundFacts(engine, spectrum, records).predictedRetentionIndex;
+    };
+    EXPECT_EQ(predicted(window.spectrum, 2), "Value: 1500 iu\nConfidence interval :  12(50%) 30(95%) iu\n");
+    EXPECT_EQ(predicted(window.spectrum, std::nullopt), "");
+    EXPECT_EQ(predicted(Read("zarn_msms", 1), 2), "");
+}
+
+TEST(RetentionRecords, AreNumberedAndSayWhenThereAreMore) {
+    engine::RiRecords found{5, {{{"763", "Capillary"}}, {{"770", "", "Standard non-polar"}}}};
+    EXPECT_EQ(FormatRIRecords(found).GetText(),
+              "1. Value: 763 iu\nColumn Type: Capillary\n\n"
+              "2. Value: 770 iu\nColumn Class: Standard non-polar\n\n<...>\n");
+}
+
+TEST_F(SpectrumViews, SpectraOfOnePrecursorAreSubtractedByAccurateMz) {
+    CSearchOptions options;
+    options.ionTolerance = 0.01;
+    const CSpectrum caffeine = Read("zarn_msms", 2);
+    const CSpectrum accurate = SubtractForCompare(options, caffeine, Read("zarn_msms", 1)).value;
+    EXPECT_FALSE(accurate->annotatedPeaks.empty());
+    EXPECT_FALSE(accurate->peaks.empty());
+    EXPECT_TRUE(SubtractForCompare(options, caffeine, Read("zarn_msms", 3)).value->annotatedPeaks.empty());
+}
+
+TEST(RangeDialogs, EachKindOfAxisHasItsOwnLimits) {
+    CPlotDisplaySettings settings;
+    LossAnchor specList{false, 120};
+    DialogDriver dialogs;
+    dialogs.Expect([](QDialog& dialog) {
+        Click(dialog, "Fixed");
+        Screenshot(dialog, "range");
+        Enter(dialog, "Min m/z", "1");
+        Click(dialog, "Neutral Loss display");
+        Enter(dialog, "Max loss", "90");
+        Click(dialog, "OK");
+    });
+    const PlotRange shown{.xMin = 505, .xMax = 2495, .xScale = 10};
+    ASSERT_TRUE(EditRange(nullptr, RangeDialog::MzRange, {.shown = shown}, settings, specList));
+    EXPECT_EQ(RangeChoice(settings), (RangeChoice{true, ScaleMode::Fixed, 50, 250, 90, 10}));
+    EXPECT_TRUE(specList.useDefault);
+}
+
+TEST(RangeDialogs, ACheckedAnchorIsTheSpectrumsOwnMass) {
+    CPlotDisplaySettings settings;
+    settings.searchAnchor = {false, 300};
+    LossAnchor specList;
+    DialogDriver dialogs;
+    dialogs.Expect([](QDialog& dialog) {
+        const auto boxes = dialog.findChildren<QCheckBox*>();
+        boxes.at(0)->click();
+        boxes.at(1)->click();
+        Enter(dialog, "Hit list spectrum", "77");
+        Screenshot(dialog, "anchors");
+        Click(dialog, "OK");
+    });
+    ASSERT_TRUE(EditRange(nullptr, RangeDialog::Anchors, {.upperMass = 92, .lowerMass = 106, .specListMass = 78},
+                          settings, specList));
+    EXPECT_EQ(settings.searchAnchor, (LossAnchor{true, 92}));
+    EXPECT_EQ(settings.hitAnchor, (LossAnchor{false, 77}));
+    EXPECT_EQ(specList, (LossAnchor{true, 78}));
+}
+
+TEST(DizuDialog, KeepsTheColoursOfBothGroupsOnlyOnOk) {
+    DizuOptions options;
+    DialogDriver dialogs;
+    for (const bool accept : {false, true}) {
+        dialogs.Expect([accept](QDialog& dialog) {
+            dialog.findChild<CColorListBoxEx*>()->SetColor(0, Qt::black);
+            Click(dialog, "Display Glycan Type");
+            Screenshot(dialog, "dizu");
+            Click(dialog, accept ? "OK" : "Cancel");
+        });
+        EXPECT_EQ(EditDizuOptions(nullptr, options), accept);
+        EXPECT_EQ(options.colors[0].color == blackColor, accept);
+        EXPECT_NE(options.displayDizuColor, accept);
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::test
