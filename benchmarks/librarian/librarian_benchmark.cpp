@@ -1,0 +1,124 @@
+// Importing into, showing and exporting a Spec List of up to 100,000 rows.
+#include "librarian/exchange/export.h"
+#include "librarian/exchange/import.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
+#include "librarian/window/spec_list_document.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <QApplication>
+#include <QScrollBar>
+
+namespace zarnms {
+namespace {
+
+constexpr int longList = 100'000;
+
+struct OpenLibrarian : test::StartedEngine {
+    /// Spectra of 50 peaks.
+    QString WriteSpectra(int count) const {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += fmt::format("Name: Compound {}\nFormula: C7H8\nMW: 92\nNum Peaks: 50\n", i * 7919LL % count);
+            for (int peak = 0; peak < 50; ++peak)
+                text += fmt::format("{} {}; ", 30 + 2 * peak, (i + 37 * peak) % 999 + 1);
+            text += "\n\n";
+        }
+        return FromPath(folder.Write("spectra.msp", text));
+    }
+
+    void ImportFile(const QString& path) {
+        ImportSpectraFile(bench, path, {.withoutDialog = true});
+        QApplication::processEvents();
+    }
+
+    test::TestWorkbench bench{engine};
+    CSpecListTabsWnd& list = bench.Open<CSpecListDoc>().Frame().ListPane();
+};
+
+/// Every row has a structure, and all are selected.
+struct FullLibrarian : OpenLibrarian {
+    FullLibrarian() {
+        std::vector<CSpectrum> spectra(longList, Read("mainlib", 1));
+        const SpectrumLocator structure = [&] {
+            engine.heldSpectra.Add(spectra[0], HeldSource::File);
+            return spectra[0]->structureLocator;
+        }();
+        for (CSpectrum& spectrum : spectra) {
+            spectrum.MakeUnique().structureLocator = structure;
+            engine.heldSpectra.Add(spectrum, HeldSource::File);
+        }
+        bench.specList.AddToFront(spectra);
+        bench.Trigger(Command::SelectAll);
+        QApplication::processEvents();
+    }
+};
+
+void ImportFile(benchmark::State& state) {
+    OpenLibrarian window;
+    const QString path = window.WriteSpectra(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        window.ImportFile(path);
+    state.counters["rows"] = window.bench.specList->GetCount();
+}
+BENCHMARK(ImportFile)->Arg(longList / 10)->Arg(longList)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void ExportAll(benchmark::State& state) {
+    FullLibrarian window;
+    test::DialogDriver dialogs;
+    dialogs.ExpectFile(FromPath(window.folder.Path() / "out.msp"));
+    for (auto _ : state)
+        ExportSpectra(window.bench, window.list.SelectedSpectra());
+}
+BENCHMARK(ExportAll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The argument is the tab.
+void ScrollOnePage(benchmark::State& state) {
+    FullLibrarian window;
+    window.list.setCurrentIndex(static_cast<int>(state.range(0)));
+    QScrollBar& bar = *static_cast<QAbstractScrollArea*>(window.list.currentWidget())->verticalScrollBar();
+    QApplication::processEvents();
+    bar.setValue(longList / 2);
+    for (auto _ : state) {
+        bar.triggerAction(QScrollBar::SliderPageStepAdd);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(ScrollOnePage)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void SelectAllThenOneRow(benchmark::State& state) {
+    FullLibrarian window;
+    int row = 0;
+    for (auto _ : state) {
+        window.bench.Trigger(Command::SelectAll);
+        QApplication::processEvents();
+        window.list.SelectRow(row += 997);
+        window.bench.commandTable.Update();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(SelectAllThenOneRow)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+/// The CPU column is what a second of doing nothing costs.
+void IdleForASecond(benchmark::State& state) {
+    FullLibrarian window;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::seconds(1), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+BENCHMARK(IdleForASecond)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zarnms
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+}

@@ -1,0 +1,110 @@
+#include "display/grid/struct_list_view.h"
+
+#include "common/view/list_view_props.h"
+#include "shell/printing/print_job.h"
+#include "shell/views/selected_rows.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+
+#include <gtest/gtest.h>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTest>
+#include <numeric>
+
+namespace zarnms {
+namespace {
+
+using Rows = std::vector<int>;
+
+struct FramelessDocument final : CZarnmsDocument {
+    explicit FramelessDocument(Workbench& workbench) : CZarnmsDocument(workbench, WindowId::Names) {}
+    CZarnWorkSheet& Frame() override { throw std::logic_error("no frame"); }
+};
+
+/// Two lines of three cells, which notes the items that it draws.
+struct Grid final : CStructListView {
+    explicit Grid(CZarnmsDocument& document) : CStructListView(document) {
+        SetLook(CHitsViewProp(), 0);
+        resize(logicalDpiX() * 7 / 2, (logicalDpiX() + 2 * fontMetrics().height()) * 5 / 2);
+        show();
+    }
+    void DrawCell(QPainter&, int item, const QRect&, ColorMode) override { drawn.push_back(item); }
+    QString GetToolTipText(int) const override { return {}; }
+
+    Rows drawn;
+};
+
+struct StructureGrid : testing::Test, test::StartedEngine {
+    StructureGrid() { grid.ShareRows(selection); }
+
+    void Click(int item, Qt::KeyboardModifiers keys = {}) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, keys, grid.GetCellRect(item).center());
+    }
+    Rows Selected() const { return SelectedRowsOf(selection); }
+
+    test::TestWorkbench bench{engine};
+    FramelessDocument document{bench};
+    QStandardItemModel model{10, 2};
+    QItemSelectionModel selection{&model};
+    Grid grid{document};
+};
+
+TEST_F(StructureGrid, ClicksSelectAsInAList) {
+    Click(4, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), Rows{4}) << "Shift without an anchor is a plain click";
+    Click(1, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (Rows{1, 2, 3, 4}));
+    Click(5, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (Rows{4, 5}));
+    Click(0, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (Rows{0, 4, 5}));
+    EXPECT_EQ(grid.CurrentItem(), 5);
+    Click(4);
+    EXPECT_EQ(Selected(), Rows{4});
+
+    grid.SetTopItem(5);
+    Click(10);
+    EXPECT_EQ(Selected(), Rows{4}) << "a cell without an item";
+}
+
+TEST_F(StructureGrid, KeysMoveTheCurrentItemAndKeepItInView) {
+    Click(0);
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Left, 0},     {Qt::Key_Right, 1}, {Qt::Key_Down, 4},
+                                             {Qt::Key_PageDown, 9}, {Qt::Key_Up, 6},    {Qt::Key_PageUp, 0},
+                                             {Qt::Key_End, 9},      {Qt::Key_Home, 0}};
+    for (const auto& [key, item] : steps) {
+        QTest::keyClick(&grid, key);
+        EXPECT_EQ(Selected(), Rows{item});
+        EXPECT_FALSE(grid.GetCellRect(item).isEmpty());
+    }
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(Selected(), Rows{});
+}
+
+TEST_F(StructureGrid, ScrollsByLinesAndDrawsOnlyWhatItShows) {
+    for (const int top : {3, 6, 6}) {
+        grid.verticalScrollBar()->triggerAction(QScrollBar::SliderSingleStepAdd);
+        EXPECT_EQ(grid.TopItem(), top);
+    }
+    grid.grab();
+    EXPECT_EQ(grid.drawn, (Rows{6, 7, 8, 9}));
+
+    model.removeRows(0, 5);
+    EXPECT_EQ(grid.TopItem(), 0);
+    EXPECT_FALSE(grid.verticalScrollBar()->isEnabled());
+}
+
+TEST_F(StructureGrid, PrintsEveryItemOnce) {
+    model.setRowCount(150);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(FromPath(folder.Path() / "grid.pdf"));
+    ASSERT_TRUE(grid.MakePrintJob()->PrintTo(printer));
+    Rows all(150);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(grid.drawn, all);
+}
+
+}  // namespace
+}  // namespace zarnms

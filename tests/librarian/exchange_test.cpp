@@ -1,0 +1,266 @@
+#include "base/files.h"
+#include "display/structure/structure_dialogs.h"
+#include "librarian/exchange/export.h"
+#include "librarian/exchange/import.h"
+#include "librarian/exchange/import_options_dialog.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTreeView>
+#include <csignal>
+
+namespace zarnms {
+namespace {
+
+using test::Click;
+using test::Enter;
+
+constexpr std::string_view threeSpectra =
+    "Name: A\nSynon: First\nNum Peaks: 2\n41 999; 43 20\n\n"
+    "Name: B\nNum Peaks: 3\n51 500; 77 999; 105 30\n\n"
+    "Name: C\nPrecursorMZ: 195.08765\nNum Peaks: 1\n138.06621 999\n";
+
+constexpr std::string_view methanol =
+    "Methanol\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0\n    1.5000    0.0000    0.0000 O   0  0\n  1  2  1  0\nM  END\n";
+
+/// While it lives no file can grow beyond that size.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : oldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &old);
+        const rlimit limit{bytes, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit old{};
+    void (*oldHandler)(int);
+};
+
+struct Exchange : testing::Test, test::StartedEngine {
+    QString File(const std::string& name, std::string_view text) const { return FromPath(folder.Write(name, text)); }
+    QString PathOf(const std::string& name) const { return FromPath(folder.Path() / name); }
+
+    std::optional<int> ImportText(std::string_view text, SpecListMode mode = SpecListMode::Prepend) {
+        return ImportSpectraFile(bench, File(std::to_string(++imports) + ".msp", text),
+                                 {.withoutDialog = true, .mode = mode});
+    }
+    std::string Export(const std::string& name, const Workbench::Locators& spectra) {
+        dialogs.ExpectFile(PathOf(name));
+        ExportSpectra(bench, spectra);
+        return TryReadFile(folder.Path() / name).value_or("no file");
+    }
+    Workbench::Locators Rows() const {
+        Workbench::Locators rows;
+        for (int row = 0; row < bench.specList->GetCount(); ++row)
+            rows.push_back(bench.specList->GetAt(row).locator);
+        return rows;
+    }
+    QString Names() const { return NamesOf(Rows()).join(' '); }
+    CSpectrum Row(int row) const { return ReadSpectrum(engine, Rows().at(row)).value(); }
+
+    test::TestWorkbench bench{engine};
+    test::ProgressRecorder progress;
+    test::DialogDriver dialogs;
+};
+
+TEST_F(Exchange, OpenImportsTheChosenSpectraInFileOrderAndSearchesThem) {
+    engine.settings.search.automaticSearch = true;
+    dialogs.ExpectFile(File("three.msp", threeSpectra));
+    dialogs.Expect([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Number of Spectra found: 3");
+        EXPECT_FALSE(test::ButtonNamed(dialog, "Import Selected").isEnabled());
+        const auto& list = *dialog.findChild<QTreeView*>();
+        for (const int row : {2, 1})
+            list.selectionModel()->select(list.model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        test::Screenshot(dialog, "import_selection");
+        Click(dialog, "Import Selected");
+    });
+    OnFileImport(bench);
+
+    EXPECT_EQ(Names(), "B C");
+    EXPECT_EQ(bench.searched, Rows());
+    EXPECT_EQ(bench.activated, std::vector{WindowId::LibrarySearch});
+    EXPECT_EQ(bench.options.spectrumImport.dir, PathOf(""));
+}
+
+TEST_F(Exchange, TheModeDecidesWhatBecomesOfTheOldRows) {
+    constexpr std::string_view one = "Name: D\nNum Peaks: 1\n18 999\n";
+    EXPECT_EQ(ImportText(threeSpectra, SpecListMode::Ask), 3);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    for (const auto& [answer, names] : {std::pair{2, "A B C"}, {1, "D A B C"}, {0, "D"}}) {
+        messages.answers = {answer};
+        ImportText(one, SpecListMode::Ask);
+        EXPECT_EQ(Names(), names);
+    }
+    EXPECT_EQ(progress.titles, QStringList{"Importing spectra"}) << "none for a single spectrum";
+}
+
+TEST_F(Exchange, CancelKeepsWhatWasRead) {
+    progress.checksBeforeCancel = 1;
+    EXPECT_EQ(ImportText(threeSpectra), 2);
+    EXPECT_EQ(Names(), "B C");
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
+    const std::string broken = "Name: Broken\nNum Peaks: 5\n41 999\n\n";
+    EXPECT_EQ(ImportText(broken + std::string(threeSpectra)), 3);
+    EXPECT_TRUE(messages.texts.value(0).contains("couldn't import 1 spectra from 4"));
+
+    EXPECT_EQ(ImportText(broken, SpecListMode::Overwrite), 0);
+    EXPECT_EQ(ImportSpectraFile(bench, File("bad.sdf", "nothing"), {.structureFile = true}), 0);
+    EXPECT_EQ(messages.texts.size(), 3);
+    EXPECT_EQ(Names(), "A B C");
+}
+
+TEST_F(Exchange, ImportOptionsAreCheckedAndReachThePeaks) {
+    CImpExpSpect& options = bench.options.spectrumImport;
+    options.insourcePeakAccuracy = 7;
+    dialogs.Expect([this](QDialog& dialog) {
+        test::Screenshot(dialog, "import_options");
+        Enter(dialog, "Multiply by", "2");
+        Click(dialog, "OK");
+        EXPECT_EQ(messages.texts.size(), 1);
+        Enter(dialog, "Multiply by", "1");
+        Enter(dialog, "Product ion m/z ", "1");
+        Click(dialog, "OK");
+    });
+    ASSERT_TRUE(EditImportOptions(nullptr, options));
+    EXPECT_EQ(options.insourcePeakAccuracy, 5);
+
+    ImportText(threeSpectra);
+    EXPECT_EQ(Row(2)->annotatedPeaks.at(0).mz, "138.1");
+    EXPECT_NEAR(Row(2).PrecursorMz(), 195.0877, 1e-3);
+    bench.options.Save(bench.profile);
+    EXPECT_EQ(bench.profile.GetInt("Import", "Precursor Accuracy", 0), 1) << "the key of the product ions";
+}
+
+TEST_F(Exchange, AMolFileNeedsANameAndCancelAsksForAnotherFile) {
+    const QString path = File("one.MOL", methanol);
+    dialogs.ExpectFile(path);
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Cancel"); });
+    dialogs.ExpectFile(path);
+    dialogs.Expect([](QDialog& dialog) {
+        test::Screenshot(dialog, "structure_name");
+        for (const char* name : {"", "Wood spirit"}) {
+            Enter(dialog, "Name", name);
+            Click(dialog, "OK");
+        }
+    });
+    OnFileImport(bench);
+
+    EXPECT_TRUE(messages.texts.value(0).contains("Enter a name"));
+    EXPECT_EQ(Names(), "Wood spirit");
+    EXPECT_EQ(Row(0)->formula, "CH4O");
+    EXPECT_EQ(Row(0)->nominalMass, 32);
+}
+
+TEST_F(Exchange, ALongStructureFileIsListedWhole) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += std::to_string(i) + std::string(methanol) + "$$$$\n";
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench, File("many.sdf", text), {.structureFile = true}), 2000);
+    EXPECT_EQ(Row(1999)->name, "1999Methanol");
+}
+
+TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
+    QGuiApplication::clipboard()->setText(FromUtf8(threeSpectra));
+    ASSERT_TRUE(CanInsertClipboardSpectra());
+    InsertClipboardSpectra(bench);
+    CSpectrum spectrum = Row(2);
+    EXPECT_FALSE(AttachClipboardStructure(bench, spectrum));
+
+    QGuiApplication::clipboard()->setText(FromUtf8(methanol));
+    EXPECT_FALSE(CanInsertClipboardSpectra());
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    InsertClipboardStructure(bench);
+    EXPECT_EQ(Names(), "Clipboard #1 A B C");
+    EXPECT_EQ(Row(0)->formula, "CH4O");
+
+    ASSERT_TRUE(AttachClipboardStructure(bench, spectrum));
+    const CSpectrum held = ReadSpectrum(engine, spectrum->locator).value();
+    EXPECT_TRUE(held->HasStructure());
+    EXPECT_EQ(held->name, "C");
+    EXPECT_EQ(held->annotatedPeaks, Row(3)->annotatedPeaks);
+}
+
+TEST_F(Exchange, AttachingAStructureKeepsAccuratePeaksThatHaveNoPrecursor) {
+    bench.options.spectrumImport.ms1AccurateMass = 2;
+    ImportText("Name: HiRes\nNum Peaks: 1\n31.0178 999\n");
+    QGuiApplication::clipboard()->setText(FromUtf8(methanol));
+    CSpectrum spectrum = Row(0);
+    ASSERT_TRUE(AttachClipboardStructure(bench, spectrum));
+    ASSERT_EQ(spectrum->annotatedPeaks.size(), 1);
+    EXPECT_EQ(spectrum->annotatedPeaks[0].mz, "31.0178");
+}
+
+TEST_F(Exchange, ExportOverwritesAppendsOrLeavesAlone) {
+    ImportText(threeSpectra);
+    const std::string exported = Export("out.txt", Rows());
+    EXPECT_EQ(ImportAll(exported).at(2)->annotatedPeaks, Row(2)->annotatedPeaks);
+    EXPECT_EQ(ImportAll(exported).at(0)->synonyms, QStringList{"First"});
+    for (const auto& [answer, count] : {std::pair{2, 3}, {1, 4}, {0, 1}}) {
+        messages.answers = {answer};
+        EXPECT_EQ(ImportAll(Export("out.txt", {Rows()[1]})).size(), count);
+    }
+
+    bench.options.spectrumExport.synonyms = false;
+    EXPECT_TRUE(ImportAll(Export("bare.msp", Rows())).at(0)->synonyms.isEmpty());
+    EXPECT_TRUE(Export("out.jdx", Rows()).starts_with("##TITLE"));
+    EXPECT_EQ(bench.options.spectrumExport.filter, 2);
+}
+
+TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
+    ImportText(threeSpectra);
+    const Workbench::Locators mixed{Rows()[0], Read("mainlib", 1)->locator, Read("mainlib", 2)->locator};
+    const QString sdf = FromUtf8(Export("out.sdf", mixed));
+    EXPECT_EQ(sdf.count("$$$$"), 2);
+    EXPECT_EQ(messages.texts.value(0), "Exported 2 of 3 selected: 1 without a structure.");
+
+    const QString mol = FromUtf8(Export("out.mol", mixed));
+    EXPECT_EQ(messages.texts.value(1), "Only first structure will be exported");
+    EXPECT_EQ(mol.count("M  END"), 1);
+    EXPECT_FALSE(mol.contains("$$$$"));
+
+    messages.answers = {0};
+    EXPECT_EQ(FromUtf8(Export("out.sdf", Rows())), sdf) << "nothing to write leaves the old file";
+}
+
+TEST_F(Exchange, AFullDiskLeavesTheOldFileWhole) {
+    ImportText(threeSpectra);
+    File("out.msp", "old");
+    messages.answers = {0};
+    {
+        const FileSizeLimit full(60);
+        EXPECT_EQ(Export("out.msp", Rows()), "old");
+    }
+    EXPECT_TRUE(messages.texts.value(1).contains("out.msp")) << messages.texts.join('|').toStdString();
+}
+
+TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {
+    bool shown = true;
+    CDlgDravoStruct window(nullptr, shown);
+    const CSpectrum spectrum = Read("mainlib", 1);
+    window.Update(&spectrum);
+    test::Screenshot(window, "structure_window");
+    window.close();
+    window.Update(nullptr);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace zarnms

@@ -1,0 +1,124 @@
+#include "display/views/spectrum_tabs.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
+#include "librarian/spec_list/spec_list_views.h"
+#include "librarian/window/spec_list_document.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+#include <gtest/gtest.h>
+#include <QHeaderView>
+#include <QTest>
+
+namespace zarnms {
+namespace {
+
+using Arrangement = CListWindowFrame::Arrangement;
+
+struct LibrarianWindow : testing::Test, test::StartedEngine {
+    LibrarianWindow() {
+        test::Screenshot(frame, "librarian_empty");
+        for (int id = 1; id <= 4; ++id)
+            spectra.push_back(Read("mainlib", id)->locator);
+        bench.specList.AddToSpecList(spectra, false);
+    }
+
+    SpectrumLocator Shown() const { return (*document.GetActiveSpectrum())->locator; }
+    void ClickCell(int item, Qt::KeyboardModifiers keys = {}) {
+        CStructListView& grid = list.Structures();
+        grid.EnsureVisible(item);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, keys, grid.GetCellRect(item).center());
+    }
+
+    test::TestWorkbench bench{engine};
+    CSpecListDoc& document = bench.Open<CSpecListDoc>();
+    CSpecListFrame& frame = document.Frame();
+    CSpecListTabsWnd& list = frame.ListPane();
+    Workbench::Locators spectra;
+};
+
+TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
+    EXPECT_EQ(Shown(), spectra[0]);
+    test::Screenshot(frame, "librarian_names");
+    list.setCurrentIndex(1);
+    ClickCell(1);
+    EXPECT_EQ(Shown(), spectra[1]);
+    EXPECT_TRUE(bench.commandTable.IsEnabled(Command::EditSpectrum));
+    ClickCell(3, Qt::ControlModifier);
+    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::EditSpectrum));
+    test::Screenshot(frame, "librarian_structures");
+
+    const Workbench::Locators chosen{spectra[1], spectra[3]};
+    bench.Trigger(Command::ExportSpectra);
+    EXPECT_EQ(bench.exported, chosen);
+    list.setCurrentIndex(0);
+    bench.Trigger(Command::LibrarySearch);
+    EXPECT_EQ(bench.searched, chosen);
+}
+
+TEST_F(LibrarianWindow, ErasedRowsCanBePastedBack) {
+    list.SelectRow(3);
+    bench.Trigger(Command::Erase);
+    EXPECT_EQ(Shown(), spectra[2]);
+    bench.Trigger(Command::Paste);
+    EXPECT_EQ(Shown(), spectra[3]);
+    EXPECT_EQ(list.GetSelection(), std::vector{0});
+
+    bench.Trigger(Command::SelectAll);
+    bench.Trigger(Command::Cut);
+    EXPECT_EQ(list.Structures().ItemCount(), 0);
+    EXPECT_TRUE((*document.GetActiveSpectrum())->IsEmpty());
+}
+
+TEST_F(LibrarianWindow, EveryPaneKeepsItsSpectrumThroughASort) {
+    list.SelectRow(1);
+    bench.specList.Sort(SpecListColumn::Number, 0);
+    EXPECT_EQ(list.GetSelectedRow(), 2) << "sorted in another window";
+    emit list.Names().header()->sectionClicked(0);
+    EXPECT_EQ(list.GetSelectedRow(), 1);
+    EXPECT_EQ(Shown(), spectra[1]);
+}
+
+TEST_F(LibrarianWindow, ColumnsAndCaptionsFollowTheSettings) {
+    const auto& grid = static_cast<const CSpecListStructsView&>(list.Structures());
+    const QString name = Read("mainlib", 3).DisplayName();
+    CHitsViewProp properties;
+    properties.shortLibraryName = true;
+    list.SetHitsProperties(properties, false);
+    EXPECT_EQ(list.Names().model()->headerData(1, Qt::Horizontal).toString(), "Src.");
+    EXPECT_EQ(grid.GetCaption(2), "3 (M) " + name);
+
+    CSpecListLayout layout;
+    layout.selectedColumns = {3};
+    layout.Write(bench.profile);
+    document.ReloadSettings();
+    EXPECT_EQ(list.Names().header()->count(), 1);
+    EXPECT_EQ(grid.GetCaption(2), name);
+}
+
+TEST_F(LibrarianWindow, TheLayoutIsFoundAgainAsItWasLeft) {
+    bench.Trigger(Command::ChangeLayout);
+    bench.Trigger(Command::ChangeLayout);
+    list.setCurrentIndex(1);
+    list.Names().setColumnWidth(1, 123);
+    document.SaveSettings(bench.profile);
+    bench.Trigger(Command::ChangeLayout);
+    EXPECT_EQ(frame.GetOrientation(), Arrangement::SideBySide);
+
+    CSpecListFrame& again = bench.Open<CSpecListDoc>().Frame();
+    EXPECT_EQ(again.GetOrientation(), Arrangement::SpectrumOnTop);
+    EXPECT_EQ(again.ListPane().currentIndex(), 1);
+    EXPECT_EQ(again.ListPane().Names().columnWidth(1), 123);
+    EXPECT_EQ(again.ListPane().GetSelectedRow(), 0);
+    test::Screenshot(again, "librarian_stacked");
+}
+
+TEST_F(LibrarianWindow, OnlyTheUsersOwnSpectraCanBeRemovedFromTheirLibrary) {
+    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::DeleteFromLibrary));
+    bench.specList.AddToSpecList(std::vector{Read("userlib", 1)->locator}, false);
+    bench.Trigger(Command::SelectAll);
+    EXPECT_TRUE(bench.commandTable.IsEnabled(Command::MoveToLibrary));
+}
+
+}  // namespace
+}  // namespace zarnms
