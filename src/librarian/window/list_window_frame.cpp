@@ -1,7 +1,9 @@
 #include "librarian/window/list_window_frame.h"
 
+#include "common/engine/search_engine.h"
 #include "common/view/window_layouts.h"
 #include "display/grid/list_tabs_window.h"
+#include "display/properties/edit_properties.h"
 #include "display/views/spectrum_tabs.h"
 #include "shell/windows/resized_splitter.h"
 
@@ -68,11 +70,14 @@ void CListWindowFrame::ApplyProperties(bool force) {
     listPane->SetHitsProperties(windowLayout.list, force);
 }
 
-int CListWindowFrame::PropertyPageOfActiveView() const {
+PropertiesRequest CListWindowFrame::RequestForProperties() {
     const QWidget* view = document.ActiveView();
+    ListWindowPage page = ListWindowPage::List;
     if (qobject_cast<const CSpectPlotView*>(view))
-        return 1;
-    return view == &spectrumPane->Splitter().GetTextView() ? 2 : 0;
+        page = ListWindowPage::Plot;
+    else if (view == &spectrumPane->Splitter().GetTextView())
+        page = ListWindowPage::Text;
+    return {window(), static_cast<int>(page), document.Engine().HasRetentionIndexDatabase()};
 }
 
 void CListWindowFrame::OnChangeLayout() {

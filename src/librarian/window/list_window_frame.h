@@ -8,6 +8,7 @@ class CListTabsWnd;
 class CResizedSplitter;
 class CSpectViewsTabsWnd;
 struct ListWindowLayout;
+struct PropertiesRequest;
 
 /// A frame with a list beside, above or below the plot and text of its current spectrum. Change Layout, Default Layout
 /// and the fixed m/z range are bound.
@@ -30,8 +31,8 @@ public:
     /// Gives the panes the layout's fonts, colours and options; `force` also renews the list's columns.
     void ApplyProperties(bool force);
 
-    /// The page of the property sheet that is about the active view: 0 the list, 1 the plot, 2 the text.
-    int PropertyPageOfActiveView() const;
+    /// For `EditProperties`, to open on the page of the active view.
+    PropertiesRequest RequestForProperties();
 
 protected:
     /// Takes the list pane over. The layout is the document's, and outlives the frame.

@@ -1,6 +1,7 @@
 #include "librarian/window/spec_list_document.h"
 
 #include "common/engine/search_engine.h"
+#include "display/properties/edit_properties.h"
 #include "display/views/spectrum_tabs.h"
 #include "librarian/editor/edit_commands.h"
 #include "librarian/editor/edit_logs.h"
@@ -69,6 +70,7 @@ void CSpecListDoc::BindListCommands() {
         .EnabledWhen(hasOne);
     commands.Bind(Command::ReplaceSpectrum, [this] { ReplaceSpectrum(workbench, List().GetSelection().front()); })
         .EnabledWhen(hasOne);
+    commands.Bind(Command::Properties, [this] { OnProperties(); });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &current); });
 }
 
@@ -105,6 +107,12 @@ bool CSpecListDoc::CanRemoveSelection() const {
         }
     }
     return false;
+}
+
+void CSpecListDoc::OnProperties() {
+    const std::vector<int> oldColumns = layout.selectedColumns;
+    if (EditProperties(layout, frame->RequestForProperties()))
+        frame->ApplyProperties(layout.selectedColumns != oldColumns);
 }
 
 void CSpecListDoc::OnSearchByF10() {
