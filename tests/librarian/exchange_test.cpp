@@ -120,7 +120,7 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_TRUE(messages.texts.value(0).contains("couldn't import 1 spectra from 4"));
 
     EXPECT_EQ(ImportText(broken, SpecListMode::Overwrite), 0);
-    EXPECT_EQ(ImportSpectraFile(bench, File("bad.sdf", "nothing"), {.structureFile = true}), 0);
+    EXPECT_EQ(ImportSpectraFile(bench, PathOf("absent.sdf"), {.structureFile = true}), 0);
     EXPECT_EQ(messages.texts.size(), 3);
     EXPECT_EQ(Names(), "A B C");
 }
@@ -134,7 +134,7 @@ TEST_F(Exchange, ImportOptionsAreCheckedAndReachThePeaks) {
         Click(dialog, "OK");
         EXPECT_EQ(messages.texts.size(), 1);
         Enter(dialog, "Multiply by", "1");
-        Enter(dialog, "Product ion m/z ", "1");
+        Enter(dialog, "Product ion m/z", "1");
         Click(dialog, "OK");
     });
     ASSERT_TRUE(EditImportOptions(nullptr, options));
