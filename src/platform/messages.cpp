@@ -8,11 +8,11 @@ namespace {
 constexpr int firstWarning = 4201;
 constexpr int firstFatalError = 4301;
 
+}  // namespace
+
 void PrintToStandardError(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
-
-}  // namespace
 
 void ShowMessage(const QString& text, MessageIcon icon) {
     if (MessageSink* sink = ScopedMessageSink::Current())

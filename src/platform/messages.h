@@ -38,6 +38,9 @@ public:
 
 using ScopedMessageSink = ScopedService<MessageSink>;
 
+/// For what nobody is there to see.
+void PrintToStandardError(const QString& text);
+
 void ShowMessage(const QString& text, MessageIcon icon = MessageIcon::Plain);
 
 /// Shows a failure that has no number, such as an `Error`, in the form of the numbered ones.

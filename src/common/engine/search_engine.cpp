@@ -16,7 +16,6 @@ namespace zarnms {
 namespace {
 
 constexpr const char* mainSection = "MAIN";
-constexpr const char* libraryFolderKey = "Library Directory";
 
 QString WithSeparator(const QString& folder) {
     return folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
@@ -98,7 +97,8 @@ bool CSearchEngine::FindLibraries(const FolderQuestion& askForFolder) {
     while (!libraries.LoadLibraryInfo(workFolder, libraryFolder, unusableLibraries)) {
         unusableLibraries.clear();
         ShowMessageById(Message::LibrariesNotFound);
-        const auto chosen = askForFolder ? askForFolder("Select ZARN MS Database Directory", libraryFolder) : std::nullopt;
+        const auto chosen =
+            askForFolder ? askForFolder("Select ZARN MS Database Directory", libraryFolder) : std::nullopt;
         if (!chosen) {
             ShowMessageById(Message::BaseDirectoryUndefined);
             return false;
@@ -142,7 +142,8 @@ void CSearchEngine::ReadLibraryFlags() {
     mark(LibraryFlag::ExtraIndex, EngineIndexKind::ReplicateLists);
     for (const int index : LibrariesWithIndex(libraries, EngineIndexKind::Writable)) {
         LibraryEntry& library = libraries[index];
-        library.Set(LibraryFlag::Writable, library.kind == LibraryKind::User && !library.Has(LibraryFlag::MayHoldTandemTree));
+        library.Set(LibraryFlag::Writable,
+                    library.kind == LibraryKind::User && !library.Has(LibraryFlag::MayHoldTandemTree));
     }
 }
 

@@ -56,6 +56,8 @@ public:
     /// Given a title and the folder to start from, returns the folder that the user chose.
     using FolderQuestion = std::function<std::optional<QString>(const QString& title, const QString& start)>;
 
+    static constexpr const char* libraryFolderKey = "Library Directory";
+
     CSearchEngine();
     CSearchEngine(const CSearchEngine&) = delete;
     CSearchEngine& operator=(const CSearchEngine&) = delete;

@@ -11,7 +11,6 @@
 namespace zarnms {
 namespace {
 
-constexpr const char* warningsFileName = "ZARNMS20.WRN";
 constexpr const char* groupFileName = "ALNUMLIB.LST";
 constexpr const char* treeFileName = "tree.txt";
 constexpr const char* tandemLibraryName = "zarn_msms";

@@ -28,6 +28,8 @@ struct LibraryOpeningTexts {
 class CLibraryList {
 public:
     static constexpr int maxCount = 127;
+    /// In the work folder: why each unusable library is so.
+    static constexpr const char* warningsFileName = "ZARNMS20.WRN";
 
     CLibraryList() = default;
     explicit CLibraryList(std::vector<LibraryEntry> libraries) : entries(std::move(libraries)) {}

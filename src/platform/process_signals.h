@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+// What the program does when the system signals it.
+namespace zarnms {
+
+/// From now on SIGTERM and SIGINT do not end the process, but call `onRequest` from the event loop while `owner` lives.
+void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest);
+
+/// Whether such a signal has come; for an operation that keeps the event loop waiting.
+bool IsTerminationRequested();
+
+/// A crash writes a backtrace to "CrashDump.dmp" in the current folder, then gives `showError` a chance to say
+/// "Error" and the signal's number, and ends the process as it would have without this.
+void InstallCrashDumpFilter(void (*showError)(int signalNumber));
+
+}  // namespace zarnms

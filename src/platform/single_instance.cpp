@@ -1,0 +1,110 @@
+#include "platform/single_instance.h"
+
+#include "base/error.h"
+#include "platform/strings.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <thread>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* lockName = "_ZarnMsPreventReentry_";
+constexpr std::chrono::milliseconds retryInterval(50);
+const QByteArray understood = "OK\n";
+const QByteArray refused = "ERROR\n";
+
+bool IsSameUser(const QLocalSocket& peer) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return getsockopt(static_cast<int>(peer.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           credentials.uid == geteuid();
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const std::filesystem::path& workFolder)
+    : folderDescriptor(open(workFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      lock(FromPath(workFolder / lockName)) {
+    if (folderDescriptor < 0)
+        throw Error("cannot open the folder {}", workFolder.string());
+    // A lock is stale only when its owner is gone, however old it is.
+    lock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance() {
+    server.close();
+    close(folderDescriptor);
+}
+
+QString SingleInstance::SocketPath() const {
+    // A socket's address holds 107 bytes, which the folder's own path may exceed.
+    return Sprintf("/proc/self/fd/%d/%s", folderDescriptor, socketName);
+}
+
+SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& lines,
+                                                        std::chrono::milliseconds patience) {
+    for (const QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
+        if (lock.tryLock())
+            return Outcome::First;
+        if (Send(lines, patience))
+            return Outcome::HandedOver;
+    }
+    return Outcome::Unreachable;
+}
+
+bool SingleInstance::Send(const QByteArrayList& lines, std::chrono::milliseconds patience) const {
+    const int patienceMs = static_cast<int>(patience.count());
+    QLocalSocket first;
+    first.connectToServer(SocketPath());
+    if (!first.waitForConnected(patienceMs) || !IsSameUser(first))
+        return false;
+    first.write(lines.join('\n') + '\n');
+
+    const QByteArray expected = understood.repeated(lines.size());
+    QByteArray answers;
+    while (answers.size() < expected.size() && first.waitForReadyRead(patienceMs))
+        answers += first.readAll();
+    // A program in the middle of a long search reads the lines when that is over.
+    const bool waiting = first.state() == QLocalSocket::ConnectedState && first.bytesToWrite() == 0;
+    return answers == expected || (waiting && answers.isEmpty());
+}
+
+void SingleInstance::Listen(Receiver lineReceiver) {
+    receiver = std::move(lineReceiver);
+    QObject::connect(&server, &QLocalServer::newConnection, [this] {
+        while (QLocalSocket* peer = server.nextPendingConnection())
+            Accept(*peer);
+    });
+    QLocalServer::removeServer(SocketPath());
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server.listen(SocketPath()))
+        throw Error("cannot take the requests of other programs: {}", server.errorString().toStdString());
+}
+
+void SingleInstance::Accept(QLocalSocket& peer) {
+    QObject::connect(&peer, &QLocalSocket::disconnected, &peer, &QObject::deleteLater);
+    if (IsSameUser(peer))
+        QObject::connect(&peer, &QLocalSocket::readyRead, &server, [this, &peer] { ReadLines(peer); });
+    else
+        peer.abort();
+}
+
+void SingleInstance::ReadLines(QLocalSocket& peer) {
+    QByteArray answers;
+    while (peer.canReadLine()) {
+        QByteArray line = peer.readLine();
+        line.chop(line.endsWith("\r\n") ? 2 : 1);
+        answers += line.size() <= maxLineLength && receiver(line) ? understood : refused;
+    }
+    peer.write(answers);
+    peer.flush();
+    if (peer.bytesAvailable() > maxLineLength)
+        peer.abort();
+}
+
+}  // namespace zarnms

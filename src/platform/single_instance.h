@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QLocalServer>
+#include <QLockFile>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+namespace zarnms {
+
+/// Keeps a work folder to one running program, which takes requests of the same user's other programs as lines of
+/// text on a local socket in that folder. docs/automation.md describes it for their authors.
+class SingleInstance {
+public:
+    static constexpr const char* socketName = "zarnms.socket";
+    static constexpr qsizetype maxLineLength = 1 << 20;
+
+    enum class Outcome { First, HandedOver, Unreachable };
+
+    /// Tells whether the line, which has no line end, was understood.
+    using Receiver = std::function<bool(const QByteArray& line)>;
+
+    /// Throws `Error` when the folder cannot be opened.
+    explicit SingleInstance(const std::filesystem::path& workFolder);
+    ~SingleInstance();
+
+    /// Takes the folder, or else sends the lines to the program that has it. One that is just starting or ending is
+    /// waited for.
+    Outcome ClaimOrHandOver(const QByteArrayList& lines, std::chrono::milliseconds patience = std::chrono::seconds(5));
+
+    /// For the first instance; lines arrive from its event loop. Throws `Error` when the folder cannot hold a socket.
+    void Listen(Receiver receiver);
+
+private:
+    QString SocketPath() const;
+    bool Send(const QByteArrayList& lines, std::chrono::milliseconds patience) const;
+    void Accept(QLocalSocket& peer);
+    void ReadLines(QLocalSocket& peer);
+
+    int folderDescriptor;
+    QLockFile lock;
+    QLocalServer server;
+    Receiver receiver;
+};
+
+}  // namespace zarnms

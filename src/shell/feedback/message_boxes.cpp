@@ -1,0 +1,76 @@
+#include "shell/feedback/message_boxes.h"
+
+#include "shell/feedback/about.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace zarnms {
+namespace {
+
+QMessageBox::Icon BoxIcon(MessageIcon icon, const QString& text) {
+    if (icon == MessageIcon::Question)
+        return QMessageBox::Question;
+    return icon == MessageIcon::Plain && text.startsWith("Error") ? QMessageBox::Warning : QMessageBox::Information;
+}
+
+}  // namespace
+
+MessageBoxes::MessageBoxes(bool hasDisplay) : hasDisplay(hasDisplay) {
+    if (!hasDisplay)
+        qApp->installEventFilter(this);
+}
+
+bool MessageBoxes::eventFilter(QObject* watched, QEvent* event) {
+    auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(watched) : nullptr;
+    if (dialog && dialog->isModal()) {
+        PrintToStandardError(Sprintf("\"%s\" was cancelled: there is no display.", dialog->windowTitle()));
+        QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void MessageBoxes::Show(const QString& text, MessageIcon icon) {
+    Run({text, {"OK"}}, icon);
+}
+
+int MessageBoxes::Ask(const Question& question) {
+    return Run(question, MessageIcon::Question);
+}
+
+void MessageBoxes::RequestQuit(int code) {
+    exitCode = code;
+    QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+}
+
+int MessageBoxes::Run(const Question& question, MessageIcon icon) const {
+    const int declined = static_cast<int>(question.answers.size()) - 1;
+    if (!hasDisplay) {
+        PrintToStandardError(question.text);
+        return declined;
+    }
+
+    CloseSplash();
+    QWidget* dialog = QApplication::activeModalWidget();
+    QMessageBox box(BoxIcon(icon, question.text), question.caption.isEmpty() ? programTitle : question.caption, {},
+                    QMessageBox::NoButton, dialog ? dialog : QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(question.text);
+
+    // Buttons of one role stand in the order given on every desktop.
+    QList<QPushButton*> buttons;
+    for (const QString& answer : question.answers)
+        buttons += box.addButton(answer, QMessageBox::ActionRole);
+    box.setDefaultButton(buttons.value(question.defaultAnswer));
+    box.setEscapeButton(buttons.back());
+
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto restorePointer = qScopeGuard(QApplication::restoreOverrideCursor);
+    box.exec();
+    const auto chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? declined : static_cast<int>(chosen);
+}
+
+}  // namespace zarnms

@@ -1,0 +1,150 @@
+#include "shell/feedback/progress_windows.h"
+
+#include "platform/process_signals.h"
+#include "shell/dialogs/elided_label.h"
+#include "shell/dialogs/layout.h"
+#include "shell/feedback/about.h"
+#include "shell/workbench.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <array>
+
+namespace zarnms {
+namespace {
+
+constexpr std::chrono::milliseconds refreshInterval(50);
+
+/// While it lives timers wait, so that none can start work in the middle of an operation.
+class TimerHold final : public QObject {
+public:
+    TimerHold() { qApp->installEventFilter(this); }
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
+
+struct ProgressState {
+    QString title;
+    int low = 0;
+    int high = 0;
+    int position = 0;
+    std::array<QString, Progress::lineCount> lines;
+};
+
+/// Modal, so that it alone gets input. Closing it cancels the operation, which then takes it away.
+class ProgressWindow final : public QWidget {
+public:
+    ProgressWindow(QWidget* parent, const ProgressState& state) : QWidget(parent, Qt::Dialog) {
+        constexpr int widthInCharacters = 64;
+        setObjectName("progress");
+        setWindowTitle(state.title);
+        setWindowModality(Qt::ApplicationModal);
+        setMinimumWidth(widthInCharacters * fontMetrics().averageCharWidth());
+        bar->setRange(state.low, state.high);
+        connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &ProgressWindow::Cancel);
+        setLayout(Column({lines[0], lines[1], lines[2], details, bar, Row({Stretch(), cancel})}));
+    }
+
+    void Display(const ProgressState& state) {
+        for (std::size_t line = 0; line < lines.size(); ++line)
+            lines[line]->SetFullText(state.lines[line]);
+        details->setText(state.lines.back());
+        details->setHidden(state.lines.back().isEmpty());
+        bar->setValue(state.position);
+    }
+
+    bool IsCanceled() const { return !cancel->isEnabled(); }
+
+private:
+    void Cancel() { cancel->setEnabled(false); }
+
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        Cancel();
+    }
+
+    std::array<ElidedLabel*, Progress::lineCount - 1> lines{new ElidedLabel, new ElidedLabel, new ElidedLabel};
+    /// The last line, which may hold several.
+    QLabel* details = Note({});
+    QProgressBar* bar = new QProgressBar;
+    QPushButton* cancel = Button("Cancel", [this] { Cancel(); });
+};
+
+class ShownProgress final : public Progress {
+public:
+    ShownProgress(Workbench& workbench, ProgressState state, std::chrono::milliseconds delay)
+        : workbench(workbench), busy(workbench), state(std::move(state)), nextRefresh(delay) {}
+    ~ShownProgress() override { delete window; }
+
+    void SetString(int line, const QString& text) override {
+        state.lines.at(line) = text;
+        Refresh();
+    }
+
+    void SetPos(int position) override {
+        state.position = position;
+        Refresh();
+    }
+
+    void StepIt() override { SetPos(state.position + 1); }
+
+    bool IsCanceled() override {
+        Refresh();
+        return (window && window->IsCanceled()) || IsTerminationRequested();
+    }
+
+private:
+    void Refresh() {
+        if (workbench.automation || !nextRefresh.hasExpired())
+            return;
+        if (!window) {
+            CloseSplash();
+            QWidget* dialog = QApplication::activeModalWidget();
+            window = new ProgressWindow(dialog ? dialog : workbench.MainWindow(), state);
+        }
+        window->Display(state);
+        window->show();
+
+        const TimerHold hold;
+        QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        nextRefresh.setRemainingTime(refreshInterval);
+    }
+
+    Workbench& workbench;
+    Workbench::Busy busy;
+    ProgressState state;
+    QDeadlineTimer nextRefresh;
+    QPointer<ProgressWindow> window;
+};
+
+}  // namespace
+
+ProgressWindows::ProgressWindows(Workbench& workbench, StatusPane statusPane, std::chrono::milliseconds delay)
+    : workbench(workbench), statusPane(std::move(statusPane)), delay(delay) {
+    sinceRepaint.start();
+}
+
+std::unique_ptr<Progress> ProgressWindows::Open(const QString& title, int low, int high) {
+    return std::make_unique<ShownProgress>(workbench, ProgressState{title, low, high, low, {}}, delay);
+}
+
+void ProgressWindows::ShowStatus(const QString& text) {
+    statusPane(text);
+    if (!text.isEmpty())
+        Repaint();
+}
+
+void ProgressWindows::Repaint() {
+    if (workbench.automation || !sinceRepaint.hasExpired(refreshInterval.count()))
+        return;
+    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    sinceRepaint.restart();
+}
+
+}  // namespace zarnms

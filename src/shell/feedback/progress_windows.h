@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/progress.h"
+
+#include <QElapsedTimer>
+#include <chrono>
+#include <functional>
+
+namespace zarnms {
+
+class Workbench;
+
+/// Shows the progress of long operations while it lives. A progress window appears only when its operation has lasted
+/// for `delay`, and never in an unattended run; the workbench is busy for as long as one is open, seen or not.
+class ProgressWindows final : public ProgressSink {
+public:
+    using StatusPane = std::function<void(const QString&)>;
+
+    ProgressWindows(Workbench& workbench, StatusPane statusPane,
+                    std::chrono::milliseconds delay = std::chrono::milliseconds(400));
+
+    std::unique_ptr<Progress> Open(const QString& title, int low, int high) override;
+    void ShowStatus(const QString& text) override;
+    void Repaint() override;
+
+private:
+    Workbench& workbench;
+    StatusPane statusPane;
+    std::chrono::milliseconds delay;
+    QElapsedTimer sinceRepaint;
+    ScopedProgressSink installed{*this};
+};
+
+}  // namespace zarnms
