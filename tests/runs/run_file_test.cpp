@@ -1,0 +1,137 @@
+#include "formats/runs/run_file.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/text.h"
+#include "formats/result_name.h"
+#include "support/locations.h"
+#include "support/run_files.h"
+#include "support/simulated_run.h"
+#include "support/temp_folder.h"
+
+namespace zarnms::formats {
+namespace {
+
+using Cause = RunError::Cause;
+using testing::DoubleNear;
+using testing::ElementsAre;
+
+std::vector<Scan> Read(const char* name, std::string_view bytes) {
+    std::vector<Scan> scans;
+    ReadRun(name, bytes, [&](Scan&& scan) { scans.push_back(std::move(scan)); });
+    return scans;
+}
+
+template <typename... Source>
+std::optional<Cause> FailureOf(const Source&... source) {
+    try {
+        ReadRun(source..., [](Scan&&) {});
+    } catch (const RunError& error) {
+        return error.cause;
+    }
+    return std::nullopt;
+}
+
+// Each scan has the one point m/z 100, intensity 2.
+constexpr std::string_view mzXml = R"(<mzXML><msRun>
+<scan num="7" msLevel="1" retentionTime="PT90S"><peaks precision="32">QsgAAEAAAAA=</peaks>
+<scan num="8" msLevel="2" retentionTime="PT93S"><precursorMz windowWideness="2">150.5</precursorMz>
+<peaks precision="32">QsgAAEAAAAA=</peaks></scan></scan></msRun></mzXML>)";
+constexpr std::string_view mzData = R"(<mzData><spectrumList><spectrum id="7">
+<spectrumInstrument msLevel="1"><cvParam name="TimeInMinutes" value="1.5"/></spectrumInstrument>
+<mzArrayBinary><data precision="32" endian="big">QsgAAA==</data></mzArrayBinary>
+<intenArrayBinary><data precision="32" endian="big">QAAAAA==</data></intenArrayBinary>
+</spectrum></spectrumList></mzData>)";
+constexpr std::string_view mzMlWithGroups = R"(<mzML><referenceableParamGroup id="counts">
+<cvParam accession="MS:1000515"/><cvParam accession="MS:1000519"/></referenceableParamGroup>
+<spectrum id="scan=7" defaultArrayLength="1"><cvParam accession="MS:1000016" value="90" unitName="second"/>
+<binaryDataArray><cvParam accession="MS:1000514"/><cvParam accession="MS:1000521"/><binary>AADIQg==</binary>
+</binaryDataArray><binaryDataArray><referenceableParamGroupRef ref="counts"/><binary>AgAAAA==</binary>
+</binaryDataArray></spectrum></mzML>)";
+
+TEST(RunFile, ReadsEachXmlFormatByItsContent) {
+    for (const std::string_view text : {mzXml, mzData, mzMlWithGroups}) {
+        const Scan scan = Read("run.xml", text).at(0);
+        EXPECT_EQ(std::tuple(scan.number, scan.msLevel, scan.retentionTime), std::tuple(7, 1, 1.5)) << text;
+        EXPECT_THAT(scan.mz, ElementsAre(100));
+        EXPECT_THAT(scan.intensities, ElementsAre(2));
+    }
+    const Scan nested = Read("run.mzXML", mzXml).at(1);
+    EXPECT_EQ(std::tuple(nested.number, nested.precursorMz, nested.isolationWidth), std::tuple(8, 150.5, 2.0));
+}
+
+TEST(RunFile, RefusesEveryTruncation) {
+    const std::vector<Scan> scans = test::SimulatedRun{.scanCount = 3}.Scans();
+    for (const auto& [name, bytes] : {std::pair{"a.cdf", test::ToNetCdf(scans)},
+                                      {"a.mzML", std::string(Trim(test::ToMzMl(scans)))},
+                                      {"a.mzXML", std::string(mzXml)},
+                                      {"a.mzData", std::string(mzData)}}) {
+        EXPECT_EQ(FailureOf(name, bytes), std::nullopt) << name;
+        for (std::size_t size = 0; size < bytes.size(); ++size)
+            ASSERT_EQ(FailureOf(name, bytes.substr(0, size)), Cause::Damaged) << name << " cut at " << size;
+    }
+}
+
+TEST(RunFile, RefusesCorruptedScans) {
+    for (const auto& [from, to] : {std::pair{"AADIQg==", "AAD*Qg=="},
+                                   {"AADIQg==", "AADAfw=="},
+                                   {"AgAAAA==", ""},
+                                   {"Length=\"1\"", "Length=\"2\""},
+                                   {"MS:1000521", "MS:1000574"},
+                                   {"MS:1000521", "MS:1002312"}})
+        EXPECT_EQ(FailureOf("a.mzML", ReplaceAll(mzMlWithGroups, from, to)), Cause::Damaged) << to;
+}
+
+TEST(RunFile, TellsMissingFilesAndForeignFormatsApart) {
+    const test::TempFolder folder;
+    EXPECT_EQ(FailureOf(folder / "none.cdf"), Cause::NotFound);
+    for (const char* name : {"a.RAW", "b.d/analysis.tdf", "c.D/DATA.MS", "notes.txt"})
+        EXPECT_EQ(FailureOf(folder.Write(name, "\1\2\3")), Cause::Unsupported) << name;
+    EXPECT_EQ(FailureOf(folder / "c.D"), Cause::Unsupported);
+}
+
+TEST(RunFile, ReducesAProfileToCentroids) {
+    Scan profile;
+    for (double mz = 99.9; mz < 100.3; mz += 0.002) {
+        profile.mz.push_back(mz);
+        profile.intensities.push_back(std::floor(1000 * std::exp(-std::pow((mz - 100.0011) / 0.005, 2)) +
+                                                 500 * std::exp(-std::pow((mz - 100.0305) / 0.005, 2))));
+    }
+    EXPECT_THAT(Read("a.mzML", test::ToMzMl({&profile, 1})).at(0).mz,
+                ElementsAre(DoubleNear(100.0011, 1e-4), DoubleNear(100.0305, 1e-4)));
+}
+
+TEST(RunFile, ReadsMeasuredRuns) {
+    SKIP_WITHOUT_REAL_DATA();
+    const auto read = [](const std::string& name) {
+        std::vector<Scan> scans;
+        ReadRun(test::RealData("runs/" + name), [&](Scan&& scan) { scans.push_back(std::move(scan)); });
+        return scans;
+    };
+    const std::vector<Scan> petrol = read("petrol.cdf");
+    ASSERT_EQ(petrol.size(), 6401U);
+    EXPECT_NEAR(petrol.back().retentionTime, 62.996, 1e-3);
+    EXPECT_EQ(read("beer-12scans.mzML").at(0).mz.size(), 1111U);
+
+    const Scan mislabelled = read("S30657.mzML").at(0);
+    EXPECT_EQ(mislabelled.mz.size(), 53U);
+    EXPECT_TRUE(std::ranges::is_sorted(mislabelled.mz));
+    EXPECT_NEAR(mislabelled.retentionTime, 4.007, 1e-3);
+
+    const Scan tandem = read("bile-acids-dda.mzML").at(0);
+    EXPECT_EQ(std::tuple(tandem.number, tandem.msLevel, tandem.charge, tandem.isolationWidth, tandem.collisionEnergy),
+              std::tuple(621, 2, 1, 1.0, 30.0));
+    EXPECT_NEAR(tandem.precursorMz, 313.17983, 1e-5);
+}
+
+TEST(ResultName, IsTheFileOrItsDataFolderWithoutTheExtension) {
+    EXPECT_EQ(ResultNameFromInput("/runs/run7.a.cdf"), "run7.a");
+    EXPECT_EQ(ResultNameFromInput("/runs/Sample.1.D/data.ms"), "Sample");
+    EXPECT_EQ(ResultNameFromInput("/runs/.hidden"), ".hidden");
+}
+
+}  // namespace
+}  // namespace zarnms::formats

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "formats/scan.h"
+
+// Small instrument runs for tests, as the bytes of their files.
+namespace zarnms::test {
+
+/// With 64-bit arrays, uncompressed, and times in minutes.
+std::string ToMzMl(std::span<const formats::Scan> scans);
+
+/// In the classic layout. It holds only the times and the points.
+std::string ToNetCdf(std::span<const formats::Scan> scans);
+
+}  // namespace zarnms::test
