@@ -14,11 +14,20 @@
 #include <gtest/gtest.h>
 #include <QDialog>
 #include <QPrinter>
+#include <QSpinBox>
 
 namespace zarnms::test {
 namespace {
 
 struct CompareWindow : testing::Test, StartedEngine {
+    CompareWindow() { Configure({}); }
+
+    void Configure(CCompareLayout layout) {
+        layout.list.insertHitList = true;
+        layout.Write(bench.profile);
+        window.ReloadSettings();
+    }
+
     Workbench::Locators Main(std::initializer_list<int> ids) const {
         Workbench::Locators locators;
         for (const int id : ids)
@@ -104,6 +113,21 @@ TEST_F(CompareWindow, CommandsActOnTheFramedEntry) {
     EXPECT_EQ(window.GetActiveSpectrum(), nullptr);
 }
 
+TEST_F(CompareWindow, PropertiesOpenOnTheActivePaneAndReachIt) {
+    window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
+    window.FocusRow(2);
+    DialogDriver dialogs;
+    dialogs.Expect([](QDialog& dialog) {
+        for (QSpinBox* box : dialog.findChildren<QSpinBox*>()) {
+            if (box->isVisible() && box->value() == CCompareListProp().spectraOnPage)
+                box->setValue(1);
+        }
+        Click(dialog, "OK");
+    });
+    bench.Trigger(Command::Properties);
+    EXPECT_EQ(list.TopRow(), 2);
+}
+
 TEST_F(CompareWindow, KeysPageThroughTheList) {
     window.SendCopyListToCompare(Main({1, 2, 3, 4, 5, 6, 7}), nullptr);
     const struct {
@@ -140,14 +164,13 @@ TEST_F(CompareWindow, IndependentHalvesKeepTheirOwnIntensities) {
     for (const bool independent : {false, true}) {
         CCompareLayout layout;
         layout.result.independentZoom = independent;
-        layout.Write(bench.profile);
-        window.ReloadSettings();
+        Configure(layout);
         Search();
         Drag(Result(0), {0.3, 0.45}, {0.6, 0.55});
         const PlotRange upper = frame.Plot().Range();
-        EXPECT_LT(list.Range().yMax, 1000);
+        EXPECT_GT(list.Range().yMin, 0);
         EXPECT_EQ(upper.xMin, list.Range().xMin);
-        EXPECT_EQ(upper.yMax, independent ? 1000 : list.Range().yMax);
+        EXPECT_EQ(upper.yMin, independent ? 0 : list.Range().yMin);
     }
 }
 

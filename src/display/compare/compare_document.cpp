@@ -7,6 +7,7 @@
 #include "display/compare/compare_list_view.h"
 #include "display/dialogs/range_dialogs.h"
 #include "display/model/zoom.h"
+#include "display/properties/edit_properties.h"
 #include "display/results/result_tabs.h"
 #include "display/views/plot_view.h"
 #include "platform/strings.h"
@@ -70,7 +71,17 @@ void CCompareDoc::BindCommands() {
         frame->SetDefaultFractions();
     });
     commands.Bind(Command::CompareMode, [this] { EditCompareMode(); });
-    // PROPERTIES
+    commands.Bind(Command::Properties, [this] { EditProperties(); });
+}
+
+void CCompareDoc::EditProperties() {
+    const ComparePage page = ActiveView() == &frame->List()                ? ComparePage::List
+                             : frame->Results().isAncestorOf(ActiveView()) ? ComparePage::Result
+                                                                           : ComparePage::Plot;
+    if (!zarnms::EditProperties(layout, {frame.get(), static_cast<int>(page), Engine().HasRetentionIndexDatabase()}))
+        return;
+    frame->ApplyProperties(layout);
+    ResetZoom(false);
 }
 
 void CCompareDoc::EditCompareMode() {

@@ -9,6 +9,8 @@ CPlotTextSplitter::CPlotTextSplitter(CZarnmsDocument& document)
     addWidget(plot);
     addWidget(text);
     setFocusProxy(plot);
+    // On the light page of a tab the bar between two white panes could not be seen.
+    setAutoFillBackground(true);
 
     commands.Bind(Command::ChangeSplitterOrientation, [&document] {
         document.UpdateAllViews({UpdateHint::PlotTextOrientation, nullptr, {}});
