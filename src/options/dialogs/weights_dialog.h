@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/molecule/molecule.h"
+
 namespace zarnms {
 
-class CMolecule;
 class Workbench;
 
 /// Lets the user weigh the structure groups for a similarity search of the molecule. True when the search is to run

@@ -63,6 +63,10 @@ QAbstractButton& ButtonNamed(QWidget& window, const QString& text) {
 }
 
 QWidget& ControlLabelled(QWidget& window, const QString& label) {
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(&window) && widget->accessibleName() == label)
+            return *widget;
+    }
     QWidget* control = ShownWithText<QLabel>(window, label).buddy();
     if (!control)
         throw std::runtime_error('"' + label.toStdString() + "\" leads to no control");

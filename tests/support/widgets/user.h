@@ -37,7 +37,7 @@ private:
 /// The shown button, check box or radio button with that text. Throws when there is none.
 QAbstractButton& ButtonNamed(QWidget& window, const QString& text);
 
-/// The control to which the shown label with that text leads. Throws when there is none.
+/// The shown control with that accessible name, or to which the label with that text leads. Throws when there is none.
 QWidget& ControlLabelled(QWidget& window, const QString& label);
 
 void Click(QWidget& window, const QString& text);

@@ -1,0 +1,140 @@
+#include "options/controls/library_picker.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "common/engine/library_maintenance.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/structure_search.h"
+#include "platform/messages.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+
+namespace zarnms {
+
+CDlgLibsChild::CDlgLibsChild(CSearchEngine& engine, SearchKind kind)
+    : engine(engine),
+      kind(kind),
+      available(new QListWidget),
+      included(new QListWidget),
+      includedSize(new QLabel),
+      add(Button(">> Add >>", [this] { AddSelected(); })),
+      remove(Button("Remove", [this] { RemoveSelected(); })),
+      up(Button("Move Up", [this] { MoveCurrent(-1); })),
+      down(Button("Move Down", [this] { MoveCurrent(1); })) {
+    const QStringList offered = engine.libraries.GetNamesForSearchKind(kind);
+    available->addItems(offered);
+    for (const int index : engine.libraries.SearchOrder(kind)) {
+        if (!engine.libraries[index].isLinkedPart)
+            included->addItem(engine.libraries[index].name);
+    }
+    available->setAccessibleName("Available libraries");
+    add->setToolTip("Search the selected libraries too");
+    remove->setToolTip("Do not search the selected libraries");
+    up->setToolTip("Search this library earlier");
+    down->setToolTip("Search this library later");
+
+    auto* availableLabel = new QLabel("Available " + DescribeSize(offered));
+    availableLabel->setBuddy(available);
+    auto* includedLabel = new QLabel("Included Libs:");
+    includedLabel->setBuddy(included);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(availableLabel, 0, 0, 1, 2);
+    grid->addWidget(available, 1, 0);
+    grid->addLayout(Column({add, remove, up, down, Stretch()}), 1, 1);
+    grid->addWidget(includedLabel, 0, 2);
+    grid->addWidget(included, 1, 2);
+    grid->addWidget(includedSize, 2, 2);
+
+    for (QListWidget* list : {available, included}) {
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        connect(list, &QListWidget::itemSelectionChanged, this, &CDlgLibsChild::Update);
+    }
+    connect(available, &QListWidget::itemDoubleClicked, this, &CDlgLibsChild::AddSelected);
+    included->installEventFilter(this);
+    Update();
+}
+
+bool CDlgLibsChild::Store() {
+    if (included->count() == 0 && kind != SearchKind::Structure) {
+        ShowMessageById(Message::NoLibrariesSpecified);
+        return false;
+    }
+    engine.libraries.SetSearchOrder(IncludedNames(), kind);
+    return true;
+}
+
+QStringList CDlgLibsChild::IncludedNames() const {
+    QStringList names;
+    for (int row = 0; row < included->count(); ++row)
+        names += included->item(row)->text();
+    return names;
+}
+
+QString CDlgLibsChild::DescribeSize(const QStringList& names) const {
+    const bool structures = kind == SearchKind::Structure;
+    int sum = 0;
+    for (const QString& name : names)
+        sum += structures ? CountLibraryStructureVectors(engine, name) : CountLibrarySpectra(engine, name);
+    const char* one = structures ? "Structure" : "Spectrum";
+    const char* many = structures ? "Structures" : "Spectra";
+    return Sprintf("%d %s in %d %s", sum, sum == 1 ? one : many, names.size(),
+                   names.size() == 1 ? "Library" : "Libraries");
+}
+
+void CDlgLibsChild::AddSelected() {
+    for (int row = 0; row < available->count(); ++row) {
+        const QListWidgetItem* item = available->item(row);
+        if (item->isSelected() && !IncludedNames().contains(item->text()))
+            included->addItem(item->text());
+    }
+    Update();
+}
+
+void CDlgLibsChild::RemoveSelected() {
+    qDeleteAll(included->selectedItems());
+    Update();
+}
+
+void CDlgLibsChild::MoveCurrent(int step) {
+    const int row = included->row(included->selectedItems().constFirst());
+    included->insertItem(row + step, included->takeItem(row));
+    included->setCurrentRow(row + step, QItemSelectionModel::ClearAndSelect);
+    Update();
+}
+
+void CDlgLibsChild::Update() {
+    const QList<QListWidgetItem*> selected = included->selectedItems();
+    const int onlyRow = selected.size() == 1 ? included->row(selected.first()) : -1;
+    add->setEnabled(!available->selectedItems().isEmpty());
+    remove->setEnabled(!selected.isEmpty());
+    up->setEnabled(onlyRow > 0);
+    down->setEnabled(onlyRow >= 0 && onlyRow < included->count() - 1);
+    includedSize->setText(included->count() > 0 ? DescribeSize(IncludedNames()) : QString());
+}
+
+bool CDlgLibsChild::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<QKeyEvent&>(*event);
+    const bool typed = !key.text().isEmpty() && key.text().front().isLetterOrNumber() &&
+                       !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!typed && key.key() != Qt::Key_Delete)
+        return false;
+    RemoveSelected();
+    return true;
+}
+
+bool ChooseLibrariesToSearch(QWidget* parent, CSearchEngine& engine, SearchKind kind) {
+    Dialog dialog(parent, "Libraries", "libraries-to-search");
+    auto* picker = new CDlgLibsChild(engine, kind);
+    dialog.fields.Check(picker, [picker] { return picker->Store(); });
+    dialog.SetContent(Column({picker}));
+    return dialog.Run();
+}
+
+}  // namespace zarnms

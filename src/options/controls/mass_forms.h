@@ -1,0 +1,17 @@
+#pragma once
+
+class QLayout;
+
+// The controls for an accurate mass, m/z or formula. Each form shows only what its kind of value needs.
+namespace zarnms {
+
+class Fields;
+struct CExactMassOptions;
+struct CPrecursorSearchOptions;
+
+enum class BlankValue { Refused, Allowed };
+
+QLayout* ExactMassForm(Fields& fields, CExactMassOptions& options, BlankValue blank);
+QLayout* PrecursorForm(Fields& fields, CPrecursorSearchOptions& options);
+
+}  // namespace zarnms

@@ -1,0 +1,213 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "base/numbers.h"
+#include "options/controls/edits.h"
+#include "options/controls/library_picker.h"
+#include "options/pages/pages.h"
+#include "options/sheet/sheet_data.h"
+#include "platform/messages.h"
+#include "shell/dialogs/layout.h"
+#include "shell/dialogs/property_sheet.h"
+
+namespace zarnms {
+namespace {
+
+/// A tolerance and its units, on which its range depends.
+QLayout* ToleranceRow(Fields& fields, const QString& name, double& tolerance, ToleranceUnits& units,
+                      bool mayBeZero = false) {
+    constexpr std::pair mzRange{0.00006, 500.0};
+    constexpr std::pair ppmRange{0.015, 100000.0};
+    QLineEdit* edit = fields.Real(tolerance);
+    QComboBox* unitsBox = fields.DropDown(units, {{ToleranceUnits::Mz, "m/z"}, {ToleranceUnits::Ppm, "ppm"}});
+    edit->setAccessibleName(name + " tolerance");
+    unitsBox->setAccessibleName(name + " units");
+    fields.Check(edit, [=, &tolerance, &units] {
+        const auto [lowest, high] = units == ToleranceUnits::Ppm ? ppmRange : mzRange;
+        const double low = mayBeZero ? 0 : lowest;
+        const auto text = [](double number) { return QString::number(number, 'f', QLocale::FloatingPointShortest); };
+        return Require(tolerance >= low && tolerance <= high,
+                       Sprintf("Please enter a number between %s and %s.", text(low), text(high)));
+    });
+    return Row({edit, unitsBox, Stretch()});
+}
+
+class CSpectSrchLibsPropertyPage final : public PropertyPage {
+public:
+    explicit CSpectSrchLibsPropertyPage(SheetData& data) : PropertyPage("Libraries", "libraries-to-search") {
+        QVBoxLayout* content = Column({pickers});
+        AddPicker(data.engine, data.kind);
+        if (data.kind == SearchKind::Spectrum) {
+            AddPicker(data.engine, SearchKind::Structure);
+            choice = new QComboBox;
+            choice->addItems({"Spectrum search", "Structure search"});
+            connect(choice, &QComboBox::currentIndexChanged, pickers, &QStackedWidget::setCurrentIndex);
+            content->insertLayout(0, Row({"&Spectrum or Structure Search", choice, Stretch()}));
+        }
+        SetContent(content);
+    }
+
+private:
+    void AddPicker(CSearchEngine& engine, SearchKind kind) {
+        auto* picker = new CDlgLibsChild(engine, kind);
+        const int index = pickers->addWidget(picker);
+        fields.Check(picker, [this, picker, index] {
+            const bool stored = picker->Store();
+            if (!stored && choice)
+                choice->setCurrentIndex(index);
+            return stored;
+        });
+    }
+
+    QStackedWidget* pickers = new QStackedWidget;
+    QComboBox* choice = nullptr;
+};
+
+class CSpectSrchLimitsPropertyPage final : public PropertyPage {
+public:
+    explicit CSpectSrchLimitsPropertyPage(CSearchOptions& options) : PropertyPage("Limits", "search-options") {
+        constexpr int percentKind = 1;
+        QCheckBox* apply = fields.CheckBox("Apply &Limits", options.applyLimits);
+        // By way of the float's shortest text, lest 0.1 be shown as 0.10000000149.
+        percent = LeadingNumber<double>(fmt::format("{}", options.minAbundance));
+        limits = {
+            {"Minimum &Abundance", fields.DropDown(options.minAbundanceKind, {{0, "Off"}, {percentKind, "Percent"}}),
+             fields.Real(percent, 0, 100)},
+            {"Mi&nimum m/z",
+             fields.DropDown(options.minMassKind, {{MinMassKind::Off, "Off"},
+                                                   {MinMassKind::EqualTo, "equals to"},
+                                                   {MinMassKind::NeverGreaterThan, "never greater than"}}),
+             fields.Integer(options.minMass, 1, maxOptionMass)},
+            {"Ma&ximum m/z", fields.DropDown(options.maxMassOn, {{false, "Off"}, {true, "On"}}),
+             fields.Integer(options.maxMass, 0, maxOptionMass)},
+        };
+        fields.Bind([] {},
+                    [this, &options] {
+                        if (options.minAbundanceKind == percentKind)
+                            options.minAbundance = static_cast<float>(percent);
+                    });
+        fields.Check(limits.back().edit, [&options] {
+            const bool crossed = options.maxMass > 0 && options.maxMass < options.minMass;
+            if (crossed)
+                ShowMessageById(Message::MzLimitsCrossed);
+            return !crossed;
+        });
+
+        std::vector<FormRow> rows;
+        for (const auto& [label, kind, edit] : limits) {
+            kind->setMinimumContentsLength(static_cast<int>(std::size("never greater than")));
+            SetWidthInDigits(edit, 7);
+            edit->setAccessibleName(QString(label).remove('&') + " value");
+            connect(kind, &QComboBox::currentIndexChanged, this, [this] { UpdateLimitEnables(); });
+            rows.push_back({label, Row({kind, edit, Stretch()})});
+        }
+        QPushButton* reset = Button("Set &Default", [this] {
+            for (const Limit& limit : limits)
+                limit.kind->setCurrentIndex(0);
+        });
+        SetContent(Column({apply, Group("Peaks to compare", Form(rows)), Row({reset, Stretch()}), Stretch()}));
+        UpdateLimitEnables();
+    }
+
+    bool Store() override {
+        // The m/z limits are checked even while off, and must then be open to correction.
+        for (const Limit& limit : std::span(limits).subspan(1))
+            limit.edit->setEnabled(true);
+        if (!PropertyPage::Store())
+            return false;
+        UpdateLimitEnables();
+        return true;
+    }
+
+private:
+    struct Limit {
+        QString label;
+        /// Its first entry is "Off".
+        QComboBox* kind;
+        QLineEdit* edit;
+    };
+
+    void UpdateLimitEnables() const {
+        for (const Limit& limit : limits)
+            limit.edit->setEnabled(limit.kind->currentIndex() > 0);
+    }
+
+    std::vector<Limit> limits;
+    double percent = 0;
+};
+
+}  // namespace
+
+PropertyPage* MakeLibrariesPage(SheetData& data) {
+    return new CSpectSrchLibsPropertyPage(data);
+}
+
+PropertyPage* MakeLimitsPage(SheetData& data) {
+    return new CSpectSrchLimitsPropertyPage(data.settings.search);
+}
+
+PropertyPage* MakeMsMsPage(SheetData& data) {
+    CSearchOptions& options = data.settings.search;
+    auto* page = new PropertyPage("MS/MS", "search-options");
+    Fields& fields = page->fields;
+    QLayout* tolerances = Form(
+        {{"&Precursor ±",
+          ToleranceRow(fields, "Precursor", options.precursorTolerance, options.precursorToleranceUnits)},
+         {"P&roduct ions ±", ToleranceRow(fields, "Product ion", options.ionTolerance, options.ionToleranceUnits)}});
+    QLayout* ignored = Row({fields.CheckBox("Precursor ±", options.ignorePrecursor),
+                            ToleranceRow(fields, "Ignored region", options.ignorePrecursorTolerance,
+                                         options.ignorePrecursorToleranceUnits, true)});
+    fields.Bind([] {}, [&options] { options.glycopeptideSearch = false; });
+    page->SetContent(Column({
+        Note("High Resolution Library Search Tolerances\n(Low resolution libraries searched with 0.5 m/z tolerance)"),
+        Group("Search m/z Tolerance", tolerances),
+        Group("'Ignore precursor ion region'; 0=default", ignored),
+        fields.CheckBox("&Match Ion Polarity", options.ionMode),
+        Stretch(),
+    }));
+    return page;
+}
+
+PropertyPage* MakeAutomationPage(SheetData& data) {
+    constexpr int mostHitsToPrint = 1000;
+    CSearchOptions& options = data.settings.search;
+    auto* page = new PropertyPage("Automation", "search-options");
+    Fields& fields = page->fields;
+    QCheckBox* limitLength = fields.CheckBox("&Apply Maximum Spectrum Length", options.applyMaxLength);
+    QLineEdit* length = fields.Integer(options.maxLength, 0, maxOptionMass);
+    length->setAccessibleName("Maximum spectrum length");
+    EnableWith(limitLength, {length});
+    QLayout* report = Column({
+        Row({"&Number of Hits to Print", fields.Integer(options.hitsToPrint, 0, mostHitsToPrint), Stretch()}),
+        fields.CheckBox("&Include Spectrum Plot in Report", options.printSpectra),
+        fields.CheckBox("&Draw Structure in Plots", options.printStructure),
+        Row({limitLength, length, Stretch()}),
+    });
+    page->SetContent(Column({fields.CheckBox("Automatic Search &On", options.automaticSearch),
+                             fields.CheckBox("&Return Focus to Caller upon Completion", options.returnFocus),
+                             Group("Report", report), Stretch()}));
+    return page;
+}
+
+PropertyPage* MakeRetentionIndexPage(SheetData& data) {
+    RiSearchSettings& ri = data.settings.ri;
+    auto* page = new PropertyPage("RI (GC)", "search-options");
+    Fields& fields = page->fields;
+    const auto columns =
+        fields.RadioButtons(ri.columnType, {{RiColumnType::SemiStandardNonPolar, "Semi-Standard Non-Polar (e.g. DB-5)"},
+                                            {RiColumnType::StandardNonPolar, "Standard Non-Polar (e.g. DB-1)"},
+                                            {RiColumnType::StandardPolar, "Standard Polar (e.g. DB-WAX)"}});
+    QCheckBox* use =
+        fields.CheckBox("Use Semi-Standard Non-Polar Column Retention Index for Score corrections", ri.useInSearch);
+    QComboBox* rate = fields.DropDown(
+        ri.slope, {{0, "Very weak"}, {1, "Weak"}, {2, "Average"}, {3, "Strong"}, {4, "Very strong"}, {5, "Infinite"}});
+    QLayout* penalty = Form({{"RI &tolerance", fields.Integer(ri.window, 0)}, {"RI &penalty rate", rate}});
+    page->SetContent(
+        Column({Group("Display Library Retention Indices for:", Column({columns[0], columns[1], columns[2]})),
+                Group("Scoring", Column({use, penalty})), Stretch()}));
+    return page;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,247 @@
+#include <QGroupBox>
+#include <QLabel>
+
+#include "base/numbers.h"
+#include "options/controls/edits.h"
+#include "options/pages/pages.h"
+#include "options/sheet/sheet_data.h"
+#include "platform/messages.h"
+#include "shell/dialogs/layout.h"
+#include "shell/dialogs/property_sheet.h"
+
+namespace zarnms {
+namespace {
+
+using enum SpectrumSearchType;
+
+/// A precursor m/z must lie above this.
+constexpr double lowestPrecursorMz = 3;
+
+bool IsOffered(SpectrumSearchType type, ProgramMode mode) {
+    return type == HiResNoPrecursor || (type < MsMsInEi ? OffersEi(mode) : OffersTandem(mode));
+}
+
+QString PrecursorCaption(SpectrumSearchType type) {
+    if (IsTandemSearch(type))
+        return "Precursor Ion m/z";
+    return type == MsMsInEi ? "Precursor Ion MW" : "Precursor MW";
+}
+
+class CSpectSrchOptionPropertyPage final : public PropertyPage {
+public:
+    explicit CSpectSrchOptionPropertyPage(SheetData& data)
+        : PropertyPage("Search", "search-options"), data(data), options(data.settings.search) {
+        QWidget* typeGroup = MakeTypeGroup();
+        MakePrecursorGroup();
+        QWidget* optionsGroup = MakeOptionsGroup();
+        QWidget* presearchGroup = MakePresearchGroup();
+        QHBoxLayout* top = Row({typeGroup, precursorGroup});
+        top->setStretch(0, 2);
+        top->setStretch(1, 1);
+        SetContent(Column({top, optionsGroup, presearchGroup, MakeStructureGroup(), Stretch()}));
+
+        for (QRadioButton* group : {identity, similarity})
+            connect(group, &QRadioButton::clicked, this, [this] { ListTypes(LastTypeOfGroup()); });
+        connect(typeBox, &QComboBox::activated, this, [this] { OnSearchTypeChanged(); });
+        connect(inSpectrum, &QCheckBox::clicked, this, [this] { UpdatePrecursorValue(); });
+    }
+
+    void Load() override {
+        PropertyPage::Load();
+        (IsIdentitySearch(options.type) ? identity : similarity)->setChecked(true);
+        ListTypes(options.type);
+        inSpectrum->setChecked(InSpectrumOption());
+        UpdatePrecursorValue();
+    }
+
+    bool Store() override {
+        options.type = Type();
+        InSpectrumOption() = inSpectrum->isChecked();
+        if (!PropertyPage::Store())
+            return false;
+        if (precursorShown && !Require(TakePrecursor(), PrecursorComplaint()))
+            return Refuse(precursorValue);
+        options.massForm = 1;
+        options.structureKey = options.structureKey.trimmed();
+        if (!data.engine.HasExtendedOptions()) {
+            options.sortMode = StructureSortMode::DotProduct;
+            options.matchClusters = options.matchRings;
+            options.weighting = 0;
+        }
+        return true;
+    }
+
+private:
+    QWidget* MakeTypeGroup() {
+        identity = new QRadioButton("&Identity");
+        identity->setToolTip("Find the compound itself");
+        similarity = new QRadioButton("&Similarity");
+        similarity->setToolTip("Find related compounds, for an unknown that is in no library");
+        typeBox = new QComboBox;
+        typeBox->setMinimumContentsLength(SearchTypeName(HiResNoPrecursor).size());
+        QComboBox* scoring =
+            fields.DropDown(options.scoring, {{ScoringVariant::FullSpectrum, "Full Spectrum Search (Score)"},
+                                              {ScoringVariant::ImpurityTolerant, "Impurity Tolerant Search (Rev-Dot)"},
+                                              {ScoringVariant::PartialSpectrum, "Partial Spectrum Search (PSS-Dot)"}});
+        QFormLayout* form =
+            Form({{"", Row({identity, similarity, Stretch()})}, {"&Type", typeBox}, {"Scorin&g", scoring}});
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        return Group("Spectrum Search Type", form);
+    }
+
+    void MakePrecursorGroup() {
+        inSpectrum = new QCheckBox("In spectrum");
+        inSpectrum->setToolTip("Take the value from each search spectrum");
+        precursorValue = new QLineEdit;
+        precursorValue->setEnabled(false);
+        precursorGroup = Group("", Column({inSpectrum, Form({{"&Value", precursorValue}}), Stretch()}));
+    }
+
+    QWidget* MakeOptionsGroup() {
+        QCheckBox* ubiquity = fields.CheckBox("&Compound Ubiquity Correction", options.ubiquityCorrection);
+        ubiquity->setToolTip("EI Normal only: lower the scores of rare compounds");
+        QLayout* filters = Column({fields.CheckBox("&Use Constraints", data.UseConstraints()),
+                                   fields.CheckBox("Apply &Limits", options.applyLimits), ubiquity});
+        QLayout* automation = Column({fields.CheckBox("&Automation", options.automaticSearch),
+                                      fields.CheckBox("Auto &Report", options.automaticReport), Stretch()});
+        QComboBox* tms = fields.DropDown(options.tmsMode,
+                                         {{TmsMode::Off, "Off"}, {TmsMode::Tms, "TMS"}, {TmsMode::NonTms, "Non-TMS"}});
+        QLayout* ei =
+            Column({fields.CheckBox("Use RI", data.settings.ri.useInSearch), Row({"T&MS mode", tms}), Stretch()});
+        ei->setContentsMargins(0, 0, 0, 0);
+        eiOptions = new QWidget;
+        eiOptions->setLayout(ei);
+        return Group("Spectrum Search Options", Row({filters, Stretch(), automation, Stretch(), eiOptions}));
+    }
+
+    QWidget* MakePresearchGroup() {
+        const auto choices = fields.RadioButtons(options.presearch, {{Presearch::Default, "Default"},
+                                                                     {Presearch::Fast, "Fast"},
+                                                                     {Presearch::Off, "Off"},
+                                                                     {Presearch::ByMass, "Mass(Da)"},
+                                                                     {Presearch::ByStructureKey, "InChIKey"}});
+        defaultPresearch = choices[0];
+        massPresearch = choices[3];
+        QLineEdit* mass = fields.Integer(options.presearchMass, 1, maxOptionMass);
+        mass->setAccessibleName("Presearch mass");
+        QLineEdit* key = fields.Text(options.structureKey);
+        key->setAccessibleName("Presearch InChIKey");
+        key->setPlaceholderText("blank = match search spectrum InChIKey");
+        EnableWith(massPresearch, {mass});
+        EnableWith(choices[4], {key});
+        return Group("Presearch", Column({Row({choices[0], choices[1], choices[2], massPresearch, mass, Stretch()}),
+                                          Row({choices[4], key})}));
+    }
+
+    QWidget* MakeStructureGroup() {
+        QVBoxLayout* matches = Column({fields.CheckBox("Match Number of Ri&ngs", options.matchRings),
+                                       fields.CheckBox("Show Homologues", options.showHomologues)});
+        QHBoxLayout* content = Row({matches});
+        if (data.engine.HasExtendedOptions()) {
+            matches->addWidget(fields.CheckBox("Match Number of &Clusters", options.matchClusters));
+            const auto sort =
+                fields.RadioButtons(options.sortMode, {{StructureSortMode::DotProduct, "Sort by d&ot product"},
+                                                       {StructureSortMode::Distance, "Sort by &distance"}});
+            const auto weights = fields.RadioButtons(options.weighting, {{0, "Default"}, {1, "Custom"}});
+            content->addLayout(Column({sort[0], sort[1], Stretch()}));
+            content->addWidget(Group("Weighting", Row({weights[0], weights[1]})));
+        }
+        return Group("Structure Similarity Search Options", content);
+    }
+
+    SpectrumSearchType Type() const { return static_cast<SpectrumSearchType>(typeBox->currentData().toInt()); }
+
+    bool& InSpectrumOption() {
+        return IsTandemSearch(Type()) ? options.precursorInSpectrum : options.precursorMassInSpectrum;
+    }
+
+    std::optional<SpectrumSearchType>& LastTypeOfGroup() const {
+        return identity->isChecked() ? RememberedChoices().lastIdentityType : RememberedChoices().lastSimilarityType;
+    }
+
+    /// Selects the first type of the group when the wanted one is not on offer.
+    void ListTypes(std::optional<SpectrumSearchType> wanted) {
+        typeBox->clear();
+        for (const auto type :
+             {EiNormal, MsMs, HiResNoPrecursor, EiHybrid, EiSimple, EiNeutralLoss, MsMsInEi, MsMsHybrid}) {
+            if (IsIdentitySearch(type) != identity->isChecked() || !IsOffered(type, data.engine.mode))
+                continue;
+            typeBox->addItem(SearchTypeName(type), static_cast<int>(type));
+            if (type == wanted)
+                typeBox->setCurrentIndex(typeBox->count() - 1);
+        }
+        OnSearchTypeChanged();
+    }
+
+    void OnSearchTypeChanged() {
+        const bool tandem = IsTandemSearch(Type());
+        LastTypeOfGroup() = Type();
+        precursorGroup->setTitle(PrecursorCaption(Type()));
+        precursorGroup->setEnabled(NeedsPrecursor());
+        UpdatePrecursorValue();
+        massPresearch->setEnabled(!tandem);
+        if (tandem && massPresearch->isChecked())
+            defaultPresearch->setChecked(true);
+        eiOptions->setVisible(OffersEi(data.engine.mode) && !tandem);
+    }
+
+    bool NeedsPrecursor() const { return UsesNominalPrecursor(Type()) || IsTandemSearch(Type()); }
+
+    /// The edit is empty while it is disabled, and holds the nominal mass or the m/z as the type asks.
+    void UpdatePrecursorValue() {
+        const bool show = NeedsPrecursor() && !inSpectrum->isChecked();
+        const bool asMz = IsTandemSearch(Type());
+        if (show == precursorShown && asMz == precursorIsMz)
+            return;
+        if (precursorShown)
+            TakePrecursor();
+        precursorShown = show;
+        precursorIsMz = asMz;
+        SetDigitsOnly(precursorValue, !asMz);
+        const double value = asMz ? options.precursorMz : options.precursorMass;
+        precursorValue->setText(show ? FromUtf8(fmt::format("{}", value)) : QString());
+        precursorValue->setEnabled(show);
+    }
+
+    /// False, with the options unchanged, when the edit holds no usable value.
+    bool TakePrecursor() {
+        const double value = ParseNumber<double>(precursorValue->text().toStdString()).value_or(0);
+        if (precursorIsMz && value > lowestPrecursorMz)
+            options.precursorMz = value;
+        else if (!precursorIsMz && value >= 1 && value <= maxOptionMass)
+            options.precursorMass = static_cast<int>(value);
+        else
+            return false;
+        return true;
+    }
+
+    QString PrecursorComplaint() const {
+        if (precursorIsMz)
+            return "Please enter m/z greater than 3";
+        if (precursorValue->text().isEmpty())
+            return Sprintf("This search type requires a %s value", PrecursorCaption(Type()));
+        return Sprintf("Please enter value between %d and %d", 1, maxOptionMass);
+    }
+
+    SheetData& data;
+    CSearchOptions& options;
+    QRadioButton* identity = nullptr;
+    QRadioButton* similarity = nullptr;
+    QComboBox* typeBox = nullptr;
+    QGroupBox* precursorGroup = nullptr;
+    QCheckBox* inSpectrum = nullptr;
+    QLineEdit* precursorValue = nullptr;
+    QWidget* eiOptions = nullptr;
+    QRadioButton* defaultPresearch = nullptr;
+    QRadioButton* massPresearch = nullptr;
+    bool precursorShown = false;
+    bool precursorIsMz = false;
+};
+
+}  // namespace
+
+PropertyPage* MakeSearchPage(SheetData& data) {
+    return new CSpectSrchOptionPropertyPage(data);
+}
+
+}  // namespace zarnms

@@ -1,0 +1,214 @@
+#include "options/sheet/options_used_sheet.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "options/constraints/constraint_editor.h"
+#include "options/controls/peak_editors.h"
+#include "options/sheet/sheet_data.h"
+#include "platform/strings.h"
+#include "shell/dialogs/layout.h"
+#include "shell/dialogs/list_controls.h"
+#include "shell/dialogs/property_sheet.h"
+
+namespace zarnms {
+namespace {
+
+constexpr const char* helpTopic = "options-used";
+
+bool IsLibrarySearch(SearchKind kind) {
+    return kind == SearchKind::Spectrum || kind == SearchKind::Structure;
+}
+
+QString TextIf(bool condition, const QString& text) {
+    return condition ? text : QString();
+}
+
+QString ConstraintsLine(const UsedSearchOptions& used) {
+    return used.constraints ? "Constraints have been used" : "No constraints";
+}
+
+QString TypeText(SpectrumSearchType type, int precursor) {
+    using enum SpectrumSearchType;
+    switch (type) {
+        case EiQuick: return "Quick";
+        case EiNormal: return "Normal";
+        case EiSimple: return "Simple.";
+        case EiHybrid: return Sprintf("Hybrid.  Precursor m/z = %d", precursor);
+        case EiNeutralLoss: return Sprintf("Neutral Loss.  Precursor m/z = %d", precursor);
+        case MsMsInEi: return Sprintf("MS/MS in EI.  Precursor Ion = %d", precursor);
+        case MsMsHybrid: return "MS/MS Hybrid.";
+        default: return SearchTypeName(type);
+    }
+}
+
+QString SearchTypeLine(const UsedSearchOptions& used) {
+    if (used.kind == SearchKind::Structure)
+        return "Structure.";
+    const CSearchOptions& options = used.options;
+    const int precursor = options.precursorMassInSpectrum ? used.queryNominalMass : options.precursorMass;
+    return (IsIdentitySearch(options.type) ? "Identity : " : "Similarity : ") + TypeText(options.type, precursor);
+}
+
+QString PresearchText(const CSearchOptions& options) {
+    switch (options.presearch) {
+        case Presearch::Default: return "default";
+        case Presearch::Fast: return "fast";
+        case Presearch::Off: return "off";
+        case Presearch::ByMass: return Sprintf("search only MW = %d", options.presearchMass);
+        case Presearch::ByStructureKey: return "InChIKey";
+    }
+    return {};
+}
+
+QString LimitsLine(const CSearchOptions& options) {
+    constexpr float perMillePerPercent = 10;
+    const int abundance = static_cast<int>(options.minAbundance * perMillePerPercent);
+    const QString limits =
+        TextIf(options.minMassKind == MinMassKind::EqualTo, Sprintf("Minimum m/z equals to %d. ", options.minMass)) +
+        TextIf(options.minMassKind == MinMassKind::NeverGreaterThan,
+               Sprintf("Minimum m/z never greater than %d. ", options.minMass)) +
+        TextIf(options.maxMassOn, Sprintf("Maximum m/z %d. ", options.maxMass)) +
+        TextIf(options.minAbundanceKind == 1, Sprintf("Minimum abundance %d.", abundance));
+    return TextIf(options.applyLimits && !limits.isEmpty(), "Limits : " + limits + '\n');
+}
+
+QString OptionsText(const UsedSearchOptions& used) {
+    const CSearchOptions& options = used.options;
+    if (used.kind == SearchKind::Structure) {
+        return TextIf(options.matchClusters && !options.matchRings, "Match number of clusters. ") +
+               TextIf(options.matchRings, "Match number of rings. ");
+    }
+    return TextIf(options.scoring == ScoringVariant::ImpurityTolerant, "Impurity Tolerant Search\n") +
+           TextIf(options.scoring == ScoringVariant::PartialSpectrum, "Partial Spectrum Search\n") + "Presearch " +
+           PresearchText(options) + '\n' +
+           TextIf(options.ubiquityCorrection && options.type <= SpectrumSearchType::EiNormal,
+                  "Penalize rare compounds\n") +
+           LimitsLine(options) + ConstraintsLine(used);
+}
+
+QStringList OtherConstraints(const CSearchConstraints& c) {
+    QStringList lines{TextIf(c.IsExactMassValid(), "Exact Mass"),
+                      TextIf(c.tagsActive && !c.tags.isEmpty(), "Tags in Comment"),
+                      TextIf(c.peptideSequenceActive && !c.peptideSequence.isEmpty(), "Peptide Sequence"),
+                      TextIf(c.protons.active, "Peptide Mobile Protons"),
+                      TextIf(c.charge.active, "MS/MS Charge"),
+                      TextIf(c.residues.active, "Peptide Number of Residues"),
+                      TextIf(c.instrumentTypesActive && c.instrumentTypes != 0, "MS/MS Instrument Type")};
+    lines.removeAll(QString());
+    return lines;
+}
+
+QString MassLine(const CSearchConstraints& c) {
+    if (c.IsExactMassValid())
+        return "Exact Mass: " + c.exactMass.Describe();
+    return Sprintf("Precursor m/z from %d to %d", c.mwActive ? c.minMw : 0, c.mwActive ? c.maxMw : maxOptionMass);
+}
+
+/// Lists share the room that the sheet has, and ask for none of their own.
+template <typename List>
+List* Compact(List* list) {
+    constexpr int shortestLines = 4;
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    list->setMinimumHeight(shortestLines * list->fontMetrics().lineSpacing());
+    return list;
+}
+
+QListWidget* TextList(const QStringList& texts) {
+    auto* list = new QListWidget;
+    list->addItems(texts);
+    return Compact(list);
+}
+
+PropertyPage* Page(const QString& title, QLayout* content) {
+    auto* page = new PropertyPage(title, helpTopic);
+    page->SetContent(content);
+    return page;
+}
+
+PropertyPage* MakeOptionsPage(const UsedSearchOptions& used) {
+    QListWidget* libraries = TextList(used.libraries);
+    libraries->sortItems();
+    return Page("Search", Column({Group("Search Type", Column({Note(SearchTypeLine(used))})),
+                                  Group("Search Options", Column({Note(OptionsText(used))})),
+                                  Group("Library Involved", Column({libraries}))}));
+}
+
+PropertyPage* MakeLibrariesPage(const UsedSearchOptions& used) {
+    QVBoxLayout* content = Column({Group("Libraries Involved", Column({TextList(used.libraries)}))});
+    if (used.kind == SearchKind::AnyPeaks) {
+        QTreeWidget* peaks = Compact(PeakList());
+        peaks->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+        for (const AnyPeakEntry& entry : used.anyPeaksOptions.entries)
+            new QTreeWidgetItem(peaks, PeakCells(entry, entry.Describe()));
+        content->addWidget(Group("Peaks", Column({peaks})));
+    }
+    if (used.kind == SearchKind::ExactMass)
+        content->addWidget(Note("Exact Mass: " + used.exactMassOptions.Describe()));
+    content->addWidget(Note(ConstraintsLine(used)));
+    return Page("Options", content);
+}
+
+QWidget* PeaksGroup(const CSearchConstraints& c) {
+    QTreeWidget* peaks = Compact(PeakList());
+    QVBoxLayout* content = Column({peaks});
+    if (c.peaksActive && !c.peaks.empty()) {
+        for (const PeakConstraint& peak : c.peaks)
+            new QTreeWidgetItem(peaks, PeakCells(peak));
+        content->addWidget(Note(c.peaksMode == PeaksMode::Absolute ? "Mode: Absolute" : "Mode: Relative"));
+    }
+    return Group("Peaks", content);
+}
+
+QWidget* ElementsGroup(const CSearchConstraints& c) {
+    QTreeWidget* counts = Compact(ColumnList({"", "", ""}, ColumnWidths::Equal));
+    if (c.elementCountsActive) {
+        for (const ElementCount& count : c.elementCounts)
+            new QTreeWidgetItem(counts, ElementCountCells(count));
+    }
+    const QString presence = c.elementsMode == ElementsMode::OnlyAmongThese ? "Some of these" : "All of these";
+    return Group("Elements", Row({Column({"Allowed number of atoms", counts}),
+                                  Column({presence, TextList(c.elementsActive ? c.elements : QStringList())})}));
+}
+
+PropertyPage* MakeConstraintsPage(const CSearchConstraints& c, SearchKind kind) {
+    QVBoxLayout* content = Column({Note("Name Fragment : " + (c.nameActive ? c.nameFragment : "None"))});
+    if (kind != SearchKind::Formula && kind != SearchKind::NominalMass)
+        content->addWidget(Note(MassLine(c)));
+    content->addWidget(PeaksGroup(c), 3);
+    if (kind != SearchKind::Formula)
+        content->addWidget(ElementsGroup(c), 3);
+    content->addWidget(Group("Other constraints", Column({TextList(OtherConstraints(c))})), 2);
+    return Page("Constraints", content);
+}
+
+class CSpectSrchShowPropertySheet final : public PropertySheet {
+public:
+    CSpectSrchShowPropertySheet(QWidget* parent, const UsedSearchOptions& used)
+        : PropertySheet(parent, "Hit List Search Options") {
+        if (HasOptionsUsedSheet(used.kind))
+            AddPage(IsLibrarySearch(used.kind) ? MakeOptionsPage(used) : MakeLibrariesPage(used));
+        if (used.constraints)
+            AddPage(MakeConstraintsPage(*used.constraints, used.kind));
+        Buttons().button(QDialogButtonBox::Cancel)->hide();
+        resize(560, used.constraints ? 540 : 400);
+    }
+};
+
+}  // namespace
+
+bool HasOptionsUsedSheet(SearchKind kind) {
+    using enum SearchKind;
+    return IsLibrarySearch(kind) || kind == Formula || kind == NominalMass || kind == AnyPeaks || kind == Sequential ||
+           kind == ExactMass;
+}
+
+void ShowOptionsUsed(QWidget* parent, const UsedSearchOptions& used) {
+    if (HasOptionsUsedSheet(used.kind) || used.constraints)
+        CSpectSrchShowPropertySheet(parent, used).Run();
+}
+
+}  // namespace zarnms

@@ -1,0 +1,97 @@
+#include "options/sheet/search_options_sheet.h"
+
+#include <QPushButton>
+
+#include "options/pages/pages.h"
+#include "options/sheet/sheet_data.h"
+#include "platform/messages.h"
+#include "shell/dialogs/property_sheet.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+namespace {
+
+struct SheetDescription {
+    QString title;
+    std::vector<PropertyPage* (*)(SheetData&)> pages;
+    /// Empty for the usual one.
+    QString okText = {};
+};
+
+SheetDescription DescribeLibrarySearchSheet(ProgramMode mode) {
+    SheetDescription sheet{"Library Search Options", {MakeSearchPage}};
+    if (mode != ProgramMode::Ei)
+        sheet.pages.push_back(MakeMsMsPage);
+    sheet.pages.insert(sheet.pages.end(), {MakeLibrariesPage, MakeAutomationPage, MakeLimitsPage, MakeConstraintsPage});
+    if (OffersEi(mode))
+        sheet.pages.push_back(MakeRetentionIndexPage);
+    return sheet;
+}
+
+std::optional<SheetDescription> DescribeSheet(SearchKind kind, ProgramMode mode) {
+    using enum SearchKind;
+    switch (kind) {
+        case Spectrum: return DescribeLibrarySearchSheet(mode);
+        case Formula: return {{"Formula Search", {MakeFormulaPage, MakeConstraintsPage}, "Search"}};
+        case NominalMass: return {{"MW (Nominal Mass) Search", {MakeNominalMassPage, MakeConstraintsPage}, "Search"}};
+        case AnyPeaks:
+            return {{"Any Peaks Search", {MakeAnyPeaksPage, MakeLibrariesPage, MakeConstraintsPage}, "Search"}};
+        case Sequential: return {{"Sequential Search", {MakeSequentialPage, MakeConstraintsPage}, "Search"}};
+        case ExactMass: return {{"Exact Mass Search", {MakeExactMassPage, MakeLibrariesPage, MakeConstraintsPage}}};
+        case Precursor: return {{"Precursor Search", {MakePrecursorPage, MakeLibrariesPage, MakeConstraintsPage}}};
+        default: return std::nullopt;
+    }
+}
+
+class CSpectSrchPropertySheet final : public PropertySheet {
+public:
+    CSpectSrchPropertySheet(QWidget* parent, const SheetDescription& description, SheetData& data)
+        : PropertySheet(parent, description.title), kind(data.kind) {
+        for (const auto makePage : description.pages)
+            AddPage(makePage(data));
+        if (!description.okText.isEmpty())
+            Buttons().button(QDialogButtonBox::Ok)->setText(description.okText);
+        if (kind == SearchKind::AnyPeaks)
+            fields.Check(nullptr, [this, &data] { return RequirePeaks(data.settings.anyPeaks); });
+        SetActivePage(RememberedChoices().activePageByKind[kind]);
+    }
+
+    void accept() override {
+        RememberedChoices().activePageByKind[kind] = ActivePage();
+        PropertySheet::accept();
+    }
+
+private:
+    /// Checked only at the end, so that the libraries can be chosen before the peaks.
+    bool RequirePeaks(const CAnyPeaksOptions& options) {
+        if (!options.entries.empty() && options.peaksRequired > 0)
+            return true;
+        ShowMessageById(Message::NothingToSearch);
+        SetActivePage(0);
+        return false;
+    }
+
+    SearchKind kind;
+};
+
+}  // namespace
+
+bool EditSearchOptions(Workbench& workbench, SearchKind kind) {
+    CSearchEngine& engine = workbench.Engine();
+    const auto description = DescribeSheet(kind, engine.mode);
+    if (!description)
+        return false;
+
+    const CLibraryList librariesBefore = engine.libraries;
+    SheetData data{engine, kind};
+    if (CSpectSrchPropertySheet(workbench.MainWindow(), *description, data).Run()) {
+        engine.settings = data.settings;
+        return true;
+    }
+    engine.libraries = librariesBefore;
+    if (kind == SearchKind::Formula)
+        RememberedChoices().lastFormula.clear();
+    return false;
+}
+
+}  // namespace zarnms

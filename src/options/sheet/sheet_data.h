@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <map>
+#include <optional>
+
+#include "common/engine/search_engine.h"
+
+namespace zarnms {
+
+/// What the pages of one sheet work on.
+struct SheetData {
+    /// Only its library orders are changed, by the library pickers.
+    CSearchEngine& engine;
+    SearchKind kind;
+    /// The working copy.
+    SearchSettings settings = engine.settings;
+
+    bool& UseConstraints() { return *settings.constraints.UseFlagFor(kind); }
+};
+
+/// What a sheet remembers of the earlier ones, until the program ends.
+struct SheetMemory {
+    /// These three searches start on the Constraints page, where the formula or the mass can be typed too.
+    std::map<SearchKind, int> activePageByKind{
+        {SearchKind::Formula, 1}, {SearchKind::NominalMass, 1}, {SearchKind::Sequential, 1}};
+    std::optional<SpectrumSearchType> lastIdentityType;
+    std::optional<SpectrumSearchType> lastSimilarityType;
+    QString lastFormula;
+    /// The newest first.
+    QStringList formulaHistory;
+
+    /// Gives an empty formula the last one, and puts the formula at the head of the history.
+    void RecallFormula(QString& formula);
+};
+
+SheetMemory& RememberedChoices();
+
+/// The other types are similarity searches.
+constexpr bool IsIdentitySearch(SpectrumSearchType type) {
+    using enum SpectrumSearchType;
+    return type == EiQuick || type == EiNormal || type == MsMs || type == HiResNoPrecursor;
+}
+
+}  // namespace zarnms
