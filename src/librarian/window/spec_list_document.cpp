@@ -6,6 +6,7 @@
 #include "librarian/editor/edit_commands.h"
 #include "librarian/editor/edit_logs.h"
 #include "librarian/libraries/library_commands.h"
+#include "librarian/number_search/number_search_dialogs.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "shell/outside_programs.h"
 #include "shell/views/spectrum_commands.h"
@@ -92,6 +93,10 @@ void CSpecListDoc::BindLibraryCommands() {
     bindOnRows(Command::AddToLibrary, OnAddToLibrary).EnabledWhen([this] { return List().HasSelection(); });
     bindOnRows(Command::MoveToLibrary, OnMoveToLibrary).EnabledWhen(canRemove);
     bindOnRows(Command::DeleteFromLibrary, OnDeleteFromLibrary).EnabledWhen(canRemove);
+    commands.Bind(Command::ExportFromLibraries, [this] {
+        if (const auto found = RunIdSearchDialog(workbench))
+            workbench.specList.AddToSpecList(found->hits, true);
+    });
     commands.Bind(Command::CreateLibrary, [this] { OnCreateLibrary(workbench); });
     commands.Bind(Command::DeleteLibrary, [this] { OnDeleteLibrary(workbench); }).EnabledWhen([this] {
         return CanDeleteLibrary(workbench);

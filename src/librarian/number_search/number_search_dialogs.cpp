@@ -1,0 +1,201 @@
+#include "librarian/number_search/number_search_dialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <map>
+
+#include "chem/cas_number.h"
+#include "common/engine/library_maintenance.h"
+#include "common/engine/other_searches.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/search_messages.h"
+#include "common/text/number_text.h"
+#include "options/controls/library_picker.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/dialogs/layout.h"
+#include "shell/wait_cursor.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+namespace {
+
+/// What sets one search by number apart from the others.
+struct NumberSearch {
+    SearchKind kind;
+    const char* title;
+    const char* label;
+    const char* helpTopic;
+    QString COtherSearchOptions::*remembered;
+
+    /// Tells the user what is wrong with a text that it refuses.
+    bool (*accepts)(const QString& text);
+    std::optional<CSearchResult> (*run)(const CSearchEngine& engine, const QString& text);
+};
+
+template <Message refusal>
+bool AcceptsNumberList(const QString& text) {
+    const bool valid = IsValidIdListText(text);
+    if (!valid)
+        ShowMessageById(refusal, text);
+    return valid;
+}
+
+bool AcceptsCasNumber(const QString& text) {
+    const std::uint32_t number = chem::Str2Cas(text.toStdString());
+    return IsFileListReference(text) || (number != 0 && chem::bIsCasCorrect(number)) ||
+           AskYesNo("Invalid CAS registry number.\nWould you like to continue?");
+}
+
+/// What was accepted in this run of the program, newest first.
+QStringList& RecentEntries(SearchKind kind) {
+    static std::map<SearchKind, QStringList> entries;
+    return entries[kind];
+}
+
+std::optional<QString> ChooseNumberListFile(QWidget* parent) {
+    const auto file = ChooseFileToOpen(
+        parent, {.title = "File of Numbers", .filters = "Text File (*.txt)|*.txt|All Files (*.*)|*.*||"});
+    return file ? std::optional(file->path) : std::nullopt;
+}
+
+class NumberSearchDialog final : public Dialog {
+public:
+    NumberSearchDialog(Workbench& workbench, const NumberSearch& search)
+        : Dialog(workbench.MainWindow(), search.title, search.helpTopic),
+          engine(workbench.Engine()),
+          entry(new QComboBox) {
+        constexpr int entryCharacters = 24;
+        entry->setEditable(true);
+        entry->setCompleter(nullptr);
+        entry->setInsertPolicy(QComboBox::NoInsert);
+        entry->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        entry->setMinimumContentsLength(entryCharacters);
+        entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        entry->addItems(RecentEntries(search.kind));
+        entry->setEditText(engine.settings.other.*search.remembered);
+        entry->lineEdit()->selectAll();
+        fields.Check(entry, [this, &search] { return search.accepts(Text()); });
+
+        auto* label = new QLabel(search.label);
+        label->setBuddy(entry);
+        QPushButton* browse = Button("....", [this] { Browse(); });
+        browse->setToolTip("Take the numbers from a text file");
+        SetContent(Column({label, Row({entry, browse}),
+                           search.kind == SearchKind::Id ? OneLibraryChoice() : LibrariesChoice(search.kind)}));
+        Buttons().button(QDialogButtonBox::Ok)->setText("&Search");
+        entry->setFocus();
+    }
+
+    QString Text() const { return entry->currentText().trimmed(); }
+    QStringList Entries() const { return CollectComboHistory(*entry, Text()); }
+
+private:
+    void Browse() {
+        if (const auto path = ChooseNumberListFile(this)) {
+            entry->insertItem(0, "f=" + *path);
+            entry->setCurrentIndex(0);
+        }
+    }
+
+    LayoutItem LibrariesChoice(SearchKind kind) {
+        auto* picker = new CDlgLibsChild(engine, kind);
+        fields.Check(picker, [picker] { return picker->Store(); });
+        return picker;
+    }
+
+    /// ID numbers mean something in one library only.
+    LayoutItem OneLibraryChoice() {
+        auto* library = new QComboBox;
+        library->addItems(
+            engine.libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::User, LibraryKind::Replicates}));
+        library->setCurrentText(engine.libraries.SearchOrderNames(SearchKind::Id).value(0));
+        fields.Check(library, [this, library] {
+            const QString name = library->currentText();
+            if (name.isEmpty())
+                ShowMessageById(Message::NoLibrariesSpecified);
+            else
+                engine.libraries.SetSearchOrder({name}, SearchKind::Id);
+            return !name.isEmpty();
+        });
+
+        auto* count = new QLabel;
+        auto* range = new QLabel;
+        const auto showStatistics = [this, count, range](const QString& name) {
+            const int index = engine.libraries.FindByName(name);
+            const LibraryStatistics found = index < 0 ? LibraryStatistics() : GetLibraryStatistics(engine, index);
+            count->setText(index < 0 ? QString() : QString::number(found.count));
+            range->setText(index < 0 ? QString() : Sprintf("%d - %d", found.firstId, found.lastId));
+        };
+        connect(library, &QComboBox::currentTextChanged, this, showStatistics);
+        showStatistics(library->currentText());
+        return Column({Form({{"&Library", library}}),
+                       Group("Library Statistics", Form({{"Spectra", count}, {"ID Range", range}}))});
+    }
+
+    CSearchEngine& engine;
+    QComboBox* entry;
+};
+
+std::optional<CSearchResult> RunDialog(Workbench& workbench, const NumberSearch& search) {
+    CSearchEngine& engine = workbench.Engine();
+    for (;;) {
+        NumberSearchDialog dialog(workbench, search);
+        if (!dialog.Run())
+            return std::nullopt;
+        RecentEntries(search.kind) = dialog.Entries();
+        engine.settings.other.*search.remembered = dialog.Text();
+        if (auto result = SearchForHits(workbench, [&] { return search.run(engine, dialog.Text()); }))
+            return result;
+    }
+}
+
+}  // namespace
+
+std::optional<CSearchResult> SearchForHits(Workbench& workbench,
+                                           const std::function<std::optional<CSearchResult>()>& search) {
+    const Workbench::Busy busy(workbench);
+    RepaintWindows();
+    auto result = [&] {
+        const WaitCursor waiting;
+        return search();
+    }();
+    ShowStatus({});
+    if (result && result->hits.empty()) {
+        ShowMessage(noHitsText);
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<CSearchResult> RunIdSearchDialog(Workbench& workbench) {
+    return RunDialog(workbench,
+                     {SearchKind::Id, "ID Number Search", "ID &Number or a range\n (e.g. 1 or 1-5)", "id-search",
+                      &COtherSearchOptions::id, AcceptsNumberList<Message::InvalidIdNumber>, SearchById});
+}
+
+std::optional<CSearchResult> RunCasSearchDialog(Workbench& workbench) {
+    return RunDialog(workbench, {SearchKind::Cas, "CAS registry number Search", "&Enter CAS registry number:",
+                                 "cas-search", &COtherSearchOptions::cas, AcceptsCasNumber, SearchByCas});
+}
+
+std::optional<CSearchResult> RunRegistrySearchDialog(Workbench& workbench) {
+    return RunDialog(workbench, {SearchKind::Registry, "ZARN registry number Search", "Enter ZARN registry &number:",
+                                 "registry-search", &COtherSearchOptions::registryNumber,
+                                 AcceptsNumberList<Message::InvalidRegistryNumber>, SearchByRegistryNumber});
+}
+
+std::optional<CSearchResult> RunRegistryCompoundSearchDialog(Workbench& workbench) {
+    return RunDialog(workbench,
+                     {SearchKind::RegistryCompound, "ZARN registry number in Compound Search",
+                      "Enter ZARN registry &number:", "registry-search", &COtherSearchOptions::registryCompound,
+                      AcceptsNumberList<Message::InvalidRegistryNumber>, SearchByRegistryCompound});
+}
+
+}  // namespace zarnms

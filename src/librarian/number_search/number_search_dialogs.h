@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "common/engine/search_result.h"
+
+// The searches by number. Each shows its dialog again until a search has hits; nothing when the user cancels.
+
+namespace zarnms {
+
+class Workbench;
+
+std::optional<CSearchResult> RunIdSearchDialog(Workbench& workbench);
+std::optional<CSearchResult> RunCasSearchDialog(Workbench& workbench);
+std::optional<CSearchResult> RunRegistrySearchDialog(Workbench& workbench);
+std::optional<CSearchResult> RunRegistryCompoundSearchDialog(Workbench& workbench);
+
+/// Runs a search for library spectra and gives its result only when that has hits. The user is told when it has none.
+std::optional<CSearchResult> SearchForHits(Workbench& workbench,
+                                           const std::function<std::optional<CSearchResult>()>& search);
+
+}  // namespace zarnms

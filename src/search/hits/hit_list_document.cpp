@@ -1,0 +1,194 @@
+#include "search/hits/hit_list_document.h"
+
+#include <QComboBox>
+
+#include "common/engine/search_engine.h"
+#include "common/engine/search_messages.h"
+#include "common/view/list_view_props.h"
+#include "display/dialogs/range_dialogs.h"
+#include "options/dialogs/display_filter_dialogs.h"
+#include "options/sheet/options_used_sheet.h"
+#include "platform/messages.h"
+#include "search/hits/hit_list_pane.h"
+#include "shell/wait_cursor.h"
+#include "shell/windows/work_sheet.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+namespace {
+
+constexpr auto allFilteredOutText = "All Hits are filtered out.\nPlease change/disable filtering";
+
+}  // namespace
+
+HitListDocument::HitListDocument(Workbench& workbench, WindowId id, const QString& historyFile, QString emptyHint)
+    : CZarnmsDocument(workbench, id), list(workbench.Engine(), historyFile), emptyHint(std::move(emptyHint)) {
+    BindCommands();
+}
+
+void HitListDocument::BindCommands() {
+    const auto hasRows = [this] { return HasRows(); };
+    commands.Bind(Command::ClearHistory, [this] { OnClearHistory(); }).EnabledWhen([this] {
+        return !History().Entries().empty();
+    });
+    commands.Bind(Command::Replicates, [this] { ShowReplicates(!Settings().replicates); })
+        .EnabledWhen(hasRows)
+        .CheckedWhen([this] { return Settings().replicates; });
+    commands.Bind(Command::CloseAllReplicates, [this] { ShowReplicates(false); }).EnabledWhen(hasRows);
+    commands.Bind(Command::HitListFilter, [this] { OnHitListFilter(); })
+        .EnabledWhen([this] { return Hits().Groups().HasMsMsHits(); })
+        .CheckedWhen([this] { return Settings().filter.active; });
+    commands.Bind(Command::ViewSearchOptions, [this] { ShowSearchOptions(); }).EnabledWhen([this] {
+        return HasOptionsUsedSheet(Hits().Search().kind);
+    });
+}
+
+void HitListDocument::Attach(CSeekerListsTabsWnd& hitListPane, QComboBox& history) {
+    constexpr int linesShown = 20;
+    pane = &hitListPane;
+    historyBox = &history;
+    history.setPlaceholderText("Earlier searches");
+    history.setMaxVisibleItems(linesShown);
+    connect(&history, &QComboBox::activated, this, &HitListDocument::OnHistory);
+}
+
+void HitListDocument::OpenNewestSearch() {
+    if (!History().Entries().empty())
+        Reopen(0);
+    ShowNewHitList();
+}
+
+void HitListDocument::OnHistory(int line) {
+    Reopen(line);
+    ShowNewHitList();
+    WarnIfAllFilteredOut();
+}
+
+void HitListDocument::Reopen(int line) {
+    if (list.Reopen(line, workbench.automation))
+        Regroup();
+}
+
+void HitListDocument::ShowHistory() {
+    historyBox->clear();
+    historyBox->addItems(History().NumberedTitles());
+    historyBox->setCurrentIndex(list.ShownEntry());
+}
+
+void HitListDocument::OnClearHistory() {
+    if (!AskYesNo("Do you really want to clear the history list?"))
+        return;
+    list.ClearHistory();
+    ShowHistory();
+}
+
+void HitListDocument::SaveHistory() {
+    if (Settings().list.clearHistory)
+        list.ClearHistory();
+    list.SaveHistory();
+}
+
+void HitListDocument::ShowNewHitList() {
+    ShowHistory();
+    ReloadHits();
+}
+
+int HitListDocument::Regroup(int row) {
+    const HitSettings settings = Settings();
+    const auto hit = Hits().Groups().GetHitAtRow(row);
+    Hits().RegroupKeepSelection(settings.filter, settings.bestMatchingOnly);
+    if (settings.replicates)
+        Hits().ExpandAll();
+    return hit ? Hits().Groups().FindRow(*hit) : -1;
+}
+
+void HitListDocument::ApplyHitFilter(bool keepSelection) {
+    const int row = Regroup(keepSelection ? pane->GetSelectedRow() : -1);
+    ReloadHits();
+    if (row > 0)
+        pane->SelectRow(row);
+}
+
+void HitListDocument::ShowAsSet() {
+    Hits().Groups().SetAllExpanded(Settings().replicates);
+    ApplyHitFilter(true);
+}
+
+void HitListDocument::OnHitListFilter() {
+    if (RunHitListFilterDialog(&Frame(), Settings().filter, HasRows() && Hits().Search().kind == SearchKind::Spectrum))
+        ApplyHitFilter(true);
+}
+
+void HitListDocument::ShowSearchOptions() {
+    const SearchDescription& search = Hits().Search();
+    ShowOptionsUsed(&Frame(), {.kind = search.kind,
+                               .constraints = search.constraints,
+                               .options = search.options,
+                               .anyPeaksOptions = search.anyPeaksOptions,
+                               .exactMassOptions = search.exactMassOptions,
+                               .queryNominalMass = AnchorMassOf(&search.query),
+                               .libraries = Hits().Groups().GetHitLibraries().names});
+}
+
+void HitListDocument::ReloadHits() {
+    UpdateTitle();
+    if (Hits().Search().kind == SearchKind::None)
+        pane->SetEmptyHint(emptyHint);
+    else
+        pane->SetEmptyHint(AreAllFilteredOut() ? allFilteredOutText : noHitsText);
+    pane->Reload(Hits().RowCount());
+}
+
+bool HitListDocument::AreAllFilteredOut() const {
+    return !HasRows() && Hits().Groups().HasMsMsHits();
+}
+
+void HitListDocument::WarnIfAllFilteredOut() const {
+    if (AreAllFilteredOut())
+        ShowMessage(allFilteredOutText);
+}
+
+void HitListDocument::ShowReplicates(bool shown) {
+    const WaitCursor waiting;
+    Settings().replicates = shown;
+    Hits().Groups().SetAllExpanded(shown);
+    ReloadHits();
+}
+
+void HitListDocument::ToggleReplicates(int row) {
+    CHitGroupList& groups = Hits().Groups();
+    CRowListView& rows = pane->Names();
+    const HitRowKind kind = groups.GetRowKind(row);
+    if (kind == HitRowKind::CollapsedHead)
+        rows.InsertRows(row + 1, groups.SetExpanded(row, true));
+    else if (kind == HitRowKind::ExpandedHead)
+        rows.DeleteRows(row + 1, groups.SetExpanded(row, false));
+}
+
+void HitListDocument::SendHitsToCompare(const std::vector<SpectrumLocator>& hits) {
+    workbench.SendToCompare(hits, this);
+}
+
+int HitListDocument::RemoveSpectrumFromHits(const SpectrumLocator& locator) {
+    const auto removed = Hits().Groups().RemoveSpectrum(locator);
+    if (!removed)
+        return 0;
+    if (removed->regrouped) {
+        ReloadHits();
+    } else {
+        pane->Names().DeleteRows(removed->firstRow, removed->count);
+        UpdateTitle();
+    }
+    return removed->count;
+}
+
+int HitListDocument::OnLibraryRemoved(int libraryIndex, const QString&) {
+    const int rowsBefore = Hits().RowCount();
+    const int hitsRemoved = Hits().RemoveLibrary(libraryIndex).hitsRemoved;
+    const bool shownHitStays = hitSpectrum.OnLibraryRemoved(libraryIndex);
+    if (hitsRemoved > 0 || Hits().RowCount() != rowsBefore || !shownHitStays)
+        ReloadHits();
+    return hitsRemoved;
+}
+
+}  // namespace zarnms

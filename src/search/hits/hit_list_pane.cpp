@@ -1,0 +1,80 @@
+#include "search/hits/hit_list_pane.h"
+
+#include <QPlainTextEdit>
+
+#include "search/hits/hit_list_document.h"
+#include "search/hits/hit_views.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/views/spectrum_commands.h"
+
+namespace zarnms {
+namespace {
+
+class CDlgShowDb final : public Dialog {
+public:
+    CDlgShowDb(QWidget* parent, const QString& text) : Dialog(parent, "Databases", "databases") {
+        auto* edit = new QPlainTextEdit(text);
+        edit->setReadOnly(true);
+        edit->setPlaceholderText("No other database is known to hold this compound.");
+        SetContent(Column({edit}));
+    }
+};
+
+Menu HitMenu() {
+    using enum Command;
+    return {SearchSelected,
+            SearchSelectedStructures,
+            Separator(),
+            Copy,
+            SelectAll,
+            CopyRows,
+            CopyStructure,
+            Separator(),
+            SendToMenu(),
+            ExportSpectra,
+            ExportRows,
+            Separator(),
+            CloseAllReplicates,
+            ShowDatabases,
+            ComparePane,
+            Separator(),
+            Print,
+            PrintPreview,
+            Separator(),
+            Properties};
+}
+
+}  // namespace
+
+CSeekerListsTabsWnd::CSeekerListsTabsWnd(HitListDocument& document)
+    : CSeekerListsTabsWnd(document, new CHitsNamesView(document, document.Hits())) {}
+
+CSeekerListsTabsWnd::CSeekerListsTabsWnd(HitListDocument& owner, CHitsNamesView* names)
+    : CListTabsWnd(names, new CHitsStructsView(owner, owner.Hits(), *names)), document(owner) {
+    SetCaption("Hit List");
+    SetContextMenu(HitMenu());
+    connect(this, &CListTabsWnd::MouseActivated, this, [this] { document.OnHitListActivate(); });
+
+    const auto hasSelection = [this] { return HasSelection(); };
+    BindSpectrumCommands(commands, document,
+                         {.current = [this] { return CurrentSpectrum(); },
+                          .selected = [names] { return names->SelectedSpectra(); },
+                          .any = hasSelection});
+    commands.Bind(Command::SendToCompare, [this, names] { document.SendHitsToCompare(names->SelectedSpectra()); })
+        .EnabledWhen(hasSelection);
+    commands
+        .Bind(Command::ShowDatabases,
+              [this] { CDlgShowDb(window(), document.Hits().GetDatabasesText(GetSelectedRow())).Run(); })
+        .EnabledWhen(hasSelection);
+}
+
+CSpectrum CSeekerListsTabsWnd::CurrentSpectrum() const {
+    // Commands ask after every input, and as a rule the document has read the spectrum already.
+    const CSpectrum& shown = *document.GetActiveSpectrum();
+    if (document.Hits().Groups().GetHitAtRow(GetSelectedRow()) == shown->locator)
+        return shown;
+    return document.Hits().GetHitSpectrum(GetSelectedRow()).value_or(CSpectrum());
+}
+
+}  // namespace zarnms

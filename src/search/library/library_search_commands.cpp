@@ -1,0 +1,184 @@
+#include <QGuiApplication>
+
+#include "common/engine/estimates.h"
+#include "common/engine/library_maintenance.h"
+#include "common/engine/search_engine.h"
+#include "display/dialogs/range_dialogs.h"
+#include "display/properties/edit_properties.h"
+#include "display/results/result_tabs.h"
+#include "display/views/plot_view.h"
+#include "librarian/editor/edit_commands.h"
+#include "librarian/editor/edit_logs.h"
+#include "librarian/editor/evaluation.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
+#include "options/dialogs/display_filter_dialogs.h"
+#include "platform/messages.h"
+#include "search/hits/hit_list_pane.h"
+#include "search/library/histogram_view.h"
+#include "search/library/library_search_document.h"
+#include "search/library/unknown_tabs.h"
+#include "search/model/hit_reports.h"
+#include "shell/views/spectrum_commands.h"
+#include "shell/workbench.h"
+
+// The commands of the library-search window.
+
+namespace zarnms {
+
+void CSeekerUU_Doc::BindSearchCommands() {
+    CSpecListTabsWnd& specList = frame->SpecListPane();
+    const auto bind = [&](Command command, SearchKind kind) {
+        commands.Bind(command, [this, kind, &specList] { SearchSpectra(kind, specList.SelectedSpectra()); })
+            .EnabledWhen(
+                [this, kind, &specList] { return specList.HasSelection() && HasLibrariesForSearch(Engine(), kind); });
+    };
+    bind(Command::LibrarySearch, SearchKind::Spectrum);
+    bind(Command::StructureSearch, SearchKind::Structure);
+
+    connect(&specList, &CListTabsWnd::RowDoubleClicked, this, [this, &specList](int row) {
+        const bool byStructure = QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+        // With Ctrl, the first click of the two has taken a selected row out of the selection.
+        if (!specList.HasSelection())
+            specList.SelectRow(row);
+        workbench.commandTable.Trigger(byStructure ? Command::StructureSearch : Command::LibrarySearch);
+    });
+}
+
+void CSeekerUU_Doc::BindViewCommands() {
+    commands.Bind(Command::BestMatchingOnly, [this] { OnBestMatchingOnly(); })
+        .EnabledWhen([this] { return HasRows(); })
+        .CheckedWhen([this] { return layout.bestMatchingOnly; });
+    commands.Bind(Command::ComparePane, [this] { OnComparePane(); }).CheckedWhen([this] {
+        return layout.compare.show;
+    });
+    commands.Bind(Command::DefaultLayout, [this] { OnDefaultLayout(); });
+    commands.Bind(Command::Properties, [this] { OnProperties(); });
+    commands.Bind(Command::DerivativePrecursor, [this] { OnDerivativePrecursor(); });
+
+    BindRangeCommands(commands, *this, layout.display, [this] {
+        RangeContext context{.upperMass = AnchorMassOf(&searchSpectrum),
+                             .lowerMass = AnchorMassOf(&hitSpectrum),
+                             .specListMass = specListSpectrum->IsEmpty() ? Engine().settings.search.precursorMass
+                                                                         : specListSpectrum.NominalMass()};
+        if (const CSpectrum& upper = *GetSpectrum(Pane::Query); !upper->IsEmpty())
+            context.shown = frame->UnknownPane().ShownPlot().Range();
+        return context;
+    });
+}
+
+void CSeekerUU_Doc::BindToolCommands() {
+    const auto hasSpectrumHits = [this] { return HasRows() && Hits().Search().kind == SearchKind::Spectrum; };
+    commands.Bind(Command::EstimateMwFromHits, [this] { OnEstimateMw(); }).EnabledWhen(hasSpectrumHits);
+
+    commands.Bind(Command::LinkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
+        return !searchSpectrum->IsEmpty() && hitSpectrum->compoundId != 0;
+    });
+    commands
+        .Bind(Command::ReplaceSpectrum,
+              [this] { ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front()); })
+        .EnabledWhen([this] { return frame->SpecListPane().GetSelectedCount() == 1; });
+    commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, SpectrumOfActiveView()); });
+}
+
+void CSeekerUU_Doc::OnBestMatchingOnly() {
+    layout.bestMatchingOnly = !layout.bestMatchingOnly;
+    ApplyHitFilter(false);
+}
+
+void CSeekerUU_Doc::OnComparePane() {
+    layout.compare.show = !layout.compare.show;
+    frame->ShowComparePane(layout.compare.show);
+    ResetZoom(false);
+}
+
+void CSeekerUU_Doc::OnDefaultLayout() {
+    frame->SetOrientation(CSeekerUU_Frame::Arrangement::ListsAtLeft);
+    frame->SetDefaultFractions();
+    for (CAnyViewProp* record : std::initializer_list<CAnyViewProp*>{
+             &layout.hitList, &layout.specList, &layout.unknownPlot, &layout.hitPlot, &layout.specListPlot,
+             &layout.unknownText, &layout.hitText, &layout.specListText, &layout.compare, &layout.histogram})
+        record->SetDefaultColors();
+    frame->ApplyProperties(layout);
+    ResetZoom(false);
+}
+
+LibrarySearchPage CSeekerUU_Doc::PageOfActiveView() const {
+    using enum LibrarySearchPage;
+    const QWidget* view = ActiveView();
+    if (frame->SpecListPane().HasView(view))
+        return SpecList;
+    if (view == &frame->Histogram())
+        return Histogram;
+    if (frame->ComparePane().isAncestorOf(view))
+        return Compare;
+    const CSpectrum* spectrum = SpectrumOfActiveView();
+    if (!spectrum || frame->HitListPane().HasView(view))
+        return HitList;
+    const bool isPlot = qobject_cast<const CSpectPlotView*>(view);
+    if (spectrum == &hitSpectrum)
+        return isPlot ? HitPlot : HitText;
+    if (spectrum == &searchSpectrum)
+        return isPlot ? UnknownPlot : UnknownText;
+    return isPlot ? SpecListPlot : SpecListText;
+}
+
+void CSeekerUU_Doc::OnProperties() {
+    // Before the first search the hit list is of no kind.
+    const bool searched = Hits().Search().IsLibrarySearch();
+    std::vector<int> codes;
+    for (const HitColumn column :
+         searched ? Hits().GetColumnList() : GetDefaultHitColumns(SpectrumSearchType::EiNormal, {}))
+        codes.push_back(static_cast<int>(column));
+    const PropertiesRequest request{frame.get(), static_cast<int>(PageOfActiveView()),
+                                    Engine().HasRetentionIndexDatabase()};
+    if (!EditProperties(layout, request, codes, searched ? Hits().GetColumnSet() : ColumnSet::Ei))
+        return;
+    frame->ApplyProperties(layout);
+    frame->ShowComparePane(layout.compare.show);
+    ShowHit(frame->HitListPane().GetSelectedRow());
+    ResetZoom(false);
+}
+
+void CSeekerUU_Doc::OnDerivativePrecursor() {
+    if (!EditDerivativeOptions(frame.get(), derivativeOptions))
+        return;
+    ShowHit(frame->HitListPane().GetSelectedRow());
+    ResetZoom(false);
+    UpdateAllViews({});
+}
+
+const CSpectrum* CSeekerUU_Doc::SpectrumOfActiveView() const {
+    const QWidget* view = ActiveView();
+    if (frame->HitListPane().HasView(view))
+        return &hitSpectrum;
+    if (frame->SpecListPane().HasView(view))
+        return &specListSpectrum;
+    const auto* plotOrText = dynamic_cast<const ShownSpectrum*>(view);
+    return plotOrText ? &plotOrText->Spectrum() : nullptr;
+}
+
+void CSeekerUU_Doc::OnLinkCompoundId() {
+    const auto evaluation = GetEvaluationComment(workbench, searchSpectrum);
+    if (!evaluation)
+        return;
+    const SpectrumLocator before = searchSpectrum->locator;
+    const auto record = ReadSpectrum(Engine(), before, {.molecule = false, .forStoring = true});
+    const auto place = record ? StoreSearchSpectrum(*record, *evaluation, hitSpectrum->locator) : std::nullopt;
+    if (!place || !place->IsSameSpectrum(before))
+        workbench.RemoveReferences(before);
+    const auto stored = place ? ReadSpectrum(Engine(), *place) : std::nullopt;
+    if (const auto row = workbench.specList->Find(before); row && stored)
+        workbench.specList.Replace(*row, *stored);
+    SetSearchSpectrum(stored.value_or(CSpectrum()));
+}
+
+void CSeekerUU_Doc::OnEstimateMw() const {
+    const CSpectrum& query = Hits().Search().query;
+    const std::vector<WeightCandidate> fromHits = EstimateMwFromHits(Hits());
+    ShowMessage(
+        Sprintf("Search pattern MW Estimates:\n\n-> %3d from hit list;\n-> %3d simple algorithm;\n\n%s",
+                fromHits.empty() ? 0 : fromHits.front().weight, EstimateNominalMass(query), query.DisplayName()),
+        MessageIcon::Information);
+}
+
+}  // namespace zarnms

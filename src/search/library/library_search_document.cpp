@@ -1,0 +1,261 @@
+#include "search/library/library_search_document.h"
+
+#include <QElapsedTimer>
+
+#include "common/engine/search_engine.h"
+#include "common/engine/search_messages.h"
+#include "display/model/zoom.h"
+#include "display/results/result_tabs.h"
+#include "display/views/plot_text_splitter.h"
+#include "display/views/plot_view.h"
+#include "display/views/spectrum_tabs.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
+#include "options/dialogs/weights_dialog.h"
+#include "platform/messages.h"
+#include "search/hits/hit_list_pane.h"
+#include "search/hits/hit_views.h"
+#include "search/library/histogram_view.h"
+#include "search/library/unknown_tabs.h"
+#include "search/model/search_run.h"
+#include "search/model/search_status.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+namespace {
+
+/// Results that follow each other faster than this could not be read, and drawing them costs more than the searches.
+constexpr int millisecondsPerShownResult = 400;
+
+}  // namespace
+
+CSeekerUU_Doc::CSeekerUU_Doc(Workbench& workbench)
+    : HitListDocument(workbench, WindowId::LibrarySearch, CSearchHistory::librarySearchFile,
+                      "Double-click a spectrum in the Spec List, or press F9, to search the libraries for it.") {
+    ReadSettings();
+    frame = std::make_unique<CSeekerUU_Frame>(*this);
+    Attach(frame->HitListPane(), frame->HistoryBox());
+    frame->UnknownPane().SetSpectra(searchSpectrum, specListSpectrum, layout);
+    frame->HitSpectrumPane().SetSpectrum(&hitSpectrum, false, layout.hitPlot, layout.hitText);
+    frame->ApplyProperties(layout);
+    frame->ApplyLayout(layout);
+    BindSearchCommands();
+    BindViewCommands();
+    BindToolCommands();
+
+    frame->SpecListPane().Reload();
+    OpenNewestSearch();
+    SetActiveView(frame->SpecListPane().currentWidget());
+}
+
+CSeekerUU_Doc::~CSeekerUU_Doc() = default;
+
+HitListDocument::HitSettings CSeekerUU_Doc::Settings() {
+    return {layout.replicates, layout.filter, layout.bestMatchingOnly, layout.hitList, layout.hitPlot, layout.hitText};
+}
+
+void CSeekerUU_Doc::ReadSettings() {
+    layout.Read(workbench.profile, workbench.options.mode);
+    derivativeOptions.LoadFromProfile(workbench.profile);
+}
+
+void CSeekerUU_Doc::ReloadSettings() {
+    ReadSettings();
+    frame->ApplyProperties(layout);
+    frame->ApplyLayout(layout);
+    ShowAsSet();
+}
+
+void CSeekerUU_Doc::SaveSettings(Profile& profile) {
+    frame->StoreLayout(layout);
+    layout.Write(profile);
+    derivativeOptions.SaveToProfile(profile);
+}
+
+void CSeekerUU_Doc::SearchSpectra(SearchKind kind, Locators spectra) {
+    if (spectra.empty())
+        return;
+    bool defaultWeights = true;
+    if (kind == SearchKind::Structure && spectra.size() == 1 && Engine().settings.search.weighting != 0) {
+        if (const auto query = ReadSpectrum(Engine(), spectra.front()); query && (*query)->HasStructure()) {
+            if (!EditGroupWeights(workbench, (*query)->molecule))
+                return;
+            defaultWeights = false;
+        }
+    }
+    RunSearch(spectra, kind, defaultWeights);
+    WarnIfAllFilteredOut();
+    if (HasRows())
+        frame->HitListPane().currentWidget()->setFocus();
+}
+
+void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWeights) {
+    if (spectra.empty())
+        return;
+    const Workbench::Busy busy(workbench);
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto onResult = [&] {
+        Regroup();
+        if (sinceShown.hasExpired(millisecondsPerShownResult) && frame->isVisible()) {
+            ShowNewHitList();
+            sinceShown.restart();
+        }
+    };
+    const auto logsRi = [this](ColumnSet set) {
+        return std::ranges::count(layout.SelectedColumns(set), static_cast<int>(HitColumn::LibraryRi)) > 0;
+    };
+    const int results = RunSearches(list, spectra,
+                                    {.kind = kind,
+                                     .weights = defaultWeights ? Weights::Default : Weights::Current,
+                                     .automation = workbench.automation,
+                                     .logHits = workbench.logHits,
+                                     .onResult = onResult,
+                                     .logsRi = logsRi});
+    if (results > 0) {
+        layout.display.neutralLoss = Hits().Search().IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss);
+        ShowNewHitList();
+        workbench.SendHitListToCompare();
+    } else if (!workbench.automation) {
+        ShowMessage(noHitsText);
+    }
+    frame->UnknownPane().LeaveSpecList();
+}
+
+void CSeekerUU_Doc::OnHistory(int line) {
+    HitListDocument::OnHistory(line);
+    workbench.SendHitListToCompare();
+}
+
+void CSeekerUU_Doc::ShowNewHitList() {
+    const SearchDescription& search = Hits().Search();
+    if (search.IsSpectrumSearch(SpectrumSearchType::EiHybrid) ||
+        search.IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss)) {
+        layout.display.searchAnchor = {search.options.precursorMassInSpectrum, search.options.precursorMass};
+        layout.display.hitAnchor.useDefault = true;
+    }
+    frame->UnknownPane().LeaveSpecList();
+    SetSearchSpectrum(search.IsLibrarySearch() ? search.query : CSpectrum());
+    HitListDocument::ShowNewHitList();
+}
+
+void CSeekerUU_Doc::UpdateTitle() {
+    const SearchDescription& search = Hits().Search();
+    frame->setWindowTitle(search.kind == SearchKind::None ? "Library Search" : Hits().GetTitle());
+    const bool hasInLib = search.kind == SearchKind::Spectrum && search.HasInLibraryFactor();
+    frame->HitListPane().SetCaption((hasInLib ? Sprintf("InLib = %d, ", search.inLibraryCount) : "") + "Hit List");
+    frame->Histogram().update();
+}
+
+void CSeekerUU_Doc::SetSearchSpectrum(const CSpectrum& spectrum) {
+    searchSpectrum = spectrum;
+    frame->RefreshSearchSpectrumPanes();
+    ResetZoom(false);
+}
+
+void CSeekerUU_Doc::OnSelectItem(QWidget& view, int row) {
+    if (frame->HitListPane().HasView(&view))
+        ShowHit(row);
+    else
+        ShowSpecListSpectrum();
+    ResetZoom(false);
+}
+
+void CSeekerUU_Doc::ShowHit(int row) {
+    hitSpectrum = Hits().GetHitSpectrum(row).value_or(CSpectrum());
+    hitPrecursor = DerivativePrecursorOf(Hits().Groups(), row, GetDerivativeMask());
+    frame->ShowHitSpectrum(Hits().GetScoreSummary(row, GetListColumns(Hits().GetColumnSet())));
+}
+
+void CSeekerUU_Doc::ShowSpecListSpectrum() {
+    specListSpectrum = frame->SpecListPane().CurrentSpectrum();
+    frame->UnknownPane().SpecListSplitter().Refresh();
+    frame->UnknownPane().ShowSpecList();
+}
+
+void CSeekerUU_Doc::OnHitListActivate() {
+    frame->UnknownPane().LeaveSpecList();
+}
+
+void CSeekerUU_Doc::ResetZoom(bool) {
+    const bool specListInFront = frame->UnknownPane().ShowsSpecList();
+    const CSpectPlotViewProp& upperPlot = specListInFront ? layout.specListPlot : layout.unknownPlot;
+    PlotRange upper;
+    PlotRange lower;
+    layout.display.GetPlotRanges(upper, lower, *GetSpectrum(Pane::Query), hitSpectrum, upperPlot.peaks.LabelThreshold(),
+                                 layout.hitPlot.peaks.LabelThreshold());
+    if (specListInFront)
+        FollowZoom(lower, upper, true);
+    SetZoom(upper, lower);
+}
+
+void CSeekerUU_Doc::SetZoom(const PlotRange& upper, const PlotRange& lower) {
+    frame->UnknownPane().SetPlotRange(upper);
+    frame->HitSpectrumPane().SetPlotRange(lower);
+    frame->ComparePane().Refresh();
+}
+
+PaneRanges CSeekerUU_Doc::GetZoom() const {
+    return MakePaneRanges(frame->UnknownPane().ShownPlot().Range(), frame->HitSpectrumPane().Range(), layout.compare);
+}
+
+const CSpectrum* CSeekerUU_Doc::GetSpectrum(Pane pane) const {
+    if (pane == Pane::Reference)
+        return &hitSpectrum;
+    return frame && frame->UnknownPane().ShowsSpecList() ? &specListSpectrum : &searchSpectrum;
+}
+
+void CSeekerUU_Doc::DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) {
+    CSpectPlotView& plot =
+        pane == Pane::Query ? frame->UnknownPane().ShownPlot() : frame->HitSpectrumPane().GetPlotView();
+    plot.DrawContent(painter, rect, ColorMode::BlackAndWhite);
+}
+
+const CaptionedMolecule* CSeekerUU_Doc::GetDerivativeInfo(const CSpectrum& spectrum) const {
+    return &spectrum == &hitSpectrum && hitPrecursor ? &*hitPrecursor : nullptr;
+}
+
+std::optional<int> CSeekerUU_Doc::FindHitRow(const SpectrumLocator& locator) const {
+    const int row = Hits().Groups().FindRow(locator);
+    return row < 0 ? std::nullopt : std::optional(row);
+}
+
+std::uint32_t CSeekerUU_Doc::GetDerivativeMask() const {
+    return Hits().Search().kind == SearchKind::Spectrum ? derivativeOptions.GetMask(workbench.options.mode) : 0;
+}
+
+std::vector<int> CSeekerUU_Doc::GetListColumns(ColumnSet set) const {
+    // Before the first search the hit list is of no kind.
+    return layout.SelectedColumns(set == ColumnSet::Other ? ColumnSet::Ei : set);
+}
+
+void CSeekerUU_Doc::SendHitsToCompare(const std::vector<SpectrumLocator>& hits) {
+    workbench.SendHitsToCompare(hits);
+}
+
+int CSeekerUU_Doc::RemoveSpectrumFromHits(const SpectrumLocator& locator) {
+    const int rows = HitListDocument::RemoveSpectrumFromHits(locator);
+    if (searchSpectrum->IsEmpty() || !searchSpectrum->locator.IsSameSpectrum(locator))
+        return rows;
+    SetSearchSpectrum({});
+    return rows + 1;
+}
+
+int CSeekerUU_Doc::OnLibraryRemoved(int libraryIndex, const QString& name) {
+    const int hits = HitListDocument::OnLibraryRemoved(libraryIndex, name);
+    // The Spec List has been renumbered already, and its spectrum may have been read since.
+    specListSpectrum = frame->SpecListPane().CurrentSpectrum();
+    if (searchSpectrum->IsEmpty() || searchSpectrum.OnLibraryRemoved(libraryIndex))
+        return hits;
+    SetSearchSpectrum({});
+    return hits + 1;
+}
+
+std::vector<SpectrumLocator> CSeekerUU_Doc::SpectraInUse() const {
+    return {hitSpectrum->locator, searchSpectrum->locator, specListSpectrum->locator, Hits().Search().query->locator};
+}
+
+QStringList CSeekerUU_Doc::StatusPanes() const {
+    return DescribeSearchStatus(Engine().settings, Hits().Search());
+}
+
+}  // namespace zarnms

@@ -1,0 +1,38 @@
+#include "search/model/recorded_hit_list.h"
+
+#include "common/engine/search_engine.h"
+#include "common/engine/search_result.h"
+
+namespace zarnms {
+
+RecordedHitList::RecordedHitList(CSearchEngine& engine, QString file) : hits(engine), historyFile(std::move(file)) {
+    history.Load(engine.WorkFolder(), historyFile);
+}
+
+int RecordedHitList::ShownEntry() const {
+    return static_cast<int>(history.FileNames().indexOf(shown.fileName));
+}
+
+void RecordedHitList::Take(const CSearchResult& result) {
+    hits.SetResults(result);
+    shown = {hits.MakeFileName(), result.title};
+    if (hits.WriteFile(shown.fileName))
+        history.Add(shown.fileName, shown.title);
+}
+
+bool RecordedHitList::Reopen(int entry, bool quiet) {
+    const HistoryEntry& wanted = history.Entries().at(entry);
+    if (hits.ReadFile(hits.Engine().WorkFolder() + wanted.fileName, quiet)) {
+        shown = wanted;
+        return true;
+    }
+    if (hits.Search().kind == SearchKind::None)
+        shown = {};
+    return false;
+}
+
+void RecordedHitList::SaveHistory() const {
+    history.Save(hits.Engine().WorkFolder(), historyFile);
+}
+
+}  // namespace zarnms

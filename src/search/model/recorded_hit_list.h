@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include "search/model/hit_list.h"
+#include "search/model/search_history.h"
+
+namespace zarnms {
+
+/// The hit list of a search window, with the history from which an earlier list can be brought back.
+class RecordedHitList {
+public:
+    /// Loads the history from that file of the work folder.
+    RecordedHitList(CSearchEngine& engine, QString historyFile);
+
+    CHitsCB& Hits() { return hits; }
+    const CHitsCB& Hits() const { return hits; }
+    const CSearchHistory& History() const { return history; }
+
+    /// Of the search whose hits the list holds, in stored form.
+    const QString& Title() const { return shown.title; }
+
+    /// The place of that search in the history; -1 when it has none.
+    int ShownEntry() const;
+
+    /// Makes a result the hit list and, when its file can be written, the newest entry of the history.
+    void Take(const CSearchResult& result);
+
+    /// Reads the list of an entry; see `CHitsCB::ReadFile`.
+    bool Reopen(int entry, bool quiet);
+
+    /// The hit list and the files stay.
+    void ClearHistory() { history.Clear(); }
+    void SaveHistory() const;
+
+private:
+    CHitsCB hits;
+    CSearchHistory history;
+    QString historyFile;
+    HistoryEntry shown;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,117 @@
+#include "search/model/search_run.h"
+
+#include <QFile>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "common/engine/library_search.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_access.h"
+#include "platform/progress.h"
+#include "platform/strings.h"
+#include "search/model/hit_reports.h"
+#include "search/model/recorded_hit_list.h"
+
+namespace zarnms {
+namespace {
+
+enum ProgressLine { typeLine, librariesLine, spectrumLine, constraintsLine };
+
+QString DescribePresearch(const CSearchOptions& options) {
+    switch (options.presearch) {
+        case Presearch::Fast: return ", Presearch: Fast";
+        case Presearch::Off: return ", Presearch: Off";
+        case Presearch::ByMass: return Sprintf(", Presearch: MW=%d", options.presearchMass);
+        default: return {};
+    }
+}
+
+QString DescribeLibraries(const QStringList& names) {
+    if (names.isEmpty())
+        return {};
+    const QString first = Sprintf("Searching in\"%s\" ", names.front());
+    const qsizetype others = names.size() - 1;
+    return others == 0 ? first : first + Sprintf("and %d other %s", others, others == 1 ? "library" : "libraries");
+}
+
+std::unique_ptr<Progress> OpenSearchProgress(const CSearchEngine& engine, SearchKind kind) {
+    const bool byStructure = kind == SearchKind::Structure;
+    const CSearchOptions& options = engine.settings.search;
+    auto progress = OpenProgress(byStructure ? "Structure search" : "MS library search");
+    const QString constraints = engine.settings.constraints.Describe(kind, options.type, options.presearch);
+    if (!constraints.isEmpty())
+        progress->SetString(constraintsLine, "CONSTRAINTS BEING USED:\n" + constraints);
+    if (byStructure) {
+        progress->SetString(typeLine, "Search type: Structure similarity");
+    } else {
+        progress->SetString(typeLine, "Search type: " + SearchTypeName(options.type) + DescribePresearch(options));
+        progress->SetString(librariesLine, DescribeLibraries(engine.libraries.SearchOrderNames(kind)));
+    }
+    return progress;
+}
+
+std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumLocator& locator, const SearchRun& run,
+                                    const ProgressRange& progress) {
+    const auto query = ReadSpectrum(engine, locator);
+    if (!query)
+        return std::nullopt;
+    if (progress.window)
+        progress.window->SetString(spectrumLine, query->DisplayName());
+    if (run.kind == SearchKind::Structure) {
+        if ((*query)->HasStructure())
+            return StructureSimilaritySearch(engine, *query, run.weights, progress);
+    } else if ((*query)->HasPeaks() || engine.settings.search.presearch == Presearch::ByStructureKey) {
+        return SearchLibrary(engine, *query, progress);
+    }
+    return std::nullopt;
+}
+
+void WriteReadyFile(const QString& workFolder, int count) {
+    try {
+        WriteFileAtomically(ToPath(workFolder + searchReadyFile), std::to_string(count) + "\r\n");
+    } catch (const Error& error) {
+        // Nobody is there to close a message box.
+        qWarning("%s", error.what());
+    }
+}
+
+}  // namespace
+
+int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra, const SearchRun& run) {
+    if (spectra.empty())
+        return 0;
+    const CHitsCB& hits = list.Hits();
+    const CSearchEngine& engine = hits.Engine();
+    if (run.automation) {
+        QFile::remove(engine.WorkFolder() + searchReadyFile);
+        QFile::remove(engine.WorkFolder() + searchResultFile);
+    }
+    const auto progress = run.automation ? nullptr : OpenSearchProgress(engine, run.kind);
+    const ProgressRange whole{progress.get()};
+
+    const int count = static_cast<int>(spectra.size());
+    int results = 0;
+    int blocksWritten = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count));
+        if (progress && progress->IsCanceled())
+            break;
+        if (!result)
+            continue;
+        ++results;
+        list.Take(*result);
+        run.onResult();
+        const bool withRi = run.logsRi(hits.GetColumnSet());
+        if (run.logHits)
+            WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi});
+        if (run.automation && WriteLogText(hits, searchResultFile, {.withRi = withRi}))
+            ++blocksWritten;
+    }
+
+    ShowStatus({});
+    if (run.automation)
+        WriteReadyFile(engine.WorkFolder(), blocksWritten);
+    return results;
+}
+
+}  // namespace zarnms

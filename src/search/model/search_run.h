@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "common/engine/structure_search.h"
+#include "common/libraries/search_kind.h"
+#include "common/spectrum/spectrum_locator.h"
+#include "common/view/column_state.h"
+
+namespace zarnms {
+
+class RecordedHitList;
+
+// Files of the work folder.
+inline constexpr const char* hitLogFile = "ZARNLOG.TXT";
+inline constexpr const char* searchResultFile = "SRCRESLT.TXT";
+inline constexpr const char* searchReadyFile = "SRCREADY.TXT";
+
+/// How a list of spectra is to be searched.
+struct SearchRun {
+    /// `Spectrum` or `Structure`.
+    SearchKind kind = SearchKind::Spectrum;
+    Weights weights = Weights::Default;
+
+    /// For another program: no progress window opens, the hits go to the result file, and the ready file, which is
+    /// written last, counts them.
+    bool automation = false;
+    bool logHits = false;
+
+    /// Called when the hit list has taken a result. What the list shows after that is what the logs get.
+    std::function<void()> onResult = [] {};
+
+    /// Whether the logs of a list with that set of columns have retention indexes.
+    std::function<bool(ColumnSet)> logsRi = [](ColumnSet) { return false; };
+};
+
+/// Searches the spectra in turn, until the user cancels, and returns how many gave a result, be it without hits.
+/// Those that cannot be read, or have nothing to search for, are passed over.
+int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra, const SearchRun& run);
+
+}  // namespace zarnms

@@ -1,0 +1,51 @@
+#include "search/model/search_status.h"
+
+#include <algorithm>
+
+#include "common/engine/search_settings.h"
+#include "common/view/hit_columns.h"
+#include "search/model/search_description.h"
+
+namespace zarnms {
+namespace {
+
+QString TypeText(SpectrumSearchType type, bool withRi) {
+    return SearchTypeName(type) + (withRi ? "(RI)" : "");
+}
+
+QString ScoringText(ScoringVariant scoring) {
+    switch (scoring) {
+        case ScoringVariant::ImpurityTolerant: return "Rev ";
+        case ScoringVariant::PartialSpectrum: return "PSS ";
+        default: return {};
+    }
+}
+
+QString MassText(const SearchDescription& search) {
+    const CSearchOptions& options = search.options;
+    int mass = 0;
+    if (UsesNominalPrecursor(options.type))
+        mass = options.precursorMassInSpectrum ? search.query.NominalMass() : options.precursorMass;
+    else if (options.presearch == Presearch::ByMass)
+        mass = options.presearchMass;
+    return mass == 0 ? QString() : QString::number(mass);
+}
+
+}  // namespace
+
+QStringList DescribeSearchStatus(const SearchSettings& next, const SearchDescription& shown) {
+    const SpectrumSearchType nextType = next.search.type;
+    const QString nextText = "Type of Search: " + TypeText(nextType, next.ri.useInSearch && !IsTandemSearch(nextType));
+    if (shown.kind != SearchKind::Spectrum)
+        return {nextText, shown.kind == SearchKind::Structure ? "Structure" : "", {}, {}, {}};
+
+    const CSearchOptions& options = shown.options;
+    const bool usedRi = std::ranges::any_of(shown.extraColumns, [](const ExtraHitColumn& column) {
+        return column.code == static_cast<int>(HitColumn::MatchWithoutRi);
+    });
+    const bool penalized = options.ubiquityCorrection && options.type <= SpectrumSearchType::EiNormal;
+    return {nextText, "Displayed: " + TypeText(options.type, usedRi), ScoringText(options.scoring), MassText(shown),
+            penalized ? "Penalize" : ""};
+}
+
+}  // namespace zarnms

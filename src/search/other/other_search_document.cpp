@@ -1,0 +1,202 @@
+#include "search/other/other_search_document.h"
+
+#include <QComboBox>
+
+#include "common/engine/other_searches.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/search_messages.h"
+#include "common/text/names.h"
+#include "display/properties/edit_properties.h"
+#include "display/views/spectrum_tabs.h"
+#include "librarian/editor/edit_logs.h"
+#include "librarian/number_search/number_search_dialogs.h"
+#include "options/sheet/search_options_sheet.h"
+#include "platform/messages.h"
+#include "search/hits/hit_list_pane.h"
+#include "shell/wait_cursor.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+namespace {
+
+constexpr std::pair<Command, SearchKind> searchCommands[] = {
+    {Command::SearchFormula, SearchKind::Formula},
+    {Command::SearchId, SearchKind::Id},
+    {Command::SearchNominalMass, SearchKind::NominalMass},
+    {Command::SearchAnyPeaks, SearchKind::AnyPeaks},
+    {Command::SearchCas, SearchKind::Cas},
+    {Command::SearchSequential, SearchKind::Sequential},
+    {Command::SearchRegistryNumber, SearchKind::Registry},
+    {Command::SearchExactMass, SearchKind::ExactMass},
+    {Command::SearchPrecursor, SearchKind::Precursor},
+};
+
+enum class WithoutHits { AskAgain, GiveUp };
+
+std::optional<CSearchResult> SearchBySheet(Workbench& workbench, SearchKind kind,
+                                           std::optional<CSearchResult> (*search)(const CSearchEngine&),
+                                           WithoutHits withoutHits) {
+    CSearchEngine& engine = workbench.Engine();
+    while (EditSearchOptions(workbench, kind)) {
+        auto result = SearchForHits(workbench, [&] { return search(engine); });
+        if (result || withoutHits == WithoutHits::GiveUp)
+            return result;
+        if (kind == SearchKind::Formula)
+            engine.settings.other.formula.clear();
+    }
+    return std::nullopt;
+}
+
+std::optional<CSearchResult> AskAndSearch(Workbench& workbench, SearchKind kind) {
+    using enum SearchKind;
+    using enum WithoutHits;
+    switch (kind) {
+        case Formula: return SearchBySheet(workbench, kind, SearchByFormulaText, AskAgain);
+        case NominalMass: return SearchBySheet(workbench, kind, SearchByMw, AskAgain);
+        case ExactMass: return SearchBySheet(workbench, kind, SearchByExactMass, AskAgain);
+        case Precursor: return SearchBySheet(workbench, kind, SearchByPrecursorMz, AskAgain);
+        case AnyPeaks: return SearchBySheet(workbench, kind, SearchAnyPeaks, GiveUp);
+        case Sequential: return SearchBySheet(workbench, kind, SequentialSearch, GiveUp);
+        case Id: return RunIdSearchDialog(workbench);
+        case Cas: return RunCasSearchDialog(workbench);
+        case Registry: return RunRegistrySearchDialog(workbench);
+        case RegistryCompound: return RunRegistryCompoundSearchDialog(workbench);
+        default: return std::nullopt;
+    }
+}
+
+QString TitleOf(const RecordedHitList& list) {
+    const SearchDescription& search = list.Hits().Search();
+    if (search.kind == SearchKind::None)
+        return "Other Search";
+    const int count = list.Hits().Groups().ShownCount();
+    QStringList parts{DecodeGreekLetters(list.Title()),
+                      count == 0 ? "empty" : Sprintf(count == 1 ? "%d spectrum" : "%d spectra", count)};
+    if (search.kind == SearchKind::Sequential)
+        parts += Sprintf(" %d hits found", search.inLibraryCount);
+    parts.removeAll(QString());
+    return parts.join(", ");
+}
+
+}  // namespace
+
+CSeekerETC_Doc::CSeekerETC_Doc(Workbench& workbench)
+    : HitListDocument(workbench, WindowId::OtherSearch, CSearchHistory::otherSearchFile,
+                      "Choose a kind of search in the list above to find library spectra by formula, mass, peaks or "
+                      "number.") {
+    layout.Read(workbench.profile, workbench.options.mode);
+    frame = std::make_unique<CSeekerETC_Frame>(*this, layout);
+    Attach(frame->HitListPane(), frame->HistoryBox());
+    frame->SpectrumPane().SetSpectrum(&hitSpectrum, true, layout.plot, layout.text);
+    frame->FillSearchModes(workbench.options.mode);
+    ApplySettings();
+    BindCommands();
+
+    connect(&frame->SearchModeBox(), &QComboBox::activated, this, [this] {
+        layout.searchMode = static_cast<int>(frame->SelectedSearchMode());
+        Bench().commandTable.Trigger(Command::RunOtherSearch);
+    });
+    connect(this, &CZarnmsDocument::ViewsUpdated, this, [this](const ViewUpdate& update) {
+        if (update.hint == UpdateHint::ProgramMode)
+            OnProgramMode();
+    });
+
+    OpenNewestSearch();
+    if (Hits().Groups().HasRow(layout.list.lastSelected))
+        frame->HitListPane().SelectRow(layout.list.lastSelected);
+}
+
+CSeekerETC_Doc::~CSeekerETC_Doc() = default;
+
+void CSeekerETC_Doc::BindCommands() {
+    commands.Bind(Command::RunOtherSearch, [this] { OnSearch(static_cast<SearchKind>(layout.searchMode)); });
+    for (const auto& [command, kind] : searchCommands)
+        commands.Bind(command, [this, kind = kind] { OnSearch(kind); });
+    commands.Bind(Command::Properties, [this] {
+        if (EditProperties(layout, frame->RequestForProperties()))
+            frame->ApplyProperties(true);
+    });
+    commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &hitSpectrum); });
+}
+
+HitListDocument::HitSettings CSeekerETC_Doc::Settings() {
+    return {layout.replicates, layout.filter, false, layout.list, layout.plot, layout.text};
+}
+
+void CSeekerETC_Doc::OnSearch(SearchKind kind) {
+    layout.searchMode = static_cast<int>(kind);
+    frame->SelectSearchMode(kind);
+    if (const auto result = AskAndSearch(workbench, kind))
+        TakeResult(*result);
+}
+
+void CSeekerETC_Doc::TakeResult(const CSearchResult& result) {
+    {
+        const Workbench::Busy busy(workbench);
+        const WaitCursor waiting;
+        list.Take(result);
+        Regroup();
+        ShowNewHitList();
+    }
+    frame->HitListPane().currentWidget()->setFocus();
+    WarnIfAllFilteredOut();
+}
+
+void CSeekerETC_Doc::SearchByNumber(std::uint32_t number) {
+    workbench.Activate(Id());
+    if (const auto found = FindInEvaluationLibrary(Engine(), static_cast<std::int32_t>(number)))
+        TakeResult({.kind = SearchKind::Registry, .hits = {*found}});
+    else
+        ShowMessage(noHitsText);
+}
+
+void CSeekerETC_Doc::UpdateTitle() {
+    frame->setWindowTitle(TitleOf(list));
+}
+
+void CSeekerETC_Doc::OnSelectItem(QWidget&, int row) {
+    ShowSpectrum(Hits().GetHitSpectrum(row).value_or(CSpectrum()));
+}
+
+bool CSeekerETC_Doc::PasteSpectrum(const SpectrumLocator& locator) {
+    const auto spectrum = ReadSpectrum(Engine(), locator);
+    if (spectrum)
+        ShowSpectrum(*spectrum);
+    return spectrum.has_value();
+}
+
+void CSeekerETC_Doc::ShowSpectrum(const CSpectrum& spectrum) {
+    hitSpectrum = spectrum;
+    frame->SpectrumPane().Refresh();
+}
+
+void CSeekerETC_Doc::ResetZoom(bool) {
+    frame->SpectrumPane().ResetZoom();
+}
+
+void CSeekerETC_Doc::OnProgramMode() {
+    const SearchKind before = frame->SelectedSearchMode();
+    frame->FillSearchModes(workbench.options.mode);
+    if (frame->SelectedSearchMode() != before)
+        layout.searchMode = static_cast<int>(frame->SelectedSearchMode());
+}
+
+void CSeekerETC_Doc::ReloadSettings() {
+    layout.Read(workbench.profile, workbench.options.mode);
+    ApplySettings();
+    ShowAsSet();
+}
+
+void CSeekerETC_Doc::ApplySettings() {
+    frame->ApplyProperties(true);
+    frame->ApplyLayout();
+    frame->SelectSearchMode(static_cast<SearchKind>(layout.searchMode));
+}
+
+void CSeekerETC_Doc::SaveSettings(Profile& profile) {
+    frame->StoreLayout();
+    layout.list.lastSelected = frame->HitListPane().GetSelectedRow();
+    layout.Write(profile);
+}
+
+}  // namespace zarnms
