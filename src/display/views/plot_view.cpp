@@ -129,6 +129,7 @@ void CSpectPlotView::ZoomTo(const QRect& dragged) {
 
 void CSpectPlotView::ZoomOut() {
     Refresh();
+    Document().UpdateAllViews({UpdateHint::Zoom, this, range});
     Document().ResetZoom(true);
 }
 

@@ -35,7 +35,8 @@ void DrawLine(QPainter& painter, const QRect& cell, const PeakColumnWidths& widt
     } else if (line.contains(peakLineMarker)) {
         DrawPeakLine(painter, cell, widths, line);
     } else {
-        painter.drawText(cell, lineFlags, line);
+        // On a printer Qt's own tab stops lie many inches apart.
+        painter.drawText(cell, lineFlags, QString(line).replace(u'\t', "    "));
     }
 }
 
