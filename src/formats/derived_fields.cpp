@@ -15,7 +15,6 @@ namespace zarnms::formats {
 namespace {
 
 constexpr int exactMassDecimals = 6;
-constexpr double largestRetentionIndex = 16383;
 
 struct ColumnName {
     ColumnType column;

@@ -12,6 +12,8 @@
 
 namespace zarnms::formats {
 
+inline constexpr int largestRetentionIndex = 16383;
+
 /// Sets the polarity from the fields that tell it, and fills in the precursor m/z, its field, and the nominal and
 /// exact mass where the record lacks them.
 void DeriveFields(Spectrum& spectrum);

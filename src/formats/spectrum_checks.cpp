@@ -8,8 +8,6 @@
 namespace zarnms::formats {
 namespace {
 
-constexpr int highestNominalMz = 2000;
-constexpr int highestAccurateMz = 4000;
 constexpr int shownPrecursorDecimals = 4;
 
 }  // namespace
@@ -38,7 +36,7 @@ Spectrum MadeConsistent(Spectrum spectrum, bool highResolution) {
 }
 
 bool HasUsablePeaks(const Spectrum& spectrum, bool highResolution) {
-    return !spectrum.peaks.empty() && spectrum.HighestMz() <= (highResolution ? highestAccurateMz : highestNominalMz);
+    return !spectrum.peaks.empty() && spectrum.HighestMz() <= HighestUsableMz(highResolution);
 }
 
 std::string TandemConditions(const Spectrum& spectrum) {

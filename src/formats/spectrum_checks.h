@@ -8,6 +8,10 @@
 
 namespace zarnms::formats {
 
+constexpr int HighestUsableMz(bool highResolution) {
+    return highResolution ? 4000 : 2000;
+}
+
 /// Sorts, merges and scales the peaks, and derives the integer peaks again from the accurate ones, if there are any.
 Spectrum WithPeaksRederived(Spectrum spectrum);
 

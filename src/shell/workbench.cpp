@@ -46,12 +46,17 @@ void Workbench::RedrawAllViews() {
     UpdateAllDocuments(UpdateHint::Redraw);
 }
 
-int Workbench::RemoveReferences(const SpectrumLocator& spectrum) {
+int Workbench::RemoveReferences(std::span<const SpectrumLocator> spectra) {
+    std::unordered_set<std::uint64_t> gone;
+    for (const SpectrumLocator& spectrum : spectra)
+        gone.insert(spectrum.Identity());
     for (Locators* list : {&copyList, &dragList})
-        std::erase_if(*list, [&](const SpectrumLocator& locator) { return locator.IsSameSpectrum(spectrum); });
+        std::erase_if(*list, [&](const SpectrumLocator& locator) { return gone.contains(locator.Identity()); });
     int dropped = 0;
-    for (const auto& document : documents)
-        dropped += document->OnSpectrumRemoved(spectrum);
+    for (const auto& document : documents) {
+        for (const SpectrumLocator& spectrum : spectra)
+            dropped += document->OnSpectrumRemoved(spectrum);
+    }
     return dropped;
 }
 

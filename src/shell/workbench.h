@@ -83,7 +83,8 @@ public:
 
     /// Drops a spectrum that has left its library from every window, and counts the references dropped.
     /// Its row of the Spec List is the caller's to remove or replace.
-    int RemoveReferences(const SpectrumLocator& spectrum);
+    int RemoveReferences(const SpectrumLocator& spectrum) { return RemoveReferences({&spectrum, 1}); }
+    int RemoveReferences(std::span<const SpectrumLocator> spectra);
 
     /// Drops the spectra of a library that leaves the list, and renumbers every other locator: in the windows, the
     /// Spec List and the copy and drag lists. Counts the references dropped.

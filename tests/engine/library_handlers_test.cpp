@@ -173,14 +173,14 @@ TEST_F(LibraryHandlers, AnEditedSpectrumKeepsItsNumberAndItsStructure) {
 
     const auto edited = Read(user, 1);
     SetFieldText(edited->name, "Alcohol");
-    ASSERT_EQ(Send(EngineOp::DeleteSpectrum, user, edited, requestMode::partOfReplacement), ok);
-    ASSERT_EQ(Send(EngineOp::AddSpectrum, user, edited, requestMode::partOfReplacement), ok);
+    ASSERT_EQ(Send(EngineOp::AddSpectrum, user, edited, requestMode::replacing), ok);
     EXPECT_EQ(edited->Id(), 1);
     EXPECT_STREQ(Read(user, 1)->name, "Alcohol");
     EXPECT_EQ(Read(user, 1)->structureLocator.kind, storeCode::userLibrary);
     EXPECT_EQ(FormulaAt(Read(user, 1)->structureLocator), "C2H6O");
 
     ASSERT_EQ(Send(EngineOp::DeleteSpectrum, user, edited), ok);
+    EXPECT_EQ(Send(EngineOp::AddSpectrum, user, edited, requestMode::replacing), engineResult::notFound);
     ASSERT_EQ(Send(EngineOp::AddSpectrum, user, edited), ok);
     EXPECT_EQ(edited->Id(), 2);
 }
@@ -206,8 +206,7 @@ TEST_F(LibraryHandlers, EvaluationsAccumulate) {
         old.SetSecondTexts(earlier.empty() ? "" : earlier[0] + '\0', static_cast<int>(earlier.size()));
         auto copy = Read(evaluation, 1);
         copy.SetSecondTexts(line + '\0', 1);
-        ASSERT_EQ(Send(EngineOp::DeleteSpectrum, evaluation, old, requestMode::partOfReplacement), ok);
-        ASSERT_EQ(Send(EngineOp::AddSpectrum, evaluation, copy, requestMode::partOfReplacement), ok);
+        ASSERT_EQ(Send(EngineOp::AddSpectrum, evaluation, copy, requestMode::replacing), ok);
         EngineRequest request{};
         request.spectrum = copy.Get();
         request.secondSpectrum = old.Get();

@@ -11,8 +11,13 @@ namespace zarnms {
 
 namespace {
 
-std::int32_t ModeOf(LibraryChange change) {
-    return change == LibraryChange::Replacing ? requestMode::partOfReplacement : 0;
+const LibraryEntry* LibraryOf(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    const bool isInLibrary = locator.recordNumber > 0 && engine.libraries.Contains(locator.libraryIndex);
+    return isInLibrary ? &engine.libraries[locator.libraryIndex] : nullptr;
+}
+
+bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
+    return library != nullptr && library->kind == LibraryKind::User && library->Has(flag);
 }
 
 /// Makes the folder and an empty library in it, or leaves nothing behind.
@@ -28,13 +33,14 @@ bool CreateLibraryFolder(const fs::path& folder) {
 }
 
 bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBuffer& buffer,
-               const QString& libraryName, LibraryChange change) {
+               const QString& libraryName, std::int32_t mode = 0) {
     std::optional<SpectrumLocator> locator;
-    if (const int index = engine.libraries.FindByName(libraryName); index >= 0) {
+    const int index = engine.libraries.FindByName(libraryName);
+    if (index >= 0 && engine.libraries[index].Has(LibraryFlag::Writable)) {
         Request request;
         request.Select(engine.libraries, index);
         request.spectrum = buffer.Get();
-        request.mode = ModeOf(change);
+        request.mode = mode;
         request.SetUnspecifiedRi(engine.settings.unspecifiedRi);
         if (request.Succeeds(EngineOp::AddSpectrum))
             locator = FindSpectrumById(engine, libraryName, buffer->Id());
@@ -45,19 +51,32 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
         return false;
     }
     spectrum = *stored;
+    if (engine.listener != nullptr && mode == requestMode::replacing)
+        engine.listener->OnSpectrumRemoved(*locator);
     if (engine.listener != nullptr)
         engine.listener->OnSpectrumAdded(*locator);
     return true;
 }
 
-bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
-    if (locator.recordNumber < 1 || !engine.libraries.Contains(locator.libraryIndex))
-        return false;
-    const LibraryEntry& library = engine.libraries[locator.libraryIndex];
-    return library.kind == LibraryKind::User && library.Has(LibraryFlag::Evaluation);
+}  // namespace
+
+bool IsInReferenceLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    const LibraryEntry* library = LibraryOf(engine, locator);
+    return library != nullptr && (library->kind == LibraryKind::Main || library->kind == LibraryKind::Replicates);
 }
 
-}  // namespace
+bool IsInWritableLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    return IsUserLibraryWith(LibraryOf(engine, locator), LibraryFlag::Writable);
+}
+
+bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    return IsUserLibraryWith(LibraryOf(engine, locator), LibraryFlag::Evaluation);
+}
+
+bool IsEvaluationLibrary(const CSearchEngine& engine, const QString& libraryName) {
+    const int index = engine.libraries.FindByName(libraryName);
+    return index >= 0 && IsUserLibraryWith(&engine.libraries[index], LibraryFlag::Evaluation);
+}
 
 LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryIndex) {
     if (!engine.libraries.Contains(libraryIndex))
@@ -114,19 +133,25 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
     return engine.OpenLibraries();
 }
 
-bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName, bool withTexts,
-                          LibraryChange change) {
-    return AddBuffer(engine, spectrum, MakeBufferForKeeping(spectrum, withTexts), libraryName, change);
+bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName, bool withTexts) {
+    return AddBuffer(engine, spectrum, MakeBufferForKeeping(spectrum, withTexts), libraryName);
 }
 
 bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
-                               const QString& line, LibraryChange change) {
+                               const QString& line) {
     OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
     SetSecondTexts(buffer, {line});
-    return AddBuffer(engine, spectrum, buffer, libraryName, change);
+    return AddBuffer(engine, spectrum, buffer, libraryName);
 }
 
-bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum, LibraryChange change) {
+bool OverwriteLibrarySpectrum(CSearchEngine& engine, CSpectrum& spectrum, const QString& line) {
+    OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
+    SetSecondTexts(buffer, {line});
+    return AddBuffer(engine, spectrum, buffer, engine.libraries.GetSourceName(spectrum->locator),
+                     requestMode::replacing);
+}
+
+bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum) {
     const SpectrumLocator locator = spectrum->locator;
     if (locator.IsHeld())
         return true;
@@ -135,8 +160,7 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum,
     if (engine.libraries.Contains(locator.libraryIndex))
         request.Select(engine.libraries, locator.libraryIndex);
     request.spectrum = buffer.Get();
-    request.mode = ModeOf(change);
-    if (!request.Succeeds(EngineOp::DeleteSpectrum)) {
+    if (!IsInWritableLibrary(engine, locator) || !request.Succeeds(EngineOp::DeleteSpectrum)) {
         ShowMessageById(Message::CannotDeleteSpectrum, engine.libraries.GetSourceName(locator));
         return false;
     }

@@ -17,6 +17,12 @@ struct LibraryStatistics {
     int lastId = 0;
 };
 
+/// The main library or a replicates library.
+bool IsInReferenceLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
+bool IsInWritableLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
+bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
+bool IsEvaluationLibrary(const CSearchEngine& engine, const QString& libraryName);
+
 /// All 0 for a library that cannot be read.
 LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryIndex);
 
@@ -30,20 +36,20 @@ bool CreateLibrary(CSearchEngine& engine, const QString& name);
 /// renumbers the locators that it holds. True also when there is no such library.
 bool DeleteLibrary(CSearchEngine& engine, const QString& name);
 
-/// `Replacing` marks both halves of the deletion and addition that replace a spectrum.
-enum class LibraryChange { Single, Replacing };
-
-/// On success the spectrum is the library's, read back.
-bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName, bool withTexts = true,
-                          LibraryChange change = LibraryChange::Single);
+/// On success the spectrum is the library's, read back. Only a writable library takes it.
+bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
+                          bool withTexts = true);
 
 /// With its texts, and with a line for its status log.
 bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
-                               const QString& line, LibraryChange change = LibraryChange::Single);
+                               const QString& line);
+
+/// Stores an edited spectrum under its own locator, with a line for its status log if there is one. The old spectrum
+/// stays whole unless the new one is stored, even when the program is killed.
+bool OverwriteLibrarySpectrum(CSearchEngine& engine, CSpectrum& spectrum, const QString& line = {});
 
 /// True at once for a spectrum that the program holds.
-bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum,
-                               LibraryChange change = LibraryChange::Single);
+bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum);
 
 /// Tells the user how many spectra were added and how many the library now has.
 void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added);

@@ -42,6 +42,11 @@ bool CheckSpectrum(CSpectrum& spectrum, bool hasPrecursor, bool secondCheck) {
     return passed;
 }
 
+QStringList PartsTooLong(const CSpectrum& spectrum) {
+    const OwnedSpectrumBuffer buffer;
+    return ToEngineBuffer(*spectrum, *buffer);
+}
+
 bool ConvertSpectrum(CSpectrum& spectrum) {
     const OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
     Request request;

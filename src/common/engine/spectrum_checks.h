@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 // What the engine checks for the editors.
 namespace zarnms {
@@ -10,6 +10,9 @@ class CSpectrum;
 /// Rebuilds the spectrum as the engine would store it; without a precursor it loses its accurate peaks. False, with
 /// the spectrum unchanged, when the engine refuses it; also false, but rebuilt, when only the second check fails.
 bool CheckSpectrum(CSpectrum& spectrum, bool hasPrecursor, bool secondCheck);
+
+/// The names of the parts that the engine has no room for, such as "formula".
+QStringList PartsTooLong(const CSpectrum& spectrum);
 
 /// Derives the integer peaks and the packed masses from the accurate peaks and the fields.
 bool ConvertSpectrum(CSpectrum& spectrum);

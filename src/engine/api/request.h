@@ -37,8 +37,8 @@ inline constexpr int importInSourceAccuracyShift = 16;
 inline constexpr std::int32_t importSynonyms = 1 << 24;
 inline constexpr std::int32_t importAccurateMs1Mode1 = 1 << 25;
 inline constexpr std::int32_t importAccurateMs1Mode2 = 1 << 26;
-// AddSpectrum, DeleteSpectrum
-inline constexpr std::int32_t partOfReplacement = 1;
+// AddSpectrum: in the place of the spectrum that the buffer's locator names
+inline constexpr std::int32_t replacing = 1;
 // CheckSpectrum, CheckSpectrumExtra
 inline constexpr std::int32_t hasPrecursor = 1;
 // RetrieveHits: score the same hits again, in their order, with another glycan score kind

@@ -270,7 +270,8 @@ void Library::SetEvaluations(int number, std::span<const std::string> lines) {
 }
 
 void Library::InTransaction(const std::function<void()>& changes) {
-    if (!writable)
+    // An open store would go on taking changes after its folder has been locked or removed.
+    if (!writable || !IsWritableFolder(folder))
         throw Error("library {} is read-only", Name());
     try {
         store->InTransaction(changes);

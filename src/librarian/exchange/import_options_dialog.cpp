@@ -1,6 +1,7 @@
 #include "librarian/exchange/import_options_dialog.h"
 
 #include "common/options/program_options.h"
+#include "librarian/libraries/library_dialogs.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 
@@ -44,12 +45,8 @@ private:
     }
 
     QGroupBox* TextsGroup() {
-        using enum UnspecifiedRi;
         QCheckBox* synonyms = fields.CheckBox("Include &Synonyms", edited.synonyms);
-        riType = fields.DropDown(edited.riType, {{StandardNonPolar, "Standard non-polar"},
-                                                            {SemiStandardNonPolar, "Semi-standard non-polar"},
-                                                            {Polar, "Polar"},
-                                                            {Unspecified, "Unspecified"}});
+        riType = RiTypeBox(fields, edited.riType);
         return Group("Compound information", Form({{{}, synonyms}, {"&RI type if unspecified", riType}}));
     }
 
@@ -61,11 +58,10 @@ private:
     }
 
     QGroupBox* AccuracyGroup() {
-        return Group("Decimal places",
-                     Form({{"Pre&cursor ion m/z", Decimals(edited.precursorAccuracy, mostDecimals)},
-                           {"Product io&n m/z ", Decimals(edited.peakAccuracy, mostDecimals)},
-                           {"HiRes No Precursor ion m/&z",
-                            Decimals(edited.insourcePeakAccuracy, mostDecimalsWithoutPrecursor)}}));
+        return Group("Decimal places", Form({{"Pre&cursor ion m/z", Decimals(edited.precursorAccuracy, mostDecimals)},
+                                             {"Product io&n m/z ", Decimals(edited.peakAccuracy, mostDecimals)},
+                                             {"HiRes No Precursor ion m/&z",
+                                              Decimals(edited.insourcePeakAccuracy, mostDecimalsWithoutPrecursor)}}));
     }
 
     QGroupBox* ThresholdGroup() {

@@ -7,14 +7,19 @@
 // library_commands.h. Rows are those of the Spec List, ascending. After a failure or Cancel, what was done stays done.
 namespace zarnms {
 
+class CSearchEngine;
 class Workbench;
+struct SpectrumLocator;
+
+/// Whether the spectrum is in a library from which the user may delete: a writable one that keeps no evaluations.
+bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum);
 
 void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target);
 
-/// A spectrum leaves its library only once the target has it. Spectra of the reference libraries are only copied.
+/// A spectrum leaves its library only once the target has it. Spectra of read-only libraries are only copied.
 void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target);
 
-/// Passes over spectra of the main, replicates and evaluation libraries. Those that the program holds leave the list.
+/// Passes over spectra that are not deletable. Those that the program holds leave the list.
 void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows);
 
 /// Deletes the library and every reference to it. An unknown name does nothing.

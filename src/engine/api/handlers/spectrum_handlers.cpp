@@ -14,14 +14,6 @@ namespace {
 using formats::ColumnType;
 using formats::Spectrum;
 
-/// The program replaces a spectrum by deleting it and adding another. Between the two, the engine keeps the old one:
-/// the new one takes over its number and history, and if it cannot be added the old one is put back.
-struct Replacement {
-    std::int64_t library = 0;
-    std::optional<Spectrum> old;
-    std::vector<std::string> evaluations;
-};
-
 Spectrum ReadAt(const EngineState& state, const EngineHitEntry& locator) {
     if (auto spectrum = state.LibraryAt(locator.library).Read(locator.number))
         return std::move(*spectrum);
@@ -144,28 +136,26 @@ Spectrum ReadWithMolecule(const EngineState& state, const EngineHitEntry& locato
     return spectrum;
 }
 
+/// A replacement takes over the number and the history of the spectrum that its locator names. That is one
+/// transaction, so whatever happens the library has either the old spectrum or the new.
 Result AddSpectrum(EngineState& state, EngineRequest& request) {
     const auto [index, library] = SingleLibrary(state, request);
     EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
-    Replacement replaced = std::exchange(state.Part<Replacement>(), {});
-    if (request.mode != requestMode::partOfReplacement || replaced.library != library->Identity())
-        replaced = {};
-    const int oldNumber = replaced.old ? replaced.old->idNumber : 0;
-    try {
-        Spectrum spectrum = ReadSpectrumBuffer(buffer);
-        SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits));
-        spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
-        // An edited spectrum that comes without a structure has had it taken away.
-        if (!spectrum.molecule && !replaced.old)
-            spectrum.molecule = MoleculeOfSmiles(spectrum.Smiles());
-        const int number =
-            Store(Writable(*library), oldNumber, std::move(spectrum), replaced.evaluations, EvaluationIn(buffer));
-        SetLocators(state, {index, number}, buffer);
-    } catch (const Error&) {
-        if (replaced.old)
-            Store(*library, oldNumber, *replaced.old, replaced.evaluations);
-        throw;
-    }
+    const bool replacing = request.mode == requestMode::replacing;
+    if (replacing && (buffer.locator.library != index || !library->Read(buffer.locator.number)))
+        return Result::NotFound;
+
+    Spectrum spectrum = ReadSpectrumBuffer(buffer);
+    SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits));
+    spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
+    // An edited spectrum that comes without a structure has had it taken away.
+    if (!spectrum.molecule && !replacing)
+        spectrum.molecule = MoleculeOfSmiles(spectrum.Smiles());
+    const int oldNumber = replacing ? buffer.locator.number.Get() : 0;
+    auto history = replacing ? library->Evaluations(oldNumber) : std::vector<std::string>();
+    const int number =
+        Store(Writable(*library), oldNumber, std::move(spectrum), std::move(history), EvaluationIn(buffer));
+    SetLocators(state, {index, number}, buffer);
     return Result::Ok;
 }
 
@@ -174,11 +164,7 @@ Result DeleteSpectrum(EngineState& state, EngineRequest& request) {
     const EngineHitEntry locator = Required(request.spectrum.Get()).locator;
     if (locator.library != index)
         return Result::BadRequest;
-    Replacement replaced;
-    if (request.mode == requestMode::partOfReplacement)
-        replaced = {library->Identity(), ReadWithMolecule(state, locator), library->Evaluations(locator.number)};
     Writable(*library).Delete(locator.number);
-    state.Part<Replacement>() = std::move(replaced);
     return Result::Ok;
 }
 

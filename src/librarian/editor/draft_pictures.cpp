@@ -1,0 +1,59 @@
+#include "librarian/editor/draft_pictures.h"
+
+#include "drawing/plot/spectrum_drawing.h"
+#include "librarian/editor/model/spectrum_draft.h"
+
+#include <QFrame>
+#include <functional>
+
+namespace zarnms {
+namespace {
+
+class Picture : public QFrame {
+public:
+    using Drawing = std::function<void(QPainter&, const QRect&)>;
+
+    explicit Picture(Drawing draw) : draw(std::move(draw)) {
+        setFrameShape(StyledPanel);
+        setMinimumSize(200, 130);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        draw(painter, contentsRect());
+    }
+
+private:
+    Drawing draw;
+};
+
+}  // namespace
+
+QWidget* StructurePicture(const SpectrumDraft& draft) {
+    return new Picture([&draft](QPainter& painter, const QRect& rect) {
+        DrawStructureInControl(painter, rect, draft.record.molecule, draft.record.formula, true);
+    });
+}
+
+QWidget* SpectrumPicture(const SpectrumDraft& draft, const DizuOptions& dizu) {
+    return new Picture([&draft, &dizu](QPainter& painter, const QRect& rect) {
+        if (!draft.record.HasPeaks())
+            return painter.drawText(rect, Qt::AlignCenter, "Type an m/z and an abundance, then press Enter.");
+        const auto spectrum = draft.Converted();
+        if (!spectrum)
+            return;
+        constexpr int margin = 6;
+        const CSpectPlotViewProp settings;
+        PlotStyle style = MakePlotStyle(settings, dizu, ColorMode::Color);
+        style.showStructure = false;
+        painter.fillRect(rect, style.background);
+        painter.setFont(SansFont(8));
+        DrawSpectrum(painter, rect.adjusted(margin, margin, -margin, -margin), *spectrum, GetPlotRange(*spectrum),
+                     style);
+    });
+}
+
+}  // namespace zarnms

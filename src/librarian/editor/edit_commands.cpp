@@ -1,0 +1,99 @@
+#include "librarian/editor/edit_commands.h"
+
+#include "common/engine/library_maintenance.h"
+#include "common/engine/spectrum_access.h"
+#include "common/engine/spectrum_texts.h"
+#include "librarian/editor/evaluation.h"
+#include "librarian/editor/spectrum_edit_dialog.h"
+#include "librarian/libraries/library_changes.h"
+#include "librarian/libraries/library_dialogs.h"
+#include "platform/messages.h"
+
+namespace zarnms {
+namespace {
+
+std::optional<CSpectrum> ReadRow(Workbench& workbench, int row) {
+    if (row < 0 || row >= workbench.specList->GetCount())
+        return std::nullopt;
+    return ReadSpectrum(workbench.Engine(), workbench.specList->GetAt(row).locator, {.forStoring = true});
+}
+
+/// On success the spectrum is the library's.
+bool StoreInChosenLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spectrum) {
+    CSearchEngine& engine = workbench.Engine();
+    const auto library = PickTargetLibrary(editor, engine, TargetPurpose::Save);
+    if (!library)
+        return false;
+    if (!IsEvaluationLibrary(engine, *library))
+        return AddSpectrumToLibrary(engine, spectrum, *library);
+    if (spectrum->locator.recordNumber > 0 && spectrum->locator.libraryIndex == engine.libraries.FindByName(*library)) {
+        ShowMessage("Spectrum alredy in the library. Use Replace");
+        return false;
+    }
+    const auto evaluation =
+        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.evaluator, "New spectrum");
+    return evaluation && AddNamedSpectrumToLibrary(engine, spectrum, *library, *evaluation);
+}
+
+bool StoreInOwnLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spectrum) {
+    CSearchEngine& engine = workbench.Engine();
+    if (!IsInEvaluationLibrary(engine, spectrum->locator))
+        return OverwriteLibrarySpectrum(engine, spectrum);
+    const auto evaluation = RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.evaluator);
+    return evaluation && OverwriteLibrarySpectrum(engine, spectrum, *evaluation);
+}
+
+bool StoreEdited(Workbench& workbench, QWidget* editor, EditAction action, CSpectrum spectrum) {
+    LibraryChanges changes(workbench);
+    const SpectrumLocator old = spectrum->locator;
+    if (action == EditAction::AddToLibrary) {
+        if (!StoreInChosenLibrary(workbench, editor, spectrum))
+            return false;
+    } else if (action == EditAction::Replace && !old.IsHeld()) {
+        if (!StoreInOwnLibrary(workbench, editor, spectrum))
+            return false;
+    } else {
+        workbench.Engine().heldSpectra.Add(spectrum, HeldSource::Edited);
+        if (action == EditAction::Replace)
+            changes.OnSpectrumRemoved(old);
+    }
+    changes.Announce();
+
+    if (const auto row = workbench.specList->Find(old); row && action == EditAction::Replace)
+        workbench.specList.Replace(*row, spectrum);
+    else
+        workbench.specList.AddToFront({&spectrum, 1});
+    return true;
+}
+
+}  // namespace
+
+void EditSpectrum(Workbench& workbench, int row) {
+    const auto spectrum = row == newSpectrumRow ? CSpectrum() : ReadRow(workbench, row);
+    if (!spectrum)
+        return;
+    const Workbench::Busy busy(workbench);
+    CDlgSpectEdit(workbench, *spectrum, std::bind_front(StoreEdited, std::ref(workbench))).Run();
+}
+
+bool ReplaceSpectrum(Workbench& workbench, int row) {
+    const CSearchEngine& engine = workbench.Engine();
+    const auto spectrum = ReadRow(workbench, row);
+    if (!spectrum || !IsInEvaluationLibrary(engine, (*spectrum)->locator))
+        return false;
+    const SpectrumLocator locator = (*spectrum)->locator;
+    LibraryChanges changes(workbench);
+    const auto evaluation = GetEvaluationComment(workbench, *spectrum);
+    if (!evaluation)
+        return false;
+    if (!IsInWritableLibrary(engine, locator) || !ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
+        ShowMessageById(Message::CannotAddSpectrum, engine.libraries.GetSourceName(locator));
+        return false;
+    }
+    changes.OnSpectrumRemoved(locator);
+    changes.Announce();
+    workbench.specList.Replace(row, *spectrum);
+    return true;
+}
+
+}  // namespace zarnms

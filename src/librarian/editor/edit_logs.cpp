@@ -1,0 +1,108 @@
+#include "librarian/editor/edit_logs.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "common/engine/search_engine.h"
+#include "librarian/editor/editor_fields.h"
+#include "librarian/editor/evaluation.h"
+#include "platform/messages.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/workbench.h"
+
+#include <QLabel>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* helpTopic = "evaluation";
+constexpr int textWidth = 320;
+
+bool CanBeLogged(const CSpectrum* spectrum) {
+    return spectrum && !(*spectrum)->IsEmpty() && static_cast<std::int32_t>((*spectrum)->registryNumber) > 0;
+}
+
+QLayout* Heading(const CSpectrum& spectrum) {
+    return Column({Sprintf("ZARNNO %d", spectrum->registryNumber), Note(spectrum.DisplayName())});
+}
+
+void AppendToLog(Workbench& workbench, const QString& fileName, const CSpectrum& spectrum, QStringList fields) {
+    fields.prepend(QString::number(spectrum->registryNumber));
+    try {
+        AppendToFile(ToPath(workbench.Engine().WorkFolder() + fileName), ToCp1252(fields.join('\t')) + "\r\n");
+    } catch (const Error& error) {
+        ShowError(FromUtf8(error.what()));
+    }
+}
+
+class DlgBestRep : public Dialog {
+public:
+    DlgBestRep(QWidget* parent, const CSpectrum& spectrum, QString knownEvaluator)
+        : Dialog(parent, "SpecEdits", zarnms::helpTopic), evaluator(std::move(knownEvaluator)) {
+        QLineEdit* name = RequiredText(fields, evaluator, "Enter your name");
+        dataClass->addItems({"BestReplicate", rejection, "CASrn", "AddSynonym", "RemoveSynonym", "MainName",
+                             "Label as Salt", "Delete all peaks above m/z"});
+        reason->addItems(
+            {"Structure Uncertain", "Too Few Peaks", "Contaminant Peaks", "Excess Replicate", otherReason});
+        textEdit = RequiredText(fields, freeText, "Enter a string");
+        textEdit->setMinimumWidth(textWidth);
+        form = Form({{"&Evaluator", name}, {"&Data Class", dataClass}, {"&Reason", reason}, {"&Text", textEdit}});
+        SetContent(Column({Heading(spectrum), form, Stretch()}));
+        for (QComboBox* box : {dataClass, reason})
+            connect(box, &QComboBox::currentIndexChanged, this, [this] { ShowFields(); });
+        ShowFields();
+    }
+
+    QString DataClass() const { return dataClass->currentText(); }
+    QString Text() const { return NeedsText() ? freeText : reason->currentText(); }
+
+    QString evaluator;
+
+private:
+    static constexpr const char* rejection = "RejectSpectrum";
+    static constexpr const char* otherReason = "Other";
+
+    bool NeedsText() const { return DataClass() != rejection || reason->currentText() == otherReason; }
+
+    void ShowFields() {
+        form->setRowVisible(reason, DataClass() == rejection);
+        form->setRowVisible(textEdit, NeedsText());
+    }
+
+    QString freeText;
+    QComboBox* dataClass = new QComboBox;
+    QComboBox* reason = new QComboBox;
+    QLineEdit* textEdit;
+    QFormLayout* form;
+};
+
+}  // namespace
+
+void LogSpectrumComment(Workbench& workbench, const CSpectrum* spectrum) {
+    if (!CanBeLogged(spectrum))
+        return;
+    const CSpectrum subject = *spectrum;
+    QString comment;
+    Dialog dialog(workbench.MainWindow(), "Save comment", helpTopic);
+    QLineEdit* edit = RequiredText(dialog.fields, comment, "Enter a string");
+    edit->setMinimumWidth(textWidth);
+    dialog.SetContent(Column({Heading(subject), Form({{"&Comment", edit}})}));
+    if (dialog.Run())
+        AppendToLog(workbench, "specedit.txt", subject, {comment});
+}
+
+void LogSpectrumEdit(Workbench& workbench, const CSpectrum* spectrum) {
+    if (!CanBeLogged(spectrum))
+        return;
+    const CSpectrum subject = *spectrum;
+    DlgBestRep dialog(workbench.MainWindow(), subject, workbench.evaluator);
+    if (!dialog.Run())
+        return;
+    workbench.evaluator = dialog.evaluator;
+    // The name must not lead out of the work folder.
+    const QString owner = QString(dialog.evaluator).replace('/', '_').replace('\\', '_');
+    AppendToLog(workbench, "SpectrumEdits_" + owner + ".txt", subject,
+                {EvaluationTimeStamp(), dialog.DataClass(), dialog.Text()});
+}
+
+}  // namespace zarnms

@@ -1,0 +1,63 @@
+#include "librarian/editor/evaluation.h"
+
+#include "common/engine/spectrum_texts.h"
+#include "librarian/editor/editor_fields.h"
+#include "platform/messages.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/workbench.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* statusWords[] = {"Hold", "Reject", "Accept"};
+constexpr int noStatus = -1;
+
+class CDlgEvalInfo : public Dialog {
+public:
+    CDlgEvalInfo(QWidget* parent, const QStringList& earlierLines, QString knownEvaluator, QString initialReason)
+        : Dialog(parent, "Evaluation", "evaluation"),
+          evaluator(std::move(knownEvaluator)),
+          reason(std::move(initialReason)) {
+        QLineEdit* name = RequiredText(fields, evaluator, "Enter your name");
+        const auto verdicts = fields.RadioButtons(status, {{0, "H&old"}, {1, "Re&ject"}, {2, "&Accept"}});
+        fields.Check(verdicts[0], [this] {
+            if (status == noStatus)
+                ShowMessage("Select Status");
+            return status != noStatus;
+        });
+        QLineEdit* why = RequiredText(fields, reason, "No Reason entered");
+        SetContent(Column({Form({{"&Evaluator", name},
+                                 {"Status", Row({verdicts[0], verdicts[1], verdicts[2], Stretch()})},
+                                 {"&Reason", why}}),
+                           Group("Previous evaluations", Column({EvaluationList(earlierLines)}))}));
+    }
+
+    int status = noStatus;
+    QString evaluator;
+    QString reason;
+};
+
+}  // namespace
+
+QString EvaluationTimeStamp() {
+    return QDateTime::currentDateTime().toString("yyyy-MM-dd-HH:mm:ss");
+}
+
+std::optional<QString> RunEvaluationDialog(QWidget* parent, const QStringList& earlierLines, QString& evaluator,
+                                           const QString& initialReason) {
+    CDlgEvalInfo dialog(parent, earlierLines, evaluator, initialReason);
+    if (!dialog.Run())
+        return std::nullopt;
+    evaluator = dialog.evaluator;
+    return QStringList{statusWords[dialog.status], EvaluationTimeStamp(), evaluator, dialog.reason}.join('\t');
+}
+
+std::optional<QString> GetEvaluationComment(Workbench& workbench, const CSpectrum& spectrum) {
+    return RunEvaluationDialog(workbench.MainWindow(), ReadSpectrumComment(spectrum->locator), workbench.evaluator);
+}
+
+}  // namespace zarnms

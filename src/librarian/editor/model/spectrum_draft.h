@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/spectrum/spectrum.h"
+
+#include <optional>
+#include <vector>
+
+namespace zarnms {
+
+/// A spectrum while it is being edited. Its peaks are rows of texts, in ascending m/z, kept as they were typed.
+class SpectrumDraft {
+public:
+    explicit SpectrumDraft(const CSpectrum& spectrum);
+
+    int HighestMz() const;
+
+    /// A peak at an m/z that is there gives that row its abundance and annotation. Returns the row.
+    int PutPeak(const AnnotatedPeak& peak);
+    void RemovePeaks(std::vector<int> rows);
+
+    void SetFormula(const QString& formula);
+    void SetStructure(const SpectrumLocator& locator, const CMolecule& molecule);
+    void SetTaggedFields(const QStringList& fields);
+
+    /// The values of `riField` in one line.
+    QString RetentionIndexText() const;
+
+    /// Whether there are decimals, annotations or a precursor that only a high-resolution spectrum keeps.
+    bool NeedsHighResolution() const;
+
+    /// The names of the parts for which a library has no room.
+    QStringList PartsTooLong() const;
+
+    /// The spectrum as it would be stored. Nothing, and no message, when the engine does not take it whole.
+    std::optional<CSpectrum> Converted() const;
+
+    /// Its `annotatedPeaks` are the rows. It has no integer peaks, and its tagged fields lack `riField`.
+    CSpectrumData record;
+    /// The whole tagged line, or empty.
+    QString riField;
+    bool hiResolution;
+
+private:
+    CSpectrum Assembled() const;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,125 @@
+#include "librarian/editor/peak_list_editor.h"
+
+#include "base/numbers.h"
+#include "common/text/names.h"
+#include "librarian/editor/editor_fields.h"
+#include "librarian/editor/model/spectrum_draft.h"
+#include "platform/messages.h"
+#include "shell/dialogs/edit_cr.h"
+#include "shell/dialogs/fields.h"
+#include "shell/dialogs/layout.h"
+#include "shell/dialogs/list_controls.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace zarnms {
+namespace {
+
+double NumberIn(const QLineEdit* edit) {
+    return ParseNumber<double>(edit->text().toStdString()).value_or(0);
+}
+
+}  // namespace
+
+PeakListEditor::PeakListEditor(SpectrumDraft& draft)
+    : draft(draft),
+      mz(new CEditCR),
+      abundance(new CEditCR),
+      annotation(new CEditCR),
+      list(ColumnList({"m/z", "Abund.", "Annotation"}, ColumnWidths::Equal)),
+      count(new QLabel),
+      roundingNote(Note("Without HiRes Spectrum, decimals, annotations and the precursor are not kept.")) {
+    QPushButton* accept = Button("A&ccept", [this] { AcceptPeak(); });
+    accept->setToolTip("Put the typed peak into the list (Enter in the abundance field)");
+    QPushButton* remove = Button("&Delete", [this] { DeleteSelected(); });
+    remove->setToolTip("Remove the selected peaks");
+    list->setToolTip("Double-click a peak to change it");
+    auto* hiResolution = new QCheckBox("HiRes &Spectrum");
+    hiResolution->setToolTip("Keep accurate m/z, annotations and the precursor");
+    hiResolution->setChecked(draft.hiResolution);
+
+    setLayout(Column({Row({Column({"m/&z", mz}), Column({"A&bund.", abundance}), Column({"Annotation", annotation})}),
+                      Row({accept, remove, Stretch(), hiResolution}), list, roundingNote,
+                      Row({"Peaks Count", count, Stretch()})}));
+    layout()->setContentsMargins({});
+
+    connect(mz, &QLineEdit::returnPressed, abundance, qOverload<>(&QWidget::setFocus));
+    connect(abundance, &QLineEdit::returnPressed, this, &PeakListEditor::AcceptPeak);
+    connect(list, &QTreeWidget::itemDoubleClicked, this, &PeakListEditor::TakeCurrentRow);
+    new QShortcut(QKeySequence::Delete, list, this, &PeakListEditor::DeleteSelected, Qt::WidgetShortcut);
+    connect(hiResolution, &QCheckBox::toggled, this, [this](bool on) {
+        this->draft.hiResolution = on;
+        emit Changed();
+    });
+    FillList();
+}
+
+bool PeakListEditor::AcceptTypedPeak() {
+    return (mz->text().trimmed().isEmpty() && abundance->text().trimmed().isEmpty()) || AcceptPeak();
+}
+
+void PeakListEditor::FocusMz() {
+    mz->setFocus();
+}
+
+void PeakListEditor::ShowState() {
+    count->setNum(list->topLevelItemCount());
+    roundingNote->setVisible(!draft.hiResolution && draft.NeedsHighResolution());
+}
+
+bool PeakListEditor::AcceptPeak() {
+    if (NumberIn(mz) < 1 || NumberIn(mz) > draft.HighestMz()) {
+        ShowMessageById(Message::MzOutOfRange, 1, draft.HighestMz());
+        mz->clear();
+        return Refuse(mz);
+    }
+    if (NumberIn(abundance) <= 0) {
+        ShowMessageById(Message::AbundanceMustBePositive);
+        abundance->clear();
+        return Refuse(abundance);
+    }
+    const auto note = StoredText(annotation->text());
+    if (!note)
+        return Refuse(annotation);
+
+    const int row = draft.PutPeak({mz->text().trimmed(), abundance->text().trimmed(), *note});
+    FillList();
+    list->setCurrentItem(list->topLevelItem(row));
+    for (QLineEdit* edit : {mz, abundance, annotation})
+        edit->clear();
+    FocusMz();
+    emit Changed();
+    return true;
+}
+
+void PeakListEditor::DeleteSelected() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    if (rows.empty())
+        return;
+    draft.RemovePeaks(rows);
+    DeleteSelectedListItems(*list);
+    emit Changed();
+}
+
+void PeakListEditor::TakeCurrentRow() {
+    const QTreeWidgetItem* row = list->currentItem();
+    if (!row)
+        return;
+    int column = 0;
+    for (QLineEdit* edit : {mz, abundance, annotation})
+        edit->setText(row->text(column++));
+}
+
+void PeakListEditor::FillList() {
+    QList<QTreeWidgetItem*> rows;
+    for (const AnnotatedPeak& peak : draft.record.GetTextPeaks())
+        rows += new QTreeWidgetItem({peak.mz, peak.intensity, DecodeGreekLetters(peak.annotation)});
+    list->clear();
+    list->addTopLevelItems(rows);
+}
+
+}  // namespace zarnms

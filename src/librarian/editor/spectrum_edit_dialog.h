@@ -1,0 +1,63 @@
+#pragma once
+
+#include "librarian/editor/model/spectrum_draft.h"
+#include "shell/dialogs/dialog.h"
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace zarnms {
+
+class PeakListEditor;
+class Workbench;
+
+enum class EditAction { AddToLibrary, AddToList, Replace };
+
+/// The spectrum editor. It closes only once the spectrum has been stored, so that a failure loses nothing typed.
+class CDlgSpectEdit : public Dialog {
+public:
+    /// Carries an action out on the checked spectrum. False, after a message or Cancel, keeps the dialog open.
+    using Store = std::function<bool(QWidget* dialog, EditAction action, const CSpectrum& edited)>;
+
+    CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, Store store);
+
+private:
+    QLayout* CompoundForm();
+    QLayout* SourceRow();
+    void AddActionButtons();
+
+    QLineEdit* NameEdit();
+    QLineEdit* FormulaEdit();
+    QLineEdit* WeightEdit();
+    QLineEdit* CasEdit();
+    QPlainTextEdit* LinesEdit(const QStringList& stored, std::function<void(QStringList)> take);
+    bool TakeWeight();
+    bool TakeCasNumber();
+
+    void TakeFormulaFromStructure();
+    void OnChanged();
+    void ShowState();
+
+    /// Nothing after a message.
+    std::optional<CSpectrum> CheckedSpectrum(EditAction action);
+    void Finish(EditAction action);
+
+    Workbench& workbench;
+    Store store;
+    SpectrumDraft draft;
+    bool evaluationMode;
+    bool isModified = false;
+    QString checkedFormula;
+
+    QLineEdit* formula = nullptr;
+    QLineEdit* weight = nullptr;
+    QLineEdit* cas = nullptr;
+    QLabel* retentionIndexes = nullptr;
+    QPushButton* fromStructure = nullptr;
+    QPushButton* replace = nullptr;
+    PeakListEditor* peaks = nullptr;
+};
+
+}  // namespace zarnms

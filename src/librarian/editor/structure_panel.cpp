@@ -1,0 +1,130 @@
+#include "librarian/editor/structure_panel.h"
+
+#include "chem/cas_number.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/structure_files.h"
+#include "common/text/names.h"
+#include "engine/api/hit_entry.h"
+#include "librarian/editor/attach_structure_dialog.h"
+#include "librarian/editor/draft_pictures.h"
+#include "librarian/editor/model/spectrum_draft.h"
+#include "librarian/exchange/import.h"
+#include "platform/messages.h"
+#include "shell/dialogs/elided_label.h"
+#include "shell/dialogs/layout.h"
+#include "shell/structure_exchange.h"
+#include "shell/workbench.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* replacedQuestion =
+    "Although structure for CAS=%s is in the Main Library, it was replaced with user supplied structure. Use structure "
+    "from Main Library or attach another structure ?";
+constexpr const char* mainLibraryQuestion =
+    "Structure for CAS=%s is in the Main Library. Use this structure or attach another one ?";
+constexpr const char* attachedQuestion =
+    "User supplied structure has already been attached to this spectrum. Would you like to remove it or attach another "
+    "structure or keep currently attached structure ?";
+
+}  // namespace
+
+StructurePanel::StructurePanel(Workbench& workbench, SpectrumDraft& draft, std::function<QString()> casText)
+    : workbench(workbench), draft(draft), casText(std::move(casText)), origin(new ElidedLabel) {
+    QPushButton* get = Button("&Get Struct", [this] { GetStructure(); });
+    get->setToolTip("Take the structure from a library, or remove it");
+    QPushButton* molFile = Button("Get MolFile", [this] { GetMolFile(); });
+    molFile->setToolTip("Take the structure from a MOL or SD file");
+    fromClipboard = Button("From Clipboard", [this] { TakeFromClipboard(); });
+    toClipboard =
+        Button("To Clipboard", [&] { CopyStructureToClipboard(workbench.Engine(), CSpectrum(draft.record)); });
+    QPushButton* toEditor =
+        Button("Stucture Editor", [&] { OpenStructureInDefaultEditor(workbench.Engine(), CSpectrum(draft.record)); });
+
+    setLayout(Row({Column({StructurePicture(draft), origin}),
+                   Column({get, molFile, fromClipboard, toClipboard, toEditor, Stretch()})}));
+    layout()->setContentsMargins({});
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &StructurePanel::ShowState);
+    ShowState();
+}
+
+bool StructurePanel::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        ShowState();
+    return QWidget::event(event);
+}
+
+void StructurePanel::GetStructure() {
+    const CSearchEngine& engine = workbench.Engine();
+    const CSpectrumData compound{.casNumber = chem::Str2Cas(casText().toStdString()),
+                                 .registryNumber = draft.record.registryNumber};
+    const bool isInMainLibrary = HasStructureNumber(engine, compound.StructureNumber());
+    Choice choice = Choice::Second;
+    if (isInMainLibrary) {
+        choice = Ask3({}, Sprintf(HasUserStructure() ? replacedQuestion : mainLibraryQuestion, casText()), "&From Main",
+                      "&Another", "&Cancel");
+    } else if (HasUserStructure()) {
+        choice = Ask3({}, attachedQuestion, "&Remove", "&Another", "&Keep old");
+    }
+
+    if (choice == Choice::First) {
+        ChosenStructure structure;
+        if (isInMainLibrary)
+            structure.molecule = LoadMolecule(engine, compound.StructureNumber(), structure.locator);
+        Take(structure);
+    } else if (choice == Choice::Second) {
+        AttachFrom(ListStructureSources(engine, draft.record.locator, draft.record.structureLocator));
+    }
+}
+
+void StructurePanel::GetMolFile() {
+    AttachFrom({{{"<user file>", structureSource::userFile}}});
+}
+
+void StructurePanel::TakeFromClipboard() {
+    CSpectrum carrier(draft.record);
+    if (AttachClipboardStructure(workbench, carrier))
+        Take({carrier->structureLocator, carrier->molecule});
+}
+
+void StructurePanel::AttachFrom(const StructureSources& sources) {
+    const auto current =
+        HasUserStructure() ? ChosenStructure{draft.record.structureLocator, draft.record.molecule} : ChosenStructure{};
+    if (const auto chosen = RunAttachStructureDialog(window(), sources, current, workbench.options.structureImport))
+        Take(*chosen);
+}
+
+void StructurePanel::Take(const ChosenStructure& structure) {
+    draft.SetStructure(structure.locator, structure.molecule);
+    ShowState();
+    emit Changed();
+}
+
+bool StructurePanel::HasUserStructure() const {
+    return IsUserStructure(draft.record.structureLocator);
+}
+
+QString StructurePanel::OriginText() const {
+    const SpectrumLocator& structure = draft.record.structureLocator;
+    if (HasUserStructure())
+        return DecodeGreekLetters(GetStructureText(structure));
+    if (structure.recordNumber == 0 || structure.kind != storeCode::mainLibrary)
+        return "No structure";
+    const SpectrumLocator& spectrum = draft.record.locator;
+    const bool isOwn =
+        spectrum.recordNumber > 0 && spectrum.libraryIndex == workbench.Engine().libraries.FindMainLibrary();
+    return isOwn ? "MAINLIB" : "MAINLIB via CAS number";
+}
+
+void StructurePanel::ShowState() {
+    origin->SetFullText(OriginText());
+    fromClipboard->setEnabled(IsMDLClipboardAvailable());
+    toClipboard->setEnabled(draft.record.HasStructure());
+}
+
+}  // namespace zarnms

@@ -1,0 +1,53 @@
+#include "librarian/libraries/library_changes.h"
+
+#include "common/engine/library_maintenance.h"
+#include "shell/windows/document.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zarnms {
+
+LibraryChanges::LibraryChanges(Workbench& workbench)
+    : workbench(workbench), busy(workbench), usualListener(std::exchange(workbench.Engine().listener, this)) {}
+
+LibraryChanges::~LibraryChanges() {
+    workbench.Engine().listener = usualListener;
+}
+
+void LibraryChanges::OnLibraryAdded(const QString& name) {
+    if (usualListener)
+        usualListener->OnLibraryAdded(name);
+}
+
+void LibraryChanges::OnSpectrumAdded(const SpectrumLocator& locator) {
+    changed[locator.libraryIndex] = locator;
+}
+
+void LibraryChanges::OnSpectrumRemoved(const SpectrumLocator& locator) {
+    removed.push_back(locator);
+    if (!locator.IsHeld())
+        changed[locator.libraryIndex] = locator;
+}
+
+bool LibraryChanges::Delete(int row, const CSpectrum& spectrum) {
+    if (!DeleteSpectrumFromLibrary(workbench.Engine(), spectrum))
+        return false;
+    if (spectrum->locator.IsHeld())
+        OnSpectrumRemoved(spectrum->locator);
+    removedRows.push_back(row);
+    return true;
+}
+
+int LibraryChanges::Announce() {
+    const int dropped = workbench.RemoveReferences(removed);
+    std::ranges::sort(removedRows);
+    workbench.specList.RemoveFromSpecList(removedRows);
+    for (const auto& [library, spectrum] : changed) {
+        for (const auto& document : workbench.Documents())
+            document->OnLibraryContentChanged(spectrum);
+    }
+    return dropped + static_cast<int>(removedRows.size());
+}
+
+}  // namespace zarnms

@@ -1,0 +1,77 @@
+#include "librarian/libraries/library_commands.h"
+
+#include "common/engine/library_maintenance.h"
+#include "common/engine/search_engine.h"
+#include "librarian/libraries/library_dialogs.h"
+#include "librarian/libraries/library_operations.h"
+#include "platform/messages.h"
+#include "shell/workbench.h"
+
+#include <set>
+
+namespace zarnms {
+
+bool CanRemoveFromLibrary(Workbench& workbench, const SpectrumLocator& spectrum) {
+    return spectrum.IsHeld() || IsInWritableLibrary(workbench.Engine(), spectrum);
+}
+
+bool CanDeleteLibrary(Workbench& workbench) {
+    const auto& libraries = workbench.Engine().libraries.Entries();
+    return libraries.size() > 1 && std::ranges::count(libraries, LibraryKind::User, &LibraryEntry::kind) > 0;
+}
+
+void OnAddToLibrary(Workbench& workbench, std::span<const int> rows) {
+    if (rows.empty())
+        return;
+    const Workbench::Busy busy(workbench);
+    if (const auto target = PickTargetLibrary(workbench.MainWindow(), workbench.Engine(), TargetPurpose::Copy))
+        CopySpectraToLibrary(workbench, rows, *target);
+}
+
+void OnMoveToLibrary(Workbench& workbench, std::span<const int> rows) {
+    const Workbench::Busy busy(workbench);
+    if (rows.empty() || !AskYesNo("During the operation source spectra will be deleted. Proceed?"))
+        return;
+    if (const auto target = PickTargetLibrary(workbench.MainWindow(), workbench.Engine(), TargetPurpose::Move))
+        MoveSpectraToLibrary(workbench, rows, *target);
+}
+
+void OnDeleteFromLibrary(Workbench& workbench, std::span<const int> rows) {
+    const Workbench::Busy busy(workbench);
+    const CSearchEngine& engine = workbench.Engine();
+    std::set<int> libraries;
+    bool anyProtected = false;
+    for (const int row : rows) {
+        const SpectrumLocator& locator = workbench.specList->GetAt(row).locator;
+        if (IsDeletable(engine, locator))
+            libraries.insert(locator.libraryIndex);
+        else if (!locator.IsHeld())
+            anyProtected = true;
+    }
+    if (anyProtected)
+        ShowMessageById(Message::ProtectedSpectrumNotRemoved);
+    if (!libraries.empty()) {
+        const QString source = libraries.size() == 1 ? engine.libraries[*libraries.begin()].name : "multiple libraries";
+        if (!AskYesNo(Sprintf("You are about to delete the highlighted spectra from %s.", source)))
+            return;
+    }
+    DeleteSpectraFromLibrary(workbench, rows);
+}
+
+void OnCreateLibrary(Workbench& workbench) {
+    CSearchEngine& engine = workbench.Engine();
+    if (engine.libraries.Count() >= CLibraryList::maxCount)
+        return ShowMessageById(Message::TooManyLibraries);
+    if (const auto name = AskNewLibraryName(workbench.MainWindow(), engine))
+        CreateLibrary(engine, *name);
+}
+
+void OnDeleteLibrary(Workbench& workbench) {
+    if (!AskYesNo("Note that this process will allow you to permanently delete a library and all references to that "
+                  "library. Proceed?"))
+        return;
+    if (const auto name = PickLibraryToDelete(workbench.MainWindow(), workbench.Engine()))
+        RemoveLibrary(workbench, *name);
+}
+
+}  // namespace zarnms

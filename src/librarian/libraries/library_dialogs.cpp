@@ -1,0 +1,169 @@
+#include "librarian/libraries/library_dialogs.h"
+
+#include "common/engine/library_maintenance.h"
+#include "common/engine/search_engine.h"
+#include "platform/messages.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+
+namespace zarnms {
+namespace {
+
+/// A list of libraries, with the statistics of the current one.
+class LibraryListDialog : public Dialog {
+public:
+    /// Empty when no library is current.
+    QString Current() const { return list->currentItem() ? list->currentItem()->text() : QString(); }
+
+protected:
+    LibraryListDialog(QWidget* parent, const QString& title, const CSearchEngine& engine, const QStringList& names)
+        : Dialog(parent, title, "user-libraries"), engine(engine) {
+        constexpr int listWidth = 320;
+        list->setMinimumWidth(listWidth);
+        list->addItems(names);
+        connect(list, &QListWidget::currentRowChanged, this, [this] { ShowStatistics(); });
+        list->setCurrentRow(0);
+    }
+
+    QGroupBox* StatisticsGroup() const {
+        return Group("Library Statistics", Form({{"Spectra", count}, {"ID Range", idRange}}));
+    }
+
+    bool Exists(const QString& name) const { return engine.libraries.FindByName(name) >= 0; }
+
+    /// -1 when the list has no such name in any letter case.
+    int RowOf(const QString& name) const { return list->row(list->findItems(name, Qt::MatchFixedString).value(0)); }
+
+    const CSearchEngine& engine;
+    QListWidget* list = new QListWidget;
+
+private:
+    void ShowStatistics() {
+        const int index = engine.libraries.FindByName(Current());
+        const LibraryStatistics statistics = GetLibraryStatistics(engine, index);
+        count->setText(index < 0 ? QString() : QString::number(statistics.count));
+        idRange->setText(index < 0 ? QString() : Sprintf("%d - %d", statistics.firstId, statistics.lastId));
+    }
+
+    QLabel* count = new QLabel;
+    QLabel* idRange = new QLabel;
+};
+
+class CDlgPickTheLib : public LibraryListDialog {
+public:
+    CDlgPickTheLib(QWidget* parent, const CSearchEngine& engine)
+        : LibraryListDialog(parent, "Choose library to delete", engine,
+                            engine.libraries.GetNamesByKind({LibraryKind::User})) {
+        fields.Check(list, [this] { return !Current().isEmpty(); });
+        connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
+        SetContent(Column({Group("List of libraries", Column({list})), StatisticsGroup()}));
+    }
+};
+
+class CDlgPickTheLibWithCreate : public LibraryListDialog {
+public:
+    CDlgPickTheLibWithCreate(QWidget* parent, const QString& title, const CSearchEngine& engine,
+                             const QString& lastName)
+        : LibraryListDialog(parent, title, engine, engine.libraries.GetWritableNames()),
+          riType(engine.settings.unspecifiedRi) {
+        list->setCurrentRow(std::max(RowOf(lastName), 0));
+        name->setText(Current());
+        name->setPlaceholderText("Name of a new library");
+        name->setToolTip("Choose a library below, or type the name of a new one");
+        name->selectAll();
+        connect(name, &QLineEdit::textEdited, this, [this] { list->setCurrentRow(RowOf(Name())); });
+        connect(list, &QListWidget::itemSelectionChanged, this, [this] { TakeSelectedName(); });
+        connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
+        fields.Check(name, [this] { return !Name().isEmpty() && HasRoom(); });
+        SetContent(Column({Group("List of libraries", Column({Row({"&Name", name}), list})), StatisticsGroup(),
+                           Form({{"&RI type if unspecified", RiTypeBox(fields, riType)}})}));
+        name->setFocus();
+    }
+
+    QString Name() const { return name->text().trimmed(); }
+
+    UnspecifiedRi riType;
+
+private:
+    /// Follows the selection: the list makes its first row current merely by getting the focus.
+    void TakeSelectedName() {
+        const QListWidgetItem* selected = list->selectedItems().value(0);
+        if (selected && selected->text().compare(Name(), Qt::CaseInsensitive) != 0)
+            name->setText(selected->text());
+    }
+
+    bool HasRoom() const {
+        if (Exists(Name()) || engine.libraries.Count() < CLibraryList::maxCount)
+            return true;
+        ShowMessageById(Message::TooManyLibraries);
+        return false;
+    }
+
+    QLineEdit* name = new QLineEdit;
+};
+
+class CDlgCreateLib : public LibraryListDialog {
+public:
+    CDlgCreateLib(QWidget* parent, const CSearchEngine& engine)
+        : LibraryListDialog(
+              parent, "Create library", engine,
+              engine.libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User})) {
+        fields.Check(name, [this] {
+            if (Exists(Name()))
+                ShowMessage("Library already exist.Please select a new name.");
+            return !Exists(Name());
+        });
+        SetContent(Column({Form({{"Enter &new library name", name}}), Group("List of libraries", Column({list})),
+                           StatisticsGroup()}));
+        name->setFocus();
+    }
+
+    QString Name() const { return name->text().trimmed(); }
+
+private:
+    QLineEdit* name = new QLineEdit;
+};
+
+const char* TitleFor(TargetPurpose purpose) {
+    switch (purpose) {
+        case TargetPurpose::Copy: return "Choose library to copy to";
+        case TargetPurpose::Move: return "Choose library to move to";
+        case TargetPurpose::Save: break;
+    }
+    return "Choose library to save to";
+}
+
+}  // namespace
+
+std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine, TargetPurpose purpose) {
+    static QString lastName;
+    CDlgPickTheLibWithCreate dialog(parent, TitleFor(purpose), engine, lastName);
+    if (!dialog.Run())
+        return std::nullopt;
+    lastName = dialog.Name();
+    engine.settings.unspecifiedRi = dialog.riType;
+    return CreateLibrary(engine, lastName) ? std::optional(lastName) : std::nullopt;
+}
+
+std::optional<QString> PickLibraryToDelete(QWidget* parent, const CSearchEngine& engine) {
+    CDlgPickTheLib dialog(parent, engine);
+    return dialog.Run() ? std::optional(dialog.Current()) : std::nullopt;
+}
+
+std::optional<QString> AskNewLibraryName(QWidget* parent, const CSearchEngine& engine) {
+    CDlgCreateLib dialog(parent, engine);
+    return dialog.Run() ? std::optional(dialog.Name()) : std::nullopt;
+}
+
+QComboBox* RiTypeBox(Fields& fields, UnspecifiedRi& type) {
+    return fields.DropDown(type, {{UnspecifiedRi::StandardNonPolar, "Standard non-polar"},
+                                  {UnspecifiedRi::SemiStandardNonPolar, "Semi-standard non-polar"},
+                                  {UnspecifiedRi::Polar, "Polar"},
+                                  {UnspecifiedRi::Unspecified, "Unspecified"}});
+}
+
+}  // namespace zarnms

@@ -1,0 +1,151 @@
+#include "librarian/libraries/library_operations.h"
+
+#include "common/engine/library_maintenance.h"
+#include "common/engine/spectrum_access.h"
+#include "common/engine/spectrum_texts.h"
+#include "librarian/libraries/library_changes.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+
+#include <functional>
+#include <set>
+
+namespace zarnms {
+namespace {
+
+enum class Direction { Down, Up };
+
+struct RowWalk {
+    QString title;
+    QString subject;
+    Direction direction;
+};
+
+/// Visits the rows until `visit` gives false or the user cancels, under a progress window when there are several.
+void WalkRows(Workbench& workbench, std::span<const int> rows, const RowWalk& walk,
+              const std::function<bool(int row, const SpecListEntry& entry)>& visit) {
+    constexpr int subjectLine = 2;
+    constexpr int nameLine = 3;
+    const int count = static_cast<int>(rows.size());
+    const auto progress = count > 1 ? OpenProgress(walk.title, 0, count) : nullptr;
+    if (progress)
+        progress->SetString(subjectLine, walk.subject);
+    for (int done = 0; done < count; ++done) {
+        const int row = rows[walk.direction == Direction::Down ? done : count - 1 - done];
+        const SpecListEntry entry = workbench.specList->GetAt(row);
+        if (progress)
+            progress->SetString(nameLine, ConvertNameByEngine(entry.name));
+        if (!visit(row, entry))
+            return;
+        if (progress) {
+            progress->StepIt();
+            if (progress->IsCanceled())
+                return;
+        }
+    }
+}
+
+/// Gives the spectrum that was copied, as it is in its source.
+std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const SpecListEntry& entry,
+                                               const QString& target) {
+    if (!entry.locator.IsHeld() && entry.locator.libraryIndex == engine.libraries.FindByName(target)) {
+        ShowError(Sprintf("\"%s\" is already in the library %s.", ConvertNameByEngine(entry.name), target));
+        return std::nullopt;
+    }
+    const auto source = ReadSpectrum(engine, entry.locator, {.molecule = false, .forStoring = true});
+    if (!source) {
+        ShowError(Sprintf("cannot read the spectrum \"%s\".", ConvertNameByEngine(entry.name)));
+        return std::nullopt;
+    }
+    CSpectrum copy = *source;
+    const bool withTexts = !IsInReferenceLibrary(engine, entry.locator);
+    return AddSpectrumToLibrary(engine, copy, target, withTexts) ? source : std::nullopt;
+}
+
+void ReportDroppedReferences(int count) {
+    if (count > 0)
+        ShowMessageById(Message::DeadReferencesRemoved, count);
+}
+
+}  // namespace
+
+bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum) {
+    return IsInWritableLibrary(engine, spectrum) && !IsInEvaluationLibrary(engine, spectrum);
+}
+
+void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
+    CSearchEngine& engine = workbench.Engine();
+    if (IsEvaluationLibrary(engine, target))
+        return ShowMessage("Cannot add specta to eval library");
+    if (rows.empty())
+        return;
+
+    LibraryChanges changes(workbench);
+    int copied = 0;
+    const RowWalk walk{"Copying spectra...", Sprintf("Copying to the library: \"%s\"", target), Direction::Down};
+    WalkRows(workbench, rows, walk, [&](int, const SpecListEntry& entry) {
+        const bool isCopied = CopySpectrumToLibrary(engine, entry, target).has_value();
+        copied += isCopied;
+        return isCopied;
+    });
+    changes.Announce();
+    ReportLibraryAddition(engine, target, copied);
+}
+
+void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
+    CSearchEngine& engine = workbench.Engine();
+    if (IsEvaluationLibrary(engine, target))
+        return ShowMessage("Cannot move specta to eval library");
+    if (rows.empty())
+        return;
+
+    LibraryChanges changes(workbench);
+    int copied = 0;
+    bool warned = false;
+    const RowWalk walk{"Moving spectra...", Sprintf("Moving to the library: \"%s\"", target), Direction::Up};
+    WalkRows(workbench, rows, walk, [&](int row, const SpecListEntry& entry) {
+        const auto source = CopySpectrumToLibrary(engine, entry, target);
+        if (!source)
+            return false;
+        ++copied;
+        if (entry.locator.IsHeld() || IsInWritableLibrary(engine, entry.locator))
+            return changes.Delete(row, *source);
+        if (!std::exchange(warned, true))
+            ShowMessageById(Message::ReadOnlySpectrumNotRemoved);
+        return true;
+    });
+    const int dropped = changes.Announce();
+    ReportLibraryAddition(engine, target, copied);
+    ReportDroppedReferences(dropped);
+}
+
+void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows) {
+    const CSearchEngine& engine = workbench.Engine();
+    LibraryChanges changes(workbench);
+    // A library that has failed once would fail, with a message, for each of its rows.
+    std::set<int> failedLibraries;
+    WalkRows(workbench, rows, {"Deleting spectra...", {}, Direction::Up}, [&](int row, const SpecListEntry& entry) {
+        const SpectrumLocator& locator = entry.locator;
+        if (!locator.IsHeld() && (!IsDeletable(engine, locator) || failedLibraries.contains(locator.libraryIndex)))
+            return true;
+        if (!changes.Delete(row, CSpectrum(CSpectrumData{.locator = locator})))
+            failedLibraries.insert(locator.libraryIndex);
+        return true;
+    });
+    changes.Announce();
+}
+
+void RemoveLibrary(Workbench& workbench, const QString& name) {
+    CSearchEngine& engine = workbench.Engine();
+    const int index = engine.libraries.FindByName(name);
+    if (index < 0)
+        return;
+    const Workbench::Busy busy(workbench);
+    const QString listedName = engine.libraries[index].name;
+    DeleteLibrary(engine, listedName);
+    // The library may have gone although the others did not open again.
+    if (engine.libraries.FindByName(listedName) < 0)
+        ReportDroppedReferences(workbench.RemoveLibraryReferences(index, listedName));
+}
+
+}  // namespace zarnms

@@ -1,0 +1,134 @@
+#include "librarian/libraries/reindex.h"
+
+#include "base/files.h"
+#include "common/engine/library_indexes.h"
+#include "common/engine/search_engine.h"
+#include "engine/api/engine_op.h"
+#include "librarian/libraries/library_dialogs.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/workbench.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace zarnms {
+namespace {
+
+struct IndexCommand {
+    LibraryIndex index;
+    const char* title;
+    const char* progressTitle;
+    /// Of the file that marks a library as indexed; the kind of library gives the extension.
+    const char* fileStem = nullptr;
+};
+
+bool IsIndexed(const CSearchEngine& engine, const QString& name, const IndexCommand& command) {
+    if (command.index == LibraryIndex::AccurateMz)
+        return HasAccurateMassIndex(engine, name);
+    const LibraryEntry& library = engine.libraries[engine.libraries.FindByName(name)];
+    const std::string extension = library.kind == LibraryKind::Main         ? ".in6"
+                                  : library.kind == LibraryKind::Replicates ? ".inr"
+                                                                            : ".inu";
+    return FindIgnoringCase(ToPath(library.folder), command.fileStem + extension).has_value();
+}
+
+class DlgIndex : public Dialog {
+public:
+    DlgIndex(QWidget* parent, const CSearchEngine& engine, const IndexCommand& command, const QStringList& names)
+        : Dialog(parent, command.title, "reindex"), riType(engine.settings.unspecifiedRi), names(names) {
+        for (const QString& name : names) {
+            auto* item = new QListWidgetItem(IsIndexed(engine, name, command) ? name.toUpper() : name, list);
+            item->setCheckState(Qt::Unchecked);
+        }
+        QVBoxLayout* content = Column({list, "Libraries in upper case are probably up to date"});
+        if (command.index == LibraryIndex::RetentionIndex)
+            content->addLayout(Form({{"&RI type if unspecified", RiTypeBox(fields, riType)}}));
+        SetContent(content);
+    }
+
+    QStringList Ticked() const {
+        QStringList ticked;
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->checkState() == Qt::Checked)
+                ticked += names[row];
+        }
+        return ticked;
+    }
+
+    UnspecifiedRi riType;
+
+private:
+    QStringList names;
+    QListWidget* list = new QListWidget;
+};
+
+void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, const QStringList& names) {
+    const auto progress = OpenProgress(command.progressTitle);
+    progress->SetString(1, "Library");
+    for (const QString& name : names) {
+        progress->SetString(2, name);
+        const auto result = BuildLibraryIndex(engine, engine.libraries.FindByName(name), command.index, progress.get());
+        if (result == engineResult::cancelled)
+            return ShowMessage(Sprintf("Indexing was cancelled. No index was made for the library %s.", name));
+        if (result != engineResult::ok)
+            ShowError(Sprintf("cannot index the library %s. Its folder may be read-only, or the disk full.", name));
+        if (progress->IsCanceled())
+            return;
+    }
+}
+
+void Reindex(Workbench& workbench, const IndexCommand& command, const QStringList& offered) {
+    const Workbench::Busy busy(workbench);
+    CSearchEngine& engine = workbench.Engine();
+    DlgIndex dialog(workbench.MainWindow(), engine, command, offered);
+    if (!dialog.Run() || dialog.Ticked().isEmpty())
+        return;
+    engine.settings.unspecifiedRi = dialog.riType;
+    BuildIndexes(engine, command, dialog.Ticked());
+    engine.OpenLibraries();
+}
+
+QStringList AllLibraries(Workbench& workbench) {
+    return workbench.Engine().libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User});
+}
+
+}  // namespace
+
+void ReindexExactMass(Workbench& workbench) {
+    Reindex(workbench, {LibraryIndex::ExactMass, "(Re)Index Exact Mass", "Creating Exact MW index file", "exactmw"},
+            workbench.Engine().libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::User}));
+}
+
+void ReindexAccurateMz(Workbench& workbench) {
+    Reindex(workbench,
+            {LibraryIndex::AccurateMz, "(Re)Index Accurate m/z", "Creating Accurate m/z and loss index file"},
+            GetIndexableLibraries(workbench.Engine()));
+}
+
+void ReindexHybridSearch(Workbench& workbench) {
+    Reindex(workbench,
+            {LibraryIndex::Hybrid, "(Re)Index EI Hybrid Search", "Creating EI Hybrid Search index file", "loss_am0"},
+            AllLibraries(workbench));
+}
+
+void ReindexInchiKey(Workbench& workbench) {
+    Reindex(workbench, {LibraryIndex::InchiKey, "(Re)Index InChIKey", "Creating InChIKey index file", "inchikey"},
+            AllLibraries(workbench));
+}
+
+void ReindexDerivatives(Workbench& workbench) {
+    Reindex(workbench,
+            {LibraryIndex::Derivatives, "(Re)Index DerivativesKey", "Creating Derivative index file", "deriv"},
+            AllLibraries(workbench));
+}
+
+void ReindexRetentionIndex(Workbench& workbench) {
+    QStringList offered = workbench.Engine().libraries.GetNamesByKind({LibraryKind::User});
+    offered.removeAll("zarn_ri");
+    Reindex(workbench, {LibraryIndex::RetentionIndex, "(Re)Index RI", "Creating RI index file", "rivalues"}, offered);
+}
+
+}  // namespace zarnms
