@@ -30,7 +30,7 @@ struct HitArrays {
 
 struct WeightCandidate {
     int weight = 0;
-    /// In percent.
+    /// In tenths of a percent.
     int probability = 0;
 };
 

@@ -22,7 +22,6 @@ namespace zarnms {
 namespace {
 
 constexpr int usualColumns = 5;
-constexpr int widePageColumns = 10;
 
 // What the two links of a structure key search for.
 constexpr const char* wholeKeyLink = "key";
@@ -42,7 +41,7 @@ private:
     int OnBeginPrinting(QPainter& painter, const QRect& area) override {
         const QFontMetrics metrics = painter.fontMetrics();
         widths = GetPeakColumnWidths(metrics, spectrum->GetTextPeaks());
-        options.columns = widths.pair * widePageColumns <= area.width() ? widePageColumns : usualColumns;
+        options.columns = PrintedPeakColumns(widths, area.width());
         CInfoTextWriter writer(metrics, area.width());
         writer.AddCompoundInfo(spectrum, options, facts);
         lines = writer.GetLines();

@@ -46,6 +46,13 @@ int InfoTextLineHeight(const QFontMetrics& metrics) {
     return std::max(1, metrics.height() + metrics.descent());
 }
 
+int PrintedPeakColumns(const PeakColumnWidths& widths, int pageWidth) {
+    constexpr int wide = 10;
+    constexpr int narrow = 5;
+    const int fitting = pageWidth / std::max(widths.pair, 1);
+    return fitting >= wide ? wide : std::clamp(fitting, 1, narrow);
+}
+
 int DrawInfoTextPage(QPainter& painter, const QRect& rect, const PeakColumnWidths& widths, const QStringList& lines,
                      int first) {
     if (first < 0 || first >= lines.size()) {

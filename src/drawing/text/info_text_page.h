@@ -10,6 +10,9 @@ namespace zarnms {
 /// The distance between the lines that `DrawInfoTextPage` draws.
 int InfoTextLineHeight(const QFontMetrics& metrics);
 
+/// Ten pairs to a line where they fit, else five, and never more than fit.
+int PrintedPeakColumns(const PeakColumnWidths& widths, int pageWidth);
+
 /// Draws plain lines of a `CInfoTextWriter` from `first` on, as many as fit, in the painter's font and pen.
 /// Returns how many it drew.
 int DrawInfoTextPage(QPainter& painter, const QRect& rect, const PeakColumnWidths& widths, const QStringList& lines,

@@ -5,6 +5,7 @@
 #include "display/views/spectrum_tabs.h"
 #include "librarian/editor/edit_commands.h"
 #include "librarian/editor/edit_logs.h"
+#include "librarian/printing/report_dialog.h"
 #include "librarian/libraries/library_commands.h"
 #include "librarian/number_search/number_search_dialogs.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
@@ -71,6 +72,8 @@ void CSpecListDoc::BindListCommands() {
         .EnabledWhen(hasOne);
     commands.Bind(Command::ReplaceSpectrum, [this] { ReplaceSpectrum(workbench, List().GetSelection().front()); })
         .EnabledWhen(hasOne);
+    commands.Bind(Command::PrintReport, [this] { PrintSpecListReport(workbench, {layout.plot, layout.text}); })
+        .EnabledWhen([this] { return workbench.specList->GetCount() > 0; });
     commands.Bind(Command::Properties, [this] { OnProperties(); });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &current); });
 }

@@ -37,7 +37,6 @@ private:
     bool CanRemoveSelection() const;
     void OnSearchByF10();
     void OnProperties();
-    void OnPrintReport();
 
     CSpecListLayout layout;
     /// What the plot and the text show; empty while no row is current.

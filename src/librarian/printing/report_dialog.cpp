@@ -1,0 +1,109 @@
+#include "librarian/printing/report_dialog.h"
+
+#include "common/engine/spectrum_access.h"
+#include "common/text/names.h"
+#include "platform/strings.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/workbench.h"
+
+#include <QGroupBox>
+#include <QListView>
+#include <QStringListModel>
+#include <numeric>
+
+namespace zarnms {
+namespace {
+
+class CDlgPrintReport final : public Dialog {
+public:
+    CDlgPrintReport(QWidget* parent, const QStringList& names, const CReportOptions& initial, bool hasSearchSpectrum)
+        : Dialog(parent, "Print Report", "printing"), options(initial) {
+        QStringList rows;
+        for (const QString& name : names)
+            rows += Sprintf("%d.  %s", rows.size() + 1, DecodeGreekLetters(name));
+        list->setModel(new QStringListModel(rows, this));
+        list->setUniformItemSizes(true);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        SetContent(Row({SpectraGroup(hasSearchSpectrum), ContentsGroup()}));
+        resize(620, 380);
+    }
+
+    std::vector<int> Chosen() const {
+        std::vector<int> positions;
+        if (options.firstHits) {
+            positions.resize(std::clamp(options.firstHitsNumber, 0, list->model()->rowCount()));
+            std::iota(positions.begin(), positions.end(), 0);
+        } else {
+            for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+                positions.push_back(index.row());
+            std::ranges::sort(positions);
+        }
+        return positions;
+    }
+
+    CReportOptions options;
+
+private:
+    QWidget* SpectraGroup(bool hasSearchSpectrum) {
+        QCheckBox* first = fields.CheckBox("First", options.firstHits);
+        QLineEdit* count = fields.Integer(options.firstHitsNumber);
+        EnableWith(first, {count});
+        const auto followFirst = [this](bool on) {
+            list->setDisabled(on);
+            if (on)
+                list->clearSelection();
+        };
+        followFirst(first->isChecked());
+        connect(first, &QCheckBox::toggled, this, followFirst);
+
+        QCheckBox* unknown = fields.CheckBox("Include search spectrum", options.unknown);
+        unknown->setEnabled(hasSearchSpectrum);
+        return Group("Spectra", Column({Row({first, count, "hits to print", Stretch()}), list, unknown}));
+    }
+
+    QWidget* ContentsGroup() {
+        QGroupBox* group = Group(
+            "Contents",
+            Column({fields.CheckBox("Plot", options.plot), fields.CheckBox("Structure", options.structure),
+                    fields.CheckBox("Compound  Information", options.compoundInfo),
+                    fields.CheckBox("Ten Largest Peaks", options.tenLargestPeaks),
+                    fields.CheckBox("m/z Intensity List", options.intensityList),
+                    fields.CheckBox("Synonyms", options.synonyms), fields.CheckBox("RI", options.retentionIndices),
+                    Stretch()}));
+        group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        return group;
+    }
+
+    QListView* list = new QListView;
+};
+
+}  // namespace
+
+std::vector<int> RunPrintReportDialog(QWidget* parent, const QStringList& names, CReportOptions& options,
+                                      bool hasSearchSpectrum) {
+    CDlgPrintReport dialog(parent, names, options, hasSearchSpectrum);
+    if (!dialog.Run())
+        return {};
+    options = dialog.options;
+    return dialog.Chosen();
+}
+
+bool PrintSpecListReport(Workbench& workbench, const ReportStyle& style) {
+    QStringList names;
+    for (int row = 0; row < workbench.specList->GetCount(); ++row)
+        names += workbench.specList->GetAt(row).name;
+
+    CReportOptions& options = workbench.options.report;
+    options.firstHits = false;
+    std::vector<ReportItem> items;
+    for (const int row : RunPrintReportDialog(workbench.MainWindow(), names, options, false)) {
+        if (const auto spectrum = ReadSpectrum(workbench.Engine(), workbench.specList->GetAt(row).locator))
+            items.push_back({*spectrum});
+    }
+    return !items.empty() && CPrintReport(workbench.Engine(), items, options, style).Print(workbench.MainWindow());
+}
+
+}  // namespace zarnms

@@ -1,0 +1,98 @@
+#include "search/substructures/substructure_dialogs.h"
+
+#include "platform/strings.h"
+#include "search/substructures/substructure_report.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/dialogs/list_controls.h"
+#include "shell/workbench.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zarnms {
+namespace {
+
+class CDlgSubStructsIdent final : public Dialog {
+public:
+    CDlgSubStructsIdent(Workbench& workbench, SubstructureInfo estimates)
+        : Dialog(workbench.MainWindow(), "Substructure Information", "substructures"),
+          table(workbench.Engine().substructures),
+          info(std::move(estimates)) {
+        QTreeWidget* weights = ColumnList({"MW", "Prob. (%)"}, ColumnWidths::Equal);
+        weights->setSelectionMode(QAbstractItemView::NoSelection);
+        weights->setFixedSize(11 * fontMetrics().height(), 7 * fontMetrics().height());
+        for (const auto& [weight, probability] : info.weights)
+            new QTreeWidgetItem(weights, {QString::number(weight), QString::number(probability)});
+
+        QGroupBox* halogens = Group("Chlorine and bromine", Column({Note(info.chlorineBromine), Stretch()}));
+        QHBoxLayout* estimatesRow = Row({Group("Molecular weight", Column({weights, Stretch()})), halogens});
+        estimatesRow->setStretchFactor(halogens, 1);
+        description->setMinimumHeight(2 * fontMetrics().lineSpacing());
+        description->setAlignment(Qt::AlignTop);
+        QGroupBox* findings = Group("Substructures", Column({Row({present, absent, inUse}), description}));
+        QVBoxLayout* content = Column({Note("Search Pattern: " + info.unknownName), estimatesRow, findings});
+        content->setStretchFactor(findings, 1);
+        SetContent(content);
+
+        const auto customize = [this, &workbench] {
+            if (CustomizeSubstructures(workbench))
+                FillLists();
+        };
+        const auto print = [this] { CPrintSubstructureIdent(info, table).Print(this); };
+        Buttons().removeButton(Buttons().button(QDialogButtonBox::Cancel));
+        Buttons().addButton(Button("&Customize", customize), QDialogButtonBox::ActionRole);
+        Buttons().addButton(Button("&Print", print), QDialogButtonBox::ActionRole);
+
+        for (QTreeWidget* list : {present, absent, inUse}) {
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] { Describe(*list); });
+        }
+        FillLists();
+        resize(860, 580);
+    }
+
+private:
+    void AddRow(QTreeWidget* list, const QString& number, int index) const {
+        (new QTreeWidgetItem(list, {number, table[index].name}))->setData(0, Qt::UserRole, index);
+    }
+
+    void FillLists() {
+        for (QTreeWidget* list : {present, absent, inUse})
+            list->clear();
+        for (const auto& [probability, index] : info.Present(table))
+            AddRow(present, Sprintf("%02d", probability), index);
+        for (const auto& [probability, index] : info.Absent(table))
+            AddRow(absent, Sprintf("%02d", probability), index);
+        for (int index = 0; index < std::ssize(table); ++index) {
+            if (table[index].selected)
+                AddRow(inUse, QString::number(inUse->topLevelItemCount() + 1), index);
+        }
+    }
+
+    /// The three lists share one selection.
+    void Describe(const QTreeWidget& chosen) {
+        const QTreeWidgetItem* item = chosen.selectedItems().value(0);
+        for (QTreeWidget* list : {present, absent, inUse}) {
+            if (item && list != &chosen)
+                list->clearSelection();
+        }
+        description->setText(item ? table[item->data(0, Qt::UserRole).toInt()].description : QString());
+    }
+
+    const std::vector<SubstructureEntry>& table;
+    SubstructureInfo info;
+    QTreeWidget* present = ColumnList({"Prob. (%)", "Present"}, ColumnWidths::ByTitle);
+    QTreeWidget* absent = ColumnList({"Prob. (%)", "Absent"}, ColumnWidths::ByTitle);
+    QTreeWidget* inUse = ColumnList({"  #  ", "Substructure"}, ColumnWidths::ByTitle);
+    QLabel* description = Note({});
+};
+
+}  // namespace
+
+void ShowSubstructureIdentification(Workbench& workbench, const CHitsCB& hits) {
+    CDlgSubStructsIdent(workbench, SubstructureInfo::From(hits)).Run();
+}
+
+}  // namespace zarnms

@@ -1,0 +1,145 @@
+#include "base/files.h"
+#include "common/engine/library_search.h"
+#include "common/engine/structure_search.h"
+#include "librarian/printing/report_dialog.h"
+#include "search/model/hit_list.h"
+#include "search/model/hit_reports.h"
+#include "search/reports/hit_list_reports.h"
+#include "search/substructures/substructure_dialogs.h"
+#include "search/substructures/substructure_report.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/printed_pages.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+#include <gmock/gmock.h>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTreeWidget>
+
+namespace zarnms {
+namespace {
+
+using test::PrintedPages;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class Reports : public testing::Test, protected test::StartedEngine {
+protected:
+    Reports() {
+        engine.settings.search.presearch = Presearch::Off;
+        hits.SetResults(SearchLibrary(engine, toluene).value());
+    }
+
+    static QTreeWidget& ListTitled(QDialog& dialog, const QString& lastTitle) {
+        const auto lists = dialog.findChildren<QTreeWidget*>();
+        return **std::ranges::find(lists, lastTitle,
+                                   [](QTreeWidget* list) { return list->headerItem()->text(list->columnCount() - 1); });
+    }
+
+    CSpectrum toluene = Read("mainlib", 1);
+    CHitsCB hits{engine};
+    test::TestWorkbench bench{engine};
+    test::DialogDriver driver;
+};
+
+TEST_F(Reports, EachSpectrumStartsAPageAndALongPeakListRunsOn) {
+    std::string text = "Name: Crowded\nPrecursorMZ: 900.5\nNum Peaks: 600\n";
+    for (int i = 0; i < 600; ++i)
+        text += fmt::format("{}.12345 {}\n", 100 + i, 200 + i);
+    CPrintReport report(engine, {{toluene, "Hit 1\nsecond line"}, {Import(text)}}, {.intensityList = true}, {});
+
+    const auto pages = PrintedPages(report, "spectrum-report");
+    ASSERT_GE(pages.size(), 3U);
+    EXPECT_THAT(pages[0], AllOf(HasSubstr("second line"), HasSubstr(fmt::format("Page 1 of {}", pages.size())),
+                                Not(HasSubstr("Crowded"))));
+    EXPECT_THAT(pages[1], HasSubstr("Crowded"));
+    const std::string all = fmt::format("{}", fmt::join(pages, ""));
+    for (int i = 0; i < 600; ++i)
+        ASSERT_THAT(all, HasSubstr(fmt::format("{}.123", 100 + i)));
+}
+
+TEST_F(Reports, TheAutomaticReportHoldsThreePlotsToAPage) {
+    CSearchOptions options = engine.settings.search;
+    options.hitsToPrint = 3;
+    CPrintAutoReport withPlots(hits, options);
+    EXPECT_THAT(PrintedPages(withPlots, "auto-report"),
+                ElementsAre(AllOf(HasSubstr("Page 1 of 2"), HasSubstr("Unknown: "), HasSubstr("Hit 2 : ")),
+                            AllOf(HasSubstr("Hit 3 : "), Not(HasSubstr("Hit 4")))));
+    options.printSpectra = false;
+    CPrintAutoReport textOnly(hits, options);
+    EXPECT_THAT(PrintedPages(textOnly), ElementsAre(HasSubstr("Hit 3 : ")));
+}
+
+TEST_F(Reports, AJobThatCannotBePrintedSaysSo) {
+    QPrinter printer;
+    printer.setOutputFileName(FromPath(folder / "absent/report.pdf"));
+    EXPECT_FALSE(CPrintAutoReport(hits, engine.settings.search).PrintTo(printer));
+    EXPECT_THAT(messages.texts, ElementsAre("Error: cannot start page while printing."));
+}
+
+TEST_F(Reports, FirstHitsAreBoundedByTheList) {
+    CReportOptions options;
+    for (const auto& [number, expected] : {std::pair{"3", std::vector{0, 1}}, {"0", {}}}) {
+        driver.Expect([number = number](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>()->setText(number);
+            test::Screenshot(dialog, "print-report");
+            test::Click(dialog, "OK");
+        });
+        EXPECT_EQ(RunPrintReportDialog(nullptr, {"a", "b"}, options, true), expected);
+    }
+}
+
+TEST_F(Reports, SubstructuresNotInUseAreNeitherShownNorPrinted) {
+    const SubstructureInfo info = SubstructureInfo::From(hits);
+    const int surest = info.Present(engine.substructures).at(0).index;
+    const std::string entry = (engine.substructures[surest].name + ", ").toStdString();
+    CPrintSubstructureIdent before(info, engine.substructures);
+    EXPECT_THAT(PrintedPages(before, "substructure-report").at(0), AllOf(HasSubstr(entry), HasSubstr("Clorine")));
+
+    driver.Expect([](QDialog& dialog) {
+        EXPECT_GT(ListTitled(dialog, "Present").topLevelItemCount(), 0);
+        test::Screenshot(dialog, "substructures");
+        test::Click(dialog, "Customize");
+        EXPECT_EQ(ListTitled(dialog, "Present").topLevelItemCount(), 0);
+    });
+    driver.Expect([](QDialog& dialog) {
+        test::Screenshot(dialog, "customize");
+        test::Click(dialog, "<-Omit All-<");
+        test::Click(dialog, "OK");
+    });
+    ShowSubstructureIdentification(bench, hits);
+    CPrintSubstructureIdent after(info, engine.substructures);
+    EXPECT_THAT(PrintedPages(after), ElementsAre(AllOf(HasSubstr("Structures absent:"), Not(HasSubstr(entry)))));
+}
+
+TEST_F(Reports, ASetFileComesBackAndACountBeyondItsEndIsRefused) {
+    WriteSubstructureSet(folder / "a.SST", {true, false, true});
+    EXPECT_EQ(ReadFile(folder / "a.SST"), std::string("\3\0\0\0\1\0\1", 7));
+    EXPECT_EQ(ReadSubstructureSet(folder / "a.SST"), SubstructureSet({true, false, true}));
+
+    const QString bad = FromPath(folder.Write("bad.SST", std::string("\x7F\x7F\x7F\x7F\1", 5)));
+    driver.Expect([](QDialog& dialog) { test::Click(dialog, "Open"); });
+    driver.ExpectFile(bad);
+    EXPECT_FALSE(CustomizeSubstructures(bench));
+    EXPECT_THAT(messages.texts, ElementsAre("Error: invalid Substaructural Set file specified: " + bad + "."));
+}
+
+TEST_F(Reports, AStructureHasTheSameGroupsAsItsOwnHit) {
+    hits.SetResults(StructureSimilaritySearch(engine, toluene).value());
+    driver.Expect([](QDialog& dialog) {
+        const QTreeWidget& groups = ListTitled(dialog, "Substructure");
+        ASSERT_GT(groups.topLevelItemCount(), 0);
+        for (int row = 0; row < groups.topLevelItemCount(); ++row)
+            EXPECT_EQ(groups.topLevelItem(row)->text(1), groups.topLevelItem(row)->text(2));
+        QTreeWidget& hitList = ListTitled(dialog, "Hits");
+        hitList.setCurrentItem(hitList.topLevelItem(hitList.topLevelItemCount() - 1));
+        test::Screenshot(dialog, "structure-search-info");
+    });
+    ShowStructureSearchInfo(bench, hits);
+}
+
+}  // namespace
+}  // namespace zarnms
