@@ -47,12 +47,13 @@ private:
     QString namesTitle;
 };
 
-/// The same framed box as for a structure, with a plot in it.
-class SpectrumBox final : public StructureBox {
+/// The plot of a spectrum that has peaks, else its structure.
+class PreviewBox final : public StructureBox {
 public:
-    void SetSpectrum(const CSpectrum& shown) {
-        spectrum = shown;
-        update();
+    /// Nothing while no entry is selected.
+    void Show(std::optional<CSpectrum> shown) {
+        spectrum = std::move(shown);
+        SetMolecule(spectrum && !(*spectrum)->HasPeaks() ? (*spectrum)->molecule : CMolecule());
     }
 
 private:
@@ -61,17 +62,20 @@ private:
         constexpr int labelThreshold = 20;
         constexpr int points = 9;
         StructureBox::paintEvent(event);
-        if (!spectrum->HasPeaks())
-            return;
-        PlotStyle style = MakePlotStyle(CSpectPlotViewProp(), {}, ColorMode::Color);
-        style.showStructure = false;
         QPainter painter(this);
-        painter.setFont(SansFont(points));
-        DrawSpectrum(painter, rect().adjusted(margin, margin, -margin, -margin), spectrum,
-                     GetPlotRange(spectrum, labelThreshold), style);
+        if (!spectrum || (*spectrum)->IsEmpty()) {
+            painter.setPen(palette().color(QPalette::PlaceholderText));
+            painter.drawText(rect(), Qt::AlignCenter, spectrum ? "Nothing to show." : "Click an entry to see it.");
+        } else if ((*spectrum)->HasPeaks()) {
+            PlotStyle style = MakePlotStyle(CSpectPlotViewProp(), {}, ColorMode::Color);
+            style.showStructure = false;
+            painter.setFont(SansFont(points));
+            DrawSpectrum(painter, rect().adjusted(margin, margin, -margin, -margin), *spectrum,
+                         GetPlotRange(*spectrum, labelThreshold), style);
+        }
     }
 
-    CSpectrum spectrum;
+    std::optional<CSpectrum> spectrum;
 };
 
 QString ThresholdText(const FileReadOptions& options) {
@@ -89,9 +93,8 @@ public:
     struct Contents {
         const char* titleFormat;
         QString namesTitle;
-        QWidget* preview;
-        /// Null empties the preview.
-        std::function<void(const ImportItem*)> show;
+        /// Empty for an entry that cannot be read.
+        std::function<CSpectrum(const ImportItem&)> read;
         bool usesImportOptions = false;
     };
 
@@ -108,7 +111,7 @@ public:
         importOptions->setEnabled(contents.usesImportOptions);
         QPushButton* searchOptions =
             Button("&Search Options", [&workbench] { EditSearchOptions(workbench, SearchKind::Spectrum); });
-        SetContent(Column({Row({list, contents.preview}), Row({importOptions, searchOptions, threshold, Stretch()})}));
+        SetContent(Column({Row({list, preview}), Row({importOptions, searchOptions, threshold, Stretch()})}));
 
         importSelected = Button("&Import Selected", [this] { KeepSelected(); });
         Buttons().addButton(importSelected, QDialogButtonBox::ActionRole);
@@ -131,7 +134,7 @@ private:
     void Refresh() {
         const std::vector<int> rows = SelectedRowsOf(*list->selectionModel());
         importSelected->setEnabled(!rows.empty());
-        contents.show(rows.empty() ? nullptr : &items[rows.front()]);
+        preview->Show(rows.empty() ? std::nullopt : std::optional(contents.read(items[rows.front()])));
         threshold->setText(contents.usesImportOptions ? ThresholdText(options.ReadOptions()) : QString());
     }
 
@@ -147,6 +150,7 @@ private:
     std::vector<ImportItem>& items;
     Contents contents;
     QTreeView* list = new QTreeView;
+    PreviewBox* preview = new PreviewBox;
     QLabel* threshold = new QLabel;
     QPushButton* importSelected = nullptr;
 };
@@ -154,26 +158,24 @@ private:
 }  // namespace
 
 bool SelectSpectraToImport(Workbench& workbench, const QString& path, std::vector<ImportItem>& items) {
-    auto* plot = new SpectrumBox;
-    const auto show = [&](const ImportItem* item) {
-        FileReadOptions options = workbench.options.spectrumImport.ReadOptions();
-        options.synonyms = false;
-        plot->SetSpectrum(item ? ReadFileSpectrum(path, item->id.recordNumber, options).value_or(CSpectrum())
-                               : CSpectrum());
+    const auto read = [&](const ImportItem& item) {
+        const FileReadOptions options = workbench.options.spectrumImport.ReadOptions();
+        return ReadFileSpectrum(path, item.id.recordNumber, options).value_or(CSpectrum());
     };
-    return CDlgImportSelectItems(workbench, items,
-                                 {"Number of Spectra found: %d", "The names of spectra retrieved", plot, show, true})
-        .Run();
+    CDlgImportSelectItems dialog(workbench, items,
+                                 {"Number of Spectra found: %d", "The names of spectra retrieved", read, true});
+    return dialog.Run();
 }
 
 bool SelectStructuresToImport(Workbench& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items) {
-    auto* picture = new StructureBox;
-    const auto show = [&](const ImportItem* item) {
-        picture->SetMolecule(item ? file.ReadListedStructure(item->id.recordNumber).value_or(CMolecule()) : CMolecule());
+    const auto read = [&](const ImportItem& item) {
+        CSpectrum spectrum;
+        spectrum.MakeUnique().molecule = file.ReadListedStructure(item.id.recordNumber).value_or(CMolecule());
+        return spectrum;
     };
-    return CDlgImportSelectItems(workbench, items,
-                                 {"Number of structures found: %d", "The names of structures retrieved", picture, show})
-        .Run();
+    CDlgImportSelectItems dialog(workbench, items,
+                                 {"Number of structures found: %d", "The names of structures retrieved", read});
+    return dialog.Run();
 }
 
 }  // namespace zarnms
