@@ -239,7 +239,7 @@ TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
     EXPECT_EQ(FromUtf8(Export("out.sdf", Rows())), sdf) << "nothing to write leaves the old file";
 }
 
-TEST_F(Exchange, AFullDiskLeavesTheOldFileWhole) {
+TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     ImportText(threeSpectra);
     File("out.msp", "old");
     messages.answers = {0};
@@ -248,6 +248,10 @@ TEST_F(Exchange, AFullDiskLeavesTheOldFileWhole) {
         EXPECT_EQ(Export("out.msp", Rows()), "old");
     }
     EXPECT_TRUE(messages.texts.value(1).contains("out.msp")) << messages.texts.join('|').toStdString();
+
+    messages.answers = {1};
+    progress.checksBeforeCancel = 50;
+    EXPECT_EQ(Export("out.msp", Workbench::Locators(200, Rows()[0])), "old");
 }
 
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {

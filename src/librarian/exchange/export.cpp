@@ -9,7 +9,6 @@
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "shell/dialogs/file_settings.h"
-#include "shell/wait_cursor.h"
 #include "shell/workbench.h"
 
 #include <QCheckBox>
@@ -80,13 +79,20 @@ void CopyOldContent(const fs::path& from, const fs::path& to) {
         AppendToFile(to, "\r\n");
 }
 
-/// Adds to `aside`. Nothing, after a message, when that could not be written.
+/// Adds to `aside`. Nothing when the user cancels or, after a message, when that could not be written.
 std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<const SpectrumLocator> spectra,
                                          const ExportFile& file, const QString& aside) {
-    constexpr int statusInterval = 100;
+    constexpr int manySpectra = 100;
+    const auto count = static_cast<int>(spectra.size());
+    const std::unique_ptr<Progress> progress = count > manySpectra ? OpenProgress("Exporting spectra", 0, count) : nullptr;
     const bool withTexts = file.type != ExportType::Mol;
     ExportCounts counts;
     for (const SpectrumLocator& locator : spectra) {
+        if (progress) {
+            progress->StepIt();
+            if (progress->IsCanceled())
+                return std::nullopt;
+        }
         auto spectrum = ReadSpectrum(engine, locator, {.molecule = file.HoldsStructures(), .texts = withTexts});
         if (!spectrum) {
             ++counts.unreadable;
@@ -98,8 +104,8 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             ++counts.withoutStructure;
         else if (!ExportSpectrum(engine, *spectrum, withTexts, aside, file.type))
             return std::nullopt;
-        else if (++counts.written % statusInterval == 0)
-            ShowStatus(Sprintf("Exporting %d of %d", counts.written, spectra.size()));
+        else
+            ++counts.written;
         if (file.type == ExportType::Mol && counts.written > 0)
             break;
     }
@@ -109,7 +115,6 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
 /// Throws `Error`.
 std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const SpectrumLocator> spectra,
                                    const ExportFile& file) {
-    const WaitCursor waiting;
     AtomicFile output(ToPath(file.path));
     if (file.append)
         CopyOldContent(ToPath(file.path), output.TemporaryPath());
@@ -120,7 +125,6 @@ std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const 
     if (isMol)
         WriteFileAtomically(aside, {});
     const auto counts = WriteSpectra(engine, spectra, file, FromPath(aside));
-    ShowStatus({});
     if (!counts || counts->written == 0)
         return counts;
     if (isMol)
