@@ -1,5 +1,6 @@
 // Import and export, and what the program asks about a single spectrum.
 
+#include <fstream>
 #include <fmt/format.h>
 
 #include <optional>
@@ -8,7 +9,6 @@
 #include "base/code_page.h"
 #include "base/files.h"
 #include "base/fixed_text.h"
-#include "base/mapped_file.h"
 #include "base/numbers.h"
 #include "engine/api/engine_op.h"
 #include "engine/api/engine_state.h"
@@ -116,9 +116,10 @@ Result ReadFileSpectrum(EngineState& state, EngineRequest& request) {
 }
 
 bool EndsWithinLine(const fs::path& path) {
-    std::error_code missing;
-    return fs::is_regular_file(path, missing) && fs::file_size(path, missing) > 0 &&
-           !MappedFile(path).Bytes().ends_with('\n');
+    // Asked before every entry of an export, for which mapping the file would cost more than the writing.
+    std::ifstream file(path, std::ios::binary);
+    char last = 0;
+    return file.seekg(-1, std::ios::end).get(last) && last != '\n';
 }
 
 template <std::string (*toText)(const formats::Spectrum&)>
