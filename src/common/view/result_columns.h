@@ -1,0 +1,58 @@
+#pragma once
+
+namespace zarnms {
+
+/// The columns of the result list of the Chromatogram window, by the codes that its settings store.
+enum class ResultColumn {
+    /// No column: the order in which MS/MS spectra were recorded.
+    Natural = 0,
+    Number = 1,
+    Name = 3,
+    Scan = 27,
+    RetentionTime = 28,
+    Ri = 29,
+    RiDifference = 30,
+    LibraryRi = 31,
+    Score = 32,
+    UnfilteredScore = 33,
+    ScoreNoRi = 34,
+    ReverseMatch = 35,
+    DotProduct = 36,
+    Abundance = 37,
+    Probability = 38,
+    Databases = 39,
+    Formula = 40,
+    PrecursorType = 41,
+    EstimatedRi = 42,
+    PrecursorMz = 43,
+    MassError = 44,
+    IsotopeProfile = 45,
+    MatchedPeaks = 46,
+    Purity = 47,
+    Background = 48,
+    SignalToNoise = 49,
+    SpectrumCount = 50,
+    WidthSeconds = 51,
+    WidthScans = 52,
+    PrecursorShift = 53,
+    XicNumber = 54,
+    MaxToMedian = 55,
+    Charge = 56,
+    Instrument = 57,
+    Mobility = 58,
+    SummedAbundance = 59,
+    Library = 60,
+    HybridScore = 61,
+    HybridDeltaMass = 62,
+    HybridFormula = 63,
+    HybridPrecursorType = 64,
+    HybridInstrument = 65,
+    HybridName = 66,
+    HybridDeltaFormula = 67,
+    HybridRelativeFormula = 68,
+    UncertainPeaks = 69,
+    UncertainAbundance = 70,
+    PeakCount = 71,
+};
+
+}  // namespace zarnms

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+
+#include "deconv/model/runs/helper_process.h"
+#include "deconv/model/runs/run_record.h"
+
+namespace zarnms {
+
+class CSearchEngine;
+
+/// How a run has ended.
+struct RunOutcome {
+    RunRecord run;
+    /// Of the first stage. A hybrid stage that fails only leaves `run.hybridMerged` off.
+    int exitCode = runNotStarted;
+
+    bool Succeeded() const { return exitCode == 0; }
+};
+
+/// The slot of the one run that may be going on. The functions of ei_runs.h and tandem_runs.h fill it; its owner then
+/// either calls `Wait`, or calls `Poll` from a timer. Either way the hybrid stage is chained, a successful run gets its
+/// run file, and every ending, a failed start included, is handed over exactly once and leaves the slot free.
+class BackgroundRun {
+public:
+    explicit BackgroundRun(const CSearchEngine& engine) : engine(engine) {}
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+    /// A program that is still running goes on by itself.
+    ~BackgroundRun();
+
+    bool IsBusy() const { return stage != Stage::Free; }
+
+    /// The slot must be free.
+    void Start(RunRecord record, const HelperCommand& command, bool thenHybrid = false);
+
+    /// Never blocks, but may show a message. Nothing while the slot is free or the run goes on.
+    std::optional<RunOutcome> Poll();
+
+    /// The slot must be busy. Windows are repainted meanwhile, but take no input.
+    RunOutcome Wait();
+
+private:
+    enum class Stage { Free, First, Hybrid };
+
+    void Launch(Stage next, const std::optional<HelperCommand>& command);
+    RunOutcome Finish(int exitCode);
+
+    const CSearchEngine& engine;
+    Stage stage = Stage::Free;
+    bool continueWithHybrid = false;
+    /// Empty in a busy slot when the stage did not start.
+    std::optional<ChildProcess> process;
+    RunRecord run;
+};
+
+enum class RunManner { Waited, InBackground };
+
+/// Says why a run has failed, in the words that belong to its program. Does nothing for one that succeeded.
+void ShowRunError(const RunOutcome& outcome, RunManner manner);
+
+/// The exit codes of RunKelpa and of cluster. Both do nothing for 0.
+void ShowTandemRunError(int exitCode, const QString& runName);
+void ShowHiResRunError(int exitCode, const QString& runName);
+
+}  // namespace zarnms

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "deconv/model/runs/run_record.h"
+
+// The runs over GC-MS data files.
+namespace zarnms {
+
+class BackgroundRun;
+class CSearchEngine;
+
+struct EiRunRequest {
+    EiAnalysis analysis = EiAnalysis::NoRi;
+    QString dataFile;
+    /// Used by `EiAnalysis::WithCalibration` only.
+    QString calibrationFile;
+    DeconvParams params;
+};
+
+/// Each deletes the earlier results of the same name and starts the run in the slot. False, with the slot as it was,
+/// when the run is refused: silently for a busy slot or a missing program or folder, otherwise after a message.
+bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
+bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
+
+/// How many scans a high-resolution run should combine, 1 to 100. Waits; nothing when the estimate fails.
+std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QString& dataFile);
+
+/// Makes the calibration file from a run of n-alkanes. Waits, and returns RunDravo's exit code: 0 when it was made.
+int BuildCalibration(const CSearchEngine& engine, const QString& dataFile, const QString& calibrationFile,
+                     const DeconvParams& params);
+QStringList BuildCalibrationArgs(const QString& dataFile, const QString& calibrationFile, const DeconvParams& params);
+
+/// The data files of a folder share one calibration file, which lies in it and is named after it.
+QString MakeCalibrationFileName(const QString& dataFile);
+
+/// The input itself, or the "DATA.MS" in it when it is an instrument's ".D" folder.
+QString DataFileOfInput(const QString& input);
+
+/// Such as "sat20rAV".
+QString MakeRiOption(int tolerance, int penaltyRate);
+
+}  // namespace zarnms

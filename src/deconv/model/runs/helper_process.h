@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <optional>
+
+#include "base/process.h"
+
+namespace zarnms {
+
+/// Stands for the exit code of a run that was refused, or whose program did not start.
+inline constexpr int runNotStarted = -1;
+
+/// One call of a companion program.
+struct HelperCommand {
+    QString program;
+    QStringList arguments;
+    QString workingFolder;
+    /// The program's output is added to this file. It runs without one when that cannot be opened.
+    std::filesystem::path log;
+};
+
+/// Nothing when the program did not start; the log then says why.
+std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command);
+
+/// The exit code. Windows are repainted meanwhile, but take no input.
+int WaitForHelper(ChildProcess& process);
+
+/// Starts the program and waits for it.
+int RunHelper(const HelperCommand& command);
+
+}  // namespace zarnms

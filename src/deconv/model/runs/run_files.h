@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "deconv/model/runs/run_record.h"
+
+// The files that runs leave in the identifications folder. Without that folder there are none.
+namespace zarnms {
+
+class CSearchEngine;
+
+namespace runExtension {
+inline constexpr std::string_view record = ".run";
+inline constexpr std::string_view table = ".tsv";
+inline constexpr std::string_view components = ".ELU";
+inline constexpr std::string_view tandemSpectra = ".mgf";
+inline constexpr std::string_view chromatogram = ".TIC";
+inline constexpr std::string_view log = ".log";
+}  // namespace runExtension
+
+/// The run's file with that extension in any case; where there is none, the path that it would have.
+std::filesystem::path RunFilePath(const CSearchEngine& engine, const QString& resultName, std::string_view extension);
+
+/// False after a message.
+bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run);
+
+/// The record's result name is the one given, whatever the file says. Nothing, and no message, when it is unreadable.
+std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString& resultName);
+
+/// The runs whose results can be opened, newest first.
+std::vector<RunRecord> ListEiRuns(const CSearchEngine& engine);
+std::vector<RunRecord> ListTandemRuns(const CSearchEngine& engine, DravoResultKind kind);
+
+/// Spares the run's own input and `input`, should they lie among its files. False after a message, and then the run
+/// is still listed.
+bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input = {});
+
+}  // namespace zarnms

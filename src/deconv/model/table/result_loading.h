@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <vector>
+
+#include "common/engine/spectrum_files.h"
+#include "deconv/model/table/result_table.h"
+
+namespace zarnms {
+
+class CSearchEngine;
+
+enum class LoadMessages { Shown, None };
+
+/// Replaces the table by the results of a run, with EI rows merged by `mergeWindow` (in minutes) and no filter applied
+/// yet. `importOptions` are the user's; the run decides whether EI spectra keep their accurate m/z. Rows whose hit is
+/// in no open library are left out. False, with the table as it was, when the results cannot be read.
+bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRecord& run,
+                    const FileReadOptions& importOptions, double mergeWindow,
+                    LoadMessages messages = LoadMessages::Shown);
+
+/// Empty when there is no such file. Lines without their three numbers are passed over.
+std::vector<DravoTic> ReadTicFile(const std::filesystem::path& path);
+
+}  // namespace zarnms
