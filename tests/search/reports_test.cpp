@@ -30,7 +30,7 @@ class Reports : public testing::Test, protected test::StartedEngine {
 protected:
     Reports() {
         engine.settings.search.presearch = Presearch::Off;
-        hits.SetResults(SearchLibrary(engine, toluene).value());
+        hits.SetResults(SearchLibrary(engine, benzene).value());
     }
 
     static QTreeWidget& ListTitled(QDialog& dialog, const QString& lastTitle) {
@@ -39,7 +39,7 @@ protected:
                                    [](QTreeWidget* list) { return list->headerItem()->text(list->columnCount() - 1); });
     }
 
-    CSpectrum toluene = Read("mainlib", 1);
+    CSpectrum benzene = Read("mainlib", 1);
     CHitsCB hits{engine};
     test::TestWorkbench bench{engine};
     test::DialogDriver driver;
@@ -49,7 +49,7 @@ TEST_F(Reports, EachSpectrumStartsAPageAndALongPeakListRunsOn) {
     std::string text = "Name: Crowded\nPrecursorMZ: 900.5\nNum Peaks: 600\n";
     for (int i = 0; i < 600; ++i)
         text += fmt::format("{}.12345 {}\n", 100 + i, 200 + i);
-    CPrintReport report(engine, {{toluene, "Hit 1\nsecond line"}, {Import(text)}}, {.intensityList = true}, {});
+    CPrintReport report(engine, {{benzene, "Hit 1\nsecond line"}, {Import(text)}}, {.intensityList = true}, {});
 
     const auto pages = PrintedPages(report, "spectrum-report");
     ASSERT_GE(pages.size(), 3U);
@@ -128,7 +128,7 @@ TEST_F(Reports, ASetFileComesBackAndACountBeyondItsEndIsRefused) {
 }
 
 TEST_F(Reports, AStructureHasTheSameGroupsAsItsOwnHit) {
-    hits.SetResults(StructureSimilaritySearch(engine, toluene).value());
+    hits.SetResults(StructureSimilaritySearch(engine, benzene).value());
     driver.Expect([](QDialog& dialog) {
         const QTreeWidget& groups = ListTitled(dialog, "Substructure");
         ASSERT_GT(groups.topLevelItemCount(), 0);

@@ -13,6 +13,7 @@ QTreeWidget* ColumnList(const QStringList& titles, ColumnWidths widths) {
     list->setHeaderLabels(titles);
     list->setHeaderHidden(titles.join("").isEmpty());
     list->header()->setSectionsMovable(false);
+    list->header()->setStretchLastSection(widths == ColumnWidths::ByTitle);
     list->header()->setSectionResizeMode(widths == ColumnWidths::Equal ? QHeaderView::Stretch
                                                                        : QHeaderView::ResizeToContents);
     return list;
