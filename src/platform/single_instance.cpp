@@ -25,6 +25,16 @@ bool IsSameUser(const QLocalSocket& peer) {
            credentials.uid == geteuid();
 }
 
+bool Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) {
+    first.write(lines.join('\n') + '\n');
+    QByteArray answers;
+    while (answers.count('\n') < lines.size() && first.waitForReadyRead(patienceMs))
+        answers += first.readAll();
+    // A program in the middle of a long search reads the lines when that is over.
+    const bool waiting = first.state() == QLocalSocket::ConnectedState && first.bytesToWrite() == 0;
+    return answers == understood.repeated(lines.size()) || (waiting && answers.isEmpty());
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const std::filesystem::path& workFolder)
@@ -48,30 +58,17 @@ QString SingleInstance::SocketPath() const {
 
 SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& lines,
                                                         std::chrono::milliseconds patience) {
+    const int patienceMs = static_cast<int>(patience.count());
     for (const QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
         if (lock.tryLock())
             return Outcome::First;
-        if (Send(lines, patience))
-            return Outcome::HandedOver;
+        QLocalSocket first;
+        first.connectToServer(SocketPath());
+        // Lines are sent only once: some of them may have been carried out.
+        if (first.waitForConnected(patienceMs) && IsSameUser(first))
+            return Send(first, lines, patienceMs) ? Outcome::HandedOver : Outcome::Unreachable;
     }
     return Outcome::Unreachable;
-}
-
-bool SingleInstance::Send(const QByteArrayList& lines, std::chrono::milliseconds patience) const {
-    const int patienceMs = static_cast<int>(patience.count());
-    QLocalSocket first;
-    first.connectToServer(SocketPath());
-    if (!first.waitForConnected(patienceMs) || !IsSameUser(first))
-        return false;
-    first.write(lines.join('\n') + '\n');
-
-    const QByteArray expected = understood.repeated(lines.size());
-    QByteArray answers;
-    while (answers.size() < expected.size() && first.waitForReadyRead(patienceMs))
-        answers += first.readAll();
-    // A program in the middle of a long search reads the lines when that is over.
-    const bool waiting = first.state() == QLocalSocket::ConnectedState && first.bytesToWrite() == 0;
-    return answers == expected || (waiting && answers.isEmpty());
 }
 
 void SingleInstance::Listen(Receiver lineReceiver) {

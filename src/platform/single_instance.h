@@ -34,7 +34,6 @@ public:
 
 private:
     QString SocketPath() const;
-    bool Send(const QByteArrayList& lines, std::chrono::milliseconds patience) const;
     void Accept(QLocalSocket& peer);
     void ReadLines(QLocalSocket& peer);
 

@@ -1,0 +1,181 @@
+#include "app/application.h"
+
+#include "app/library_upkeep.h"
+#include "app/main_frame.h"
+#include "app/program_mode.h"
+#include "app/session.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "common/engine/library_indexes.h"
+#include "display/structure/structure_dialogs.h"
+#include "librarian/exchange/import.h"
+#include "platform/messages.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/feedback/about.h"
+#include "shell/wait_cursor.h"
+#include "shell/windows/document.h"
+
+namespace zarnms {
+namespace {
+
+constexpr const char* profileName = "zarnms.INI";
+constexpr const char* evaluationSection = "Evaluation";
+constexpr const char* evaluatorKey = "Evaluator";
+
+}  // namespace
+
+CZarnmsApp::CZarnmsApp(Folders folders)
+    : folders(std::move(folders)),
+      frame(std::make_unique<CMainFrame>(*this)),
+      progress(*this, [this](const QString& text) { frame->SetStatusText(text); }) {
+    engine.listener = this;
+    BindFileCommands();
+    BindSearchCommands();
+    BindToolCommands();
+    BindOptionCommands();
+    BindHelpCommands();
+    QObject::connect(frame.get(), &CMainFrame::Closing, [this] { OnClose(); });
+    QObject::connect(frame.get(), &CMainFrame::MenuFilled, [this](QMenu& menu) { configurations.AddRecentMenu(menu); });
+}
+
+CZarnmsApp::~CZarnmsApp() {
+    frame->ReleaseSheets();
+    CloseDocuments();
+}
+
+std::filesystem::path CZarnmsApp::ProfilePath() const {
+    const fs::path folder = ToPath(folders.work);
+    return FindIgnoringCase(folder, profileName).value_or(folder / profileName);
+}
+
+bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
+    const Busy busy(*this);
+    profile = Profile::Load(ProfilePath());
+    options.Load(profile);
+    evaluator = profile.GetString(evaluationSection, evaluatorKey);
+    configurations.LoadRecent(profile);
+
+    const QString firstUnknowns = InstallStarterFiles(*this, folders.program, folders.work);
+    if (!StartSearchEngine())
+        return false;
+    requests.SetFlags(commandLine.flags);
+    ReportWrongLibraries(*this);
+
+    CreateDocuments();
+    RestoreSession(*this);
+    CleanUpHitListFiles(*this);
+    ShowMainWindow();
+    if (!automation) {
+        UpdateStructureIndexes(engine);
+        RedrawAllViews();
+        ShowFirstUnknowns(firstUnknowns);
+    }
+    requests.RunCommandLine(commandLine);
+    return true;
+} catch (const Error& error) {
+    ShowError(error.what());
+    return false;
+}
+
+bool CZarnmsApp::StartSearchEngine() {
+    if (!engine.IsReady()) {
+        ShowMessageById(Message::CannotInitializeDatabase);
+        return false;
+    }
+    engine.mode = options.mode;
+    return engine.Startup(folders.program, folders.work, profile,
+                          [](const QString& title, const QString& start) { return SelectDir(nullptr, title, start); });
+}
+
+void CZarnmsApp::ShowMainWindow() {
+    frame->RestoreArrangement();
+    if (automation) {
+        frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
+        frame->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    frame->show();
+    CloseSplash();
+    structureWindow = new CDlgDravoStruct(frame.get(), options.showStructure);
+    ApplyProgramMode();
+}
+
+void CZarnmsApp::ShowFirstUnknowns(const QString& path) {
+    if (path.isEmpty() || specList->GetCount() > 0)
+        return;
+    if (ImportSpectraFile(*this, path, {.withoutDialog = true, .automaticSearch = false}) > 0)
+        SearchSpectra({specList->GetAt(0).locator}, SearchKind::Spectrum);
+}
+
+void CZarnmsApp::ApplyProgramMode() {
+    engine.mode = options.mode;
+    engine.settings.search.type = SearchTypeInMode(engine.settings.search.type, options.mode);
+    if (!OffersEi(options.mode) && !OffersTandem(options.mode))
+        options.showStructure = false;
+    UpdateAllDocuments(UpdateHint::ProgramMode);
+    UpdateStructureWindow();
+    frame->UpdateTitleAndMenus();
+    commandTable.Update();
+}
+
+bool CZarnmsApp::PostRequest(const QByteArray& line) {
+    auto request = OutsideRequest::Parse(line);
+    if (!request)
+        return false;
+    requests.Post(std::move(*request));
+    idle.Schedule();
+    return true;
+}
+
+void CZarnmsApp::SaveSettings() {
+    frame->StoreArrangement();
+    options.Save(profile);
+    engine.SaveSearchSettings(profile);
+    for (const auto& document : Documents())
+        document->SaveSettings(profile);
+    profile.SetString(evaluationSection, evaluatorKey, evaluator);
+    configurations.SaveRecent(profile);
+    profile.Save(ProfilePath());
+}
+
+void CZarnmsApp::ReloadSettings() {
+    const WaitCursor wait;
+    options.Load(profile);
+    engine.mode = options.mode;
+    engine.LoadSearchSettings(profile);
+    for (const auto& document : Documents())
+        document->ReloadSettings();
+    frame->RestoreArrangement();
+    ApplyProgramMode();
+}
+
+void CZarnmsApp::OnClose() {
+    const WaitCursor wait;
+    const Busy busy(*this);
+    ShowStatus("Saving...");
+    const auto attempt = [this](auto save) {
+        try {
+            save();
+        } catch (const Error& error) {
+            failedToSave = true;
+            ShowError(error.what());
+        }
+    };
+    attempt([this] { SaveSettings(); });
+    attempt([this] { SaveSession(*this); });
+}
+
+void CZarnmsApp::OnLibraryAdded(const QString& name) {
+    for (const auto& document : Documents())
+        document->OnLibraryAdded(name);
+}
+
+void CZarnmsApp::OnSpectrumAdded(const SpectrumLocator& locator) {
+    for (const auto& document : Documents())
+        document->OnLibraryContentChanged(locator);
+}
+
+void CZarnmsApp::OnSpectrumRemoved(const SpectrumLocator& locator) {
+    OnSpectrumAdded(locator);
+}
+
+}  // namespace zarnms

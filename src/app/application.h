@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/configurations.h"
+#include "app/idle_pass.h"
+#include "app/requests/request_handler.h"
+#include "common/engine/search_engine.h"
+#include "shell/feedback/progress_windows.h"
+#include "shell/workbench.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace zarnms {
+
+class CDlgDravoStruct;
+class CMainFrame;
+
+/// Both end in a separator.
+struct Folders {
+    QString program;
+    QString work;
+};
+
+/// The application: it owns the engine, the main window and the documents, and is the road between the windows.
+class CZarnmsApp final : public Workbench, private LibraryListener {
+public:
+    explicit CZarnmsApp(Folders folders);
+    ~CZarnmsApp() override;
+
+    /// Opens the libraries, restores the last session, shows the main window and does what the command line asks.
+    /// False, after a message, when the program cannot run. Closing the main window saves everything.
+    bool InitInstance(const CommandLine& commandLine);
+
+    /// Takes a line from the local socket, to be carried out when the program is idle. False when it is no request.
+    bool PostRequest(const QByteArray& line);
+
+    void CloseWhenIdle() { idle.CloseMainWindow(); }
+    bool FailedToSave() const { return failedToSave; }
+
+    CMainFrame& Frame() const { return *frame; }
+    std::filesystem::path ProfilePath() const;
+
+    /// Writes every setting to the profile and its file. Throws `Error` on failure.
+    void SaveSettings();
+
+    /// Makes everything follow the profile again.
+    void ReloadSettings();
+
+    /// `Type` must be the class of that window's document.
+    template <typename Type>
+    Type& Document(WindowId window) const {
+        return dynamic_cast<Type&>(*FindDocument(window));
+    }
+
+    CSearchEngine& Engine() override { return engine; }
+    QWidget* MainWindow() override;
+    void Activate(WindowId window) override;
+    CZarnmsDocument* ActiveDocument() const override;
+    void SearchSpectra(const Locators& spectra, SearchKind kind) override;
+    void SendToCompare(const Locators& spectra, const CZarnmsDocument* sender) override;
+    void SendHitListToCompare() override;
+    void SendHitsToCompare(const Locators& hits) override;
+    void ExportSpectra(const Locators& spectra) override;
+    void FindNameInTypeAhead(const QString& name) override;
+    bool AttachClipboardStructure(CSpectrum& spectrum) override;
+    void WebSearch(const QString& text, bool whole) override;
+    void UpdateStructureWindow() override;
+
+    /// Shows the library spectra that have these registry numbers.
+    void ShowCompareIdList(const std::vector<int>& numbers);
+    void SearchByNumber(int number);
+
+    Configurations configurations{*this};
+
+private:
+    bool StartSearchEngine();
+    void CreateDocuments();
+    void ShowMainWindow();
+    void ShowFirstUnknowns(const QString& path);
+    void ApplyProgramMode();
+    void OnClose();
+
+    void BindFileCommands();
+    void BindSearchCommands();
+    void BindToolCommands();
+    void BindOptionCommands();
+    void BindHelpCommands();
+
+    void OnLibraryAdded(const QString& name) override;
+    void OnSpectrumAdded(const SpectrumLocator& locator) override;
+    void OnSpectrumRemoved(const SpectrumLocator& locator) override;
+
+    Folders folders;
+    CSearchEngine engine;
+    std::unique_ptr<CMainFrame> frame;
+    /// Owned by the frame; null until start-up has shown that.
+    CDlgDravoStruct* structureWindow = nullptr;
+    ProgressWindows progress;
+    RequestHandler requests{*this};
+    IdlePass idle{*this, requests};
+    bool failedToSave = false;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,149 @@
+#include "app/configurations.h"
+
+#include "app/application.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "platform/messages.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/wait_cursor.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* recentSection = "Recent File List";
+constexpr int mostRecent = 6;
+
+QString RecentKey(int index) {
+    return Sprintf("File%d", index + 1);
+}
+
+FileRequest ConfigurationFiles(const QString& title, const QString& workFolder) {
+    return {.title = title, .filters = "INI Files(*.ini)|*.ini", .folder = workFolder};
+}
+
+/// Nothing, after a message, unless the file is a profile of this program.
+std::optional<Profile> ReadConfiguration(const QString& path) {
+    const auto text = QFileInfo(path).isFile() ? TryReadFile(ToPath(path)) : std::nullopt;
+    if (!text) {
+        ShowMessageById(Message::CannotRestoreConfiguration);
+        return std::nullopt;
+    }
+    Profile profile = Profile::Parse(*text);
+    const QString program = profile.GetString(CProgramOptions::section, "Program");
+    if (program.compare(CProgramOptions::programName, Qt::CaseInsensitive) != 0) {
+        ShowMessageById(Message::InvalidConfigurationFile, path);
+        return std::nullopt;
+    }
+    return profile;
+}
+
+QString RecentItemText(int number, const QString& path) {
+    constexpr int longest = 30;
+    const QString ellipsis = "...";
+    QString shown = path.size() <= longest ? path : ellipsis + path.right(longest - ellipsis.size());
+    return Sprintf("&%d %s", number, shown.replace('&', "&&"));
+}
+
+}  // namespace
+
+bool Configurations::IsProfile(const QString& path) const {
+    std::error_code absent;
+    return fs::equivalent(ToPath(path), app.ProfilePath(), absent);
+}
+
+bool Configurations::SaveConfigurationTo(const QString& path) {
+    try {
+        const WaitCursor wait;
+        app.SaveSettings();
+        if (!IsProfile(path))
+            app.profile.Save(ToPath(path));
+    } catch (const Error& error) {
+        ShowError(error.what());
+        return false;
+    }
+    Remember(path);
+    return true;
+}
+
+bool Configurations::RestoreConfigurationFrom(const QString& path) {
+    std::optional<Profile> restored = ReadConfiguration(path);
+    if (!restored)
+        return false;
+    try {
+        if (!IsProfile(path))
+            restored->Save(app.ProfilePath());
+    } catch (const Error&) {
+        ShowMessageById(Message::CannotRestoreConfiguration);
+        return false;
+    }
+    app.profile = std::move(*restored);
+    app.ReloadSettings();
+    Remember(path);
+    return true;
+}
+
+Configurations::Saving Configurations::ChooseAndSave() {
+    const auto file =
+        ChooseFileToSave(app.MainWindow(), ConfigurationFiles("Save Configuration", app.Engine().WorkFolder()));
+    if (!file)
+        return Saving::Cancelled;
+    return SaveConfigurationTo(file->path) ? Saving::Done : Saving::Failed;
+}
+
+Configurations::Saving Configurations::OfferToSave() {
+    return AskYesNo("Save current configuration?") ? ChooseAndSave() : Saving::Done;
+}
+
+void Configurations::OnRestoreConfiguration() {
+    if (OfferToSave() != Saving::Done)
+        return;
+    const FileRequest request = ConfigurationFiles("Restore Configuration", app.Engine().WorkFolder());
+    if (const auto file = ChooseFileToOpen(app.MainWindow(), request))
+        RestoreConfigurationFrom(file->path);
+}
+
+void Configurations::OnRecentConfiguration(const QString& path) {
+    if (OfferToSave() != Saving::Failed && !RestoreConfigurationFrom(path))
+        recent.removeAll(path);
+}
+
+void Configurations::Remember(const QString& path) {
+    recent.removeAll(path);
+    recent.prepend(path);
+    recent = recent.mid(0, mostRecent);
+}
+
+void Configurations::LoadRecent(const Profile& profile) {
+    recent.clear();
+    for (int index = 0; index < mostRecent; ++index)
+        recent += profile.GetString(recentSection, RecentKey(index));
+    recent.removeAll(QString());
+}
+
+void Configurations::SaveRecent(Profile& profile) const {
+    profile.RemoveSection(recentSection);
+    for (int index = 0; index < recent.size(); ++index)
+        profile.SetString(recentSection, RecentKey(index), recent[index]);
+}
+
+void Configurations::AddRecentMenu(QMenu& menu) {
+    const qsizetype restore = menu.actions().indexOf(app.commandTable.Action(Command::RestoreConfiguration));
+    if (restore < 0)
+        return;
+    auto* submenu = new QMenu("Recent Con&figurations", &menu);
+    submenu->setEnabled(!recent.isEmpty());
+    int number = 0;
+    for (const QString& path : recent) {
+        QAction* action = submenu->addAction(RecentItemText(++number, path), [this, path] {
+            const Workbench::Busy busy(app);
+            OnRecentConfiguration(path);
+        });
+        action->setStatusTip(path);
+    }
+    menu.insertMenu(menu.actions().value(restore + 1), submenu);
+}
+
+}  // namespace zarnms

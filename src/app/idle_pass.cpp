@@ -1,0 +1,67 @@
+#include "app/idle_pass.h"
+
+#include "app/requests/request_handler.h"
+#include "common/engine/search_engine.h"
+#include "shell/workbench.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QWidget>
+
+namespace zarnms {
+namespace {
+
+constexpr std::chrono::milliseconds retryInterval(100);
+
+/// Purging walks the whole Spec List, so it waits for a pause in the user's input.
+constexpr std::chrono::milliseconds purgeDelay(1000);
+
+QWidget* BlockingWindow() {
+    QWidget* menu = QApplication::activePopupWidget();
+    return menu ? menu : QApplication::activeModalWidget();
+}
+
+}  // namespace
+
+IdlePass::IdlePass(Workbench& workbench, RequestHandler& requests) : workbench(workbench), requests(requests) {
+    requestTimer.setSingleShot(true);
+    requestTimer.callOnTimeout([this] { OnIdle(); });
+    purgeTimer.setSingleShot(true);
+    purgeTimer.callOnTimeout([this] { PurgeHeldSpectra(); });
+    QObject::connect(&workbench.commandTable, &CommandTable::Updated, &purgeTimer,
+                     [this] { purgeTimer.start(purgeDelay); });
+    QObject::connect(qApp, &QApplication::applicationStateChanged, &requestTimer, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) {
+            this->requests.OnActivateApp();
+            Schedule();
+        }
+    });
+}
+
+void IdlePass::CloseMainWindow() {
+    closing = true;
+    Schedule();
+}
+
+bool IdlePass::IsIdle() const {
+    return !workbench.IsBusy() && !BlockingWindow() && QThread::currentThread()->loopLevel() <= 1;
+}
+
+void IdlePass::OnIdle() {
+    if (!IsIdle()) {
+        requestTimer.start(retryInterval);
+        if (QWidget* window = BlockingWindow(); window && closing)
+            window->close();
+    } else if (closing) {
+        workbench.MainWindow()->close();
+    } else if (requests.HasPending()) {
+        requests.RunPending();
+    }
+}
+
+void IdlePass::PurgeHeldSpectra() {
+    if (IsIdle())
+        workbench.Engine().heldSpectra.Purge(workbench.CollectUsedListSpectra());
+}
+
+}  // namespace zarnms

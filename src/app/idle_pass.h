@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QTimer>
+
+namespace zarnms {
+
+class RequestHandler;
+class Workbench;
+
+/// The work that waits until no command, dialog, menu or drag is under way: the requests of other programs, closing
+/// on a signal, and dropping the spectra that nothing refers to. With nothing to do, no timer runs.
+class IdlePass {
+public:
+    IdlePass(Workbench& workbench, RequestHandler& requests);
+
+    /// There may be a request.
+    void Schedule() { requestTimer.start(0); }
+
+    /// Cancels the open dialogs and closes the main window, as the user would.
+    void CloseMainWindow();
+
+private:
+    bool IsIdle() const;
+    void OnIdle();
+    void PurgeHeldSpectra();
+
+    Workbench& workbench;
+    RequestHandler& requests;
+    QTimer requestTimer;
+    QTimer purgeTimer;
+    bool closing = false;
+};
+
+}  // namespace zarnms

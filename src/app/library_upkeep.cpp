@@ -1,0 +1,98 @@
+#include "app/library_upkeep.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "common/engine/search_engine.h"
+#include "engine/library/library_info.h"
+#include "platform/messages.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/feedback/about.h"
+#include "shell/workbench.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+
+namespace zarnms {
+namespace {
+
+/// A copy that was interrupted never passes for a whole one.
+void CopyUnlessPresent(const fs::path& source, const fs::path& target) try {
+    if (fs::exists(target))
+        return;
+    const fs::path partial = fs::path(target) += ".part";
+    fs::remove_all(partial);
+    fs::copy(source, partial, fs::copy_options::recursive);
+    fs::rename(partial, target);
+} catch (const fs::filesystem_error& error) {
+    throw Error("cannot copy {} to {}: {}", source.string(), target.string(), error.code().message());
+}
+
+class WarningDialog final : public Dialog {
+public:
+    WarningDialog(QWidget* parent, const QString& warnings, bool& warnAgain) : Dialog(parent, "Unusable Libraries") {
+        constexpr int widthInCharacters = 80;
+        auto* text = new QPlainTextEdit(warnings);
+        text->setReadOnly(true);
+        text->setMinimumWidth(widthInCharacters * fontMetrics().averageCharWidth());
+        Buttons().setStandardButtons(QDialogButtonBox::Ok);
+        SetContent(Column({Note("These libraries cannot be used, and are left out of all searches:"), text,
+                           fields.CheckBox("&Warn again about the same libraries", warnAgain)}));
+    }
+};
+
+}  // namespace
+
+QString InstallStarterFiles(Workbench& workbench, const QString& programFolder, const QString& workFolder) {
+    const fs::path starter = ToPath(programFolder) / "starter";
+    std::error_code absent;
+    if (!workbench.profile.GetString(CProgramOptions::section, CSearchEngine::libraryFolderKey).isEmpty() ||
+        !fs::is_directory(starter, absent) || !engine::GetLibraryInfo(ToPath(programFolder), {}).empty())
+        return {};
+
+    const fs::path libraries = ToPath(workFolder) / "libraries";
+    const fs::path unknowns = ToPath(workFolder) / "unknowns";
+    CopyUnlessPresent(starter / "libraries", libraries);
+    CopyUnlessPresent(starter / "unknowns", unknowns);
+    workbench.profile.SetString(CProgramOptions::section, CSearchEngine::libraryFolderKey, FromPath(libraries));
+    if (workbench.options.spectrumImport.dir.isEmpty())
+        workbench.options.spectrumImport.dir = FromPath(unknowns);
+    const fs::path first = unknowns / "ei-unknowns.msp";
+    return fs::exists(first, absent) ? FromPath(first) : QString();
+}
+
+void ReportWrongLibraries(Workbench& workbench) {
+    CProgramOptions& options = workbench.options;
+    const QStringList& names = workbench.Engine().UnusableLibraries();
+    const bool reported = std::ranges::is_permutation(names, options.wrongLibraries.split('|', Qt::SkipEmptyParts));
+    if (!names.isEmpty() && !workbench.automation && (options.displayWarning || !reported)) {
+        const auto warnings = TryReadFile(ToPath(workbench.Engine().WorkFolder()) / CLibraryList::warningsFileName);
+        CloseSplash();
+        WarningDialog(workbench.MainWindow(), warnings ? FromOutsideText(*warnings) : names.join('\n'),
+                      options.displayWarning)
+            .Run();
+    }
+    options.wrongLibraries = names.isEmpty() ? QString() : names.join('|') + '|';
+}
+
+void OnRebuildStructureDatabases(Workbench& workbench, const QString& programFolder) {
+    QProcess builder;
+    builder.start(programFolder + "Fenwold", {"/D:" + workbench.Engine().LibraryFolder(), "/N"});
+    if (!builder.waitForStarted()) {
+        ShowMessageById(Message::FenwoldMissing);
+        return;
+    }
+    workbench.MainWindow()->hide();
+    QApplication::sync();
+    builder.waitForFinished(-1);
+    workbench.MainWindow()->show();
+
+    workbench.Engine().OpenLibraries();
+    if (builder.exitStatus() != QProcess::NormalExit || builder.exitCode() != 0) {
+        ShowError("the structure search databases could not be rebuilt.\n" +
+                  QString::fromLocal8Bit(builder.readAllStandardError()).trimmed());
+    }
+}
+
+}  // namespace zarnms

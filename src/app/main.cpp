@@ -1,0 +1,130 @@
+#include "app/application.h"
+#include "app/main_frame.h"
+#include "app/requests/control_files.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "platform/process_signals.h"
+#include "platform/single_instance.h"
+#include "shell/feedback/about.h"
+#include "shell/feedback/message_boxes.h"
+#include "shell/outside_programs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace zarnms {
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitOnException = -1;
+
+/// An exception must not travel through Qt's event loop: it is reported where the event came from.
+class Application final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const Error& error) {
+            ShowError(error.what());
+        } catch (const std::exception& exception) {
+            GiveUp(exception.what());
+        } catch (...) {
+            GiveUp("Unknown exception occurred.");
+        }
+        return false;
+    }
+
+private:
+    static void GiveUp(const QString& text) {
+        ShowMessage(text);
+        exit(exitOnException);
+    }
+};
+
+/// Without a display Qt would abort, although an unattended run needs none.
+void ChoosePlatform() {
+    if (!std::ranges::all_of(std::array{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}, qEnvironmentVariableIsEmpty))
+        return;
+    PrintToStandardError("zarnms: there is no display; only the requests of other programs are served.");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void ShowCrash(int signalNumber) {
+    const QString text = Sprintf("Error %x", signalNumber);
+    if (qApp && QThread::currentThread() == qApp->thread())
+        ShowMessage(text);
+    else
+        PrintToStandardError(text);
+}
+
+Folders FindFolders() {
+    const auto withSeparator = [](const QString& folder) { return QDir(folder).absolutePath() + '/'; };
+    const QString program = FromPath(ExecutableFolder());
+    const QString named = qEnvironmentVariable("ZARNMS_WORKING_DIR");
+    return {withSeparator(program), withSeparator(QFileInfo(named).isDir() ? named : program)};
+}
+
+/// The user can work without what other programs need.
+void OpenToOtherPrograms(SingleInstance& instance, CZarnmsApp& app, const Folders& folders) try {
+    instance.Listen([&app](const QByteArray& line) { return app.PostRequest(line); });
+    PublishFolders(folders.program, folders.work);
+} catch (const Error& error) {
+    PrintToStandardError(error.what());
+}
+
+int Run() {
+    const CommandLine commandLine = ParseSwitches(QApplication::arguments().mid(1));
+    const Folders folders = FindFolders();
+    if (!IsWritableFolder(ToPath(folders.work))) {
+        ShowMessageById(Message::WorkFolderReadOnly, folders.work);
+        return exitFailure;
+    }
+
+    SingleInstance instance(ToPath(folders.work));
+    switch (instance.ClaimOrHandOver(commandLine.HandOverLines())) {
+        case SingleInstance::Outcome::First: break;
+        case SingleInstance::Outcome::HandedOver: return 0;
+        case SingleInstance::Outcome::Unreachable:
+            PrintToStandardError(Sprintf("zarnms: the program that works in %s does not answer.", folders.work));
+            return exitFailure;
+    }
+
+    if (!(commandLine.flags & (requestFlag::instrument | requestFlag::automation)))
+        CreateSplash();
+    CZarnmsApp app(folders);
+    CatchTerminationSignals(*app.MainWindow(), [&app] { app.CloseWhenIdle(); });
+    QObject::connect(&app.Frame(), &CMainFrame::Closing, [] { QApplication::exit(); });
+    OpenToOtherPrograms(instance, app, folders);
+    if (!app.InitInstance(commandLine))
+        return exitFailure;
+    const int status = QApplication::exec();
+    QuitInterpreter();
+    return status == 0 && app.FailedToSave() ? exitFailure : status;
+}
+
+}  // namespace
+}  // namespace zarnms
+
+int main(int argc, char** argv) {
+    using namespace zarnms;
+    InstallCrashDumpFilter(ShowCrash);
+    ChoosePlatform();
+    const Application application(argc, argv);
+    QApplication::setApplicationVersion(ZARNMS_VERSION);
+    QApplication::setDesktopFileName("zarnms");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    MessageBoxes messages(QApplication::platformName() != "offscreen");
+    int status = exitFailure;
+    try {
+        status = Run();
+    } catch (const std::exception& exception) {
+        ShowError(exception.what());
+    }
+    CloseSplash();
+    return messages.ExitCode().value_or(status);
+}

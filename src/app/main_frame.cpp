@@ -1,0 +1,202 @@
+#include "app/main_frame.h"
+
+#include "app/menus.h"
+#include "app/program_mode.h"
+#include "shell/dialogs/elided_label.h"
+#include "shell/feedback/about.h"
+#include "shell/icons.h"
+#include "shell/structure_exchange.h"
+#include "shell/windows/document.h"
+#include "shell/windows/tool_bar.h"
+#include "shell/windows/work_sheet.h"
+#include "shell/workbench.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* barSection = "BAR";
+constexpr const char* barStateKey = "State";
+constexpr int statusPaneCount = 5;
+constexpr int statusPaneMargin = 6;
+
+bool OffersAny(const CommandTable& table, const Menu& items) {
+    return std::ranges::any_of(items, [&table](const MenuItem& item) {
+        return item.command ? table.IsOffered(*item.command) : OffersAny(table, item.items);
+    });
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(Workbench& workbench)
+    : workbench(workbench), tabs(new QTabWidget), messagePane(new ElidedLabel) {
+    constexpr double firstShareOfScreen = 0.9;
+    setWindowIcon(Icon("zarnms"));
+    resize(screen()->availableSize() * firstShareOfScreen);
+
+    tabs->setDocumentMode(true);
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(tabs);
+    connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::OnSheetChanged);
+
+    CreateMenus();
+    auto* tools = new CZarnmsToolBar("Main Toolbar");
+    workbench.commandTable.Populate(*tools, MainToolBar());
+    addToolBar(tools);
+    workbench.commandTable.InstallShortcuts(*this);
+
+    messagePane->setIndent(statusPaneMargin);
+    statusBar()->addWidget(messagePane, 1);
+    for (int count = 0; count < statusPaneCount; ++count) {
+        QLabel* pane = statusPanes.emplace_back(new QLabel);
+        pane->setTextFormat(Qt::PlainText);
+        pane->setContentsMargins(statusPaneMargin, 0, statusPaneMargin, 0);
+        statusBar()->addPermanentWidget(pane);
+    }
+    SetStatusText({});
+    connect(&workbench.commandTable, &CommandTable::Updated, this, &CMainFrame::UpdateStatusPanes);
+
+    connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (active)
+            active->Frame().OnActivate(state == Qt::ApplicationActive);
+    });
+}
+
+void CMainFrame::CreateMenus() {
+    for (const MenuItem& item : MainMenu()) {
+        QMenu* menu = menuBar()->addMenu(item.text);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, &item] { FillMenu(*menu, item.items); });
+        menus.emplace_back(menu, &item.items);
+    }
+}
+
+void CMainFrame::FillMenu(QMenu& menu, const Menu& items) {
+    menu.clear();
+    qDeleteAll(menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+
+    Menu shown = items;
+    InsertAfter(shown, Command::DefaultStructureEditor, CustomEditorItems(workbench.Engine()));
+    workbench.commandTable.Update();
+    workbench.commandTable.Populate(menu, shown);
+    if (items.front().command == Command::DefaultLayout)
+        AddWindowList(menu);
+    emit MenuFilled(menu);
+}
+
+void CMainFrame::AddWindowList(QMenu& menu) {
+    menu.addSeparator();
+    int number = 0;
+    for (CZarnmsDocument* document : sheets) {
+        QAction* action = menu.addAction(QString("&%1 %2").arg(++number).arg(document->Frame().SheetTitle()));
+        action->setCheckable(true);
+        action->setChecked(document == active);
+        connect(action, &QAction::triggered, this, [this, document] { Activate(*document); });
+    }
+}
+
+void CMainFrame::AddSheet(CZarnmsDocument& document) {
+    CZarnWorkSheet& sheet = document.Frame();
+    sheets.push_back(&document);
+    connect(&sheet, &QWidget::windowTitleChanged, this, &CMainFrame::UpdateTitle);
+    tabs->addTab(&sheet, sheet.SheetTitle());
+}
+
+void CMainFrame::ReleaseSheets() {
+    tabs->disconnect(this);
+    active = nullptr;
+    sheets.clear();
+}
+
+void CMainFrame::Activate(CZarnmsDocument& document) {
+    tabs->setCurrentWidget(&document.Frame());
+}
+
+void CMainFrame::OnSheetChanged(int index) {
+    if (active)
+        active->Frame().OnActivate(false);
+    active = sheets.at(index);
+    QWidget* view = active->ActiveView();
+    (view ? view : &active->Frame())->setFocus();
+    active->Frame().OnActivate(true);
+
+    UpdateTitleAndMenus();
+    workbench.UpdateStructureWindow();
+}
+
+void CMainFrame::UpdateTitleAndMenus() {
+    UpdateTitle();
+    for (const auto& [menu, items] : menus) {
+        const bool listsWindows = items->front().command == Command::DefaultLayout;
+        menu->menuAction()->setVisible(listsWindows || OffersAny(workbench.commandTable, *items));
+    }
+    workbench.commandTable.ScheduleUpdate();
+}
+
+void CMainFrame::UpdateTitle() {
+    const QString shown = active ? active->Frame().windowTitle() : QString();
+    setWindowTitle(programTitle + ModeSuffix(workbench.options.mode) + (shown.isEmpty() ? "" : " - [" + shown + "]"));
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+    statusBar()->clearMessage();
+    messagePane->SetFullText(text.isEmpty() ? "For help, press F1" : text);
+}
+
+void CMainFrame::UpdateStatusPanes() {
+    QStringList texts = active ? active->StatusPanes() : QStringList();
+    texts.resize(statusPaneCount);
+    for (QLabel* pane : statusPanes) {
+        pane->setText(texts.takeFirst());
+        pane->setHidden(pane->text().isEmpty());
+    }
+}
+
+void CMainFrame::StoreArrangement() {
+    using enum WindowPlacement::Show;
+    const QRect normal = normalGeometry();
+    workbench.options.placement = {.valid = true,
+                                   .show = windowState() & Qt::WindowMaximized ? Maximized : Normal,
+                                   .normalRect = normal.isValid() ? normal : geometry()};
+    workbench.options.activeFrame = std::max(tabs->currentIndex(), 0);
+    workbench.profile.SetString(barSection, barStateKey, saveState().toBase64());
+}
+
+void CMainFrame::RestoreArrangement() {
+    ApplyPlacement(workbench.options.placement);
+    restoreState(QByteArray::fromBase64(workbench.profile.GetString(barSection, barStateKey).toLatin1()));
+    const int sheet = workbench.options.activeFrame;
+    tabs->setCurrentIndex(sheet >= 0 && sheet < tabs->count() ? sheet : 0);
+}
+
+void CMainFrame::ApplyPlacement(const WindowPlacement& placement) {
+    const bool maximized = !placement.valid || placement.show == WindowPlacement::Show::Maximized;
+    if (!maximized)
+        setWindowState(Qt::WindowNoState);
+    // The screen on which the window stood may have gone.
+    if (placement.valid && !isMaximized() && screen()->availableVirtualGeometry().intersects(placement.normalRect))
+        setGeometry(placement.normalRect);
+    if (maximized)
+        setWindowState(Qt::WindowMaximized);
+}
+
+void CMainFrame::BringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    emit Closing();
+    event->accept();
+}
+
+}  // namespace zarnms

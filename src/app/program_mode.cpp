@@ -1,0 +1,64 @@
+#include "app/program_mode.h"
+
+#include "common/engine/search_engine.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/workbench.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+namespace zarnms {
+namespace {
+
+class CModeDlg final : public Dialog {
+public:
+    CModeDlg(QWidget* parent, ProgramMode& mode) : Dialog(parent, "Select Spectrum Type", "spectrum-type") {
+        using enum ProgramMode;
+        const auto choices = fields.RadioButtons(mode, {{Ei, "&EI"}, {Tandem, "&Tandem"}, {Any, "&Any"}});
+        SetContent(Column({Group("Spectra to work with", Column({choices[0], choices[1], choices[2]})),
+                           Note("Menus, search types and constraints that do not suit these spectra are hidden.")}));
+    }
+};
+
+}  // namespace
+
+QString ModeSuffix(ProgramMode mode) {
+    switch (mode) {
+        case ProgramMode::Ei: return " (EI mode)";
+        case ProgramMode::Tandem: return " (Tandem mode)";
+        case ProgramMode::Any: return " (Any mode)";
+    }
+    return {};
+}
+
+SpectrumSearchType SearchTypeInMode(SpectrumSearchType type, ProgramMode mode) {
+    using enum SpectrumSearchType;
+    if (mode == ProgramMode::Any)
+        return type;
+    const bool ei = mode == ProgramMode::Ei;
+    switch (type) {
+        case MsMsHybrid:
+        case MsMsInEi: return ei ? EiHybrid : type;
+        case MsMs:
+        case HiResNoPrecursor: return ei ? EiNormal : type;
+        case EiSimple:
+        case EiHybrid:
+        case EiNeutralLoss: return ei ? type : MsMsHybrid;
+        case EiNormal: return ei ? type : MsMs;
+        case EiQuick: break;
+    }
+    return type;
+}
+
+bool CanSelectSpectrumType(Workbench& workbench) {
+    const CLibraryList& libraries = workbench.Engine().libraries;
+    return workbench.options.allowSpectrumType ||
+           (libraries.FindByName("mainlib") >= 0 && libraries.FindByName("hr_msms_zarn") >= 0);
+}
+
+std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current) {
+    return CModeDlg(parent, current).Run() ? std::optional(current) : std::nullopt;
+}
+
+}  // namespace zarnms

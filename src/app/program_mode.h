@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/options/program_mode.h"
+#include "common/options/search_options.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace zarnms {
+
+class Workbench;
+
+/// What the main window's title says of the mode.
+QString ModeSuffix(ProgramMode mode);
+
+/// The nearest type of search that the mode offers.
+SpectrumSearchType SearchTypeInMode(SpectrumSearchType type, ProgramMode mode);
+
+/// Choosing makes sense with libraries of both kinds, unless the profile allows it anyway.
+bool CanSelectSpectrumType(Workbench& workbench);
+
+/// Nothing when the dialog is cancelled.
+std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current);
+
+}  // namespace zarnms

@@ -1,0 +1,100 @@
+#include "app/requests/control_files.h"
+
+#include "base/files.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "common/engine/other_searches.h"
+#include "common/engine/search_engine.h"
+#include "platform/profile.h"
+#include "platform/strings.h"
+#include "shell/wait_cursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace zarnms {
+namespace {
+
+/// Empty when there is no such file.
+QString FirstLineOf(const fs::path& folder, std::string_view name) {
+    const auto path = FindIgnoringCase(folder, name);
+    const std::string content = path ? TryReadFile(*path).value_or("") : "";
+    std::string_view rest = content;
+    return FromOutsideText(Trim(TakeLine(rest).value_or("")));
+}
+
+void RemoveFiles(const fs::path& folder, std::initializer_list<const char*> names) {
+    std::error_code ignored;
+    for (const char* name : names)
+        fs::remove(folder / name, ignored);
+}
+
+AutomationRequest ParseRequest(std::string_view text) {
+    constexpr int halfWindowBits = 16;
+    AutomationRequest request;
+    QString line = FromOutsideText(Trim(TakeLine(text).value_or("")));
+
+    const auto high = TakeNumber<std::int64_t>(text);
+    const auto low = TakeNumber<std::int64_t>(text);
+    if (high && low)
+        request.callerWindow = static_cast<std::uint32_t>(*high) << halfWindowBits | static_cast<std::uint32_t>(*low);
+
+    for (const auto& [word, mode] :
+         {std::pair{" APPEND", SpecListMode::Prepend}, {" OVERWRITE", SpecListMode::Overwrite}}) {
+        if (line.endsWith(word, Qt::CaseInsensitive)) {
+            line = line.left(line.lastIndexOf(' ')).trimmed();
+            request.mode = mode;
+            break;
+        }
+    }
+    if (const QFileInfo file(line); !line.startsWith('+') && file.isFile() && file.isReadable())
+        request.spectrumFile = line;
+    return request;
+}
+
+}  // namespace
+
+std::optional<AutomationRequest> ReadAutomationRequest(const fs::path& workFolder) {
+    const QString requestFile = FirstLineOf(workFolder, "AUTOIMP.MSD");
+    const auto text = QFileInfo(requestFile).isFile() ? TryReadFile(ToPath(requestFile)) : std::nullopt;
+    if (!text)
+        return std::nullopt;
+    RemoveFiles(workFolder, {"SRCREADY.TXT", "SRCRESLT.TXT"});
+    QFile::remove(requestFile);
+    return ParseRequest(*text);
+}
+
+void StartFollowUpProgram(const fs::path& workFolder, const QString& spectrumFile) {
+    const QStringList words = QProcess::splitCommand(FirstLineOf(workFolder, "THIRDPARTY.MSD"));
+    if (!words.isEmpty())
+        QProcess::startDetached(words.front(), words.mid(1) << spectrumFile);
+}
+
+void MwEstimationAutomation(const CSearchEngine& engine, int nominalMass) {
+    constexpr const char* resultName = "MWResult.txt";
+    constexpr const char* readyName = "MWReady.txt";
+    const WaitCursor wait;
+    const fs::path folder = ToPath(engine.WorkFolder());
+    RemoveFiles(folder, {readyName, resultName});
+
+    std::string lines;
+    const int count = WriteMwSearchHits(engine, lines, nominalMass);
+    WriteFileAtomically(folder / resultName, lines);
+    WriteFileAtomically(folder / readyName, fmt::format("MW={}\t{}\r\n", nominalMass, count));
+}
+
+void PublishFolders(const QString& programFolder, const QString& workFolder) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/zarnms";
+    QDir().mkpath(folder);
+    const fs::path path = ToPath(folder) / "WIN.INI";
+    Profile published = Profile::Load(path);
+    const std::string before = published.ToText();
+    published.SetString(CProgramOptions::programName, "Path32", programFolder);
+    published.SetString(CProgramOptions::programName, "WorkDir32", workFolder);
+    if (published.ToText() != before)
+        published.Save(path);
+}
+
+}  // namespace zarnms

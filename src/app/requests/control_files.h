@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/options/program_options.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+// The files of the work folder through which other programs ask and are answered. See docs/automation.md.
+namespace zarnms {
+
+class CSearchEngine;
+
+struct AutomationRequest {
+    /// Empty when the request names none, or one that cannot be read.
+    QString spectrumFile;
+    std::uint32_t callerWindow = 0;
+    SpecListMode mode = SpecListMode::Ask;
+};
+
+/// Takes the request that "AUTOIMP.MSD" points to: deletes the results of the one before, and then the request file.
+std::optional<AutomationRequest> ReadAutomationRequest(const std::filesystem::path& workFolder);
+
+/// Starts the command line of "THIRDPARTY.MSD", when there is one, with the file as one more argument.
+void StartFollowUpProgram(const std::filesystem::path& workFolder, const QString& spectrumFile);
+
+/// Writes "MWResult.txt" and, when that is complete, "MWReady.txt". Throws `Error` when either cannot be written.
+void MwEstimationAutomation(const CSearchEngine& engine, int nominalMass);
+
+/// Tells other programs where this one and its work folder are, in "WIN.INI" of the user's configuration folder.
+/// Throws `Error` on failure.
+void PublishFolders(const QString& programFolder, const QString& workFolder);
+
+}  // namespace zarnms

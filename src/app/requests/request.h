@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// What other programs ask for, on the command line and on the local socket. See docs/automation.md.
+namespace zarnms {
+
+namespace requestFlag {
+inline constexpr int instrument = 1;
+inline constexpr int automation = 2;
+inline constexpr int logHits = 4;
+inline constexpr int noLog = 8;
+inline constexpr int extendedOptions = 0x10;
+inline constexpr int plainOptions = 0x20;
+}  // namespace requestFlag
+
+struct CommandLine {
+    int flags = 0;
+    int nominalMass = 0;
+    /// Absolute, or empty.
+    QString molPath;
+
+    /// The lines by which a second instance passes this on to the first.
+    QByteArrayList HandOverLines() const;
+};
+
+/// The arguments after the program's name. Those that are no switch of ours are ignored.
+CommandLine ParseSwitches(const QStringList& arguments);
+
+struct OutsideRequest {
+    enum class Kind { Flags, ImportStructure, Activate, NominalMass, RegistryNumber, Compare };
+
+    Kind kind = Kind::Activate;
+    /// One, but for `Compare`.
+    std::vector<int> numbers;
+    QString path;
+
+    /// Nothing for a line that is no request.
+    static std::optional<OutsideRequest> Parse(const QByteArray& line);
+};
+
+}  // namespace zarnms

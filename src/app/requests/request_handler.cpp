@@ -1,0 +1,122 @@
+#include "app/requests/request_handler.h"
+
+#include "app/application.h"
+#include "app/main_frame.h"
+#include "app/requests/caller_window.h"
+#include "app/requests/control_files.h"
+#include "base/error.h"
+#include "librarian/exchange/import.h"
+#include "platform/messages.h"
+#include "shell/wait_cursor.h"
+#include "shell/windows/document.h"
+
+#include <QScopeGuard>
+
+namespace zarnms {
+
+void RequestHandler::SetFlags(int newFlags) {
+    flags = newFlags;
+    app.automation = flags & requestFlag::automation;
+    if (flags & (requestFlag::logHits | requestFlag::noLog))
+        app.logHits = !(flags & requestFlag::noLog);
+    if (flags & (requestFlag::extendedOptions | requestFlag::plainOptions))
+        app.Engine().SetExtendedOptions(flags & requestFlag::extendedOptions);
+}
+
+void RequestHandler::RunCommandLine(const CommandLine& line) {
+    using enum OutsideRequest::Kind;
+    if (app.automation)
+        Post({.kind = Activate});
+    else if (!line.molPath.isEmpty())
+        Post({.kind = ImportStructure, .path = line.molPath});
+    else if (line.nominalMass > 0)
+        Post({.kind = NominalMass, .numbers = {line.nominalMass}});
+    RunPending();
+}
+
+void RequestHandler::RunPending() {
+    const Workbench::Busy busy(app);
+    while (HasPending() || app.automation) {
+        try {
+            if (queue.empty()) {
+                RunAutomation();
+            } else {
+                const OutsideRequest request = std::move(queue.front());
+                queue.pop_front();
+                Run(request);
+            }
+        } catch (const Error& error) {
+            ShowError(error.what());
+        }
+    }
+}
+
+void RequestHandler::Run(const OutsideRequest& request) {
+    using enum OutsideRequest::Kind;
+    switch (request.kind) {
+        case Flags: SetFlags(request.numbers.front()); break;
+        case ImportStructure: ImportFromCaller(request.path); break;
+        case NominalMass: MwEstimationAutomation(app.Engine(), request.numbers.front()); break;
+        case Compare: app.ShowCompareIdList(request.numbers); break;
+        case RegistryNumber:
+            app.Frame().BringToFront();
+            app.SearchByNumber(request.numbers.front());
+            break;
+        case Activate:
+            if (!app.automation)
+                app.Frame().BringToFront();
+            RunAutomation();
+            break;
+    }
+}
+
+void RequestHandler::RunAutomation() {
+    automationPending = false;
+    const auto onlyOnce = qScopeGuard([this] {
+        flags &= ~requestFlag::automation;
+        app.automation = false;
+    });
+
+    const std::filesystem::path workFolder = ToPath(app.Engine().WorkFolder());
+    const auto request = ReadAutomationRequest(workFolder);
+    if (!request)
+        return;
+    callerWindow = request->callerWindow;
+    if (request->spectrumFile.isEmpty())
+        return;
+    ImportRequested(*request);
+    if (app.Engine().settings.search.returnFocus && CanSwitchToCaller())
+        OnSwitchToCaller();
+    StartFollowUpProgram(workFolder, request->spectrumFile);
+}
+
+void RequestHandler::ImportRequested(const AutomationRequest& request) {
+    SpecListMode mode = request.mode;
+    if (app.automation) {
+        if (mode == SpecListMode::Ask)
+            mode = SpecListMode::Prepend;
+    } else {
+        app.Frame().BringToFront();
+        app.Activate(WindowId::LibrarySearch);
+        if (app.options.spectrumImport.addToSpecList != SpecListMode::Ask)
+            mode = app.options.spectrumImport.addToSpecList;
+    }
+    const WaitCursor wait;
+    ImportSpectraFile(app, request.spectrumFile, {.withoutDialog = true, .mode = mode});
+}
+
+void RequestHandler::ImportFromCaller(const QString& path) {
+    if (app.ActiveDocument()->Id() != WindowId::Librarian)
+        app.Activate(WindowId::LibrarySearch);
+    ImportSpectraFile(app, path, {.structureFile = true, .withoutDialog = true});
+}
+
+bool RequestHandler::CanSwitchToCaller() const {
+    return (flags & requestFlag::instrument) && !app.automation && IsForeignWindow(callerWindow);
+}
+
+void RequestHandler::OnSwitchToCaller() const {
+    ActivateForeignWindow(callerWindow);
+}
+
+}  // namespace zarnms

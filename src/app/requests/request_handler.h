@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/requests/request.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace zarnms {
+
+class CZarnmsApp;
+struct AutomationRequest;
+
+/// Carries out what other programs ask for, in the order in which they asked.
+class RequestHandler {
+public:
+    explicit RequestHandler(CZarnmsApp& app) : app(app) {}
+
+    /// Replaces the request flags. The engine must exist.
+    void SetFlags(int newFlags);
+
+    /// At the end of start-up.
+    void RunCommandLine(const CommandLine& line);
+
+    /// Keeps the request for `RunPending`.
+    void Post(OutsideRequest request) { queue.push_back(std::move(request)); }
+
+    /// The user or a caller has switched to the program, so a request file may be waiting.
+    void OnActivateApp() { automationPending = true; }
+
+    bool HasPending() const { return !queue.empty() || automationPending; }
+    void RunPending();
+
+    bool CanSwitchToCaller() const;
+    void OnSwitchToCaller() const;
+
+private:
+    void Run(const OutsideRequest& request);
+    void RunAutomation();
+    void ImportRequested(const AutomationRequest& request);
+    void ImportFromCaller(const QString& path);
+
+    CZarnmsApp& app;
+    int flags = 0;
+    bool automationPending = false;
+    std::uint32_t callerWindow = 0;
+    std::deque<OutsideRequest> queue;
+};
+
+}  // namespace zarnms

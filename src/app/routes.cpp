@@ -1,0 +1,106 @@
+// The documents, and the routes by which they reach one another.
+
+#include "app/application.h"
+#include "app/main_frame.h"
+#include "app/web.h"
+#include "display/compare/compare_document.h"
+#include "display/structure/structure_dialogs.h"
+#include "librarian/exchange/export.h"
+#include "librarian/exchange/import.h"
+#include "librarian/window/spec_list_document.h"
+#include "search/library/library_search_document.h"
+#include "search/other/other_search_document.h"
+#include "shell/wait_cursor.h"
+
+namespace zarnms {
+
+void CZarnmsApp::CreateDocuments() {
+    AddDocument<CSeekerUU_Doc>();
+    AddDocument<CSeekerETC_Doc>();
+    AddDocument<CCompareDoc>();
+    AddDocument<CSpecListDoc>();
+    for (const auto& document : Documents())
+        frame->AddSheet(*document);
+}
+
+QWidget* CZarnmsApp::MainWindow() {
+    return frame.get();
+}
+
+void CZarnmsApp::Activate(WindowId window) {
+    if (CZarnmsDocument* document = FindDocument(window))
+        frame->Activate(*document);
+}
+
+CZarnmsDocument* CZarnmsApp::ActiveDocument() const {
+    return frame->ActiveDocument();
+}
+
+void CZarnmsApp::SearchSpectra(const Locators& spectra, SearchKind kind) {
+    if (spectra.empty())
+        return;
+    Activate(WindowId::LibrarySearch);
+    specList.AddToSpecList(spectra, false);
+    auto& window = Document<CSeekerUU_Doc>(WindowId::LibrarySearch);
+    if (automation)
+        window.RunSearch(spectra, kind);
+    else
+        window.SearchSpectra(kind, spectra);
+}
+
+void CZarnmsApp::SearchByNumber(int number) {
+    Document<CSeekerETC_Doc>(WindowId::OtherSearch).SearchByNumber(static_cast<std::uint32_t>(number));
+}
+
+void CZarnmsApp::FindNameInTypeAhead(const QString&) {
+    Activate(WindowId::Names);
+}
+
+void CZarnmsApp::SendHitListToCompare() {
+    const CHitsCB& list = Document<CSeekerUU_Doc>(WindowId::LibrarySearch).Hits();
+    const SearchDescription& search = list.Search();
+    Locators hits;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        if (const HitRow& hit = list.Groups().Row(row); hit.IsFirstOfGroup())
+            hits.push_back(hit.locator);
+    }
+    std::optional<LossAnchor> anchor;
+    if (search.IsSpectrumSearch(SpectrumSearchType::EiHybrid) ||
+        search.IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss))
+        anchor = LossAnchor{search.options.precursorMassInSpectrum, search.options.precursorMass};
+    Document<CCompareDoc>(WindowId::Compare).SendHitListToCompare(search.query->locator, hits, anchor);
+}
+
+void CZarnmsApp::SendHitsToCompare(const Locators& hits) {
+    const WaitCursor wait;
+    const CSpectrum& query = Document<CSeekerUU_Doc>(WindowId::LibrarySearch).Hits().Search().query;
+    Document<CCompareDoc>(WindowId::Compare).SendHitsToCompare(query->locator, hits);
+}
+
+void CZarnmsApp::SendToCompare(const Locators& spectra, const CZarnmsDocument* sender) {
+    Document<CCompareDoc>(WindowId::Compare).SendCopyListToCompare(spectra, sender);
+}
+
+void CZarnmsApp::ShowCompareIdList(const std::vector<int>& numbers) {
+    Document<CCompareDoc>(WindowId::Compare)
+        .ShowCompareIdList(std::vector<std::uint32_t>(numbers.begin(), numbers.end()));
+}
+
+void CZarnmsApp::ExportSpectra(const Locators& spectra) {
+    zarnms::ExportSpectra(*this, spectra);
+}
+
+bool CZarnmsApp::AttachClipboardStructure(CSpectrum& spectrum) {
+    return zarnms::AttachClipboardStructure(*this, spectrum);
+}
+
+void CZarnmsApp::WebSearch(const QString& text, bool whole) {
+    zarnms::WebSearch(*this, text, whole);
+}
+
+void CZarnmsApp::UpdateStructureWindow() {
+    if (structureWindow && ActiveDocument())
+        structureWindow->Update(ActiveDocument()->GetActiveSpectrum());
+}
+
+}  // namespace zarnms

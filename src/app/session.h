@@ -1,0 +1,18 @@
+#pragma once
+
+// The working set that outlasts a run: the Spec List and the comparison list with their structures, and the histories.
+namespace zarnms {
+
+class CZarnmsApp;
+
+/// Throws `Error`, with the last session as it was, when it cannot be written.
+void SaveSession(CZarnmsApp& app);
+
+/// Fills the empty documents. What precedes a bad record is kept. The profile must still be the one that was saved
+/// with the session, since its library list gives the saved locators their meaning.
+void RestoreSession(CZarnmsApp& app);
+
+/// Deletes the hit-list files that no history names.
+void CleanUpHitListFiles(CZarnmsApp& app);
+
+}  // namespace zarnms

@@ -1,0 +1,68 @@
+#include "app/web.h"
+
+#include "platform/messages.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+#include "shell/help.h"
+#include "shell/workbench.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
+
+namespace zarnms {
+namespace {
+
+constexpr const char* webSection = "Web";
+
+class DlgAskPermission final : public Dialog {
+public:
+    DlgAskPermission(QWidget* parent, bool spectralData, WebPermission& permission)
+        : Dialog(parent, spectralData ? "Sending data to external web site" : "Find matching structures by Google",
+                 "web-search") {
+        using enum WebPermission;
+        const auto choices = fields.RadioButtons(
+            permission,
+            {{Ask, "Ask &each time"}, {Always, "&Always allow data to be sent"}, {Never, "&Never send data"}});
+        SetContent(Column({Note(spectralData ? "The spectral data may be sent to external web site."
+                                             : "The structure key (InChIKey) of the compound will be sent to Google."),
+                           choices[0], choices[1], choices[2]}));
+    }
+};
+
+void OpenPage(const QString& address) {
+    if (!QDesktopServices::openUrl(QUrl(address)))
+        ShowError(Sprintf("no program is set to open %s.", address));
+}
+
+}  // namespace
+
+bool EditWebPermission(QWidget* parent, WebData data, WebPermission& permission) {
+    return DlgAskPermission(parent, data == WebData::Spectrum, permission).Run();
+}
+
+void WebSearch(Workbench& workbench, const QString& text, bool whole) {
+    const QString sought = whole ? text : text.section('-', 0, 0);
+    WebPermission& permission = workbench.options.webPermission;
+    if (sought.isEmpty() || (permission == WebPermission::Ask &&
+                             !EditWebPermission(workbench.MainWindow(), WebData::StructureKey, permission)))
+        return;
+    if (permission != WebPermission::Never) {
+        const QString host = workbench.profile.GetString(webSection, "Search Host", "https://www.google.com");
+        OpenPage(host + "/search?q=%22" + QUrl::toPercentEncoding(sought) + "%22&nfpr=1");
+    }
+}
+
+void OpenWebsite(Workbench& workbench) {
+    if (const auto address = workbench.profile.Find(webSection, "Website"))
+        OpenPage(*address);
+    else
+        ShowHelp(workbench.MainWindow(), "getting-started");
+}
+
+void OpenLibraryDownloads(Workbench& workbench) {
+    OpenPage(
+        workbench.profile.GetString(webSection, "Libraries", "https://github.com/MassBank/MassBank-data/releases"));
+}
+
+}  // namespace zarnms

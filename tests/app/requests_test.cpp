@@ -1,0 +1,72 @@
+#include "app/requests/control_files.h"
+#include "app/requests/request.h"
+#include "support/qt/printers.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace zarnms {
+namespace {
+
+using Kind = OutsideRequest::Kind;
+
+TEST(CommandLine, SwitchesInAnyCaseReachTheFirstInstanceUnchanged) {
+    const QString path = "/My Data/100% a=b\nMixed.mol";
+    const CommandLine line =
+        ParseSwitches({"/par=6", "other", "/Instrument", "/PAR=16x", "/MW=1", "/mw=120", "/mol=" + path});
+
+    std::vector<OutsideRequest> requests;
+    for (const QByteArray& text : line.HandOverLines()) {
+        EXPECT_FALSE(text.contains('\n'));
+        requests.push_back(OutsideRequest::Parse(text).value());
+    }
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].numbers, std::vector{23});
+    EXPECT_EQ(requests[1].numbers, std::vector{120});
+    EXPECT_EQ(requests[2].kind, Kind::Activate);
+    EXPECT_EQ(requests[3].path, path);
+}
+
+TEST(OutsideRequest, NumbersEndAtTheFirstThatIsNoneAndNonsenseIsRefused) {
+    EXPECT_EQ(OutsideRequest::Parse("COMPARE 12 34 x 56")->numbers, (std::vector{12, 34}));
+    for (const QByteArray line : {"", "QUIT", "MW", "MW x", "FLAGS 99999999999", "MOL ", "MOL a%00b"})
+        EXPECT_FALSE(OutsideRequest::Parse(line)) << line.constData();
+    EXPECT_FALSE(OutsideRequest::Parse("MOL " + QByteArray(5000, 'a')));
+}
+
+TEST(AutomationRequest, IsTakenOnceAndRemovesTheOldResults) {
+    const test::TempFolder work;
+    const std::string spectra = work.Write("MY DATA/a b", "Name: x").string();
+    struct Case {
+        std::string text;
+        bool namesFile;
+        SpecListMode mode;
+        std::uint32_t window;
+    };
+    const Case cases[] = {
+        {"  " + spectra + "  OVERWRITE \r\n3 5\r\n", true, SpecListMode::Overwrite, 0x30005},
+        {spectra + " append\n3\n", true, SpecListMode::Prepend, 0},
+        {spectra, true, SpecListMode::Ask, 0},
+        {"+" + spectra + "\n0 7", false, SpecListMode::Ask, 7},
+        {spectra + ".missing", false, SpecListMode::Ask, 0},
+    };
+    EXPECT_FALSE(ReadAutomationRequest(work.Path()));
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.text);
+        work.Write("autoimp.msd", work.Write("request", given.text).string() + "\r\n");
+        const auto oldResult = work.Write("SRCREADY.TXT", "1");
+
+        const AutomationRequest request = ReadAutomationRequest(work.Path()).value();
+        EXPECT_EQ(request.spectrumFile.toStdString(), given.namesFile ? spectra : "");
+        EXPECT_EQ(request.mode, given.mode);
+        EXPECT_EQ(request.callerWindow, given.window);
+        EXPECT_FALSE(exists(oldResult));
+
+        work.Write("SRCREADY.TXT", "1");
+        EXPECT_FALSE(ReadAutomationRequest(work.Path()));
+        EXPECT_TRUE(exists(oldResult));
+    }
+}
+
+}  // namespace
+}  // namespace zarnms

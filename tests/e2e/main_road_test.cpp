@@ -1,0 +1,144 @@
+#include "base/files.h"
+#include "display/compare/compare_document.h"
+#include "e2e/running_app.h"
+#include "search/hits/hit_list_pane.h"
+#include "shell/windows/resized_splitter.h"
+#include "support/locations.h"
+
+#include <QMenuBar>
+
+namespace zarnms::test {
+namespace {
+
+using MainRoad = RunningApp;
+
+const std::string twoUnknowns =
+    std::string(unknownToluene) + "\nName: Drawn\nSMILES: CCCO\nNum Peaks: 2\n31 999; 59 150\n";
+
+std::vector<Qt::Orientation> Arrangement(const QWidget& frame) {
+    std::vector<Qt::Orientation> orientations;
+    for (const auto* splitter : frame.findChildren<CResizedSplitter*>())
+        orientations.push_back(splitter->orientation());
+    return orientations;
+}
+
+TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
+    OpenFile(twoUnknowns);
+    Trigger(Command::LibrarySearch);
+    EXPECT_EQ(ShownName(Pane::Query), "Unknown solvent");
+    EXPECT_EQ(ShownName(Pane::Reference), "Toluene");
+
+    CRowListView& hits = LibrarySearch().Frame().HitListPane().Names();
+    QTest::mouseClick(hits.viewport(), Qt::LeftButton, {}, hits.visualRect(hits.model()->index(1, 1)).center());
+    const QString secondHit = ShownName(Pane::Reference);
+    EXPECT_EQ(secondHit, LibrarySearch().Hits().GetHitSpectrum(1).value()->name);
+    Screenshot(app->Frame(), "main-road");
+    Trigger(Command::SendToCompare);
+    Trigger(Command::ChangeLayout);
+    const auto arrangement = Arrangement(LibrarySearch().Frame());
+    const int hitCount = LibrarySearch().Hits().RowCount();
+    app->Activate(WindowId::Librarian);
+    folder.Write("forgotten.HLM", "");
+
+    Restart();
+    EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::Librarian);
+    EXPECT_EQ(SpecListNames(), QStringList({"Unknown solvent", "Drawn"}));
+    EXPECT_TRUE(ReadSpectrum(app->Engine(), app->specList->GetAt(1).locator).value()->HasStructure());
+    EXPECT_EQ(LibrarySearch().Hits().RowCount(), hitCount);
+    EXPECT_EQ(ShownName(Pane::Query), "Unknown solvent");
+    EXPECT_EQ(Arrangement(LibrarySearch().Frame()), arrangement);
+    EXPECT_EQ(app->Document<CCompareDoc>(WindowId::Compare).Spectra().at(0)->name, secondHit);
+    EXPECT_FALSE(exists(folder / "forgotten.HLM"));
+
+    // A run that ends without saving leaves the session, structures and all.
+    Start();
+    EXPECT_TRUE(ReadSpectrum(app->Engine(), app->specList->GetAt(1).locator).value()->HasStructure());
+    EXPECT_EQ(messages.texts, QStringList());
+}
+
+TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
+    OpenFile(twoUnknowns);
+    Trigger(Command::Exit);
+    const std::string session = ReadFile(folder / "ZARNMS.SPL");
+    folder.Write("ZARNMS.SPL", session.substr(0, session.find("Drawn")));
+    Start();
+    EXPECT_EQ(SpecListNames(), QStringList{"Unknown solvent"});
+
+    folder.Write("ZARNMS.SPL", "something else");
+    Start();
+    EXPECT_EQ(messages.texts, QStringList{"Error: not valid spec. list file."});
+}
+
+TEST_F(MainRoad, FailureToSaveIsReported) {
+    folder.Write("ZARNMS.SPL/in the way", "");
+    Trigger(Command::Exit);
+    EXPECT_TRUE(app->FailedToSave());
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(exists(folder / "zarnms.INI"));
+}
+
+TEST_F(MainRoad, FirstStartShowsHitsFromTheStarterLibraries) {
+    const TempFolder work;
+    StartIn(ProgramFolder(), work.Path());
+    EXPECT_EQ(ShownName(Pane::Query), "EI unknown 1");
+    EXPECT_GT(LibrarySearch().Hits().RowCount(), 1);
+    EXPECT_TRUE(app->Engine().LibraryFolder().startsWith(FromPath(work.Path())));
+    for (const auto& document : app->Documents()) {
+        app->Activate(document->Id());
+        Settle();
+        Screenshot(app->Frame(), "first " + document->Frame().SheetTitle());
+        EXPECT_TRUE(QFile::exists(":/help/" + document->Frame().HelpTopic() + ".html"));
+    }
+
+    const QStringList unknowns = SpecListNames();
+    Trigger(Command::Exit);
+    StartIn(ProgramFolder(), work.Path());
+    EXPECT_EQ(SpecListNames(), unknowns);
+    EXPECT_EQ(messages.texts, QStringList());
+    app.reset();
+}
+
+TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
+    std::set<Command> offered;
+    for (const auto& document : app->Documents()) {
+        app->Activate(document->Id());
+        for (const CommandInfo& info : AllCommands()) {
+            if (app->commandTable.IsOffered(info.command))
+                offered.insert(info.command);
+        }
+    }
+    for (const CommandInfo& info : AllCommands())
+        EXPECT_TRUE(offered.contains(info.command)) << info.text;
+}
+
+TEST_F(MainRoad, SearchMenuLeadsToTheWindowThatSearches) {
+    user.Expect([this](QDialog&) { EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::OtherSearch); });
+    Trigger(Command::SearchCas);
+}
+
+TEST_F(MainRoad, SpectraThatNothingRefersToAreDroppedWhenIdle) {
+    OpenFile(twoUnknowns);
+    app->specList.RemoveFromSpecList(std::vector{1});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return app->Engine().heldSpectra.Count() == 1; }, 60'000));
+    EXPECT_TRUE(ReadSpectrum(app->Engine(), app->specList->GetAt(0).locator));
+}
+
+TEST_F(MainRoad, RequestsOfOtherProgramsWaitForAnOpenDialog) {
+    const auto number =
+        ReadSpectrum(app->Engine(), *FindSpectrumById(app->Engine(), "mainlib", phenolId)).value()->registryNumber;
+    user.Expect([&](QDialog& about) {
+        Screenshot(about, "about");
+        EXPECT_TRUE(app->PostRequest("ARCHIVE " + QByteArray::number(number)));
+        Settle();
+        EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::LibrarySearch);
+    });
+    Trigger(Command::About);
+    for (const WindowId window : {WindowId::OtherSearch, WindowId::Compare}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->ActiveDocument()->Id() == window; }, 60'000));
+        EXPECT_EQ((*app->ActiveDocument()->GetActiveSpectrum())->name, "Phenol");
+        app->PostRequest("COMPARE 99999999 " + QByteArray::number(number));
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::test

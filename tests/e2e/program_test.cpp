@@ -1,0 +1,117 @@
+// The real program, as a child process without a display.
+
+#include "base/files.h"
+#include "support/locations.h"
+#include "support/qt/started_engine.h"
+
+#include <gmock/gmock.h>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+
+namespace zarnms::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr int patienceMs = 120'000;
+
+class Program : public testing::Test {
+protected:
+    Program() {
+        work.Write("zarnms.INI",
+                   "[MAIN]\nLibrary Directory=" + work.Path().string() + "\n[Search Options]\nAutomatic=1\n");
+    }
+
+    void Start(QProcess& process, const QStringList& arguments) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZARNMS_WORKING_DIR", FromPath(work.Path()));
+        environment.insert("XDG_CONFIG_HOME", FromPath(work.Path()));
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(name);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(FromPath(work.Path()));
+        process.start(FromPath(ProgramFolder() / "zarnms"), arguments);
+    }
+
+    /// -1 unless it ends by itself.
+    static int ExitCode(QProcess& process) {
+        process.waitForFinished(patienceMs);
+        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
+                   ? process.exitCode()
+                   : -1;
+    }
+
+    int RunSecond(const QStringList& arguments) const {
+        QProcess second;
+        Start(second, arguments);
+        return ExitCode(second);
+    }
+
+    fs::path Request(std::string_view spectra) const {
+        fs::path file = work.Write("it's a \"run\".msp", spectra);
+        work.Write("AUTOIMP.MSD", work.Write("request.txt", file.string() + " OVERWRITE\n0 0\n").string());
+        return file;
+    }
+
+    /// The content of a file, once the request has been taken and the file has appeared.
+    std::string Await(const char* name) const {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !exists(work / "request.txt") && exists(work / name); }, patienceMs))
+            << name;
+        return TryReadFile(work / name).value_or("");
+    }
+
+    SampleLibraries work;
+    QProcess first;
+};
+
+TEST_F(Program, SearchesUnattendedTakesOverRequestsAndSavesOnSigterm) {
+    const fs::path followUp =
+        work.Write("follow up", "#!/bin/sh\ncd \"${0%/*}\"; printf '%s|' \"$@\" > a; mv a arguments\n");
+    fs::permissions(followUp, fs::perms::owner_all);
+    work.Write("THIRDPARTY.MSD", '"' + followUp.string() + "\" -x\r\n");
+    const fs::path file = Request(unknownToluene);
+    Start(first, {"/PAR=2"});
+    EXPECT_EQ(Await("SRCREADY.TXT"), "1\r\n");
+    EXPECT_THAT(Await("SRCRESLT.TXT"), HasSubstr("Toluene"));
+    EXPECT_EQ(Await("arguments"), "-x|" + file.string() + "|");
+    EXPECT_THAT(Await("zarnms/WIN.INI"), HasSubstr("WorkDir32=" + work.Path().string()));
+
+    fs::remove(work / "THIRDPARTY.MSD");
+    Request(mainLibraryText);
+    EXPECT_EQ(RunSecond({"/par=6", "/MW=106"}), 0);
+    EXPECT_EQ(Await("SRCREADY.TXT"), "10\r\n");
+    EXPECT_THAT(Await("ZARNLOG.TXT"), HasSubstr("Unknown: Caffeine"));
+    EXPECT_EQ(Await("MWReady.txt"), "MW=106\t2\r\n");
+    EXPECT_THAT(Await("MWResult.txt"), HasSubstr("p-Xylene\tC8H10"));
+
+    first.terminate();
+    EXPECT_EQ(ExitCode(first), 0) << first.readAllStandardError().constData();
+    EXPECT_THAT(Await("ZARNMS.SPL"), HasSubstr("Chlorobenzene"));
+    EXPECT_FALSE(exists(work / "zarnms.socket"));
+}
+
+TEST_F(Program, CrashLeavesABacktraceAndDoesNotBlockTheNextStart) {
+    Start(first, {"/MW=78"});
+    Await("MWReady.txt");
+    kill(static_cast<pid_t>(first.processId()), SIGSEGV);
+    EXPECT_EQ(ExitCode(first), -1);
+    EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("Error b"));
+    EXPECT_THAT(Await("CrashDump.dmp"), HasSubstr("zarnms"));
+
+    Request(unknownToluene);
+    Start(first, {"/PAR=2"});
+    EXPECT_EQ(Await("SRCREADY.TXT"), "1\r\n");
+    kill(static_cast<pid_t>(first.processId()), SIGINT);
+    EXPECT_EQ(ExitCode(first), 0);
+}
+
+TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {
+    work.Write("zarnms.INI", "[MAIN]\nLibrary Directory=" + (work / "sources").string() + "\n");
+    Start(first, {"/PAR=2"});
+    EXPECT_GT(ExitCode(first), 0);
+    EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("fatal error"));
+}
+
+}  // namespace
+}  // namespace zarnms::test

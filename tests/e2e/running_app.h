@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/application.h"
+#include "app/main_frame.h"
+#include "search/library/library_search_document.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/user.h"
+
+#include <gtest/gtest.h>
+#include <QTest>
+
+namespace zarnms::test {
+
+/// The whole application in this process, on a work folder with the sample libraries.
+class RunningApp : public testing::Test {
+protected:
+    void SetUp() override { Start(); }
+
+    void Start(const CommandLine& line = {}) { StartIn(folder.Path(), folder.Path(), line); }
+
+    void StartIn(const std::filesystem::path& program, const std::filesystem::path& work,
+                 const CommandLine& line = {}) {
+        app.reset();
+        app.emplace(Folders{FromPath(program / ""), FromPath(work / "")});
+        ASSERT_TRUE(app->InitInstance(line)) << messages.texts.join('\n').toStdString();
+        app->Frame().showNormal();
+        app->Frame().resize(1366, 700);
+        Settle();
+    }
+
+    void Restart() {
+        Trigger(Command::Exit);
+        Start();
+    }
+
+    static void Settle() { QTest::qWait(20); }
+
+    void Trigger(Command command) { EXPECT_TRUE(app->commandTable.Trigger(command)) << static_cast<int>(command); }
+
+    /// File > Open, taking every spectrum of the text.
+    void OpenFile(std::string_view text) {
+        user.ExpectFile(FromPath(folder.Write("unknowns.msp", text)));
+        user.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+        Trigger(Command::Open);
+    }
+
+    CSeekerUU_Doc& LibrarySearch() const { return app->Document<CSeekerUU_Doc>(WindowId::LibrarySearch); }
+    QString ShownName(Pane pane) const { return (*LibrarySearch().GetSpectrum(pane))->name; }
+
+    QStringList SpecListNames() const {
+        QStringList names;
+        for (int row = 0; row < app->specList->GetCount(); ++row)
+            names += app->specList->GetAt(row).name;
+        return names;
+    }
+
+    MessageRecorder messages;
+    DialogDriver user;
+    SampleLibraries folder;
+    std::optional<CZarnmsApp> app;
+};
+
+}  // namespace zarnms::test

@@ -1,0 +1,149 @@
+#include "base/files.h"
+#include "e2e/running_app.h"
+#include "support/locations.h"
+
+#include <QDesktopServices>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace zarnms::test {
+namespace {
+
+using Settings = RunningApp;
+
+TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
+    const QString saved = FromPath(folder / "method.ini");
+    user.ExpectFile(saved);
+    Trigger(Command::SaveConfiguration);
+    const auto paneOf = [this] { return LibrarySearch().Frame().grab().toImage(); };
+    const QImage before = paneOf();
+
+    Trigger(Command::ChangeLayout);
+    Trigger(Command::MatchRings);
+    Settle();
+    EXPECT_NE(paneOf(), before);
+    app->Activate(WindowId::Compare);
+
+    user.ExpectFile(saved);
+    Trigger(Command::RestoreConfiguration);
+    Settle();
+    EXPECT_EQ(messages.texts, QStringList{"Save current configuration?"});
+    EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::LibrarySearch);
+    EXPECT_FALSE(app->Engine().settings.search.matchRings);
+    EXPECT_EQ(paneOf(), before);
+
+    Restart();
+    EXPECT_EQ(app->configurations.Recent(), QStringList{saved});
+}
+
+TEST_F(Settings, BadConfigurationsChangeNothing) {
+    Configurations& configurations = app->configurations;
+    const QString saved = FromPath(folder / "method.ini");
+    ASSERT_TRUE(configurations.SaveConfigurationTo(saved));
+    const std::string profile = ReadFile(app->ProfilePath());
+
+    folder.Write("method.ini", "[MAIN]\nProgram=Another\nMode=1\n");
+    configurations.OnRecentConfiguration(saved);
+    EXPECT_EQ(messages.texts.back(), "Error: " + saved + " is not valid config file.");
+    EXPECT_EQ(configurations.Recent(), QStringList());
+    EXPECT_FALSE(configurations.RestoreConfigurationFrom(saved + ".missing"));
+    EXPECT_EQ(messages.texts.back(), "Error: cannot restore config.");
+    EXPECT_EQ(ReadFile(app->ProfilePath()), profile);
+
+    EXPECT_FALSE(configurations.SaveConfigurationTo(saved + "/below a file.ini"));
+    EXPECT_EQ(messages.texts.size(), 4);
+
+    folder.Write("method.ini", "[MAIN]\nProgram=zarn ms\nMode=1\nActive Frame=-3\n");
+    EXPECT_TRUE(configurations.RestoreConfigurationFrom(saved));
+    EXPECT_EQ(app->Engine().mode, ProgramMode::Ei);
+}
+
+TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
+    EXPECT_FALSE(app->commandTable.IsEnabled(Command::SelectSpectrumType));
+    app->options.allowSpectrumType = true;
+    const auto choose = [this](const QString& mode) {
+        user.Expect([mode](QDialog& dialog) {
+            Screenshot(dialog, "mode");
+            Click(dialog, mode);
+            dialog.accept();
+        });
+        Trigger(Command::SelectSpectrumType);
+        EXPECT_TRUE(app->Frame().windowTitle().startsWith("ZARN Quassel 4.0 (" + mode + " mode)"));
+    };
+
+    choose("Tandem");
+    EXPECT_EQ(app->Engine().settings.search.type, SpectrumSearchType::MsMs);
+    EXPECT_FALSE(app->commandTable.Action(Command::StartDravo)->isVisible());
+    choose("EI");
+    Restart();
+    EXPECT_EQ(app->Engine().mode, ProgramMode::Ei);
+    EXPECT_EQ(app->Engine().settings.search.type, SpectrumSearchType::EiNormal);
+    EXPECT_FALSE(app->commandTable.IsOffered(Command::SearchPrecursor));
+}
+
+TEST_F(Settings, UnusableLibrariesAreReportedUntilTheUserHasHeardEnough) {
+    const auto damage = [this](const std::string& name) {
+        folder.Build(name, engine::LibraryKind::User, userLibraryText);
+        for (const auto& file : fs::directory_iterator(folder / name))
+            folder.Write(file.path(), "damaged");
+    };
+    damage("broken");
+    user.Expect([](QDialog& dialog) {
+        Screenshot(dialog, "unusable");
+        EXPECT_TRUE(dialog.findChild<QPlainTextEdit*>()->toPlainText().contains("broken"));
+        Click(dialog, "Warn again about the same libraries");
+        dialog.accept();
+    });
+    Restart();
+    Restart();
+    damage("another");
+    user.Expect([](QDialog& dialog) { dialog.accept(); });
+    Restart();
+}
+
+TEST_F(Settings, RebuildTellsOfAMissingOrFailingBuilder) {
+    Trigger(Command::RebuildStructureDatabases);
+    EXPECT_TRUE(messages.texts.value(0).contains("cannot execute fenwold"));
+
+    fs::permissions(folder.Write("Fenwold", "#!/bin/sh\necho disk full >&2; exit 1\n"), fs::perms::owner_all);
+    Trigger(Command::RebuildStructureDatabases);
+    EXPECT_TRUE(messages.texts.value(1).endsWith("disk full"));
+
+    fs::remove(folder / "Fenwold");
+    fs::create_symlink(ProgramFolder() / "Fenwold", folder / "Fenwold");
+    Trigger(Command::RebuildStructureDatabases);
+    EXPECT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(app->Frame().isVisible());
+}
+
+TEST_F(Settings, WebSearchNeedsPermissionAndEncodesItsText) {
+    // Any object with a slot that takes an address can stand in for the browser.
+    QTextBrowser browser;
+    QStringList opened;
+    QObject::connect(&browser, &QTextBrowser::sourceChanged,
+                     [&](const QUrl& url) { opened += url.query(QUrl::FullyEncoded); });
+    QDesktopServices::setUrlHandler("https", &browser, "setSource");
+    const auto answer = [this](const QString& choice) {
+        user.Expect([choice](QDialog& dialog) {
+            Screenshot(dialog, "permission");
+            Click(dialog, choice);
+            dialog.accept();
+        });
+    };
+
+    user.Expect([](QDialog& dialog) { dialog.reject(); });
+    app->WebSearch("CANCELLED", true);
+    answer("Always allow data to be sent");
+    app->WebSearch("A&B#-C", false);
+    app->WebSearch("-empty block", false);
+    answer("Never send data");
+    Trigger(Command::WebSearchOptions);
+    app->WebSearch("FORBIDDEN", true);
+
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(opened, QStringList{"q=%22A%26B%23%22&nfpr=1"});
+}
+
+}  // namespace
+}  // namespace zarnms::test

@@ -1,0 +1,74 @@
+#include "shell/feedback/message_boxes.h"
+#include "shell/feedback/progress_windows.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace zarnms {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(MessageBoxes, ShowPlainTextAndDeclineWhenClosed) {
+    const MessageBoxes boxes(true);
+    test::DialogDriver user;
+    user.Expect([](QDialog& box) {
+        EXPECT_EQ(dynamic_cast<QMessageBox&>(box).textFormat(), Qt::PlainText);
+        test::Screenshot(box, "question");
+        test::Click(box, "Prepend");
+    });
+    user.Expect([](QDialog& box) { box.close(); });
+    const auto ask = [] { return Ask3({}, "Overwrite <b>list</b>?", "&Overwrite", "&Prepend", "&Cancel"); };
+    EXPECT_EQ(ask(), Choice::Second);
+    EXPECT_EQ(ask(), Choice::Cancel);
+}
+
+TEST(MessageBoxes, WithoutADisplayNothingWaitsForTheUser) {
+    const MessageBoxes boxes(false);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(AskYesNo("Delete it?"));
+    EXPECT_EQ(QDialog().exec(), QDialog::Rejected);
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with("Delete it?\n"));
+}
+
+class ProgressWindowsTest : public testing::Test, public test::StartedEngine {
+protected:
+    test::TestWorkbench workbench{engine};
+};
+
+TEST_F(ProgressWindowsTest, ShortOperationIsBusyButUnseen) {
+    const ProgressWindows windows(
+        workbench, [](const QString&) {}, 1h);
+    auto progress = OpenProgress("Short");
+    progress->SetPos(50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(workbench.IsBusy());
+    progress.reset();
+    EXPECT_FALSE(workbench.IsBusy());
+}
+
+TEST_F(ProgressWindowsTest, LongOperationCanBeCancelledAndHoldsTimersBack) {
+    const ProgressWindows windows(
+        workbench, [](const QString&) {}, 0ms);
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+
+    auto progress = OpenProgress("MS library search");
+    progress->SetString(0, "Search type: EI Normal");
+    QWidget* window = QApplication::activeModalWidget();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_FALSE(progress->IsCanceled());
+    test::Screenshot(*window, "progress");
+    test::Click(*window, "Cancel");
+    EXPECT_TRUE(progress->IsCanceled());
+    progress.reset();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace zarnms
