@@ -63,10 +63,11 @@ int Workbench::RemoveReferences(std::span<const SpectrumLocator> spectra) {
 int Workbench::RemoveLibraryReferences(int libraryIndex, const QString& name) {
     FollowLibraryRemoval(copyList, libraryIndex);
     FollowLibraryRemoval(dragList, libraryIndex);
-    int dropped = specList.OnLibraryRemoved(libraryIndex);
+    int dropped = 0;
     for (const auto& document : documents)
         dropped += document->OnLibraryRemoved(libraryIndex, name);
-    return dropped;
+    // Last, since a window that loses its current row reads another, which must not be renumbered a second time.
+    return dropped + specList.OnLibraryRemoved(libraryIndex);
 }
 
 std::unordered_set<int> Workbench::CollectUsedListSpectra() const {

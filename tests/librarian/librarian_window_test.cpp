@@ -1,4 +1,4 @@
-#include "display/views/spectrum_tabs.h"
+#include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/spec_list/spec_list_views.h"
 #include "librarian/window/spec_list_document.h"
@@ -118,6 +118,14 @@ TEST_F(LibrarianWindow, OnlyTheUsersOwnSpectraCanBeRemovedFromTheirLibrary) {
     bench.specList.AddToSpecList(std::vector{Read("userlib", 1)->locator}, false);
     bench.Trigger(Command::SelectAll);
     EXPECT_TRUE(bench.commandTable.IsEnabled(Command::MoveToLibrary));
+}
+
+TEST_F(LibrarianWindow, ADeletedLibrarysRowGivesWayToARenumberedOne) {
+    const CSpectrum later = Read("zarn_msms", 1);
+    bench.specList.AddToSpecList(std::vector{Read("userlib", 1)->locator, later->locator}, false);
+    RemoveLibrary(bench, "userlib");
+    EXPECT_EQ(Shown(), Read("zarn_msms", 1)->locator);
+    EXPECT_EQ((*document.GetActiveSpectrum())->name, later->name);
 }
 
 }  // namespace
