@@ -10,6 +10,7 @@
 #include "options/sheet/options_used_sheet.h"
 #include "platform/messages.h"
 #include "search/hits/hit_list_pane.h"
+#include "search/reports/hit_list_reports.h"
 #include "shell/wait_cursor.h"
 #include "shell/windows/work_sheet.h"
 #include "shell/workbench.h"
@@ -35,6 +36,12 @@ void HitListDocument::BindCommands() {
         .EnabledWhen(hasRows)
         .CheckedWhen([this] { return Settings().replicates; });
     commands.Bind(Command::CloseAllReplicates, [this] { ShowReplicates(false); }).EnabledWhen(hasRows);
+    commands
+        .Bind(Command::PrintReport,
+              [this] {
+                  PrintHitReport(workbench, Hits(), {Settings().plot, Settings().text});
+              })
+        .EnabledWhen(hasRows);
     commands.Bind(Command::HitListFilter, [this] { OnHitListFilter(); })
         .EnabledWhen([this] { return Hits().Groups().HasMsMsHits(); })
         .CheckedWhen([this] { return Settings().filter.active; });

@@ -131,11 +131,11 @@ QString CHitsStructsView::GetCaption(int row) const {
     const QString name = ifChosen(HitColumn::Number, "", " ") + ifChosen(HitColumn::Library, "(", ") ") +
                          hits.GetCellText(row, HitColumn::Name, style);
     const QString scores = hits.GetScoreSummary(row, columns) + ifChosen(HitColumn::DeltaMass, " ", "DM");
-    return scores.isEmpty() ? name : name + '\n' + scores;
+    return scores.isEmpty() ? name : name + "\r\n" + scores;
 }
 
 QString CHitsStructsView::GetToolTipText(int row) const {
-    return GetCaption(row).replace('\n', ' ');
+    return GetCaption(row).replace("\r\n", " ");
 }
 
 QRect CHitsStructsView::ExpandBoxRect(const QRect& cell) const {

@@ -18,6 +18,8 @@
 #include "search/library/library_search_document.h"
 #include "search/library/unknown_tabs.h"
 #include "search/model/hit_reports.h"
+#include "search/reports/hit_list_reports.h"
+#include "search/substructures/substructure_dialogs.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 
@@ -69,6 +71,11 @@ void CSeekerUU_Doc::BindViewCommands() {
 void CSeekerUU_Doc::BindToolCommands() {
     const auto hasSpectrumHits = [this] { return HasRows() && Hits().Search().kind == SearchKind::Spectrum; };
     commands.Bind(Command::EstimateMwFromHits, [this] { OnEstimateMw(); }).EnabledWhen(hasSpectrumHits);
+    commands.Bind(Command::SubstructureIdentification, [this] { ShowSubstructureIdentification(workbench, Hits()); })
+        .EnabledWhen([this, hasSpectrumHits] { return hasSpectrumHits() && !Engine().substructures.empty(); });
+    commands.Bind(Command::StructureSearchInfo, [this] { ShowStructureSearchInfo(workbench, Hits()); })
+        .EnabledWhen([this] { return HasRows() && Hits().Search().kind == SearchKind::Structure; });
+    commands.Bind(Command::PrintAutoReport, [this] { PrintAutoReport(); }).EnabledWhen([this] { return HasRows(); });
 
     commands.Bind(Command::LinkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
         return !searchSpectrum->IsEmpty() && hitSpectrum->compoundId != 0;
@@ -170,6 +177,10 @@ void CSeekerUU_Doc::OnLinkCompoundId() {
     if (const auto row = workbench.specList->Find(before); row && stored)
         workbench.specList.Replace(*row, *stored);
     SetSearchSpectrum(stored.value_or(CSpectrum()));
+}
+
+bool CSeekerUU_Doc::PrintAutoReport() const {
+    return CPrintAutoReport(Hits(), Engine().settings.search).PrintOnDefaultPrinter();
 }
 
 void CSeekerUU_Doc::OnEstimateMw() const {

@@ -94,8 +94,11 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
     const Workbench::Busy busy(workbench);
     QElapsedTimer sinceShown;
     sinceShown.start();
+    bool printing = Engine().settings.search.automaticReport;
     const auto onResult = [&] {
         Regroup();
+        // A printer that fails is reported once, not for every spectrum.
+        printing = printing && PrintAutoReport();
         if (sinceShown.hasExpired(millisecondsPerShownResult) && frame->isVisible()) {
             ShowNewHitList();
             sinceShown.restart();

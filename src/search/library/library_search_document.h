@@ -78,6 +78,7 @@ private:
     void OnProperties();
     LibrarySearchPage PageOfActiveView() const;
     void OnDerivativePrecursor();
+    bool PrintAutoReport() const;
     void OnEstimateMw() const;
     void OnLinkCompoundId();
     const CSpectrum* SpectrumOfActiveView() const;

@@ -40,9 +40,10 @@ QStringList DescribeSearchStatus(const SearchSettings& next, const SearchDescrip
         return {nextText, shown.kind == SearchKind::Structure ? "Structure" : "", {}, {}, {}};
 
     const CSearchOptions& options = shown.options;
-    const bool usedRi = std::ranges::any_of(shown.extraColumns, [](const ExtraHitColumn& column) {
-        return column.code == static_cast<int>(HitColumn::MatchWithoutRi);
-    });
+    const bool usedRi =
+        shown.riSettings.useInSearch && std::ranges::any_of(shown.extraColumns, [](const ExtraHitColumn& column) {
+            return column.code == static_cast<int>(HitColumn::MatchWithoutRi);
+        });
     const bool penalized = options.ubiquityCorrection && options.type <= SpectrumSearchType::EiNormal;
     return {nextText, "Displayed: " + TypeText(options.type, usedRi), ScoringText(options.scoring), MassText(shown),
             penalized ? "Penalize" : ""};

@@ -1,0 +1,85 @@
+#include "search/model/search_run.h"
+
+#include <gmock/gmock.h>
+#include <QFile>
+
+#include "base/files.h"
+#include "search/model/recorded_hit_list.h"
+#include "search/model/search_status.h"
+#include "support/qt/started_engine.h"
+
+namespace zarnms {
+namespace {
+
+using testing::ElementsAre;
+
+struct SearchRunTest : testing::Test, test::StartedEngine {
+    SpectrumLocator Main(int id) const { return Read("mainlib", id)->locator; }
+
+    QStringList Titles() const { return list.History().NumberedTitles(); }
+    qsizetype BlocksIn(const char* file) const { return FromCp1252(ReadFile(folder / file)).count("Unknown: "); }
+
+    test::ProgressRecorder progress;
+    RecordedHitList list{engine, CSearchHistory::librarySearchFile};
+    const std::vector<SpectrumLocator> unknowns{Main(test::benzeneId), {.recordNumber = 999}, Main(test::phenolId)};
+};
+
+TEST_F(SearchRunTest, AutomationAnswersEachRunAfreshWhileTheLogGrows) {
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(RunSearches(list, unknowns, {.automation = true, .logHits = true}), 2);
+    EXPECT_EQ(ReadFile(folder / searchReadyFile), "2\r\n");
+    EXPECT_EQ(BlocksIn(searchResultFile), 2);
+    EXPECT_EQ(BlocksIn(hitLogFile), 4);
+    EXPECT_THAT(progress.titles, testing::IsEmpty());
+    EXPECT_THAT(Titles(), ElementsAre("1. Phenol", "2. Benzene", "3. Phenol", "4. Benzene"));
+}
+
+TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWritten) {
+    fs::create_directories(folder / searchResultFile / "in the way");
+    EXPECT_EQ(RunSearches(list, unknowns, {.automation = true}), 2);
+    EXPECT_EQ(ReadFile(folder / searchReadyFile), "0\r\n");
+    EXPECT_FALSE(fs::exists(folder / hitLogFile));
+}
+
+TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
+    engine.libraries.SetSearchOrder({"mainlib", "replib", "userlib"}, SearchKind::Spectrum);
+    EXPECT_EQ(RunSearches(list, unknowns, {.onResult = [this] { progress.checksBeforeCancel = 0; }}), 1);
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene"));
+    EXPECT_EQ(list.Hits().Search().query->name, "Benzene");
+    EXPECT_THAT(progress.lines, testing::IsSupersetOf({"Search type: EI Normal",
+                                                       "Searching in\"mainlib\" and 2 other libraries", "Benzene"}));
+}
+
+TEST_F(SearchRunTest, AStructureSearchPassesOverSpectraWithoutOne) {
+    const std::vector spectra{Import(test::unknownToluene)->locator, Main(test::xyleneId)};
+    EXPECT_EQ(RunSearches(list, spectra, {.kind = SearchKind::Structure}), 1);
+    EXPECT_THAT(Titles(), ElementsAre("1. Structure: p-Xylene"));
+}
+
+TEST_F(SearchRunTest, TheTitleIsThatOfTheListHeldAlsoWhenAFileFails) {
+    RunSearches(list, unknowns, {});
+    const QString older = engine.WorkFolder() + list.History().Entries()[1].fileName;
+    QFile::remove(older);
+    EXPECT_FALSE(list.Reopen(1, false));
+    EXPECT_EQ(list.Title(), "Phenol");
+    EXPECT_EQ(list.ShownEntry(), 0);
+
+    WriteFileAtomically(ToPath(older), "damaged");
+    EXPECT_FALSE(list.Reopen(1, false));
+    EXPECT_EQ(list.Title(), "");
+    EXPECT_EQ(list.ShownEntry(), -1);
+}
+
+TEST_F(SearchRunTest, TheStatusTellsTheNextSearchFromTheOneShown) {
+    CSearchOptions& options = engine.settings.search;
+    options.type = SpectrumSearchType::EiNeutralLoss;
+    options.scoring = ScoringVariant::PartialSpectrum;
+    RunSearches(list, unknowns, {});
+    options.type = SpectrumSearchType::EiQuick;
+    engine.settings.ri.useInSearch = true;
+    EXPECT_THAT(DescribeSearchStatus(engine.settings, list.Hits().Search()),
+                ElementsAre("Type of Search: EI Quick(RI)", "Displayed: EI Neutral Loss", "PSS ", "94", ""));
+}
+
+}  // namespace
+}  // namespace zarnms

@@ -1,0 +1,211 @@
+#include <gmock/gmock.h>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+
+#include "display/results/result_tabs.h"
+#include "display/views/plot_view.h"
+#include "display/views/spectrum_tabs.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
+#include "search/hits/hit_list_pane.h"
+#include "search/hits/hit_views.h"
+#include "search/library/histogram_view.h"
+#include "search/library/library_search_document.h"
+#include "search/library/unknown_tabs.h"
+#include "shell/dialogs/property_sheet.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+namespace zarnms {
+namespace {
+
+using testing::ElementsAre;
+
+void ClickRow(CRowListView& view, int row, int x = 100) {
+    const QPoint point(x, view.visualRect(view.model()->index(row, 0)).center().y());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+}
+
+struct LibrarySearchWindow : testing::Test, test::StartedEngine {
+    LibrarySearchWindow() { engine.libraries.SetSearchOrder({"mainlib", "userlib"}, SearchKind::Spectrum); }
+
+    void Search(const CSpectrum& unknown) {
+        bench.specList.AddToFront({&unknown, 1});
+        ASSERT_TRUE(bench.Trigger(Command::LibrarySearch));
+    }
+
+    void SearchToluene() { Search(Import(test::unknownToluene)); }
+    QString NameOf(Pane pane) const { return document.GetSpectrum(pane)->DisplayName(); }
+
+    test::TestWorkbench bench{engine};
+    CSeekerUU_Doc& document = bench.Open<CSeekerUU_Doc>();
+    CSeekerUU_Frame& frame = document.Frame();
+    CSeekerListsTabsWnd& hits = frame.HitListPane();
+};
+
+TEST_F(LibrarySearchWindow, ASearchShowsTheBestHitBelowItsUnknown) {
+    test::Screenshot(frame, "library_empty");
+    EXPECT_EQ(frame.windowTitle(), "Library Search");
+    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::LibrarySearch));
+
+    SearchToluene();
+    test::Screenshot(frame, "library_searched");
+    EXPECT_EQ(NameOf(Pane::Query), "Unknown solvent");
+    EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
+    EXPECT_FALSE(frame.UnknownPane().ShowsSpecList());
+    EXPECT_EQ(frame.HistoryBox().currentText(), "1. Unknown solvent");
+    EXPECT_TRUE(hits.Caption().startsWith("InLib = "));
+    EXPECT_EQ(hits.Names().horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(bench.hitListsOffered, 1);
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+
+    emit frame.ComparePane().StepRequested(-1);
+    EXPECT_EQ(hits.GetSelectedRow(), 0);
+    emit frame.ComparePane().StepRequested(1);
+    EXPECT_EQ(NameOf(Pane::Reference), document.Hits().GetCellText(1, HitColumn::Name));
+}
+
+TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {
+    SearchToluene();
+    frame.UnknownPane().setCurrentIndex(1);
+    const CSpectrum caffeine = Read("mainlib", test::caffeineId);
+    bench.specList.AddToFront({&caffeine, 1});
+    EXPECT_EQ(NameOf(Pane::Query), "Caffeine");
+    EXPECT_GE(frame.HitSpectrumPane().Range().HighMz(), 194);
+
+    ClickRow(hits.Names(), 0);
+    EXPECT_EQ(frame.UnknownPane().currentIndex(), 1);
+    EXPECT_EQ(NameOf(Pane::Query), "Unknown solvent");
+    EXPECT_LT(frame.HitSpectrumPane().Range().HighMz(), 194);
+}
+
+TEST_F(LibrarySearchWindow, ReplicatesOpenInPlaceAndAreSentAsShown) {
+    SearchToluene();
+    const int rows = hits.Names().RowCount();
+    constexpr int onTheSign = 8;
+    ClickRow(hits.Names(), 0, onTheSign);
+    ASSERT_EQ(hits.Names().RowCount(), rows + 1);
+    ClickRow(hits.Names(), 1);
+    bench.Trigger(Command::SendToCompare);
+    EXPECT_THAT(bench.compared, ElementsAre(Read("replib", 1)->locator));
+
+    hits.setCurrentIndex(1);
+    auto& grid = static_cast<CHitsStructsView&>(hits.Structures());
+    test::Screenshot(frame, "library_structures");
+    EXPECT_TRUE(grid.GetCaption(0).startsWith("1 (M) Toluene\r\n"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.ExpandBoxRect(grid.GetCellRect(0)).center());
+    EXPECT_EQ(grid.ItemCount(), rows);
+
+    bench.Trigger(Command::Replicates);
+    SearchToluene();
+    EXPECT_EQ(document.Hits().Groups().GetRowKind(0), HitRowKind::ExpandedHead);
+    bench.Trigger(Command::CloseAllReplicates);
+    EXPECT_EQ(grid.ItemCount(), rows);
+}
+
+TEST_F(LibrarySearchWindow, EachBarOfTheHistogramSelectsItsOwnHitInAnyOrderOfRows) {
+    SearchToluene();
+    QHeaderView& header = *hits.Names().header();
+    emit header.sectionClicked(header.count() - 1);
+    ASSERT_NE(document.Hits().GetCellText(0, HitColumn::Name), "Toluene");
+
+    // From left to right, just above the score axis.
+    CHistogramView& histogram = frame.Histogram();
+    std::vector<int> scores;
+    for (int x = 0; x < histogram.width(); ++x) {
+        hits.SelectRow(CRowListView::noRow);
+        for (int y = histogram.height() / 2; y < histogram.height() && !hits.HasSelection(); y += 6)
+            QTest::mouseClick(&histogram, Qt::LeftButton, {}, {x, y});
+        if (hits.HasSelection())
+            scores.push_back(document.Hits().Groups().Row(hits.GetSelectedRow()).group->Scores().match);
+    }
+    ASSERT_FALSE(scores.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(scores, std::greater()));
+    EXPECT_GT(scores.front(), 900);
+    EXPECT_LT(scores.back(), 900);
+}
+
+TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
+    SearchToluene();
+    Search(Read("mainlib", test::hexaneId));
+    bench.Trigger(Command::ChangeLayout);
+    test::Screenshot(frame, "library_side_by_side");
+    bench.Trigger(Command::ChangeLayout);
+    test::Screenshot(frame, "library_stacked");
+    bench.Trigger(Command::ComparePane);
+    hits.Names().setColumnWidth(1, 123);
+    document.SaveHistory();
+
+    test::TestWorkbench nextRun(engine);
+    document.SaveSettings(nextRun.profile);
+    CSeekerUU_Doc& reopened = nextRun.Open<CSeekerUU_Doc>();
+    CSeekerUU_Frame& again = reopened.Frame();
+    EXPECT_TRUE(again.ComparePane().isHidden());
+    EXPECT_NEAR(again.HitListPane().width(), hits.width(), 2);
+    EXPECT_NEAR(again.HitListPane().height(), hits.height(), 2);
+    EXPECT_EQ(again.HitListPane().Names().columnWidth(1), 123);
+    EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "Hexane");
+    emit again.HistoryBox().activated(1);
+    EXPECT_EQ(reopened.GetSpectrum(Pane::Query)->DisplayName(), "Unknown solvent");
+    EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "Toluene");
+
+    messages.answers = {0};
+    nextRun.Trigger(Command::ClearHistory);
+    EXPECT_EQ(again.HistoryBox().count(), 0);
+    EXPECT_GT(reopened.Hits().RowCount(), 0);
+}
+
+TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {
+    const CSpectrum anisole = Read("userlib", 2);
+    Search(anisole);
+    const int rows = hits.Names().RowCount();
+    EXPECT_EQ(document.OnSpectrumRemoved(anisole->locator), 2);
+    EXPECT_EQ(hits.Names().RowCount(), rows - 1);
+    EXPECT_EQ(NameOf(Pane::Query), "");
+    EXPECT_NE(NameOf(Pane::Reference), "Anisole");
+}
+
+TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
+    const CSpectrum unknown = Import(test::unknownTandemCaffeine);
+    document.SearchSpectra(SearchKind::Structure, {&unknown->locator, 1});
+    EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
+
+    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    engine.settings.search.type = SpectrumSearchType::MsMs;
+    engine.settings.search.precursorInSpectrum = true;
+    Search(unknown);
+    test::Screenshot(frame, "library_tandem");
+    EXPECT_EQ(NameOf(Pane::Reference), "Caffeine");
+
+    CLibrarySearchLayout layout = document.Layout();
+    layout.filter = {.polarity = FilterPolarity::Negative, .active = true};
+    layout.Write(bench.profile);
+    document.ReloadSettings();
+    EXPECT_EQ(NameOf(Pane::Reference), "");
+    bench.Trigger(Command::LibrarySearch);
+    EXPECT_TRUE(messages.texts.back().startsWith("All Hits are filtered out."));
+}
+
+TEST_F(LibrarySearchWindow, PropertiesOpenOnThePageOfTheActiveView) {
+    SearchToluene();
+    const std::pair<QWidget*, int> pages[] = {{&hits.Names(), 0},
+                                              {&frame.SpecListPane().Names(), 1},
+                                              {frame.ComparePane().currentWidget(), 8},
+                                              {&frame.Histogram(), 9}};
+    test::DialogDriver driver;
+    for (const auto& [view, page] : pages) {
+        document.SetActiveView(view);
+        driver.Expect([page = page](QDialog& dialog) {
+            EXPECT_EQ(static_cast<PropertySheet&>(dialog).ActivePage(), page);
+            dialog.accept();
+        });
+        bench.Trigger(Command::Properties);
+    }
+    EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
+}
+
+}  // namespace
+}  // namespace zarnms

@@ -1,0 +1,113 @@
+#include <gmock/gmock.h>
+#include <QComboBox>
+#include <QDialog>
+
+#include "search/hits/hit_list_pane.h"
+#include "search/other/other_search_document.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+namespace zarnms {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct OtherSearchWindow : testing::Test, test::StartedEngine {
+    QStringList HitNames() const {
+        QStringList names;
+        for (int row = 0; row < document.Hits().RowCount(); ++row)
+            names += document.Hits().GetCellText(row, HitColumn::Name);
+        return names;
+    }
+
+    static void SearchFor(QDialog& dialog, const QString& text) {
+        dialog.findChild<QComboBox*>()->setEditText(text);
+        test::Click(dialog, "Search");
+    }
+
+    test::TestWorkbench bench{engine};
+    CSeekerETC_Doc& document = bench.Open<CSeekerETC_Doc>();
+    CSeekerETC_Frame& frame = document.Frame();
+    test::DialogDriver driver;
+};
+
+TEST_F(OtherSearchWindow, TheIdDialogRefusesLettersAndComesBackUntilThereAreHits) {
+    test::Screenshot(frame, "other_empty");
+    driver.Expect([](QDialog& dialog) {
+        test::Screenshot(dialog, "id_dialog");
+        SearchFor(dialog, "one");
+        EXPECT_TRUE(dialog.isVisible());
+        SearchFor(dialog, "500");
+    });
+    driver.Expect([](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>()->itemText(0), "500");
+        test::Enter(dialog, "Library", "userlib");
+        SearchFor(dialog, "1-2");
+    });
+    bench.Trigger(Command::SearchId);
+    EXPECT_THAT(messages.texts.front().toStdString(), HasSubstr("invalid ID number specified one."));
+    EXPECT_THAT(HitNames(), ElementsAre("Acetone", "Anisole"));
+    EXPECT_TRUE(frame.windowTitle().endsWith(", 2 spectra"));
+    EXPECT_EQ(frame.SelectedSearchMode(), SearchKind::Id);
+    EXPECT_EQ(engine.settings.other.id, "1-2");
+}
+
+TEST_F(OtherSearchWindow, TheCasDialogAsksAboutACheckDigitAndTakesAFile) {
+    const QString file = FromPath(folder.Write("numbers.txt", "108-95-2\n110-54-3\n"));
+    driver.Expect([&](QDialog& dialog) {
+        test::Screenshot(dialog, "cas_dialog");
+        SearchFor(dialog, "108-95-3");
+        EXPECT_TRUE(dialog.isVisible());
+        driver.ExpectFile(file);
+        test::Click(dialog, "....");
+        test::Click(dialog, "Search");
+    });
+    bench.Trigger(Command::SearchCas);
+    EXPECT_THAT(messages.texts, ElementsAre("Invalid CAS registry number.\nWould you like to continue?"));
+    EXPECT_THAT(HitNames(), testing::UnorderedElementsAre("Phenol", "Hexane"));
+}
+
+TEST_F(OtherSearchWindow, AFormulaWithoutHitsIsForgottenAndTheNextRunShowsTheLastHit) {
+    QString& formula = engine.settings.other.formula;
+    formula = "C99H2";
+    driver.Expect([](QDialog& dialog) { dialog.accept(); });
+    driver.Expect([&](QDialog&) { EXPECT_EQ(formula, ""); });
+    bench.Trigger(Command::RunOtherSearch);
+    EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
+    EXPECT_EQ(frame.windowTitle(), "Other Search");
+
+    formula = "C8H10";
+    driver.Expect([](QDialog& dialog) { dialog.accept(); });
+    bench.Trigger(Command::SearchFormula);
+    ASSERT_THAT(HitNames(), ElementsAre("Ethylbenzene", "p-Xylene"));
+    frame.HitListPane().SelectRow(1);
+    test::Screenshot(frame, "other_formula");
+
+    test::TestWorkbench nextRun(engine);
+    document.SaveHistory();
+    document.SaveSettings(nextRun.profile);
+    CSeekerETC_Doc& reopened = nextRun.Open<CSeekerETC_Doc>();
+    EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "p-Xylene");
+    EXPECT_EQ(reopened.Frame().windowTitle(), frame.windowTitle());
+}
+
+TEST_F(OtherSearchWindow, TheEiModeOffersNoPrecursorSearch) {
+    frame.SelectSearchMode(SearchKind::Precursor);
+    bench.options.mode = ProgramMode::Ei;
+    bench.UpdateAllDocuments(UpdateHint::ProgramMode);
+    EXPECT_EQ(frame.SearchModeBox().findText("MS/MS Precursor m/z"), -1);
+    EXPECT_EQ(frame.SelectedSearchMode(), SearchKind::NominalMass);
+}
+
+TEST_F(OtherSearchWindow, AnUnknownRegistryNumberChangesNothing) {
+    document.TakeResult({.kind = SearchKind::Id, .title = "ID", .hits = {Read("mainlib", test::phenolId)->locator}});
+    document.SearchByNumber(123456);
+    EXPECT_THAT(bench.activated, ElementsAre(WindowId::OtherSearch));
+    EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
+    EXPECT_THAT(HitNames(), ElementsAre("Phenol"));
+}
+
+}  // namespace
+}  // namespace zarnms
