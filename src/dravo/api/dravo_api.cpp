@@ -1,0 +1,169 @@
+#include "dravo/api/dravo_api.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/numbers.h"
+#include "dravo/alkane_series.h"
+#include "dravo/result_files.h"
+
+namespace zarnms {
+namespace {
+
+constexpr dravo::Settings defaults;
+
+dravo::Settings SettingsOf(const DravoSession& session) {
+    constexpr int lastChoice = 2;
+    const auto choice = [&](int value) { return std::clamp(value, 0, lastChoice); };
+    const DravoDeconvRecord& record = session.deconvolution;
+    return {record.componentWidth,
+            dravo::AdjacentSubtraction{choice(record.adjacentSubtraction)},
+            dravo::Level{choice(record.resolution)},
+            record.sensitivity,
+            dravo::Level{choice(record.shapeRequirements)},
+            dravo::ScanDirection{std::clamp(session.instrument.scanDirection, -1, 1)},
+            session.instrument.combinedScans};
+}
+
+void TakeParameter(DravoSession& session, std::string_view key, std::string_view value) {
+    const std::array<std::pair<std::string_view, std::int32_t*>, 7> numbers{{
+        {"ComponentWidth", &session.deconvolution.componentWidth},
+        {"AdjacentSubtraction", &session.deconvolution.adjacentSubtraction},
+        {"Resolution", &session.deconvolution.resolution},
+        {"Sensitivity", &session.deconvolution.sensitivity},
+        {"ShapeRequirements", &session.deconvolution.shapeRequirements},
+        {"ScanDirection", &session.instrument.scanDirection},
+        {"CombinedScans", &session.instrument.combinedScans},
+    }};
+    if (EqualsIgnoringCase(key, "CalibrationFile")) {
+        session.libs.calibrationFile = value;
+        session.ident.useCalibration = !value.empty();
+    }
+    for (const auto& [name, field] : numbers) {
+        if (!EqualsIgnoringCase(key, name))
+            continue;
+        const auto number = ParseNumber<std::int32_t>(value);
+        if (!number)
+            throw Error("The parameter {} is \"{}\", which is not a whole number", name, value);
+        *field = *number;
+    }
+}
+
+}  // namespace
+
+void DRAVO_CloseDLL(DravoSession* session) {
+    delete session;
+}
+
+DravoHandle DRAVO_InitDLL() {
+    DravoHandle session(new DravoSession);
+    session->instrument = DRAVO_InstrGetDefault(*session);
+    session->deconvolution = DRAVO_DeconvGetDefault(*session);
+    return session;
+}
+
+DravoHandle DRAVO_InitDLLEx(const fs::path& parameterFile, std::string_view section) {
+    DravoHandle session = DRAVO_InitDLL();
+    const std::string text = ReadFile(parameterFile);
+    bool inSection = false;
+    bool found = false;
+    for (const std::string_view line : Lines(text)) {
+        if (Trim(line).starts_with('[')) {
+            inSection = EqualsIgnoringCase(Trim(Trim(line), "[]"), section);
+            found = found || inSection;
+        } else if (const std::size_t equals = line.find('='); inSection && equals != std::string_view::npos) {
+            TakeParameter(*session, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+        }
+    }
+    if (!found)
+        throw Error("{} has no section [{}]", parameterFile.string(), section);
+    return session;
+}
+
+DravoIdentRecord DRAVO_IdentGet(const DravoSession& session) {
+    return session.ident;
+}
+
+void DRAVO_IdentSet(DravoSession& session, const DravoIdentRecord& record) {
+    session.ident = record;
+}
+
+DravoLibsRecord DRAVO_LibsGet(const DravoSession& session) {
+    return session.libs;
+}
+
+void DRAVO_LibsSet(DravoSession& session, const DravoLibsRecord& record) {
+    session.libs = record;
+}
+
+DravoInstrRecord DRAVO_InstrGetDefault(const DravoSession&) {
+    return {.scanDirection = static_cast<int>(defaults.scanDirection), .combinedScans = defaults.combinedScans};
+}
+
+void DRAVO_InstrSet(DravoSession& session, const DravoInstrRecord& record) {
+    session.instrument = record;
+}
+
+DravoDeconvRecord DRAVO_DeconvGetDefault(const DravoSession&) {
+    return {defaults.componentWidth, static_cast<int>(defaults.adjacentSubtraction),
+            static_cast<int>(defaults.resolution), defaults.sensitivity, static_cast<int>(defaults.shape)};
+}
+
+void DRAVO_DeconvSet(DravoSession& session, const DravoDeconvRecord& record) {
+    session.deconvolution = record;
+}
+
+void DRAVO_SetResultFolder(DravoSession& session, const fs::path& folder) {
+    session.resultFolder = folder;
+}
+
+void DRAVO_GCMSFileSet(DravoSession& session, const fs::path& dataFile) {
+    session.dataFile = dataFile;
+}
+
+int DRAVOAnalyze(DravoSession& session) {
+    DravoError failure = DravoError::UnreadableCalibration;
+    try {
+        std::optional<dravo::Calibration> calibration;
+        if (session.ident.useCalibration != 0)
+            calibration = dravo::Calibration::Read(session.libs.calibrationFile);
+        failure = DravoError::UnreadableRun;
+        const dravo::Recording recording = dravo::ReadRecording(session.dataFile);
+        const std::vector<dravo::Component> components = dravo::Deconvolve(recording, SettingsOf(session));
+        failure = DravoError::CannotWrite;
+        const dravo::ResultFiles files(session.dataFile, session.resultFolder);
+        files.Write(recording, components, SettingsOf(session), calibration);
+        session.componentFile = files.Report();
+        return static_cast<int>(components.size());
+    } catch (const Error& error) {
+        session.lastError = error.what();
+        return -static_cast<int>(failure);
+    }
+}
+
+fs::path DRAVO_GetComponentName(const DravoSession& session) {
+    return session.componentFile;
+}
+
+int DRAVOBuildCal(DravoSession& session, const fs::path& dataFile, const fs::path&, const fs::path& calibrationFile) {
+    DravoError failure = DravoError::UnreadableRun;
+    try {
+        const dravo::Recording recording = dravo::ReadRecording(dataFile);
+        failure = DravoError::NoAlkaneSeries;
+        const auto calibration = dravo::CalibrateByAlkanes(dravo::Deconvolve(recording, SettingsOf(session)));
+        failure = DravoError::CannotWrite;
+        calibration.Write(calibrationFile);
+        return 0;
+    } catch (const Error& error) {
+        session.lastError = error.what();
+        return static_cast<int>(failure);
+    }
+}
+
+const std::string& DRAVO_LastError(const DravoSession& session) {
+    return session.lastError;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,34 @@
+#include "dravo/component_search.h"
+
+#include "base/process.h"
+#include "base/text.h"
+#include "dravo/result_files.h"
+#include "engine/library_switch.h"
+
+namespace zarnms::dravo {
+
+std::vector<std::string> ComponentSearch::Arguments(const std::filesystem::path& report) const {
+    std::vector<std::string> arguments;
+    const auto addWords = [&](std::string_view words) {
+        for (const std::string_view word : Words(words))
+            arguments.emplace_back(word);
+    };
+    addWords("Idv /RI");
+    arguments.push_back(retentionOption.empty() ? "sat15rVW" : retentionOption);
+    addWords(
+        "/UseUncPeaks /UseMatchUncPeaks /Prob25 /HITS 1 /MinMF 1 /OutIK /OutMaxScore /OutOtherDbs /OutZARNrn "
+        "/CpdFromIK1 /COL xs /MzLimits");
+    arguments.push_back(std::to_string(lowestMz));
+    addWords("-1 /OutSpecNum 1 /OutChemForm /OutNumMP /UseLibAlias /LibInMem /ROOT");
+    arguments.push_back(root);
+    for (const std::filesystem::path& library : libraries)
+        arguments.insert(arguments.end(), {std::string(engine::LibrarySwitch(library)), library});
+    arguments.insert(arguments.end(), {"/INP", SpectraOf(report), "/OUTTAB", HitTableOf(report)});
+    return arguments;
+}
+
+int ComponentSearch::Run(const std::filesystem::path& report) const {
+    return ChildProcess(program, Arguments(report)).Wait();
+}
+
+}  // namespace zarnms::dravo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zarnms::dravo {
+
+/// The library search that follows a deconvolution, done by the batch search program.
+struct ComponentSearch {
+    std::filesystem::path program;
+    std::filesystem::path root;
+    std::vector<std::filesystem::path> libraries;
+    /// Empty for the default.
+    std::string retentionOption;
+    int lowestMz = 1;
+
+    bool IsAskedFor() const { return !program.empty() && !root.empty() && !libraries.empty(); }
+
+    /// For the components of the report with this path.
+    std::vector<std::string> Arguments(const std::filesystem::path& report) const;
+
+    /// Waits for the program and returns its exit code. Throws `Error` when it cannot be started.
+    int Run(const std::filesystem::path& report) const;
+};
+
+}  // namespace zarnms::dravo

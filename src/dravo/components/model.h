@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "dravo/signal/peak_shape.h"
+
+namespace zarnms::dravo {
+
+/// How one compound elutes: the curve that each of its ions follows.
+struct Model {
+    /// It rises to 1 and falls again, with no other maximum.
+    Series profile;
+    double apex = 0;
+    double width = 0;
+    /// The ion that shows the curve best, and that ion's signal-to-noise ratio.
+    std::size_t ion = 0;
+    double signal = 0;
+
+    /// Takes the shape of a curve without background around its highest point. False when none is above 0.
+    bool SetProfile(const Series& curve);
+};
+
+/// The cosine of the two profiles.
+double Overlap(const Model& a, const Model& b);
+
+/// The positions of the models that overlap `models[index]` most, up to `count` on each side. The models are in order
+/// of their apexes; those with an empty profile are passed over.
+std::vector<std::size_t> Neighbours(std::span<const Model> models, std::size_t index, int count);
+
+/// The width with a margin for how well the noise lets it be known. An ion that two compounds share is broader than
+/// one of either alone, so the least blunt peak is the purest.
+double Bluntness(double width, double signal);
+
+}  // namespace zarnms::dravo

@@ -1,0 +1,141 @@
+#include "dravo/deconvolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "base/parallel.h"
+#include "dravo/components/perception.h"
+#include "dravo/components/refinement.h"
+#include "formats/text/outside_text.h"
+
+namespace zarnms::dravo {
+namespace {
+
+/// A peak's base is this many times its width at half height.
+constexpr double baseInWidths = 2.5;
+constexpr int refinementRounds = 2;
+
+/// A run made ready for the search for components.
+struct Signal {
+    Signal(const Recording& recording, const MassAxis& axis, const Settings& settings, int combinedScans)
+        : traces(MakeIonTraces(recording, axis, combinedScans, settings.scanDirection)),
+          noise(traces),
+          peaks(FindIonPeaks(traces, noise, settings)),
+          typicalWidth(TypicalWidth(peaks)) {}
+
+    /// How many times wider than the component width its peaks are, rounded down.
+    int Oversampling(const Settings& settings) const {
+        return static_cast<int>(baseInWidths * typicalWidth / settings.Width());
+    }
+
+    IonTraces traces;
+    Noise noise;
+    std::vector<IonPeak> peaks;
+    double typicalWidth;
+};
+
+/// Scans are combined as asked, and further when the peaks are still several times too wide.
+Signal Prepare(const Recording& recording, const MassAxis& axis, const Settings& settings) {
+    const int asked = std::max(settings.combinedScans, 1);
+    Signal signal(recording, axis, settings, asked);
+    if (const int excess = signal.Oversampling(settings); excess > 1)
+        signal = Signal(recording, axis, settings, asked * excess);
+    return signal;
+}
+
+std::vector<Extraction> ExtractAll(const Signal& signal, std::span<const Model> models, const Settings& settings) {
+    std::vector<Extraction> extractions(models.size());
+    ParallelFor(models.size(),
+                [&](std::size_t i) { extractions[i] = Extract(signal.traces, signal.noise, models, i, settings); });
+    return extractions;
+}
+
+/// Turns positions among the combined scans into the recording's times and scan numbers.
+class Timeline {
+public:
+    Timeline(const Recording& recording, int combinedScans)
+        : points(recording.chromatogram), combinedScans(combinedScans) {}
+
+    std::size_t IndexAt(double position) const { return static_cast<std::size_t>(std::lround(Recorded(position))); }
+    int NumberOf(std::size_t index) const { return points[std::min(index, points.size() - 1)].scan; }
+
+    double MinutesAt(double position) const {
+        const double recorded = Recorded(position);
+        const auto before = static_cast<std::size_t>(recorded);
+        return std::lerp(points[before].retentionTime, points[std::min(before + 1, points.size() - 1)].retentionTime,
+                         recorded - std::floor(recorded));
+    }
+
+private:
+    double Recorded(double position) const {
+        return std::clamp((position + 0.5) * combinedScans - 0.5, 0.0, static_cast<double>(points.size() - 1));
+    }
+
+    const std::vector<formats::TicPoint>& points;
+    int combinedScans;
+};
+
+/// The scans in which the component is above a twentieth of its height.
+ScanRange VisibleRange(const Series& profile) {
+    constexpr double visible = 0.05;
+    ScanRange range = profile.Range();
+    while (profile.At(range.first) < visible)
+        ++range.first;
+    while (profile.At(range.last) < visible)
+        --range.last;
+    return range;
+}
+
+Component Describe(const Model& model, const Extraction& extraction, const Timeline& timeline) {
+    Component component;
+    for (const ExtractedIon& ion : extraction.ions)
+        component.peaks.push_back({ion.mz, ion.intensity, ion.uncertain});
+    component.modelMz = std::ranges::max(extraction.ions, {}, [&](const ExtractedIon& ion) {
+                            return std::pair(ion.ion == model.ion, ion.intensity);
+                        }).mz;
+    const double minutesWide =
+        timeline.MinutesAt(model.apex + model.width / 2) - timeline.MinutesAt(model.apex - model.width / 2);
+    component.widthInSeconds = minutesWide * formats::secondsPerMinute;
+    const double areaInScans = std::reduce(model.profile.Values().begin(), model.profile.Values().end());
+    const ScanRange range = VisibleRange(model.profile);
+    component.description = {.retentionTime = timeline.MinutesAt(model.apex),
+                             .abundance = extraction.Height() * areaInScans * component.widthInSeconds / model.width,
+                             .purity = 100 * extraction.purity,
+                             .signalToNoise = extraction.signalToNoise,
+                             .firstScan = timeline.NumberOf(timeline.IndexAt(range.first)),
+                             .lastScan = timeline.NumberOf(timeline.IndexAt(range.last))};
+    return component;
+}
+
+}  // namespace
+
+std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis) {
+    const Signal signal = Prepare(recording, axis, settings);
+    std::vector<Model> models = PerceiveModels(signal.traces, signal.peaks, settings);
+    RemoveRedundantModels(models, settings);
+    for (int round = 0; round < refinementRounds; ++round)
+        models = Refined(signal.traces, models, ExtractAll(signal, models, settings), signal.typicalWidth, settings);
+    const std::vector<Extraction> extractions = ExtractAll(signal, models, settings);
+
+    const Timeline timeline(recording, signal.traces.combinedScans);
+    std::vector<Component> components;
+    std::size_t firstFreeScan = 0;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (!IsCredible(extractions[i], settings))
+            continue;
+        // Readers of result tables take two components of one scan for duplicates.
+        const std::size_t scan = std::max(timeline.IndexAt(models[i].apex), firstFreeScan);
+        firstFreeScan = scan + 1;
+        Component& component = components.emplace_back(Describe(models[i], extractions[i], timeline));
+        component.description.scan = timeline.NumberOf(scan);
+        component.description.number = static_cast<int>(components.size());
+    }
+    return components;
+}
+
+int RecommendCombinedScans(const Recording& recording, const Settings& settings, const MassAxis& axis) {
+    return std::max(1, Signal(recording, axis, settings, 1).Oversampling(settings));
+}
+
+}  // namespace zarnms::dravo

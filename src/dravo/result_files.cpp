@@ -1,0 +1,76 @@
+#include "dravo/result_files.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "formats/result_name.h"
+#include "formats/text/outside_text.h"
+
+namespace zarnms::dravo {
+namespace {
+
+using formats::lineEnd;
+
+std::string ReportHead(const fs::path& dataFile, const Settings& settings) {
+    return fmt::format(
+        ">Data file: {1}{0}"
+        ">Width {2}, adjacent subtraction {3}, resolution {4}, sensitivity {5}, shape {6}, scan direction {7}, "
+        "combined scans {8}{0}"
+        "Component\tScan\tRT\tRI\tWidth\tArea\tPurity\tS/N\tModel m/z\tPeaks\tUncertain{0}",
+        lineEnd, dataFile.string(), settings.Width(), static_cast<int>(settings.adjacentSubtraction),
+        static_cast<int>(settings.resolution), settings.sensitivity, static_cast<int>(settings.shape),
+        static_cast<int>(settings.scanDirection), settings.combinedScans);
+}
+
+std::string ReportLine(const Component& component) {
+    const formats::ComponentDescription& at = component.description;
+    return fmt::format("{}\t{}\t{:.4f}\t{}\t{:.2f}\t{:.6g}\t{:.1f}\t{:.1f}\t{:.7g}\t{}\t{}{}", at.number, at.scan,
+                       at.retentionTime, at.retentionIndex != 0 ? fmt::to_string(at.retentionIndex) : "",
+                       component.widthInSeconds, at.abundance, at.purity, at.signalToNoise, component.modelMz,
+                       component.peaks.size(),
+                       std::ranges::count(component.peaks, true, &formats::ComponentPeak::uncertain), lineEnd);
+}
+
+}  // namespace
+
+ResultFiles::ResultFiles(const fs::path& dataFile, const fs::path& folder)
+    : dataFile(dataFile),
+      base((folder.empty() ? dataFile.parent_path() : folder) / formats::ResultNameFromInput(dataFile)) {}
+
+void ResultFiles::Write(const Recording& recording, std::vector<Component> components, const Settings& settings,
+                        const std::optional<Calibration>& calibration) const {
+    std::string spectra;
+    std::string report = ReportHead(dataFile, settings);
+    for (Component& component : components) {
+        if (calibration)
+            component.description.retentionIndex = calibration->IndexAt(component.description.retentionTime);
+        spectra += formats::ToElu(component.description, component.peaks);
+        report += ReportLine(component);
+    }
+
+    const auto removeAll = [&] {
+        std::error_code ignored;
+        for (const fs::path& file : {Report(), HitTableOf(Report()), SpectraOf(Report()), Chromatogram()})
+            fs::remove(file, ignored);
+    };
+    removeAll();
+    try {
+        WriteFileAtomically(Chromatogram(), formats::ToTic(recording.chromatogram));
+        WriteFileAtomically(SpectraOf(Report()), spectra);
+        WriteFileAtomically(Report(), report);
+    } catch (const Error&) {
+        removeAll();
+        throw;
+    }
+}
+
+fs::path SpectraOf(fs::path report) {
+    return report.replace_extension(".ELU");
+}
+
+fs::path HitTableOf(fs::path report) {
+    return report.replace_extension(".tsv");
+}
+
+}  // namespace zarnms::dravo

@@ -1,0 +1,115 @@
+#include "dravo/signal/ion_traces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dravo/signal/statistics.h"
+
+namespace zarnms::dravo {
+namespace {
+
+/// The part of the time between two scans that is spent on measuring.
+constexpr double dutyCycle = 0.9;
+
+/// The intensity from which the detector is saturated: the run's highest, if that recurs. Else infinity.
+double Ceiling(const Recording& recording) {
+    constexpr double sameReading = 0.9995;
+    constexpr int leastRecurrences = 3;
+    double highest = 0;
+    for (const auto& scan : recording.scans) {
+        for (const Recording::Point& point : scan)
+            highest = std::max<double>(highest, point.intensity);
+    }
+    std::ptrdiff_t recurrences = 0;
+    for (const auto& scan : recording.scans)
+        recurrences +=
+            std::ranges::count_if(scan, [&](auto point) { return point.intensity >= sameReading * highest; });
+    return recurrences >= leastRecurrences ? sameReading * highest : std::numeric_limits<double>::infinity();
+}
+
+void Accumulate(Trace& trace, const TracePoint& point) {
+    if (trace.points.empty() || trace.points.back().scan != point.scan) {
+        trace.points.push_back(point);
+        return;
+    }
+    TracePoint& sum = trace.points.back();
+    sum.intensity += point.intensity;
+    sum.mz += (point.mz - sum.mz) * (point.intensity / sum.intensity);
+    sum.clipped = sum.clipped || point.clipped;
+}
+
+/// Gives each point the value that the trace had `delay` scans earlier, at most half a scan either way. The parabola
+/// goes through the square roots, which follow a peak of few scans much better than the intensities do.
+void Shift(Trace& trace, double delay, ScanRange run) {
+    const Trace measured = trace;
+    for (std::size_t i = 0; i < trace.points.size(); ++i) {
+        TracePoint& point = trace.points[i];
+        const auto rootAt = [&](std::size_t neighbour, int scan) -> double {
+            if (!run.Contains(scan))
+                return std::sqrt(point.intensity);
+            const bool recorded = neighbour < measured.points.size() && measured.points[neighbour].scan == scan;
+            return recorded ? std::sqrt(measured.points[neighbour].intensity) : 0;
+        };
+        const double before = rootAt(i - 1, point.scan - 1);
+        const double here = std::sqrt(point.intensity);
+        const double after = rootAt(i + 1, point.scan + 1);
+        const double root = here - delay * (after - before) / 2 + Square(delay) * (after - 2 * here + before) / 2;
+        point.intensity = static_cast<float>(Square(std::max(root, here / 2)));
+    }
+}
+
+void RemoveSkew(IonTraces& traces, ScanDirection direction) {
+    if (direction == ScanDirection::None || traces.ions.size() < 2)
+        return;
+    const double lowest = traces.ions.front().points.front().mz;
+    const double span = traces.ions.back().points.front().mz - lowest;
+    for (Trace& trace : traces.ions) {
+        const double fromMiddle = (trace.points.front().mz - lowest) / span - 0.5;
+        Shift(trace, static_cast<int>(direction) * fromMiddle * dutyCycle / traces.combinedScans, traces.Scans());
+    }
+}
+
+}  // namespace
+
+std::span<const TracePoint> Trace::Within(ScanRange range) const {
+    const auto first = std::ranges::lower_bound(points, range.first, {}, &TracePoint::scan);
+    return {first, std::find_if(first, points.end(), [&](const TracePoint& point) { return point.scan > range.last; })};
+}
+
+Series Trace::Intensities(ScanRange range) const {
+    Series series(range);
+    for (const TracePoint& point : Within(range))
+        series[point.scan] = point.intensity;
+    return series;
+}
+
+ScanRange IonTraces::Clamped(ScanRange range) const {
+    return {std::max(range.first, 0), std::min(range.last, Scans().last)};
+}
+
+IonTraces MakeIonTraces(const Recording& recording, const MassAxis& axis, int combinedScans, ScanDirection direction) {
+    const double ceiling = Ceiling(recording);
+    const auto group = static_cast<std::size_t>(combinedScans);
+    IonTraces traces{{}, std::vector<std::vector<std::size_t>>(recording.scans.size() / group), combinedScans};
+    for (std::size_t scan = 0; scan < traces.ionsOfScan.size() * group; ++scan) {
+        for (const auto& [mz, intensity] : recording.scans[scan]) {
+            const int channel = axis.ChannelOf(mz);
+            const TracePoint point{static_cast<int>(scan / group), intensity / static_cast<float>(group),
+                                   axis.IsAccurate() ? mz : static_cast<float>(channel), intensity >= ceiling};
+            if (point.mz < 1 || point.intensity == 0)
+                continue;
+            traces.ions.resize(std::max(traces.ions.size(), static_cast<std::size_t>(channel) + 1));
+            Accumulate(traces.ions[static_cast<std::size_t>(channel)], point);
+        }
+    }
+    std::erase_if(traces.ions, [](const Trace& trace) { return trace.points.empty(); });
+    for (std::size_t ion = 0; ion < traces.ions.size(); ++ion) {
+        for (const TracePoint& point : traces.ions[ion].points)
+            traces.ionsOfScan[static_cast<std::size_t>(point.scan)].push_back(ion);
+    }
+    RemoveSkew(traces, direction);
+    return traces;
+}
+
+}  // namespace zarnms::dravo
