@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "base/numbers.h"
 #include "base/text.h"
@@ -54,6 +55,33 @@ void ParseOptions(std::span<const std::string> arguments, std::span<const Comman
         for (std::size_t i = 0; i < following; ++i)
             option->take(arguments[next++]);
     }
+}
+
+std::vector<std::string> SplitArguments(std::string_view text) {
+    std::vector<std::string> arguments;
+    bool inArgument = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!quoted && IsSpace(text[i])) {
+            inArgument = false;
+            continue;
+        }
+        if (!std::exchange(inArgument, true))
+            arguments.emplace_back();
+        if (text[i] != '"')
+            arguments.back() += text[i];
+        else if (quoted && text.substr(i).starts_with("\"\""))
+            arguments.back() += text[++i];
+        else
+            quoted = !quoted;
+    }
+    if (quoted)
+        throw UsageError("a quotation mark is not closed");
+    return arguments;
+}
+
+std::string QuoteArgument(std::string_view argument) {
+    return '"' + ReplaceAll(argument, "\"", "\"\"") + '"';
 }
 
 bool AsksForHelp(std::span<const std::string> arguments) {

@@ -35,6 +35,13 @@ struct CommandOption {
 void ParseOptions(std::span<const std::string> arguments, std::span<const CommandOption> options,
                   const std::function<void(std::string_view)>& takeOperand = {});
 
+/// The arguments of a command given as one text. White space parts them except between double quotes, where a doubled
+/// quote stands for one. A backslash is an ordinary character. Throws `UsageError` for a quote that is left open.
+std::vector<std::string> SplitArguments(std::string_view text);
+
+/// The form in which `SplitArguments` takes any text for one argument.
+std::string QuoteArgument(std::string_view argument);
+
 /// Whether "--help" is among the arguments.
 bool AsksForHelp(std::span<const std::string> arguments);
 

@@ -1,5 +1,6 @@
 #include "formats/result_name.h"
 
+#include "base/files.h"
 #include "base/text.h"
 
 namespace zarnms::formats {
@@ -10,6 +11,11 @@ std::string ResultNameFromInput(const std::filesystem::path& input) {
     if (EndsWithIgnoringCase(path, dataFileOfFolder))
         path.resize(path.size() - dataFileOfFolder.size());
     return std::filesystem::path(path).stem().string();
+}
+
+std::string TandemResultName(const fs::path& input) {
+    const std::string name = (HasExtension(input, ".tdf") ? input.parent_path() : input).filename().string();
+    return name.substr(0, name.find('.', 1));
 }
 
 }  // namespace zarnms::formats

@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace zarnms {
 
-class MappedFile;
+namespace engine {
+class OtherDatabaseFile;
+}
 
-/// The other databases in which a compound occurs, by registry number: "dbs.txt" and its index "dbs.ind".
+/// The other databases in which a compound occurs, by registry number, in the program's texts.
 class OtherDatabases {
 public:
     struct Entry {
@@ -29,19 +30,7 @@ public:
     std::optional<std::vector<Entry>> LookupOtherDatabaseList(std::uint32_t registryNumber) const;
 
 private:
-    struct IndexEntry {
-        std::int32_t number;
-        std::int32_t offset;
-    };
-    struct Line {
-        std::string_view reference;
-        std::string_view pairs;
-    };
-
-    std::optional<Line> FindLine(std::uint32_t registryNumber) const;
-
-    std::shared_ptr<const MappedFile> text;
-    std::vector<IndexEntry> index;
+    std::shared_ptr<const engine::OtherDatabaseFile> file;
 };
 
 }  // namespace zarnms

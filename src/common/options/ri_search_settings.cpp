@@ -1,22 +1,21 @@
 #include "common/options/ri_search_settings.h"
 
 #include <algorithm>
-#include <array>
 
+#include "engine/search/retention.h"
 #include "platform/setting.h"
 
 namespace zarnms {
 namespace {
 
 constexpr const char* section = "RI Search Options";
-constexpr std::array<std::int16_t, 6> penaltyRates{10, 20, 50, 100, 200, -1};
 constexpr int averageSlope = 2;
-constexpr int steepestSlope = penaltyRates.size() - 1;
+constexpr int steepestSlope = engine::retentionPenaltyRates.size() - 1;
 
 }  // namespace
 
 std::int16_t RiSearchSettings::PenaltyRate() const {
-    return penaltyRates[static_cast<std::size_t>(std::clamp(slope, 0, steepestSlope))];
+    return engine::retentionPenaltyRates[static_cast<std::size_t>(std::clamp(slope, 0, steepestSlope))];
 }
 
 void RiSearchSettings::VisitSettings(const SettingVisitor& visit) {

@@ -13,6 +13,58 @@
 
 namespace zarnms::engine {
 
+namespace {
+
+/// Takes the text before the first of `ends` off `rest`, with that character. Nothing when there is none.
+std::optional<std::string_view> TakeField(std::string_view& rest, std::string_view ends) {
+    const std::size_t end = rest.find_first_of(ends);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view field = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    return field;
+}
+
+}  // namespace
+
+OtherDatabaseFile::OtherDatabaseFile(const fs::path& libraryFolder) {
+    const auto textPath = FindIgnoringCase(libraryFolder, "dbs.txt");
+    const auto indexPath = FindIgnoringCase(libraryFolder, "dbs.ind");
+    if (!textPath || !indexPath)
+        return;
+    try {
+        text = MappedFile(*textPath);
+        const std::string bytes = ReadFile(*indexPath);
+        BinaryReader reader(bytes);
+        index.resize(reader.ReadCount(sizeof(IndexEntry)));
+        for (IndexEntry& entry : index)
+            entry = reader.Read<IndexEntry>();
+    } catch (const Error&) {
+        index.clear();
+    }
+}
+
+std::optional<OtherDatabaseFile::Line> OtherDatabaseFile::Find(std::uint32_t registryNumber) const {
+    const auto number = static_cast<std::int32_t>(registryNumber);
+    const auto entry = std::ranges::lower_bound(index, number, {}, &IndexEntry::number);
+    if (entry == index.end() || entry->number != number ||
+        static_cast<std::size_t>(entry->offset) >= text.Bytes().size())
+        return std::nullopt;
+
+    std::string_view rest = text.Bytes().substr(entry->offset);
+    if (const std::size_t end = rest.find('\n'); end != std::string_view::npos)
+        rest = rest.substr(0, end + 1);
+    const auto reference = TakeField(rest, "\t") ? TakeField(rest, "\t") : std::nullopt;
+    if (!reference)
+        return std::nullopt;
+    Line line{*reference, {}};
+    while (const auto name = TakeField(rest, "\t")) {
+        if (const auto value = TakeField(rest, "\t\r\n"))
+            line.entries.emplace_back(*name, *value);
+    }
+    return line;
+}
+
 int IndexOtherDatabases(const fs::path& folder, const std::function<void(const std::string& warning)>& warn) {
     const fs::path path = FindIgnoringCase(folder, "dbs.txt").value_or(folder / "dbs.txt");
     const MappedFile file(path);
@@ -22,15 +74,19 @@ int IndexOtherDatabases(const fs::path& folder, const std::function<void(const s
     std::map<std::int32_t, std::int32_t> offsets;
     for (int lineNumber = 0; const std::string_view line : Lines(file.Bytes())) {
         ++lineNumber;
-        if (Trim(line).empty()) continue;
-        const auto skip = [&](std::string_view reason) { warn(fmt::format("{}:{}: skipped: {}", path.string(), lineNumber, reason)); };
+        if (Trim(line).empty())
+            continue;
+        const auto skip = [&](std::string_view reason) {
+            warn(fmt::format("{}:{}: skipped: {}", path.string(), lineNumber, reason));
+        };
         const std::int32_t number = ParseNumber<std::int32_t>(line.substr(0, line.find('\t'))).value_or(0);
         if (number <= 0 || std::ranges::count(line, '\t') < 2)
             skip("not a registry number and a reference text, each followed by a TAB");
         else if (!offsets.try_emplace(number, static_cast<std::int32_t>(line.data() - file.Bytes().data())).second)
             skip("an earlier line has the same number");
     }
-    if (offsets.empty()) throw Error("{} holds no usable line", path.string());
+    if (offsets.empty())
+        throw Error("{} holds no usable line", path.string());
 
     BinaryWriter index;
     index.WriteCount(offsets.size());

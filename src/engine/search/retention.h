@@ -1,10 +1,17 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "engine/search/search_options.h"
 
 namespace zarnms::engine {
 
 struct Summary;
+
+/// The values of `RetentionOptions::penalty` that users choose from, from very weak to infinite.
+inline constexpr std::array<std::int16_t, 6> retentionPenaltyRates{10,  20,  50,
+                                                                   100, 200, RetentionOptions::infinitePenalty};
 
 struct ChosenRetentionIndex {
     /// 0 for none.

@@ -1,0 +1,118 @@
+#include "pelvorn/batch_search.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/code_page.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "engine/search/probability.h"
+#include "formats/derived_fields.h"
+#include "formats/elu.h"
+#include "pelvorn/job.h"
+
+namespace zarnms::pelvorn {
+namespace {
+
+using Libraries = std::vector<std::unique_ptr<const engine::Library>>;
+
+Libraries OpenLibraries(std::span<const fs::path> folders) {
+    Libraries libraries;
+    for (const fs::path& folder : folders)
+        libraries.push_back(std::make_unique<engine::Library>(WithoutTrailingSlash(folder)));
+    return libraries;
+}
+
+std::vector<const engine::Library*> PointersTo(const Libraries& libraries) {
+    std::vector<const engine::Library*> pointers;
+    for (const auto& library : libraries)
+        pointers.push_back(library.get());
+    return pointers;
+}
+
+bool IsUncertain(const formats::Peak& peak) {
+    return peak.mark == formats::uncertainMark;
+}
+
+/// Sorts hits whose scores have changed, and rates their compounds anew.
+void Rerank(std::vector<engine::Hit>& hits, engine::SearchType type) {
+    std::ranges::stable_sort(hits, std::greater(), [](const engine::Hit& hit) { return hit.scores.match; });
+    std::vector<int> compounds;
+    std::vector<double> ratings;
+    for (const engine::Hit& hit : hits) {
+        if (std::ranges::count(compounds, hit.compoundSet) == 0) {
+            compounds.push_back(hit.compoundSet);
+            ratings.push_back(hit.scores.match);
+        }
+    }
+    engine::ScoresToProbabilities(type, ratings);
+    for (engine::Hit& hit : hits)
+        hit.probability = ratings[std::ranges::find(compounds, hit.compoundSet) - compounds.begin()];
+}
+
+}  // namespace
+
+BatchSearch::BatchSearch(const Job& job)
+    : job(job),
+      libraries(OpenLibraries(job.libraries)),
+      searcher(PointersTo(libraries), job.search.type),
+      otherDatabases(job.root) {}
+
+formats::Spectrum BatchSearch::ReadReference(engine::HitLocation location) const {
+    const engine::Library& library = *libraries[location.library];
+    auto spectrum = library.Read(location.number);
+    if (!spectrum)
+        throw Error("spectrum {} of {} was deleted during the search", location.number, library.Name());
+    return std::move(*spectrum);
+}
+
+void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const {
+    formats::Spectrum trimmed = unknown;
+    for (engine::Hit& hit : hits) {
+        const formats::Spectrum reference = ReadReference(hit.location);
+        trimmed.peaks = unknown.peaks;
+        std::erase_if(trimmed.peaks, [&](const formats::Peak& peak) {
+            return IsUncertain(peak) && !std::ranges::binary_search(reference.peaks, peak.mz, {}, &formats::Peak::mz);
+        });
+        const engine::Hit rescored = searcher.Score({trimmed, job.search}, std::span(&hit.location, 1)).front();
+        hit.scores = rescored.scores;
+        hit.matchWithoutRetention = rescored.matchWithoutRetention;
+    }
+    Rerank(hits, job.search.type);
+}
+
+std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Spectrum& unknown) const {
+    std::vector<engine::Hit> hits;
+    if (!unknown.peaks.empty())
+        hits = searcher.Search({unknown, job.search}).hits;
+    if (job.search.type == engine::SearchType::Normal && job.uncertainPeaks == UncertainPeaks::UsedWhereMatched &&
+        std::ranges::any_of(unknown.peaks, IsUncertain))
+        RescoreWithMatchedPeaks(unknown, hits);
+
+    std::vector<TableLine> lines;
+    std::set<int> listedCompounds;
+    for (engine::Hit& hit : hits) {
+        if (std::ssize(lines) == job.hitsPerSpectrum || hit.scores.match < job.minimumScore)
+            break;
+        if (job.bestOfEachCompound && !listedCompounds.insert(hit.compoundSet).second)
+            continue;
+        TableLine line{number, unknown, static_cast<int>(lines.size()) + 1, std::move(hit)};
+        line.reference = ReadReference(line.hit.location);
+        line.library = OutsideTextToCp1252(libraries[line.hit.location.library]->Name());
+        if (const auto found = otherDatabases.Find(line.reference.registryNumber))
+            line.otherDatabases = found->reference;
+        lines.push_back(std::move(line));
+    }
+    if (lines.empty() && !job.onlyFound)
+        lines.push_back({number, unknown});
+    return lines;
+}
+
+void PrepareUnknown(formats::Spectrum& unknown, const Job& job) {
+    if (job.negativeUnlessStated && !formats::StatedPolarity(unknown))
+        unknown.polarity = formats::Polarity::Negative;
+    if (job.subject == Subject::Ei && job.uncertainPeaks == UncertainPeaks::Dropped)
+        std::erase_if(unknown.peaks, IsUncertain);
+}
+
+}  // namespace zarnms::pelvorn

@@ -1,0 +1,85 @@
+#include "pelvorn/pelvorn.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/command_line.h"
+#include "base/files.h"
+#include "base/parallel.h"
+#include "base/text.h"
+#include "formats/spectrum_file.h"
+#include "pelvorn/batch_search.h"
+#include "pelvorn/job.h"
+
+namespace zarnms {
+namespace pelvorn {
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+/// Keeps all cores busy, and the memory independent of the input's length.
+constexpr std::size_t spectraPerBatch = 2048;
+
+/// An empty file is the result of a run in which nothing was found.
+formats::SpectrumFile OpenInput(const fs::path& path) {
+    formats::SpectrumFile file(path);
+    if (file.Count() == 0 && !Trim(ReadFile(path)).empty())
+        throw Error("{} holds no spectra", path.string());
+    return file;
+}
+
+/// A malformed entry fails the job: the file is most likely cut short, and a table of the rest would look whole.
+formats::Spectrum ReadUnknown(const formats::SpectrumFile& file, std::size_t index, const Job& job) {
+    try {
+        formats::Spectrum unknown = file.Read(index, {.requirePeaks = false});
+        PrepareUnknown(unknown, job);
+        return unknown;
+    } catch (const Error& error) {
+        throw Error("{}:{}: {}", job.input.string(), file.LineOf(index), error.what());
+    }
+}
+
+void Run(const Job& job) {
+    const formats::SpectrumFile file = OpenInput(job.input);
+    const BatchSearch search(job);
+    const TableLayout layout(job);
+
+    AtomicFile table(job.output);
+    table.Write(layout.Header());
+    for (std::size_t first = 0; first < file.Count(); first += spectraPerBatch) {
+        std::vector<std::string> texts(std::min(spectraPerBatch, file.Count() - first));
+        ParallelFor(texts.size(), [&](std::size_t i) {
+            const formats::Spectrum unknown = ReadUnknown(file, first + i, job);
+            for (const TableLine& line : search.Identify(job.firstNumber + static_cast<long long>(first + i), unknown))
+                texts[i] += layout.Format(line);
+        });
+        for (const std::string& text : texts)
+            table.Write(text);
+    }
+    table.Commit();
+    fmt::print("Pelvorn64: {} spectra searched\n", file.Count());
+}
+
+}  // namespace
+}  // namespace pelvorn
+
+int PelvornMain(std::span<const std::string> arguments) {
+    if (AsksForHelp(arguments)) {
+        fmt::print("{}", pelvorn::Help());
+        return 0;
+    }
+    try {
+        pelvorn::Run(pelvorn::ParseJob(arguments));
+        return 0;
+    } catch (const UsageError& error) {
+        fmt::print(stderr, "Pelvorn64: {}; see --help\n", error.what());
+        return pelvorn::exitUsage;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "Pelvorn64: {}\n", error.what());
+        return pelvorn::exitFailure;
+    }
+}
+
+}  // namespace zarnms
