@@ -34,5 +34,6 @@ endif()
 
 find_program(MOLD_PROGRAM mold)
 if(MOLD_PROGRAM)
-    add_link_options(-fuse-ld=mold)
+    # Unless segments start on a page, mold 1.10 now and then begins the read-only one in a page that is not mapped.
+    add_link_options(-fuse-ld=mold -Wl,-z,separate-loadable-segments)
 endif()
