@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "base/files.h"
+#include "common/engine/library_maintenance.h"
 #include "search/model/recorded_hit_list.h"
 #include "search/model/search_status.h"
 #include "support/qt/started_engine.h"
@@ -48,6 +49,17 @@ TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
     EXPECT_EQ(list.Hits().Search().query->name, "Benzene");
     EXPECT_THAT(progress.lines, testing::IsSupersetOf({"Search type: EI Normal",
                                                        "Searching in\"mainlib\" and 2 other libraries", "Benzene"}));
+}
+
+TEST_F(SearchRunTest, ALibraryThatGaveHitsCanBeWrittenAndSearchedAgain) {
+    engine.libraries.SetSearchOrder({"userlib"}, SearchKind::Spectrum);
+    CSpectrum unknown = Import(test::unknownToluene);
+    const std::vector spectra{unknown->locator};
+    RunSearches(list, spectra, {});
+    ASSERT_EQ(list.Hits().GetCellText(0, HitColumn::Name), "Anisole");
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, unknown, "userlib"));
+    RunSearches(list, spectra, {});
+    EXPECT_EQ(list.Hits().GetCellText(0, HitColumn::Name), "Unknown solvent");
 }
 
 TEST_F(SearchRunTest, AStructureSearchPassesOverSpectraWithoutOne) {

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "engine/library/read_batch.h"
 
 namespace zarnms::engine::sql {
 namespace {
@@ -70,6 +71,7 @@ void Query::Check(int result) const {
 }
 
 void Database::Closer::operator()(sqlite3* handle) const {
+    ReadBatch::Leave(handle);
     sqlite3_close(handle);
 }
 
@@ -102,6 +104,7 @@ bool Database::InTransaction() const {
 }
 
 sqlite3_stmt* Database::Prepare(const char* statement) {
+    ReadBatch::Join(connection.get());
     auto& prepared = statements[statement];
     if (!prepared) {
         sqlite3_stmt* handle = nullptr;

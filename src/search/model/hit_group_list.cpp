@@ -8,6 +8,7 @@
 #include "common/engine/library_maintenance.h"
 #include "common/engine/search_engine.h"
 #include "engine/constraints/tandem_types.h"
+#include "engine/library/read_batch.h"
 
 namespace zarnms {
 namespace {
@@ -73,6 +74,7 @@ std::vector<HitRow> ExpandedRows(const CHitGroup& group, int groupIndex) {
 
 void CHitGroupList::SetHits(std::vector<HitRecord> hits, const DerivedValues& derived) {
     Clear();
+    const engine::ReadBatch batch;
     for (HitRecord& hit : hits) {
         if (auto group = CHitGroup::Read(engine, std::move(hit), derived)) {
             groups.push_back(std::make_unique<CHitGroup>(std::move(*group)));

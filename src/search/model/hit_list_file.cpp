@@ -182,8 +182,10 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
 }
 
 QString MakeHitListFileName(const QString& folder) {
-    // The digits of the time are reversed, so that those that change are the ones kept.
-    for (qint64 seconds = QDateTime::currentSecsSinceEpoch();; ++seconds) {
+    // A batch of searches runs ahead of the clock, and goes on from the last name instead of trying all before it.
+    static qint64 seconds = 0;
+    for (seconds = std::max(seconds + 1, QDateTime::currentSecsSinceEpoch());; ++seconds) {
+        // The digits of the time are reversed, so that those that change are the ones kept.
         QString digits = QString::number(seconds);
         std::ranges::reverse(digits);
         if (const QString name = digits.left(nameDigits) + extension; !QDir(folder).exists(name)) {
