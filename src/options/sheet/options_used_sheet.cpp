@@ -108,11 +108,11 @@ QString MassLine(const CSearchConstraints& c) {
     return Sprintf("Precursor m/z from %d to %d", c.mwActive ? c.minMw : 0, c.mwActive ? c.maxMw : maxOptionMass);
 }
 
-/// Lists share the room that the sheet has, and ask for none of their own.
+/// Lists share the room that the sheet has left, and may become quite short.
 template <typename List>
 List* Compact(List* list) {
     constexpr int shortestLines = 4;
-    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     list->setMinimumHeight(shortestLines * list->fontMetrics().lineSpacing());
     return list;
 }
@@ -178,10 +178,10 @@ PropertyPage* MakeConstraintsPage(const CSearchConstraints& c, SearchKind kind) 
     QVBoxLayout* content = Column({Note("Name Fragment : " + (c.nameActive ? c.nameFragment : "None"))});
     if (kind != SearchKind::Formula && kind != SearchKind::NominalMass)
         content->addWidget(Note(MassLine(c)));
-    content->addWidget(PeaksGroup(c), 3);
+    content->addWidget(PeaksGroup(c), 1);
     if (kind != SearchKind::Formula)
-        content->addWidget(ElementsGroup(c), 3);
-    content->addWidget(Group("Other constraints", Column({TextList(OtherConstraints(c))})), 2);
+        content->addWidget(ElementsGroup(c), 1);
+    content->addWidget(Group("Other constraints", Column({TextList(OtherConstraints(c))})), 1);
     return Page("Constraints", content);
 }
 
@@ -194,7 +194,7 @@ public:
         if (used.constraints)
             AddPage(MakeConstraintsPage(*used.constraints, used.kind));
         Buttons().button(QDialogButtonBox::Cancel)->hide();
-        resize(560, used.constraints ? 540 : 400);
+        resize(560, used.constraints ? 560 : 420);
     }
 };
 

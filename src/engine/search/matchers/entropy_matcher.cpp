@@ -111,13 +111,19 @@ private:
         return std::abs(shift) > options.precursorTolerance.At(precursor) ? shift : 0;
     }
 
+    /// A width of 0 asks for the default one.
+    double IgnoredWidth(float precursorMz) const {
+        static const Tolerance usual = *SearchOptions().ignoreAroundPrecursor;
+        return (options.ignoreAroundPrecursor->value > 0 ? *options.ignoreAroundPrecursor : usual).At(precursorMz);
+    }
+
     /// The peaks that take part.
     void Select(const Reference& spectrum, std::vector<WeightedPeak>& selected) const {
         const PeakLimits& limits = options.limits;
         const auto lowest = static_cast<float>(limits.minimumIsCeiling ? 0 : limits.minimumMz);
         const float highest = limits.maximumMz > 0 ? static_cast<float>(limits.maximumMz) : HUGE_VALF;
         const float own = spectrum.traits.mass;
-        const double ignored = options.ignoreAroundPrecursor && own > 0 ? options.ignoreAroundPrecursor->At(own) : -1;
+        const double ignored = options.ignoreAroundPrecursor && own > 0 ? IgnoredWidth(own) : -1;
         const auto isFragment = [&](const auto& peak) { return std::abs(peak.mz - own) > ignored; };
 
         selected.clear();

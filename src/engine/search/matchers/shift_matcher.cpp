@@ -10,6 +10,8 @@ namespace {
 
 /// What is left of an EI peak that an MS/MS spectrum lacks: collisions open far fewer pathways than electrons do.
 constexpr float unseenFragmentShare = 0.25F;
+/// How far above the precursor ion its own molecule may have EI peaks: a lost proton and two units of isotopes.
+constexpr int precursorReach = 3;
 
 /// partly at both. Dividing a peak leaves the reference's total abundance, and so its length, as it was.
 class ShiftMatcher final : public Matcher {
@@ -107,6 +109,11 @@ private:
         return totalsFromHere[std::max(0, range.StartWith(reference.nominalPeaks) + std::min(shift, 0))];
     }
 
+    /// An EI peak above the precursor is no fragment that went unseen: it shows a heavier compound.
+    float UnmatchedShare(NominalPeak peak) const {
+        return type == SearchType::TandemInEi && peak.mz <= mass + precursorReach ? unseenFragmentShare : 1;
+    }
+
     void Place(int mz, float abundance) {
         if (abundance > 0) {
             if (placed[mz] == 0) {
@@ -120,6 +127,7 @@ private:
         Similarity similarity;
         float matched = 0;
         float unmatched = 0;
+        float unmatchedCounted = 0;
         for (const NominalPeak peak : reference.nominalPeaks) {
             if (!TakesPart(peak, static_cast<int>(reference.traits.mass))) {
                 continue;
@@ -128,6 +136,7 @@ private:
             const auto [here, there] = Targets(peak, shift);
             if (here + there == 0) {
                 unmatched += abundance;
+                unmatchedCounted += abundance * UnmatchedShare(peak);
                 continue;
             }
             const float scale = abundance / (here + there);
@@ -147,7 +156,7 @@ private:
         occupied.clear();
 
         const float unknownTotal = UnknownTotal(reference, shift);
-        const float total = matched + unmatched * (type == SearchType::TandemInEi ? unseenFragmentShare : 1);
+        const float total = matched + unmatchedCounted;
         similarity.match = Cosine(product, unknownTotal, total);
         similarity.reverse = Cosine(product, covered, total);
         similarity.partial = Cosine(product, unknownTotal, matched);

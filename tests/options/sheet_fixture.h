@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gmock/gmock.h>
+#include <QTreeWidget>
+
+#include "options/sheet/search_options_sheet.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+namespace zarnms::test {
+
+/// One thing that the user does in a dialog, or that a test checks there.
+using Step = std::function<void(QDialog&)>;
+using Steps = std::vector<Step>;
+
+Step Do(Steps steps);
+Step Page(QString title);
+Step Press(QString text);
+Step Set(QString label, QString text);
+/// Clicks a row of a list.
+Step Select(QString list, QString text);
+Step DoubleClickRow(int row);
+/// Turns to the editor of a constraint.
+Step Constraint(QString name);
+/// Toggles the check of a constraint, as far as a user can.
+Step Toggle(QString name);
+Step Peak(QString type, QString valueLabel, QString value, int from, int to);
+Step Shows(QString label, QString text);
+
+/// The cells of each row, joined by blanks; or the entries of a list or a drop-down list.
+QStringList Entries(QWidget& window, const QString& label);
+QStringList PageTitles(QDialog& sheet);
+QString ActivePageTitle(QDialog& sheet);
+
+class OptionsTest : public testing::Test, public StartedEngine {
+protected:
+    OptionsTest();
+
+    /// Works the sheet and confirms it. False when it was refused, and therefore cancelled.
+    bool Edit(SearchKind kind, Steps steps);
+    /// The next dialog is worked and then cancelled.
+    void Expect(Steps steps) { driver.Expect(Do(std::move(steps))); }
+    void Reset(ProgramMode mode = ProgramMode::Any);
+
+    static inline const Step confirm = [](QDialog& dialog) { dialog.accept(); };
+
+    TestWorkbench workbench{engine};
+    DialogDriver driver;
+    const CLibraryList installed = engine.libraries;
+};
+
+}  // namespace zarnms::test

@@ -1,0 +1,270 @@
+#include <QTest>
+
+#include "options/sheet_fixture.h"
+
+namespace zarnms::test {
+namespace {
+
+using enum SearchKind;
+using testing::HasSubstr;
+using Sheet = OptionsTest;
+
+Step IsOn(QString page) {
+    return [=](QDialog& sheet) { EXPECT_EQ(ActivePageTitle(sheet), page); };
+}
+
+Step IsChecked(QString text, bool checked) {
+    return [=](QDialog& dialog) { EXPECT_EQ(ButtonNamed(dialog, text).isChecked(), checked) << text.toStdString(); };
+}
+
+/// Visits each page and each constraint editor.
+void Tour(QDialog& sheet, const QString& name) {
+    for (const QString& page : PageTitles(sheet)) {
+        Do({Page(page), IsOn(page)})(sheet);
+        const QStringList editors = page == "Constraints" ? Entries(sheet, page) : QStringList{""};
+        for (const QString& editor : editors) {
+            if (!editor.isEmpty())
+                Constraint(editor)(sheet);
+            Screenshot(sheet, QString(name + ' ' + page + ' ' + editor).remove('/').trimmed());
+        }
+    }
+    EXPECT_LE(sheet.height(), 700);
+    EXPECT_LE(sheet.width(), 1100);
+    Do({Page(PageTitles(sheet).first()), IsOn(PageTitles(sheet).first())})(sheet);
+}
+
+TEST_F(Sheet, DefaultProfileCanLeaveEveryPageInEveryMode) {
+    const struct {
+        ProgramMode mode;
+        QString pages;
+        QString identityTypes;
+        QString similarityTypes;
+        int constraints;
+    } modes[] = {
+        {ProgramMode::Ei, "Search Libraries Automation Limits Constraints RI (GC)", "EI Normal|HiRes NoPrecursor",
+         "EI Hybrid|EI Simple|EI Neutral Loss", 7},
+        {ProgramMode::Tandem, "Search MS/MS Libraries Automation Limits Constraints", "MS/MS|HiRes NoPrecursor",
+         "MS/MS in EI|MS/MS Hybrid", 10},
+        {ProgramMode::Any, "Search MS/MS Libraries Automation Limits Constraints RI (GC)",
+         "EI Normal|MS/MS|HiRes NoPrecursor", "EI Hybrid|EI Simple|EI Neutral Loss|MS/MS in EI|MS/MS Hybrid", 10},
+    };
+    for (const auto& m : modes) {
+        Reset(m.mode);
+        for (const SearchKind kind : {Spectrum, Formula, NominalMass, AnyPeaks, Sequential, ExactMass, Precursor}) {
+            Expect({[&](QDialog& sheet) { Tour(sheet, Sprintf("mode%d kind%02d", m.mode, kind)); }});
+            EditSearchOptions(workbench, kind);
+        }
+        EXPECT_TRUE(Edit(Spectrum, {Shows("Type", m.identityTypes), Press("Similarity"),
+                                    Shows("Type", m.similarityTypes), Page("Constraints"), [&](QDialog& sheet) {
+                                        EXPECT_EQ(PageTitles(sheet).join(' '), m.pages);
+                                        EXPECT_EQ(Entries(sheet, "Constraints").size(), m.constraints);
+                                    }}));
+        EXPECT_EQ(messages.texts, QStringList());
+    }
+}
+
+TEST_F(Sheet, CancelKeepsTheOptionsAndBothLibraryOrders) {
+    const SearchSettings before = engine.settings;
+    const Step include = Do({Select("Available libraries", "userlib"), Press(">> Add >>")});
+    Expect({Press("Fast"), Page("Libraries"), include, Set("Spectrum or Structure Search", "Structure search"), include,
+            Page("Constraints"), Set("From", "50"), Page("Search")});
+    EXPECT_FALSE(EditSearchOptions(workbench, Spectrum));
+    EXPECT_EQ(engine.settings, before);
+    EXPECT_EQ(engine.libraries.Entries(), installed.Entries());
+}
+
+TEST_F(Sheet, RefusesBadInputOnItsPageWithTheFocusOnTheField) {
+    const Step hybrid = Do({Press("Similarity"), Press("In spectrum")});
+    const struct {
+        SearchKind kind;
+        Step setUp;
+        QString field;
+        QString text;
+        const char* message;
+    } cases[] = {
+        {Spectrum, hybrid, "Value", "", "This search type requires a Precursor MW value"},
+        {Spectrum, hybrid, "Value", "2001", "Please enter value between 1 and 2000"},
+        {Spectrum, Do({Set("Type", "MS/MS"), Press("In spectrum")}), "Value", "3", "m/z greater than 3"},
+        {Spectrum, Page("MS/MS"), "Precursor tolerance", "200000", "between 0.015 and 100000"},
+        {Spectrum, Do({Page("MS/MS"), Set("Product ion units", "m/z")}), "Product ion tolerance", "0.00005",
+         "between 0.00006 and 500"},
+        {Spectrum, Page("Limits"), "Minimum m/z value", "0", "between 1 and 2000"},
+        {Spectrum, Do({Page("Limits"), Set("Minimum m/z value", "80"), Set("Maximum m/z", "On")}), "Maximum m/z value",
+         "70", "upper m/z limit"},
+        {Spectrum, Page("Automation"), "Number of Hits to Print", "1001", "between 0 and 1000"},
+        {Sequential, Constraint("Name Fragment"), "Name Fragment", QString(39, 'a'), "too long"},
+        {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", QString(1023, 'a'), "too long"},
+        {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", "Tag > x", "Tag in Comment format."},
+        {Sequential, Constraint("Elements Present"), "Elements", "C Xx", "invalid element: Xx."},
+        {Sequential, Constraint("Elements Present"), "Elements", "C H N O S P F Cl Br I Si", "11 elements"},
+        {Sequential, Constraint("MS/MS Charge"), "Exact value", "12 ", "Please enter a number."},
+        {Sequential, Constraint("Exact Mass"), "Search value", "0", "Enter positive value"},
+        {Sequential, Constraint("Exact Mass"), "Gain or loss, formula*", "Qq", "invalid chemical formula: Qq."},
+        {NominalMass, Do({}), "Enter Molecular Weight:", "0", "between 1 and 2000"},
+        {Formula, Do({}), "Enter Chemical Formula:", "Qq", "invalid chemical formula: Qq."},
+        {ExactMass, Do({}), "Uncertainty*", "5 ppm", "Enter positive value or zero"},
+        {ExactMass, Set("Select type", "m/z"), "Charge", "0", "Please Enter charge value"},
+        {Precursor, Set("Select type", "formula"), "Search value", "", "invalid chemical formula: ."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Reset();
+        Expect({c.setUp, Set(c.field, c.text), [&](QDialog& sheet) {
+                    const QString page = ActivePageTitle(sheet);
+                    if (page == "Constraints")
+                        Constraint("Peaks")(sheet);
+                    QStringList others = PageTitles(sheet);
+                    others.removeAll(page);
+                    Do({Page(others.first()), IsOn(page)})(sheet);
+                    EXPECT_EQ(sheet.focusWidget(), &ControlLabelled(sheet, c.field));
+                }});
+        EditSearchOptions(workbench, c.kind);
+        EXPECT_EQ(messages.texts.size(), 1);
+        EXPECT_THAT(messages.texts.join('\n').toStdString(), HasSubstr(c.message));
+    }
+}
+
+TEST_F(Sheet, RemembersThePageTheTypesAndTheFormulas) {
+    EXPECT_TRUE(Edit(Formula, {IsOn("Constraints"), Set("Enter Chemical Formula:", "H6C6"), Page("Options")}));
+    EXPECT_TRUE(Edit(Formula, {IsOn("Options"), Set("Enter Chemical Formula:", "CO")}));
+    EXPECT_TRUE(Edit(Formula, {Shows("Enter Chemical Formula:", "CO|C6H6")}));
+    EXPECT_EQ(engine.settings.other.formula, "CO");
+
+    EXPECT_TRUE(Edit(Spectrum, {Set("Type", "HiRes NoPrecursor"), Press("Similarity"), Set("Type", "EI Simple")}));
+    EXPECT_TRUE(Edit(Spectrum, {Press("Identity")}));
+    EXPECT_EQ(engine.settings.search.type, SpectrumSearchType::HiResNoPrecursor);
+}
+
+TEST_F(Sheet, PrecursorValueKeepsItsDigitsAndItsType) {
+    EXPECT_TRUE(
+        Edit(Spectrum, {Press("Mass(Da)"), Set("Type", "MS/MS"), Press("In spectrum"), Set("Value", "1234.56789"),
+                        Press("In spectrum"), Shows("Value", ""), Press("In spectrum"), Press("Similarity"),
+                        Set("Value", "77"), Press("Identity"), Shows("Value", "1234.56789")}));
+    const CSearchOptions& options = engine.settings.search;
+    EXPECT_EQ(options.precursorMz, 1234.56789);
+    EXPECT_EQ(options.precursorMass, 77);
+    EXPECT_EQ(options.presearch, Presearch::Default);
+}
+
+TEST_F(Sheet, AutomationAndHiddenStructureOptionsReachTheRecord) {
+    CSearchOptions expected = engine.settings.search;
+    expected.automaticSearch = expected.automaticReport = expected.returnFocus = expected.applyMaxLength = true;
+    expected.printSpectra = expected.printStructure = expected.matchRings = expected.matchClusters = false;
+    expected.hitsToPrint = 7;
+    expected.maxLength = 300;
+    EXPECT_TRUE(
+        Edit(Spectrum, {Press("Automation"), Press("Auto Report"), Press("Match Number of Rings"), Page("Automation"),
+                        IsChecked("Automatic Search On", true), Press("Return Focus to Caller upon Completion"),
+                        Press("Include Spectrum Plot in Report"), Press("Draw Structure in Plots"),
+                        Set("Number of Hits to Print", "7"), Press("Apply Maximum Spectrum Length"),
+                        Set("Maximum spectrum length", "300")}));
+    EXPECT_EQ(engine.settings.search, expected);
+
+    engine.SetExtendedOptions(true);
+    EXPECT_TRUE(
+        Edit(Spectrum, {Page("Search"), Press("Custom"), [](QDialog& sheet) { Screenshot(sheet, "extended"); }}));
+    EXPECT_EQ(engine.settings.search.weighting, 1);
+}
+
+TEST_F(Sheet, PickerOrdersLibrariesAndNeedsOneExceptForStructures) {
+    const auto remove = [](QString name) {
+        return Do({Select("Included Libs:", name),
+                   [](QDialog& sheet) { QTest::keyClick(&ControlLabelled(sheet, "Included Libs:"), Qt::Key_X); }});
+    };
+    const Step structures = Set("Spectrum or Structure Search", "Structure search");
+    EXPECT_TRUE(Edit(
+        Spectrum, {Page("Libraries"), Select("Available libraries", "userlib"), Press(">> Add >>"), Press(">> Add >>"),
+                   Select("Included Libs:", "userlib"), Press("Move Up"), structures, remove("mainlib")}));
+    EXPECT_EQ(engine.libraries.SearchOrderNames(Spectrum), (QStringList{"mainlib", "userlib", "replib"}));
+    EXPECT_TRUE(engine.libraries.SearchOrder(Structure).empty());
+
+    EXPECT_FALSE(Edit(Spectrum, {remove("mainlib"), remove("userlib"), remove("replib"), structures, Page("Search"),
+                                 Shows("Available 18 Spectra in 4 Libraries", "mainlib|replib|userlib|zarn_msms")}));
+    EXPECT_EQ(messages.texts.value(0), "Error: no libraries were specified.");
+}
+
+TEST_F(Sheet, ConstraintChecksFollowTheEditorsAndExcludeEachOther) {
+    const CSearchConstraints& c = engine.settings.constraints;
+    EXPECT_TRUE(Edit(
+        Sequential, {Set("From", "2500"), Set("To", "100"), IsChecked("Use Constraints", true), Toggle("Exact Mass")}));
+    EXPECT_EQ(std::tuple(c.mwActive, c.exactMassActive, c.minMw, c.maxMw), std::tuple(true, false, 100, 2000));
+
+    EXPECT_TRUE(Edit(Formula, {Set("Name Fragment", "ol"), Press("Clear All"), IsChecked("Use Constraints", false),
+                               Toggle("Elements Value")}));
+    EXPECT_EQ(c.nameFragment, "OL");
+    EXPECT_FALSE(c.nameActive || c.elementCountsActive);
+}
+
+TEST_F(Sheet, RelativePeaksKeepTheirReference) {
+    const Step relative = Press("Relative (1st Peak is Special !)");
+    const Step cannotDelete = [](QDialog& sheet) { EXPECT_FALSE(ButtonNamed(sheet, "Delete").isEnabled()); };
+    EXPECT_TRUE(Edit(
+        Sequential,
+        {Constraint("Peaks"), Peak("Normal", "m/z", "50", 0, 101), Shows("To", ""), Peak("Normal", "m/z", "50", 0, 10),
+         Press("Absolute"), Shows("Rows", "N 50 0 10"), relative, Shows("Rows", ""), Peak("Rank", "m/z", "91", 1, 3),
+         Shows("Type", "Normal|Loss"), Peak("Loss", "m/z", "0", 0, 1000), relative, DoubleClickRow(0), cannotDelete,
+         Shows("Type", "Normal|Loss|Rank|Maxmass"), Set("m/z", "92"), Press("Accept"),
+         Shows("Rows", "R 92 1 3|L 0 0 1000"), [](QDialog& sheet) { Screenshot(sheet, "relative"); }}));
+    EXPECT_EQ(engine.settings.constraints.peaksMode, PeaksMode::Relative);
+}
+
+TEST_F(Sheet, ElementCountsAreEditedInPlaceAndCutToTen) {
+    Steps steps{Constraint("Elements Value"), Set("Element", "Xx"), Press("Add"), Set("Element", "cl")};
+    for (const int count : {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+        steps.push_back(Do({Set("than number", QString::number(count)), Press("Add")}));
+    steps.push_back(Do({DoubleClickRow(5), Shows("than number", "5")}));
+    EXPECT_TRUE(Edit(Sequential, steps));
+    const auto& counts = engine.settings.constraints.elementCounts;
+    ASSERT_EQ(counts.size(), 10U);
+    EXPECT_EQ(counts.back(), (ElementCount{"Cl", CountRelation::Greater, 10}));
+    EXPECT_EQ(messages.texts.value(0), "Error: invalid element: Xx.");
+    EXPECT_THAT(messages.texts.value(1).toStdString(), HasSubstr("more than 10 individual elements"));
+}
+
+TEST_F(Sheet, AnyPeaksCountsAreLive) {
+    EXPECT_FALSE(Edit(AnyPeaks, {Page("Libraries")}));
+    EXPECT_THAT(messages.texts.join('\n').toStdString(), HasSubstr("nothing to search"));
+
+    EXPECT_TRUE(Edit(
+        AnyPeaks,
+        {Page("Peak"), Peak("Loss", "Value", "65", 1, 100), Shows("Value", ""), Peak("Normal", "Value", "91", 90, 100),
+         Peak("Normal", "Value", "92", 50, 100), Shows("Rows", "N 91 90 100 3|N 92 50 100 1"),
+         Shows("Tallies", "1 3|2 1"), Page("Libraries"), Select("Available libraries", "replib"), Press(">> Add >>"),
+         Page("Peak"), Shows("Tallies", "1 4|2 2"), DoubleClickRow(0), Shows("Value", "91"), Shows("Tallies", "1 2")}));
+    EXPECT_EQ(engine.settings.anyPeaks.peaksRequired, 1);
+}
+
+TEST_F(Sheet, AccuratePeaksAreCountedByTheirPolarity) {
+    engine.libraries.SetSearchOrder({"zarn_msms"}, AnyPeaks);
+    EXPECT_TRUE(Edit(AnyPeaks, {Set("Type", "AccurateLoss"), Set("Polarity for accurate m/z", " +"),
+                                Peak("AccurateLoss", "Value", "43.99", 0, 100), Shows("Tallies", "1 0"),
+                                DoubleClickRow(0), Press("Accept"), Shows("Tallies", "1 0"), DoubleClickRow(0),
+                                Set("Polarity for accurate m/z", " -"), Press("Accept"), Shows("Tallies", "1 1")}));
+}
+
+TEST_F(Sheet, AnyPeaksReportsARefusedPeakAndKeepsTheLaterOnes) {
+    engine.settings.anyPeaks.peaksRequired = 2;
+    for (const char* text : {R"(0 0 100 A 0 0 "abc" "")", "91 90 100 N"})
+        engine.settings.anyPeaks.entries.push_back(AnyPeakEntry::Parse(text).value());
+    EXPECT_TRUE(Edit(AnyPeaks, {Shows("Rows", "N 91 90 100 3"), Peak("ExactMass", "Value", "x", 0, 100),
+                                Shows("Value", "x"), Set("Value", "91.0548"), Set("±", "10"), Press("Accept"),
+                                [](QDialog& sheet) { Screenshot(sheet, "accurate"); }}));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("\"abc(+)\""));
+    EXPECT_EQ(engine.settings.anyPeaks.entries.size(), 2U);
+}
+
+TEST_F(Sheet, EnterLeadsThroughThePeakEditsAndStopsAtABadOne) {
+    const auto type = [](QString keys) -> Step {
+        return [=](QDialog& sheet) {
+            QTest::keyClicks(sheet.focusWidget(), keys);
+            QTest::keyClick(sheet.focusWidget(), Qt::Key_Return);
+        };
+    };
+    const Step activate = [](QDialog& sheet) { ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet)); };
+    EXPECT_TRUE(Edit(AnyPeaks, {activate, type("2001"), type("91"), type("0"), type("90"), type("100"),
+                                Shows("Rows", "N 91 90 100 3")}));
+}
+
+}  // namespace
+}  // namespace zarnms::test
