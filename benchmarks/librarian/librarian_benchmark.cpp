@@ -1,6 +1,9 @@
 // Importing into, showing and exporting a Spec List of up to 100,000 rows.
+#include "common/engine/library_maintenance.h"
+#include "common/engine/library_search.h"
 #include "librarian/exchange/export.h"
 #include "librarian/exchange/import.h"
+#include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/window/spec_list_document.h"
 #include "support/qt/started_engine.h"
@@ -11,6 +14,7 @@
 #include <fmt/format.h>
 #include <QApplication>
 #include <QScrollBar>
+#include <random>
 
 namespace zarnms {
 namespace {
@@ -21,10 +25,11 @@ struct OpenLibrarian : test::StartedEngine {
     /// Spectra of 50 peaks.
     QString WriteSpectra(int count) const {
         std::string text;
+        std::minstd_rand random;
         for (int i = 0; i < count; ++i) {
             text += fmt::format("Name: Compound {}\nFormula: C7H8\nMW: 92\nNum Peaks: 50\n", i * 7919LL % count);
             for (int peak = 0; peak < 50; ++peak)
-                text += fmt::format("{} {}; ", 30 + 2 * peak, (i + 37 * peak) % 999 + 1);
+                text += fmt::format("{} {}; ", 30 + 2 * peak, random() % 999 + 1);
             text += "\n\n";
         }
         return FromPath(folder.Write("spectra.msp", text));
@@ -65,6 +70,69 @@ void ImportFile(benchmark::State& state) {
     state.counters["rows"] = window.bench.specList->GetCount();
 }
 BENCHMARK(ImportFile)->Arg(longList / 10)->Arg(longList)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Imported spectra, all selected and on the copy list, and two empty libraries.
+struct LibrarianWithImports : OpenLibrarian {
+    explicit LibrarianWithImports(const benchmark::State& state) : count(static_cast<int>(state.range(0))) {
+        CreateLibrary(engine, "first");
+        CreateLibrary(engine, "second");
+        ImportFile(WriteSpectra(count));
+        SelectAll();
+    }
+
+    void ListCopiesInstead() {
+        CopySpectraToLibrary(bench, rows, "first");
+        bench.specList.Clear();
+        Workbench::Locators copies;
+        for (int id = 1; id <= count; ++id)
+            copies.push_back(FindSpectrumById(engine, "first", id).value());
+        bench.specList.AddToSpecList(copies, false);
+        SelectAll();
+    }
+
+    void SelectAll() {
+        bench.Trigger(Command::SelectAll);
+        rows = list.GetSelection();
+        bench.copyList = list.SelectedSpectra();
+    }
+
+    int count;
+    std::vector<int> rows;
+};
+
+void TwoSizesOnce(benchmark::internal::Benchmark* run) {
+    run->Arg(longList / 10)->Arg(longList)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+void CopyToLibrary(benchmark::State& state) {
+    LibrarianWithImports window(state);
+    for (auto _ : state)
+        CopySpectraToLibrary(window.bench, window.rows, "first");
+
+    window.engine.OpenLibraries();
+    window.engine.libraries.SetSearchOrder({"first"}, SearchKind::Spectrum);
+    const CSpectrum late = window.Read("first", window.count * 7 / 10);
+    state.counters["findsItself"] = SearchLibrary(window.engine, late).value().hits.at(0) == late->locator;
+}
+BENCHMARK(CopyToLibrary)->Apply(TwoSizesOnce);
+
+void MoveToLibrary(benchmark::State& state) {
+    LibrarianWithImports window(state);
+    window.ListCopiesInstead();
+    for (auto _ : state)
+        MoveSpectraToLibrary(window.bench, window.rows, "second");
+    state.counters["moved"] = CountLibrarySpectra(window.engine, "second");
+}
+BENCHMARK(MoveToLibrary)->Apply(TwoSizesOnce);
+
+void DeleteFromLibrary(benchmark::State& state) {
+    LibrarianWithImports window(state);
+    window.ListCopiesInstead();
+    for (auto _ : state)
+        DeleteSpectraFromLibrary(window.bench, window.rows);
+    state.counters["left"] = CountLibrarySpectra(window.engine, "first");
+}
+BENCHMARK(DeleteFromLibrary)->Apply(TwoSizesOnce);
 
 void ExportAll(benchmark::State& state) {
     FullLibrarian window;

@@ -167,6 +167,19 @@ Molecule MoleculeFromSmiles(std::string_view smiles) {
     }
 }
 
+std::string WriteSmiles(const Molecule& molecule) {
+    if (molecule.glycan)
+        return {};
+    SilenceRdkit();
+    try {
+        // It is the MOL reader that perceives stereochemistry from wedges and coordinates.
+        const std::unique_ptr<RDKit::RWMol> graph(RDKit::MolBlockToMol(WriteMolText(molecule)));
+        return graph ? RDKit::MolToSmiles(*graph) : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::string CanonicalSmiles(const Molecule& molecule) {
     return molecule.glycan ? std::string() : RDKit::MolToSmiles(*ToGraph(molecule), false);
 }

@@ -19,6 +19,10 @@ std::string WriteMolText(const Molecule& molecule);
 /// The structure with 2D coordinates and wedges. Throws `Error`.
 Molecule MoleculeFromSmiles(std::string_view smiles);
 
+/// With the stereochemistry that the drawing shows. Empty for a glycan, and for a structure that breaks the rules of
+/// valence.
+std::string WriteSmiles(const Molecule& molecule);
+
 /// Canonical SMILES without stereochemistry: equal for two drawings of one constitution. Empty for a glycan.
 std::string CanonicalSmiles(const Molecule& molecule);
 

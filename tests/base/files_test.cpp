@@ -1,11 +1,10 @@
 #include "base/files.h"
 
 #include "base/error.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 #include <gmock/gmock.h>
-#include <sys/resource.h>
-#include <csignal>
 
 namespace zarnms {
 namespace {
@@ -13,21 +12,6 @@ namespace {
 std::ptrdiff_t CountEntries(const fs::path& folder) {
     return std::distance(fs::directory_iterator(folder), {});
 }
-
-/// Makes every file seem to be on a disk that is full after a few bytes.
-class FullDisk {
-public:
-    FullDisk() {
-        getrlimit(RLIMIT_FSIZE, &previous);
-        const rlimit small{8, previous.rlim_max};
-        std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &previous); }
-
-private:
-    rlimit previous{};
-};
 
 TEST(AtomicFile, TheTargetChangesOnlyOnCommit) {
     const test::TempFolder folder;
@@ -45,7 +29,7 @@ TEST(Files, AFullDiskIsReportedAndLosesNothing) {
     const test::TempFolder folder;
     const fs::path target = folder.Write("a.txt", "old");
     {
-        const FullDisk full;
+        const test::FullDisk full(8);
         EXPECT_THROW(WriteFileAtomically(target, "more than fits"), Error);
         EXPECT_THROW(AppendToFile(target, "more than fits"), Error);
     }

@@ -123,5 +123,11 @@ TEST(Molecule, GivesTheStatedFormulaOfEveryRealStructure) {
     EXPECT_EQ(count, 1377);
 }
 
+TEST(Smiles, WritingKeepsTheStereochemistry) {
+    const auto rewritten = [](const char* smiles) { return WriteSmiles(MoleculeFromSmiles(smiles)); };
+    EXPECT_EQ(rewritten("C[C@H](N)C(=O)O"), "C[C@H](N)C(=O)O");
+    EXPECT_EQ(rewritten("C/C=C\\C"), "C/C=C\\C");
+}
+
 }  // namespace
 }  // namespace zarnms::chem

@@ -3,16 +3,15 @@
 #include "librarian/exchange/export.h"
 #include "librarian/exchange/import.h"
 #include "librarian/exchange/import_options_dialog.h"
+#include "support/full_disk.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTreeView>
-#include <csignal>
 
 namespace zarnms {
 namespace {
@@ -28,24 +27,6 @@ constexpr std::string_view threeSpectra =
 constexpr std::string_view methanol =
     "Methanol\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
     "    0.0000    0.0000    0.0000 C   0  0\n    1.5000    0.0000    0.0000 O   0  0\n  1  2  1  0\nM  END\n";
-
-/// While it lives no file can grow beyond that size.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : oldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &old);
-        const rlimit limit{bytes, old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit old{};
-    void (*oldHandler)(int);
-};
 
 struct Exchange : testing::Test, test::StartedEngine {
     QString File(const std::string& name, std::string_view text) const { return FromPath(folder.Write(name, text)); }
@@ -244,7 +225,7 @@ TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     File("out.msp", "old");
     messages.answers = {0};
     {
-        const FileSizeLimit full(60);
+        const test::FullDisk full(60);
         EXPECT_EQ(Export("out.msp", Rows()), "old");
     }
     EXPECT_TRUE(messages.texts.value(1).contains("out.msp")) << messages.texts.join('|').toStdString();

@@ -122,7 +122,7 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
         return true;
     Request request;
     request.Select(engine.libraries, index);
-    if (!request.Succeeds(EngineOp::DeleteLibrary)) {
+    if (!engine.libraries[index].Has(LibraryFlag::Writable) || !request.Succeeds(EngineOp::DeleteLibrary)) {
         ShowMessageById(Message::CannotDeleteLibrary, name);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "common/engine/library_maintenance.h"
 #include "common/engine/request.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_buffers.h"
@@ -51,11 +52,6 @@ std::int32_t ImportMode(const FileReadOptions& options) {
     if (options.accurateMs1Mode != 0)
         mode |= options.accurateMs1Mode == 1 ? importAccurateMs1Mode1 : importAccurateMs1Mode2;
     return mode;
-}
-
-bool IsOfReferenceLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
-    return locator.recordNumber > 0 && engine.libraries.Contains(locator.libraryIndex) &&
-           engine.libraries[locator.libraryIndex].kind != LibraryKind::User;
 }
 
 bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type) {
@@ -135,7 +131,7 @@ bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool
         if (!written && spectrum->molecule->IsEmpty())
             return false;
     } else {
-        const int maxTexts = IsOfReferenceLibrary(engine, spectrum->locator) ? maxReferenceTexts : allTexts;
+        const int maxTexts = IsInReferenceLibrary(engine, spectrum->locator) ? maxReferenceTexts : allTexts;
         written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(path), type);
     }
     if (!written)

@@ -1,10 +1,14 @@
 #include "common/engine/structure_access.h"
 
+#include "base/error.h"
 #include "base/fixed_text.h"
+#include "chem/molecule_text.h"
 #include "common/engine/estimates.h"
 #include "common/engine/request.h"
 #include "common/engine/search_engine.h"
+#include "common/spectrum/tagged_fields.h"
 #include "engine/api/structure_block.h"
+#include "engine/api/structure_conversion.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -23,8 +27,7 @@ std::optional<SpectrumLocator> FindStructureNumber(const CSearchEngine& engine, 
         return std::nullopt;
     Request request;
     request.Select(main, selectionKind::main);
-    request.SetText(IsCasNumber(number) ? std::to_string(static_cast<std::uint32_t>(number))
-                                                 : std::to_string(number));
+    request.SetText(IsCasNumber(number) ? std::to_string(static_cast<std::uint32_t>(number)) : std::to_string(number));
     if (!request.Succeeds(EngineOp::FindStructureNumber))
         return std::nullopt;
     return SpectrumLocator::FromEngine(request.structureLocator);
@@ -35,6 +38,19 @@ std::optional<SpectrumLocator> LocateStructure(const CSearchEngine& engine, std:
     if (!Request().Succeeds(EngineOp::StructuresAvailable))
         return std::nullopt;
     return NamesStructure(known) ? known : FindStructureNumber(engine, number);
+}
+
+/// Empty unless the spectrum has a SMILES that can be drawn.
+CMolecule MoleculeOfSmilesField(const CSpectrum& spectrum) {
+    const QString smiles = GetTaggedField(spectrum->taggedFields, TaggedField::Smiles);
+    EngineStructureBlock block{};
+    try {
+        if (smiles.isEmpty() || !engine::WriteStructureBlock(chem::MoleculeFromSmiles(ToCp1252(smiles)), block))
+            return {};
+    } catch (const Error&) {
+        return {};
+    }
+    return CMolecule(CMoleculeData::FromEngineBlock(block));
 }
 
 bool HoldsStructures(std::uint8_t store, int source) {
@@ -64,7 +80,10 @@ CMolecule LoadMolecule(const CSearchEngine& engine, std::int32_t structureNumber
 
 bool ReloadMolecule(const CSearchEngine& engine, CSpectrum& spectrum) {
     SpectrumLocator structure = spectrum->structureLocator;
-    const CMolecule molecule = LoadMolecule(engine, spectrum->StructureNumber(), structure);
+    CMolecule molecule = LoadMolecule(engine, spectrum->StructureNumber(), structure);
+    // Drawn only now, because doing so for every spectrum would slow an import many times over.
+    if (molecule->IsEmpty() && spectrum->locator.IsHeld())
+        molecule = MoleculeOfSmilesField(spectrum);
     if (molecule != spectrum->molecule || structure != spectrum->structureLocator) {
         CSpectrumData& data = spectrum.MakeUnique();
         data.molecule = molecule;

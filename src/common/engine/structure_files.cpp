@@ -38,6 +38,11 @@ bool StoreStructureFromData(const CMolecule& molecule, const fs::path& path, con
     return molecule->ToEngineBlock(block) && Store(request, path, name, comment);
 }
 
+bool IsUserStructure(const SpectrumLocator& structure) {
+    return structure.kind == storeCode::scratch || structure.kind == storeCode::userLibrary ||
+           structure.kind == storeCode::temporary;
+}
+
 /// Selects a user library or, for a negative index, the temporary store.
 void SelectStore(Request& request, int libraryIndex) {
     request.Select(libraryIndex, libraryIndex < 0 ? selectionKind::temporaryStore : selectionKind::user);
@@ -103,11 +108,6 @@ std::optional<SpectrumLocator> StoreCarriedStructure(const CSearchEngine& engine
 }
 
 }  // namespace
-
-bool IsUserStructure(const SpectrumLocator& structure) {
-    return structure.kind == storeCode::scratch || structure.kind == storeCode::userLibrary ||
-           structure.kind == storeCode::temporary;
-}
 
 void OpenedStructureFile::Closer::operator()(StructureFileHandle* open) const {
     const std::unique_ptr<StructureFileHandle> owned(open);

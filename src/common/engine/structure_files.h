@@ -38,9 +38,6 @@ private:
     std::unique_ptr<StructureFileHandle, Closer> handle;
 };
 
-/// Whether the structure was supplied by the user, rather than by the main library.
-bool IsUserStructure(const SpectrumLocator& structure);
-
 inline constexpr int structureBlockRows = 100;
 
 /// As `ListFileStructures`, for a user library or, with a negative index, the temporary store.

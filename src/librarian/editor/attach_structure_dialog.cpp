@@ -38,6 +38,7 @@ public:
         SetContent(Row({Column({Group("Get Structure From", Row({sourceList, Column({open, Stretch()})})),
                                 Row({substring, search}), structureList, Row({information, Stretch(), next})}),
                         picture}));
+        sourceList->parentWidget()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         resize(820, 460);
 

@@ -15,6 +15,8 @@ public:
 
     explicit Picture(Drawing draw) : draw(std::move(draw)) {
         setFrameShape(StyledPanel);
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
         setMinimumSize(200, 130);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }

@@ -30,7 +30,7 @@ PeakListEditor::PeakListEditor(SpectrumDraft& draft)
       annotation(new CEditCR),
       list(ColumnList({"m/z", "Abund.", "Annotation"}, ColumnWidths::Equal)),
       count(new QLabel),
-      roundingNote(Note("Without HiRes Spectrum, decimals, annotations and the precursor are not kept.")) {
+      roundingNote(Note("Decimals, annotations and a precursor are kept only with HiRes Spectrum.")) {
     QPushButton* accept = Button("A&ccept", [this] { AcceptPeak(); });
     accept->setToolTip("Put the typed peak into the list (Enter in the abundance field)");
     QPushButton* remove = Button("&Delete", [this] { DeleteSelected(); });

@@ -65,7 +65,7 @@ CDlgSpectEdit::CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, St
         content->addWidget(Group("Evaluation", Column({EvaluationList(ReadSpectrumComment(spectrum->locator))})));
     AddActionButtons();
     SetContent(content);
-    resize(980, evaluationMode ? 700 : 620);
+    resize(980, evaluationMode ? 680 : 620);
     ShowState();
 }
 

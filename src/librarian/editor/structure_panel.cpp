@@ -2,7 +2,6 @@
 
 #include "chem/cas_number.h"
 #include "common/engine/search_engine.h"
-#include "common/engine/structure_files.h"
 #include "common/text/names.h"
 #include "engine/api/hit_entry.h"
 #include "librarian/editor/attach_structure_dialog.h"
@@ -87,7 +86,7 @@ void StructurePanel::GetMolFile() {
 }
 
 void StructurePanel::TakeFromClipboard() {
-    CSpectrum carrier(draft.record);
+    CSpectrum carrier;
     if (AttachClipboardStructure(workbench, carrier))
         Take({carrier->structureLocator, carrier->molecule});
 }
@@ -106,15 +105,17 @@ void StructurePanel::Take(const ChosenStructure& structure) {
 }
 
 bool StructurePanel::HasUserStructure() const {
-    return IsUserStructure(draft.record.structureLocator);
+    return draft.record.HasStructure() && draft.record.structureLocator.kind != storeCode::mainLibrary;
 }
 
 QString StructurePanel::OriginText() const {
     const SpectrumLocator& structure = draft.record.structureLocator;
-    if (HasUserStructure())
-        return DecodeGreekLetters(GetStructureText(structure));
-    if (structure.recordNumber == 0 || structure.kind != storeCode::mainLibrary)
+    if (!draft.record.HasStructure())
         return "No structure";
+    if (HasUserStructure()) {
+        const QString name = DecodeGreekLetters(GetStructureText(structure));
+        return name.isEmpty() ? "User supplied structure" : name;
+    }
     const SpectrumLocator& spectrum = draft.record.locator;
     const bool isOwn =
         spectrum.recordNumber > 0 && spectrum.libraryIndex == workbench.Engine().libraries.FindMainLibrary();

@@ -70,13 +70,13 @@ void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, cons
     progress->SetString(1, "Library");
     for (const QString& name : names) {
         progress->SetString(2, name);
-        const auto result = BuildLibraryIndex(engine, engine.libraries.FindByName(name), command.index, progress.get());
+        const int library = engine.libraries.FindByName(name);
+        const auto result = progress->IsCanceled() ? engineResult::cancelled
+                                                   : BuildLibraryIndex(engine, library, command.index, progress.get());
         if (result == engineResult::cancelled)
             return ShowMessage(Sprintf("Indexing was cancelled. No index was made for the library %s.", name));
         if (result != engineResult::ok)
             ShowError(Sprintf("cannot index the library %s. Its folder may be read-only, or the disk full.", name));
-        if (progress->IsCanceled())
-            return;
     }
 }
 

@@ -1,7 +1,7 @@
 // Import and export, and what the program asks about a single spectrum.
 
-#include <fstream>
 #include <fmt/format.h>
+#include <fstream>
 
 #include <optional>
 #include <tuple>
@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/fixed_text.h"
 #include "base/numbers.h"
+#include "chem/molecule_text.h"
 #include "engine/api/engine_op.h"
 #include "engine/api/engine_state.h"
 #include "engine/api/operations.h"
@@ -17,6 +18,7 @@
 #include "engine/api/request_access.h"
 #include "engine/api/spectrum_buffer.h"
 #include "engine/api/spectrum_conversion.h"
+#include "engine/api/structure_stores.h"
 #include "engine/library/library.h"
 #include "engine/library/references.h"
 #include "formats/derived_fields.h"
@@ -122,10 +124,23 @@ bool EndsWithinLine(const fs::path& path) {
     return file.seekg(-1, std::ios::end).get(last) && last != '\n';
 }
 
+/// A spectrum file has no place for a drawing, so a structure that the user attached goes along as SMILES.
+formats::Spectrum SpectrumToExport(EngineState& state, const EngineSpectrumBuffer& buffer) {
+    formats::Spectrum spectrum = ReadSpectrumBuffer(buffer);
+    const EngineHitEntry structure = buffer.structureLocator;
+    if (!spectrum.Smiles().empty() || structure.kind == storeCode::mainLibrary)
+        return spectrum;
+    if (const auto source = FindStructureSource(state, structure)) {
+        if (const std::string smiles = chem::WriteSmiles(source->Read(structure.number)); !smiles.empty())
+            spectrum.tags.Set(formats::Tag::Smiles, smiles);
+    }
+    return spectrum;
+}
+
 template <std::string (*toText)(const formats::Spectrum&)>
-Result Export(EngineState&, EngineRequest& request) {
+Result Export(EngineState& state, EngineRequest& request) {
     const fs::path path = PathOf(request.outputPath);
-    const std::string entry = toText(ReadSpectrumBuffer(Required(request.spectrum.Get())));
+    const std::string entry = toText(SpectrumToExport(state, Required(request.spectrum.Get())));
     AppendToFile(path, EndsWithinLine(path) ? "\r\n" + entry : entry);
     return Result::Ok;
 }

@@ -146,7 +146,8 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
         return Result::NotFound;
 
     Spectrum spectrum = ReadSpectrumBuffer(buffer);
-    SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits));
+    if (!replacing)
+        SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits));
     spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
     // An edited spectrum that comes without a structure has had it taken away.
     if (!spectrum.molecule && !replacing)

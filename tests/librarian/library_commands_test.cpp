@@ -1,0 +1,190 @@
+#include "librarian/libraries/library_commands.h"
+
+#include "librarian/libraries/library_operations.h"
+#include "librarian/libraries/reindex.h"
+#include "librarian_session.h"
+#include "support/full_disk.h"
+
+namespace zarnms {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace fs = std::filesystem;
+
+constexpr int yes = 0;
+
+struct LibraryCommands : LibrarianSession {
+    void ExpectDeletionOf(const QString& name) {
+        messages.answers = {yes};
+        dialogs.Expect([name](QDialog& dialog) {
+            auto* list = dialog.findChild<QListWidget*>();
+            list->setCurrentItem(list->findItems(name, Qt::MatchExactly).at(0));
+            Screenshot(dialog, "pick_to_delete");
+            Click(dialog, "OK");
+        });
+    }
+
+    /// Notes the offered names and ticks them all.
+    void ExpectIndexDialog() {
+        dialogs.Expect([this](QDialog& dialog) {
+            offered.clear();
+            for (QListWidgetItem* item : dialog.findChild<QListWidget*>()->findItems({}, Qt::MatchContains)) {
+                offered += item->text();
+                item->setCheckState(Qt::Checked);
+            }
+            Screenshot(dialog, "reindex");
+            Click(dialog, "OK");
+        });
+    }
+
+    QStringList offered;
+};
+
+TEST_F(LibraryCommands, CreatingRefusesANameThatIsTakenOrNoFolderName) {
+    dialogs.Expect([](QDialog& dialog) {
+        Enter(dialog, "Enter new library name", "UserLib");
+        Click(dialog, "OK");
+        Enter(dialog, "Enter new library name", "..");
+        Screenshot(dialog, "create_library");
+        Click(dialog, "OK");
+    });
+    OnCreateLibrary(*bench);
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("already exist"), Says("cannot create library")));
+    EXPECT_EQ(engine->libraries.Count(), 4);
+}
+
+TEST_F(LibraryCommands, CopyingKeepsTheOrderAndStopsAtASpectrumOfTheTarget) {
+    List({Locate("mainlib", tolueneId), Locate("zarn_msms", 1), Locate("userlib", 1), Locate("mainlib", phenolId)});
+    ExpectTarget("USERLIB");
+    OnAddToLibrary(*bench, AllRows());
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("already in the library"), Says("2 spectra were added")));
+    EXPECT_EQ(Count("userlib"), 4);
+    EXPECT_EQ(Read("userlib", 3)->molecule, Row(0)->molecule);
+    EXPECT_EQ(Read("userlib", 4)->annotatedPeaks, Row(1)->annotatedPeaks);
+    EXPECT_EQ(Read("userlib", 4)->taggedFields, Row(1)->taggedFields);
+}
+
+TEST_F(LibraryCommands, OnlyWritableLibrariesWithoutEvaluationsTakeCopies) {
+    AddEvaluationLibrary();
+    Import(unknownToluene);
+    engine->libraries[engine->libraries.FindByName("userlib")].Set(LibraryFlag::Writable, false);
+    for (const char* target : {"mainlib", "zarn_msms", "checked", "userlib"}) {
+        const int before = Count(target);
+        MoveSpectraToLibrary(*bench, AllRows(), target);
+        EXPECT_THAT(TakeMessages().value(0).toLower(), Says("cannot")) << target;
+        EXPECT_EQ(Count(target), before);
+    }
+    EXPECT_EQ(Names(), "Unknown solvent");
+}
+
+TEST_F(LibraryCommands, MovingLeavesReadOnlySpectraWhereTheyAre) {
+    List({Locate("mainlib", tolueneId), Locate("userlib", 1), Locate("zarn_msms", 1)});
+    Import(unknownToluene);
+    bench->copyList = {Locate("userlib", 1), Locate("userlib", 2)};
+    messages.answers = {yes};
+    ExpectTarget("fresh");
+    OnMoveToLibrary(*bench, AllRows());
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("Proceed?"), Says("ignoring the spectrum"),
+                                            Says("4 spectra were added"), Says("2 dead references")));
+    EXPECT_EQ(Names(), "Toluene, Caffeine");
+    EXPECT_EQ(Count("userlib"), 1);
+    EXPECT_THAT(bench->copyList, ElementsAre(Locate("userlib", 2)));
+}
+
+TEST_F(LibraryCommands, ACancelledMoveHasEverySpectrumInOnePlaceAndTellsTheListOnce) {
+    Import(mainLibraryText);
+    int removals = 0;
+    QObject::connect(&bench->specList, &SharedSpecList::Removed, [&] { ++removals; });
+    ProgressRecorder progress;
+    progress.checksBeforeCancel = 2;
+    MoveSpectraToLibrary(*bench, AllRows(), "userlib");
+    EXPECT_EQ(Count("userlib"), 2 + 3);
+    EXPECT_EQ(bench->specList->GetCount(), 10 - 3);
+    EXPECT_EQ(removals, 1);
+    EXPECT_THAT(progress.titles, ElementsAre("Moving spectra..."));
+}
+
+TEST_F(LibraryCommands, DeletingAsksByNameAndPassesOverProtectedSpectra) {
+    AddEvaluationLibrary();
+    List({Locate("mainlib", tolueneId), Locate("userlib", 2), Locate("checked", 1)});
+    Import(unknownToluene);
+    OnDeleteFromLibrary(*bench, AllRows());
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("MAINLIB/REPLIB/EVAL"), Says("spectra from userlib.")));
+    EXPECT_EQ(bench->specList->GetCount(), 4) << "the question was declined";
+
+    messages.answers = {yes};
+    OnDeleteFromLibrary(*bench, AllRows());
+    EXPECT_EQ(Names(), "Toluene, Acetone");
+    EXPECT_EQ(Count("userlib"), 1);
+    EXPECT_EQ(Count("checked"), 2);
+}
+
+TEST_F(LibraryCommands, AFullDiskStopsMovingAndDeletingWithOneErrorAndLosesNothing) {
+    ASSERT_TRUE(CreateLibrary(*engine, "fresh"));
+    List({Locate("userlib", 1), Locate("userlib", 2)});
+    {
+        const FullDisk full(100);
+        MoveSpectraToLibrary(*bench, AllRows(), "fresh");
+        DeleteSpectraFromLibrary(*bench, AllRows());
+    }
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot add"), Says("0 spectra"), Says("cannot delete")));
+    EXPECT_EQ(Names(), "Acetone, Anisole");
+    Restart();
+    EXPECT_EQ(Count("userlib"), 2);
+    EXPECT_EQ(Count("fresh"), 0);
+}
+
+TEST_F(LibraryCommands, DeletingALibraryRenumbersWhatRefersToLaterOnes) {
+    AddEvaluationLibrary();
+    List({Locate("userlib", 1), Locate("checked", 2), Locate("mainlib", tolueneId)});
+    bench->copyList = {Locate("userlib", 2), Locate("zarn_msms", 3)};
+    RemoveLibrary(*bench, "no such library");
+    RemoveLibrary(*bench, "zarn_msms");
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot delete")));
+    EXPECT_EQ(bench->copyList.size(), 2);
+
+    ExpectDeletionOf("userlib");
+    OnDeleteLibrary(*bench);
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("permanently delete"), Says("1 dead references")));
+    EXPECT_FALSE(fs::exists(folder / "userlib"));
+    EXPECT_EQ(Names(), "Anisole, Toluene");
+    EXPECT_EQ(Shown(), Read("checked", 2));
+    EXPECT_THAT(bench->copyList, ElementsAre(Locate("zarn_msms", 3)));
+}
+
+TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {
+    const fs::path index = folder / "userlib/rivalues.inu";
+    ASSERT_TRUE(fs::remove(index));
+    ASSERT_TRUE(CreateLibrary(*engine, "Zarn_RI"));
+    ExpectIndexDialog();
+    {
+        const FullDisk full(10);
+        ReindexRetentionIndex(*bench);
+    }
+    EXPECT_THAT(offered, ElementsAre("userlib", "ZARN_MSMS"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot index the library userlib"), Says("zarn_msms")));
+    EXPECT_FALSE(fs::exists(index));
+
+    ProgressRecorder progress;
+    progress.checksBeforeCancel = 0;
+    ExpectIndexDialog();
+    ReindexRetentionIndex(*bench);
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("cancelled")));
+    EXPECT_FALSE(fs::exists(index));
+
+    progress.checksBeforeCancel = INT_MAX;
+    for (const auto reindex : {ReindexRetentionIndex, ReindexExactMass, ReindexAccurateMz, ReindexHybridSearch,
+                               ReindexInchiKey, ReindexDerivatives}) {
+        for (int run = 0; run < 2; ++run) {
+            ExpectIndexDialog();
+            reindex(*bench);
+        }
+        EXPECT_THAT(offered, testing::Contains("USERLIB"));
+    }
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace zarnms

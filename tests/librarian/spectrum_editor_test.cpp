@@ -1,0 +1,340 @@
+#include "base/files.h"
+#include "chem/molecule_text.h"
+#include "common/engine/library_search.h"
+#include "common/engine/spectrum_texts.h"
+#include "common/engine/structure_access.h"
+#include "common/engine/type_ahead.h"
+#include "common/spectrum/tagged_fields.h"
+#include "librarian/editor/edit_commands.h"
+#include "librarian/editor/edit_logs.h"
+#include "librarian/editor/field_dialogs.h"
+#include "librarian/exchange/export.h"
+#include "librarian/libraries/library_operations.h"
+#include "librarian_session.h"
+#include "support/full_disk.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace zarnms {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int yes = 0;
+
+void TypePeak(QDialog& editor, const QString& mz, const QString& abundance, const QString& annotation = {}) {
+    Enter(editor, "m/z", mz);
+    Enter(editor, "Annotation", annotation);
+    Enter(editor, "Abund.", abundance);
+    QTest::keyClick(&ControlLabelled(editor, "Abund."), Qt::Key_Return);
+}
+
+/// What a spectrum is, wherever it is kept.
+CSpectrumData Content(const CSpectrum& spectrum) {
+    CSpectrumData content = *spectrum;
+    content.locator = content.structureLocator = {};
+    content.idNumber = 0;
+    return content;
+}
+
+struct SpectrumEditor : LibrarianSession {
+    /// The dialogs that the script opens are to be expected inside it.
+    void Edit(int row, DialogDriver::Script script) {
+        dialogs.Expect(std::move(script));
+        EditSpectrum(*bench, row);
+    }
+
+    void ExpectEntries(std::vector<std::pair<QString, QString>> entries, const QString& picture) {
+        dialogs.Expect([=](QDialog& dialog) {
+            for (const auto& [label, text] : entries)
+                Enter(dialog, label, text);
+            Screenshot(dialog, picture);
+            Click(dialog, "OK");
+        });
+    }
+
+    void ExpectEvaluation(const QString& status, const QString& reason) {
+        dialogs.Expect([=, this](QDialog& dialog) {
+            Enter(dialog, "Evaluator", "Ada");
+            Click(dialog, "OK");
+            Click(dialog, status);
+            Enter(dialog, "Reason", reason);
+            Screenshot(dialog, "evaluation");
+            Click(dialog, "OK");
+            EXPECT_THAT(TakeMessages(), ElementsAre("Select Status"));
+        });
+    }
+
+    void TypeAlanine(QDialog& editor) {
+        Screenshot(editor, "editor_empty");
+        EXPECT_FALSE(ButtonNamed(editor, "Replace").isEnabled());
+        Enter(editor, "Name", " β-Alanine ");
+        Enter(editor, "CAS Number", "107-95-9");
+        Enter(editor, "Synonyms", " 3-Aminopropanoic acid\n\nAbufene ");
+        Enter(editor, "Comments", "first line\nsecond line");
+        TypePeak(editor, "90.0550", "500");
+        TypePeak(editor, "30.0338", "1", "CH4N");
+        TypePeak(editor, "30.03380", "999", "CH4N+");
+        Screenshot(editor, "editor_rounding");
+        Click(editor, "HiRes Spectrum");
+
+        const auto mol = folder.Write("alanine.mol", chem::WriteMolText(chem::MoleculeFromSmiles("NCCC(=O)O")));
+        dialogs.ExpectFile(FromPath(mol));
+        dialogs.Expect([](QDialog& dialog) { Click(dialog, "Accept"); });
+        Click(editor, "Get MolFile");
+        Click(editor, "From structure");
+        ExpectEntries({{"Semi-standard non-polar (e.g. DB-5)", "1234"}, {"Standard polar (e.g. DB-WAX)", "1800"}},
+                      "edit_ri");
+        Click(editor, "Edit RI");
+        ExpectEntries({{"Precursor m/z", "90.055"}, {"Instrument", "Bench 2"}}, "spectrum_info");
+        Click(editor, "Additional Info");
+        Screenshot(editor, "editor");
+        Enter(editor, "m/z", "72.0444");
+        Enter(editor, "Abund.", "250");
+    }
+};
+
+TEST_F(SpectrumEditor, ATypedSpectrumSurvivesStoringRestartReplacingExportAndMoving) {
+    Edit(newSpectrumRow, [this](QDialog& editor) {
+        TypeAlanine(editor);
+        ExpectTarget("mine");
+        Click(editor, "Add to Library");
+    });
+    ASSERT_THAT(TakeMessages(), IsEmpty());
+    const CSpectrum typed = Shown();
+    EXPECT_EQ(typed.DisplayName(), "β-Alanine");
+    EXPECT_EQ(typed->formula, "C3H7NO2");
+    EXPECT_EQ(typed->casNumber, 107959);
+    EXPECT_EQ(typed->comment, "first line second line");
+    EXPECT_THAT(typed->synonyms, ElementsAre("3-Aminopropanoic acid", "Abufene"));
+    EXPECT_THAT(typed->annotatedPeaks, ElementsAre(AnnotatedPeak{"30.0338", "999", "CH4N+"},
+                                                   AnnotatedPeak{"72.0444", "250"}, AnnotatedPeak{"90.0550", "500"}));
+    EXPECT_THAT(typed->retentionIndexes, ElementsAre(RetentionIndexEntry{'M', 1234}, RetentionIndexEntry{'P', 1800}));
+    EXPECT_EQ(GetTaggedField(typed->taggedFields, TaggedField::Instrument), "Bench 2");
+    EXPECT_NEAR(typed.PrecursorMz(), 90.055, 1e-4);
+    EXPECT_NEAR(typed.ExactMass(), 89.0477, 1e-4);
+    EXPECT_EQ(FormulaFromMolecule(typed->molecule).formula, "C3H7NO2");
+
+    Restart();
+    EXPECT_EQ(Content(Read("mine", 1)), Content(typed));
+    engine->libraries.SetSearchOrder({"mainlib", "mine"}, SearchKind::Spectrum);
+    EXPECT_EQ(SearchLibrary(*engine, typed).value().hits.at(0), Locate("mine", 1));
+    engine->typeAhead.library = "mine";
+    TypeAheadPage page;
+    ASSERT_TRUE(SearchNamePrefix(*engine, "Abu", nullptr, page));
+    EXPECT_THAT(page.rows, testing::Contains(testing::Field(&TypeAheadRow::name, "Abufene")));
+
+    List({Locate("mainlib", tolueneId), Locate("mine", 1)});
+    Edit(1, [](QDialog& editor) {
+        EXPECT_FALSE(ButtonNamed(editor, "Replace").isEnabled());
+        Enter(editor, "Name", "Renamed");
+        Click(editor, "Replace");
+    });
+    CSpectrumData renamed = Content(typed);
+    renamed.name = "Renamed";
+    EXPECT_EQ(Content(Read("mine", 1)), renamed);
+    EXPECT_EQ(Shown(), Read("mine", 1));
+    EXPECT_EQ(Names(), "Toluene, Renamed");
+
+    dialogs.ExpectFile(FromPath(folder / "out.msp"));
+    ExportSpectra(*bench, Workbench::Locators{Locate("mine", 1)});
+    MoveSpectraToLibrary(*bench, std::vector{1}, "userlib");
+    EXPECT_EQ(Content(Read("userlib", 3)), renamed);
+    EXPECT_EQ(Count("mine"), 0);
+
+    Import(ReadFile(folder / "out.msp"));
+    EXPECT_EQ(FormulaFromMolecule(Shown()->molecule).formula, "C3H7NO2");
+    CopySpectraToLibrary(*bench, std::vector{0}, "mine");
+    const CSpectrum imported = Read("mine", 2);
+    EXPECT_EQ(imported->annotatedPeaks, typed->annotatedPeaks);
+    EXPECT_EQ(imported->retentionIndexes, typed->retentionIndexes);
+    EXPECT_EQ(imported->synonyms, typed->synonyms);
+    EXPECT_THAT(imported->taggedFields, testing::IsSupersetOf(typed->taggedFields));
+    EXPECT_EQ(FormulaFromMolecule(imported->molecule).formula, "C3H7NO2");
+}
+
+TEST_F(SpectrumEditor, WhatIsNotEditedIsStoredAsItWas) {
+    List({Locate("mainlib", tolueneId), Locate("zarn_msms", 4)});
+    Import("Name: Traces\nNum Peaks: 3\n40 0; 41 1; 43 999\n");
+    for (int count = 0; count < 3; ++count) {
+        const CSpectrum original = Row(2);
+        Edit(2, [](QDialog& editor) { Click(editor, "Add to List"); });
+        EXPECT_EQ(Content(Row(0)), Content(original)) << original->name.toStdString();
+        bench->specList.RemoveFromSpecList(std::vector{3});
+    }
+}
+
+TEST_F(SpectrumEditor, AFailedStoreKeepsTheOldSpectrumAndWhatWasTyped) {
+    List({Locate("userlib", 1)});
+    const CSpectrum old = Row(0);
+    Edit(0, [&](QDialog& editor) {
+        Enter(editor, "Name", "Propanone");
+        {
+            const FullDisk full(100);
+            Click(editor, "Replace");
+            ExpectTarget("userlib");
+            Click(editor, "Add to Library");
+        }
+        std::filesystem::rename(folder / "userlib", folder / "away");
+        Click(editor, "Replace");
+        std::filesystem::rename(folder / "away", folder / "userlib");
+        EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot add"), Says("cannot add"), Says("cannot add")));
+        EXPECT_EQ(Row(0), old);
+        ASSERT_TRUE(editor.isVisible());
+        Click(editor, "Replace");
+    });
+    Restart();
+    EXPECT_EQ(Read("userlib", 1)->name, "Propanone");
+    EXPECT_EQ(Count("userlib"), 2);
+}
+
+TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {
+    struct Case {
+        const char* label;
+        QString text;
+        const char* message;
+    };
+    const Case cases[] = {{"Name", " ", "name is required"},
+                          {"Name", "水", "Unsupported"},
+                          {"Synonyms", "水", "Unsupported"},
+                          {"Formula", "Xx2", "invalid chemical formula"},
+                          {"Mol. Weight", "2001", "1 - 2000"},
+                          {"Mol. Weight", "59", "inconsistent"},
+                          {"CAS Number", "67-64-2", "Invalid CAS"},
+                          {"CAS Number", "unknown", "Invalid CAS"},
+                          {"Comments", QString(3000, 'x'), "too long"},
+                          {"m/z", "0.5", "1 - 2000"},
+                          {"m/z", "2001", "1 - 2000"},
+                          {"m/z", "50", "must be positive"}};
+    List({Locate("userlib", 1)});
+    for (const Case& bad : cases) {
+        Edit(0, [&](QDialog& editor) {
+            Enter(editor, bad.label, bad.text);
+            Click(editor, "Add to List");
+        });
+        EXPECT_THAT(TakeMessages().value(0), Says(bad.message)) << bad.label;
+    }
+    Edit(0, [](QDialog& editor) {
+        Click(editor, "HiRes Spectrum");
+        TypePeak(editor, "4000", "10");
+        Click(editor, "HiRes Spectrum");
+        Click(editor, "Replace");
+    });
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("1 - 2000")));
+    EXPECT_EQ(Names(), "Acetone");
+}
+
+TEST_F(SpectrumEditor, AnEmptiedSpectrumCanBeHeldButNotStored) {
+    Import(unknownToluene);
+    Edit(0, [](QDialog& editor) {
+        editor.findChild<QTreeWidget*>()->selectAll();
+        Click(editor, "Delete");
+        Click(editor, "Add to Library");
+        Click(editor, "Replace");
+    });
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("at least one peak")));
+    EXPECT_EQ(bench->specList->GetCount(), 1);
+    EXPECT_FALSE(Row(0)->HasPeaks());
+}
+
+TEST_F(SpectrumEditor, AStructureComesFromTheMainOrAUserLibraryAndCanBeRemoved) {
+    List({Locate("userlib", 2)});
+    const auto getStructure = [this](QDialog& editor) {
+        messages.answers = {yes};
+        Click(editor, "Get Struct");
+        Click(editor, "Replace");
+    };
+    Edit(0, [&](QDialog& editor) {
+        messages.answers = {1};
+        dialogs.Expect([](QDialog& dialog) {
+            EXPECT_EQ(dialog.findChildren<QListWidget*>().at(1)->currentItem()->text(), "Anisole");
+            Screenshot(dialog, "attach_structure");
+            dialog.findChild<QLineEdit*>()->setText("ceto");
+            Click(dialog, "Substring Search");
+            Click(dialog, "Accept");
+        });
+        Click(editor, "Get Struct");
+        Click(editor, "Replace");
+    });
+    EXPECT_EQ(Row(0)->molecule, Read("userlib", 1)->molecule);
+
+    Edit(0, getStructure);
+    ASSERT_TRUE(CreateLibrary(*engine, "other"));
+    CopySpectraToLibrary(*bench, std::vector{0}, "other");
+    EXPECT_FALSE(Row(0)->HasStructure());
+    EXPECT_FALSE(Read("other", 1)->HasStructure());
+
+    Edit(0, [&](QDialog& editor) {
+        Enter(editor, "CAS Number", "108-95-2");
+        getStructure(editor);
+    });
+    EXPECT_EQ(Row(0)->molecule, Read("mainlib", phenolId)->molecule);
+}
+
+TEST_F(SpectrumEditor, TheRetentionIndexDialogWritesOnlyTheChosenKind) {
+    for (const auto& [before, after] : {std::pair{"$:29s=1234/12 n=1220", "$:29s=1234 n=1220"},
+                                        {"$:29u=0", "$:29u=0"},
+                                        {"$:29u=700 a=800", "$:29a=800"},
+                                        {"", "$:29u=0"}}) {
+        QString field = before;
+        ExpectEntries({}, "edit_ri_choice");
+        EXPECT_TRUE(RunRetentionIndexDialog(nullptr, field));
+        EXPECT_EQ(field, after);
+    }
+    for (QString field : {"$:29s=12a", "$:29p=-5 a=800", "$:29n=20000"}) {
+        ExpectEntries({}, "edit_ri_choice");
+        EXPECT_FALSE(RunRetentionIndexDialog(nullptr, field));
+    }
+}
+
+TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
+    AddEvaluationLibrary();
+    List({Locate("checked", 1), Locate("userlib", 2)});
+    EXPECT_FALSE(ReplaceSpectrum(*bench, 1));
+    ExpectEvaluation("Hold", "noisy\ttail");
+    EXPECT_TRUE(ReplaceSpectrum(*bench, 0));
+    EXPECT_EQ(bench->evaluator, "Ada");
+    Edit(0, [this](QDialog& editor) {
+        Screenshot(editor, "editor_evaluation");
+        ExpectTarget("Checked");
+        Click(editor, "Add to Library");
+        EXPECT_THAT(TakeMessages(), ElementsAre(Says("Use Replace")));
+        ExpectEvaluation("Accept", "fine");
+        Click(editor, "Replace");
+    });
+    const QStringList lines = ReadSpectrumComment(Locate("checked", 1));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_THAT(lines[0].toStdString(),
+                testing::MatchesRegex("Hold\t[0-9]{4}(-[0-9]{2}){3}(:[0-9]{2}){2}\tAda\tnoisy tail"));
+    EXPECT_EQ(GetTaggedField(Shown()->taggedFields, TaggedField::Status), lines[1]);
+
+    Edit(1, [this](QDialog& editor) {
+        ExpectTarget("checked");
+        ExpectEvaluation("Reject", "new");
+        Click(editor, "Add to Library");
+    });
+    EXPECT_THAT(ReadSpectrumComment(Locate("checked", 3)), ElementsAre(Says("Reject")));
+}
+
+TEST_F(SpectrumEditor, ReviewLogsStayInTheWorkFolderAndReportAFailure) {
+    CSpectrum spectrum = Read("mainlib", tolueneId);
+    spectrum.MakeUnique().registryNumber = 0;
+    LogSpectrumEdit(*bench, &spectrum);
+    spectrum.MakeUnique().registryNumber = 77;
+    ExpectEntries({{"Evaluator", "/../x"}, {"Data Class", "RejectSpectrum"}, {"Reason", "Too Few Peaks"}}, "best_rep");
+    LogSpectrumEdit(*bench, &spectrum);
+    EXPECT_THAT(ReadFile(folder / "SpectrumEdits__.._x.txt"),
+                testing::MatchesRegex("77\t[-:0-9]+\tRejectSpectrum\tToo Few Peaks\r\n"));
+
+    std::filesystem::create_directory(folder / "specedit.txt");
+    ExpectEntries({{"Comment", "check the tail"}}, "save_comment");
+    LogSpectrumComment(*bench, &spectrum);
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("specedit.txt")));
+}
+
+}  // namespace
+}  // namespace zarnms
