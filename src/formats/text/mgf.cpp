@@ -1,4 +1,9 @@
+#include "formats/mgf.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -10,18 +15,15 @@
 namespace zarnms::formats {
 namespace {
 
-constexpr std::string_view beginLine = "BEGIN IONS";
-constexpr std::string_view endLine = "END IONS";
-
 class MgfReader : public SpectrumReader {
 public:
     explicit MgfReader(std::string_view text) : text(text) {
         EntryCollector collector(text);
         while (const auto whole = TakeLine(text)) {
             const std::string_view line = Trim(*whole);
-            if (EqualsIgnoringCase(line, beginLine))
+            if (EqualsIgnoringCase(line, mgfBeginLine))
                 collector.StartAt(line);
-            else if (EqualsIgnoringCase(line, endLine))
+            else if (EqualsIgnoringCase(line, mgfEndLine))
                 collector.EndAt(line.substr(line.size()));
             else if (!collector.IsOpen())
                 ReadGlobal(line);
@@ -31,9 +33,9 @@ public:
 
     Spectrum Parse(std::size_t index) const override {
         std::string_view entry = entries[index].In(text);
-        if (!EndsWithIgnoringCase(entry, endLine))
-            throw Error("the entry has no \"{}\" line", endLine);
-        entry = entry.substr(beginLine.size(), entry.size() - beginLine.size() - endLine.size());
+        if (!EndsWithIgnoringCase(entry, mgfEndLine))
+            throw Error("the entry has no \"{}\" line", mgfEndLine);
+        entry = entry.substr(mgfBeginLine.size(), entry.size() - mgfBeginLine.size() - mgfEndLine.size());
 
         EntryBuilder builder;
         std::vector<AccuratePeak> peaks;
@@ -79,6 +81,30 @@ private:
 };
 
 }  // namespace
+
+std::string ToMgf(const Scan& scan) {
+    constexpr double secondsPerMinute = 60;
+    std::string text;
+    const auto addLine = [&](std::string_view line) { text.append(line).append(lineEnd); };
+    const bool negative = scan.polarity == Polarity::Negative;
+
+    addLine(mgfBeginLine);
+    addLine("TITLE=" + ToSpectrum(scan).name);
+    addLine(fmt::format("PEPMASS={:.5f}", scan.precursorMz));
+    // A charge without a sign leaves the polarity open.
+    if (scan.charge != 0)
+        addLine(fmt::format("CHARGE={}{}", std::abs(scan.charge), !scan.polarity ? "" : negative ? "-" : "+"));
+    if (scan.polarity)
+        addLine(negative ? "IONMODE=Negative" : "IONMODE=Positive");
+    if (scan.collisionEnergy != 0)
+        addLine(fmt::format("COLLISION_ENERGY={:g}", scan.collisionEnergy));
+    addLine(fmt::format("RTINSECONDS={:.3f}", scan.retentionTime * secondsPerMinute));
+    addLine(fmt::format("SCANS={}", scan.number));
+    for (std::size_t i = 0; i < scan.mz.size(); ++i)
+        addLine(fmt::format("{:.5f} {:.7g}", scan.mz[i], scan.intensities[i]));
+    addLine(mgfEndLine);
+    return text;
+}
 
 std::unique_ptr<SpectrumReader> OpenMgf(std::string_view text) {
     return std::make_unique<MgfReader>(text);

@@ -1,0 +1,129 @@
+#include "hybrun/hybrid_hits.h"
+
+#include <vector>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/mapped_file.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "formats/result_table.h"
+#include "formats/text/outside_text.h"
+
+namespace zarnms::hybrun {
+namespace {
+
+struct HybridColumn {
+    /// In the search program's table, and in the merged one.
+    std::string_view source;
+    std::string_view merged;
+    std::string HybridHit::*field;
+};
+
+constexpr HybridColumn score{"Score", "HScore", &HybridHit::score};
+constexpr HybridColumn deltaMass{"DeltaMass", "HDealtaMass", &HybridHit::deltaMass};
+constexpr HybridColumn library{"Library", "HLibrary", &HybridHit::library};
+constexpr HybridColumn id{"Id", "HId", &HybridHit::id};
+
+constexpr HybridColumn smallMoleculeColumns[] = {
+    score,
+    deltaMass,
+    {"Formula", "HFormula", &HybridHit::formula},
+    {"Prec.Type", "HPrec.Type", &HybridHit::precursorType},
+    {"Instr.Type", "HInstr.Type", &HybridHit::instrumentType},
+    library,
+    id,
+    {"Name", "HName", &HybridHit::name},
+    {"dForm", "HDForm", &HybridHit::formulaChange},
+    {"pctRelForm", "HpctRelForm", &HybridHit::formulaChangePercent},
+};
+constexpr HybridColumn peptideColumns[] = {score, deltaMass, library, id, {"Peptide", "HName", &HybridHit::name}};
+
+std::span<const HybridColumn> ColumnsOf(ResultType type) {
+    if (type == ResultType::Ei)
+        throw Error("EI results have no hybrid columns");
+    if (type == ResultType::Peptides)
+        return peptideColumns;
+    return smallMoleculeColumns;
+}
+
+/// Where the columns lie in one output of the search program.
+class HybridColumns {
+public:
+    /// Throws `Error` when one that the type requires is missing.
+    HybridColumns(const formats::ResultTable& table, ResultType type) : type(type) {
+        std::vector<std::string_view> required{"Num", "Prec.Type", "Instr.Type"};
+        for (const HybridColumn& column : ColumnsOf(type))
+            required.push_back(column.source);
+        if (type == ResultType::Peptides)
+            required.insert(required.end(), {"Mods", "Charge"});
+        for (const std::string_view name : required) {
+            const auto position = table.FindColumn(name);
+            if (!position)
+                throw Error("the hits have no column \"{}\"", name);
+            positions[name] = *position;
+        }
+    }
+
+    std::pair<int, HybridHit> ParseHybridHitLine(std::span<const std::string_view> fields) const {
+        const auto field = [&](std::string_view name) { return fields[positions.at(name)]; };
+        HybridHit hit;
+        for (const HybridColumn& column : ColumnsOf(type))
+            hit.*column.field = field(column.source);
+        // The line of a spectrum without a hit names no peptide.
+        if (type == ResultType::Peptides && !hit.name.empty())
+            hit.name += fmt::format("/{}{}{}", LeadingNumber<int>(field("Charge")), field("Mods").empty() ? "" : "_",
+                                    field("Mods"));
+        return {LeadingNumber<int>(field("Num")), std::move(hit)};
+    }
+
+private:
+    ResultType type;
+    std::map<std::string_view, std::size_t> positions;
+};
+
+void ParseSearchOutput(const fs::path& output, ResultType type, HybridHits& hits) {
+    const std::string text = ReadFile(output);
+    const formats::ResultTable table(text);
+    const HybridColumns columns(table, type);
+    for (const std::string_view row : table.rows) {
+        const auto fields = Split(row, '\t');
+        if (fields.size() != table.columns.size())
+            continue;
+        if (const auto [entry, isNew] = hits.insert(columns.ParseHybridHitLine(fields)); !isNew)
+            throw Error("spectrum {} has more than one hit", entry->first);
+    }
+}
+
+}  // namespace
+
+HybridHits ParseSearchOutputs(std::span<const fs::path> outputs, ResultType type) {
+    HybridHits hits;
+    for (const fs::path& output : outputs)
+        ParseSearchOutput(output, type, hits);
+    return hits;
+}
+
+void MergeHybridHits(const fs::path& table, const HybridHits& hits, ResultType type) {
+    const MappedFile source(table);
+    const HybridHit noHit{.score = "0"};
+    AtomicFile merged(table);
+    bool hasHeader = false;
+    std::string_view text = source.Bytes();
+    while (const auto original = TakeLine(text)) {
+        std::string line(*original);
+        if (!line.starts_with(formats::tableRemarkMark)) {
+            const auto found = hits.find(LeadingNumber<int>(line));
+            const HybridHit& hit = found == hits.end() ? noHit : found->second;
+            for (const HybridColumn& column : ColumnsOf(type))
+                line.append("\t").append(hasHeader ? std::string_view(hit.*column.field) : column.merged);
+            hasHeader = true;
+        }
+        merged.Write(line.append(formats::lineEnd));
+    }
+    if (!hasHeader)
+        throw Error("{} has no header", table.string());
+    merged.Commit();
+}
+
+}  // namespace zarnms::hybrun

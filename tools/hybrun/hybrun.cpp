@@ -1,0 +1,147 @@
+#include "hybrun/hybrun.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+#include "base/command_line.h"
+#include "base/exit_code.h"
+#include "base/files.h"
+#include "base/numbers.h"
+#include "base/process.h"
+#include "base/scratch_file.h"
+#include "engine/library_switch.h"
+#include "hybrun/hybrid_hits.h"
+#include "hybrun/mgf_split.h"
+
+namespace zarnms {
+namespace hybrun {
+namespace {
+
+constexpr int mostProcesses = 4;
+
+enum class ExitCode { BadCommandLine = 2, CannotStart = 3, SearchFailed = 4, BadHits = 5, CannotMerge = 6 };
+
+constexpr std::string_view usage =
+    R"(usage: hybrun /s:PROGRAM /r:OPTIONS /f:SPECTRA /o:TABLE /l:LIBRARY... /t:TYPE [/n:N]
+
+Searches the spectra in hybrid mode and adds the best hit of each to their result table.
+
+)";
+
+struct Settings {
+    fs::path pelvorne;
+    std::optional<std::vector<std::string>> searchOptions;
+    fs::path baseFile;
+    fs::path tsv;
+    std::vector<fs::path> lib;
+    int threads = 1;
+    int type = -1;
+};
+
+std::vector<CommandOption> OptionsOf(Settings& settings) {
+    return {
+        {"/s:", "PROGRAM", "the search program", StoreText(settings.pelvorne), true},
+        {"/r:", "OPTIONS", "its options, as one text",
+         [&](std::string_view text) { settings.searchOptions = SplitArguments(text); }, true},
+        {"/f:", "SPECTRA", "the spectra; an MGF file is shared among the processes", StoreText(settings.baseFile),
+         true},
+        {"/o:", "TABLE", "the result table", StoreText(settings.tsv), true},
+        {"/l:", "LIBRARY", "a library to search", AppendText(settings.lib)},
+        {"/n:", "N", "the number of search processes, 1 to 4",
+         [&](std::string_view text) { settings.threads = std::clamp(LeadingNumber<int>(text), 1, mostProcesses); }},
+        {"/t:", "TYPE", "1 for small molecules, 2 for peptides",
+         [&](std::string_view text) { settings.type = LeadingNumber<int>(text); }},
+    };
+}
+
+Settings ParseSettings(std::span<const std::string> arguments) {
+    Settings settings;
+    ParseOptions(arguments, OptionsOf(settings));
+    if (settings.pelvorne.empty() || !settings.searchOptions || settings.baseFile.empty() || settings.tsv.empty() ||
+        settings.lib.empty())
+        throw UsageError("/s:, /r:, /f:, /o: and /l: must be given");
+    if (settings.type < 0 || settings.type > static_cast<int>(ResultType::Peptides))
+        throw UsageError("/t: must be 1 or 2");
+    return settings;
+}
+
+ChildProcess StartSearchProcess(const Settings& settings, const Piece& piece, const fs::path& output) {
+    std::vector<std::string> arguments = *settings.searchOptions;
+    for (const fs::path& library : settings.lib)
+        arguments.insert(arguments.end(), {std::string(engine::LibrarySwitch(library)), library.string()});
+    arguments.insert(arguments.end(), {"/OutSpecNum", fmt::to_string(piece.firstSpectrum), "/INP", piece.path.string(),
+                                       "/OUTTAB", output.string()});
+    return {settings.pelvorne, arguments};
+}
+
+/// When a start fails, the processes that run are stopped.
+void SearchPieces(const Settings& settings, std::span<const Piece> pieces, std::span<const fs::path> outputs) {
+    std::vector<ChildProcess> processes;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        FailingWith(ExitCode::CannotStart,
+                    [&] { processes.push_back(StartSearchProcess(settings, pieces[i], outputs[i])); });
+    int failure = 0;
+    for (ChildProcess& process : processes)
+        failure = std::max(failure, process.Wait());
+    if (failure != 0)
+        throw Error("{} ended with exit code {}", settings.pelvorne.filename().string(), failure);
+}
+
+void AddHybridHits(const Settings& settings) {
+    const std::vector<Piece> pieces = HasExtension(settings.baseFile, ".mgf")
+                                          ? SplitMgf(settings.baseFile, settings.threads)
+                                          : std::vector<Piece>{{settings.baseFile}};
+    std::vector<fs::path> outputs;
+    std::vector<ScratchFile> scratch;
+    for (const Piece& piece : pieces) {
+        scratch.emplace_back(outputs.emplace_back(piece.path.string() + ".tmp")).Remove();
+        if (pieces.size() > 1)
+            scratch.emplace_back(piece.path);
+    }
+    SearchPieces(settings, pieces, outputs);
+    const auto type = static_cast<ResultType>(settings.type);
+    const HybridHits hits = FailingWith(ExitCode::BadHits, [&] { return ParseSearchOutputs(outputs, type); });
+    FailingWith(ExitCode::CannotMerge, [&] { MergeHybridHits(settings.tsv, hits, type); });
+}
+
+std::string_view MessageOf(ExitCode code) {
+    switch (code) {
+        case ExitCode::BadCommandLine: return "Command line error";
+        case ExitCode::CannotStart: return "Pelvorn error";
+        case ExitCode::SearchFailed: return "Processing error";
+        default: return "Parsing error";
+    }
+}
+
+}  // namespace
+}  // namespace hybrun
+
+int HybrunMain(std::span<const std::string> arguments) {
+    using namespace hybrun;
+    if (AsksForHelp(arguments)) {
+        Settings unused;
+        fmt::print("{}{}", usage, DescribeOptions(OptionsOf(unused)));
+        return 0;
+    }
+    try {
+        const Settings settings = FailingWith(ExitCode::BadCommandLine, [&] { return ParseSettings(arguments); });
+        const std::time_t start = std::time(nullptr);
+        fmt::print("Hybrid search started: {}\n", std::ctime(&start));
+        std::fflush(stdout);
+        AddHybridHits(settings);
+        fmt::print("Hybrid search time elapsed: {} seconds\n", std::time(nullptr) - start);
+        return 0;
+    } catch (const std::exception& error) {
+        const ExitCode code = ExitCodeOf(error, ExitCode::SearchFailed);
+        fmt::print(stderr, "hybrun: {}\n", error.what());
+        fmt::print("{}\n", MessageOf(code));
+        return static_cast<int>(code);
+    }
+}
+
+}  // namespace zarnms

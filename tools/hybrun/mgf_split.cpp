@@ -1,0 +1,69 @@
+#include "hybrun/mgf_split.h"
+
+#include <deque>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/mapped_file.h"
+#include "base/text.h"
+#include "formats/mgf.h"
+
+namespace zarnms::hybrun {
+namespace {
+
+constexpr int leastSpectraToSplit = 100;
+
+/// Takes the lines of `count` spectra off the text, or all that is left.
+std::string_view TakeMgfSpectra(std::string_view& text, int count) {
+    const std::string_view whole = text;
+    while (count > 0 && !text.empty())
+        count -= StartsWithIgnoringCase(Trim(*TakeLine(text)), formats::mgfEndLine);
+    return whole.substr(0, whole.size() - text.size());
+}
+
+bool BeginsSpectrum(std::string_view line) {
+    return StartsWithIgnoringCase(Trim(line), formats::mgfBeginLine);
+}
+
+int CountMgfSpectra(std::string_view text) {
+    int count = 0;
+    while (const auto line = TakeLine(text))
+        count += BeginsSpectrum(*line);
+    return count;
+}
+
+/// Takes off the lines before the first spectrum, whose keys hold for all.
+std::string_view TakePreamble(std::string_view& text) {
+    const std::string_view whole = text;
+    for (std::string_view rest = text; !rest.empty() && !BeginsSpectrum(*TakeLine(rest));)
+        text = rest;
+    return whole.substr(0, whole.size() - text.size());
+}
+
+}  // namespace
+
+std::vector<Piece> SplitMgf(const fs::path& path, int threads) {
+    const MappedFile file(path);
+    std::string_view text = file.Bytes();
+    const int total = CountMgfSpectra(text);
+    if (total == 0)
+        throw Error("{} holds no spectra", path.string());
+    const int pieceCount = total < leastSpectraToSplit ? 1 : threads;
+    const int perPiece = total / pieceCount + 1;
+    const std::string stem = fs::path(path).replace_extension();
+    const std::string_view preamble = TakePreamble(text);
+
+    std::vector<Piece> pieces;
+    std::deque<AtomicFile> files;
+    for (int i = 0; i < pieceCount; ++i) {
+        const int first = 1 + i * perPiece;
+        pieces.push_back({fmt::format("{}_{}_{}.mgf", stem, first, first + perPiece - 1), first});
+        files.emplace_back(pieces.back().path).Write(preamble);
+        files.back().Write(TakeMgfSpectra(text, perPiece));
+    }
+    for (AtomicFile& piece : files)
+        piece.Commit();
+    return pieces;
+}
+
+}  // namespace zarnms::hybrun

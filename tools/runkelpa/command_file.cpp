@@ -1,0 +1,34 @@
+#include "runkelpa/command_file.h"
+
+#include "base/command_line.h"
+#include "base/files.h"
+#include "base/text.h"
+
+namespace zarnms::kelpa {
+namespace {
+
+fs::path LocateProgram(std::string_view written, const fs::path& commandFolder) {
+    fs::path program = ReplaceAll(written, "\\", "/");
+    if (HasExtension(program, ".exe"))
+        program.replace_extension();
+    std::error_code ignored;
+    return fs::exists(commandFolder / program, ignored) ? commandFolder / program : ExecutableFolder() / program;
+}
+
+}  // namespace
+
+SearchCommand ReadCommandFile(const fs::path& path) {
+    const std::string text = ReadFile(path);
+    std::string command;
+    for (std::string_view line : Lines(text)) {
+        if (line.ends_with('^'))
+            line.remove_suffix(1);
+        command.append(line).push_back(' ');
+    }
+    const std::vector<std::string> words = SplitArguments(command);
+    if (words.empty())
+        throw Error("{} holds no command", path.string());
+    return {LocateProgram(words.front(), fs::absolute(path).parent_path()), {words.begin() + 1, words.end()}};
+}
+
+}  // namespace zarnms::kelpa

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zarnms::kelpa {
+
+struct SearchCommand {
+    std::filesystem::path program;
+    std::vector<std::string> arguments;
+};
+
+/// Reads one command whose lines are joined by carets. The program's path may have backslashes and end in ".exe"; a
+/// relative one starts at the file's folder or, when nothing is there, at this program's. Throws `Error`.
+SearchCommand ReadCommandFile(const std::filesystem::path& path);
+
+}  // namespace zarnms::kelpa

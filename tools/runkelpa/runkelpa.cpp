@@ -1,0 +1,100 @@
+#include "runkelpa/runkelpa.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "base/command_line.h"
+#include "base/exit_code.h"
+#include "base/files.h"
+#include "base/process.h"
+#include "base/scratch_file.h"
+#include "formats/mgf.h"
+#include "formats/result_name.h"
+#include "formats/runs/run_file.h"
+#include "runkelpa/command_file.h"
+#include "runkelpa/run_columns.h"
+#include "runkelpa/tandem_run.h"
+
+namespace zarnms {
+namespace kelpa {
+namespace {
+
+constexpr std::string_view usage = "usage: RunKelpa COMMAND_FILE RUN OUTPUT_FOLDER";
+constexpr std::string_view help = R"(
+Identifies the MS/MS spectra of an LC-MS/MS run (mzML, mzXML or mzData). The folder gets the total-ion chromatogram
+NAME.TIC, the spectra NAME.mgf and the table NAME.tsv: the hits of the search that COMMAND_FILE holds, with the
+chromatographic peak of each precursor. NAME is the run's file name up to its first dot.
+)";
+
+TandemRun ReadTandemRun(const fs::path& path) {
+    using enum formats::RunError::Cause;
+    try {
+        return AnalyzeRun(path);
+    } catch (const formats::RunError& error) {
+        throw StepFailure(error.cause == NotFound      ? ExitCode::DataNotFound
+                          : error.cause == Unsupported ? ExitCode::DataUnsupported
+                                                       : ExitCode::DataDamaged,
+                          error.what());
+    }
+}
+
+void WriteMgf(const fs::path& path, std::span<const TandemSpectrum> spectra) {
+    AtomicFile file(path);
+    for (const TandemSpectrum& spectrum : spectra)
+        file.Write(formats::ToMgf(spectrum.scan));
+    file.Commit();
+}
+
+/// Returns the table. It is written under another name, since it would pass for the result without its run columns.
+std::string Search(SearchCommand command, const fs::path& spectra) {
+    const ScratchFile table(spectra.string() + ".hits");
+    table.Remove();
+    command.arguments.insert(command.arguments.end(), {"/INP", spectra.string(), "/OUTTAB", table.Path().string()});
+    if (const int code = ChildProcess(command.program, command.arguments).Wait(); code != 0)
+        throw Error("{} ended with exit code {}", command.program.filename().string(), code);
+    return ReadFile(table.Path());
+}
+
+void Identify(const fs::path& commandFile, const fs::path& data, const fs::path& folder) {
+    using enum ExitCode;
+    const SearchCommand command = FailingWith(BadInput, [&] { return ReadCommandFile(commandFile); });
+    const TandemRun run = ReadTandemRun(data);
+    if (run.spectra.empty())
+        throw StepFailure(NoTandemSpectra, data.string() + " holds no MS/MS spectra");
+
+    const std::string base = folder / formats::TandemResultName(data);
+    FailingWith(CannotCreateFolder, [&] { fs::create_directories(folder); });
+    FailingWith(CannotDeleteTable, [&] { fs::remove(base + ".tsv"); });
+    FailingWith(CannotWriteTic, [&] { WriteFileAtomically(base + ".TIC", formats::ToTic(run.tic)); });
+    FailingWith(CannotWriteMgf, [&] { WriteMgf(base + ".mgf", run.spectra); });
+
+    const std::string found = FailingWith(SearchFailed, [&] { return Search(command, base + ".mgf"); });
+    const auto hits = FailingWith(BadHitTable, [&] { return formats::ResultTable(found); });
+    if (hits.rows.empty())
+        throw StepFailure(NoHits, "the search identified no spectrum");
+    const std::string table = FailingWith(BadHitTable, [&] { return WithRunColumns(hits, run.spectra); });
+    FailingWith(CannotWriteTable, [&] { WriteFileAtomically(base + ".tsv", table); });
+    fmt::print("RunKelpa: {} MS/MS spectra in {}.tsv\n", run.spectra.size(), base);
+}
+
+}  // namespace
+}  // namespace kelpa
+
+int RunKelpaMain(std::span<const std::string> arguments) {
+    if (AsksForHelp(arguments)) {
+        fmt::print("{}\n{}", kelpa::usage, kelpa::help);
+        return 0;
+    }
+    try {
+        if (arguments.size() != 3)
+            throw StepFailure(kelpa::ExitCode::BadInput, kelpa::usage);
+        kelpa::Identify(arguments[0], arguments[1], arguments[2]);
+        return 0;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "RunKelpa: {}\n", error.what());
+        return static_cast<int>(ExitCodeOf(error, kelpa::ExitCode::Unexpected));
+    }
+}
+
+}  // namespace zarnms

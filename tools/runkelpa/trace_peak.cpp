@@ -1,0 +1,123 @@
+#include "runkelpa/trace_peak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zarnms::kelpa {
+namespace {
+
+/// Two maxima are two peaks when the trace between them falls below this share of the lower.
+constexpr double valleyShare = 0.6;
+/// A peak ends at this share of its height.
+constexpr double footShare = 0.02;
+/// Fewer points beside a peak say nothing of the baseline: the ion is then there all the time.
+constexpr std::size_t leastBaselinePoints = 5;
+/// Of normally distributed values.
+constexpr double deviationPerMedianDeviation = 1.4826;
+
+using Levels = std::vector<double>;
+using Position = std::ptrdiff_t;
+
+bool Holds(const Levels& levels, Position i) {
+    return i >= 0 && i < std::ssize(levels);
+}
+
+/// Bridges single scans in which the ion was missed, and evens out the spray's flicker.
+Levels Smooth(std::span<const TracePoint> trace) {
+    Levels bridged;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const bool missed = i > 0 && i + 1 < trace.size() && trace[i].intensity == 0;
+        bridged.push_back(missed ? std::min(trace[i - 1].intensity, trace[i + 1].intensity) : trace[i].intensity);
+    }
+    Levels smooth = bridged;
+    for (std::size_t i = 1; i + 1 < smooth.size(); ++i)
+        smooth[i] = (bridged[i - 1] + 2 * bridged[i] + bridged[i + 1]) / 4;
+    return smooth;
+}
+
+/// The highest point that can be reached without crossing a valley; the first of equal ones.
+Position Climb(const Levels& levels, Position start) {
+    Position apex = start;
+    for (Position from = -1; from != apex;) {
+        from = apex;
+        for (const int step : {-1, 1}) {
+            for (Position i = from + step; Holds(levels, i) && levels[i] > valleyShare * levels[from]; i += step) {
+                if (levels[i] > levels[apex] || (levels[i] == levels[apex] && i < apex))
+                    apex = i;
+            }
+        }
+    }
+    return apex;
+}
+
+/// The foot of the peak on one side, or the valley before the next.
+Position FindEnd(const Levels& levels, Position apex, int step) {
+    Position lowest = apex;
+    for (Position i = apex + step; Holds(levels, i) && levels[lowest] > footShare * levels[apex]; i += step) {
+        if (levels[i] <= levels[lowest])
+            lowest = i;
+        else if (valleyShare * levels[i] > levels[lowest])
+            break;
+    }
+    return lowest;
+}
+
+struct Crossing {
+    Position lastAbove;
+    double time;
+};
+
+/// Where the trace, coming from the peak's end, first reaches `level`. A dip on the top thus does not narrow the peak.
+Crossing FindCrossing(std::span<const TracePoint> trace, Position end, Position apex, double level) {
+    const int step = end < apex ? 1 : -1;
+    Position i = end;
+    while (i != apex && trace[i].intensity < level)
+        i += step;
+    if (i == end || trace[i].intensity < level)
+        return {i, trace[i].retentionTime};
+    const TracePoint& above = trace[i];
+    const TracePoint& below = trace[i - step];
+    return {i, std::lerp(below.retentionTime, above.retentionTime,
+                         (level - below.intensity) / (above.intensity - below.intensity))};
+}
+
+void MeasureBaseline(std::span<const TracePoint> trace, Position first, Position last, TracePeak& peak) {
+    const bool coversTrace = trace.size() - (last - first + 1) < leastBaselinePoints;
+    Levels beside;
+    for (Position i = 0; i < std::ssize(trace); ++i) {
+        if (coversTrace || i < first || i > last)
+            beside.push_back(trace[i].intensity);
+    }
+    peak.baseline = std::min(Median(beside), peak.height);
+    for (double& value : beside)
+        value = std::abs(value - peak.baseline);
+    peak.noise = deviationPerMedianDeviation * Median(std::move(beside));
+}
+
+}  // namespace
+
+TracePeak MeasurePeak(std::span<const TracePoint> trace, std::size_t start) {
+    const Levels levels = Smooth(trace);
+    const Position summit = Climb(levels, static_cast<Position>(start));
+    const Position first = FindEnd(levels, summit, -1);
+    const Position last = FindEnd(levels, summit, 1);
+    const Position apex =
+        std::ranges::max_element(trace.subspan(first, last - first + 1), {}, &TracePoint::intensity) - trace.begin();
+
+    TracePeak peak{.apex = static_cast<std::size_t>(apex), .height = trace[apex].intensity};
+    MeasureBaseline(trace, first, last, peak);
+    for (Position i = first; i < last; ++i)
+        peak.area +=
+            (trace[i].intensity + trace[i + 1].intensity) / 2 * (trace[i + 1].retentionTime - trace[i].retentionTime);
+
+    const double halfHeight = (peak.height + peak.baseline) / 2;
+    const Crossing rise = FindCrossing(trace, first, apex, halfHeight);
+    const Crossing fall = FindCrossing(trace, last, apex, halfHeight);
+    peak.firstOfTop = rise.lastAbove;
+    peak.lastOfTop = fall.lastAbove;
+    peak.width = fall.time - rise.time;
+    return peak;
+}
+
+}  // namespace zarnms::kelpa
