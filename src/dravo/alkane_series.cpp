@@ -23,7 +23,8 @@ constexpr std::size_t mostCandidates = 100;
 // A series is scored in points. A typical member earns 1 to 2 for its fragments and its size.
 constexpr double molecularIonPoints = 3;
 constexpr double contradictionPoints = -4;
-constexpr double missingMemberPoints = -0.4;
+constexpr double missingMemberPoints = -0.1;
+constexpr double changedStepPoints = -1;
 /// For each unit of the logarithm of the ratio of successive spacings.
 constexpr double unevennessPoints = -4;
 /// At constant temperature each spacing is about twice the one before.
@@ -141,8 +142,9 @@ Link MakeLink(std::span<const Candidate> candidates, std::size_t from, std::size
         const double unevenness = std::abs(link.logSpacing - before.logSpacing);
         if (!(unevenness <= mostUnevenness))
             continue;
+        const double joint = unevennessPoints * unevenness + changedStepPoints * std::abs(step - before.step);
         for (std::size_t carbons = fewestCarbons; carbons + offset <= mostCarbons; ++carbons) {
-            const double points = before.points[carbons] + unevennessPoints * unevenness;
+            const double points = before.points[carbons] + joint;
             if (points > link.points[carbons + offset]) {
                 link.points[carbons + offset] = points;
                 link.previous[carbons + offset] = &before;

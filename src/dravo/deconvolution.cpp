@@ -14,7 +14,7 @@ namespace {
 
 /// A peak's base is this many times its width at half height.
 constexpr double baseInWidths = 2.5;
-constexpr int refinementRounds = 2;
+constexpr int refinementRounds = 3;
 
 /// A run made ready for the search for components.
 struct Signal {

@@ -34,10 +34,12 @@ struct IonFit {
 
 class Extractor {
 public:
-    Extractor(const IonTraces& traces, const Noise& noise, const Model& model, std::span<const Series* const> curves)
+    Extractor(const IonTraces& traces, const Noise& noise, const Model& model, std::span<const Series* const> curves,
+              double widest)
         : traces(traces),
           noise(noise),
           model(model),
+          widest(widest),
           top(static_cast<int>(std::lround(model.apex))),
           window(WindowOf(model, traces)),
           fit(window, curves),
@@ -118,7 +120,7 @@ private:
     }
 
     double HighestNearby(const Series& measured) const {
-        const int reach = static_cast<int>(std::ceil(model.width));
+        const int reach = static_cast<int>(std::ceil(widest));
         double highest = 0;
         for (int scan = top - reach; scan <= top + reach; ++scan)
             highest = std::max(highest, measured.At(scan));
@@ -139,15 +141,17 @@ private:
         result.misfit = std::sqrt(std::max(0.0, unexplained / coverage)) / result.amount;
     }
 
+    /// Averaged as differences, so that a whole mass stays exactly whole.
     double MeanMz(std::size_t ion) const {
+        const double reference = traces.ions[ion].points.front().mz;
         double sum = 0;
         double moment = 0;
         for (const TracePoint& point : traces.ions[ion].Within(model.profile.Range())) {
             const double weight = point.intensity * model.profile.At(point.scan);
             sum += weight;
-            moment += weight * point.mz;
+            moment += weight * (point.mz - reference);
         }
-        return moment / sum;
+        return reference + (sum > 0 ? moment / sum : 0);
     }
 
     /// The ions that belong most to the component have the most say in its curve.
@@ -171,6 +175,8 @@ private:
     const IonTraces& traces;
     const Noise& noise;
     const Model& model;
+    /// The greatest width among the model and its neighbours.
+    double widest;
     int top;
     ScanRange window;
     CurveFit fit;
@@ -183,11 +189,14 @@ private:
 Extraction Extract(const IonTraces& traces, const Noise& noise, std::span<const Model> models, std::size_t index,
                    const Settings& settings) {
     std::vector<const Series*> curves{&models[index].profile};
-    for (const std::size_t neighbour : Neighbours(models, index, settings.NeighboursOnEachSide()))
+    double widest = models[index].width;
+    for (const std::size_t neighbour : Neighbours(models, index, settings.NeighboursOnEachSide())) {
         curves.push_back(&models[neighbour].profile);
-    Extraction extraction = Extractor(traces, noise, models[index], curves).Run(settings);
+        widest = std::max(widest, models[neighbour].width);
+    }
+    Extraction extraction = Extractor(traces, noise, models[index], curves, widest).Run(settings);
     if (!extraction.ions.empty()) {
-        const double base = std::ranges::max(extraction.ions, {}, &ExtractedIon::intensity).intensity;
+        const double base = extraction.BasePeak().intensity;
         std::erase_if(extraction.ions, [&](const ExtractedIon& ion) { return ion.intensity < leastIntensity * base; });
     }
     return extraction;
@@ -198,6 +207,10 @@ double Extraction::Height() const {
     for (const ExtractedIon& ion : ions)
         sum += ion.intensity;
     return sum;
+}
+
+const ExtractedIon& Extraction::BasePeak() const {
+    return *std::ranges::max_element(ions, {}, &ExtractedIon::intensity);
 }
 
 double Likeness(const Extraction& a, const Extraction& b) {

@@ -28,6 +28,8 @@ struct Extraction {
 
     /// The sum of the ions.
     double Height() const;
+    /// There must be an ion.
+    const ExtractedIon& BasePeak() const;
 };
 
 /// Fits every ion near `models[index]` as a sum of that model, its neighbours and a background.

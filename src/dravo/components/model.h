@@ -16,6 +16,8 @@ struct Model {
     /// The ion that shows the curve best, and that ion's signal-to-noise ratio.
     std::size_t ion = 0;
     double signal = 0;
+    /// It is the sum of several pieces. Its ions follow no one curve, so they cannot refine it.
+    bool joined = false;
 
     /// Takes the shape of a curve without background around its highest point. False when none is above 0.
     bool SetProfile(const Series& curve);

@@ -9,14 +9,17 @@ namespace zarnms::dravo {
 namespace {
 
 /// Whether the base peak of a component stays level from its apex to `other`, and for longer than any peak's top does.
+/// Unlike a level background, it must fall away on both sides.
 bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction& extraction, double other,
                    double typicalWidth) {
     constexpr double levelRatio = 1.5;
     constexpr double leastLengthInWidths = 2.5;
-    constexpr double furthestInWidths = 30;
+    constexpr double furthestInWidths = 60;
+    constexpr double flankInWidths = 8;
+    constexpr double footLevel = 0.15;
     const int top = static_cast<int>(std::lround(model.apex));
     const int reach = static_cast<int>(furthestInWidths * typicalWidth);
-    const std::size_t ion = std::ranges::max(extraction.ions, {}, &ExtractedIon::intensity).ion;
+    const std::size_t ion = extraction.BasePeak().ion;
     const Series trace = traces.ions[ion].Intensities({top - reach, top + reach});
     const auto isLevel = [&](int scan) {
         return trace.At(scan) * levelRatio > trace.At(top) && trace.At(scan) < trace.At(top) * levelRatio;
@@ -26,26 +29,53 @@ bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction
         --plateau.first;
     while (isLevel(plateau.last + 1))
         ++plateau.last;
-    return plateau.Size() > leastLengthInWidths * typicalWidth && other > plateau.first - 1 && other < plateau.last + 1;
+    const auto fallsAway = [&](int edge, int step) {
+        for (int distance = 1; distance < flankInWidths * typicalWidth; ++distance) {
+            if (trace.At(edge + step * distance) < footLevel * trace.At(top))
+                return true;
+        }
+        return false;
+    };
+    return plateau.Size() > leastLengthInWidths * typicalWidth && other > plateau.first - typicalWidth / 2 &&
+           other < plateau.last + typicalWidth / 2 && fallsAway(plateau.first, -1) && fallsAway(plateau.last, 1);
+}
+
+/// Whether a component could be what overloading makes of the other, which distorts a spectrum: it is still much like
+/// it, or its base peak is a lesser part of one of the other's ions and it shows little of its own.
+bool CouldBeRippleOf(const Extraction& ripple, const Extraction& other) {
+    constexpr double muchAlike = 0.75;
+    constexpr double somewhatAlike = 0.5;
+    const double likeness = Likeness(ripple, other);
+    const ExtractedIon& base = ripple.BasePeak();
+    const auto same = std::ranges::find(other.ions, base.ion, &ExtractedIon::ion);
+    const bool borrowsBase = same != other.ions.end() && same->intensity > base.intensity;
+    return likeness > muchAlike || (borrowsBase && (base.uncertain || likeness > somewhatAlike));
+}
+
+/// Some instruments drop a weak ion while a much stronger one is beside it. What is left ends at its top, within one
+/// scan, as nothing does that comes off a column.
+bool IsCutOff(const Model& model, double typicalWidth) {
+    constexpr double cliff = 0.02;
+    const int top = static_cast<int>(std::lround(model.apex));
+    return model.width < typicalWidth / 2 && std::min(model.profile.At(top - 1), model.profile.At(top + 1)) < cliff;
 }
 
 /// The stronger model that `index` is only a piece of, having its spectrum and no valley before it; else `index`.
 std::size_t WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<const Extraction> extractions,
                     std::size_t index, double typicalWidth) {
     constexpr double sameSpectrum = 0.9;
-    // Overloading distorts a spectrum.
-    constexpr double sameSpectrumOnPlateau = 0.75;
     constexpr double leastOverlap = 0.5;
     constexpr std::size_t furthestPosition = 12;
     const Extraction& own = extractions[index];
     const std::size_t end = std::min(models.size(), index + furthestPosition + 1);
     for (std::size_t other = index - std::min(index, furthestPosition); other < end; ++other) {
-        if (extractions[other].signalToNoise <= own.signalToNoise)
+        if (own.ions.empty() || extractions[other].signalToNoise <= own.signalToNoise)
             continue;
-        const double likeness = Likeness(own, extractions[other]);
-        if ((likeness > sameSpectrum && Overlap(models[index], models[other]) > leastOverlap) ||
-            (likeness > sameSpectrumOnPlateau &&
-             LiesOnPlateau(traces, models[index], own, models[other].apex, typicalWidth)))
+        if (Likeness(own, extractions[other]) > sameSpectrum && Overlap(models[index], models[other]) > leastOverlap)
+            return other;
+        if (CouldBeRippleOf(own, extractions[other]) &&
+            (LiesOnPlateau(traces, models[index], own, models[other].apex, typicalWidth) ||
+             LiesOnPlateau(traces, models[other], extractions[other], models[index].apex, typicalWidth)))
             return other;
     }
     return index;
@@ -73,17 +103,21 @@ std::vector<Model> Refined(const IonTraces& traces, std::span<const Model> model
     for (std::size_t i = 0; i < models.size(); ++i)
         wholes.push_back(WholeOf(traces, models, extractions, i, typicalWidth));
     std::vector<Series> curves(models.size());
+    std::vector<bool> joined(models.size());
     for (std::size_t i = 0; i < models.size(); ++i) {
         std::size_t whole = i;
         while (wholes[whole] != whole)
             whole = wholes[whole];
-        AddCurve(curves[whole], extractions[i].elution, extractions[i].Height());
+        AddCurve(curves[whole], models[i].joined ? models[i].profile : extractions[i].elution, extractions[i].Height());
+        joined[whole] = joined[whole] || whole != i || models[i].joined;
     }
 
     std::vector<Model> refined;
     for (std::size_t i = 0; i < models.size(); ++i) {
         Model model = models[i];
-        if (wholes[i] == i && IsCredible(extractions[i], settings) && model.SetProfile(curves[i]))
+        model.joined = joined[i];
+        if (wholes[i] == i && IsCredible(extractions[i], settings) && model.SetProfile(curves[i]) &&
+            !IsCutOff(model, typicalWidth))
             refined.push_back(std::move(model));
     }
     RemoveRedundantModels(refined, settings);

@@ -1,0 +1,64 @@
+#include "dravo/calibration.h"
+
+#include <gmock/gmock.h>
+
+#include "base/error.h"
+#include "dravo/alkane_series.h"
+#include "dravo/recovery.h"
+#include "support/locations.h"
+#include "support/simulated_alkanes.h"
+#include "support/temp_folder.h"
+
+namespace zarnms::dravo {
+namespace {
+
+using testing::ElementsAreArray;
+
+/// The carbon numbers found in a ladder in which only the members up to `lastWithIon` show a molecular ion.
+std::vector<int> Recognised(const std::vector<int>& ladder, int lastWithIon) {
+    test::SimulatedRun run{.scanCount = 1500};
+    for (const int carbons : ladder)
+        run.elutions.push_back(test::Alkane(carbons, 800 * std::log(carbons / 7.0), carbons <= lastWithIon));
+    std::vector<int> found;
+    const Calibration calibration = CalibrateByAlkanes(Deconvolve(test::Record(run.Scans()), {}));
+    for (const CalibrationPoint& point : calibration.Points())
+        found.push_back(static_cast<int>(point.retentionIndex) / 100);
+    return found;
+}
+
+TEST(AlkaneSeries, CountsOnFromTheMolecularIonsAcrossGaps) {
+    for (const std::vector<int>& ladder : std::vector<std::vector<int>>{{8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20},
+                                                                        {10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}})
+        EXPECT_THAT(Recognised(ladder, 14), ElementsAreArray(ladder));
+}
+
+TEST(AlkaneSeries, GuessesNoCarbonNumbers) {
+    EXPECT_THROW(Recognised({10, 11, 12, 13, 14}, 0), Error);
+    EXPECT_THROW(Recognised({10}, 10), Error);
+}
+
+TEST(AlkaneSeries, IsFoundInACrowdedPyrolysate) {
+    SKIP_WITHOUT_REAL_DATA();
+    const Calibration calibration =
+        CalibrateByAlkanes(Deconvolve(ReadRecording(test::RealData("runs/pyrolysate-ladder.cdf")), {}));
+    int index = 1000;
+    for (const double time : {8.64, 10.79, 12.89, 14.86, 16.74, 18.51, 20.18, 21.78, 23.28, 24.71, 26.08, 27.38, 28.63,
+                              29.83, 30.96, 32.06}) {
+        const auto point = std::ranges::find(calibration.Points(), index, &CalibrationPoint::retentionIndex);
+        ASSERT_NE(point, calibration.Points().end()) << index;
+        EXPECT_NEAR(point->retentionTime, time, 0.05) << index;
+        index += 100;
+    }
+}
+
+TEST(Calibration, InterpolatesAndContinuesBeyondItsEnds) {
+    const test::TempFolder folder;
+    const auto calibration = Calibration::Read(folder.Write("a.CAL", "# by hand\n10 1000\n\n12\t1100 C11\n13 1300\n"));
+    for (const auto& [time, index] : {std::pair{11.0, 1050}, {12.5, 1200}, {8, 900}, {14, 1500}, {-20, 1}})
+        EXPECT_EQ(calibration.IndexAt(time), index) << time;
+    for (const char* wrong : {"", "10 1000\n", "10 1000\n9 1100\n", "10 1000\n11 900\n", "10 1000\n11 1100\nC12\n"})
+        EXPECT_THROW(Calibration::Read(folder.Write("b.CAL", wrong)), Error) << wrong;
+}
+
+}  // namespace
+}  // namespace zarnms::dravo

@@ -1,0 +1,155 @@
+#include "dravo/deconvolution.h"
+
+#include <gmock/gmock.h>
+
+#include "dravo/recovery.h"
+#include "formats/spectrum_file.h"
+#include "support/locations.h"
+
+namespace zarnms::dravo {
+namespace {
+
+using test::Elution;
+using test::SimulatedRun;
+using testing::SizeIs;
+using Peaks = std::vector<std::pair<double, double>>;
+
+const Peaks toluene{{39, 110}, {51, 60}, {63, 70}, {65, 120}, {89, 40}, {91, 999}, {92, 620}, {93, 45}};
+const Peaks ketone{{39, 80}, {43, 999}, {58, 500}, {71, 150}, {85, 90}, {91, 200}, {100, 120}, {285, 100}};
+const Peaks amine{{30, 999}, {39, 150}, {56, 200}, {72, 300}, {91, 300}, {101, 100}};
+
+std::vector<Component> ComponentsOf(const SimulatedRun& run, const Settings& settings = {}) {
+    return Deconvolve(test::Record(run.Scans()), settings);
+}
+
+double IntensityAt(const Component& component, double mz) {
+    const auto peak = std::ranges::find(component.peaks, mz, &formats::ComponentPeak::mz);
+    return peak == component.peaks.end() ? 0 : peak->intensity;
+}
+
+TEST(Deconvolution, SharesAnIonBetweenTwoCompoundsAndTakesOffTheBackground) {
+    const SimulatedRun run{{{toluene, 100}, {ketone, 102.5}}};
+    const std::vector<Component> found = ComponentsOf(run);
+    ASSERT_THAT(found, SizeIs(2));
+    EXPECT_NEAR(IntensityAt(found[0], 91), 100'000, 3000);
+    EXPECT_NEAR(IntensityAt(found[1], 91), 20'000, 2000);
+    EXPECT_EQ(IntensityAt(found[0], 43) + IntensityAt(found[0], 207) + IntensityAt(found[1], 92), 0);
+
+    const formats::ComponentDescription& first = found[0].description;
+    EXPECT_NEAR(first.retentionTime, run.MinutesAt(100), 0.001);
+    EXPECT_EQ(std::tuple(first.number, first.scan, first.firstScan, first.lastScan), std::tuple(1, 101, 96, 106));
+    EXPECT_NEAR(found[0].widthInSeconds, 2.5, 0.1);
+    EXPECT_NEAR(first.abundance, 206'600 * 2.5 * 1.0645, 15'000);
+    EXPECT_NEAR(first.purity, 65, 3);
+}
+
+TEST(Deconvolution, FindsNothingInNoiseOrInTooFewScans) {
+    for (const int scanCount : {1, 2, 3, 5000})
+        EXPECT_THAT(ComponentsOf({.scanCount = scanCount}), SizeIs(0)) << scanCount;
+}
+
+TEST(Deconvolution, KeepsAwkwardPeaksWhole) {
+    const std::vector<std::pair<const char*, SimulatedRun>> cases{
+        {"tailing", {{{toluene, 300, 2e6, 5, 0.3}}}},
+        {"saturated", {.elutions = {{toluene, 300, 8e6}}, .ceiling = 1e6}},
+        {"broad", {{{toluene, 300, 1e5, 60}}}},
+        {"weak and broad", {{{toluene, 300, 3000, 30}}}},
+        {"narrow", {{{toluene, 300.4, 1e6, 1.5}}}},
+        {"overloaded", {{{toluene, 288, 1e6}, {toluene, 292, 1e6}, {toluene, 296, 9e5}, {toluene, 300, 1.3e6}}}},
+        {"without background", {.elutions = {{toluene, 300}}, .background = 0}},
+    };
+    for (auto [name, run] : cases) {
+        run.scanCount = 700;
+        run.elutions.insert(run.elutions.end(), {{amine, 40}, {ketone, 70}, {amine, 620}});
+        const std::vector<Component> found = ComponentsOf(run);
+        ASSERT_THAT(found, SizeIs(4)) << name;
+        EXPECT_NEAR(found[2].description.scan, 301, 2) << name;
+        EXPECT_NEAR(IntensityAt(found[2], 65) / IntensityAt(found[2], 91), 0.12, 0.02) << name;
+    }
+}
+
+TEST(Deconvolution, CombinesTheScansOfAFastInstrument) {
+    const SimulatedRun run{.elutions = {{toluene, 500, 1e4, 40}, {ketone, 525, 1e4, 40}}, .scanCount = 2000};
+    EXPECT_NEAR(RecommendCombinedScans(test::Record(run.Scans()), {}), 8, 1);
+    const std::vector<Component> found = ComponentsOf(run);
+    ASSERT_THAT(found, SizeIs(2));
+    EXPECT_NEAR(found[1].description.scan, 526, 2);
+}
+
+TEST(Deconvolution, ResolutionDecidesHowCloseTwoComponentsMayLie) {
+    const SimulatedRun run{{{toluene, 100}, {amine, 101.4}}};
+    EXPECT_THAT(ComponentsOf(run, {.resolution = Level::High}), SizeIs(2));
+    EXPECT_THAT(ComponentsOf(run, {.resolution = Level::Low}), SizeIs(1));
+}
+
+TEST(Deconvolution, SensitivityDecidesAboutTraces) {
+    const SimulatedRun run{{{ketone, 50, 400}, {amine, 100, 3000}, {toluene, 150}}};
+    EXPECT_THAT(ComponentsOf(run, {.sensitivity = SensitivityOfLevel(0)}), SizeIs(3));
+    EXPECT_THAT(ComponentsOf(run, {.sensitivity = SensitivityOfLevel(3)}), SizeIs(2));
+    EXPECT_THAT(ComponentsOf(run, {.sensitivity = SensitivityOfLevel(7)}), SizeIs(1));
+}
+
+TEST(Deconvolution, WidthAndCombinedScansSmoothAwayNarrowDetail) {
+    const SimulatedRun run{{{toluene, 100, 1e5, 3}, {toluene, 105, 1e5, 3}}};
+    EXPECT_THAT(ComponentsOf(run), SizeIs(2));
+    EXPECT_THAT(ComponentsOf(run, {.componentWidth = 40}), SizeIs(1));
+    EXPECT_THAT(ComponentsOf(run, {.combinedScans = 4}), SizeIs(1));
+}
+
+TEST(Deconvolution, AdjacentSubtractionTakesOffThatManyNeighbours) {
+    const Peaks far{{60, 999}, {73, 500}, {120, 400}, {39, 900}};
+    const SimulatedRun run{{{toluene, 100}, {amine, 102.5}, {far, 105, 3e5}}};
+    const auto foreign = [&](AdjacentSubtraction subtraction) {
+        const Component first = ComponentsOf(run, {.adjacentSubtraction = subtraction}).at(0);
+        return IntensityAt(first, 30) + IntensityAt(first, 60);
+    };
+    EXPECT_LT(foreign(AdjacentSubtraction::Two), 500);
+    EXPECT_GT(foreign(AdjacentSubtraction::None), 5000);
+}
+
+TEST(Deconvolution, ShapeRequirementsDecideWhichIonsAreUncertain) {
+    const SimulatedRun run{{{toluene, 100}, {{{150, 1}}, 100.8, 20'000}}};
+    const auto isUncertain = [&](Level shape) {
+        const Component found = ComponentsOf(run, {.resolution = Level::Low, .shape = shape}).at(0);
+        EXPECT_FALSE(std::ranges::find(found.peaks, 91, &formats::ComponentPeak::mz)->uncertain);
+        return std::ranges::find(found.peaks, 150, &formats::ComponentPeak::mz)->uncertain;
+    };
+    EXPECT_TRUE(isUncertain(Level::High));
+    EXPECT_FALSE(isUncertain(Level::Low));
+}
+
+TEST(Deconvolution, ScanDirectionUndoesTheSkewOfNarrowPeaks) {
+    const Peaks ends{{35, 999}, {36, 300}, {290, 999}, {291, 300}};
+    const SimulatedRun run{.elutions = {{ends, 100, 1e5, 2.5}}, .skew = 1};
+    const std::vector<Component> found = ComponentsOf(run, {.scanDirection = ScanDirection::LowToHigh});
+    ASSERT_THAT(found, SizeIs(1));
+    EXPECT_NEAR(IntensityAt(found[0], 290) / IntensityAt(found[0], 35), 1, 0.05);
+    EXPECT_THAT(ComponentsOf(run, {.scanDirection = ScanDirection::HighToLow}), SizeIs(2));
+}
+
+TEST(Deconvolution, AccurateMassesTellIsobaricIonsApart) {
+    const SimulatedRun run{.elutions = {{{{57.0335, 999}, {85.0284, 400}, {100.0519, 200}}, 100},
+                                        {{{57.0699, 999}, {85.1012, 300}, {100.1247, 100}}, 102}},
+                           .mzErrorPpm = 3};
+    const Recording recording = test::Record(run.Scans());
+    const std::vector<Component> found = Deconvolve(recording, {}, MassAxis(recording, {}));
+    ASSERT_THAT(found, SizeIs(2));
+    ASSERT_THAT(found[1].peaks, SizeIs(3));
+    EXPECT_NEAR(found[0].peaks[0].mz, 57.0335, 0.0002);
+    EXPECT_NEAR(found[1].peaks[2].mz, 100.1247, 0.0004);
+
+    EXPECT_FALSE(MassAxis(test::Record(SimulatedRun{.mzErrorPpm = 500}.Scans()), {}).IsAccurate());
+}
+
+TEST(Deconvolution, RecoversOverlappingLibrarySpectra) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::vector<formats::Spectrum> library = formats::ReadSpectra(test::RealData("library/ei-reference.msp"));
+    for (const double width : {2.5, 5.0, 25.0}) {
+        const test::Recovery recovery = test::MeasureRecovery(library, width, 7);
+        EXPECT_GE(recovery.deconvolved, 0.95) << width << " scans wide; apex spectra give " << recovery.plainApex;
+        EXPECT_LT(recovery.componentsPerCompound, 1.05) << width;
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::dravo

@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "base/process.h"
+#include "base/text.h"
+#include "formats/elu.h"
+#include "formats/spectrum_file.h"
+#include "support/locations.h"
+#include "support/run_files.h"
+#include "support/simulated_alkanes.h"
+#include "support/temp_folder.h"
+
+namespace zarnms {
+namespace {
+
+using Arguments = std::vector<std::string>;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::StartsWith;
+
+/// A run of decane to tridecane, with a trace of another compound half way between the first two.
+class DeconvolutionTool : public testing::Test {
+protected:
+    DeconvolutionTool() {
+        run.elutions = {{{{91.0542, 999}, {92.0621, 600}, {65.0386, 100}}, 80, 3000}};
+        for (int carbons = 10; carbons <= 13; ++carbons)
+            run.elutions.push_back(test::Alkane(carbons, 50 + 60 * (carbons - 10)));
+        data = folder.Write("a \"run\".1.cdf", test::ToNetCdf(run.Scans()));
+        fs::create_directory(results);
+        fs::permissions(search, fs::perms::owner_all);
+    }
+
+    int Run(const char* program, const Arguments& arguments) {
+        fs::remove(folder / "output");
+        const int code =
+            ChildProcess(test::ProgramFolder() / "RunDravo" / program, arguments, folder / "output").Wait();
+        output = ReadFile(folder / "output");
+        return code;
+    }
+
+    std::string Result(const std::string& extension) const { return results + "/a \"run\".1" + extension; }
+    std::vector<formats::Spectrum> Components() const { return formats::ReadSpectra(Result(".ELU")); }
+    std::vector<fs::directory_entry> ResultFiles() const { return {fs::directory_iterator(results), {}}; }
+
+    test::TempFolder folder;
+    test::SimulatedRun run{.scanCount = 300, .mzErrorPpm = 2};
+    std::string data;
+    const std::string results = folder / "my results";
+    const std::string calibration = folder / "ladder.CAL";
+    /// Shows its arguments, and fails.
+    const std::string search = folder.Write("search", "#!/bin/sh\nprintf '%s|' \"$@\"\nexit 42\n");
+    std::string output;
+};
+
+using RunDravoTest = DeconvolutionTool;
+using ClusterTest = DeconvolutionTool;
+
+TEST_F(RunDravoTest, CalibratesAndThenGivesRetentionIndexes) {
+    ASSERT_EQ(Run("RunDravo", {data, "/c:" + calibration, "/cc:1", "/sd:0"}), 0) << output;
+    EXPECT_EQ(output, " done\n'");
+    folder.Write(Result(".tsv"), "hits of an earlier run");
+    ASSERT_EQ(Run("RunDravo", {data, "/c:" + calibration, "/o:" + results, "/sd:0", "/s:" + search}), 0);
+    EXPECT_EQ(output, "Running deconvolution..done\n");
+
+    ASSERT_THAT(Components(), SizeIs(5));
+    EXPECT_EQ(formats::ParseComponentDescription(Components()[1].name).retentionIndex, 1050);
+    EXPECT_THAT(Lines(ReadFile(Result(".TIC"))), SizeIs(301));
+    EXPECT_THAT(ReadFile(Result(".FIN")), HasSubstr("\r\n2\t81\t"));
+    EXPECT_FALSE(fs::exists(Result(".tsv")));
+}
+
+TEST_F(RunDravoTest, HandsEveryLibraryAndPathToTheSearchUnharmed) {
+    EXPECT_EQ(Run("RunDravo", {data, "/o:" + results, "/s:" + search, "/ro:/my libs", "/mz:35", "/l:/a/mainlib",
+                               "/l:/mainlib/user", "/l:/a/replib/"}),
+              42);
+    EXPECT_EQ(output,
+              "Running deconvolution..done\nIdv|/RI|sat15rVW|/UseUncPeaks|/UseMatchUncPeaks|/Prob25|/HITS|1|/MinMF|1|"
+              "/OutIK|/OutMaxScore|/OutOtherDbs|/OutZARNrn|/CpdFromIK1|/COL|xs|/MzLimits|35|-1|/OutSpecNum|1|"
+              "/OutChemForm|/OutNumMP|/UseLibAlias|/LibInMem|/ROOT|/my libs|/MAIN|/a/mainlib|/LIB|/mainlib/user|/REPL|"
+              "/a/replib/|/INP|" +
+                  Result(".ELU") + "|/OUTTAB|" + Result(".tsv") + "|");
+}
+
+TEST_F(RunDravoTest, TakesItsSettingsFromTheOptionsOrElseFromAParameterFile) {
+    const std::string file = folder.Write("p.ini", "[Other]\nResolution=0\n[ON-SITE PARMS]\nSensitivity = 60\n");
+    const auto packed = "/p:" + std::to_string(0x00'07'02'00);
+    for (const auto& [options, settings] : std::vector<std::pair<Arguments, std::string>>{
+             {{"/sd:5", "/cs:11"},
+              "12, adjacent subtraction 1, resolution 1, sensitivity 10, shape 1, scan direction -1, combined scans 1"},
+             {{"/w:9", packed, "/sd:1", "/cs:3"},
+              "9, adjacent subtraction 0, resolution 2, sensitivity 1, shape 0, scan direction 0, combined scans 3"},
+             {{"/w:9", "/c:none", "/i:" + file}, "12, adjacent subtraction 1, resolution 1, sensitivity 60"}}) {
+        Arguments arguments{data, "/o:" + results};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        ASSERT_EQ(Run("RunDravo", arguments), 0) << output;
+        EXPECT_THAT(ReadFile(Result(".FIN")), HasSubstr(">Width " + settings));
+    }
+}
+
+TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
+    const std::string cut = folder.Write("cut.cdf", ReadFile(data).substr(0, fs::file_size(data) - 8));
+    const std::string blank = folder.Write("blank.mzML", test::ToMzMl(test::SimulatedRun().Scans()));
+    const std::string out = "/o:" + results;
+    const std::string cal = "/c:" + results + "/new.CAL";
+    for (const auto& [arguments, code, text] : std::vector<std::tuple<Arguments, int, std::string>>{
+             {{}, 1, "no data file"},
+             {{data, "/x:"}, 2, "unknown option /x:"},
+             {{data, out, out}, 2, "twice"},
+             {{data, "/cc:1"}, 3, "No Calibration FileName\n"},
+             {{cut, out}, 3, "Running deconvolution..err\nRunDravo: Cannot read"},
+             {{data, out, cal}, 3, "new.CAL"},
+             {{data, out, "/i:" + data}, 3, "no section"},
+             {{data, out + "/missing"}, 3, "missing"},
+             {{cut, cal, "/cc:1"}, 4, "truncated"},
+             {{blank, cal, "/cc:1"}, 6, "no series of n-alkanes"},
+             {{data, "/s:/no/program", "/ro:/", "/l:x"}, 255, "Cannot start"}}) {
+        EXPECT_EQ(Run("RunDravo", arguments), code) << text;
+        EXPECT_THAT(output, HasSubstr(text));
+        EXPECT_THAT(ResultFiles(), IsEmpty()) << text;
+    }
+}
+
+TEST_F(ClusterTest, KeepsAccurateMassesAndTheShareOfComponentsAskedFor) {
+    Arguments arguments{"/r:" + data, "/o:" + results};
+    for (const std::string_view option :
+         Words("/a:/x /t:0.1 /m:20000 /b:0.0001 /e:1 /z:-3 /acw:12 /aaps:One /ar:Medium "
+               "/as:Very_High /asr:Medium /j:1 /mmz:40 /ri:sat20rAV /level:1"))
+        arguments.emplace_back(option);
+    ASSERT_EQ(Run("cluster", arguments), 0) << output;
+    ASSERT_THAT(Components(), SizeIs(5));
+    EXPECT_THAT(ReadFile(Result(".ELU")), HasSubstr("\n91.054"));
+
+    arguments.insert(arguments.end(), {"/level:0.8", "/s:" + search, "/root:/libs", "/l:/libs/mainlib"});
+    EXPECT_EQ(Run("cluster", arguments), 7);
+    EXPECT_THAT(output, StartsWith("Idv|/RI|sat20rAV|"));
+    EXPECT_THAT(Components(), SizeIs(4));
+    EXPECT_THAT(ReadFile(Result(".ELU")), testing::Not(HasSubstr("\n91.054")));
+}
+
+TEST_F(ClusterTest, RecommendsHowManyScansToCombine) {
+    for (test::Elution& elution : run.elutions)
+        elution.width = 17;
+    WriteFileAtomically(data, test::ToNetCdf(run.Scans()));
+    ASSERT_EQ(Run("cluster", {"/r:" + data, "/o:" + results, "/j:0", "/t:0.1"}), 0);
+    EXPECT_THAT(ReadFile(Result(".log")), EndsWith("Based on estimation, it is recommended to combine scans by 3\r\n"));
+    EXPECT_THAT(ResultFiles(), SizeIs(1));
+}
+
+TEST_F(ClusterTest, FailsWithItsExitCodes) {
+    for (const auto& [option, code] :
+         std::vector<std::pair<std::string, int>>{{"/ar:Highest", 1},
+                                                  {"/level:2", 1},
+                                                  {"/r:" + folder.Write("cut.mzML", "<mzML><run>").string(), 2},
+                                                  {"/r:/no/run.cdf", 8},
+                                                  {"/o:/no/folder", 9},
+                                                  {"/c:" + calibration, 10},
+                                                  {"/r:" + folder.Write("run.raw", "\1").string(), 11}}) {
+        EXPECT_EQ(Run("cluster", {"/r:" + data, "/o:" + results, option}), code) << option;
+        EXPECT_THAT(output, StartsWith("cluster: "));
+        EXPECT_FALSE(fs::exists(Result(".ELU")));
+    }
+}
+
+}  // namespace
+}  // namespace zarnms
