@@ -31,7 +31,8 @@ IdlePass::IdlePass(Workbench& workbench, RequestHandler& requests) : workbench(w
     QObject::connect(&workbench.commandTable, &CommandTable::Updated, &purgeTimer,
                      [this] { purgeTimer.start(purgeDelay); });
     QObject::connect(qApp, &QApplication::applicationStateChanged, &requestTimer, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) {
+        // A minimised program is not the one the user has come to; it leaves a request file to the hand-over.
+        if (state == Qt::ApplicationActive && !this->workbench.MainWindow()->isMinimized()) {
             this->requests.OnActivateApp();
             Schedule();
         }

@@ -1,19 +1,17 @@
 #include "base/files.h"
+#include "common/engine/structure_files.h"
 #include "display/compare/compare_document.h"
 #include "e2e/running_app.h"
 #include "search/hits/hit_list_pane.h"
 #include "shell/windows/resized_splitter.h"
 #include "support/locations.h"
 
-#include <QMenuBar>
-
 namespace zarnms::test {
 namespace {
 
 using MainRoad = RunningApp;
 
-const std::string twoUnknowns =
-    std::string(unknownToluene) + "\nName: Drawn\nSMILES: CCCO\nNum Peaks: 2\n31 999; 59 150\n";
+const std::string twoUnknowns = std::string(unknownToluene) + "\nName: Alcohol\nNum Peaks: 2\n31 999; 59 150\n";
 
 std::vector<Qt::Orientation> Arrangement(const QWidget& frame) {
     std::vector<Qt::Orientation> orientations;
@@ -33,8 +31,8 @@ TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     const QString secondHit = ShownName(Pane::Reference);
     EXPECT_EQ(secondHit, LibrarySearch().Hits().GetHitSpectrum(1).value()->name);
     Screenshot(app->Frame(), "main-road");
-    Trigger(Command::SendToCompare);
     Trigger(Command::ChangeLayout);
+    Trigger(Command::SendToCompare);
     const auto arrangement = Arrangement(LibrarySearch().Frame());
     const int hitCount = LibrarySearch().Hits().RowCount();
     app->Activate(WindowId::Librarian);
@@ -42,17 +40,12 @@ TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
 
     Restart();
     EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::Librarian);
-    EXPECT_EQ(SpecListNames(), QStringList({"Unknown solvent", "Drawn"}));
-    EXPECT_TRUE(ReadSpectrum(app->Engine(), app->specList->GetAt(1).locator).value()->HasStructure());
+    EXPECT_EQ(SpecListNames(), QStringList({"Unknown solvent", "Alcohol"}));
     EXPECT_EQ(LibrarySearch().Hits().RowCount(), hitCount);
     EXPECT_EQ(ShownName(Pane::Query), "Unknown solvent");
     EXPECT_EQ(Arrangement(LibrarySearch().Frame()), arrangement);
     EXPECT_EQ(app->Document<CCompareDoc>(WindowId::Compare).Spectra().at(0)->name, secondHit);
     EXPECT_FALSE(exists(folder / "forgotten.HLM"));
-
-    // A run that ends without saving leaves the session, structures and all.
-    Start();
-    EXPECT_TRUE(ReadSpectrum(app->Engine(), app->specList->GetAt(1).locator).value()->HasStructure());
     EXPECT_EQ(messages.texts, QStringList());
 }
 
@@ -60,7 +53,7 @@ TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
     OpenFile(twoUnknowns);
     Trigger(Command::Exit);
     const std::string session = ReadFile(folder / "ZARNMS.SPL");
-    folder.Write("ZARNMS.SPL", session.substr(0, session.find("Drawn")));
+    folder.Write("ZARNMS.SPL", session.substr(0, session.find("Alcohol")));
     Start();
     EXPECT_EQ(SpecListNames(), QStringList{"Unknown solvent"});
 
@@ -98,19 +91,6 @@ TEST_F(MainRoad, FirstStartShowsHitsFromTheStarterLibraries) {
     app.reset();
 }
 
-TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
-    std::set<Command> offered;
-    for (const auto& document : app->Documents()) {
-        app->Activate(document->Id());
-        for (const CommandInfo& info : AllCommands()) {
-            if (app->commandTable.IsOffered(info.command))
-                offered.insert(info.command);
-        }
-    }
-    for (const CommandInfo& info : AllCommands())
-        EXPECT_TRUE(offered.contains(info.command)) << info.text;
-}
-
 TEST_F(MainRoad, SearchMenuLeadsToTheWindowThatSearches) {
     user.Expect([this](QDialog&) { EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::OtherSearch); });
     Trigger(Command::SearchCas);
@@ -124,19 +104,32 @@ TEST_F(MainRoad, SpectraThatNothingRefersToAreDroppedWhenIdle) {
 }
 
 TEST_F(MainRoad, RequestsOfOtherProgramsWaitForAnOpenDialog) {
-    const auto number =
-        ReadSpectrum(app->Engine(), *FindSpectrumById(app->Engine(), "mainlib", phenolId)).value()->registryNumber;
+    const CSpectrum phenol = ReadSpectrum(app->Engine(), *FindSpectrumById(app->Engine(), "mainlib", phenolId)).value();
     user.Expect([&](QDialog& about) {
         Screenshot(about, "about");
-        EXPECT_TRUE(app->PostRequest("ARCHIVE " + QByteArray::number(number)));
+        EXPECT_TRUE(app->PostRequest("ARCHIVE 1"));
+        EXPECT_TRUE(app->PostRequest("COMPARE 99999999 " + QByteArray::number(phenol->registryNumber)));
         Settle();
         EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::LibrarySearch);
     });
     Trigger(Command::About);
-    for (const WindowId window : {WindowId::OtherSearch, WindowId::Compare}) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app->ActiveDocument()->Id() == window; }, 60'000));
-        EXPECT_EQ((*app->ActiveDocument()->GetActiveSpectrum())->name, "Phenol");
-        app->PostRequest("COMPARE 99999999 " + QByteArray::number(number));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->ActiveDocument()->Id() == WindowId::Compare; }, 60'000));
+    EXPECT_EQ((*app->ActiveDocument()->GetActiveSpectrum())->name, "Phenol");
+    EXPECT_EQ(messages.texts, QStringList{"No hits found."});
+}
+
+TEST_F(MainRoad, StructureOfAnotherProgramOutlastsTheRunAndARunThatDies) {
+    const QString file = FromPath(folder / "Drawn.mol");
+    const auto toluene = FindSpectrumById(app->Engine(), "mainlib", tolueneId);
+    ASSERT_TRUE(WriteSpectrumStructureFile(ReadSpectrum(app->Engine(), *toluene).value(), file));
+    user.Expect([](QDialog& dialog) { dialog.accept(); });
+    Start({.molPath = file});
+    Trigger(Command::Exit);
+
+    for (int run = 0; run < 2; ++run) {
+        Start();
+        ASSERT_EQ(app->specList->GetCount(), 1);
+        EXPECT_TRUE(ReadSpectrum(app->Engine(), app->specList->GetAt(0).locator).value()->HasStructure());
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using testing::HasSubstr;
 
-constexpr int patienceMs = 120'000;
+constexpr int patienceMs = 60'000;
 
 class Program : public testing::Test {
 protected:

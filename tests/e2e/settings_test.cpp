@@ -20,6 +20,7 @@ TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
     const QImage before = paneOf();
 
     Trigger(Command::ChangeLayout);
+    const bool matchRings = app->Engine().settings.search.matchRings;
     Trigger(Command::MatchRings);
     Settle();
     EXPECT_NE(paneOf(), before);
@@ -30,7 +31,7 @@ TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
     Settle();
     EXPECT_EQ(messages.texts, QStringList{"Save current configuration?"});
     EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::LibrarySearch);
-    EXPECT_FALSE(app->Engine().settings.search.matchRings);
+    EXPECT_EQ(app->Engine().settings.search.matchRings, matchRings);
     EXPECT_EQ(paneOf(), before);
 
     Restart();

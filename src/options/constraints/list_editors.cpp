@@ -139,13 +139,15 @@ private:
     }
 
     void Accept() {
-        const auto peak = editors->Read();
-        if (!peak)
-            return;
+        if (const auto peak = editors->Read())
+            Store(*peak);
+    }
+
+    void Store(PeakConstraint peak) {
         if (std::exchange(editingReference, false))
-            items.front() = *peak;
+            items.front() = peak;
         else
-            items.push_back(*peak);
+            items.push_back(peak);
         ItemsChanged();
         editors->Clear();
     }
