@@ -172,7 +172,9 @@ void CSeekerUU_Doc::ShowHit(int row) {
 void CSeekerUU_Doc::ShowSpecListSpectrum() {
     specListSpectrum = frame->SpecListPane().CurrentSpectrum();
     frame->UnknownPane().SpecListSplitter().Refresh();
-    frame->UnknownPane().ShowSpecList();
+    // The Spec List of the last run comes back before the window is shown, and must not cover that run's search.
+    if (frame->window()->isVisible() || searchSpectrum->IsEmpty())
+        frame->UnknownPane().ShowSpecList();
 }
 
 void CSeekerUU_Doc::OnHitListActivate() {

@@ -8,7 +8,6 @@
 #include "common/text/names.h"
 #include "display/properties/edit_properties.h"
 #include "display/views/spectrum_tabs.h"
-#include "librarian/editor/edit_logs.h"
 #include "librarian/number_search/number_search_dialogs.h"
 #include "options/sheet/search_options_sheet.h"
 #include "platform/messages.h"
@@ -116,7 +115,6 @@ void CSeekerETC_Doc::BindCommands() {
         if (EditProperties(layout, frame->RequestForProperties()))
             frame->ApplyProperties(true);
     });
-    commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &hitSpectrum); });
 }
 
 HitListDocument::HitSettings CSeekerETC_Doc::Settings() {
