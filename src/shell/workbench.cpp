@@ -63,11 +63,10 @@ int Workbench::RemoveReferences(std::span<const SpectrumLocator> spectra) {
 int Workbench::RemoveLibraryReferences(int libraryIndex, const QString& name) {
     FollowLibraryRemoval(copyList, libraryIndex);
     FollowLibraryRemoval(dragList, libraryIndex);
-    int dropped = 0;
+    int dropped = specList.OnLibraryRemoved(libraryIndex);
     for (const auto& document : documents)
         dropped += document->OnLibraryRemoved(libraryIndex, name);
-    // Last, since a window that loses its current row reads another, which must not be renumbered a second time.
-    return dropped + specList.OnLibraryRemoved(libraryIndex);
+    return dropped;
 }
 
 std::unordered_set<int> Workbench::CollectUsedListSpectra() const {

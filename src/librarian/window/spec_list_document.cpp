@@ -5,9 +5,9 @@
 #include "display/views/spectrum_tabs.h"
 #include "librarian/editor/edit_commands.h"
 #include "librarian/editor/edit_logs.h"
-#include "librarian/printing/report_dialog.h"
 #include "librarian/libraries/library_commands.h"
 #include "librarian/number_search/number_search_dialogs.h"
+#include "librarian/printing/report_dialog.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "shell/outside_programs.h"
 #include "shell/views/spectrum_commands.h"
@@ -56,10 +56,10 @@ void CSpecListDoc::SaveSettings(Profile& profile) {
     layout.Write(profile);
 }
 
-int CSpecListDoc::OnLibraryRemoved(int libraryIndex, const QString&) {
-    // The reference is counted with its row of the Spec List.
-    if (!current.OnLibraryRemoved(libraryIndex))
-        frame->SpectrumPane().Refresh();
+int CSpecListDoc::OnLibraryRemoved(int, const QString&) {
+    // The Spec List has been renumbered already, and has counted the reference with its row.
+    current = List().CurrentSpectrum();
+    frame->SpectrumPane().Refresh();
     return 0;
 }
 
@@ -72,7 +72,10 @@ void CSpecListDoc::BindListCommands() {
         .EnabledWhen(hasOne);
     commands.Bind(Command::ReplaceSpectrum, [this] { ReplaceSpectrum(workbench, List().GetSelection().front()); })
         .EnabledWhen(hasOne);
-    commands.Bind(Command::PrintReport, [this] { PrintSpecListReport(workbench, {layout.plot, layout.text}); })
+    commands.Bind(Command::PrintReport,
+                  [this] {
+                      PrintSpecListReport(workbench, {layout.plot, layout.text});
+                  })
         .EnabledWhen([this] { return workbench.specList->GetCount() > 0; });
     commands.Bind(Command::Properties, [this] { OnProperties(); });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &current); });
