@@ -65,7 +65,9 @@ function(zarnms_layer name flavour)
     zarnms_use_flavour(${name} ${flavour})
     target_link_libraries(${name} PUBLIC ${ARG_USES} PRIVATE ${ARG_PRIVATE})
     if(flavour STREQUAL widgets)
-        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+        # CMake would not run moc again for a header that was added while the others stayed the same.
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
     endif()
 endfunction()
 
