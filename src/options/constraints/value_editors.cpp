@@ -122,7 +122,7 @@ ConstraintEditor* MakeMwRangeEditor(CSearchConstraints& constraints) {
                         });
     for (const QLineEdit* edit : {low, high})
         editor->Watch(edit, [low, high] { return !low->text().isEmpty() && !high->text().isEmpty(); });
-    editor->SetContent(Column({Group("Molecular Weight", Row({"Fr&om", low, "&To", high, Stretch()})), Stretch()}));
+    editor->SetContent(Column({Group("Molecular Weight", Row({"Fr&om", low, "To", high, Stretch()})), Stretch()}));
     return editor;
 }
 
