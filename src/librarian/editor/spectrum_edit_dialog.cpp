@@ -47,6 +47,7 @@ CDlgSpectEdit::CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, St
       evaluationMode(IsInEvaluationLibrary(workbench.Engine(), spectrum->locator)) {
     QLayout* compound = CompoundForm();
     peaks = new PeakListEditor(draft);
+    plot = SpectrumPicture(draft, workbench.options.dizu);
     auto* structure = new StructurePanel(workbench, draft, [this] { return cas->text(); });
     connect(peaks, &PeakListEditor::Changed, this, &CDlgSpectEdit::OnChanged);
     connect(structure, &StructurePanel::Changed, this, &CDlgSpectEdit::OnChanged);
@@ -55,7 +56,7 @@ CDlgSpectEdit::CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, St
     grid->addWidget(Group("Compound", compound), 0, 0);
     grid->addWidget(Group("Peaks", Column({peaks})), 0, 1);
     grid->addWidget(Group("Structure", Column({structure})), 1, 0);
-    grid->addWidget(Group("Spectrum", Column({SpectrumPicture(draft, workbench.options.dizu)})), 1, 1);
+    grid->addWidget(Group("Spectrum", Column({plot})), 1, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 3);
@@ -234,7 +235,7 @@ void CDlgSpectEdit::ShowState() {
     fromStructure->setEnabled(draft.record.HasStructure());
     retentionIndexes->setText(draft.RetentionIndexText());
     peaks->ShowState();
-    update();
+    plot->update();
 }
 
 std::optional<CSpectrum> CDlgSpectEdit::CheckedSpectrum(EditAction action) {

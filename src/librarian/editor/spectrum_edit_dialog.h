@@ -58,6 +58,7 @@ private:
     QPushButton* fromStructure = nullptr;
     QPushButton* replace = nullptr;
     PeakListEditor* peaks = nullptr;
+    QWidget* plot = nullptr;
 };
 
 }  // namespace zarnms

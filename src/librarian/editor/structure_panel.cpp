@@ -34,7 +34,11 @@ constexpr const char* attachedQuestion =
 }  // namespace
 
 StructurePanel::StructurePanel(Workbench& workbench, SpectrumDraft& draft, std::function<QString()> casText)
-    : workbench(workbench), draft(draft), casText(std::move(casText)), origin(new ElidedLabel) {
+    : workbench(workbench),
+      draft(draft),
+      casText(std::move(casText)),
+      picture(StructurePicture(draft)),
+      origin(new ElidedLabel) {
     QPushButton* get = Button("&Get Struct", [this] { GetStructure(); });
     get->setToolTip("Take the structure from a library, or remove it");
     QPushButton* molFile = Button("Get MolFile", [this] { GetMolFile(); });
@@ -45,8 +49,8 @@ StructurePanel::StructurePanel(Workbench& workbench, SpectrumDraft& draft, std::
     QPushButton* toEditor =
         Button("Stucture Editor", [&] { OpenStructureInDefaultEditor(workbench.Engine(), CSpectrum(draft.record)); });
 
-    setLayout(Row({Column({StructurePicture(draft), origin}),
-                   Column({get, molFile, fromClipboard, toClipboard, toEditor, Stretch()})}));
+    setLayout(
+        Row({Column({picture, origin}), Column({get, molFile, fromClipboard, toClipboard, toEditor, Stretch()})}));
     layout()->setContentsMargins({});
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &StructurePanel::ShowState);
     ShowState();
@@ -123,6 +127,7 @@ QString StructurePanel::OriginText() const {
 }
 
 void StructurePanel::ShowState() {
+    picture->update();
     origin->SetFullText(OriginText());
     fromClipboard->setEnabled(IsMDLClipboardAvailable());
     toClipboard->setEnabled(draft.record.HasStructure());

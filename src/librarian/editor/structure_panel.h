@@ -41,6 +41,7 @@ private:
     Workbench& workbench;
     SpectrumDraft& draft;
     std::function<QString()> casText;
+    QWidget* picture;
     ElidedLabel* origin;
     QPushButton* fromClipboard;
     QPushButton* toClipboard;
