@@ -85,6 +85,13 @@ TEST(RunFile, RefusesCorruptedScans) {
         EXPECT_EQ(FailureOf("a.mzML", ReplaceAll(mzMlWithGroups, from, to)), Cause::Damaged) << to;
 }
 
+TEST(RunFile, RefusesANetCdfHeaderThatAnnouncesBillionsOfDimensions) {
+    constexpr std::size_t dimensionCount = 12;
+    std::string bytes = test::ToNetCdf(test::SimulatedRun().Scans());
+    bytes[dimensionCount] = '\xB1';
+    EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged);
+}
+
 TEST(RunFile, TellsMissingFilesAndForeignFormatsApart) {
     const test::TempFolder folder;
     EXPECT_EQ(FailureOf(folder / "none.cdf"), Cause::NotFound);

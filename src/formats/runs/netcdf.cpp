@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "formats/runs/netcdf_header.h"
 #include "formats/runs/run_readers.h"
 #include "formats/text/outside_text.h"
 
@@ -35,6 +36,7 @@ struct Variable {
 class NetCdfFile {
 public:
     explicit NetCdfFile(std::string_view bytes) : size(bytes.size()) {
+        CheckNetCdfHeader(bytes);
         Check(nc_open_mem("run", NC_NOWRITE, bytes.size(), const_cast<char*>(bytes.data()), &id));
     }
     NetCdfFile(const NetCdfFile&) = delete;
