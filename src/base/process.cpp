@@ -23,7 +23,7 @@ constexpr mode_t newFileMode = 0666;
 }  // namespace
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
-                           const std::filesystem::path& log) {
+                           const std::filesystem::path& log, const std::filesystem::path& workingFolder) {
     std::vector<char*> words{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         words.push_back(const_cast<char*>(argument.c_str()));
@@ -36,6 +36,10 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const
                                          newFileMode);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    // A child that outlives this process must not keep its locks.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const int error = posix_spawnp(&id, program.c_str(), &actions, nullptr, words.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
@@ -45,15 +49,29 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : id(other.id), exitCode(std::exchange(other.exitCode, unknownExitCode)) {}
 
+void ChildProcess::Reap(int waitOptions) {
+    int status = 0;
+    const pid_t ended = waitpid(id, &status, waitOptions);
+    if (ended == id)
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : signalledExitBase + WTERMSIG(status);
+    else if (ended < 0 && errno != EINTR)
+        exitCode = unknownExitCode;
+}
+
 int ChildProcess::Wait() {
-    while (!exitCode) {
-        int status = 0;
-        if (waitpid(id, &status, 0) == id)
-            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : signalledExitBase + WTERMSIG(status);
-        else if (errno != EINTR)
-            exitCode = unknownExitCode;
-    }
+    while (!exitCode)
+        Reap(0);
     return *exitCode;
+}
+
+std::optional<int> ChildProcess::TryWait() {
+    if (!exitCode)
+        Reap(WNOHANG);
+    return exitCode;
+}
+
+void ChildProcess::Detach() {
+    exitCode = exitCode.value_or(unknownExitCode);
 }
 
 void ChildProcess::Stop() {

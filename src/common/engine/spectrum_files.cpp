@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "common/engine/file_reading.h"
 #include "common/engine/library_maintenance.h"
 #include "common/engine/request.h"
 #include "common/engine/search_engine.h"
@@ -42,18 +43,6 @@ std::vector<ImportItem> ParseNamesFile(std::string_view names, int count) {
     return items;
 }
 
-std::int32_t ImportMode(const FileReadOptions& options) {
-    using namespace requestMode;
-    std::int32_t mode = (options.peakAccuracy + 1) << importProductAccuracyShift |
-                        (options.precursorAccuracy + 1) << importPrecursorAccuracyShift |
-                        (options.inSourceAccuracy + 1) << importInSourceAccuracyShift;
-    if (options.synonyms)
-        mode |= importSynonyms;
-    if (options.accurateMs1Mode != 0)
-        mode |= options.accurateMs1Mode == 1 ? importAccurateMs1Mode1 : importAccurateMs1Mode2;
-    return mode;
-}
-
 bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type) {
     Request request;
     request.spectrum = buffer.Get();
@@ -90,10 +79,7 @@ std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const
     request.sourcePath = source.c_str();
     request.SetText(std::to_string(number));
     request.spectrum = buffer.Get();
-    request.mode = ImportMode(options);
-    request.shared.importing = {options.mzFactor - 1, options.mzOffset, options.thresholdPercent / 100,
-                                options.thresholdAbsolute};
-    request.SetUnspecifiedRi(options.riType);
+    SetReadOptions(request, options);
     // Here the bytes of the progress user value hold a coefficient, which the default callback never looks at.
     if (!request.Succeeds(EngineOp::ReadFileSpectrum))
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/view/column_state.h"
+#include "common/view/result_columns.h"
 #include "platform/setting.h"
 
 namespace zarnms {
@@ -12,7 +13,7 @@ namespace {
 using enum ColorId;
 
 constexpr int anyRow = std::numeric_limits<int>::max();
-constexpr int optionalEiColumn = 31;
+constexpr int optionalEiColumn = static_cast<int>(ResultColumn::LibraryRi);
 
 constexpr std::pair<DravoResultKind, const char*> resultColumnKeys[]{
     {DravoResultKind::Tandem, "Selected Column Tandem"},
@@ -39,6 +40,14 @@ const ViewColorList& TextColors() {
 
 bool Holds(const std::vector<int>& columns, int column) {
     return std::ranges::find(columns, column) != columns.end();
+}
+
+std::vector<int> CodesOf(std::initializer_list<ResultColumn> columns) {
+    std::vector<int> codes;
+    for (const ResultColumn column : columns) {
+        codes.push_back(static_cast<int>(column));
+    }
+    return codes;
 }
 
 }  // namespace
@@ -92,10 +101,11 @@ void CDravoResViewProp::VisitSettings(const SettingVisitor& visit) {
 }
 
 const std::vector<int>& CDravoResViewProp::DefaultColumns(DravoResultKind kind) {
+    using enum ResultColumn;
     static const std::array<std::vector<int>, 3> byKind{{
-        {1, 28, 29, 30, 42, 31, 32, 34, 38, 36, 35, 37, 55, 39, 40, 3},
-        {1, 27, 28, 32, 33, 38, 36, 37, 55, 43, 41, 39, 61, 62, 67, 68, 64, 66, 3},
-        {1, 27, 28, 32, 38, 36, 37, 55, 43, 41, 61, 62, 66, 3},
+        CodesOf({Number, RetentionTime, Ri, RiDifference, EstimatedRi, LibraryRi, Score, ScoreNoRi, Probability, DotProduct, ReverseMatch, Abundance, MaxToMedian, Databases, Formula, Name}),
+        CodesOf({Number, Scan, RetentionTime, Score, UnfilteredScore, Probability, DotProduct, Abundance, MaxToMedian, PrecursorMz, PrecursorType, Databases, HybridScore, HybridDeltaMass, HybridDeltaFormula, HybridRelativeFormula, HybridPrecursorType, HybridName, Name}),
+        CodesOf({Number, Scan, RetentionTime, Score, Probability, DotProduct, Abundance, MaxToMedian, PrecursorMz, PrecursorType, HybridScore, HybridDeltaMass, HybridName, Name}),
     }};
     return byKind.at(static_cast<std::size_t>(kind));
 }

@@ -34,6 +34,9 @@ struct DravoResultsSettings {
 
     /// In percent.
     double GetAbThreshold() const;
+    double BackgroundThreshold() const;
+    /// 0 is off.
+    double MaxToMedianThreshold() const;
     /// In minutes.
     double MergeWindow() const;
     /// Whether a row of such results stands for its merged rows or its XIC group.

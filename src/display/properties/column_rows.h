@@ -8,9 +8,14 @@
 namespace zarnms {
 
 struct ColumnRow {
+    /// The column is a `HitColumn` or a `ResultColumn`, which share one range of codes.
+    template <typename Column>
+    ColumnRow(Column column, const char* title, const char* remark = "")
+        : code(static_cast<int>(column)), title(title), remark(remark) {}
+
     int code;
     const char* title;
-    const char* remark = "";
+    const char* remark;
 };
 
 std::vector<ColumnRow> HitColumnRows();

@@ -13,6 +13,7 @@
 #include "chem/molecule_text.h"
 #include "engine/api/engine_op.h"
 #include "engine/api/engine_state.h"
+#include "engine/api/import_conversion.h"
 #include "engine/api/operations.h"
 #include "engine/api/request.h"
 #include "engine/api/request_access.h"
@@ -56,29 +57,6 @@ private:
 
 fs::path PathOf(const char* text) {
     return &Required(text);
-}
-
-formats::ImportOptions ImportOptionsOf(const EngineRequest& request) {
-    using namespace requestMode;
-    using formats::WithoutPrecursor;
-    // Each byte holds the number of decimals plus one, or 0 to leave the values as they are.
-    const auto decimals = [&](int shift) {
-        const int byte = static_cast<std::uint8_t>(request.mode >> shift);
-        return byte == 0 ? std::nullopt : std::optional(byte - 1);
-    };
-    return {.synonyms = (request.mode & importSynonyms) != 0,
-            .requirePeaks = false,
-            .withoutPrecursor = request.mode & importAccurateMs1Mode1   ? WithoutPrecursor::InSource
-                                : request.mode & importAccurateMs1Mode2 ? WithoutPrecursor::Accurate
-                                                                        : WithoutPrecursor::Nominal,
-            .mzFactor = 1 + request.shared.importing.firstCoefficient,
-            .mzOffset = request.shared.importing.secondCoefficient,
-            .productDecimals = decimals(importProductAccuracyShift),
-            .precursorDecimals = decimals(importPrecursorAccuracyShift),
-            .noPrecursorDecimals = decimals(importInSourceAccuracyShift),
-            .relativeThreshold = request.shared.importing.relativeThreshold,
-            .absoluteThreshold = request.shared.importing.absoluteThreshold,
-            .unspecifiedColumn = UnspecifiedColumnOf(request.options.riBits)};
 }
 
 /// Result tables name spectra by their position in a file, so a malformed entry keeps its line, which says what is

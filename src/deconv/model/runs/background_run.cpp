@@ -1,0 +1,128 @@
+#include "deconv/model/runs/background_run.h"
+
+#include <map>
+
+#include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/tandem_runs.h"
+#include "platform/messages.h"
+
+namespace zarnms {
+namespace {
+
+using ExitCodeTexts = std::map<int, const char*>;
+
+void ShowExitCode(int exitCode, const QString& runName, const ExitCodeTexts& texts, const char* otherwise) {
+    if (exitCode == 0)
+        return;
+    const auto known = texts.find(exitCode);
+    const QString text = known != texts.end() ? known->second : otherwise;
+    ShowMessage(runName.isEmpty() ? text : runName + " :  " + text);
+}
+
+}  // namespace
+
+BackgroundRun::~BackgroundRun() {
+    if (process)
+        process->Detach();
+}
+
+void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool thenHybrid) {
+    Q_ASSERT(!IsBusy());
+    run = std::move(record);
+    continueWithHybrid = thenHybrid;
+    Launch(Stage::First, command);
+}
+
+std::optional<RunOutcome> BackgroundRun::Poll() {
+    if (!IsBusy())
+        return std::nullopt;
+    const std::optional<int> exitCode = process ? process->TryWait() : runNotStarted;
+    if (!exitCode)
+        return std::nullopt;
+    if (stage == Stage::Hybrid) {
+        run.hybridMerged = *exitCode == 0;
+        return Finish(0);
+    }
+    if (*exitCode != 0 || !continueWithHybrid)
+        return Finish(*exitCode);
+    Launch(Stage::Hybrid, HybridSearchCommand(engine, run));
+    return std::nullopt;
+}
+
+RunOutcome BackgroundRun::Wait() {
+    while (IsBusy()) {
+        if (process)
+            WaitForHelper(*process);
+        if (const auto outcome = Poll())
+            return *outcome;
+    }
+    return {};
+}
+
+void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& command) {
+    stage = next;
+    process.reset();
+    if (auto started = command ? StartHelperProcess(*command) : std::nullopt)
+        process.emplace(std::move(*started));
+}
+
+RunOutcome BackgroundRun::Finish(int exitCode) {
+    // The slot is free before any message is shown, since the owner's timer goes on polling behind a message box.
+    stage = Stage::Free;
+    process.reset();
+    const RunOutcome outcome{std::move(run), exitCode};
+    if (outcome.Succeeded())
+        WriteRunFile(engine, outcome.run);
+    return outcome;
+}
+
+void ShowRunError(const RunOutcome& outcome, RunManner manner) {
+    if (outcome.Succeeded())
+        return;
+    if (!outcome.run.IsEi())
+        ShowTandemRunError(outcome.exitCode, outcome.run.resultName);
+    else if (outcome.run.highResolution)
+        ShowHiResRunError(outcome.exitCode, outcome.run.resultName);
+    else if (manner == RunManner::Waited)
+        ShowMessage(Sprintf("Error processing data. Error %d", outcome.exitCode));
+    else
+        ShowMessage(Sprintf("Error processing of \"%s\"", outcome.run.resultName));
+}
+
+void ShowTandemRunError(int exitCode, const QString& runName) {
+    static const ExitCodeTexts texts{
+        {1, "TIC error: cannot write to .tic file; maybe open in another application"},
+        {2, "MGF error: cannot write to .mgf file; maybe open in another application"},
+        {3, "Pelvorn: cannot delete old .tsv file; maybe open in another application"},
+        {4, "XIC analysis: cannot write to .tsv file; maybe open in another application"},
+        {5, "Input error"},
+        {20, "No tandem spectra"},
+        {30, "Pelvorn: no .tsv file produced"},
+        {31, "Pelvorn: no IDs in .tsv file"},
+        {40, "XIC analysis error"},
+        {50, "Input error: data file not found"},
+        {51, "Input error: data file format not supported"},
+        {52, "Input error: cannot open data file (corrupt or wrong format)"},
+        {53, "Input error: cannot create output folder"},
+    };
+    ShowExitCode(exitCode, runName, texts, "Error processing data");
+}
+
+void ShowHiResRunError(int exitCode, const QString& runName) {
+    static const ExitCodeTexts texts{
+        {1, "Incorrect command line parameters"},
+        {2, "Error: reading input file"},
+        {3, "Error: coding of real by integers masses"},
+        {4, "Dravo ini file is not found"},
+        {5, "Dravo error"},
+        {6, "Error: decoding masses or saving related files"},
+        {7, "Pelvorn completed with errors"},
+        {8, "Missing input raw file"},
+        {9, "Missing output directory"},
+        {10, "Missing calibration file"},
+        {11, "Thermo DLLs are missing"},
+    };
+    ShowExitCode(exitCode, runName, texts, "Unrecognized error");
+}
+
+}  // namespace zarnms

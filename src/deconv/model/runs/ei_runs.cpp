@@ -1,0 +1,173 @@
+#include "deconv/model/runs/ei_runs.h"
+
+#include <algorithm>
+
+#include "base/files.h"
+#include "base/numbers.h"
+#include "common/engine/search_engine.h"
+#include "deconv/model/runs/background_run.h"
+#include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/run_setup.h"
+#include "formats/result_name.h"
+#include "platform/strings.h"
+
+namespace zarnms {
+namespace {
+
+constexpr QStringView dataFolderEnding = u".D";
+constexpr std::string_view dataFileOfFolder = "DATA.MS";
+
+QString ResultNameOf(const QString& dataFile) {
+    return FromPath(formats::ResultNameFromInput(ToPath(dataFile)));
+}
+
+HelperCommand CallOf(const CSearchEngine& engine, const char* program, QStringList arguments, fs::path log = {}) {
+    const QString& folder = engine.companions.deconvolutionFolder;
+    return {folder + program, std::move(arguments), folder, std::move(log)};
+}
+
+QStringList CalibrationArgument(const EiRunRequest& request) {
+    if (request.analysis != EiAnalysis::WithCalibration || request.calibrationFile.isEmpty())
+        return {};
+    return {"/c:" + FullPath(request.calibrationFile)};
+}
+
+QString OutputArgument(const CSearchEngine& engine) {
+    return "/o:" + FullPath(engine.companions.identificationsFolder);
+}
+
+QStringList RawReaderArgument(const CSearchEngine& engine) {
+    if (!engine.companions.rawFileReadersPresent)
+        return {};
+    return {"/d:" + FullPath(engine.companions.runnerFolder)};
+}
+
+QStringList PeakShapeArguments(const DeconvParams& params) {
+    return {Sprintf("/w:%u", params.componentWidth), Sprintf("/p:%u", params.PackedChoices())};
+}
+
+QStringList ScanArguments(const DeconvParams& params) {
+    return {Sprintf("/cs:%d", params.combineScans), Sprintf("/sd:%d", params.combineScans != 0 ? params.scanDirection : 0)};
+}
+
+QStringList LowResArguments(const CSearchEngine& engine, const EiRunRequest& request) {
+    const DeconvParams& params = request.params;
+    return QStringList() << FullPath(request.dataFile) << CalibrationArgument(request) << OutputArgument(engine)
+                         << PeakShapeArguments(params) << "/ri:" + MakeRiOption(params.riTolerance, params.riPenaltyRate)
+                         << ScanArguments(params) << Sprintf("/mz:%d", params.minMz)
+                         << "/ro:" + FullPath(engine.LibraryFolder()) << SearchProgramArgument(engine)
+                         << LibraryArguments(engine, DravoResultKind::Ei);
+}
+
+/// None for a choice that has no name.
+QStringList ChoiceArgument(const char* option, const QStringList& names, int choice) {
+    if (choice < 0 || choice >= names.size())
+        return {};
+    return {option + QString(names[choice]).replace(u' ', u'_')};
+}
+
+QStringList HiResArguments(const CSearchEngine& engine, const EiRunRequest& request) {
+    static const QStringList levelOfDepth{"1", "0.6", "0.2"};
+    const HiResParams& params = request.params;
+    QStringList arguments;
+    arguments << "/r:" + FullPath(request.dataFile) << CalibrationArgument(request)
+              << "/a:" + FullPath(engine.companions.deconvolutionFolder) << OutputArgument(engine)
+              << SearchProgramArgument(engine) << LibraryArguments(engine, DravoResultKind::Ei)
+              << RawReaderArgument(engine) << "/root:" + FullPath(engine.LibraryFolder());
+    arguments << QStringList{"/t:0.1", "/m:20000", "/b:0.0001", "/e:1", "/z:-3"};
+    arguments << Sprintf("/acw:%d", params.componentWidth)
+              << ChoiceArgument("/aaps:", AdjacentPeakNames(), params.adjacentPeakSubtraction)
+              << ChoiceArgument("/ar:", LevelNames(), params.resolution)
+              << ChoiceArgument("/as:", SensitivityNames(), params.sensitivity)
+              << ChoiceArgument("/asr:", LevelNames(), params.shapeRequirements);
+    return arguments << Sprintf("/j:%d", params.combineScans) << Sprintf("/mmz:%d", params.minMz)
+                     << "/ri:" + MakeRiOption(params.riTolerance, params.riPenaltyRate)
+                     << "/level:" + levelOfDepth.value(params.depthOfAnalysis, levelOfDepth.last());
+}
+
+bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool highResolution, BackgroundRun& slot) {
+    const CompanionPrograms& programs = engine.companions;
+    RunRecord run{.inputPath = FullPath(request.dataFile),
+                  .resultName = ResultNameOf(request.dataFile),
+                  .kind = DravoResultKind::Ei,
+                  .calibrationFile = request.calibrationFile,
+                  .analysis = request.analysis,
+                  .highResolution = highResolution,
+                  .deconvolution = request.params,
+                  .optionsValid = true};
+    const bool present = highResolution ? programs.clusteringPresent : programs.deconvolutionRunnerPresent;
+    if (!CanStartRun(engine, run.kind, present, slot) || !DeleteRunFiles(engine, run.resultName, run.inputPath))
+        return false;
+    run.SetLibraries(RunLibraries(engine, run.kind));
+    // cluster writes the run's log itself.
+    slot.Start(run, highResolution ? CallOf(engine, "cluster", HiResArguments(engine, request))
+                                   : CallOf(engine, "RunDravo", LowResArguments(engine, request),
+                                            RunFilePath(engine, run.resultName, runExtension::log)));
+    return true;
+}
+
+}  // namespace
+
+bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot) {
+    return StartEiRun(engine, request, false, slot);
+}
+
+bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot) {
+    return StartEiRun(engine, request, true, slot);
+}
+
+std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QString& dataFile) {
+    if (!engine.companions.clusteringPresent || engine.companions.identificationsFolder.isEmpty())
+        return std::nullopt;
+    const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << OutputArgument(engine)
+                                                << RawReaderArgument(engine) << QStringList{"/j:0", "/t:0.1"};
+    if (RunHelper(CallOf(engine, "cluster", arguments)) != 0)
+        return std::nullopt;
+
+    constexpr std::string_view phrase = "Based on estimation, it is recommended to combine scans by";
+    const std::string log = TryReadFile(RunFilePath(engine, ResultNameOf(dataFile), runExtension::log)).value_or("");
+    const std::size_t found = log.rfind(phrase);
+    if (found == log.npos)
+        return 1;
+    const std::size_t number = std::min(found + phrase.size() + 1, log.size());
+    return std::clamp(LeadingNumber<int>(log.substr(number)), 1, HiResParams::maxHiResCombinedScans);
+}
+
+int BuildCalibration(const CSearchEngine& engine, const QString& dataFile, const QString& calibrationFile,
+                     const DeconvParams& params) {
+    if (!engine.companions.deconvolutionRunnerPresent)
+        return runNotStarted;
+    return RunHelper(CallOf(engine, "RunDravo", BuildCalibrationArgs(dataFile, calibrationFile, params)));
+}
+
+QStringList BuildCalibrationArgs(const QString& dataFile, const QString& calibrationFile, const DeconvParams& params) {
+    return QStringList{FullPath(dataFile), "/c:" + FullPath(calibrationFile), "/cc:1"} + PeakShapeArguments(params) +
+           ScanArguments(params);
+}
+
+QString MakeCalibrationFileName(const QString& dataFile) {
+    constexpr std::string_view extension = ".CAL";
+    fs::path input = WithoutTrailingSlash(ToPath(dataFile));
+    if (EqualsIgnoringCase(input.filename().native(), dataFileOfFolder) &&
+        FromPath(input.parent_path()).endsWith(dataFolderEnding, Qt::CaseInsensitive))
+        input = input.parent_path().replace_extension();
+    if (!input.has_parent_path())
+        return {};
+    const fs::path folder = input.parent_path();
+    fs::path calibration = folder.has_filename() ? folder / folder.filename() : input;
+    return FromPath(calibration += extension);
+}
+
+QString DataFileOfInput(const QString& input) {
+    const fs::path folder = WithoutTrailingSlash(ToPath(input));
+    if (!FromPath(folder).endsWith(dataFolderEnding, Qt::CaseInsensitive))
+        return input;
+    return FromPath(FindIgnoringCase(folder, dataFileOfFolder).value_or(folder / dataFileOfFolder));
+}
+
+QString MakeRiOption(int tolerance, int penaltyRate) {
+    static const QStringList codes{"VW", "WK", "AV", "ST", "VS", "IN"};
+    return Sprintf("sat%dr", tolerance) + codes.value(penaltyRate, codes.first());
+}
+
+}  // namespace zarnms

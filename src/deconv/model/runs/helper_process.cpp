@@ -1,0 +1,44 @@
+#include "deconv/model/runs/helper_process.h"
+
+#include <QFile>
+#include <QThread>
+#include <vector>
+
+#include "base/error.h"
+#include "platform/progress.h"
+#include "platform/strings.h"
+
+namespace zarnms {
+
+std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command) {
+    std::vector<std::string> arguments;
+    for (const QString& argument : command.arguments)
+        arguments.push_back(ToPath(argument));
+
+    QFile log(command.log);
+    const bool logged = !command.log.empty() && log.open(QIODevice::Append);
+    try {
+        return ChildProcess(ToPath(command.program), arguments, logged ? command.log : "",
+                            ToPath(command.workingFolder));
+    } catch (const Error& error) {
+        if (logged)
+            log.write(QByteArray(error.what()) + '\n');
+        return std::nullopt;
+    }
+}
+
+int WaitForHelper(ChildProcess& process) {
+    constexpr unsigned long pauseMilliseconds = 10;
+    while (!process.TryWait()) {
+        RepaintWindows();
+        QThread::msleep(pauseMilliseconds);
+    }
+    return process.Wait();
+}
+
+int RunHelper(const HelperCommand& command) {
+    auto process = StartHelperProcess(command);
+    return process ? WaitForHelper(*process) : runNotStarted;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,204 @@
+#include "deconv/model/runs/run_files.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/numbers.h"
+#include "common/engine/search_engine.h"
+#include "platform/messages.h"
+
+namespace zarnms {
+namespace {
+
+// Beside these, the flags of a run file hold the analysis of an EI run or the polarity of another.
+constexpr int highResolutionFlag = 0x20;
+constexpr int hybridFlag = 0x40;
+
+constexpr std::size_t tandemFieldCount = 5;
+constexpr std::size_t eiFieldCount = 8;
+
+/// Those that a run needs to be listed come last, so that one that cannot be deleted whole can be tried again.
+constexpr std::string_view extensionsInDeletingOrder[] = {
+    runExtension::chromatogram,  ".FIN", ".mzXML", runExtension::log, runExtension::table, runExtension::components,
+    runExtension::tandemSpectra, runExtension::record};
+
+std::vector<fs::path> IdentificationFiles(const CSearchEngine& engine) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator entry(ToPath(engine.companions.identificationsFolder), error), end;
+         !error && entry != end; entry.increment(error))
+        files.push_back(entry->path());
+    return files;
+}
+
+/// The name must agree in case, since the runs of "a.cdf" and "A.cdf" are two.
+bool IsRunFile(const fs::path& file, const fs::path& resultName, std::string_view extension) {
+    return HasExtension(file, extension) && file.stem() == resultName;
+}
+
+QString ParameterLine(const RunRecord& run) {
+    if (!run.IsEi()) {
+        const TandemRunOptions& options = run.tandem;
+        return Sprintf("%g\t%d\t%g\t%d\t%g", options.precursorTolerance, options.precursorUnits, options.ionTolerance,
+                       options.ionUnits, options.minAbundance);
+    }
+    const DeconvParams& params = run.deconvolution;
+    return Sprintf("%u\t%u\t%d\t%d\t%d\t%d\t%d\t\"%s\"", params.componentWidth, params.PackedChoices(),
+                   params.scanDirection, params.combineScans - 1, params.riTolerance, params.riPenaltyRate, params.minMz,
+                   run.calibrationFile);
+}
+
+int FlagsOf(const RunRecord& run) {
+    return run.IsEi() ? static_cast<int>(run.analysis) | (run.highResolution ? highResolutionFlag : 0)
+                      : static_cast<int>(run.polarity) | (run.hybridMerged ? hybridFlag : 0);
+}
+
+/// Takes a text in quotes, and the TAB after it, off the line.
+std::optional<QString> TakeQuoted(std::string_view& line) {
+    constexpr std::string_view ending = "\"\t";
+    const std::size_t end = line.find(ending, 1);
+    if (!line.starts_with('"') || end == line.npos)
+        return std::nullopt;
+    const QString text = FromOutsideText(line.substr(1, end - 1));
+    line.remove_prefix(end + ending.size());
+    return text;
+}
+
+bool ParseFirstLine(std::string_view line, RunRecord& run) {
+    const auto input = TakeQuoted(line);
+    if (!input || !TakeQuoted(line))
+        return false;
+    run.inputPath = *input;
+    const int kind = TakeNumber<int>(line).value_or(0);
+    const int flags = TakeNumber<int>(line).value_or(0);
+    run.kind = static_cast<DravoResultKind>(kind);
+    if (run.IsEi()) {
+        run.analysis = static_cast<EiAnalysis>(flags & ~highResolutionFlag);
+        run.highResolution = (flags & highResolutionFlag) != 0;
+    } else {
+        run.polarity = static_cast<RunPolarity>(flags & ~hybridFlag);
+        run.hybridMerged = (flags & hybridFlag) != 0;
+    }
+    return run.kind >= DravoResultKind::Ei && run.kind <= DravoResultKind::Peptide;
+}
+
+bool ParseParameterLine(std::string_view line, RunRecord& run) {
+    const std::vector<std::string_view> fields = Split(line, '\t');
+    if (fields.size() != (run.IsEi() ? eiFieldCount : tandemFieldCount))
+        return false;
+    auto field = fields.begin();
+    const auto integer = [&] { return LeadingNumber<int>(*field++); };
+    const auto real = [&] { return LeadingNumber<double>(*field++); };
+    const auto units = [&] { return integer() == 0 ? ToleranceUnits::Mz : ToleranceUnits::Ppm; };
+    if (run.IsEi()) {
+        DeconvParams& params = run.deconvolution;
+        params.componentWidth = integer();
+        params.SetPackedChoices(LeadingNumber<std::uint32_t>(*field++));
+        params.scanDirection = integer();
+        params.combineScans = std::clamp(integer(), 0, DeconvParams::maxHiResCombinedScans) + 1;
+        params.riTolerance = integer();
+        params.riPenaltyRate = integer();
+        params.minMz = integer();
+        run.calibrationFile = FromOutsideText(Trim(*field, "\""));
+    } else {
+        run.tandem.precursorTolerance = real();
+        run.tandem.precursorUnits = units();
+        run.tandem.ionTolerance = real();
+        run.tandem.ionUnits = units();
+        run.tandem.minAbundance = real();
+    }
+    return true;
+}
+
+std::vector<RunRecord> ListRuns(const CSearchEngine& engine, DravoResultKind kind, std::string_view spectraExtension) {
+    std::vector<RunRecord> runs;
+    for (const fs::path& file : IdentificationFiles(engine)) {
+        if (!HasExtension(file, spectraExtension) || !QFileInfo(file).isFile())
+            continue;
+        const QString name = FromPath(file.stem());
+        auto run = ReadRunFile(engine, name);
+        if (run && run->kind == kind && QFileInfo(RunFilePath(engine, name, runExtension::table)).isFile())
+            runs.push_back(std::move(*run));
+    }
+    std::ranges::sort(runs, std::greater(), &RunRecord::fileTime);
+    return runs;
+}
+
+}  // namespace
+
+fs::path RunFilePath(const CSearchEngine& engine, const QString& resultName, std::string_view extension) {
+    const fs::path usual = ToPath(engine.companions.identificationsFolder + resultName) += extension;
+    if (std::error_code missing; fs::exists(usual, missing))
+        return usual;
+    const fs::path name = ToPath(resultName);
+    for (const fs::path& file : IdentificationFiles(engine)) {
+        if (IsRunFile(file, name, extension))
+            return file;
+    }
+    return usual;
+}
+
+bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run) {
+    const QString text = Sprintf("\"%s\"\t\"%s\"\t%d\t%d\r\n%s\r\n%s\r\n", run.inputPath, run.resultName, run.kind,
+                                 FlagsOf(run), ParameterLine(run), run.libraries.join(u'\t'));
+    try {
+        if (engine.companions.identificationsFolder.isEmpty())
+            throw Error("There is no folder for results");
+        // Its texts are paths and file names, which keep the system's encoding.
+        WriteFileAtomically(RunFilePath(engine, run.resultName, runExtension::record), text.toStdString());
+        return true;
+    } catch (const Error& error) {
+        ShowError(Sprintf("The run \"%s\" cannot be kept for reopening.\n%s", run.resultName, error.what()));
+        return false;
+    }
+}
+
+std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString& resultName) {
+    if (engine.companions.identificationsFolder.isEmpty())
+        return std::nullopt;
+    const fs::path path = RunFilePath(engine, resultName, runExtension::record);
+    const std::string content = TryReadFile(path).value_or("");
+    std::string_view rest = content;
+    RunRecord run;
+    if (!ParseFirstLine(TakeLine(rest).value_or(""), run))
+        return std::nullopt;
+    run.resultName = resultName;
+    run.fileTime = QFileInfo(path).lastModified();
+    run.optionsValid = ParseParameterLine(TakeLine(rest).value_or(""), run);
+    run.libraries = FromOutsideText(TakeLine(rest).value_or("")).split(u'\t', Qt::SkipEmptyParts);
+    return run;
+}
+
+std::vector<RunRecord> ListEiRuns(const CSearchEngine& engine) {
+    return ListRuns(engine, DravoResultKind::Ei, runExtension::components);
+}
+
+std::vector<RunRecord> ListTandemRuns(const CSearchEngine& engine, DravoResultKind kind) {
+    return ListRuns(engine, kind, runExtension::tandemSpectra);
+}
+
+bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input) {
+    const QString earlierInput = ReadRunFile(engine, resultName).value_or(RunRecord{}).inputPath;
+    const auto isInput = [&](const fs::path& file) {
+        std::error_code missing;
+        return fs::equivalent(file, ToPath(input), missing) || fs::equivalent(file, ToPath(earlierInput), missing);
+    };
+    const fs::path name = ToPath(resultName);
+    const std::vector<fs::path> files = IdentificationFiles(engine);
+    for (const std::string_view extension : extensionsInDeletingOrder) {
+        for (const fs::path& file : files) {
+            std::error_code error;
+            if (IsRunFile(file, name, extension) && !isInput(file))
+                fs::remove(file, error);
+            if (error) {
+                ShowError(Sprintf("Cannot delete %s: %s", file, error.message()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "deconv/model/table/result_rows.h"
+
+// What is worked out for the components of an EI run when they are loaded.
+namespace zarnms {
+
+/// Sets `pkUncertPct`, `abUncertPct`, `max2Med` and `sumAb` from the row's spectrum.
+void ComputePeakStatistics(EiResultRow& row);
+
+/// The retention index as a parabola in the retention time.
+struct RetentionIndexFit {
+    double c0 = 0;
+    double c1 = 0;
+    double c2 = 0;
+    /// The root mean square of the residuals.
+    double sigma = 0;
+
+    double At(double time) const { return c0 + c1 * time + c2 * time * time; }
+};
+
+/// Fits the library indexes of the abundant, well identified components, and once more without the outliers. Nothing
+/// when there are too few of them.
+std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow>& rows);
+
+/// Sets `estimatedRi`, and lowers the score of a hit whose library index is far from it.
+void ApplyRetentionIndexFit(EiResultRow& row, const RetentionIndexFit& fit);
+
+}  // namespace zarnms
