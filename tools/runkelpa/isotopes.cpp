@@ -49,6 +49,15 @@ bool HasIsotopesUpTo(const Survey& survey, std::span<const SurveyScan> scans, co
     return true;
 }
 
+/// Whether the first isotope peak is absent although it would have been strong enough to be recorded.
+bool LacksFirstIsotope(const Survey& survey, std::span<const SurveyScan> scans, const Ion& ion) {
+    double threshold = 0;
+    for (const SurveyScan& scan : scans)
+        threshold += scan.threshold;
+    return IntensityOf(survey, scans, ion, 1) == 0 &&
+           IntensityOf(survey, scans, ion, 0) * ExpectedRatio(ion, 1) * lowestRatio > threshold;
+}
+
 }  // namespace
 
 double Ion::IsotopeMz(int isotope) const {
@@ -69,7 +78,8 @@ Ion AssignIon(const Survey& survey, std::span<const SurveyScan> scans, double mz
                 return ion;
         }
     }
-    return {mz, std::max(1, std::abs(statedCharge))};
+    const Ion stated{mz, std::max(1, std::abs(statedCharge))};
+    return LacksFirstIsotope(survey, scans, stated) ? Ion{mz} : stated;
 }
 
 double IsotopeFit(const Survey& survey, std::span<const SurveyScan> scans, const Ion& ion) {

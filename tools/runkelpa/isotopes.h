@@ -15,7 +15,8 @@ struct Ion {
     double IsotopeMz(int isotope) const;
 };
 
-/// The ion to which the peak at `mz` belongs. Without a neighbouring isotope peak it has the `statedCharge`, or 1.
+/// The ion to which the peak at `mz` belongs. Where the isotope peaks neither tell its charge nor refute the
+/// `statedCharge`, it has that.
 Ion AssignIon(const Survey& survey, std::span<const SurveyScan> scans, double mz, int statedCharge);
 
 /// How well the isotope peaks in these scans fit the ion's mass, from 0 to 1.

@@ -7,8 +7,8 @@
 #include "base/error.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "dravo/signal/statistics.h"
 #include "formats/text/outside_text.h"
-#include "runkelpa/survey.h"
 
 namespace zarnms::kelpa {
 namespace {
@@ -31,7 +31,7 @@ struct AddedColumns {
         Add("mobility_1/k0", "{:g}", scan.inverseMobility);
         Add("ms2_abundance", "{:g}", abundance);
         Add("relative_abundance", "{:.4g}", 100 * abundance / largestAbundance);
-        Add("ms2_max2med", "{:.2f}", basePeak / Median(scan.intensities));
+        Add("ms2_max2med", "{:.2f}", basePeak / dravo::Median(scan.intensities));
         Add("ms2_sumAb", "{:.2f}", abundance / basePeak);
         Add("xic_primary", "{}", spectrum.xic.group);
         Add("xic", "{:g}", spectrum.xic.area);

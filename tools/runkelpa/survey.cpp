@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dravo/signal/statistics.h"
+
 namespace zarnms::kelpa {
 namespace {
 
@@ -22,7 +24,7 @@ double MassScatter(std::span<const SurveyScan> scans) {
         if (const Centroid next = scans[i].StrongestAround(mz, sameIonReach); next.intensity > 0 && mz > 0)
             changes.push_back(std::abs(next.mz - mz) / mz);
     }
-    return Median(std::move(changes));
+    return dravo::Median(std::move(changes));
 }
 
 }  // namespace
@@ -59,14 +61,6 @@ std::vector<TracePoint> Survey::Trace(double mz, std::size_t first, std::size_t 
     for (const SurveyScan& scan : Scans().subspan(first, end - first))
         trace.push_back({scan.retentionTime, scan.StrongestAround(mz, ToleranceAt(mz)).intensity});
     return trace;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + std::ssize(values) / 2;
-    std::ranges::nth_element(values, middle);
-    return values.size() % 2 == 1 ? *middle : (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
 }  // namespace zarnms::kelpa

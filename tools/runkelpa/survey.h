@@ -53,7 +53,4 @@ private:
     double relativeTolerance;
 };
 
-/// 0 for no values.
-double Median(std::vector<double> values);
-
 }  // namespace zarnms::kelpa

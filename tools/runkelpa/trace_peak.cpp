@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "dravo/signal/statistics.h"
+
 namespace zarnms::kelpa {
 namespace {
 
@@ -13,8 +15,10 @@ constexpr double valleyShare = 0.6;
 constexpr double footShare = 0.02;
 /// Fewer points beside a peak say nothing of the baseline: the ion is then there all the time.
 constexpr std::size_t leastBaselinePoints = 5;
-/// Of normally distributed values.
-constexpr double deviationPerMedianDeviation = 1.4826;
+/// Other peaks may fill much of the trace, so the baseline is a low quantile, and the noise is taken from the steps
+/// between neighbouring points.
+constexpr double baselineQuantile = 0.25;
+constexpr double deviationPerMedianStep = 1.048;
 
 using Levels = std::vector<double>;
 using Position = std::ptrdiff_t;
@@ -89,10 +93,11 @@ void MeasureBaseline(std::span<const TracePoint> trace, Position first, Position
         if (coversTrace || i < first || i > last)
             beside.push_back(trace[i].intensity);
     }
-    peak.baseline = std::min(Median(beside), peak.height);
-    for (double& value : beside)
-        value = std::abs(value - peak.baseline);
-    peak.noise = deviationPerMedianDeviation * Median(std::move(beside));
+    Levels steps;
+    for (std::size_t i = 1; i < beside.size(); ++i)
+        steps.push_back(std::abs(beside[i] - beside[i - 1]));
+    peak.noise = deviationPerMedianStep * dravo::Median(std::move(steps));
+    peak.baseline = std::min(dravo::Quantile(std::move(beside), baselineQuantile), peak.height);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "hybrun/hybrun.h"
+
+#include <set>
+
+#include "batch_fixture.h"
+
+namespace zarnms::test {
+namespace {
+
+class Hybrun : public BatchTest {
+protected:
+    /// Homologues of the library's anion, 0 to 2 methylene groups heavier. Only the first line tells their polarity.
+    fs::path WriteSpectra(int count) const {
+        std::string text = "CHARGE=1-\n";
+        for (int i = 0; i < count; ++i) {
+            const double shift = 14.01565 * (i % 3);
+            text += fmt::format("BEGIN IONS\nPEPMASS={}\n123.0441 999\n{} 500\nEND IONS\n", 182.0812 + shift,
+                                136.0757 + shift);
+        }
+        return folder.Write("out/run.mgf", text);
+    }
+
+    fs::path WriteTable(std::string_view text) const { return folder.Write("out/run.tsv", text); }
+
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder / "out"))
+            names.insert(entry.path().filename());
+        return names;
+    }
+};
+
+TEST_F(Hybrun, FourProcessesGiveTheTableOfOne) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const fs::path spectra = WriteSpectra(250);
+    std::string original = "Num\tName\n";
+    for (int number = 1; number <= 250; ++number)
+        original += fmt::format("{}\tx\n", number);
+
+    const fs::path table = WriteTable(original);
+    ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 9)), 0);
+    EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
+    const std::vector<TableRow> rows = ReadTable(table);
+    ASSERT_EQ(rows.size(), 250);
+    for (int i = 0; i < 250; ++i) {
+        EXPECT_EQ(rows[i].at("HName"), "Anion");
+        EXPECT_NEAR(NumberIn(rows[i], "HDealtaMass"), 14.01565 * (i % 3), 1e-4) << i;
+    }
+    EXPECT_EQ(rows[1].at("HDForm"), "CH2");
+
+    ASSERT_EQ(HybrunMain(HybridArguments(spectra, WriteTable(original), 1)), 0);
+    EXPECT_EQ(ReadTable(table), rows);
+}
+
+TEST_F(Hybrun, NamesPeptidesAndKeepsRemarksAndLongLines) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const fs::path spectra = folder.Write("out/run.msp",
+                                          "Name: a\nPrecursorMZ: 493.74\nNum Peaks: 2\n147.11 999\n276.16 500\n"
+                                          "Name: b\nPrecursorMZ: 900\nNum Peaks: 1\n777.7 999\n");
+    const std::string longField(20'000, 'x');
+    const fs::path table = WriteTable(">first\nNum\tText\r\n1\t" + longField + "\n>between\n2\ty\n3\tz");
+    ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 4, 2)), 0);
+    EXPECT_EQ(ReadFile(table),
+              ">first\r\nNum\tText\tHScore\tHDealtaMass\tHLibrary\tHId\tHName\r\n1\t" + longField +
+                  "\t999\t8.00000\tmy \"own\" "
+                  "lib\t4\tPEPTIDEK/2_1(0,P,Acetyl)\r\n>between\r\n2\ty\t0\t\t\t\t\r\n3\tz\t0\t\t\t\t\r\n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"run.msp", "run.tsv"}));
+}
+
+TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
+    const fs::path spectra = WriteSpectra(100);
+    const std::string original = "Num\n1\n";
+    const fs::path table = WriteTable(original);
+    const std::string header =
+        R"(printf 'Peptide\tNum\tScore\tDeltaMass\tPrec.Type\tInstr.Type\tLibrary\tId\tMods\tCharge\n' >"$output";)";
+    const auto run = [&](int type = 2) { return HybrunMain(HybridArguments(spectra, table, 4, type)); };
+
+    EXPECT_EQ(run(), 4) << "no library";
+    EXPECT_EQ(run(3), 2);
+    auto repeated = HybridArguments(spectra, table, 1);
+    repeated.push_back("/f:again");
+    EXPECT_EQ(HybrunMain(repeated), 2);
+    searchProgram = folder / "absent";
+    EXPECT_EQ(run(), 3);
+    searchProgram = WriteScript("");
+    EXPECT_EQ(run(), 5) << "no output";
+    WriteScript(header + R"(printf 'K\t1\t900\t0\t\t\tlib\t1\t\t2\n' >>"$output")");
+    EXPECT_EQ(run(), 5) << "the same spectrum in every output";
+    WriteScript(header);
+    EXPECT_EQ(run(1), 5) << "columns are missing";
+    EXPECT_EQ(run(0), 5);
+    EXPECT_EQ(HybrunMain(HybridArguments(folder.Write("none.mgf", "\n"), table, 4, 2)), 4);
+    EXPECT_EQ(ReadFile(table), original);
+
+    WriteTable(">only a remark\n");
+    EXPECT_EQ(run(), 6);
+    EXPECT_EQ(ReadFile(table), ">only a remark\n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
+}
+
+}  // namespace
+}  // namespace zarnms::test

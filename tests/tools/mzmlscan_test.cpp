@@ -1,0 +1,53 @@
+#include "mzmlscan/mzmlscan.h"
+
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "support/temp_folder.h"
+
+namespace zarnms {
+namespace {
+
+std::string Parameter(std::string_view accession) {
+    return fmt::format("<cvParam accession=\"{}\" unitAccession=\"MS:7\"/>\r\n", accession);
+}
+
+std::string Group(const std::string& content) {
+    return "<referenceableParamGroup id=\"g\">" + content + "</referenceableParamGroup>";
+}
+
+TEST(Mzmlscan, ChangesOnlyTheMsAccessionsOfClosedGroups) {
+    const auto document = [](std::string_view a, std::string_view b) {
+        return Parameter("MS:1") + Group(Parameter(a) + Parameter("UO:1") + Parameter("MS:") + Parameter(b)) +
+               Parameter("MS:2") + Group(Parameter(a)) + "<referenceableParamGroup id=\"open\">" + Parameter("MS:3");
+    };
+    std::string text = document("MS:4", "MS:123456789012");
+    EXPECT_TRUE(ReplaceGroupAccessions(text, "MS:1002523"));
+    EXPECT_EQ(text, document("MS:1002523", "MS:1002523"));
+    EXPECT_FALSE(ReplaceGroupAccessions(text, "MS:1002523"));
+}
+
+TEST(Mzmlscan, WritesOnlyWhenSomethingChanged) {
+    const test::TempFolder folder;
+    const std::string in = "/i:" + folder.Write("in.mzML", Group(Parameter("MS:1"))).string();
+    const std::string out = "/o:" + (folder / "out.mzML").string();
+    const std::pair<std::vector<std::string>, int> failures[] = {
+        {{in}, 1},
+        {{in, out, "x"}, 1},
+        {{in, in}, 1},
+        {{"x", out}, 2},
+        {{"/i:" + folder.Path().string(), out}, 2},
+        {{in, "x"}, 9},
+        {{in, out + "/below"}, 9},
+        {{"/i:" + folder.Write("plain.mzML", Parameter("MS:1")).string(), out}, -1},
+    };
+    for (const auto& [arguments, code] : failures)
+        EXPECT_EQ(MzmlscanMain(arguments), code) << testing::PrintToString(arguments);
+    EXPECT_FALSE(fs::exists(folder / "out.mzML"));
+
+    EXPECT_EQ(MzmlscanMain(std::vector{out, in}), 0);
+    EXPECT_EQ(ReadFile(folder / "out.mzML"), Group(Parameter("MS:1002523")));
+}
+
+}  // namespace
+}  // namespace zarnms

@@ -1,0 +1,111 @@
+#include "pelvorn/pelvorn.h"
+
+#include "batch_fixture.h"
+#include "engine/databases/other_databases.h"
+#include "formats/elu.h"
+
+namespace zarnms::test {
+namespace {
+
+class Pelvorn : public BatchTest {
+protected:
+    int Run(std::string_view options, const fs::path& input) const {
+        std::vector<std::string> arguments = SplitArguments(options);
+        arguments.insert(arguments.end(),
+                         {"/ROOT", folder.Path(), "/LIB", library / "", "/INP", input, "/OUTTAB", table});
+        return PelvornMain(arguments);
+    }
+
+    std::vector<TableRow> Search(std::string_view options, const fs::path& input) const {
+        EXPECT_EQ(Run(options, input), 0);
+        return ReadTable(table);
+    }
+
+    void MakeIsomers() const {
+        constexpr std::string_view peaks = "Formula: C8H10\nNum Peaks: 3\n77 120; 91 999; 106 500\n";
+        MakeLibrary(
+            folder.Write("ei.msp", fmt::format("Name: early\nZARN#: 7\nRI: 860\n{0}Name: late\nRI: 900\n{0}", peaks)),
+            engine::LibraryKind::Main);
+    }
+
+    fs::path table = folder / "hits.tsv";
+    std::vector<formats::ComponentPeak> xylene{{77, 120}, {91, 999}, {106, 500}};
+};
+
+TEST_F(Pelvorn, ARetentionIndexDecidesBetweenIsomersOnlyWhereBothHaveOne) {
+    MakeIsomers();
+    folder.Write("dbs.txt", "7\t3 ABC\tA\t1\n");
+    engine::IndexOtherDatabases(folder.Path(), {});
+    const fs::path input =
+        folder.Write("run.ELU", formats::ToElu({.scan = 5, .retentionIndex = 902}, xylene) +
+                                    formats::ToElu({.scan = 9}, xylene) + formats::ToElu({.scan = 12}, {{300, 10}}) +
+                                    formats::ToElu({.scan = 15, .retentionIndex = 945}, xylene));
+    auto rows = Search(
+        "Idv /RI sat15rAV /UseUncPeaks /UseMatchUncPeaks /Prob25 /HITS 1 /MinMF 1 /OutIK /OutMaxScore /OutOtherDbs"
+        " /OutZARNrn /CpdFromIK1 /COL xs /MzLimits 1 -1 /OutSpecNum 11 /OutChemForm /OutNumMP /UseLibAlias /LibInMem",
+        input);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_TRUE(ReadFile(table).starts_with("Num\t"));
+    EXPECT_TRUE(rows[0]["Unknown"].starts_with("|SC5|"));
+    using Fields = std::vector<std::string>;
+    const auto fields = [](TableRow& row) {
+        return Fields{row["Num"], row["Rank"], row["Name"], row["MF"], row["Match no RI"], row["RI"], row["DBs"]};
+    };
+    EXPECT_EQ(fields(rows[0]), (Fields{"11", "1", "late", "999", "999", "900", ""}));
+    EXPECT_EQ(fields(rows[1]), (Fields{"12", "1", "early", "999", "999", "860", "3 ABC"}));
+    EXPECT_EQ(fields(rows[2]), (Fields{"13", "0", "", "0", "0", "", ""}));
+    EXPECT_EQ(fields(rows[3]), (Fields{"14", "1", "late", "899", "999", "900", ""}));
+    EXPECT_EQ(rows[0]["Library"], library.filename());
+    EXPECT_NEAR(NumberIn(rows[1], "Prob(%)"), 50, 1);
+}
+
+TEST_F(Pelvorn, UncertainPeaksCountAsTheOptionsSay) {
+    MakeIsomers();
+    const fs::path input =
+        folder.Write("run.ELU", formats::ToElu({.scan = 5}, {{77, 120}, {91, 999}, {95, 400, true}, {106, 500, true}}));
+    EXPECT_EQ(Search("I /OutNumMP", input).at(0)["NumMP"], "2");
+    EXPECT_LT(NumberIn(Search("I /UseUncPeaks", input).at(0), "MF"), 950);
+    EXPECT_EQ(Search("I /UseUncPeaks /UseMatchUncPeaks", input).at(0)["MF"], "999");
+}
+
+TEST_F(Pelvorn, TandemOptionsChooseTheLines) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const fs::path input =
+        folder.Write("run.mgf", "BEGIN IONS\nPEPMASS=182.0830\n91.0542 400\n123.0441 500\n136.0757 999\nEND IONS\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"/HITS 9", "1 3 2 "},
+        {"/HITS 2", "1 3 "},
+        {"/HITS 9 /MinMF 990", "1 "},
+        {"/HITS 9 /OutBestHitsOnly", "1 3 "},
+        {"/HITS 9 /MatchCharge", "1 2 "},
+        {"/HITS 9 /MatchCharge /NegIons", "3 "},
+        {"/ZPPM 5", " "},
+        {"/Z 0.001 /OnlyFound", ""},
+    };
+    for (const auto& [options, expected] : cases) {
+        std::string ids;
+        for (TableRow& row : Search(fmt::format("vaimzlG /OutSpecNum {}", options), input))
+            ids += row["Id"] + " ";
+        EXPECT_EQ(ids, expected) << options;
+    }
+    EXPECT_EQ(Search("G", input).at(0)["Delta(m/z)"], "0.00180");
+    EXPECT_EQ(Search("yG /HITS 9", input).size(), 1);
+}
+
+TEST_F(Pelvorn, AFailureLeavesNoTable) {
+    const fs::path input = folder.Write("run.ELU", formats::ToElu({.scan = 5}, xylene));
+    EXPECT_EQ(Run("I", input), 1) << "no library";
+    MakeIsomers();
+    for (const char* options : {"", "IG", "I /Unknown", "I /HITS 0", "I /RI sat15rXX", "I /Z -1", "I /MzLimits 1"})
+        EXPECT_EQ(Run(options, input), 2) << options;
+    EXPECT_EQ(Run("I", folder / "absent.ELU"), 1);
+    EXPECT_EQ(Run("I", folder.Write("cut.ELU", ReadFile(input) + "NAME: |SC9\nNUM PEAKS: 3\n77 120\n")), 1);
+    EXPECT_EQ(Run("G", folder.Write("cut.mgf", "BEGIN IONS\nPEPMASS=182.08\n91.05 4")), 1);
+    EXPECT_EQ(Run("G", folder.Write("other.mgf", "no spectra")), 1);
+    EXPECT_FALSE(fs::exists(table));
+
+    EXPECT_TRUE(Search("I", folder.Write("blank.ELU", "")).empty());
+}
+
+}  // namespace
+}  // namespace zarnms::test

@@ -1,0 +1,201 @@
+#include "runkelpa/runkelpa.h"
+
+#include <cmath>
+
+#include "batch_fixture.h"
+#include "chem/elements.h"
+#include "formats/spectrum_file.h"
+#include "hybrun/hybrun.h"
+#include "support/run_files.h"
+
+namespace zarnms::test {
+namespace {
+
+using formats::Polarity;
+using formats::Scan;
+
+constexpr double tyrosine = 182.0812;
+constexpr double contaminant = 391.2843;
+constexpr double peptide = 900.45;
+constexpr double peakWidth = 0.1;
+
+double Bell(double time, double apex) {
+    return std::exp2(-4 * std::pow((time - apex) / peakWidth, 2));
+}
+
+/// Tyrosine elutes at 1 minute, beside an ion a quarter as strong, and an isomer at 2; a doubly charged peptide at 1.5.
+Scan SurveyAt(double time) {
+    const double amount = 1e6 * (Bell(time, 1) + Bell(time, 2) / 2);
+    const double peptideAmount = 1e5 * Bell(time, 1.5);
+    const std::pair<double, double> ions[] = {
+        {tyrosine, amount},
+        {tyrosine + 0.3, 0.25e6 * Bell(time, 1)},
+        {tyrosine + chem::carbon13Shift, amount / 10},
+        {contaminant, 5e4 * (1 + 0.05 * std::sin(time * 1000))},
+        {peptide, peptideAmount},
+        {peptide + chem::carbon13Shift / 2, peptideAmount},
+        {peptide + chem::carbon13Shift, peptideAmount / 2},
+    };
+    Scan scan{.msLevel = 1, .retentionTime = time, .polarity = Polarity::Positive, .mz = {}, .intensities = {}};
+    for (const auto& [mz, intensity] : ions) {
+        if (intensity > 1000) {
+            scan.mz.push_back(mz);
+            scan.intensities.push_back(intensity);
+        }
+    }
+    return scan;
+}
+
+/// A survey scan of each polarity every hundredth of a minute, and spectra of these precursors after those scans.
+std::string SimulateRun(const std::multimap<int, double>& precursors) {
+    std::vector<Scan> scans;
+    for (int step = 0; step < 300; ++step) {
+        const double time = step / 100.0;
+        scans.push_back(SurveyAt(time));
+        scans.push_back({.msLevel = 1,
+                         .retentionTime = time + 0.002,
+                         .polarity = Polarity::Negative,
+                         .mz = {tyrosine},
+                         .intensities = {7e6}});
+        for (auto [at, end] = precursors.equal_range(step); at != end; ++at) {
+            scans.push_back({.msLevel = 2,
+                             .retentionTime = time + 0.004,
+                             .polarity = Polarity::Positive,
+                             .precursorMz = at->second,
+                             .mz = {91.0542, 123.0441, 136.0757},
+                             .intensities = {400, 500, 1000}});
+        }
+    }
+    for (int number = 0; Scan & scan : scans)
+        scan.number = ++number;
+    return ToMzMl(scans);
+}
+
+class RunKelpa : public BatchTest {
+protected:
+    int Run(const fs::path& data, const fs::path& commandFile = {}) const {
+        return RunKelpaMain(
+            std::vector<std::string>{commandFile.empty() ? WriteCommandFile() : commandFile, data, results});
+    }
+
+    fs::path results = folder / "results";
+};
+
+TEST_F(RunKelpa, MeasuresThePeakOfEachPrecursor) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const std::string run = SimulateRun({{95, tyrosine},
+                                         {100, tyrosine + chem::carbon13Shift},
+                                         {108, 182.08},
+                                         {120, contaminant},
+                                         {150, peptide + chem::carbon13Shift / 2},
+                                         {170, 555.5555},
+                                         {203, tyrosine}});
+    ASSERT_EQ(Run(folder.Write("a.b.mzML", run)), 0);
+    const std::vector<TableRow> rows = ReadTable(results / "a.tsv");
+    const std::vector<formats::Spectrum> spectra = formats::ReadSpectra(results / "a.mgf");
+    ASSERT_EQ(rows.size(), 7);
+    ASSERT_EQ(spectra.size(), 7);
+    EXPECT_EQ(Lines(ReadFile(results / "a.TIC")).size(), 601);
+
+    struct Expected {
+        const char* name;
+        double mz;
+        int charge;
+        int group;
+    };
+    const Expected expected[] = {{"Tyrosine", tyrosine, 1, 1}, {"Tyrosine", tyrosine, 1, 1},
+                                 {"Tyrosine", tyrosine, 1, 1}, {"", contaminant, 1, 2},
+                                 {"", peptide, 2, 3},          {"", 555.5555, 1, 0},
+                                 {"Tyrosine", tyrosine, 1, 4}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].at("Name"), expected[i].name);
+        EXPECT_NEAR(NumberIn(rows[i], "precursor_mz_reassigned"), expected[i].mz, 1e-4);
+        EXPECT_NEAR(spectra[i].precursorMz, expected[i].mz, 1e-4);
+        EXPECT_EQ(NumberIn(rows[i], "charge_reassigned"), expected[i].charge);
+        EXPECT_EQ(NumberIn(rows[i], "xic_primary"), expected[i].group);
+    }
+
+    const TableRow& first = rows[0];
+    EXPECT_EQ(first.at("scannum"), "193");
+    EXPECT_EQ(NumberIn(first, "ms2_max2med"), 2);
+    EXPECT_EQ(NumberIn(first, "xic_rt"), 1);
+    EXPECT_NEAR(NumberIn(first, "xic_fwhm"), peakWidth, 0.002);
+    EXPECT_NEAR(NumberIn(first, "xic"), 1.0645e6 * peakWidth, 2000);
+    EXPECT_NEAR(NumberIn(first, "purity"), 0.8, 0.01);
+    EXPECT_EQ(NumberIn(first, "xic_background"), 0);
+    EXPECT_GT(NumberIn(first, "xic_s2n"), 20);
+    EXPECT_GT(NumberIn(first, "xic_correlation"), 0.99);
+    EXPECT_NEAR(NumberIn(rows[6], "xic") / NumberIn(first, "xic"), 0.5, 0.01);
+    EXPECT_GT(NumberIn(rows[3], "xic_background"), 85);
+    EXPECT_LT(NumberIn(rows[3], "xic_s2n"), 5);
+    EXPECT_EQ(NumberIn(rows[5], "xic_background"), 100);
+}
+
+TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
+    const std::string run = SimulateRun({{120, contaminant}});
+    const fs::path data = folder.Write("a.mzML", run);
+    std::string corrupted = run;
+    corrupted.replace(corrupted.rfind("<binary>") + 8, 3, "!<!");
+
+    EXPECT_EQ(Run(data, folder / "absent.txt"), 5);
+    EXPECT_EQ(Run(data, folder.Write("open.txt", "search \"a^\r\n")), 5);
+    EXPECT_EQ(Run(folder / "absent.mzML"), 50);
+    EXPECT_EQ(Run(folder.Write("a.raw", "\x01\xA1 data")), 51);
+    EXPECT_EQ(Run(folder.Write("a.cut.mzML", run.substr(0, run.size() * 3 / 4))), 52);
+    EXPECT_EQ(Run(folder.Write("a.bad.mzML", corrupted)), 52);
+    EXPECT_EQ(Run(folder.Write("a.ms1.mzML", SimulateRun({}))), 20);
+    EXPECT_FALSE(fs::exists(results));
+
+    folder.Write("results", "");
+    EXPECT_EQ(Run(data), 53);
+    fs::remove(results);
+    for (const auto& [name, code] : {std::pair{"a.TIC", 1}, {"a.mgf", 2}, {"a.tsv", 3}}) {
+        fs::remove_all(results);
+        folder.Write(fs::path("results") / name / "in the way", "");
+        EXPECT_EQ(Run(data), code);
+    }
+    fs::remove_all(results);
+
+    folder.Write("results/a.tsv", "of an earlier run");
+    EXPECT_EQ(Run(data), 30) << "no library";
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    EXPECT_EQ(Run(data, WriteCommandFile("/OnlyFound")), 31);
+    WriteScript(R"(printf 'Num\n2\n' >"$output")");
+    EXPECT_EQ(Run(data, folder.Write("script.txt", "search")), 40);
+    EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 2) << "only the chromatogram and the spectra";
+}
+
+TEST_F(RunKelpa, IdentifiesTheCompoundsOfMeasuredRuns) {
+    SKIP_WITHOUT_REAL_DATA();
+    MakeLibrary(RealData("library/msms-reference.msp"));
+    const std::tuple<std::string, const char*, double> compounds[] = {{"S30657", "Adenosine", 6.42},
+                                                                      {"S30657", "L-Tyrosine", 8.95},
+                                                                      {"bile-acids-dda", "Lauryldiethanolamine", 4.24}};
+    for (const auto& [run, name, time] : compounds) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Run(RealData("runs") / (run + ".mzML")), 0);
+        const std::vector<TableRow> rows = ReadTable(results / (run + ".tsv"));
+        const auto row = std::ranges::find_if(rows, [&](const TableRow& candidate) {
+            return candidate.at("Rank") == "1" && candidate.at("Name") == name &&
+                   std::abs(NumberIn(candidate, "retention_time") - time) < 0.01;
+        });
+        ASSERT_NE(row, rows.end());
+        // The strictest quality filter of the results window.
+        EXPECT_LE(NumberIn(*row, "xic_background"), 50);
+        EXPECT_GE(NumberIn(*row, "purity"), 0.5);
+        EXPECT_GE(NumberIn(*row, "ms2_max2med"), 20);
+        EXPECT_GE(NumberIn(*row, "xic_correlation"), 0.9);
+        EXPECT_GE(NumberIn(*row, "xic_s2n"), 15);
+        EXPECT_EQ(row->at("charge_reassigned"), "1");
+    }
+
+    const fs::path table = results / "bile-acids-dda.tsv";
+    const fs::path copy = folder.Write("copy.tsv", ReadFile(table));
+    ASSERT_EQ(HybrunMain(HybridArguments(results / "bile-acids-dda.mgf", table, 1)), 0);
+    ASSERT_EQ(HybrunMain(HybridArguments(results / "bile-acids-dda.mgf", copy, 4)), 0);
+    EXPECT_TRUE(ReadFile(table) == ReadFile(copy));
+}
+
+}  // namespace
+}  // namespace zarnms::test

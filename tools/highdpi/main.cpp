@@ -1,0 +1,9 @@
+#include <string>
+#include <vector>
+
+#include "highdpi/highdpi.h"
+
+int main(int argc, char** argv) {
+    zarnms::highdpi::LinuxSystem system;
+    return zarnms::HighDpiMain(std::vector<std::string>(argv + 1, argv + argc), system);
+}

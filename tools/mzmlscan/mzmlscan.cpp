@@ -1,0 +1,114 @@
+#include "mzmlscan/mzmlscan.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <optional>
+
+#include "base/command_line.h"
+#include "base/files.h"
+
+namespace zarnms {
+namespace {
+
+enum ExitCode { Written = 0, NothingToChange = -1, WrongUsage = 1, CannotRead = 2, CannotWrite = 9, Unexpected = 12 };
+
+constexpr std::string_view replacementAccession = "MS:1002523";
+constexpr auto none = std::string_view::npos;
+
+/// The value of the tag's first attribute accession="MS:DIGITS", as a view of the tag; empty for none.
+std::string_view FindAccession(std::string_view tag) {
+    constexpr std::string_view start = "accession=\"MS:";
+    for (std::size_t at = tag.find(start); at != none; at = tag.find(start, at + 1)) {
+        const std::size_t value = tag.find('"', at) + 1;
+        const std::size_t end = tag.find_first_not_of("0123456789", at + start.size());
+        if (end != none && end > at + start.size() && tag[end] == '"')
+            return tag.substr(value, end - value);
+    }
+    return {};
+}
+
+bool ReplaceAccessions(std::string& group, std::string_view accession) {
+    bool changed = false;
+    for (std::size_t tag = group.find("<cvParam"); tag != none; tag = group.find("<cvParam", tag)) {
+        const std::size_t end = group.find('>', tag);
+        if (end == none)
+            break;
+        const std::string_view found = FindAccession(std::string_view(group).substr(tag, end - tag));
+        if (!found.empty() && found != accession) {
+            group.replace(found.data() - group.data(), found.size(), accession);
+            changed = true;
+        }
+        tag = group.find('>', tag);
+    }
+    return changed;
+}
+
+ExitCode Fail(ExitCode code, std::string_view message, const fs::path& path) {
+    fmt::print("{} \"{}\"\n", message, path.string());
+    return code;
+}
+
+ExitCode WriteOutput(const fs::path& path, std::string_view text) {
+    std::optional<AtomicFile> file;
+    try {
+        if (path.empty())
+            throw Error("no output is named");
+        file.emplace(path).Write(text);
+        file->Commit();
+        return Written;
+    } catch (const std::runtime_error&) {
+        return Fail(CannotWrite, file ? "Error writing to" : "Error: cannot open output file", path);
+    }
+}
+
+ExitCode RewriteAccessions(const fs::path& input, const fs::path& output, std::string_view accession) {
+    if (!std::ifstream(input))
+        return Fail(CannotRead, "Error: cannot open input file", input);
+    std::optional<std::string> text = TryReadFile(input);
+    if (!text)
+        return Fail(CannotRead, "Error reading", input);
+    return ReplaceGroupAccessions(*text, accession) ? WriteOutput(output, *text) : NothingToChange;
+}
+
+}  // namespace
+
+bool ReplaceGroupAccessions(std::string& mzml, std::string_view accession) {
+    constexpr std::string_view opening = "<referenceableParamGroup ";
+    bool changed = false;
+    for (std::size_t at = mzml.find(opening); at != none; at = mzml.find(opening, at)) {
+        at = mzml.find('>', at);
+        const std::size_t end = mzml.find("</referenceableParamGroup>", at);
+        if (end == none)
+            break;
+        if (std::string group = mzml.substr(at, end - at); ReplaceAccessions(group, accession)) {
+            mzml.replace(at, end - at, group);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+int MzmlscanMain(std::span<const std::string> arguments) {
+    if (arguments.size() != 2) {
+        fmt::print("Parameters: /i:<input .mzML file name> /o:<output .mzML file name>\n");
+        return WrongUsage;
+    }
+    try {
+        fs::path input;
+        fs::path output;
+        const CommandOption options[] = {{"/i:", "FILE", "", StoreText(input), true},
+                                         {"/o:", "FILE", "", StoreText(output), true}};
+        ParseOptions(arguments, options, IgnoreValue);
+        const ExitCode code = RewriteAccessions(input, output, replacementAccession);
+        if (code == Written)
+            fmt::print("\nFile\n\"{}\"\n was successfully generated from\n\"{}\"\n", output.string(), input.string());
+        return code;
+    } catch (const UsageError&) {
+        return WrongUsage;
+    } catch (const std::exception&) {
+        return Unexpected;
+    }
+}
+
+}  // namespace zarnms
