@@ -1,0 +1,161 @@
+// Whole analyses by the real companion programs, from the data file to the rows that the default filters show.
+
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "deconv/model/results_settings.h"
+#include "deconv/model/runs/ei_runs.h"
+#include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/tandem_runs.h"
+#include "formats/spectrum_file.h"
+#include "results/run_fixture.h"
+#include "support/locations.h"
+#include "support/run_files.h"
+#include "support/simulated_run.h"
+
+namespace zarnms {
+namespace {
+
+using test::CellsOf;
+using testing::ElementsAre;
+using enum ResultColumn;
+
+struct Analysis : test::RunFixture {
+    Analysis() {
+        engine.companions = CompanionPrograms::Find(FromPath(test::ProgramFolder()) + u'/', engine.WorkFolder());
+        CSearchOptions& options = engine.settings.search;
+        options.precursorToleranceUnits = options.ionToleranceUnits = ToleranceUnits::Ppm;
+        options.precursorTolerance = 20;
+        options.ionTolerance = 40;
+    }
+
+    /// Waits for the run, and opens it as one of the earlier runs.
+    testing::AssertionResult Shows(bool started) {
+        const RunOutcome outcome = slot.Wait();
+        const auto run = ReadRunFile(engine, outcome.run.resultName);
+        if (!started || !outcome.Succeeded() || !run || !Load(*run)) {
+            return testing::AssertionFailure()
+                   << "exit code " << outcome.exitCode << '\n'
+                   << messages.texts.join(u'\n').toStdString()
+                   << TryReadFile(RunFilePath(engine, outcome.run.resultName, runExtension::log)).value_or("");
+        }
+        table.ApplyFilters(settings);
+        return testing::AssertionSuccess();
+    }
+
+    void UseMeasuredLibrary(const char* file, engine::LibraryKind kind, SearchKind search) {
+        engine::BuildLibrary(folder / "Measured Spectra", kind, std::array{test::RealData("library") / file});
+        ASSERT_TRUE(engine.UpdateLibraryList() && engine.OpenLibraries());
+        engine.libraries.SetSearchOrder({"measured spectra"}, search);
+    }
+
+    QString MeasuredRun(const char* name) const {
+        fs::create_directories(folder / "data files");
+        fs::create_symlink(test::RealData("runs") / name, folder / "data files" / name);
+        return FromPath(folder / "data files" / name);
+    }
+
+    /// The index of a visible row of that formula near that time, or -1.
+    int Find(const char* formula, double time) const {
+        constexpr double tolerance = 0.03;
+        for (int index = 0; index < table.CountVisible(); ++index) {
+            if (table.Row(index)->formula == formula && std::abs(table.Row(index)->retentionTime - time) <= tolerance)
+                return index;
+        }
+        return -1;
+    }
+
+    DravoResultsSettings settings;
+};
+
+TEST_F(Analysis, IdentifiesTheComponentsOfAGcRun) {
+    const auto library = formats::ReadSpectra(folder / "sources/mainlib.msp");
+    const test::SimulatedRun run{
+        {{test::PeaksOf(library[test::tolueneId - 1]), 60}, {test::PeaksOf(library[test::pineneId - 1]), 140}}};
+    const QString file = FromPath(folder.Write("data files/two peaks.cdf", test::ToNetCdf(run.Scans())));
+    const QString calibration = FromPath(folder.Write("data files/by hand.CAL", "1 626\n2 900\n3 980\n"));
+    settings.eiScoreFilter = 7;
+    for (const bool highResolution : {false, true}) {
+        const EiRunRequest request{EiAnalysis::WithCalibration, file, calibration, settings.RunParams(highResolution)};
+        ASSERT_TRUE(Shows((highResolution ? RunHiResDeconvolution : RunDeconvolution)(engine, request, slot)));
+        ASSERT_THAT(CellsOf(table, Name), ElementsAre("Toluene", "α-Pinene"));
+        EXPECT_NEAR(table.EiRow(0)->ri, 763, 3);
+        EXPECT_THAT(NamesOf({table.Row(1)->hit}), ElementsAre("α-Pinene"));
+        EXPECT_EQ(table.Tic().size(), run.scanCount);
+    }
+    EXPECT_TRUE(EstimateCombinedScans(engine, file));
+    EXPECT_EQ(ListEiRuns(engine).size(), 1);
+}
+
+/// Survey scans across a peak of caffeine, three of them followed by its MS/MS spectrum.
+std::vector<formats::Scan> CaffeineRun() {
+    constexpr double precursor = 195.0877;
+    constexpr int apex = 30;
+    std::vector<formats::Scan> scans;
+    const auto add = [&](formats::Scan scan) {
+        scan.number = static_cast<int>(scans.size()) + 1;
+        scan.polarity = formats::Polarity::Positive;
+        scans.push_back(std::move(scan));
+    };
+    for (int cycle = 0; cycle < 2 * apex; ++cycle) {
+        const double time = 1 + cycle / 60.0;
+        const double height = 100 + 1e6 * std::exp(-std::pow(cycle - apex, 2) / 18);
+        add({.msLevel = 1,
+             .retentionTime = time,
+             .mz = {150, precursor, precursor + 1.0034},
+             .intensities = {500, height, height / 10}});
+        if (std::abs(cycle - apex) <= 1) {
+            add({.msLevel = 2,
+                 .retentionTime = time + 0.005,
+                 .precursorMz = precursor,
+                 .mz = {83.0604, 110.0713, 123.0427, 138.0662, precursor},
+                 .intensities = {300, 1400, 350, 9990, 8000}});
+        }
+    }
+    return scans;
+}
+
+TEST_F(Analysis, IdentifiesTheSpectraOfAnLcRun) {
+    const QString file = FromPath(folder.Write("data files/coffee cup.1.mzML", test::ToMzMl(CaffeineRun())));
+    ASSERT_TRUE(Shows(RunTandemSearch(engine, {.dataFile = file, .hybrid = true}, slot)));
+    ASSERT_THAT(CellsOf(table, Name), ElementsAre("Caffeine"));
+    EXPECT_THAT(CellsOf(table, HybridName), ElementsAre("Caffeine"));
+    EXPECT_EQ(table.Row(0)->nSpec, 3);
+    EXPECT_NEAR(table.ShownTime(0, true), 1.5, 0.01);
+    EXPECT_TRUE(ListTandemRuns(engine, DravoResultKind::Tandem).at(0).hybridMerged);
+
+    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
+    ASSERT_TRUE(
+        Shows(RunTandemSearch(engine, {.dataFile = file, .kind = DravoResultKind::Peptide, .hybrid = true}, slot)));
+    EXPECT_EQ(table.CountVisible(), 1);
+    EXPECT_TRUE(table.HasHybridColumns());
+}
+
+TEST_F(Analysis, OfMeasuredGcRuns) {
+    SKIP_WITHOUT_REAL_DATA();
+    UseMeasuredLibrary("ei-reference.msp", engine::LibraryKind::User, SearchKind::EiRun);
+    ASSERT_TRUE(Shows(RunDeconvolution(engine, {EiAnalysis::NoRi, MeasuredRun("petrol.cdf"), {}, {}}, slot)));
+    for (const auto& [formula, time] :
+         {std::pair("CH2Cl2", 1.97), {"C7H8", 4.18}, {"C8H10", 6.43}, {"C8H10", 7.32}, {"C9H12", 10.43}})
+        EXPECT_GE(Find(formula, time), 0) << formula << " at " << time;
+
+    const QString ladder = MeasuredRun("pyrolysate-ladder.cdf");
+    const QString calibration = MakeCalibrationFileName(ladder);
+    ASSERT_EQ(BuildCalibration(engine, ladder, calibration, {}), 0);
+    ASSERT_TRUE(Shows(RunDeconvolution(engine, {EiAnalysis::WithCalibration, ladder, calibration, {}}, slot)));
+    const EiResultRow* vinylguaiacol = table.EiRow(Find("C9H10O2", 14.89));
+    ASSERT_TRUE(vinylguaiacol);
+    EXPECT_NEAR(vinylguaiacol->ri, 1302, 5) << "it follows tridecane closely";
+}
+
+TEST_F(Analysis, OfAMeasuredLcRun) {
+    SKIP_WITHOUT_REAL_DATA();
+    UseMeasuredLibrary("msms-reference.msp", engine::LibraryKind::Tandem, SearchKind::MsMsRun);
+    ASSERT_TRUE(Shows(RunTandemSearch(engine, {.dataFile = MeasuredRun("S30657.mzML"), .hybrid = true}, slot)));
+    EXPECT_TRUE(table.HasHybridColumns());
+    EXPECT_GE(Find("C10H13N5O4", 6.42), 0) << "adenosine";
+    EXPECT_GE(Find("C9H11NO3", 8.95), 0) << "tyrosine";
+}
+
+}  // namespace
+}  // namespace zarnms

@@ -1,0 +1,192 @@
+#include <gmock/gmock.h>
+
+#include "base/error.h"
+#include "base/text.h"
+#include "deconv/model/table/component_statistics.h"
+#include "deconv/model/table/result_readers.h"
+#include "results/run_fixture.h"
+
+namespace zarnms {
+namespace {
+
+using test::CellsOf;
+using testing::ElementsAre;
+using enum ResultColumn;
+
+/// The tables below have commas for TABs.
+std::string Table(const std::string& text) {
+    return ReplaceAll(ReplaceAll(text, ",", "\t"), "\n", "\r\n");
+}
+
+const std::string eiHeader =
+    "> remark\nNum,Unknown,Rank,MF,Match no RI,R.Match,Id,Library,InChIKey,Prob(%),DotProd,Formula,Name\n";
+const std::string tandemHeader =
+    "Num,Rank,Score,Id,Library,Prec.Type,Instr.Type,Spec.Type,Name,Precursor m/z,Delta(m/z),"
+    "charge_reassigned,Dot Product,retention_time,ms2_abundance,relative_abundance,scannum,Formula";
+
+TEST(ResultReaders, ReadComponents) {
+    const auto rows =
+        ReadEiResults(Table(eiHeader +
+                            "1,|SC120|RA5,1,700,0,0,1,mainlib,K,50,0,F,Weaker twin\n"
+                            "2,|SC120|CN7|RT4.18|RA50|SN4|FR10-14,1,850,0,860,2,MainLib,K,61.9,870,C7H8,Toluene\n"
+                            "2,|SC121,2,800,0,0,3,mainlib,K,5,0,F,Second hit\n"
+                            "3,too few fields\n"
+                            "4,|SC130|RA200|FR10,1,600,640,0,4,mainlib,K,5,0,F,Last\n"
+                            "> end\n"
+                            "5,|SC140,1,600,0,0,4,mainlib,K,5,0,F,After the end\n"))
+            .eiRows;
+    ASSERT_EQ(rows.size(), 2);
+    const EiResultRow& row = rows[0];
+    EXPECT_EQ(std::tie(row.name, row.library), std::tuple(QString("Toluene"), QString("mainlib")));
+    EXPECT_EQ(std::tie(row.spectrumIndex, row.cnValue, row.scoreNoRi, row.probability, row.widthScans, row.libraryRi),
+              std::tuple(1, 7, 850, 61, 5, 0));
+    EXPECT_EQ(std::tie(row.retentionTime, row.relAbundance, row.background), std::tuple(4.18, 25, 20));
+    EXPECT_EQ(std::tie(rows[1].background, rows[1].widthScans, rows[1].scoreNoRi), std::tuple(100, 1, 640));
+
+    EXPECT_THROW(ReadEiResults("> only a remark\n"), Error);
+    EXPECT_THROW(ReadEiResults(Table(tandemHeader)), Error);
+}
+
+TEST(ResultReaders, TakeTheFirstBelievableHitOfASpectrum) {
+    const DeconvResultTable table(ReadTandemResults(
+        Table(tandemHeader + ",xic_primary,Prob(%),HScore,HInstr.Type\n"
+                             "1,1,900,1,lib,[M+H+1i]+,HCD,MS2,Isotope,200,0.001,1,0,1,10,0,11,F,3,70.5,0,\n"
+                             "1,2,800,2,lib,[M+H]+,HCD,MS2,Lower,200,0.001,1,0,1,10,0,11,F,3,20,0,\n"
+                             "2,1,950,3,lib,[M+X]+,HCD,MS2,Odd adduct,200,0,1,0,2,40,0,12,F,3,80,0,\n"
+                             "2,2,700,4,lib,[M+Cl]-,HCD,ms2,Chloride,200,0,1,0,2,40,0,12,F,3,10,0,\n"
+                             "3,1,850,5,lib,[M+H]+,HCD,MS3,Later stage,0,0,1,0,3,20,0,13,F,0,90,600,Unspecified\n"),
+        DravoResultKind::Tandem));
+    EXPECT_TRUE(table.HasHybridColumns());
+    const std::map<ResultColumn, QStringList> expected{{Name, {"Isotope", "Chloride", ""}},
+                                                       {PrecursorType, {"[M+H+1i]+", "[M+Cl]-", ""}},
+                                                       {Score, {"900", "700", "0"}},
+                                                       {UnfilteredScore, {"900", "950", "850"}},
+                                                       {Probability, {"70", "10", "0"}},
+                                                       {MassError, {"5.0", "0.0", "1000000.0"}},
+                                                       {Abundance, {"25.0", "100", "50.0"}},
+                                                       {SpectrumCount, {"2", "2", "1"}},
+                                                       {Background, {"100.0", "100.0", "100.0"}},
+                                                       {HybridScore, {"0", "0", "600"}},
+                                                       {HybridInstrument, {"", "", ""}}};
+    for (const auto& [column, cells] : expected)
+        EXPECT_EQ(CellsOf(table, column), cells);
+}
+
+TEST(ResultReaders, TakeAnyPrecursorOfAPeptide) {
+    const std::string header = ReplaceAll(ReplaceAll(tandemHeader, "Name", "Name_for_Tolvane"), ",Formula", "");
+    const std::string text = Table(header + "\n1,1,900,1,lib,[M+3H]3+,HCD,MS2,PEPTIDE/3,200,0,3,0,1,10,0,11\n");
+    EXPECT_EQ(ReadTandemResults(text, DravoResultKind::Peptide).msmsRows.at(0).name, "PEPTIDE/3");
+    EXPECT_THROW(ReadTandemResults(text, DravoResultKind::Tandem), Error);
+}
+
+EiResultRow RowWithPeaks(const std::vector<int>& abundances) {
+    EiResultRow row;
+    for (const int abundance : abundances)
+        row.spectrum.MakeUnique().peaks.push_back({.abundance = abundance});
+    return row;
+}
+
+TEST(ComponentStatistics, DivideTheLargestPeakByTheMedian) {
+    const std::pair<std::vector<int>, double> cases[] = {
+        {{10, 20, 30, 40}, 1.6}, {{10, 15}, 1.25}, {{0, 0, 999}, 999}, {{}, 1}};
+    for (const auto& [abundances, ratio] : cases) {
+        EiResultRow row = RowWithPeaks(abundances);
+        ComputePeakStatistics(row);
+        EXPECT_DOUBLE_EQ(row.max2Med, ratio);
+    }
+}
+
+TEST(ComponentStatistics, FitRetentionIndexesPastOutliers) {
+    std::vector<EiResultRow> rows;
+    const auto add = [&](double time, int libraryRi) {
+        EiResultRow& row = rows.emplace_back(RowWithPeaks(std::vector(10, 1)));
+        row.retentionTime = time;
+        row.libraryRi = libraryRi;
+        row.score = row.scoreNoRi = 900;
+        row.relAbundance = 100;
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(FitRetentionIndex(rows));
+        add(5, 475);
+    }
+    EXPECT_FALSE(FitRetentionIndex(rows)) << "all at one time";
+    for (int time = 1; time <= 20; ++time) {
+        add(time, 100 * time - time * time);
+        add(time, 0);
+    }
+    add(10, 2000);
+    EXPECT_NEAR(FitRetentionIndex(rows).value().At(10), 900, 0.01);
+
+    for (const auto& [libraryRi, score] : {std::pair(1019, 900), {1020, 880}, {0, 900}, {9000, 0}}) {
+        add(1, libraryRi);
+        ApplyRetentionIndexFit(rows.back(), {.c0 = 1000, .sigma = 5});
+        EXPECT_EQ(rows.back().score, score);
+    }
+}
+
+struct ResultLoading : test::RunFixture {
+    ResultLoading() {
+        WriteResult("a.tsv.b.TSV", Table(eiHeader + "1,|SC5|RT1.5,1,900,0,0,2,mainlib,K,50,0,F,Toluene\n"
+                                                    "2,|SC6,1,900,0,0,1,gone,K,50,0,F,No such library\n"
+                                                    "2,|SC7,1,900,0,0,1,userlib,K,50,0,F,Own\n"
+                                                    "3,|SC8,1,900,0,0,1,mainlib,K,50,0,F,No such spectrum\n"));
+        WriteResult("a.tsv.b.elu",
+                    "NAME: |SC5\nNUM PEAKS: 2\n91.05 3000\n92.06 1000 \"?\"\n\nNAME: |SC7\nNUM PEAKS: 1\n78 1\n");
+        WriteResult("a.tsv.b.tic", "Scan\tRT\tTIC\r\n5\t1.5\t4000\r\n6\r\n7\t1.6\t1e3\tmore\r\n");
+    }
+
+    RunRecord run{.inputPath = "/runs/a.cdf", .resultName = "a.tsv.b", .analysis = EiAnalysis::WithEstimation};
+};
+
+TEST_F(ResultLoading, JoinsComponentsWithTheirSpectraAndHits) {
+    for (const bool highResolution : {false, true}) {
+        run.highResolution = highResolution;
+        ASSERT_TRUE(Load(run));
+        EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene", "Own"));
+        EXPECT_EQ(table.Tic().size(), 2);
+        const EiResultRow& row = *table.EiRow(0);
+        EXPECT_THAT(NamesOf({row.hit, table.SpectraInUse().at(0)}),
+                    ElementsAre("Toluene", "Component at scan 5(1.500 min) in /runs/a.cdf"));
+        EXPECT_EQ(row.spectrum->annotatedPeaks.size(), highResolution ? 2 : 0);
+        EXPECT_EQ(row.pkUncertPct, 50);
+        EXPECT_NEAR(row.abUncertPct, 25, 0.1);
+        EXPECT_EQ(row.score, 900) << "there is too little for a fit";
+    }
+}
+
+TEST_F(ResultLoading, RowsFollowTheLibraries) {
+    ASSERT_TRUE(Load(run));
+    EXPECT_EQ(table.OnLibraryRemoved(test::SampleLibraries::mainIndex), 1);
+    EXPECT_FALSE(table.Row(0)->HasHit());
+    const SpectrumLocator own = table.Row(1)->hit;
+    EXPECT_EQ(own.libraryIndex, test::SampleLibraries::userIndex - 1);
+    EXPECT_EQ(table.OnSpectrumRemoved(own), 1);
+    EXPECT_FALSE(table.Row(1)->HasHit());
+}
+
+TEST_F(ResultLoading, SaysWhatFailedAndKeepsTheTable) {
+    ASSERT_TRUE(Load(run));
+    EXPECT_FALSE(LoadRunResults(table, engine, {.resultName = "absent"}, {}, 0, LoadMessages::None));
+    EXPECT_TRUE(messages.texts.isEmpty());
+    WriteResult("a.tsv.b.elu", "");
+    EXPECT_FALSE(Load(run));
+    WriteResult("a.tsv.b.TSV", "Num\tRank\n");
+    EXPECT_FALSE(Load(run));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[0].contains("a.tsv.b.elu"));
+    EXPECT_TRUE(messages.texts[1].contains("no column \"Id\""));
+    EXPECT_EQ(table.CountVisible(), 2);
+}
+
+TEST_F(ResultLoading, NamesSpectraWithoutAHit) {
+    WriteResult("t.tsv", Table(tandemHeader + "\n1,0,0,,,,,,,195.0877,0,1,0,1,10,0,11,\n"));
+    WriteResult("t.mgf", "BEGIN IONS\nPEPMASS=195.0877\n138.0662 10\nEND IONS\n");
+    ASSERT_TRUE(Load({.resultName = "t", .kind = DravoResultKind::Tandem}));
+    EXPECT_THAT(CellsOf(table, Name), ElementsAre("NoID_195.09"));
+    EXPECT_FALSE(table.Row(0)->HasHit());
+    EXPECT_NEAR(table.GetRowSpectrum(0).PrecursorMz(), 195.0877, 1e-4);
+    EXPECT_TRUE(table.Tic().empty());
+}
+
+}  // namespace
+}  // namespace zarnms

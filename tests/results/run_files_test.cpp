@@ -1,0 +1,89 @@
+#include "deconv/model/runs/run_files.h"
+
+#include "base/files.h"
+#include "results/run_fixture.h"
+
+namespace zarnms {
+namespace {
+
+using RunFiles = test::RunFixture;
+
+QStringList NamesOfRuns(const std::vector<RunRecord>& runs) {
+    QStringList names;
+    for (const RunRecord& run : runs)
+        names += run.resultName;
+    return names;
+}
+
+TEST_F(RunFiles, KeepARunAndReportItsOptions) {
+    RunRecord ei{.inputPath = "/läufe/a b.cdf",
+                 .resultName = "a b",
+                 .calibrationFile = "/c.CAL",
+                 .highResolution = true,
+                 .deconvolution = {.combineScans = 3},
+                 .optionsValid = true};
+    ei.SetLibraries({"mainlib", "big#2", "big#22", "#"});
+    RunRecord tandem{.inputPath = "/t.mzML",
+                     .resultName = "t",
+                     .kind = DravoResultKind::Tandem,
+                     .polarity = RunPolarity::Negative,
+                     .hybridMerged = true,
+                     .tandem = {20, 0.01, ToleranceUnits::Ppm, ToleranceUnits::Mz, 0.5},
+                     .optionsValid = true};
+    for (RunRecord* run : {&ei, &tandem}) {
+        ASSERT_TRUE(WriteRunFile(engine, *run));
+        const RunRecord read = ReadRunFile(engine, run->resultName).value();
+        run->fileTime = read.fileTime;
+        EXPECT_EQ(read, *run);
+        run->fileTime = QDateTime({2025, 3, 7}, {12, 0});
+    }
+    EXPECT_EQ(
+        ReadFile(Result("a b.run")),
+        "\"/läufe/a b.cdf\"\t\"a b\"\t0\t32\r\n12\t16974081\t0\t2\t20\t2\t1\t\"/c.CAL\"\r\nmainlib\tbig#22\t#\r\n");
+    EXPECT_EQ(FormatRunOptions(tandem).simplified(),
+              "Mode: MS/MS Hybrid Polarity: Negative Precursor tolerance: 20 PPM Fragment tolerance: 0.01 Da "
+              "Min Abundance: 0.5% Libraries: Date: March 07, 2025");
+    EXPECT_EQ(FormatRunOptions(ei).simplified(),
+              "Mode: Hires Calibration file: /c.CAL RI tolerance: 20 RI penalty rate: Average Component width: 12 "
+              "Adjacent peak subtruction: One Resolution: Medium Sensitivity: Medium Shape requirements: Medium "
+              "Combine scans: 3 Min m/z: 1 Libraries: mainlib; big#22; #; Date: March 07, 2025");
+}
+
+TEST_F(RunFiles, ListOnlyWholeRunsNewestFirst) {
+    int age = 0;
+    const auto add = [&](const std::string& name, std::string_view record, std::initializer_list<const char*> files) {
+        WriteResult(name + ".RUN", record);
+        fs::last_write_time(Result(name + ".RUN"), fs::file_time_type::clock::now() - std::chrono::hours(++age));
+        for (const char* extension : files)
+            WriteResult(name + extension, "");
+    };
+    const char* const ei = "\"in\"\t\"../elsewhere\"\t0\t3\n";
+    add("new", ei, {".elu", ".TSV"});
+    add("earlier", ei, {".ELU", ".tsv"});
+    add("no table", ei, {".ELU"});
+    add("damaged", "in\t0\n", {".ELU", ".tsv"});
+    add("peptides", "\"in\"\t\"p\"\t2\t0\n", {".ELU", ".mgf", ".tsv"});
+    EXPECT_EQ(NamesOfRuns(ListEiRuns(engine)), (QStringList{"new", "earlier"}));
+    EXPECT_EQ(NamesOfRuns(ListTandemRuns(engine, DravoResultKind::Peptide)), QStringList{"peptides"});
+    EXPECT_TRUE(ListTandemRuns(engine, DravoResultKind::Tandem).empty());
+    EXPECT_TRUE(FormatRunOptions(ListEiRuns(engine).at(0)).startsWith("No options\r\n"));
+}
+
+TEST_F(RunFiles, DeletingSparesTheInputAndReportsFailure) {
+    for (const char* name : {"a.mzXML", "a.ELU", "a.tsv", "a.tic", "A.tsv", "a.b.tsv", "a.log/in the way"})
+        WriteResult(name, "");
+    ASSERT_TRUE(WriteRunFile(engine, {.inputPath = FromPath(Result("./a.mzXML")), .resultName = "a"}));
+    EXPECT_FALSE(DeleteRunFiles(engine, "a"));
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(ListEiRuns(engine).size(), 1);
+
+    fs::remove_all(Result("a.log"));
+    EXPECT_TRUE(DeleteRunFiles(engine, "a"));
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Result("")))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"a.mzXML", "A.tsv", "a.b.tsv"}));
+}
+
+}  // namespace
+}  // namespace zarnms

@@ -1,0 +1,161 @@
+// The launching of runs, with scripts in place of the companion programs.
+
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "base/text.h"
+#include "deconv/model/runs/ei_runs.h"
+#include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/tandem_runs.h"
+#include "results/run_fixture.h"
+
+namespace zarnms {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Runs : test::RunFixture {
+    Runs() {
+        for (const char* program :
+             {"Pelvorn/Pelvorn64", "Pelvorn/hybrun", "RunKelpa/RunKelpa", "RunDravo/RunDravo", "RunDravo/cluster"})
+            Install(program, "");
+        engine.companions = CompanionPrograms::Find(engine.WorkFolder(), engine.WorkFolder());
+    }
+
+    /// The script notes its arguments in its working folder, and prints its name.
+    void Install(const fs::path& program, const std::string& body) const {
+        const std::string script =
+            "#!/bin/sh\nprintf '%s|' \"$@\" > arguments\necho " + program.filename().string() + '\n' + body;
+        fs::permissions(folder.Write(program, script), fs::perms::owner_all);
+    }
+
+    /// With "~" for the work folder.
+    std::string Text(const fs::path& file) const {
+        return ReplaceAll(ReadFile(folder / file), folder.Path().native(), "~");
+    }
+
+    const EiRunRequest ei{EiAnalysis::WithCalibration, "/My Data/$run \"7\".cdf", "/My Data/x.CAL", {}};
+    TandemRunRequest tandem{"/My Data/t.1.mzML", DravoResultKind::Tandem, RunPolarity::Negative, true};
+};
+
+TEST_F(Runs, DeconvolutionPassesItsSettingsAndIsRecorded) {
+    WriteResult("$run \"7\".log", "of an earlier run");
+    ASSERT_TRUE(RunDeconvolution(engine, ei, slot));
+    EXPECT_FALSE(RunDeconvolution(engine, ei, slot)) << "one at a time";
+    const RunOutcome outcome = slot.Wait();
+    EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_EQ(Text("RunDravo/arguments"),
+              "/My Data/$run \"7\".cdf|/c:/My Data/x.CAL|/o:~/identifications|/w:12|/p:16974081|/ri:sat20rAV|"
+              "/cs:1|/sd:0|/mz:1|/ro:~|/s:~/Pelvorn/Pelvorn64|/l:~/mainlib|/l:~/replib|");
+    EXPECT_EQ(ReadFile(Result("$run \"7\".log")), "RunDravo\n");
+    EXPECT_THAT(ReadRunFile(engine, outcome.run.resultName).value().libraries, ElementsAre("mainlib", "replib"));
+
+    const HiResParams params{.depthOfAnalysis = 7, .resolution = 3, .sensitivity = 0};
+    ASSERT_TRUE(RunHiResDeconvolution(engine, {EiAnalysis::NoRi, "/h.cdf", "/unused.CAL", params}, slot));
+    EXPECT_TRUE(slot.Wait().run.highResolution);
+    EXPECT_EQ(Text("RunDravo/arguments"),
+              "/r:/h.cdf|/a:~/RunDravo|/o:~/identifications|/s:~/Pelvorn/Pelvorn64|/l:~/mainlib|/l:~/replib|/root:~|/"
+              "t:0.1|/m:20000|"
+              "/b:0.0001|/e:1|/z:-3|/acw:12|/aaps:One|/as:Ultra_High|/asr:Medium|/j:1|/mmz:1|/ri:sat20rAV|/level:0.2|");
+}
+
+TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
+    const auto finish = [&](bool started, RunManner manner) {
+        ASSERT_TRUE(started);
+        const RunOutcome outcome = slot.Wait();
+        EXPECT_FALSE(slot.IsBusy() || slot.Poll() || ReadRunFile(engine, outcome.run.resultName));
+        ShowRunError(outcome, manner);
+    };
+    Install("RunDravo/RunDravo", "exit 3");
+    Install("RunDravo/cluster", "exit 12");
+    Install("RunKelpa/RunKelpa", "exit 20");
+    const EiRunRequest request{.dataFile = "/e.cdf"};
+    finish(RunDeconvolution(engine, request, slot), RunManner::Waited);
+    finish(RunHiResDeconvolution(engine, request, slot), RunManner::Waited);
+    finish(RunTandemSearch(engine, tandem, slot), RunManner::InBackground);
+    fs::remove(folder / "RunDravo/RunDravo");
+    finish(RunDeconvolution(engine, request, slot), RunManner::InBackground);
+    EXPECT_THAT(messages.texts, ElementsAre("Error processing data. Error 3", "e :  Unrecognized error",
+                                            "t :  No tandem spectra", "Error processing of \"e\""));
+    EXPECT_THAT(ReadFile(Result("e.log")), HasSubstr("Cannot start"));
+    EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments")) << "no hybrid stage follows a failure";
+}
+
+TEST_F(Runs, TheHybridStageFollowsInTheBackground) {
+    Install("Pelvorn/hybrun", "until [ -e go ]; do sleep 0.01; done");
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    while (!fs::exists(folder / "Pelvorn/arguments"))
+        ASSERT_FALSE(slot.Poll());
+    EXPECT_TRUE(slot.IsBusy());
+    folder.Write("Pelvorn/go", "");
+    EXPECT_TRUE(slot.Wait().Succeeded());
+    EXPECT_TRUE(ReadRunFile(engine, "t").value().hybridMerged);
+    EXPECT_EQ(ReadFile(Result("t.log")), "RunKelpa\nhybrun\n");
+    EXPECT_THAT(Text("Pelvorn/arguments"),
+                HasSubstr(" /ZI 1.6   /ROOT \"~\"  /MatchPolarity  /NegIons |/l:~/zarn_msms|"));
+}
+
+TEST_F(Runs, AFailedHybridStageLeavesAPlainRun) {
+    Install("Pelvorn/hybrun", "exit 3");
+    for (const char* failure : {"exit code", "no start"}) {
+        ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+        EXPECT_TRUE(slot.Wait().Succeeded()) << failure;
+        EXPECT_FALSE(ReadRunFile(engine, "t").value().hybridMerged) << failure;
+        fs::remove(folder / "Pelvorn/hybrun");
+    }
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(Runs, ReportARunFileThatCannotBeWritten) {
+    Install("RunKelpa/RunKelpa", "mkdir \"$3/t.run\"");
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    EXPECT_TRUE(slot.Wait().Succeeded());
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
+TEST_F(Runs, TheCommandFileFollowsTheOptions) {
+    CSearchOptions& options = engine.settings.search;
+    options.precursorToleranceUnits = options.ionToleranceUnits = ToleranceUnits::Ppm;
+    options.precursorTolerance = 10.7;
+    options.ionTolerance = 0.5;
+    options.ignorePrecursor = false;
+    options.minAbundanceKind = 1;
+    options.minAbundance = 0.07F;
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    slot.Wait();
+    EXPECT_EQ(Text("RunKelpa/arguments"), "~/RunKelpa/options.txt|/My Data/t.1.mzML|~/identifications|");
+    EXPECT_THAT(Text("RunKelpa/options.txt"),
+                HasSubstr(" vaimzlG /NegIons^\r\n /MatchCharge /ZPPM 10  /MPPM 0.5  /ZI 1.6  /MinInt 1  /PROGRESSNS"));
+    EXPECT_THAT(Text("RunKelpa/options.txt"), testing::EndsWith(" /LIB \"~/zarn_msms\"^\r\n /ROOT \"~/\"^\r\n"));
+    EXPECT_THAT(TandemOptionsText(engine, DravoResultKind::Peptide, RunPolarity::Any).toStdString(),
+                HasSubstr(" azmvilP^\r\n /ZPPM 10  /MPPM 0.5  /PROGRESSNS"));
+
+    engine.libraries.SetSearchOrder({}, SearchKind::MsMsRun);
+    EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
+    EXPECT_THAT(messages.texts, ElementsAre("No libraries selected"));
+    EXPECT_TRUE(engine.companions.runnerPresent && ReadRunFile(engine, "t"));
+}
+
+TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
+    EXPECT_EQ(EstimateCombinedScans(engine, "/h.cdf"), 1);
+    for (const auto& [recommended, count] : {std::pair("4", 4), {"250", 100}, {"0", 1}}) {
+        const std::string line = "Based on estimation, it is recommended to combine scans by ";
+        WriteResult("h.log", line + "7\n" + line + recommended + '\n');
+        EXPECT_EQ(EstimateCombinedScans(engine, "/h.cdf"), count);
+    }
+    Install("RunDravo/cluster", "exit 2");
+    EXPECT_FALSE(EstimateCombinedScans(engine, "/h.cdf"));
+}
+
+TEST(RunInputs, NameTheirCalibrationAndDataFiles) {
+    EXPECT_EQ(MakeCalibrationFileName("/runs/batch7/s01.cdf"), "/runs/batch7/batch7.CAL");
+    EXPECT_EQ(MakeCalibrationFileName("/runs/Batch7/s01.d/data.ms"), "/runs/Batch7/Batch7.CAL");
+    EXPECT_EQ(MakeCalibrationFileName("/s01.cdf"), "/s01.cdf.CAL");
+    EXPECT_EQ(MakeCalibrationFileName("s01.cdf"), "");
+    EXPECT_EQ(DataFileOfInput("/my.Data/s01.D"), "/my.Data/s01.D/DATA.MS");
+    EXPECT_EQ(DataFileOfInput("/my.D/s01.cdf"), "/my.D/s01.cdf");
+}
+
+}  // namespace
+}  // namespace zarnms

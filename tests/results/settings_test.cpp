@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "deconv/model/results_settings.h"
+#include "platform/profile.h"
+
+namespace zarnms {
+namespace {
+
+TEST(ResultsSettings, ReplacesWhatIsOutOfRange) {
+    DravoResultsSettings settings;
+    settings.LoadFromProfile(
+        Profile::Parse("[Dravo Results]\nNum Scans=101\nMerge Ind=8\nRI Penalty Rate=5\n"
+                       "Ab Threshold Ind=11\nResult Splitter=1.5\nHighlight Filter=-1\n"));
+    EXPECT_EQ(settings.combinedScans, 0);
+    EXPECT_DOUBLE_EQ(settings.MergeWindow(), 2.0 / 60);
+    EXPECT_EQ(settings.riPenaltyRate, 5);
+    EXPECT_EQ(settings.GetAbThreshold(), 0);
+    EXPECT_EQ(settings.resultFraction, 0.75);
+    EXPECT_EQ(settings.highlight, 0);
+}
+
+TEST(ResultsSettings, ComeBackFromTheProfile) {
+    DravoResultsSettings saved;
+    saved.RememberLoadedRun({.inputPath = "/my runs/a.cdf",
+                             .resultName = "a",
+                             .analysis = EiAnalysis::WithEstimation,
+                             .highResolution = true});
+    saved.combinedScans = saved.combinedScansHiRes = 19;
+    saved.columns.widths[2] = 60;
+    saved.views.chromatogram.ticAxis = AxisScale::Log;
+    Profile profile;
+    saved.SaveToProfile(profile);
+
+    DravoResultsSettings read;
+    read.LoadFromProfile(Profile::Parse(profile.ToText()));
+    EXPECT_EQ(read.hiResInput, "/my runs/a.cdf");
+    EXPECT_EQ(read.analysis, EiAnalysis::WithEstimation);
+    EXPECT_EQ(read.columns, saved.columns);
+    EXPECT_EQ(read.views.chromatogram.ticAxis, AxisScale::Log);
+    EXPECT_EQ(read.RunParams(true), (HiResParams{.combineScans = 20, .minMz = 40}));
+    EXPECT_EQ(read.RunParams(false), (DeconvParams{.combineScans = DeconvParams::maxLowResCombinedScans}));
+}
+
+}  // namespace
+}  // namespace zarnms
