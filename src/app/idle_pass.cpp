@@ -2,10 +2,10 @@
 
 #include "app/requests/request_handler.h"
 #include "common/engine/search_engine.h"
+#include "shell/idle.h"
 #include "shell/workbench.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QWidget>
 
 namespace zarnms {
@@ -15,11 +15,6 @@ constexpr std::chrono::milliseconds retryInterval(100);
 
 /// Purging walks the whole Spec List, so it waits for a pause in the user's input.
 constexpr std::chrono::milliseconds purgeDelay(1000);
-
-QWidget* BlockingWindow() {
-    QWidget* menu = QApplication::activePopupWidget();
-    return menu ? menu : QApplication::activeModalWidget();
-}
 
 }  // namespace
 
@@ -44,12 +39,8 @@ void IdlePass::CloseMainWindow() {
     Schedule();
 }
 
-bool IdlePass::IsIdle() const {
-    return !workbench.IsBusy() && !BlockingWindow() && QThread::currentThread()->loopLevel() <= 1;
-}
-
 void IdlePass::OnIdle() {
-    if (!IsIdle()) {
+    if (!IsIdle(workbench)) {
         requestTimer.start(retryInterval);
         if (QWidget* window = BlockingWindow(); window && closing)
             window->close();
@@ -61,7 +52,7 @@ void IdlePass::OnIdle() {
 }
 
 void IdlePass::PurgeHeldSpectra() {
-    if (IsIdle())
+    if (IsIdle(workbench))
         workbench.Engine().heldSpectra.Purge(workbench.CollectUsedListSpectra());
 }
 

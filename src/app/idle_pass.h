@@ -20,7 +20,6 @@ public:
     void CloseMainWindow();
 
 private:
-    bool IsIdle() const;
     void OnIdle();
     void PurgeHeldSpectra();
 

@@ -118,7 +118,8 @@ const Menu& MainMenu() {
         Submenu("&Tools", ToolsMenu()),
         Submenu("&Options", OptionsMenu()),
         Submenu("&Window", {DefaultLayout, ChangeLayout, ChangeSplitterOrientation}),
-        Submenu("&Help", {HelpTopics, ContextHelp, Separator(), Website, DownloadLibraries, Separator(), About}),
+        Submenu("&Help", {HelpTopics, ContextHelp, TipsEi, TipsTandem, Separator(), Website, DownloadLibraries,
+                          Separator(), About}),
     };
     return menu;
 }

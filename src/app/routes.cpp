@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "app/web.h"
+#include "deconv/ui/results_document.h"
 #include "display/compare/compare_document.h"
 #include "display/structure/structure_dialogs.h"
 #include "librarian/exchange/export.h"
@@ -19,6 +20,7 @@ void CZarnmsApp::CreateDocuments() {
     AddDocument<CSeekerETC_Doc>();
     AddDocument<CCompareDoc>();
     AddDocument<CSpecListDoc>();
+    AddDocument<CDravoDoc>();
     for (const auto& document : Documents())
         frame->AddSheet(*document);
 }

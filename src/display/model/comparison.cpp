@@ -22,6 +22,10 @@ bool HaveSamePrecursor(const CSearchOptions& options, const CSpectrum& a, const 
 }  // namespace
 
 std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& document) {
+    if (const auto scores = document.GetRecordedScores()) {
+        const auto type = scores->tandem ? SpectrumSearchType::MsMs : SpectrumSearchType::EiNormal;
+        return SpectrumComparison{scores->match, scores->secondFactor, {}, type};
+    }
     const CSpectrum* query = document.GetSpectrum(Pane::Query);
     const CSpectrum* reference = document.GetSpectrum(Pane::Reference);
     if (!query || !reference)

@@ -68,7 +68,8 @@ SpectrumPair CCompareResultView::Pair() const {
 bool CCompareResultView::HasContent() const {
     const CSpectrum* query = Document().GetSpectrum(Pane::Query);
     const CSpectrum* reference = Document().GetSpectrum(Pane::Reference);
-    return query && reference && (*query)->HasPeaks() && (*reference)->HasPeaks();
+    // A result without a hit is still worth seeing.
+    return query && reference && (*query)->HasPeaks() && ((*reference)->HasPeaks() || Document().GetRecordedScores());
 }
 
 bool CCompareResultView::IsZoomed() const {

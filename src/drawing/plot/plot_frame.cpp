@@ -56,6 +56,11 @@ PlotFrame::PlotFrame(QPainter& painter, const QRect& rect, Kind kind)
     dataRect = WellFormed(axisRect.adjusted(inset, labelRoom, -inset, mirrored ? -labelRoom : 0));
 }
 
+void PlotFrame::NarrowAxes(double left, double right) {
+    axisRect.adjust(left, 0, -right, 0);
+    NarrowData(left, right);
+}
+
 bool PlotFrame::IsLargeEnough() const {
     return dataRect.height() > labelHeight && dataRect.width() > minDataDigits * digitWidth;
 }
@@ -100,6 +105,15 @@ void PlotFrame::DrawLeftTick(double y, bool major, const QString& label) const {
     FillLine(axisRect.left() - length, y, length, lineWidth);
     const double left = axisRect.left() - MajorTick() - gap - metrics.horizontalAdvance(label);
     painter.drawText(QPointF(std::max(left, outerRect.left()), y + (lineWidth + metrics.capHeight()) / 2), label);
+}
+
+void PlotFrame::DrawRightAxisLine() const {
+    FillLine(axisRect.right() - gap, axisRect.top(), lineWidth, axisRect.height() + lineWidth);
+}
+
+void PlotFrame::DrawRightTick(double y, const QString& label) const {
+    FillLine(axisRect.right() - gap, y, MajorTick(), lineWidth);
+    painter.drawText(QPointF(axisRect.right() + MajorTick(), y + (lineWidth + metrics.capHeight()) / 2), label);
 }
 
 void PlotFrame::DrawMassAxis(double lowest, double highest, int scale) const {

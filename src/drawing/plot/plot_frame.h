@@ -30,6 +30,8 @@ public:
     /// What the ranges of the data are mapped onto.
     const QRectF& DataRect() const { return dataRect; }
     double Baseline() const;
+    /// Moves the ends of the axes inwards, for wider labels at the left and for an axis at the right.
+    void NarrowAxes(double left, double right);
     void NarrowData(double left, double right) { dataRect.adjust(left, 0, -right, 0); }
 
     double LabelHeight() const { return labelHeight; }
@@ -51,6 +53,8 @@ public:
     /// before is left out; `previousEnd` carries that one's right end from call to call.
     void DrawBottomTick(double x, const QString& label, double& previousEnd) const;
     void DrawLeftTick(double y, bool major, const QString& label = {}) const;
+    void DrawRightAxisLine() const;
+    void DrawRightTick(double y, const QString& label) const;
 
 private:
     void FillLine(double left, double top, double width, double height) const;

@@ -6,6 +6,7 @@
 #include "base/numbers.h"
 #include "options/controls/edits.h"
 #include "options/controls/library_picker.h"
+#include "options/controls/tolerance_row.h"
 #include "options/pages/pages.h"
 #include "options/sheet/sheet_data.h"
 #include "platform/messages.h"
@@ -14,25 +15,6 @@
 
 namespace zarnms {
 namespace {
-
-/// A tolerance and its units, on which its range depends.
-QLayout* ToleranceRow(Fields& fields, const QString& name, double& tolerance, ToleranceUnits& units,
-                      bool mayBeZero = false) {
-    constexpr std::pair mzRange{0.00006, 500.0};
-    constexpr std::pair ppmRange{0.015, 100000.0};
-    QLineEdit* edit = fields.Real(tolerance);
-    QComboBox* unitsBox = fields.DropDown(units, {{ToleranceUnits::Mz, "m/z"}, {ToleranceUnits::Ppm, "ppm"}});
-    edit->setAccessibleName(name + " tolerance");
-    unitsBox->setAccessibleName(name + " units");
-    fields.Check(edit, [=, &tolerance, &units] {
-        const auto [lowest, high] = units == ToleranceUnits::Ppm ? ppmRange : mzRange;
-        const double low = mayBeZero ? 0 : lowest;
-        const auto text = [](double number) { return QString::number(number, 'f', QLocale::FloatingPointShortest); };
-        return Require(tolerance >= low && tolerance <= high,
-                       Sprintf("Please enter a number between %s and %s.", text(low), text(high)));
-    });
-    return Row({edit, unitsBox, Stretch()});
-}
 
 class CSpectSrchLibsPropertyPage final : public PropertyPage {
 public:

@@ -150,6 +150,8 @@ enum class Command {
     ChangeLayout,
     HelpTopics,
     ContextHelp,
+    TipsEi,
+    TipsTandem,
     Website,
     DownloadLibraries,
     About,

@@ -45,6 +45,14 @@ struct PaneRanges {
     int plotOption = PlotRange::noPlotOption;
 };
 
+/// The scores that an earlier search gave a pair of spectra.
+struct RecordedScores {
+    int match = 0;
+    /// The dot product of tandem spectra, else the reverse match factor.
+    int secondFactor = 0;
+    bool tandem = false;
+};
+
 /// The state behind one window. It owns its frame, lives for the whole run, and is what views, the main frame and the
 /// other windows know of that window. Every operation here has a harmless default.
 class CZarnmsDocument : public QObject, public CommandTarget {
@@ -79,6 +87,8 @@ public:
     virtual const CSpectrum* GetSpectrum(Pane) const { return nullptr; }
     /// The spectrum whose structure the structure window shows.
     virtual const CSpectrum* GetActiveSpectrum() const { return nullptr; }
+    /// For a window whose two spectra are not to be scored anew.
+    virtual std::optional<RecordedScores> GetRecordedScores() const { return std::nullopt; }
     virtual void DrawSpectrumPane(Pane, QPainter&, const QRect&) {}
 
     /// Takes a pasted or dropped spectrum as the document's own, and tells whether it did.

@@ -30,6 +30,8 @@ protected:
     /// The window title, which the main window adds to its own, says what the window shows at the moment.
     CZarnWorkSheet(CZarnmsDocument& document, QString sheetTitle, QString helpTopic);
 
+    void SetHelpTopic(const QString& topic) { helpTopic = topic; }
+
     /// Adds buttons to the tool bar, which the first call creates.
     QToolBar& AddTools(const Menu& items);
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+
+// Choosing the files of a run. A `path` is where to start looking.
+namespace zarnms {
+
+struct CompanionPrograms;
+
+/// A path that can be typed or browsed for.
+class FileField final : public QWidget {
+public:
+    using Browse = std::function<std::optional<QString>(const QString& path)>;
+
+    explicit FileField(Browse browse);
+
+    QLineEdit& Edit() const { return *edit; }
+
+private:
+    QLineEdit* edit;
+};
+
+/// The types of data file that one kind of run takes. The settings know a type by its place here, from 1; the last
+/// also stands for any other.
+struct DataFileTypes {
+    struct Type {
+        QString name;
+        QString extension;
+        /// An instrument maker's format needs its reader.
+        bool readable = true;
+    };
+
+    int CodeOf(const QString& path) const;
+    bool Holds(const QString& path) const;
+    bool LacksReaderFor(const QString& path) const;
+
+    /// Offers the readable types, that of `code` first.
+    std::optional<QString> Choose(QWidget* parent, const QString& path, int code) const;
+
+    std::vector<Type> types;
+};
+
+DataFileTypes HiResFileTypes(const CompanionPrograms& programs);
+DataFileTypes TandemFileTypes(const CompanionPrograms& programs);
+
+/// `instrument` keeps the format that the user was looking for.
+std::optional<QString> PickGcMsFile(QWidget* parent, const QString& path, int& instrument);
+
+std::optional<QString> ChooseExistingCalibration(QWidget* parent, const QString& path);
+
+/// Where a calibration is to be written: at `path`, unless that exists and the user decides otherwise.
+std::optional<QString> ConfirmCalibrationFile(QWidget* parent, const QString& path);
+
+}  // namespace zarnms

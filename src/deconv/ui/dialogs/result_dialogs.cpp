@@ -1,0 +1,156 @@
+#include "deconv/ui/dialogs/result_dialogs.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "deconv/model/runs/run_files.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
+
+namespace zarnms {
+namespace {
+
+constexpr int dialogCharacters = 90;
+
+/// With one TAB before each value, so that the values line up in any font.
+QString RunOptionsText(const RunRecord& run) {
+    return FormatRunOptions(run).replace(QRegularExpression(" *\t+ *"), "\t");
+}
+
+QPlainTextEdit* RunOptionsBox(const QString& text = {}) {
+    constexpr int labelCharacters = 30;
+    constexpr int lines = 14;
+    auto* box = new QPlainTextEdit(text);
+    box->setReadOnly(true);
+    box->setTabChangesFocus(true);
+    box->setTabStopDistance(labelCharacters * box->fontMetrics().averageCharWidth());
+    box->setMinimumSize(dialogCharacters * box->fontMetrics().averageCharWidth(), lines * box->fontMetrics().height());
+    return box;
+}
+
+/// The names of runs, and the data file of the current one.
+class RunListDialog : public Dialog {
+protected:
+    RunListDialog(QWidget* parent, const QString& title, const QString& helpTopic, std::vector<RunRecord> listed)
+        : Dialog(parent, title, helpTopic), runs(std::move(listed)) {
+        names->setAccessibleName("Results");
+        for (const RunRecord& run : runs)
+            names->addItem(run.resultName);
+        dataFile->setReadOnly(true);
+        dataFile->setMinimumWidth(dialogCharacters * fontMetrics().averageCharWidth());
+        connect(names, &QListWidget::currentRowChanged, this, &RunListDialog::ShowCurrentRun);
+    }
+
+    const RunRecord* CurrentRun() const {
+        const int row = names->currentRow();
+        return row >= 0 && row < std::ssize(runs) ? &runs[row] : nullptr;
+    }
+
+    virtual void ShowCurrentRun() { dataFile->setText(CurrentRun() ? CurrentRun()->inputPath : QString()); }
+
+    std::vector<RunRecord> runs;
+    QListWidget* names = new QListWidget;
+    QLineEdit* dataFile = new QLineEdit;
+};
+
+class CDlgSelectRes final : public RunListDialog {
+public:
+    CDlgSelectRes(QWidget* parent, const std::vector<RunRecord>& runs)
+        : RunListDialog(parent, runs.front().IsEi() ? "Reopen EI Results" : "Reopen MS/MS Results", "saved-results",
+                        runs) {
+        SetContent(Column({names, Form({{"Data &File", dataFile}}), "&Run Options", options}));
+        connect(names, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
+        names->setCurrentRow(0);
+    }
+
+    using RunListDialog::CurrentRun;
+
+private:
+    void ShowCurrentRun() override {
+        RunListDialog::ShowCurrentRun();
+        options->setPlainText(CurrentRun() ? RunOptionsText(*CurrentRun()) : QString());
+    }
+
+    QPlainTextEdit* options = RunOptionsBox();
+};
+
+class CDlgDelRes final : public RunListDialog {
+public:
+    CDlgDelRes(QWidget* parent, const CSearchEngine& engine, bool ei, std::vector<RunRecord> runs)
+        : RunListDialog(
+              parent,
+              QString("Select %1 Result File(s) for Deletion (original data not affected)").arg(ei ? "EI" : "MS/MS"),
+              "saved-results", std::move(runs)),
+          engine(engine) {
+        for (int row = 0; row < names->count(); ++row)
+            names->item(row)->setCheckState(Qt::Unchecked);
+        Buttons().setStandardButtons(QDialogButtonBox::NoButton);
+        Buttons().addButton(Button("&Delete", [this] { OnDelete(); }), QDialogButtonBox::ActionRole);
+        Buttons().addButton("E&xit", QDialogButtonBox::AcceptRole);
+        SetContent(Column({names, Form({{"Data &File", dataFile}}), date}));
+        names->setCurrentRow(0);
+    }
+
+private:
+    void ShowCurrentRun() override {
+        RunListDialog::ShowCurrentRun();
+        date->setText(CurrentRun() ? FormatRunDate(*CurrentRun()) : QString());
+    }
+
+    void OnDelete() {
+        for (int row = names->count() - 1; row >= 0; --row) {
+            if (names->item(row)->checkState() == Qt::Checked && DeleteRunFiles(engine, runs[row].resultName)) {
+                delete names->takeItem(row);
+                runs.erase(runs.begin() + row);
+            }
+        }
+        ShowCurrentRun();
+    }
+
+    const CSearchEngine& engine;
+    QLabel* date = new QLabel;
+};
+
+class CDlgProcessRes final : public Dialog {
+public:
+    CDlgProcessRes(QWidget* parent, const QString& resultName) : Dialog(parent, "Process result") {
+        QLabel* name = Note(resultName);
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        Buttons().setStandardButtons(QDialogButtonBox::NoButton);
+        Buttons().addButton("&Open", QDialogButtonBox::AcceptRole)->setDefault(true);
+        Buttons()
+            .addButton("&Save", QDialogButtonBox::RejectRole)
+            ->setToolTip("Keep the results, to reopen them later");
+        SetContent(Column({"Results are ready for:", name}));
+        setMinimumWidth(dialogCharacters / 2 * fontMetrics().averageCharWidth());
+    }
+};
+
+}  // namespace
+
+std::optional<RunRecord> ChooseRunToReopen(QWidget* parent, const std::vector<RunRecord>& runs) {
+    CDlgSelectRes dialog(parent, runs);
+    return dialog.Run() && dialog.CurrentRun() ? std::optional(*dialog.CurrentRun()) : std::nullopt;
+}
+
+void OfferRunsForDeletion(QWidget* parent, const CSearchEngine& engine, std::vector<RunRecord> runs) {
+    const bool ei = runs.front().IsEi();
+    CDlgDelRes(parent, engine, ei, std::move(runs)).Run();
+}
+
+void ShowRunOptions(QWidget* parent, const RunRecord& run) {
+    Dialog dialog(parent, "Run Options");
+    dialog.SetContent(Column({"&Run Options", RunOptionsBox(RunOptionsText(run))}));
+    dialog.Run();
+}
+
+bool AskToOpenResults(QWidget* parent, const QString& resultName) {
+    return CDlgProcessRes(parent, resultName).Run();
+}
+
+}  // namespace zarnms

@@ -1,0 +1,145 @@
+// The commands of the Chromatogram window.
+
+#include <QCoreApplication>
+#include <QStatusTipEvent>
+
+#include "common/engine/search_engine.h"
+#include "deconv/model/runs/run_files.h"
+#include "deconv/ui/dialogs/result_dialogs.h"
+#include "deconv/ui/panes/chromatogram_view.h"
+#include "deconv/ui/panes/result_list_view.h"
+#include "deconv/ui/results_document.h"
+#include "deconv/ui/run_launcher.h"
+#include "deconv/ui/sorbix.h"
+#include "display/properties/edit_properties.h"
+#include "shell/outside_programs.h"
+#include "shell/views/spectrum_commands.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+
+void CDravoDoc::BindViewCommands() {
+    using enum Command;
+    commands.Bind(ShowSelected, [this] {
+        table.ShowSelected(frame->List().SelectedRows());
+        Refilter(0);
+    });
+    commands
+        .Bind(ShowAll,
+              [this] {
+                  table.ClearSelectedScans();
+                  Refilter(GetFocusedRow());
+              })
+        .EnabledWhen([this] { return table.HasSelectedScans(); });
+    commands
+        .Bind(UndoZoom,
+              [this] {
+                  zoom.Undo();
+                  Refilter(GetFocusedRow());
+              })
+        .EnabledWhen([this] { return zoom.CanUndo(); });
+    commands
+        .Bind(RedoZoom,
+              [this] {
+                  zoom.Redo();
+                  Refilter(GetFocusedRow());
+              })
+        .EnabledWhen([this] { return zoom.CanRedo(); });
+    commands.Bind(ZoomOut, [this] { ShowFullRanges(); }).EnabledWhen([this] { return Ranges().zoomed; });
+    commands.Bind(Properties, [this] { OnProperties(); });
+    commands.Bind(SendToSorbix, [this] { OnSendToSorbix(); }).EnabledWhen([this] {
+        const MsmsResultRow* row = table.MsmsRow(GetFocusedRow());
+        return row && row->xicPrimary != 0;
+    });
+}
+
+void CDravoDoc::BindRunCommands() {
+    using enum Command;
+    using enum DravoResultKind;
+    const CompanionPrograms& programs = Engine().companions;
+    const auto bindAnalysis = [this](Command command, const bool& present, std::function<void()> analyze) {
+        commands.Bind(command, std::move(analyze)).EnabledWhen([this, &present] {
+            return present && !launcher->IsBusy();
+        });
+    };
+    bindAnalysis(AnalyzeEi, programs.deconvolutionRunnerPresent, [this] { launcher->AnalyzeEi(Resolution::Low); });
+    bindAnalysis(AnalyzeEiHiRes, programs.clusteringPresent, [this] { launcher->AnalyzeEi(Resolution::High); });
+    bindAnalysis(AnalyzeTandem, programs.runnerPresent, [this] { launcher->AnalyzeTandemInput(Tandem); });
+    bindAnalysis(AnalyzePeptide, programs.runnerPresent, [this] { launcher->AnalyzeTandemInput(Peptide); });
+
+    const auto reopen = [this](DravoResultKind kind) {
+        const std::vector<RunRecord> runs = ListRuns(kind);
+        if (const auto chosen = runs.empty() ? std::nullopt : ChooseRunToReopen(frame.get(), runs))
+            OpenRunResults(*chosen);
+    };
+    const auto remove = [this](DravoResultKind kind) {
+        if (std::vector<RunRecord> runs = ListRuns(kind); !runs.empty())
+            OfferRunsForDeletion(frame.get(), Engine(), std::move(runs));
+    };
+    commands.Bind(ReopenEiResults, std::bind(reopen, Ei));
+    commands.Bind(ReopenTandemResults, std::bind(reopen, Tandem));
+    commands.Bind(ReopenPeptideResults, std::bind(reopen, Peptide));
+    commands.Bind(DeleteEiResults, std::bind(remove, Ei));
+    commands.Bind(DeleteTandemResults, std::bind(remove, Tandem));
+    commands.Bind(RunOptions, [this] { ShowRunOptions(frame.get(), *loadedRun); }).EnabledWhen([this] {
+        return table.CountRows() > 0;
+    });
+}
+
+std::vector<RunRecord> CDravoDoc::ListRuns(DravoResultKind kind) {
+    std::vector<RunRecord> runs = kind == DravoResultKind::Ei ? ListEiRuns(Engine()) : ListTandemRuns(Engine(), kind);
+    if (runs.empty()) {
+        QStatusTipEvent status("There are no results of this kind yet.");
+        QCoreApplication::sendEvent(frame.get(), &status);
+    }
+    return runs;
+}
+
+void CDravoDoc::BindRowCommands(CommandSet& viewCommands, SpectrumSelection selection) {
+    selection.current = [this] { return component; };
+    BindSpectrumCommands(viewCommands, *this, std::move(selection));
+    viewCommands.Bind(Command::SendToInterpreter, [this] { OnSendToVantrel(); }).EnabledWhen([this] {
+        return hit->HasStructure() && !component->IsEmpty();
+    });
+}
+
+MenuItem CDravoDoc::SendRowsMenu() {
+    using enum Command;
+    return Submenu("Send To", {SendToSpecList, SendToCompare, Separator(), SendToInterpreter, SendToSorbix});
+}
+
+void CDravoDoc::OnPrepareContextMenu(QWidget& view, Menu& menu) {
+    CZarnmsDocument::OnPrepareContextMenu(view, menu);
+    if (table.IsEi())
+        RemoveCommand(menu, Command::SendToSorbix);
+}
+
+void CDravoDoc::OnProperties() {
+    settings.views.chromatogram.tandemResults = !table.IsEi();
+    const PropertiesRequest request{frame.get(), static_cast<int>(frame->PageOf(ActiveView())),
+                                    Engine().HasRetentionIndexDatabase()};
+    if (!EditProperties(settings.views, request, frame->List().OfferedColumns()))
+        return;
+    frame->ApplyViewSettings();
+    const CDravoViewProp& plot = settings.views.chromatogram;
+    if (plot.abundanceAxis != Ranges().abundanceScale || plot.ticAxis != Ranges().ticScale)
+        ShowFullRanges();
+}
+
+void CDravoDoc::OnSendToSorbix() {
+    const auto info = table.GetXicInfo(GetFocusedRow());
+    if (info && table.Row(GetFocusedRow())->scan >= 0)
+        SendRowToSorbix(Engine(), *loadedRun, *info);
+}
+
+void CDravoDoc::OnSendToVantrel() {
+    CSpectrum identified = component;
+    CSpectrumData& data = identified.MakeUnique();
+    data.molecule = hit->molecule;
+    data.formula = hit->formula;
+    data.nominalMass = hit->nominalMass;
+    data.taggedFields += hit->taggedFields;
+    SendToInterpreter(Engine(), &identified);
+}
+
+}  // namespace zarnms

@@ -1,0 +1,205 @@
+#include "deconv/ui/results_document.h"
+
+#include "common/engine/search_engine.h"
+#include "common/engine/spectrum_access.h"
+#include "deconv/model/runs/run_files.h"
+#include "deconv/model/table/result_loading.h"
+#include "deconv/ui/panes/chromatogram_view.h"
+#include "deconv/ui/panes/filter_bar.h"
+#include "deconv/ui/panes/result_list_view.h"
+#include "deconv/ui/run_launcher.h"
+#include "display/model/zoom.h"
+#include "display/results/result_tabs.h"
+#include "drawing/plot/plot_style.h"
+#include "drawing/plot/spectrum_drawing.h"
+#include "platform/strings.h"
+#include "shell/wait_cursor.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+
+CDravoDoc::CDravoDoc(Workbench& workbench) : CZarnmsDocument(workbench, WindowId::Chromatogram) {
+    settings.LoadFromProfile(workbench.profile);
+    launcher = std::make_unique<RunLauncher>(*this, settings);
+    frame = std::make_unique<CDravoFrame>(*this, settings, component, hit);
+    BindViewCommands();
+    BindRunCommands();
+
+    connect(&frame->Bar(), &FilterBar::Changed, this, [this](FilterBar::Effect effect) {
+        switch (effect) {
+            case FilterBar::Effect::None: break;
+            case FilterBar::Effect::Redraw: frame->Chromatogram().update(); break;
+            case FilterBar::Effect::Refilter: Refilter(GetFocusedRow()); break;
+            case FilterBar::Effect::Regroup: Regroup(); break;
+        }
+    });
+    connect(this, &CZarnmsDocument::ViewsUpdated, this, [this](const ViewUpdate& update) {
+        if (update.hint == UpdateHint::ProgramMode)
+            MatchResultKindToMode();
+    });
+
+    const auto lastRun = settings.reload ? ReadRunFile(Engine(), settings.runName) : std::nullopt;
+    if (!lastRun || !Load(*lastRun, LoadMessages::None))
+        MatchResultKindToMode();
+}
+
+CDravoDoc::~CDravoDoc() = default;
+
+void CDravoDoc::SaveSettings(Profile& profile) {
+    frame->StoreLayout();
+    settings.SaveToProfile(profile);
+}
+
+bool CDravoDoc::OpenRunResults(const RunRecord& run) {
+    return Load(run, LoadMessages::Shown);
+}
+
+bool CDravoDoc::Load(const RunRecord& run, LoadMessages messages) {
+    const Workbench::Busy busy(workbench);
+    const WaitCursor wait;
+    if (!LoadRunResults(table, Engine(), run, workbench.options.spectrumImport.ReadOptions(), settings.MergeWindow(),
+                        messages))
+        return false;
+    loadedRun = run;
+    settings.RememberLoadedRun(run);
+    ShowNewTable();
+    return true;
+}
+
+void CDravoDoc::MatchResultKindToMode() {
+    if (loadedRun)
+        return;
+    const ProgramMode mode = workbench.options.mode;
+    if (mode != ProgramMode::Any)
+        table = DeconvResultTable({.kind = mode == ProgramMode::Ei ? DravoResultKind::Ei : DravoResultKind::Tandem});
+    ShowNewTable();
+}
+
+void CDravoDoc::ShowNewTable() {
+    frame->ApplyViewSettings();
+    zoom.ComputeFullRanges(table, settings);
+    zoom.Refilter(table, settings, 0);
+    ShowRows(0);
+}
+
+int CDravoDoc::GetFocusedRow() const {
+    return frame ? frame->List().CurrentRow() : CRowListView::noRow;
+}
+
+void CDravoDoc::FocusRow(int row) {
+    frame->List().SelectOnly(row);
+    if (frame->isVisible())
+        frame->List().setFocus();
+}
+
+void CDravoDoc::ShowRows(int focusedRow) {
+    frame->List().ShowFilteredRows();
+    FocusRow(focusedRow);
+    UpdateTitle();
+}
+
+void CDravoDoc::Refilter(int row) {
+    const WaitCursor wait;
+    ShowRows(zoom.Refilter(table, settings, row));
+}
+
+void CDravoDoc::Regroup() {
+    const int row = GetFocusedRow();
+    if (table.IsEi())
+        table.MergeDuplicateIds(settings.MergeWindow());
+    Refilter(table.Resort(row, GroupView()).value_or(row));
+}
+
+void CDravoDoc::ZoomTo(const ChromatogramRanges& window) {
+    zoom.PushZoom(window);
+    Refilter(GetFocusedRow());
+}
+
+void CDravoDoc::ShowFullRanges() {
+    zoom.ComputeFullRanges(table, settings);
+    Refilter(GetFocusedRow());
+}
+
+std::optional<int> CDravoDoc::SortByColumn(ResultColumn column, int row) {
+    const WaitCursor wait;
+    return table.SortByColumn(column, row, GroupView());
+}
+
+void CDravoDoc::UpdateTitle() {
+    constexpr int longestName = 90;
+    const QString cut = "...";
+    if (!loadedRun) {
+        frame->setWindowTitle(frame->SheetTitle());
+        return;
+    }
+    const QString& name = loadedRun->resultName;
+    frame->setWindowTitle(QString("%1, %2, %3=%4")
+                              .arg(name.size() > longestName ? name.left(longestName - cut.size()) + cut : name,
+                                   table.IsEi() ? "EI" : "MS/MS", table.HasSelectedScans() ? "nSelectedHits" : "nHits",
+                                   QString::number(table.CountVisible())));
+}
+
+void CDravoDoc::OnSelectItem(QWidget&, int) {
+    ShowFocusedRow();
+}
+
+void CDravoDoc::ShowFocusedRow() {
+    const ResultRow* row = table.Row(GetFocusedRow());
+    component = row ? row->spectrum : CSpectrum();
+    hit = row && row->HasHit() ? ReadSpectrum(Engine(), row->hit).value_or(CSpectrum()) : CSpectrum();
+    ResetZoom(false);
+    frame->RedrawAllPanes();
+    if (frame->isVisible())
+        workbench.UpdateStructureWindow();
+}
+
+void CDravoDoc::ResetZoom(bool) {
+    PlotRange upper = GetPlotRange(component->IsEmpty() ? hit : component);
+    PlotRange lower = GetPlotRange(hit->IsEmpty() ? component : hit);
+    WidenToHold(upper, lower);
+    WidenToHold(lower, upper);
+    SetZoom(upper, lower);
+}
+
+void CDravoDoc::SetZoom(const PlotRange& upper, const PlotRange& lower) {
+    upperRange = upper;
+    lowerRange = lower;
+    frame->ComparePane().Refresh();
+}
+
+PaneRanges CDravoDoc::GetZoom() const {
+    return MakePaneRanges(upperRange, lowerRange, settings.views.compare);
+}
+
+std::optional<RecordedScores> CDravoDoc::GetRecordedScores() const {
+    const ResultRow* row = table.Row(GetFocusedRow());
+    if (!row)
+        return std::nullopt;
+    return RecordedScores{row->score, table.IsEi() ? row->reverseMatch : row->dotProduct, !table.IsEi()};
+}
+
+void CDravoDoc::DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) {
+    const CSpectrum& spectrum = *GetSpectrum(pane);
+    DrawTitledSpectrum(painter, rect, spectrum, pane == Pane::Query ? upperRange : lowerRange,
+                       MakePlotStyle(settings.views.compare, workbench.options.dizu, ColorMode::BlackAndWhite),
+                       {spectrum.DisplayName()});
+}
+
+int CDravoDoc::OnSpectrumRemoved(const SpectrumLocator& locator) {
+    const int rows = table.OnSpectrumRemoved(locator);
+    if (rows > 0) {
+        frame->List().RefreshRows();
+        ShowFocusedRow();
+    }
+    return rows;
+}
+
+int CDravoDoc::OnLibraryRemoved(int libraryIndex, const QString&) {
+    const int rows = table.OnLibraryRemoved(libraryIndex);
+    frame->List().RefreshRows();
+    if (!hit->IsEmpty() && !hit.OnLibraryRemoved(libraryIndex))
+        ShowFocusedRow();
+    return rows;
+}
+
+}  // namespace zarnms

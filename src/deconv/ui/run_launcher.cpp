@@ -1,0 +1,107 @@
+#include "deconv/ui/run_launcher.h"
+
+#include "deconv/model/runs/ei_runs.h"
+#include "deconv/model/runs/tandem_runs.h"
+#include "deconv/ui/dialogs/result_dialogs.h"
+#include "deconv/ui/panes/filter_bar.h"
+#include "deconv/ui/results_document.h"
+#include "platform/messages.h"
+#include "shell/idle.h"
+#include "shell/wait_cursor.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+namespace {
+
+constexpr std::chrono::milliseconds pollInterval(200);
+
+/// What the window shows while it waits for a program.
+class RunningTask {
+public:
+    explicit RunningTask(CDravoDoc& document) : bar(document.Frame().Bar()), busy(document.Bench()) {
+        bar.ShowTask("Running Task");
+    }
+    ~RunningTask() { bar.ShowTask({}); }
+
+private:
+    FilterBar& bar;
+    Workbench::Busy busy;
+    WaitCursor wait;
+};
+
+}  // namespace
+
+RunLauncher::RunLauncher(CDravoDoc& document, DravoResultsSettings& settings)
+    : document(document), settings(settings), slot(document.Engine()) {
+    timer.callOnTimeout([this] { Poll(); });
+}
+
+void RunLauncher::AnalyzeEi(Resolution resolution) {
+    const QString formerCalibration = settings.calibrationFile;
+    if (!SetUpEiRun(&document.Frame(), document.Engine(), settings, resolution))
+        return;
+    const bool high = resolution == Resolution::High;
+    const EiRunRequest request{settings.analysis, high ? settings.hiResInput : DataFileOfInput(settings.eiInput),
+                               settings.calibrationFile, settings.RunParams(high)};
+    if (request.analysis == EiAnalysis::GenerateCalibration) {
+        if (!Calibrate(request.dataFile, request.params))
+            settings.calibrationFile = formerCalibration;
+    } else if ((high ? RunHiResDeconvolution : RunDeconvolution)(document.Engine(), request, slot)) {
+        FollowRun();
+    }
+}
+
+bool RunLauncher::Calibrate(const QString& dataFile, const DeconvParams& params) {
+    const bool made = [&] {
+        const RunningTask task(document);
+        return BuildCalibration(document.Engine(), dataFile, settings.calibrationFile, params) == 0;
+    }();
+    if (made)
+        ShowMessage(QString("Calibration File \r\n \"%1\" \r\nCreated").arg(settings.calibrationFile),
+                    MessageIcon::Information);
+    else
+        ShowMessage("Error processing data");
+    return made;
+}
+
+void RunLauncher::AnalyzeTandemInput(DravoResultKind kind) {
+    if (SetUpTandemRun(&document.Frame(), document.Engine(), settings, kind) &&
+        RunTandemSearch(document.Engine(), {settings.tandemInput, kind, settings.polarity, settings.hybridRun}, slot))
+        FollowRun();
+}
+
+void RunLauncher::FollowRun() {
+    if (settings.backgroundRun) {
+        ShowTask("Running Background Task");
+        timer.start(pollInterval);
+        return;
+    }
+    const RunOutcome outcome = [this] {
+        const RunningTask task(document);
+        return slot.Wait();
+    }();
+    ShowRunError(outcome, RunManner::Waited);
+    if (outcome.Succeeded())
+        document.OpenRunResults(outcome.run);
+}
+
+void RunLauncher::Poll() {
+    Workbench& workbench = document.Bench();
+    const auto outcome = IsIdle(workbench) ? slot.Poll() : std::nullopt;
+    if (!outcome)
+        return;
+    timer.stop();
+    ShowTask({});
+    ShowRunError(*outcome, RunManner::InBackground);
+    if (outcome->Succeeded() && AskToOpenResults(workbench.MainWindow(), outcome->run.resultName)) {
+        workbench.Activate(WindowId::Chromatogram);
+        document.OpenRunResults(outcome->run);
+    }
+    workbench.commandTable.ScheduleUpdate();
+}
+
+void RunLauncher::ShowTask(const QString& text) const {
+    document.Frame().Bar().ShowTask(text);
+}
+
+}  // namespace zarnms

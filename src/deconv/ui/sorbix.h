@@ -1,0 +1,12 @@
+#pragma once
+
+namespace zarnms {
+
+class CSearchEngine;
+struct RunRecord;
+struct XicInfo;
+
+/// Starts Sorbix on the ion chromatograms of a row of that run, and leaves it running. False after a message.
+bool SendRowToSorbix(const CSearchEngine& engine, const RunRecord& run, const XicInfo& row);
+
+}  // namespace zarnms

@@ -1,0 +1,31 @@
+#include "options/controls/tolerance_row.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "common/options/search_options.h"
+#include "options/controls/edits.h"
+#include "platform/strings.h"
+#include "shell/dialogs/fields.h"
+#include "shell/dialogs/layout.h"
+
+namespace zarnms {
+
+QLayout* ToleranceRow(Fields& fields, const QString& name, double& tolerance, ToleranceUnits& units, bool mayBeZero) {
+    constexpr std::pair mzRange{0.00006, 500.0};
+    constexpr std::pair ppmRange{0.015, 100000.0};
+    QLineEdit* edit = fields.Real(tolerance);
+    QComboBox* unitsBox = fields.DropDown(units, {{ToleranceUnits::Mz, "m/z"}, {ToleranceUnits::Ppm, "ppm"}});
+    edit->setAccessibleName(name + " tolerance");
+    unitsBox->setAccessibleName(name + " units");
+    fields.Check(edit, [=, &tolerance, &units] {
+        const auto [lowest, high] = units == ToleranceUnits::Ppm ? ppmRange : mzRange;
+        const double low = mayBeZero ? 0 : lowest;
+        const auto text = [](double number) { return QString::number(number, 'f', QLocale::FloatingPointShortest); };
+        return Require(tolerance >= low && tolerance <= high,
+                       Sprintf("Please enter a number between %s and %s.", text(low), text(high)));
+    });
+    return Row({edit, unitsBox, Stretch()});
+}
+
+}  // namespace zarnms

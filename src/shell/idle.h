@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace zarnms {
+
+class Workbench;
+
+/// The open menu or modal dialog, or null.
+QWidget* BlockingWindow();
+
+/// Whether no command, dialog, menu or drag is under way, so that a timer may start work of its own.
+bool IsIdle(const Workbench& workbench);
+
+}  // namespace zarnms

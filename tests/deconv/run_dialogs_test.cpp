@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+
+#include "deconv/model/results_settings.h"
+#include "deconv/model/runs/ei_runs.h"
+#include "deconv/ui/dialogs/run_setup_dialogs.h"
+#include "support/qt/printers.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/user.h"
+
+namespace zarnms::test {
+namespace {
+
+class RunDialogs : public testing::Test, public StartedEngine {
+protected:
+    DravoResultsSettings settings;
+    DialogDriver user;
+    QString input = FromPath(folder.Write("runs/sample.MzML", ""));
+};
+
+TEST_F(RunDialogs, ARunNeedsItsFilesAndLibraries) {
+    settings.eiInput = input + ".moved";
+    engine.libraries.SetSearchOrder({}, SearchKind::EiRun);
+    user.Expect([&](QDialog& dialog) {
+        Click(dialog, "OK");
+        Enter(dialog, "Input File", "/no/such.cdf");
+        Click(dialog, "OK");
+        Enter(dialog, "Input File", input);
+        Click(dialog, "OK");
+        Screenshot(dialog, "ei-run");
+        Enter(dialog, "Analysis", "Analyze NO RI");
+        Click(dialog, "OK");
+    });
+    EXPECT_FALSE(SetUpEiRun(nullptr, engine, settings, Resolution::Low));
+    EXPECT_EQ(messages.texts, QStringList({"Please Select Input File file", "File /no/such.cdf not found",
+                                           "Please Select Calbration File file", "No libraries selected"}));
+    EXPECT_EQ(settings.analysis, EiAnalysis::WithCalibration);
+}
+
+TEST_F(RunDialogs, EachResolutionKeepsItsOwnSettings) {
+    settings.combinedScans = 3;
+    settings.minMz = settings.minMzHiRes = 55;
+    settings.scanDirection = -1;
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Analysis", "Analyze w/RI Estimation");
+        Enter(dialog, "Input File", input);
+        Screenshot(dialog, "hires-run");
+        Click(dialog, "Dravo Deconvolution Settings");
+        Click(dialog, "RI Settings");
+        Click(dialog, "OK");
+    });
+    user.Expect([](QDialog& dialog) {
+        Click(dialog, "Set Default");
+        Enter(dialog, "Combine scans:", "100");
+        Screenshot(dialog, "deconvolution-settings");
+        Click(dialog, "OK");
+    });
+    user.Expect([](QDialog& dialog) {
+        Enter(dialog, "RI penalty rate", "Infinite");
+        Screenshot(dialog, "ri-settings");
+    });
+    ASSERT_TRUE(SetUpEiRun(nullptr, engine, settings, Resolution::High));
+    EXPECT_EQ(settings.RunParams(true).combineScans, 100);
+    EXPECT_EQ(settings.RunParams(true).minMz, 40);
+    EXPECT_EQ(settings.RunParams(false), (DeconvParams{.scanDirection = -1, .combineScans = 4, .minMz = 55}));
+    EXPECT_EQ(settings.hiResFileType, 3);
+}
+
+TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
+    settings.eiInput = input;
+    const QString existing = FromPath(folder.Write("runs/runs.CAL", ""));
+    const QString other = FromPath(folder.Path() / "other.CAL");
+    const auto calibrate = [&](int answer) {
+        messages.answers = {answer};
+        user.Expect([](QDialog& dialog) {
+            Enter(dialog, "Analysis", "Generate RI Calibration File");
+            Click(dialog, "OK");
+        });
+        if (answer == 1)
+            user.ExpectFile(other);
+        return SetUpEiRun(nullptr, engine, settings, Resolution::Low);
+    };
+    EXPECT_FALSE(calibrate(2));
+    EXPECT_EQ(settings.analysis, EiAnalysis::WithCalibration);
+    EXPECT_TRUE(calibrate(1));
+    EXPECT_EQ(settings.calibrationFile, other);
+    EXPECT_TRUE(calibrate(0));
+    EXPECT_EQ(settings.calibrationFile, existing);
+}
+
+TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
+    settings.tandemInput = input;
+    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
+    for (const bool run : {false, true}) {
+        user.Expect([run](QDialog& dialog) {
+            Screenshot(dialog, "tandem-run");
+            Click(dialog, "Tolerance");
+            Click(dialog, run ? "OK" : "Cancel");
+        });
+        user.Expect([](QDialog& dialog) {
+            Enter(dialog, "Product ion tolerance", "0.01");
+            Enter(dialog, "Product ion units", "ppm");
+            Click(dialog, "OK");
+            Enter(dialog, "Product ion units", "m/z");
+            Screenshot(dialog, "tolerance");
+            Click(dialog, "OK");
+        });
+        EXPECT_EQ(SetUpTandemRun(nullptr, engine, settings, DravoResultKind::Peptide), run);
+        EXPECT_EQ(engine.settings.search.ionTolerance == 0.01, run);
+    }
+    EXPECT_EQ(messages.texts, QStringList(2, "Please enter a number between 0.015 and 100000."));
+}
+
+}  // namespace
+}  // namespace zarnms::test

@@ -1,0 +1,234 @@
+// Whole analyses, with the real console programs, on small simulated runs.
+
+#include <gmock/gmock.h>
+
+#include <QHeaderView>
+#include <QListWidget>
+
+#include "deconv/ui/panes/chromatogram_view.h"
+#include "deconv/ui/panes/filter_bar.h"
+#include "deconv/ui/panes/result_list_view.h"
+#include "deconv/ui/results_document.h"
+#include "e2e/running_app.h"
+#include "support/locations.h"
+#include "support/run_files.h"
+#include "support/simulated_alkanes.h"
+
+namespace zarnms::test {
+namespace {
+
+constexpr int patienceMs = 120'000;
+
+/// Toluene, chlorobenzene and phenol, in this order of time.
+std::string SolventRun() {
+    const SimulatedRun run{{
+        {.peaks = {{39, 110}, {51, 65}, {63, 75}, {65, 120}, {89, 40}, {91, 999}, {92, 700}, {93, 50}}, .apex = 50},
+        {.peaks = {{38, 50}, {50, 120}, {51, 150}, {74, 45}, {77, 500}, {112, 999}, {113, 66}, {114, 325}},
+         .apex = 100,
+         .height = 60'000},
+        {.peaks = {{39, 200}, {55, 70}, {65, 250}, {66, 350}, {94, 999}, {95, 65}}, .apex = 150, .height = 30'000},
+    }};
+    return ToNetCdf(run.Scans());
+}
+
+/// One peak of caffeine, fragmented three times, and later one of an ion that no library has.
+std::string CaffeineRun() {
+    constexpr double caffeineMz = 195.0877;
+    constexpr double unknownMz = 412.2500;
+    std::vector<formats::Scan> scans;
+    for (int cycle = 0; cycle < 80; ++cycle) {
+        const auto add = [&](double precursor, std::vector<double> mz, std::vector<double> intensities) {
+            scans.push_back({.number = static_cast<int>(scans.size()) + 1,
+                             .msLevel = precursor > 0 ? 2 : 1,
+                             .retentionTime = 1 + cycle / 60.0 + (precursor > 0 ? 0.005 : 0),
+                             .polarity = formats::Polarity::Positive,
+                             .precursorMz = precursor,
+                             .mz = std::move(mz),
+                             .intensities = std::move(intensities)});
+        };
+        const auto peak = [cycle](int apex) { return 100 + 1e6 * std::exp(-std::pow((cycle - apex) / 4.0, 2)); };
+        add(0, {caffeineMz, caffeineMz + 1.0034, 300.1, unknownMz}, {peak(30), peak(30) / 10, 2000, peak(60)});
+        if (std::abs(cycle - 30) <= 1)
+            add(caffeineMz, {83.0604, 110.0713, 123.0427, 138.0662, caffeineMz}, {300, 1400, 350, 9990, 8000});
+        if (cycle == 60)
+            add(unknownMz, {101.1, 202.2, 303.3}, {500, 9000, 700});
+    }
+    return ToMzMl(scans);
+}
+
+class Analysis : public RunningApp {
+protected:
+    void SetUp() override {
+        StartIn(ProgramFolder(), folder.Path());
+        app->Activate(WindowId::Chromatogram);
+        Settle();
+    }
+
+    CDravoDoc& Window() const { return app->Document<CDravoDoc>(WindowId::Chromatogram); }
+    FilterBar& Bar() const { return Window().Frame().Bar(); }
+
+    QStringList Listed(ResultColumn column = ResultColumn::Name) const {
+        QStringList cells;
+        for (int row = 0; row < Window().Frame().List().RowCount(); ++row)
+            cells += Window().Table().GetCellText(row, column, Window().GroupView());
+        return cells;
+    }
+
+    void AnalyzeEi(const std::filesystem::path& input, const QString& analysis, bool background = false) {
+        user.Expect([=](QDialog& dialog) {
+            Enter(dialog, "Analysis", analysis);
+            Enter(dialog, "Input File", FromPath(input));
+            ButtonNamed(dialog, "Run in background").setChecked(background);
+            Click(dialog, "OK");
+        });
+        Trigger(Command::AnalyzeEi);
+    }
+
+    void AnalyzeSolvents(const QString& analysis = "Analyze NO RI") {
+        AnalyzeEi(folder.Write("my runs/solvent mix.cdf", SolventRun()), analysis);
+        Enter(Bar(), "Filter Score", "<700");
+    }
+
+    QPoint MarkerOf(int row) const {
+        Window().Frame().Chromatogram().repaint();
+        return Window().Frame().Chromatogram().Drawing().Markers().at(row).centre.toPoint();
+    }
+
+    const QStringList solvents{"Toluene", "Chlorobenzene", "Phenol"};
+};
+
+TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
+    Screenshot(app->Frame(), "chromatogram-empty");
+    AnalyzeSolvents();
+    ASSERT_EQ(Listed(), solvents) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(Window().Frame().windowTitle(), "solvent mix, EI, nHits=3");
+    EXPECT_EQ(Bar().Task(), "");
+
+    CDravoView& plot = Window().Frame().Chromatogram();
+    QTest::mouseClick(&plot, Qt::LeftButton, {}, MarkerOf(1));
+    EXPECT_EQ((*Window().GetActiveSpectrum())->name, "Chlorobenzene");
+    Screenshot(app->Frame(), "chromatogram-ei");
+
+    QTest::mousePress(&plot, Qt::LeftButton, {}, MarkerOf(1) - QPoint(20, 20));
+    QTest::mouseRelease(&plot, Qt::LeftButton, {}, plot.rect().bottomRight());
+    EXPECT_EQ(Listed(), solvents.mid(1));
+    Trigger(Command::UndoZoom);
+    plot.repaint();
+    EXPECT_EQ(Listed(), solvents);
+    Trigger(Command::RedoZoom);
+    EXPECT_EQ(Listed(), solvents.mid(1));
+    QTest::mouseDClick(&plot, Qt::LeftButton);
+    EXPECT_EQ(Listed(), solvents);
+
+    QHeaderView& header = *Window().Frame().List().header();
+    emit header.sectionClicked(header.count() - 1);
+    EXPECT_NE(Listed(), solvents);
+    Trigger(Command::ShowSelected);
+    EXPECT_EQ(Listed(), QStringList{"Chlorobenzene"});
+    EXPECT_TRUE(Window().Frame().windowTitle().endsWith("nSelectedHits=1"));
+    Trigger(Command::ShowAll);
+
+    // The rows' spectra outlast the dropping of those that nothing refers to.
+    app->Engine().heldSpectra.Purge(app->CollectUsedListSpectra());
+    Window().SetActiveView(&plot);
+    Trigger(Command::SearchSelected);
+    EXPECT_EQ(ShownName(Pane::Reference), "Chlorobenzene");
+    EXPECT_EQ(messages.texts, QStringList());
+}
+
+TEST_F(Analysis, ALadderOfAlkanesGivesRetentionIndexes) {
+    const SimulatedRun ladder{{Alkane(7, 20), Alkane(8, 60), Alkane(9, 100), Alkane(10, 140), Alkane(11, 180)}};
+    AnalyzeEi(folder.Write("my runs/ladder.cdf", ToNetCdf(ladder.Scans())), "Generate RI Calibration File");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].endsWith("my runs.CAL\" \r\nCreated")) << messages.texts[0].toStdString();
+
+    AnalyzeSolvents("Analyze w/RI Calibration File");
+    ASSERT_EQ(Listed(), solvents);
+    EXPECT_NEAR(Listed(ResultColumn::Ri)[0].toInt(), 775, 3);
+    EXPECT_NEAR(Listed(ResultColumn::Ri)[2].toInt(), 1025, 3);
+}
+
+TEST_F(Analysis, ResultsAreReloadedReopenedAndDeleted) {
+    AnalyzeSolvents();
+    SetUp();
+    EXPECT_FALSE(Window().LoadedRun());
+    user.Expect([](QDialog& dialog) {
+        Screenshot(dialog, "reopen");
+        Click(dialog, "OK");
+    });
+    Trigger(Command::ReopenEiResults);
+    Enter(Bar(), "Filter Score", "<700");
+    Click(Bar(), "Reload on Startup");
+    Trigger(Command::Exit);
+    SetUp();
+    EXPECT_EQ(Listed(), solvents);
+
+    user.Expect([](QDialog& dialog) {
+        auto& names = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
+        names.item(0)->setCheckState(Qt::Checked);
+        Screenshot(dialog, "delete");
+        Click(dialog, "Delete");
+        EXPECT_EQ(names.count(), 0);
+    });
+    Trigger(Command::DeleteEiResults);
+    EXPECT_EQ(Listed(), solvents);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "my runs/solvent mix.cdf"));
+    Trigger(Command::Exit);
+    SetUp();
+    EXPECT_FALSE(Window().LoadedRun());
+    EXPECT_EQ(messages.texts, QStringList());
+}
+
+TEST_F(Analysis, AFailedRunIsReportedAndLeavesTheWindowAsItWas) {
+    AnalyzeSolvents();
+    const auto damaged = folder.Write("damaged.cdf", "no run");
+    AnalyzeEi(damaged, "Analyze NO RI");
+    AnalyzeEi(damaged, "Analyze NO RI", true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return messages.texts.size() == 2; }, patienceMs));
+    EXPECT_TRUE(messages.texts[0].startsWith("Error processing data. Error "));
+    EXPECT_EQ(messages.texts[1], "Error processing of \"damaged\"");
+    EXPECT_EQ(Bar().Task(), "");
+    EXPECT_TRUE(app->commandTable.IsEnabled(Command::AnalyzeEi));
+    EXPECT_EQ(Window().Settings().runName, "solvent mix");
+    EXPECT_EQ(Listed(), solvents);
+}
+
+TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
+    const auto input = folder.Write("my runs/tea.mzML", CaffeineRun());
+    app->Engine().libraries.SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Input File", FromPath(input));
+        Click(dialog, "Hybrid Search (long runtime)");
+        Click(dialog, "Run in background");
+        Click(dialog, "OK");
+    });
+    Trigger(Command::AnalyzeTandem);
+    EXPECT_EQ(Bar().Task(), "Running Background Task");
+    EXPECT_FALSE(app->commandTable.IsEnabled(Command::AnalyzeEi));
+
+    app->Activate(WindowId::Librarian);
+    user.Expect([](QDialog& dialog) {
+        Screenshot(dialog, "process-result");
+        Click(dialog, "Open");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Window().LoadedRun() || !messages.texts.isEmpty(); }, patienceMs));
+    ASSERT_EQ(messages.texts, QStringList());
+    EXPECT_EQ(app->ActiveDocument(), &Window());
+    EXPECT_EQ(Bar().Task(), "");
+    EXPECT_TRUE(Window().Table().HasHybridColumns());
+    ASSERT_EQ(Listed().size(), 2);
+    EXPECT_EQ(Listed()[0], "Caffeine");
+    Window().FocusRow(1);
+    Screenshot(app->Frame(), "chromatogram-tandem");
+
+    Click(Bar(), "OnlyIDs");
+    Click(Bar(), "Best Hits");
+    EXPECT_EQ(Listed(), QStringList(3, "Caffeine"));
+
+    std::filesystem::remove(input);
+    Trigger(Command::SendToSorbix);
+    EXPECT_EQ(messages.texts, QStringList{"File " + FromPath(input) + " not found"});
+}
+
+}  // namespace
+}  // namespace zarnms::test
