@@ -10,6 +10,8 @@
 #include "librarian/exchange/import.h"
 #include "librarian/window/spec_list_document.h"
 #include "search/library/library_search_document.h"
+#include "search/msms/msms_document.h"
+#include "search/names/names_document.h"
 #include "search/other/other_search_document.h"
 #include "shell/wait_cursor.h"
 
@@ -18,9 +20,12 @@ namespace zarnms {
 void CZarnmsApp::CreateDocuments() {
     AddDocument<CSeekerUU_Doc>();
     AddDocument<CSeekerETC_Doc>();
+    AddDocument<CSeekerINCR_Doc>();
     AddDocument<CCompareDoc>();
     AddDocument<CSpecListDoc>();
     AddDocument<CDravoDoc>();
+    if (Engine().libraries.HasTandemTree())
+        AddDocument<CMSMSDoc>();
     for (const auto& document : Documents())
         frame->AddSheet(*document);
 }
@@ -54,8 +59,9 @@ void CZarnmsApp::SearchByNumber(int number) {
     Document<CSeekerETC_Doc>(WindowId::OtherSearch).SearchByNumber(static_cast<std::uint32_t>(number));
 }
 
-void CZarnmsApp::FindNameInTypeAhead(const QString&) {
+void CZarnmsApp::FindNameInTypeAhead(const QString& name) {
     Activate(WindowId::Names);
+    Document<CSeekerINCR_Doc>(WindowId::Names).FindName(name);
 }
 
 void CZarnmsApp::SendHitListToCompare() {

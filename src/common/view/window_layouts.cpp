@@ -133,7 +133,7 @@ void Visit(const LayoutVisitor& visit, CIncrementalSearchLayout& layout) {
     visit(Setting{"Key", layout.key});
     visit.Fraction("Splitter", layout.splitter);
     visit.Fraction("Splitter2", layout.secondSplitter);
-    visit(Setting{"Layout", layout.arrangement}.Default(1));
+    visit(Setting{"Layout", layout.arrangement}.Default(1).Within(1, lastArrangement));
     visit.Splitter("Plot Splitter", layout.plotSplitter);
     visit.Tab("List Tab", layout.listTab, lastListTab);
     visit.Tab("Spectrum Tab", layout.spectrumTab, lastSpectrumTab);
@@ -147,7 +147,7 @@ void Visit(const LayoutVisitor& visit, CIncrementalSearchLayout& layout) {
 void Visit(const LayoutVisitor& visit, CMsmsLayout& layout) {
     visit.Placement(layout.placement);
     visit.Fraction("Splitter", layout.splitter);
-    visit(Setting{"Layout", layout.arrangement}.Default(1));
+    visit(Setting{"Layout", layout.arrangement}.Default(1).Within(1, lastArrangement));
     visit.Splitter("Plot Splitter", layout.plotSplitter);
     visit.Tab("Spectrum Tab", layout.spectrumTab, lastSpectrumTab);
     visit(Setting{"Last Selected", layout.lastSelected});

@@ -1,0 +1,48 @@
+#include "search/browser/browser_document.h"
+
+#include "shell/views/spectrum_commands.h"
+
+namespace zarnms {
+
+LibraryBrowserDocument::LibraryBrowserDocument(Workbench& workbench, WindowId id) : CZarnmsDocument(workbench, id) {
+    BindSpectrumCommands(commands, *this, {.current = [this] { return current; }});
+
+    // With one spectrum, the Search menu means the same as the context menus.
+    const auto bindLike = [this](Command command, Command model) {
+        const CommandBinding* binding = commands.Find(model);
+        commands.Bind(command, [binding] { binding->Run(); }).EnabledWhen([binding] { return binding->IsEnabled(); });
+    };
+    bindLike(Command::LibrarySearch, Command::SearchSelected);
+    bindLike(Command::StructureSearch, Command::SearchSelectedStructures);
+}
+
+void LibraryBrowserDocument::Show(const std::optional<CSpectrum>& spectrum) {
+    current = spectrum.value_or(CSpectrum());
+    Frame().SpectrumPane().Refresh();
+}
+
+void LibraryBrowserDocument::ResetZoom(bool) {
+    Frame().SpectrumPane().ResetZoom();
+}
+
+void LibraryBrowserDocument::OnPrepareContextMenu(QWidget& view, Menu& menu) {
+    CZarnmsDocument::OnPrepareContextMenu(view, menu);
+    RemoveCommand(menu, Command::NeutralLossDisplay);
+    RemoveCommand(menu, Command::SetAnchors);
+}
+
+int LibraryBrowserDocument::OnSpectrumRemoved(const SpectrumLocator& spectrum) {
+    if (current->IsEmpty() || !current->locator.IsSameSpectrum(spectrum))
+        return 0;
+    Show(std::nullopt);
+    return 1;
+}
+
+int LibraryBrowserDocument::OnLibraryRemoved(int libraryIndex, const QString&) {
+    if (current->IsEmpty() || current.OnLibraryRemoved(libraryIndex))
+        return 0;
+    Show(std::nullopt);
+    return 1;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,50 @@
+#include "search/msms/msms_document.h"
+
+#include "base/files.h"
+#include "common/engine/library_indexes.h"
+#include "common/engine/spectrum_access.h"
+#include "common/spectrum/tagged_fields.h"
+#include "platform/strings.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+namespace {
+
+std::optional<CSpectrum> ReadTandemSpectrum(const CSearchEngine& engine, int id, ReadOptions options = {}) {
+    const auto locator = id == 0 ? std::nullopt : FindSpectrumById(engine, "zarn_msms", id);
+    return locator ? ReadSpectrum(engine, *locator, options) : std::nullopt;
+}
+
+PrecursorTree LoadTree(const CSearchEngine& engine) {
+    const auto describe = [&engine](int id) {
+        const auto spectrum = ReadTandemSpectrum(engine, id, {.molecule = false});
+        return spectrum ? DescribeMsnSpectrum((*spectrum)->taggedFields) : QString();
+    };
+    return {TryReadFile(ToPath(GetTandemTreePath(engine))).value_or(""), describe};
+}
+
+}  // namespace
+
+CMSMSDoc::CMSMSDoc(Workbench& workbench)
+    : LibraryBrowserDocument(workbench, WindowId::Msms),
+      tree(LoadTree(workbench.Engine())),
+      frame(std::make_unique<CMSMSFrame>(*this, layout, tree)) {
+    frame->SpectrumPane().SetSpectrum(&current, false, layout.plot, layout.text);
+    connect(frame->Tree().selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& item) { Show(ReadTandemSpectrum(Engine(), tree.SpectrumId(item))); });
+    ReloadSettings();
+    frame->Tree().setCurrentIndex(tree.FindSpectrum(layout.lastSelected));
+}
+
+void CMSMSDoc::ReloadSettings() {
+    layout.Read(workbench.profile);
+    frame->ApplyLayout();
+}
+
+void CMSMSDoc::SaveSettings(Profile& profile) {
+    frame->StoreLayout();
+    layout.lastSelected = tree.SpectrumId(frame->Tree().currentIndex());
+    layout.Write(profile);
+}
+
+}  // namespace zarnms

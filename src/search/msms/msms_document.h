@@ -1,0 +1,27 @@
+#pragma once
+
+#include "search/browser/browser_document.h"
+#include "search/msms/msms_frame.h"
+#include "search/msms/precursor_tree.h"
+
+#include <memory>
+
+namespace zarnms {
+
+/// Browses the tandem library through its precursor tree. Without a tree file the tree is empty.
+class CMSMSDoc final : public LibraryBrowserDocument {
+public:
+    explicit CMSMSDoc(Workbench& workbench);
+
+    CMSMSFrame& Frame() override { return *frame; }
+
+    void ReloadSettings() override;
+    void SaveSettings(Profile& profile) override;
+
+private:
+    CMsmsLayout layout;
+    PrecursorTree tree;
+    std::unique_ptr<CMSMSFrame> frame;
+};
+
+}  // namespace zarnms

@@ -1,0 +1,72 @@
+#include "search/msms/msms_frame.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+
+namespace zarnms {
+namespace {
+
+constexpr auto treeFontFamily = "Arial";
+constexpr int usualPointSize = 9;
+constexpr int pointSizes[] = {8, usualPointSize, 10, 12, 14};
+
+}  // namespace
+
+CMSMSView::CMSMSView(CZarnmsDocument& document, QAbstractItemModel& tree) : DocumentView(*this, document) {
+    setModel(&tree);
+    setAccessibleName("Precursor tree");
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setFont(QFont(treeFontFamily, usualPointSize));
+    // The filter that is installed last sees an event first, here before the usual menu of commands.
+    installEventFilter(this);
+    viewport()->installEventFilter(this);
+}
+
+bool CMSMSView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        ShowFontMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+void CMSMSView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton)
+        QTreeView::mousePressEvent(event);
+}
+
+void CMSMSView::ShowFontMenu(const QPoint& screenPosition) {
+    QMenu menu(window());
+    for (const int points : pointSizes) {
+        QAction* action = menu.addAction(QString("Font Size %1").arg(points));
+        action->setCheckable(true);
+        action->setChecked(points == font().pointSize());
+        connect(action, &QAction::triggered, this, [this, points] { setFont(QFont(treeFontFamily, points)); });
+    }
+    menu.exec(screenPosition);
+}
+
+CMSMSFrame::CMSMSFrame(CZarnmsDocument& document, CMsmsLayout& layout, QAbstractItemModel& tree)
+    : CSpectrumWindowFrame(document, "MSMS", "msms"), windowLayout(layout), view(new CMSMSView(document, tree)) {
+    SetChoicePane(view, view);
+    setWindowTitle("MSMS Library");
+    SpectrumPane().SetEmptyHint("Open a compound in the tree, and select one of its spectra.");
+}
+
+void CMSMSFrame::ApplyLayout() {
+    SpectrumPane().SetProperties(windowLayout.plot, windowLayout.text);
+    ApplyArrangement(windowLayout);
+}
+
+void CMSMSFrame::OnDefaultLayout() {
+    windowLayout.plot.SetDefaultColors();
+    windowLayout.text.SetDefaultColors();
+    SpectrumPane().SetProperties(windowLayout.plot, windowLayout.text);
+}
+
+void CMSMSFrame::showEvent(QShowEvent*) {
+    view->scrollTo(view->currentIndex());
+}
+
+}  // namespace zarnms

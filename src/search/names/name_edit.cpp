@@ -1,0 +1,63 @@
+#include "search/names/name_edit.h"
+
+#include "search/names/name_index.h"
+
+#include <QKeyEvent>
+#include <QValidator>
+
+namespace zarnms {
+namespace {
+
+class KeyValidator final : public QValidator {
+public:
+    explicit KeyValidator(CIncrEdit& edit) : QValidator(&edit), edit(edit) {}
+
+    State validate(QString& text, int& caret) const override {
+        caret = static_cast<int>(SearchKeyOf(text.left(caret), !edit.IsAlpha()).size());
+        text = SearchKeyOf(text, !edit.IsAlpha());
+        return Acceptable;
+    }
+
+private:
+    CIncrEdit& edit;
+};
+
+}  // namespace
+
+CIncrEdit::CIncrEdit(Router router) : router(std::move(router)) {
+    constexpr int longestKey = 512;
+    setMaxLength(longestKey);
+    setValidator(new KeyValidator(*this));
+    setPlaceholderText("Type a name");
+    setAccessibleName("Name");
+    setToolTip("Type the beginning of a name; blanks and punctuation are left out");
+}
+
+void CIncrEdit::SetAlpha(bool lettersOnly) {
+    alpha = lettersOnly;
+    SetSearchText(text());
+}
+
+void CIncrEdit::SetSearchText(const QString& name) {
+    setText(SearchKeyOf(name, !alpha));
+}
+
+bool CIncrEdit::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+            if (router(*event))
+                return true;
+            break;
+        case QEvent::ShortcutOverride:
+            // The box keeps the focus, so Copy has to get past it to the active view.
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && !hasSelectedText())
+                return false;
+            break;
+        default: break;
+    }
+    return QLineEdit::event(event);
+}
+
+}  // namespace zarnms

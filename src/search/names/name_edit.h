@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+namespace zarnms {
+
+/// The box in which a name is typed. Whatever is typed, pasted or dropped into it becomes a search key.
+class CIncrEdit final : public QLineEdit {
+public:
+    /// Is offered every key press, key release and turn of the wheel first, and tells whether it took the event.
+    using Router = std::function<bool(QEvent&)>;
+
+    explicit CIncrEdit(Router router);
+
+    /// Only letters count; otherwise digits do too.
+    bool IsAlpha() const { return alpha; }
+    void SetAlpha(bool lettersOnly);
+
+    /// Shows the key of a name. This does not count as typing.
+    void SetSearchText(const QString& name);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    Router router;
+    bool alpha = false;
+};
+
+}  // namespace zarnms

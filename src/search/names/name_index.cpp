@@ -1,0 +1,63 @@
+#include "search/names/name_index.h"
+
+#include "common/engine/search_engine.h"
+
+namespace zarnms {
+
+QString SearchKeyOf(const QString& name, bool alphanumeric) {
+    return LookupNamePrefix(name, alphanumeric, false).value_or(QString());
+}
+
+void NameIndex::Reload() {
+    beginResetModel();
+    const int library = engine.libraries.FindByName(engine.typeAhead.library);
+    page = {.withReplicates = library >= 0 && engine.libraries[library].Has(LibraryFlag::ExtraIndex)};
+    count = GetNamesFrom(engine, 0, 1, page) && !page.rows.empty() ? page.lastPosition + 1 : 0;
+    endResetModel();
+}
+
+int NameIndex::Find(const QString& key, const QString& name) {
+    if (!SearchNamePrefix(engine, key, nullptr, page) || page.rows.empty())
+        return noRow;
+    const auto keyOf = [this](const TypeAheadRow& row) { return SearchKeyOf(row.name, engine.typeAhead.alphanumeric); };
+
+    // The page starts one name before the match, unless that is the first name of all.
+    const int found = page.rows[page.rows.size() > 1 && keyOf(page.rows.front()) < key ? 1 : 0].position;
+    for (auto row = Row(found); !name.isEmpty() && row && keyOf(*row) == key; row = Row(row->position + 1)) {
+        if (row->name == name)
+            return row->position;
+    }
+    return found;
+}
+
+const TypeAheadRow* NameIndex::FindInPage(int row) const {
+    const int offset = page.rows.empty() ? -1 : row - page.rows.front().position;
+    return offset >= 0 && offset < std::ssize(page.rows) ? &page.rows[offset] : nullptr;
+}
+
+std::optional<TypeAheadRow> NameIndex::Row(int row) const {
+    if (row < 0 || row >= count)
+        return std::nullopt;
+    // With the row in the middle of the page, a view can go on in either direction.
+    if (!FindInPage(row))
+        GetNamesFrom(engine, std::max(row - TypeAheadSettings::pageSize / 2, 0), 1, page);
+    const TypeAheadRow* found = FindInPage(row);
+    return found ? std::optional(*found) : std::nullopt;
+}
+
+std::optional<TypeAheadRow> NameIndex::RowWithReplicates(int row) const {
+    const auto found = Row(row);
+    if (!found)
+        return std::nullopt;
+    // Listing replicates reads every one of them, which is too slow to do for a whole page at each key.
+    TypeAheadPage single{.withReplicates = page.withReplicates, .rows = {*found}};
+    ReadNameList(engine, single);
+    return single.rows.front();
+}
+
+QVariant NameIndex::data(const QModelIndex& index, int role) const {
+    const auto row = role == Qt::DisplayRole ? Row(index.row()) : std::nullopt;
+    return row ? row->name : QVariant();
+}
+
+}  // namespace zarnms

@@ -1,0 +1,154 @@
+#include "search/names/names_document.h"
+
+#include "common/engine/library_indexes.h"
+#include "common/engine/search_engine.h"
+#include "common/text/names.h"
+#include "display/properties/edit_properties.h"
+#include "engine/api/engine_op.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+#include "shell/workbench.h"
+
+namespace zarnms {
+
+CSeekerINCR_Doc::CSeekerINCR_Doc(Workbench& workbench)
+    : LibraryBrowserDocument(workbench, WindowId::Names),
+      names(workbench.Engine()),
+      frame(std::make_unique<CSeekerINCR_Frame>(*this, layout)) {
+    frame->SpectrumPane().SetSpectrum(&current, false, layout.plot, layout.text);
+    commands.Bind(Command::Properties, [this] {
+        if (!EditProperties(layout, frame->RequestForProperties()))
+            return;
+        frame->ApplyProperties();
+        AutoDisplay();
+    });
+    ReloadSettings();
+}
+
+void CSeekerINCR_Doc::ReloadSettings() {
+    layout.Read(workbench.profile);
+    frame->ApplyProperties();
+    frame->ApplyLayout();
+    frame->FillLibraries(Engine().libraries.SearchOrderNames(SearchKind::Name).value(0));
+    LoadNames();
+}
+
+void CSeekerINCR_Doc::SaveSettings(Profile& profile) {
+    frame->StoreLayout();
+    layout.Write(profile);
+}
+
+void CSeekerINCR_Doc::LoadNames(const QString& preferredName) {
+    const QString library = frame->ChosenLibrary();
+    Engine().typeAhead = {.alphanumeric = !frame->Edit().IsAlpha(), .library = library};
+    Engine().libraries.SetSearchOrder({library}, SearchKind::Name);
+    outdated = false;
+    names.Reload();
+    SelectRow(NameIndex::noRow);
+    frame->ShowReplicateList(names.HasReplicates());
+    LookUp(preferredName);
+}
+
+void CSeekerINCR_Doc::LookUp(const QString& preferredName) {
+    const int row = names.Find(frame->Edit().text(), preferredName);
+    frame->Lists().SetListPosition(row - 1, row);
+    AutoDisplay();
+}
+
+void CSeekerINCR_Doc::FindName(const QString& name) {
+    CatchUp();
+    frame->Edit().SetSearchText(name);
+    LookUp(DecodeGreekLetters(name));
+}
+
+QString CSeekerINCR_Doc::CurrentName() const {
+    const auto row = names.Row(CurrentRow());
+    return row ? row->name : QString();
+}
+
+void CSeekerINCR_Doc::SetAlpha(bool lettersOnly) {
+    frame->Edit().SetAlpha(lettersOnly);
+    ShowRowKey(CurrentRow());
+    LoadNames(CurrentName());
+}
+
+void CSeekerINCR_Doc::ShowRowKey(int row) {
+    if (const auto found = names.Row(row))
+        frame->Edit().SetSearchText(found->name);
+}
+
+void CSeekerINCR_Doc::AutoDisplay() {
+    if (layout.list.autoDisplay)
+        SelectRow(CurrentRow());
+}
+
+void CSeekerINCR_Doc::SelectRow(int row) {
+    if (shownRow && shownRow->position == row)
+        return;
+    shownRow.reset();
+    CTailView& replicates = frame->Replicates();
+    replicates.clear();
+
+    shownRow = names.RowWithReplicates(row);
+    if (!shownRow || shownRow->replicates.empty()) {
+        Show(shownRow ? ReadTypeAheadSpectrum(Engine(), shownRow->number) : std::nullopt);
+        return;
+    }
+    for (const TypeAheadReplicate& replicate : shownRow->replicates)
+        replicates.addItem(replicate.name);
+    replicates.setCurrentRow(std::clamp(shownRow->defaultReplicate, 0, replicates.count() - 1));
+}
+
+void CSeekerINCR_Doc::ShowReplicate(int replicate) {
+    if (shownRow && replicate >= 0)
+        Show(ReadTypeAheadSpectrum(Engine(), shownRow->replicates.at(replicate).number));
+}
+
+void CSeekerINCR_Doc::OnLibrarySelected() {
+    const QString library = frame->ChosenLibrary();
+    if (HasNameIndex(Engine(), library) || BuildNameIndex(library))
+        LoadNames();
+    else
+        frame->FillLibraries(Engine().typeAhead.library);
+}
+
+bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
+    const Workbench::Busy busy(workbench);
+    if (!AskOkCancel(Sprintf("Incremental search files for library %s must be created.\nContinue?", library)))
+        return false;
+    auto progress = OpenProgress("Creating incremental search files");
+    progress->SetString(1, library);
+    const auto result =
+        BuildLibraryIndex(Engine(), Engine().libraries.FindByName(library), LibraryIndex::Names, progress.get());
+    progress.reset();
+    if (result != engineResult::ok && result != engineResult::cancelled)
+        ShowError(Sprintf("cannot create the incremental search files for library %s.", library));
+    return result == engineResult::ok;
+}
+
+void CSeekerINCR_Doc::CatchUp() {
+    if (outdated)
+        LoadNames(shownRow ? shownRow->name : QString());
+}
+
+void CSeekerINCR_Doc::OnLibraryContentChanged(const SpectrumLocator& spectrum) {
+    const std::vector<int> parts = Engine().libraries.FindWithLinkedParts(Engine().typeAhead.library);
+    outdated = outdated || std::ranges::find(parts, spectrum.libraryIndex) != parts.end();
+}
+
+void CSeekerINCR_Doc::OnLibraryAdded(const QString&) {
+    frame->FillLibraries(Engine().typeAhead.library);
+    // It may be the first library of all, or a further part of the one shown.
+    outdated = true;
+}
+
+int CSeekerINCR_Doc::OnLibraryRemoved(int libraryIndex, const QString& name) {
+    const int dropped = LibraryBrowserDocument::OnLibraryRemoved(libraryIndex, name);
+    frame->FillLibraries(Engine().typeAhead.library);
+    // The name of a linked part begins with that of its library.
+    if (name.startsWith(Engine().typeAhead.library, Qt::CaseInsensitive))
+        LoadNames();
+    return dropped;
+}
+
+}  // namespace zarnms

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "search/msms/msms_document.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+
+namespace zarnms {
+namespace {
+
+QString Outline(const PrecursorTree& tree, const QModelIndex& parent = {}) {
+    QStringList items;
+    for (int row = 0; row < tree.rowCount(parent); ++row) {
+        const QModelIndex item = tree.index(row, 0, parent);
+        EXPECT_EQ(item.parent(), parent);
+        const int id = tree.SpectrumId(item);
+        items += item.data().toString() + (id != 0 ? QString("#%1").arg(id) : "") +
+                 (tree.hasChildren(item) ? "(" + Outline(tree, item) + ")" : "");
+    }
+    return items.join(' ');
+}
+
+const std::string branch = "A\r\n\t1B \r\n\t\tC\r\n\t\t\tD\r\n\t\t\t\tE\r\n";
+
+TEST(PrecursorTree, FollowsTheIndentation) {
+    const std::pair<std::string, QString> cases[] = {
+        {"\tA\nB\n", ""},
+        {"A\n\tB\n\t\t\tC\nD\n", "A(B)"},
+        {branch + "\t\t\t\t\t12\tlow\n\t\t\t\t\t\t13\n\t\t\tF\nG", "A(1B(C(D(E(low#12(described#13))) F))) G"},
+    };
+    for (const auto& [text, outline] : cases)
+        EXPECT_EQ(Outline(PrecursorTree(text, [](int) { return "described"; })), outline);
+}
+
+struct MsmsWindow : testing::Test, test::StartedEngine {
+    test::TestWorkbench bench{engine};
+};
+
+TEST_F(MsmsWindow, ShowsTheSelectedLeafAndNothingElseAndComesBackToIt) {
+    folder.Write("zarn_msms/tree.txt", branch + "\t\t\t\t\t3\n\t\t\t\t\t999\n");
+    CMSMSDoc& document = bench.Open<CMSMSDoc>();
+    CMSMSView& view = document.Frame().Tree();
+    const auto& tree = static_cast<const PrecursorTree&>(*view.model());
+    const CSpectrum& shown = *document.GetActiveSpectrum();
+    EXPECT_FALSE(view.currentIndex().isValid());
+
+    const QModelIndex leaf = tree.FindSpectrum(3);
+    EXPECT_TRUE(leaf.data().toString().startsWith("MS2"));
+    for (const QModelIndex& withoutSpectrum : {tree.FindSpectrum(999), leaf.parent()}) {
+        view.setCurrentIndex(leaf);
+        EXPECT_EQ(shown->name, "Theophylline");
+        view.setCurrentIndex(withoutSpectrum);
+        EXPECT_FALSE(bench.Trigger(Command::SendToCompare));
+    }
+
+    view.setCurrentIndex(leaf);
+    document.SaveSettings(bench.profile);
+    EXPECT_EQ((*bench.Open<CMSMSDoc>().GetActiveSpectrum())->name, "Theophylline");
+}
+
+}  // namespace
+}  // namespace zarnms

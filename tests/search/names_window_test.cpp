@@ -1,0 +1,179 @@
+#include <gmock/gmock.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTest>
+
+#include "librarian/libraries/library_operations.h"
+#include "search/names/names_document.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
+
+namespace zarnms {
+namespace {
+
+struct NamesWindow : testing::Test, test::StartedEngine {
+    NamesWindow() { QApplication::processEvents(); }
+
+    void AddLibrary(const std::string& library, const QStringList& names) {
+        std::string text;
+        for (const QString& name : names)
+            text += "Name: " + name.toStdString() + "\nNum Peaks: 1\n43 999\n\n";
+        folder.Build(library, engine::LibraryKind::User, text);
+        engine.UpdateLibraryList();
+        document.OnLibraryAdded(QString::fromStdString(library));
+    }
+
+    void Choose(const QString& library) { frame.findChild<QComboBox*>()->setCurrentText(library); }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&edit, key, modifiers); }
+    void Type(const QString& text) {
+        edit.clear();
+        QTest::keyClicks(&edit, text);
+    }
+    const CSpectrum& Shown() const { return *document.GetActiveSpectrum(); }
+
+    test::TestWorkbench bench{engine};
+    CSeekerINCR_Doc& document = bench.Open<CSeekerINCR_Doc>();
+    CSeekerINCR_Frame& frame = document.Frame();
+    CIncrEdit& edit = frame.Edit();
+};
+
+TEST_F(NamesWindow, TypingShowsTheFirstNameThatBeginsThatWay) {
+    const std::pair<QString, QString> cases[] = {
+        {"he", "Heptane"}, {"hex", "Hexane"}, {"p-x y", "p-Xylene"}, {"a", "α-Pinene"}, {"zz", "Toluene"}};
+    for (const auto& [typed, name] : cases) {
+        Type(typed);
+        EXPECT_EQ(Shown().DisplayName(), name) << typed.toStdString();
+    }
+
+    edit.clear();
+    QApplication::clipboard()->setText("α-Pin");
+    bench.Trigger(Command::Paste);
+    EXPECT_EQ(edit.text(), "ALPHAPIN");
+    bench.Trigger(Command::LibrarySearch);
+    EXPECT_EQ(engine.libraries.GetSourceName(bench.searched.at(0)), "mainlib");
+    EXPECT_EQ(NamesOf(bench.searched), QStringList("α-Pinene"));
+}
+
+TEST_F(NamesWindow, IsomersKeepTheirIdentityWhenDigitsDoNotCount) {
+    AddLibrary("alcohols", {"1-Butanol", "2-Butanol", "3-Pentanol", "Ethanol"});
+    Choose("alcohols");
+    Type("2-b");
+    test::Click(frame, "a-z");
+    EXPECT_EQ(edit.text(), "BUTANOL");
+    EXPECT_EQ(Shown()->name, "2-Butanol");
+    for (const QString name : {"1-Butanol", "2-Butanol"}) {
+        document.FindName(name);
+        EXPECT_EQ(Shown()->name, name);
+    }
+    Type("3p");
+    EXPECT_EQ(Shown()->name, "3-Pentanol");
+}
+
+TEST_F(NamesWindow, BothTabsMoveThroughAnIndexOfManyPages) {
+    constexpr int count = 1000;
+    const auto nameAt = [](int row) { return QString("Compound %1").arg(count + row); };
+    QStringList names;
+    for (int row = 0; row < count; ++row)
+        names += nameAt(row);
+    AddLibrary("many", names);
+    Choose("many");
+
+    for (const int tab : {0, 1}) {
+        frame.Lists().setCurrentIndex(tab);
+        QApplication::processEvents();
+        QScrollBar& bar = *frame.Lists().ActivePage().verticalScrollBar();
+        const auto expectAt = [&](int row) {
+            EXPECT_EQ(Shown()->name, nameAt(row)) << "tab " << tab;
+            EXPECT_THAT(row - bar.value(), testing::AllOf(testing::Ge(0), testing::Lt(bar.pageStep())));
+        };
+        Type("compound1500");
+        expectAt(500);
+
+        constexpr int lines = 150;
+        for (int line = 0; line < lines; ++line) {
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Up, {}, {}, true);
+            QApplication::sendEvent(&edit, &held);
+        }
+        EXPECT_EQ(Shown()->name, nameAt(500));
+        QTest::keyRelease(&edit, Qt::Key_Up);
+        expectAt(500 - lines * bar.singleStep());
+
+        bar.setSliderDown(true);
+        bar.setSliderPosition(800);
+        bar.setSliderDown(false);
+        expectAt(800);
+        EXPECT_EQ(edit.text(), "COMPOUND1800");
+        bar.triggerAction(QScrollBar::SliderSingleStepAdd);
+        expectAt(800 + bar.singleStep());
+
+        Press(Qt::Key_End, Qt::ControlModifier);
+        expectAt(count - bar.pageStep());
+        Press(Qt::Key_PageDown);
+        expectAt(count - 1);
+        Press(Qt::Key_Home, Qt::ControlModifier);
+        Press(Qt::Key_PageUp);
+        expectAt(0);
+    }
+}
+
+TEST_F(NamesWindow, ATandemLibraryListsTheSpectraOfAName) {
+    EXPECT_TRUE(frame.Replicates().isHidden());
+    Choose("zarn_msms");
+    Type("caf");
+    ASSERT_EQ(frame.Replicates().count(), 2);
+    Press(Qt::Key_Down, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Shown()->locator, Read("zarn_msms", 2)->locator);
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Shown()->name, "Salicylic acid");
+}
+
+TEST_F(NamesWindow, FollowsLibrariesThatChangeOrGo) {
+    Choose("userlib");
+    Type("benz");
+    bench.specList.AddToFront(std::array{Read("mainlib", 1)});
+    CopySpectraToLibrary(bench, std::array{0}, "userlib");
+    frame.OnActivate(true);
+    EXPECT_EQ(Shown()->name, "Benzene");
+
+    AddLibrary("zlast", {"Water"});
+    Choose("zlast");
+    RemoveLibrary(bench, "userlib");
+    bench.Trigger(Command::SendToCompare);
+    EXPECT_EQ(NamesOf(bench.compared), QStringList("Water"));
+
+    RemoveLibrary(bench, "zlast");
+    EXPECT_EQ(frame.ChosenLibrary(), "mainlib");
+    EXPECT_EQ(Shown()->locator, Read("mainlib", 1)->locator);
+}
+
+TEST_F(NamesWindow, AMissingNameIndexIsBuiltOnlyWithConsent) {
+    std::filesystem::remove(folder / "userlib/alphanam.inu");
+    Choose("userlib");
+    EXPECT_EQ(frame.ChosenLibrary(), "mainlib");
+    messages.answers = {0};
+    Choose("userlib");
+    EXPECT_EQ(Shown()->name, "Acetone");
+    EXPECT_TRUE(exists(folder / "userlib/alphanam.inu"));
+}
+
+TEST_F(NamesWindow, ComesBackAsItWasLeft) {
+    Choose("userlib");
+    Type("ani");
+    frame.Lists().setCurrentIndex(1);
+    bench.Trigger(Command::ChangeLayout);
+    bench.Trigger(Command::ChangeLayout);
+    document.SaveSettings(bench.profile);
+
+    CSeekerINCR_Doc& again = bench.Open<CSeekerINCR_Doc>();
+    EXPECT_EQ((*again.GetActiveSpectrum())->name, "Anisole");
+    EXPECT_EQ(again.Frame().Lists().currentIndex(), 1);
+    EXPECT_EQ(again.Frame().GetOrientation(), CSpectrumWindowFrame::Arrangement::SpectrumOnTop);
+}
+
+}  // namespace
+}  // namespace zarnms
