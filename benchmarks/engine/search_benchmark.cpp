@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine/library/library.h"
 #include "engine/search/known_unknowns.h"
@@ -25,6 +26,18 @@ const std::vector<test::KnownUnknown>& Unknowns() {
 const formats::Spectrum& Unknown(std::size_t turn) {
     constexpr std::size_t stride = 101;
     return Unknowns()[turn * stride % Unknowns().size()].spectrum;
+}
+
+/// As a raw scan would show it: with 0.2 to 2% of background at every low mass.
+formats::Spectrum NoisyUnknown(std::size_t turn) {
+    formats::Spectrum unknown = Unknown(turn);
+    std::mt19937 random(turn);
+    std::uniform_real_distribution<double> background(1.5, 20);
+    unknown.accuratePeaks = formats::BestPeaks(unknown);
+    for (int mz = unknown.LowestMz(); mz <= 150; ++mz)
+        unknown.accuratePeaks.push_back({1.0 * mz, background(random)});
+    formats::ApplyImportOptions(unknown, {.withoutPrecursor = formats::WithoutPrecursor::Nominal});
+    return unknown;
 }
 
 double ResidentMegabytes() {
@@ -65,13 +78,17 @@ void PresearchRecall(benchmark::State& state, const fs::path& folder) {
     std::size_t turn = 0;
     double keptByDefault = 0;
     double keptByFast = 0;
+    double keptDespiteNoise = 0;
     for (auto _ : state) {
+        const formats::Spectrum noisy = NoisyUnknown(turn);
+        keptDespiteNoise += firstHit(noisy, normal) == firstHit(noisy, WithoutPresearch(normal));
         const formats::Spectrum& unknown = Unknown(turn++);
         const int best = firstHit(unknown, WithoutPresearch(normal));
         keptByDefault += firstHit(unknown, normal) == best;
         keptByFast += firstHit(unknown, WithFastPresearch(normal)) == best;
     }
     state.counters["default %"] = {100 * keptByDefault, benchmark::Counter::kAvgIterations};
+    state.counters["noisy %"] = {100 * keptDespiteNoise, benchmark::Counter::kAvgIterations};
     state.counters["fast %"] = {100 * keptByFast, benchmark::Counter::kAvgIterations};
 }
 

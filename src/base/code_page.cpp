@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 
 namespace zarnms {
 namespace {
@@ -88,6 +89,21 @@ std::string Utf8ToCp1252(std::string_view text) {
     while (!text.empty())
         result += Cp1252OfCharacter(TakeUtf8(text)).value_or(substituteCharacter);
     return result;
+}
+
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes) {
+    const bool littleEndian = bytes.starts_with("\xFF\xFE");
+    if (!littleEndian && !bytes.starts_with("\xFE\xFF"))
+        return std::nullopt;
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto high = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
+        const auto low = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
+        // Records have no room for the characters that take two units.
+        const bool isSurrogate = high >= 0xD8 && high <= 0xDF;
+        AppendUtf8(text, static_cast<char32_t>(isSurrogate ? substituteCharacter : high << CHAR_BIT | low));
+    }
+    return text;
 }
 
 bool IsValidUtf8(std::string_view text) {

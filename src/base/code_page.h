@@ -19,6 +19,9 @@ std::string Utf8ToCp1252(std::string_view text);
 
 bool IsValidUtf8(std::string_view text);
 
+/// The UTF-8 form of a text whose byte order mark shows it to be UTF-16; nothing for any other.
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes);
+
 /// A text from another program, whose encoding is not stated: UTF-8 when it is valid as that, else already 1252.
 std::string OutsideTextToCp1252(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "engine/estimates/substructures.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library.h"
+#include "engine/library/read_batch.h"
 #include "engine/lookup/accurate_peak_index.h"
 #include "engine/lookup/exact_mass_index.h"
 #include "engine/lookup/peak_index.h"
@@ -35,6 +36,7 @@ std::vector<const IndexDefinition*> IndexesOf(const Library& library) {
 }  // namespace
 
 void BuildAllIndexes(const Library& library, Progress& progress) {
+    const ReadBatch batch;
     const auto indexes = IndexesOf(library);
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         ProgressStage stage(progress, i, indexes.size());

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <variant>
 
+#include "base/code_page.h"
 #include "base/error.h"
 #include "base/mapped_file.h"
 #include "base/parallel.h"
@@ -35,6 +36,8 @@ std::size_t CountLineEnds(std::string_view text) {
 
 struct SpectrumFile::Contents {
     void Open(const std::filesystem::path& path, std::string_view bytes) {
+        if (auto converted = Utf16ToUtf8(bytes))
+            bytes = ownText = *std::move(converted);
         text = WithoutByteOrderMark(bytes);
         stem = ToStoredText(path.stem().native());
         format = &DetectFormat(path, text);

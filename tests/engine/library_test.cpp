@@ -112,11 +112,20 @@ TEST_F(LibraryTest, IndexesFollowChangesWithoutBeingRewritten) {
     EXPECT_EQ(ReadFile(folder / "inchikey.inu"), before);
 }
 
+TEST_F(LibraryTest, RebuildsAnIndexWhoseContentsAreDamaged) {
+    const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A")});
+    const std::string sound = ReadFile(folder / "inchikey.inu");
+    constexpr std::size_t firstSection = 64;
+    WriteFileAtomically(folder / "inchikey.inu", std::string(sound).replace(firstSection, 4, 4, '\x7F'));
+    EXPECT_THAT(FindByInchiKey(Library(folder), "A"), ElementsAre(1));
+    EXPECT_EQ(ReadFile(folder / "inchikey.inu"), sound);
+}
+
 TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {
     const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A")});
     const std::string sound = ReadFile(folder / "inchikey.inu");
     const std::string foreign = ReadFile(Make("other", LibraryKind::User, {WithKey("b", "B")}) / "inchikey.inu");
-    for (const std::string& bytes : {sound.substr(0, sound.size() - 1), foreign, std::string()}) {
+    for (const std::string& bytes : {sound.substr(0, sound.size() / 2), foreign, std::string()}) {
         WriteFileAtomically(folder / "inchikey.inu", bytes);
         const Library library(folder);
         EXPECT_FALSE(library.HasIndex(inchiKeyIndex));

@@ -24,10 +24,12 @@ struct Page {
     int lastOfList = 0;
 };
 
-Page Names(std::string_view text, int mode, int rows = 10, EngineOp op = EngineOp::NamesFrom) {
+Page Names(std::string_view text, int mode, int rows = 10, EngineOp op = EngineOp::NamesFrom, int libraries = 1) {
     std::vector<NameRow> names(static_cast<std::size_t>(rows));
     std::vector<int> identifiers(names.size()), positions(names.size()), defaults(names.size());
     EngineRequest request = RequestFor(0, text);
+    request.selection.indexes[1] = 1;
+    request.selection.count = libraries;
     request.mode = mode;
     request.hitLimit = rows;
     request.output = names.data();
@@ -77,12 +79,12 @@ TEST_F(NameHandlers, APageBeginsOneNameBeforeTheMatchAndMovesBothWays) {
 TEST_F(NameHandlers, ShowsChangesAndLinkedPartsAtOnce) {
     BuildLibrary(temp / "names#2", LibraryKind::User, std::vector{SampleSpectrum("Camphor")});
     const test::RunningEngine engine(temp.Path(), temp.Path());
-    EXPECT_EQ(Names("", alphabetical).lastOfList, 6);
+    EXPECT_EQ(Names("", alphabetical, 10, EngineOp::NamesFrom, 2).lastOfList, 6);
     Library library(temp / "names");
     library.Delete(2);
     library.Add(SampleSpectrum("Xylene"));
     library.Add(SampleSpectrum("Aniline"));
-    const Page page = Names("", alphabetical);
+    const Page page = Names("", alphabetical, 10, EngineOp::NamesFrom, 2);
     EXPECT_THAT(page.names,
                 ElementsAre("Aniline", "benzene", "\xE1-Pinene", "2-Butanone", "Camphor", "Toluene", "Xylene"));
     EXPECT_EQ(page.identifiers[4], 1 << nameRowId::partShift | 1);

@@ -25,7 +25,8 @@ constexpr std::string_view usage = R"(usage: mklibrary --kind main|replicates|us
 )";
 constexpr std::string_view help = R"(
 Makes a spectral library in FOLDER, which must be new or empty, from spectrum files of any
-format that zarnms imports (MSP, JCAMP-DX, MGF, DTA, PKL, mzXML, mzData, ELU, SDF).
+format that zarnms imports (MSP, JCAMP-DX, MGF, DTA, PKL, mzXML, mzData, ELU, SDF,
+MassBank records).
 
 Spectra are numbered from 1 in file order. Each without a registry number gets one, SMILES
 fields become structures, and every index is built. Entries that cannot be read are named

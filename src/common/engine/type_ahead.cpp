@@ -25,7 +25,8 @@ QString ShownName(std::string_view stored) {
 }
 
 std::int32_t NamesMode(bool alphanumeric, bool withReplicates) {
-    return (alphanumeric ? 0 : requestMode::namesAlphabetical) | (withReplicates ? requestMode::namesWithReplicates : 0);
+    return (alphanumeric ? 0 : requestMode::namesAlphabetical) |
+           (withReplicates ? requestMode::namesWithReplicates : 0);
 }
 
 std::string PositionText(int position) {
@@ -40,18 +41,34 @@ void ProgressCancelOnEdit(EngineProgress* progress) {
         progress->cancel = field->IsModified();
 }
 
+/// The libraries whose names make up the pages, as row identifiers count them: the chosen one, its linked parts, and
+/// the rest of its group, which is offered nowhere else.
+std::vector<int> PartsOfPages(const CSearchEngine& engine) {
+    const int index = engine.libraries.FindByName(engine.typeAhead.library);
+    if (index < 0)
+        return {};
+    std::vector<int> parts{index};
+    for (const QString& name : engine.libraries[index].linkedParts + engine.libraries[index].subLibraries) {
+        const int part = engine.libraries.FindByName(name);
+        if (part >= 0 && std::ranges::count(parts, part) == 0 && std::ssize(parts) <= nameRowId::partMask)
+            parts.push_back(part);
+    }
+    return parts;
+}
+
 bool GetNamesPage(const CSearchEngine& engine, EngineOp op, std::string_view text, TypeAheadPage& page,
                   TypedText* field = nullptr) {
     constexpr int pageSize = TypeAheadSettings::pageSize;
     page.rows.clear();
-    const int index = engine.libraries.FindByName(engine.typeAhead.library);
-    if (index < 0)
+    const std::vector<int> parts = PartsOfPages(engine);
+    if (parts.empty())
         return false;
 
     std::vector<NameRow> names(pageSize);
     std::array<std::int32_t, pageSize> numbers{}, positions{}, defaultReplicates{};
     Request request;
-    request.Select(engine.libraries, index);
+    for (const int part : parts)
+        request.Select(engine.libraries, part);
     request.SetText(text);
     request.mode = NamesMode(engine.typeAhead.alphanumeric, page.withReplicates);
     request.hitLimit = pageSize;
@@ -87,14 +104,13 @@ std::vector<TypeAheadReplicate> ParsePackedNameList(std::string_view list) {
 
 /// The name of the library that holds a row's spectrum; empty when there is none.
 QString LibraryOfRow(const CSearchEngine& engine, std::int32_t rowNumber) {
-    const int index = engine.libraries.FindByName(engine.typeAhead.library);
-    if (index < 0)
-        return {};
-    const LibraryEntry& library = engine.libraries[index];
-    if (library.name == "mainlib" && (rowNumber & nameRowId::fromReplicates) != 0)
-        return "replib";
+    const std::vector<int> parts = PartsOfPages(engine);
     const int part = (rowNumber >> nameRowId::partShift) & nameRowId::partMask;
-    return part == 0 ? library.name : library.linkedParts.value(part - 1);
+    if (part >= std::ssize(parts))
+        return {};
+    if (engine.libraries[parts.front()].name == "mainlib" && (rowNumber & nameRowId::fromReplicates) != 0)
+        return "replib";
+    return engine.libraries[parts[part]].name;
 }
 
 std::optional<CSpectrum> ReadRow(const CSearchEngine& engine, std::int32_t rowNumber, ReadOptions options) {
@@ -151,16 +167,17 @@ std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, 
 bool ReadNameList(const CSearchEngine& engine, TypeAheadPage& page) {
     constexpr int listSize = 100000;
     constexpr int maxReplicates = 800;
-    const int index = engine.libraries.FindByName(engine.typeAhead.library);
-    if (!page.withReplicates || index < 0)
+    const std::vector<int> parts = PartsOfPages(engine);
+    if (!page.withReplicates || parts.empty())
         return false;
 
     std::string list(listSize, '\0');
     for (TypeAheadRow& row : page.rows) {
         Request request;
-        request.Select(index, selectionKind::user);
+        for (const int part : parts)
+            request.Select(part, selectionKind::user);
         request.mode = requestMode::namesWithReplicates;
-        request.locator = {row.number, nameRowId::locatorKind, static_cast<std::int8_t>(index)};
+        request.locator = {row.number, nameRowId::locatorKind, static_cast<std::int8_t>(parts.front())};
         request.textArea = list.data();
         request.recordSize = listSize;
         request.hitLimit = maxReplicates;

@@ -1,5 +1,7 @@
 #include "engine/library/index_files.h"
 
+#include <zlib.h>
+
 #include "base/binary_stream.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
@@ -15,7 +17,7 @@ constexpr std::size_t sectionAlignment = 64;
 /// Spectra that an index has missed are looked at one by one in every search; beyond this many a rebuild pays.
 constexpr std::size_t maxMissedChanges = 2000;
 
-/// Followed by the size of each section and then by the sections, each on an aligned offset.
+/// Followed by the size of each section and then by the sections, each on an aligned offset, and their checksum.
 struct IndexHeader {
     std::uint32_t magic;
     std::uint32_t version;
@@ -27,6 +29,16 @@ struct IndexHeader {
 
 std::size_t PaddingAfter(std::size_t offset) {
     return (sectionAlignment - offset % sectionAlignment) % sectionAlignment;
+}
+
+/// Searches follow the offsets in an index without checking them, so a damaged one must never be used.
+std::uint32_t ChecksumOf(std::span<const std::string_view> sections) {
+    uLong sum = 0;
+    for (const std::string_view section : sections) {
+        if (!section.empty())
+            sum = crc32_z(sum, reinterpret_cast<const Bytef*>(section.data()), section.size());
+    }
+    return static_cast<std::uint32_t>(sum);
 }
 
 }  // namespace
@@ -46,7 +58,7 @@ std::string_view Index::Text(std::size_t section) const {
 std::shared_ptr<const Index> IndexFiles::Open(const IndexDefinition& definition, Progress& progress) {
     auto index = WithChanges(opened[&definition]);
     if (!index)
-        index = WithChanges(Map(definition));
+        index = WithChanges(Map(definition, Check::Contents));
     if (!index) {
         index = Build(definition, progress);
         try {
@@ -59,7 +71,7 @@ std::shared_ptr<const Index> IndexFiles::Open(const IndexDefinition& definition,
 }
 
 bool IndexFiles::Has(const IndexDefinition& definition) const {
-    return Map(definition) != nullptr;
+    return Map(definition, Check::Layout) != nullptr;
 }
 
 void IndexFiles::Rebuild(const IndexDefinition& definition, Progress& progress) {
@@ -71,7 +83,7 @@ fs::path IndexFiles::PathOf(const IndexDefinition& definition) const {
     return library.Folder() / definition.FileName(library.Kind());
 }
 
-std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition) const {
+std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, Check check) const {
     std::shared_ptr<const MappedFile> file;
     try {
         file = std::make_shared<const MappedFile>(PathOf(definition));
@@ -91,6 +103,8 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition) 
         reader.ReadBytes(PaddingAfter(file->Bytes().size() - reader.Remaining()));
         index->sections.push_back(reader.ReadBytes(sizes.Read<std::uint64_t>()));
     }
+    if (check == Check::Contents && reader.Read<std::uint32_t>() != ChecksumOf(index->sections))
+        return nullptr;
     index->storage = file;
     index->highestNumber = header.highestNumber;
     index->builtAt = index->checkedAt = header.revision;
@@ -147,9 +161,12 @@ std::shared_ptr<const Index> IndexFiles::Save(const IndexDefinition& definition,
             file.Write(section);
         offset += PaddingAfter(offset) + section.size();
     }
+    BinaryWriter tail;
+    tail.Write(ChecksumOf(index.sections));
+    file.Write(tail.Bytes());
     file.Commit();
 
-    if (auto mapped = Map(definition))
+    if (auto mapped = Map(definition, Check::Layout))
         return mapped;
     throw Error("cannot read {} back", PathOf(definition).string());
 }

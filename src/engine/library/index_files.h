@@ -22,8 +22,10 @@ public:
 
 private:
     std::filesystem::path PathOf(const IndexDefinition& definition) const;
+    /// Checking the contents takes reading the whole file.
+    enum class Check { Layout, Contents };
     /// Null unless the file is sound and belongs to this library.
-    std::shared_ptr<const Index> Map(const IndexDefinition& definition) const;
+    std::shared_ptr<const Index> Map(const IndexDefinition& definition, Check check) const;
     /// Null when the index is so far behind that it had better be rebuilt.
     std::shared_ptr<const Index> WithChanges(std::shared_ptr<const Index> index) const;
     std::shared_ptr<const Index> Build(const IndexDefinition& definition, Progress& progress) const;

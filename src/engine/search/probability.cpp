@@ -29,7 +29,8 @@ void ScoresToProbabilities(SearchType type, std::span<double> scores) {
     const Calibration calibration = CalibrationOf(type);
     double total = 1;
     for (double& score : scores) {
-        score = std::exp((score - calibration.unlistedScore) / calibration.pointsPerFold);
+        // Without a common peak, the spectra give no reason to believe in a compound.
+        score = score > 0 ? std::exp((score - calibration.unlistedScore) / calibration.pointsPerFold) : 0;
         total += score;
     }
     for (double& score : scores) {

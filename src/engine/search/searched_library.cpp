@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "engine/library/library.h"
 #include "engine/search/indexes/search_indexes.h"
+#include "engine/search/matchers/weighting.h"
 #include "engine/search/scorer.h"
 
 namespace zarnms::engine {
@@ -105,7 +106,10 @@ std::vector<int> SearchedLibrary::ByNominalPeaks(const Reference& unknown, const
     const Effort effort = EffortOf(options);
     std::vector<int> numbers;
     if (options.type != SearchType::NeutralLoss) {
-        numbers = mzColumns->Closest(DampedWeightsByMz(unknown), effort.peaks, effort.spectra);
+        // The columns hold the weights that go with a clean unknown, and are a rougher guide for a raw scan.
+        constexpr std::size_t widening = 10;
+        const bool widen = options.presearch == PresearchMode::Default && NoiseDamping(unknown.nominalPeaks).IsActive();
+        numbers = mzColumns->Closest(DampedWeightsByMz(unknown), effort.peaks, effort.spectra * (widen ? widening : 1));
     }
     if (options.type == SearchType::NeutralLoss || options.type == SearchType::Hybrid) {
         const std::vector<int> byLoss = lossColumns->Closest(WeightsByLoss(unknown), effort.peaks, effort.spectra);

@@ -23,13 +23,18 @@ constexpr int minuteDecimals = 5;
 
 /// What other programs write where they have no value.
 bool IsPlaceholder(std::string_view value) {
-    constexpr std::array<std::string_view, 8> placeholders{"NA", "N/A", "n/a", "NaN", "nan", "null", "NULL", "*..*"};
+    constexpr auto placeholders = std::to_array<std::string_view>(
+        {"NA", "N/A", "n/a", "N/a", "NaN", "nan", "null", "NULL", "None", "\"\"", "\"N/A\"", "*..*"});
     return std::ranges::find(placeholders, value) != placeholders.end();
 }
 
 bool IsFreeText(KeyMeaning meaning) {
     return meaning == KeyMeaning(Key::Name) || meaning == KeyMeaning(Key::Synonym) ||
            meaning == KeyMeaning(Key::Comment);
+}
+
+bool NamesPolarity(std::string_view value) {
+    return StartsWithIgnoringCase(value, "pos") || StartsWithIgnoringCase(value, "neg");
 }
 
 void AppendWords(std::string& text, std::string_view more) {
@@ -97,7 +102,11 @@ bool EntryBuilder::Take(Key key, const std::string& value) {
         case Key::Synonym:
             if (const auto field = ParseTaggedLine(value))
                 return Take(field->number, std::string(Trim(field->value)));
-            spectrum.synonyms.push_back(value);
+            // Metabolome collections pass their own keys off as synonyms.
+            if (const auto own = SplitKey(value, ':'); own && (own->key == "RI" || own->key == "MST N"))
+                Add(own->key, own->value);
+            else
+                spectrum.synonyms.push_back(value);
             return true;
         case Key::NumberedExperimental:
             if (const auto field = ParseExperimentalLine(value); field && IsDigit(value.front()))
@@ -162,7 +171,8 @@ bool EntryBuilder::Take(Tag tag, const std::string& value) {
             return !indexes.empty() || ParseNumber<double>(value).has_value();
         }
         case Tag::PrecursorMz:
-            text = WithDecimalPoint(value);
+            // "(m/z, intensity)" is no list of precursors.
+            text = value.starts_with('(') ? value.substr(1, value.find_first_of(",)") - 1) : WithDecimalPoint(value);
             if (PrecursorMzOf(text) == 0)
                 return ParseNumber<double>(text).has_value();
             break;
@@ -172,9 +182,15 @@ bool EntryBuilder::Take(Tag tag, const std::string& value) {
                 return Take(Experimental::DataType, value);
             break;
         case Tag::IonMode:
-            if (StartsWithIgnoringCase(value, "pos") || StartsWithIgnoringCase(value, "neg"))
+            if (NamesPolarity(value))
                 text = std::string(1, ToUpper(value.front()));
             break;
+        case Tag::Ionization:
+            // "Ionization mode" means either.
+            if (NamesPolarity(value) && Words(value).size() == 1)
+                return Take(Tag::IonMode, value);
+            break;
+        case Tag::Smiles: text = Trim(value, "\" "); break;
         case Tag::InchiKey:
             if (const auto prefixed = SplitKey(value, '='))
                 text = prefixed->value;
@@ -187,24 +203,36 @@ bool EntryBuilder::Take(Tag tag, const std::string& value) {
 }
 
 bool EntryBuilder::Take(Experimental field, const std::string& value) {
-    const bool unknownTime = field == Experimental::RetentionTime && value.starts_with('-');
-    if (!unknownTime)
-        spectrum.experimental.Add(field, value);
+    if (field == Experimental::RetentionTime) {
+        std::string_view unit = value;
+        const auto time = TakeNumber<double>(unit);
+        // A negative time stands for none.
+        if (time && *time < 0)
+            return true;
+        if (time && StartsWithIgnoringCase(Trim(unit), "s"))
+            return TakeNumeric(Key::RetentionSeconds, value);
+    }
+    spectrum.experimental.Add(field, value);
     return true;
 }
 
-/// Some collections give the structure and the precursor only in the comment.
+/// Some collections give the structure, the precursor or the retention index only in the comment.
 void EntryBuilder::TakeFromComment() {
     if (spectrum.comment.find('=') == std::string::npos)
         return;
-    constexpr std::array wanted{Tag::Smiles, Tag::InchiKey, Tag::InstrumentType, Tag::Instrument, Tag::PrecursorMz};
+    constexpr std::array wanted{Tag::Smiles,      Tag::InchiKey,      Tag::InstrumentType,  Tag::Instrument,
+                                Tag::PrecursorMz, Tag::PrecursorType, Tag::CollisionEnergy, Tag::IonMode};
     for (const auto& [key, value] : CommentItems(spectrum.comment)) {
-        const KeyMeaning meaning = key == "Parent" ? Tag::PrecursorMz : MeaningOf(key);
+        KeyMeaning meaning = key == "Parent" ? Tag::PrecursorMz : MeaningOf(key);
+        if (meaning == KeyMeaning(Tag::Ionization) && NamesPolarity(value))
+            meaning = Tag::IonMode;
         const Tag* tag = std::get_if<Tag>(&meaning);
         if (tag && std::ranges::count(wanted, *tag) > 0 && !spectrum.tags.Has(*tag) && !IsPlaceholder(value))
             Take(*tag, std::string(Trim(value)));
         else if (meaning == KeyMeaning(Key::Cas) && spectrum.casNumber == 0)
             spectrum.casNumber = chem::Str2Cas(value);
+        else if (meaning == KeyMeaning(Key::RetentionIndex) && spectrum.retentionIndexes.empty())
+            Take(Tag::RetentionIndexes, std::string(value));
     }
 }
 

@@ -25,8 +25,9 @@ constexpr char privateMark = '$';
 constexpr int profileMzDecimals = 4;
 
 /// The standard's labels that describe the spectrum and not the file's layout, beside those that start with a point.
-constexpr auto describingLabels = std::to_array<std::string_view>(
-    {"molform", "casregistryno", "mw", "origin", "owner", "date", "spectrometerdatasystem", "sampledescription"});
+constexpr auto describingLabels =
+    std::to_array<std::string_view>({"molform", "casregistryno", "mw", "origin", "owner", "date",
+                                     "spectrometerdatasystem", "sampledescription", "retentionindex"});
 
 /// "##LABEL= value" and the lines up to the next label.
 struct Record {

@@ -19,10 +19,10 @@ struct KeySpellings {
 /// Besides these, every field answers to its display name.
 const KeySpellings keyTable[] = {
     {Key::Name, "Name CompoundName"},
-    {Key::Synonym, "Synon Synonym Synonyms"},
+    {Key::Synonym, "Synon Synonym Synonyms MST_N"},
     {Key::Comment, "Comments Comment"},
     {Key::Contributor, "Contributor"},
-    {Key::Formula, "Formula MolecularFormula MolForm"},
+    {Key::Formula, "Formula MolecularFormula MolForm Form"},
     {Key::MolecularWeight, "MW MolecularWeight MolWeight NominalMass"},
     {Key::ExactMass, "ExactMass MonoisotopicMass"},
     {Key::Cas, "CAS# CASNo CASRN CASNumber CASRegistryNo"},
@@ -36,8 +36,8 @@ const KeySpellings keyTable[] = {
     {Key::MsLevel, "MSLevel"},
     {Key::NumberedExperimental, "Experimental"},
     {Key::PeakCount, "Num_Peaks NumberOfPeaks PeakCount"},
-    {Tag::PrecursorMz, "PrecursorMZ PepMass"},
-    {Tag::PrecursorType, "Precursor_type Adduct AdductIonName"},
+    {Tag::PrecursorMz, "PrecursorMZ PepMass PrecursorMass SelectedIonMZ"},
+    {Tag::PrecursorType, "Precursor_type Adduct AdductIonName AdductType"},
     {Tag::InstrumentType, "Instrument_type SourceInstrument SpectrometerType"},
     {Tag::Instrument, "Instrument SpectrometerDataSystem"},
     {Tag::SampleInlet, "Sample_inlet Inlet"},

@@ -46,7 +46,7 @@ public:
                 continue;
             const auto pair = IsDigit(line.front()) ? std::nullopt : SplitKey(line, '=');
             if (!pair)
-                ParsePeakLine(line, peaks);
+                ParseLonePeak(line, peaks);
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
                 title = pair->value;
             else if (EqualsIgnoringCase(pair->key, "PEPMASS"))  // The precursor's intensity may follow its m/z.

@@ -36,6 +36,19 @@ bool IsPeakCountKey(std::string_view key) {
     return StartsWithIgnoringCase(key, "num") && MeaningOf(key) == KeyMeaning(Key::PeakCount);
 }
 
+/// Whether the lines up to the next empty one are too few for an entry, having neither a name nor peaks.
+bool OnlyDescribes(std::string_view text) {
+    while (const auto whole = TakeLine(text)) {
+        const std::string_view line = Trim(*whole);
+        if (line.empty())
+            break;
+        const auto pair = SplitKey(line, ':');
+        if (IsPeakLine(line, false) || (pair && (IsNameKey(pair->key) || IsPeakCountKey(pair->key))))
+            return false;
+    }
+    return true;
+}
+
 std::string NominalPeakLines(const std::vector<Peak>& peaks) {
     std::string text;
     for (std::size_t i = 0; i < peaks.size(); ++i) {
@@ -47,12 +60,14 @@ std::string NominalPeakLines(const std::vector<Peak>& peaks) {
 
 }  // namespace
 
-// The keys of an entry come in any order, so an entry ends with its peaks and not before the next name.
+// The keys of an entry come in any order, so an entry ends with its peaks and not before the next name. Only
+// an empty line can show that keys after the peaks still belong to them.
 std::vector<EntrySpan> FindMspEntries(std::string_view text) {
     struct Seen {
         bool name = false;
         bool count = false;
         bool end = false;
+        bool trailingKeys = false;
         /// The first line after the last empty one among the keys.
         std::string_view paragraph{};
     } seen;
@@ -63,13 +78,18 @@ std::vector<EntrySpan> FindMspEntries(std::string_view text) {
         const bool startsParagraph = std::exchange(afterEmptyLine, line.empty());
         if (line.empty() || IsRemark(line)) {
             seen.end |= line.empty() && seen.count;
+            seen.trailingKeys &= !line.empty();
+        } else if (seen.trailingKeys) {
+            continue;
         } else if (IsPeakLine(line, seen.count || seen.end)) {
             if (!entries.IsOpen())
                 entries.StartAt(line);
             seen.end = true;
         } else if (const auto pair = SplitKey(line, ':')) {
             const bool isName = IsNameKey(pair->key);
-            if (!entries.IsOpen() || seen.end || (isName && seen.name)) {
+            if (seen.end && !startsParagraph && !isName && !IsPeakCountKey(pair->key) && OnlyDescribes(text)) {
+                seen.trailingKeys = true;
+            } else if (!entries.IsOpen() || seen.end || (isName && seen.name)) {
                 const bool inParagraph = !seen.end && !startsParagraph && !seen.paragraph.empty();
                 entries.StartAt(inParagraph ? seen.paragraph : line);
                 seen = {};
@@ -84,27 +104,36 @@ std::vector<EntrySpan> FindMspEntries(std::string_view text) {
 }
 
 Spectrum ParseMspEntry(std::string_view entry) {
+    const std::size_t mostPeaks = entry.size();
     EntryBuilder builder;
-    std::vector<AccuratePeak> peaks;
+    std::vector<std::string_view> peakLines;
+    std::string_view stray;
     bool announced = false;
     while (const auto whole = TakeLine(entry)) {
         const std::string_view line = Trim(*whole);
         if (line.empty() || IsRemark(line))
             continue;
-        if (IsPeakLine(line, announced || !peaks.empty())) {
-            ParsePeakLine(line, peaks);
+        if (IsPeakLine(line, announced || !peakLines.empty())) {
+            peakLines.push_back(line);
         } else if (const auto pair = SplitKey(line, ':')) {
             builder.Add(pair->key, pair->value);
             announced |= IsPeakCountKey(pair->key);
-            peaks.reserve(std::min(builder.AnnouncedPeaks(), entry.size()));
-        } else if (!announced && peaks.empty()) {
+        } else if (!announced && peakLines.empty()) {
             builder.Add("Comment", line);
-        } else if (!announced || peaks.size() < builder.AnnouncedPeaks()) {
-            throw Error("\"{}\" is not a peak", Excerpt(line));
+        } else if (stray.empty()) {
+            stray = line;
         }
     }
-    if (!announced && peaks.empty())
+    if (!announced && peakLines.empty())
         throw Error("the entry has no peak list");
+
+    std::vector<AccuratePeak> peaks;
+    peaks.reserve(std::min(builder.AnnouncedPeaks(), mostPeaks));
+    const auto parse = peakLines.size() == builder.AnnouncedPeaks() ? ParseLonePeak : ParsePeakLine;
+    for (const std::string_view line : peakLines)
+        parse(line, peaks);
+    if (!stray.empty() && (!announced || peaks.size() < builder.AnnouncedPeaks()))
+        throw Error("\"{}\" is not a peak", Excerpt(stray));
     return builder.Finish(std::move(peaks));
 }
 

@@ -79,7 +79,26 @@ std::string TakeAnnotation(std::string_view& text) {
     return ToStoredText(Trim(bare, " \t,"));
 }
 
+/// Takes the number in the next column off the text.
+std::optional<double> TakeColumn(std::string_view& text) {
+    text = Trim(text);
+    const std::string_view column(text.begin(), std::ranges::find_if(text, IsSpace));
+    text.remove_prefix(column.size());
+    const auto number = ParseNumber<double>(column);
+    return number ? number : ParseNumber<double>(WithDecimalPoint(column));
+}
+
 }  // namespace
+
+void ParseLonePeak(std::string_view line, std::vector<AccuratePeak>& peaks) {
+    std::string_view rest = line;
+    const auto mz = TakeColumn(rest);
+    const auto intensity = TakeColumn(rest);
+    if (mz && intensity)
+        peaks.push_back({*mz, *intensity, rest.empty() ? "" : TakeAnnotation(rest)});
+    else
+        ParsePeakLine(line, peaks);
+}
 
 void ParsePeakLine(std::string_view line, std::vector<AccuratePeak>& peaks) {
     const std::size_t first = peaks.size();

@@ -13,6 +13,10 @@ namespace zarnms::formats {
 /// followed by an annotation. Throws `Error` for anything else.
 void ParsePeakLine(std::string_view line, std::vector<AccuratePeak>& peaks);
 
+/// The same for a line that is known to hold one peak, so that a comma may be a decimal comma and further numbers are
+/// further columns.
+void ParseLonePeak(std::string_view line, std::vector<AccuratePeak>& peaks);
+
 /// One peak on each line: m/z, the separator, the intensity and, in quotes, any annotation.
 std::string PeakLines(std::span<const AccuratePeak> peaks, std::string_view separator);
 

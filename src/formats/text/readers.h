@@ -11,6 +11,7 @@ namespace zarnms::formats {
 
 std::unique_ptr<SpectrumReader> OpenMsp(std::string_view text);
 std::unique_ptr<SpectrumReader> OpenElu(std::string_view text);
+std::unique_ptr<SpectrumReader> OpenMassBank(std::string_view text);
 std::unique_ptr<SpectrumReader> OpenMgf(std::string_view text);
 std::unique_ptr<SpectrumReader> OpenDta(std::string_view text);
 std::unique_ptr<SpectrumReader> OpenPkl(std::string_view text);

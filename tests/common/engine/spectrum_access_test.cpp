@@ -156,6 +156,19 @@ TEST_F(TypeAheadTest, PagesMoveInBothDirections) {
     EXPECT_THAT(page.rows, SizeIs(TypeAheadSettings::pageSize));
 }
 
+TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
+    for (const std::string name : {"head", "head#2", "member"})
+        folder.Build(name, engine::LibraryKind::User, "Name: From " + name + "\nNum Peaks: 1\n50 999\n");
+    folder.Write("head/ALNUMLIB.LST", "head\nmember\nhead#2\n");
+    engine.UpdateLibraryList();
+    engine.typeAhead.library = "head";
+
+    ASSERT_TRUE(SearchNamePrefix(engine, "", nullptr, page));
+    ASSERT_THAT(page.rows, SizeIs(3));
+    for (const TypeAheadRow& row : page.rows)
+        EXPECT_EQ(ReadTypeAheadSpectrum(engine, row.number).value()->name, row.name);
+}
+
 TEST_F(TypeAheadTest, ATandemLibraryListsTheSpectraUnderEachName) {
     engine.typeAhead.library = "zarn_msms";
     page.withReplicates = engine.libraries[SampleLibraries::tandemIndex].Has(LibraryFlag::ExtraIndex);

@@ -172,6 +172,10 @@ TEST_F(Lookup, IdLookupGivesALocatorOrTheNamesThatFit) {
     EXPECT_EQ(offsets[1], -1);
     EXPECT_STREQ(&names.at(offsets[2]), "Caffeine");
 
+    request.hitCapacity = 2;
+    EXPECT_EQ(Call(EngineOp::FindById, "1-5"), Result::TooManySimilarSpectra);
+    EXPECT_EQ(Hits(), (Numbers{1, 2}));
+
     request.hits = nullptr;
     EXPECT_EQ(Call(EngineOp::FindById, "4"), Result::Ok);
     EXPECT_EQ(request.locator.number, 4);

@@ -100,12 +100,12 @@ void WriteNames(const EngineState& state, EngineRequest& request) {
     }
 }
 
-/// Whoever asks for a long range of numbers gets its beginning: the callers take any other result for "no hits".
+/// Whoever asks for a long range of numbers gets its beginning, and is told so.
 Result WriteNumberedHits(const EngineState& state, EngineRequest& request, const std::vector<SpectrumRef>& hits) {
-    WriteHits(request, hits);
+    const Result result = WriteHits(request, hits);
     if (request.textArea != nullptr && request.hitValues != nullptr)
         WriteNames(state, request);
-    return Result::Ok;
+    return result;
 }
 
 Result FindById(EngineState& state, EngineRequest& request) {

@@ -12,15 +12,13 @@
 namespace zarnms::engine {
 namespace {
 
-/// A library and then its linked parts "NAME#2" and "NAME#3", in the order of the library list.
-std::vector<const Library*> PartsOf(const EngineState& state, const Library& library) {
-    std::vector<const Library*> parts{&library};
-    for (const auto& other : state.libraries) {
-        if (other && !IsReferenceKind(other->Kind()) &&
-            (EqualsIgnoringCase(other->Name(), library.Name() + "#2") ||
-             EqualsIgnoringCase(other->Name(), library.Name() + "#3")))
-            parts.push_back(other.get());
-    }
+/// The selection is the library whose names are wanted, and then those whose names are listed with its own.
+std::vector<const Library*> PartsOf(EngineState& state, const EngineRequest& request) {
+    std::vector<const Library*> parts;
+    for (const auto& [index, library] : SelectedLibraries(state, request))
+        parts.push_back(library);
+    if (parts.empty() || std::ssize(parts) != request.selection.count || std::ssize(parts) > nameRowId::partMask + 1)
+        throw ResultError(Result::BadRequest);
     return parts;
 }
 
@@ -55,7 +53,7 @@ NameOrder OrderOf(const EngineRequest& request) {
 }
 
 const NameList& NamesOf(EngineState& state, const EngineRequest& request) {
-    return state.Part<TypeAhead>().pages.Get(PartsOf(state, *SingleLibrary(state, request).library), OrderOf(request),
+    return state.Part<TypeAhead>().pages.Get(PartsOf(state, request), OrderOf(request),
                                              (request.mode & requestMode::namesWithReplicates) != 0);
 }
 
@@ -137,7 +135,7 @@ std::string ReplicateLabel(const formats::Spectrum& spectrum) {
 
 /// Lists the spectra that have the same name as the row's.
 Result ReadNameList(EngineState& state, EngineRequest& request) {
-    const auto parts = PartsOf(state, *SingleLibrary(state, request).library);
+    const auto parts = PartsOf(state, request);
     const auto part = static_cast<std::size_t>(request.locator.number >> nameRowId::partShift & nameRowId::partMask);
     const auto first =
         part < parts.size() ? parts[part]->Read(request.locator.number & nameRowId::numberMask) : std::nullopt;

@@ -55,7 +55,7 @@ NoiseDamping::NoiseDamping(std::span<const NominalPeak> unknown) {
 }
 
 float NoiseDamping::Of(int abundance) const {
-    return power > 0 ? std::pow(static_cast<float>(abundance) / formats::baseAbundance, power) : 1;
+    return IsActive() ? std::pow(static_cast<float>(abundance) / formats::baseAbundance, power) : 1;
 }
 
 }  // namespace zarnms::engine

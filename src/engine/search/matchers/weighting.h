@@ -36,6 +36,7 @@ public:
 
     /// The factor on a peak's weight; 1 for the base peak, and for all peaks of a clean unknown.
     float Of(int abundance) const;
+    bool IsActive() const { return power > 0; }
 
 private:
     float power = 0;

@@ -1,0 +1,97 @@
+// Hand-made entries in the manner of the collections and programs that chemists take spectra from.
+
+#include <gmock/gmock.h>
+
+#include "text_spectra.h"
+
+namespace zarnms::formats {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Dialects, OnePeakOnEachLineMayHaveDecimalCommasOrMoreColumns) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"85,0284\t499,5\n127,04\t999", "85.0284 499.5, 127.04 999"},
+        {"85.03 10 1 3.5\n127.04 999 2 0.5", "85.03 10 1 3.5, 127.04 999 2 0.5"},
+        {"85,10\n127,999", "85 10, 127 999"},
+        {"85,10 127,999", "85 10, 127 999"},
+    };
+    for (const auto& [lines, peaks] : cases)
+        EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("NAME: A\nNum Peaks: 2\n") + lines)), peaks);
+    EXPECT_EQ(PeakText(ReadFirst("a.mgf", "BEGIN IONS\nPEPMASS=200,1\n85,03 999\nEND IONS")), "85.03 999");
+}
+
+TEST(Dialects, KeysAfterThePeaksStayWithTheirEntry) {
+    const SpectrumFile file("a.msp",
+                            "Name: A\nNum Peaks: 1\n16 1\nFormula: CH4\nSMILES: C\n\n"
+                            "Name: B\nNum Peaks: 1\n18 1\nFormula: H3N\nName: C\nNum Peaks: 1\n17 1\nMW: 17\n");
+    ASSERT_EQ(file.Count(), 3u);
+    EXPECT_EQ(file.Read(0, {}).Smiles(), "C");
+    EXPECT_EQ(file.Read(1, {}).formula, "");
+    EXPECT_EQ(file.Read(2, {}).formula, "H3N");
+}
+
+TEST(Dialects, PrecursorAndPolarityAreFoundWhereverTheyAreGiven) {
+    for (const char* keys : {
+             "PEPMASS: (179.05, 12000.0)\nIONIZATION_MODE: Negative\nINCHIKEY: None",
+             "PRECURSORMZ: 179,05\nRETENTIONTIME: -1\nPRECURSORTYPE: [M-H]-\nOntology: \nCCS: -1",
+             "Comments: \"precursor m/z=179.05\" \"ionization mode=negative\" \"ionization=ESI\"",
+             "Comments: \"precursor m/z=179.05\" \"precursor type=[M-H]-\"",
+         }) {
+        const Spectrum spectrum = ReadFirst("a.msp", fmt::format("COMPOUND_NAME: A\n{}\nNUM PEAKS: 1\n59.01 1", keys));
+        EXPECT_EQ(spectrum.precursorMz, 179.05) << keys;
+        EXPECT_EQ(spectrum.polarity, Polarity::Negative) << keys;
+        EXPECT_EQ(spectrum.InchiKey(), "") << keys;
+    }
+}
+
+TEST(Dialects, RetentionIndexesAreFoundWhereverTheyAreGiven) {
+    for (const char* keys : {"Synon: MST N: Alanine (2TMS)\nSynon: RI: 1087,6", "Comments: \"retention index=1088\"",
+                             "FORM: C9H23NO2Si2\nRI:1088.0\nRW:\nRT:9.5"}) {
+        const Spectrum spectrum = ReadFirst("a.msl", fmt::format("NAME: A\n{}\nNUM PEAKS: 1\n( 116 1000)", keys));
+        EXPECT_THAT(spectrum.retentionIndexes, ElementsAre(RetentionIndex{ColumnType::Unspecified, 1088})) << keys;
+    }
+}
+
+TEST(Dialects, Utf16AndDoubledLineEndsAreRead) {
+    std::string text = "\xFF\xFE";
+    for (const char16_t unit : std::u16string_view(u"Name: α-Pinene\r\r\nNum Peaks: 1\r\r\n93 1\r\r\n"))
+        text += {static_cast<char>(unit), static_cast<char>(unit >> 8)};
+    EXPECT_THAT(Outcomes("a.txt", text), ElementsAre("\xE0-Pinene"));
+}
+
+TEST(Dialects, MassBankRecords) {
+    const std::string record = R"(ACCESSION: MSBNK-Lab-AB000001
+RECORD_TITLE: Caffeine; LC-ESI-QTOF; MS2; CE: 20 eV; [M-H]-
+CH$NAME: Caffeine
+CH$NAME: 1,3,7-trimethylpurine-2,6-dione
+CH$FORMULA: C8H10N4O2
+CH$SMILES: Cn1cnc2c1c(=O)n(C)c(=O)n2C
+CH$LINK: CAS 58-08-2
+CH$LINK: PUBCHEM CID:2519
+AC$MASS_SPECTROMETRY: ION_MODE NEGATIVE
+AC$MASS_SPECTROMETRY: COLLISION_ENERGY 20 eV
+AC$CHROMATOGRAPHY: RETENTION_TIME 90 sec
+MS$FOCUSED_ION: PRECURSOR_M/Z 387.15/193.0731
+PK$ANNOTATION: m/z tentative_formula formula_count mass error(ppm)
+  136.0516 C6H6N3O- 1 136.0516 0.1
+PK$NUM_PEAK: 2
+PK$PEAK: m/z int. rel.int.
+  136.0516 2e4 999
+  193.0731 10000 499
+//
+)";
+    EXPECT_THAT(Outcomes("records.txt", record + record), ElementsAre("Caffeine", "Caffeine"));
+    const Spectrum spectrum = ReadFirst("record.txt", record);
+    EXPECT_EQ(PeakText(spectrum), "136.0516 999, 193.0731 499.5");
+    EXPECT_THAT(spectrum.synonyms, ElementsAre("1,3,7-trimethylpurine-2,6-dione"));
+    EXPECT_EQ(spectrum.casNumber, 58082u);
+    EXPECT_EQ(spectrum.nominalMass, 194);
+    EXPECT_EQ(spectrum.precursorMz, 193.0731);
+    EXPECT_EQ(spectrum.polarity, Polarity::Negative);
+    EXPECT_EQ(spectrum.CollisionEnergy(), "20 eV");
+    EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), "1.5");
+}
+
+}  // namespace
+}  // namespace zarnms::formats
