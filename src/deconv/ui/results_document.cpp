@@ -77,6 +77,8 @@ void CDravoDoc::MatchResultKindToMode() {
 
 void CDravoDoc::ShowNewTable() {
     frame->ApplyViewSettings();
+    // Rows that stand for their peaks are listed in the order of the peaks' times, not of their scans.
+    table.Resort(0, GroupView());
     zoom.ComputeFullRanges(table, settings);
     zoom.Refilter(table, settings, 0);
     ShowRows(0);

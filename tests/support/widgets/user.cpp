@@ -89,7 +89,7 @@ void Enter(QWidget& window, const QString& label, const QString& text) {
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(&control)) {
         lines->setPlainText(text);
     } else {
-        auto& edit = dynamic_cast<QLineEdit&>(control);
+        auto& edit = dynamic_cast<QLineEdit&>(control.focusProxy() ? *control.focusProxy() : control);
         edit.selectAll();
         edit.insert(text);
     }

@@ -35,6 +35,7 @@ FileField::FileField(Browse browse) : edit(new QLineEdit) {
     });
     setLayout(Row({edit, button}));
     layout()->setContentsMargins({});
+    setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(edit);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -84,12 +84,6 @@ QString CDravoNamesView::GetCellText(int row, int code) const {
     return results.Table().GetCellText(row, ResultColumn{code}, results.GroupView());
 }
 
-QVariant CDravoNamesView::GetCellData(int, int code, int role) const {
-    if (role != Qt::TextAlignmentRole || IsTextColumn(ResultColumn{code}))
-        return {};
-    return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
-}
-
 std::optional<CRowListView::Sorted> CDravoNamesView::SortByColumn(int code, int currentRow) {
     const auto row = results.SortByColumn(ResultColumn{code}, currentRow);
     return row ? std::optional(Sorted{results.Table().IsSortDescending(), *row}) : std::nullopt;

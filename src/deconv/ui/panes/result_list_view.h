@@ -24,7 +24,6 @@ public:
 private:
     QString GetColumnTitle(int code) const override;
     QString GetCellText(int row, int code) const override;
-    QVariant GetCellData(int row, int code, int role) const override;
     std::optional<Sorted> SortByColumn(int code, int currentRow) override;
     int DefaultWidth(int code) const override;
     void OnThemeChanged() override;
