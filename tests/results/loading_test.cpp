@@ -79,19 +79,15 @@ TEST(ResultReaders, TakeAnyPrecursorOfAPeptide) {
     EXPECT_THROW(ReadTandemResults(text, DravoResultKind::Tandem), Error);
 }
 
-EiResultRow RowWithPeaks(const std::vector<int>& abundances) {
-    EiResultRow row;
-    for (const int abundance : abundances)
-        row.spectrum.MakeUnique().peaks.push_back({.abundance = abundance});
-    return row;
-}
-
 TEST(ComponentStatistics, DivideTheLargestPeakByTheMedian) {
     const std::pair<std::vector<int>, double> cases[] = {
         {{10, 20, 30, 40}, 1.6}, {{10, 15}, 1.25}, {{0, 0, 999}, 999}, {{}, 1}};
     for (const auto& [abundances, ratio] : cases) {
-        EiResultRow row = RowWithPeaks(abundances);
-        ComputePeakStatistics(row);
+        formats::Spectrum spectrum;
+        for (const int abundance : abundances)
+            spectrum.peaks.push_back({.abundance = abundance});
+        EiResultRow row;
+        ComputePeakStatistics(spectrum, row);
         EXPECT_DOUBLE_EQ(row.max2Med, ratio);
     }
 }
@@ -99,7 +95,8 @@ TEST(ComponentStatistics, DivideTheLargestPeakByTheMedian) {
 TEST(ComponentStatistics, FitRetentionIndexesPastOutliers) {
     std::vector<EiResultRow> rows;
     const auto add = [&](double time, int libraryRi) {
-        EiResultRow& row = rows.emplace_back(RowWithPeaks(std::vector(10, 1)));
+        EiResultRow& row = rows.emplace_back();
+        row.integerPeakCount = 10;
         row.retentionTime = time;
         row.libraryRi = libraryRi;
         row.score = row.scoreNoRi = 900;
@@ -145,9 +142,10 @@ TEST_F(ResultLoading, JoinsComponentsWithTheirSpectraAndHits) {
         EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene", "Own"));
         EXPECT_EQ(table.Tic().size(), 2);
         const EiResultRow& row = *table.EiRow(0);
+        EXPECT_EQ(table.GetRowSpectrum(0)->annotatedPeaks.size(), highResolution ? 2 : 0);
         EXPECT_THAT(NamesOf({row.hit, table.SpectraInUse().at(0)}),
                     ElementsAre("Toluene", "Component at scan 5(1.500 min) in /runs/a.cdf"));
-        EXPECT_EQ(row.spectrum->annotatedPeaks.size(), highResolution ? 2 : 0);
+        EXPECT_EQ(table.GetRowSpectrum(0)->locator, table.SpectraInUse().at(0));
         EXPECT_EQ(row.pkUncertPct, 50);
         EXPECT_NEAR(row.abUncertPct, 25, 0.1);
         EXPECT_EQ(row.score, 900) << "there is too little for a fit";
@@ -175,7 +173,7 @@ TEST_F(ResultLoading, SaysWhatFailedAndKeepsTheTable) {
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(messages.texts[0].contains("a.tsv.b.elu"));
     EXPECT_TRUE(messages.texts[1].contains("no column \"Id\""));
-    EXPECT_EQ(table.CountVisible(), 2);
+    EXPECT_EQ(table.GetRowSpectrum(1)->peaks.at(0).mz, 78) << "though its file has been emptied";
 }
 
 TEST_F(ResultLoading, NamesSpectraWithoutAHit) {

@@ -1,22 +1,17 @@
 #include "common/engine/file_reading.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "base/error.h"
-#include "base/parallel.h"
+#include "base/files.h"
 #include "common/engine/request.h"
 #include "common/spectrum/engine_conversion.h"
 #include "engine/api/import_conversion.h"
 #include "engine/api/owned_spectrum_buffer.h"
 #include "engine/api/spectrum_conversion.h"
-#include "formats/spectrum_file.h"
 
 namespace zarnms {
 namespace {
-
-/// So many spectra pass through one buffer, which costs more to make than to fill.
-constexpr std::size_t batchSize = 128;
 
 std::int32_t ImportMode(const FileReadOptions& options) {
     using namespace requestMode;
@@ -30,18 +25,6 @@ std::int32_t ImportMode(const FileReadOptions& options) {
     return mode;
 }
 
-std::optional<CSpectrum> ReadEntry(const formats::SpectrumFile& file, int position, const formats::ImportOptions& options,
-                                   EngineSpectrumBuffer& buffer) {
-    if (position < 0 || std::cmp_greater_equal(position, file.Count()))
-        return std::nullopt;
-    try {
-        engine::WriteSpectrumBuffer(file.Read(position, options), buffer);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
-    return CSpectrum(FromEngineBuffer(buffer));
-}
-
 }  // namespace
 
 void SetReadOptions(Request& request, const FileReadOptions& options) {
@@ -51,20 +34,29 @@ void SetReadOptions(Request& request, const FileReadOptions& options) {
     request.SetUnspecifiedRi(options.riType);
 }
 
-std::vector<std::optional<CSpectrum>> ReadFileSpectra(const std::filesystem::path& path, std::span<const int> positions,
-                                                      const FileReadOptions& options) {
+FileSpectra::FileSpectra(const std::filesystem::path& path, const FileReadOptions& options) : file(path, ReadFile(path)) {
     Request request;
     SetReadOptions(request, options);
-    const formats::ImportOptions importOptions = engine::ImportOptionsOf(request);
-    const formats::SpectrumFile file(path);
+    importOptions = engine::ImportOptionsOf(request);
+}
 
-    std::vector<std::optional<CSpectrum>> spectra(positions.size());
-    ParallelFor((positions.size() + batchSize - 1) / batchSize, [&](std::size_t batch) {
-        const OwnedSpectrumBuffer buffer;
-        for (std::size_t i = batch * batchSize; i < std::min((batch + 1) * batchSize, positions.size()); ++i)
-            spectra[i] = ReadEntry(file, positions[i], importOptions, *buffer);
-    });
-    return spectra;
+std::optional<CSpectrum> FileSpectra::Read(int position) const {
+    const auto spectrum = Parse(position);
+    if (!spectrum)
+        return std::nullopt;
+    const OwnedSpectrumBuffer buffer;
+    engine::WriteSpectrumBuffer(*spectrum, *buffer);
+    return CSpectrum(FromEngineBuffer(*buffer));
+}
+
+std::optional<formats::Spectrum> FileSpectra::Parse(int position) const {
+    if (position < 0 || std::cmp_greater_equal(position, file.Count()))
+        return std::nullopt;
+    try {
+        return file.Read(position, importOptions);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace zarnms

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 #include <optional>
-#include <span>
-#include <vector>
 
 #include "common/engine/spectrum_files.h"
+#include "formats/spectrum_file.h"
 
 namespace zarnms {
 
@@ -14,9 +13,21 @@ class Request;
 /// Puts the options into a request that reads a file's spectrum.
 void SetReadOptions(Request& request, const FileReadOptions& options);
 
-/// What `ReadFileSpectrum` gives for each of many positions (from 0), in one pass over the file and on all cores.
-/// Throws `Error` when the file cannot be read.
-std::vector<std::optional<CSpectrum>> ReadFileSpectra(const std::filesystem::path& path, std::span<const int> positions,
-                                                      const FileReadOptions& options);
+/// The spectra of a file, by their position from 0. It keeps the file's text, so the file itself may go.
+class FileSpectra {
+public:
+    /// Throws `Error` when the file cannot be read.
+    FileSpectra(const std::filesystem::path& path, const FileReadOptions& options);
+
+    /// What `ReadFileSpectrum` gives.
+    std::optional<CSpectrum> Read(int position) const;
+
+    /// The same before it becomes the program's record, which costs far more. May be called from several threads.
+    std::optional<formats::Spectrum> Parse(int position) const;
+
+private:
+    formats::SpectrumFile file;
+    formats::ImportOptions importOptions;
+};
 
 }  // namespace zarnms

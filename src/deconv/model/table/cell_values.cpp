@@ -26,9 +26,8 @@ CellValue CommonValue(const ResultRow& row, ResultColumn column) {
     case MaxToMedian: return row.max2Med;
     case SummedAbundance: return row.sumAb;
     case Library: return row.library;
-    case PeakCount:
-        return Count(row.spectrum->annotatedPeaks.empty() ? row.spectrum->peaks.size() : row.spectrum->annotatedPeaks.size());
-    default: return {};
+    case PeakCount: return Count(row.peakCount);
+default: return {};
     }
 }
 

@@ -11,7 +11,7 @@ constexpr double hundredPercent = 100;
 // What a component needs to take part in the fit. Its abundance is in percent of the largest.
 constexpr int minFitScore = 800;
 constexpr double minFitAbundance = 1;
-constexpr std::size_t minFitPeaks = 10;
+constexpr int minFitPeaks = 10;
 constexpr std::size_t minFitRows = 3;
 
 /// A hit loses this much of its score for each tolerance by which its index is off. The tolerance is the fit's sigma
@@ -69,7 +69,7 @@ std::optional<RetentionIndexFit> FitParabola(std::vector<FitPoint> points) {
 
 }  // namespace
 
-void ComputePeakStatistics(EiResultRow& row) {
+void ComputePeakStatistics(const formats::Spectrum& spectrum, EiResultRow& row) {
     std::vector<double> abundances;
     double sum = 0, largest = 0, uncertainSum = 0, uncertainCount = 0;
     const auto add = [&](double abundance, bool uncertain) {
@@ -79,15 +79,17 @@ void ComputePeakStatistics(EiResultRow& row) {
         uncertainSum += uncertain ? abundance : 0;
         uncertainCount += uncertain ? 1 : 0;
     };
-    const bool accurate = !row.spectrum->annotatedPeaks.empty();
+    const bool accurate = !spectrum.accuratePeaks.empty();
     if (accurate) {
-        for (const AnnotatedPeak& peak : row.spectrum->annotatedPeaks)
-            add(peak.IntensityValue(), !peak.flag.isNull() || peak.annotation == u'?');
+        // An accurate peak's mark is its whole annotation, or follows a TAB in it.
+        for (const formats::AccuratePeak& peak : spectrum.accuratePeaks)
+            add(peak.intensity, peak.annotation.size() == 1 || peak.annotation.find('\t') != std::string::npos);
     } else {
-        for (const SpectrumPeak& peak : row.spectrum->peaks)
+        for (const formats::Peak& peak : spectrum.peaks)
             add(peak.abundance, peak.mark != 0);
     }
 
+    row.integerPeakCount = static_cast<int>(spectrum.peaks.size());
     row.pkUncertPct = abundances.empty() ? 0 : uncertainCount * hundredPercent / static_cast<double>(abundances.size());
     row.abUncertPct = sum > 0 ? uncertainSum * hundredPercent / sum : 0;
     row.sumAb = largest > 0 ? sum / largest : 0;
@@ -106,7 +108,7 @@ std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow
     std::vector<FitPoint> points;
     for (const EiResultRow& row : rows) {
         if (row.libraryRi > 0 && row.scoreNoRi >= minFitScore && row.relAbundance >= largest * minFitAbundance / hundredPercent)
-            points.push_back({row.retentionTime, static_cast<double>(row.libraryRi), row.spectrum->peaks.size() >= minFitPeaks});
+            points.push_back({row.retentionTime, static_cast<double>(row.libraryRi), row.integerPeakCount >= minFitPeaks});
     }
     const auto first = FitParabola(points);
     if (!first)

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "deconv/model/table/result_rows.h"
+#include "formats/spectrum.h"
 
 // What is worked out for the components of an EI run when they are loaded.
 namespace zarnms {
 
-/// Sets `pkUncertPct`, `abUncertPct`, `max2Med` and `sumAb` from the row's spectrum.
-void ComputePeakStatistics(EiResultRow& row);
+/// Sets `pkUncertPct`, `abUncertPct`, `max2Med`, `sumAb` and `integerPeakCount`.
+void ComputePeakStatistics(const formats::Spectrum& spectrum, EiResultRow& row);
 
 /// The retention index as a parabola in the retention time.
 struct RetentionIndexFit {

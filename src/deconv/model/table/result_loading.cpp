@@ -1,6 +1,7 @@
 #include "deconv/model/table/result_loading.h"
 
 #include <future>
+#include <memory>
 #include <unordered_map>
 
 #include "base/error.h"
@@ -43,15 +44,23 @@ private:
     std::unordered_map<QString, std::unordered_map<int, std::optional<SpectrumLocator>>> hits;
 };
 
-/// Gives the rows their spectra and hits, and drops those for which either cannot be had.
+/// Gives the rows their hits and the figures of their spectra, and drops those for which either cannot be had.
 template <typename Row>
-void ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine, const fs::path& spectraFile,
-                      const FileReadOptions& options) {
-    std::vector<int> positions;
-    for (const Row& row : rows)
-        positions.push_back(row.spectrumIndex);
-    std::vector<std::optional<CSpectrum>> spectra = ReadFileSpectra(spectraFile, positions, options);
-    if (!rows.empty() && std::ranges::none_of(spectra, &std::optional<CSpectrum>::has_value))
+std::shared_ptr<const FileSpectra> ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine,
+                                                    const fs::path& spectraFile, const FileReadOptions& options) {
+    constexpr bool ei = std::is_same_v<Row, EiResultRow>;
+    const auto spectra = std::make_shared<const FileSpectra>(spectraFile, options);
+    ParallelFor(rows.size(), [&](std::size_t i) {
+        Row& row = rows[i];
+        const auto spectrum = spectra->Parse(row.spectrumIndex);
+        row.hidden = !spectrum;
+        if (!spectrum)
+            return;
+        row.peakCount = static_cast<int>(spectrum->accuratePeaks.empty() ? spectrum->peaks.size() : spectrum->accuratePeaks.size());
+        if constexpr (ei)
+            ComputePeakStatistics(*spectrum, row);
+    });
+    if (!rows.empty() && std::ranges::all_of(rows, &Row::hidden))
         throw Error("{} holds none of the spectra of the result table", spectraFile.string());
 
     HitFinder finder(engine);
@@ -59,36 +68,37 @@ void ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine, const
         if (i % rowsPerStatus == 0)
             ShowStatus(Sprintf("Import spectra %d", i));
         Row& row = rows[i];
-        const bool unidentified = std::is_same_v<Row, MsmsResultRow> && row.library.isEmpty();
-        const auto hit = unidentified ? SpectrumLocator() : finder.Find(row);
-        row.hidden = !hit || !spectra[i];
-        if (!row.hidden) {
+        if (const auto hit = !ei && row.library.isEmpty() ? SpectrumLocator() : finder.Find(row))
             row.hit = *hit;
-            row.spectrum = std::move(*spectra[i]);
-        }
+        else
+            row.hidden = true;
     }
     std::erase_if(rows, [](const Row& row) { return row.hidden; });
     ShowStatus({});
+    return spectra;
+}
+
+auto SpectrumImporter(CSearchEngine& engine, const RunRecord& run, std::shared_ptr<const FileSpectra> spectra) {
+    return [&engine, run, spectra = std::move(spectra)](const ResultRow& row) {
+        CSpectrum spectrum = spectra->Read(row.spectrumIndex).value();
+        if (run.IsEi()) {
+            CSpectrumData& data = spectrum.MakeUnique();
+            data.comment = data.name;
+            data.name = Sprintf("Component at scan %d(%.3f min) in %s", row.scan, row.retentionTime, run.inputPath);
+        }
+        engine.heldSpectra.Add(spectrum, HeldSource::File);
+        return spectrum;
+    };
 }
 
 ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, std::string_view table, FileReadOptions options) {
     ResultSet results = ReadEiResults(table);
     results.riMode = run.analysis;
-    std::vector<EiResultRow>& rows = results.eiRows;
     options.accurateMs1Mode = run.highResolution ? accurateMz : nominalMz;
-    ImportComponents(rows, engine, RunFilePath(engine, run.resultName, runExtension::components), options);
-
-    ParallelFor(rows.size(), [&](std::size_t i) {
-        EiResultRow& row = rows[i];
-        CSpectrumData& spectrum = row.spectrum.MakeUnique();
-        spectrum.comment = spectrum.name;
-        spectrum.name = Sprintf("Component at scan %d(%.3f min) in %s", row.scan, row.retentionTime, run.inputPath);
-        ComputePeakStatistics(row);
-    });
-    const auto fit = run.analysis == EiAnalysis::WithEstimation ? FitRetentionIndex(rows) : std::nullopt;
-    for (EiResultRow& row : rows) {
-        engine.heldSpectra.Add(row.spectrum, HeldSource::File);
-        if (fit)
+    const fs::path file = RunFilePath(engine, run.resultName, runExtension::components);
+    results.importSpectrum = SpectrumImporter(engine, run, ImportComponents(results.eiRows, engine, file, options));
+    if (const auto fit = run.analysis == EiAnalysis::WithEstimation ? FitRetentionIndex(results.eiRows) : std::nullopt) {
+        for (EiResultRow& row : results.eiRows)
             ApplyRetentionIndexFit(row, *fit);
     }
     return results;
@@ -97,9 +107,9 @@ ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, std::string
 ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, std::string_view table,
                             const FileReadOptions& options) {
     ResultSet results = ReadTandemResults(table, run.kind);
-    ImportComponents(results.msmsRows, engine, RunFilePath(engine, run.resultName, runExtension::tandemSpectra), options);
+    const fs::path file = RunFilePath(engine, run.resultName, runExtension::tandemSpectra);
+    results.importSpectrum = SpectrumImporter(engine, run, ImportComponents(results.msmsRows, engine, file, options));
     for (MsmsResultRow& row : results.msmsRows) {
-        engine.heldSpectra.Add(row.spectrum, HeldSource::File);
         if (run.kind == DravoResultKind::Tandem && row.name.isEmpty()) {
             row.name = MsmsResultRow::noIdPrefix.toString() + Sprintf("%.2f", row.precursorMz);
             row.probability = 0;

@@ -264,6 +264,7 @@ ResultSet ReadEiResults(std::string_view text) {
     TableText table(text);
     const EiResultColumns columns{{table}};
     std::vector<EiResultRow> rows;
+    rows.reserve(std::ranges::count(text, '\n'));
     while (table.NextLine()) {
         if (columns.rank.Int() != 1)
             continue;
@@ -283,6 +284,7 @@ ResultSet ReadTandemResults(std::string_view text, DravoResultKind kind) {
     TableText table(text);
     const TandemResultColumns columns{{table}, kind == DravoResultKind::Peptide};
     std::vector<MsmsResultRow> rows;
+    rows.reserve(std::ranges::count(text, '\n'));
     while (table.NextLine()) {
         if (rows.empty() || rows.back().spectrumIndex != columns.SpectrumIndex()) {
             ShowRowCount(rows.size());

@@ -3,7 +3,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "common/spectrum/spectrum.h"
+#include "common/spectrum/spectrum_locator.h"
 
 namespace zarnms {
 
@@ -20,6 +20,7 @@ struct ResultRow {
     /// The largest abundance of the spectrum over the median, and the sum over the largest.
     double max2Med = 0;
     double sumAb = 0;
+    int peakCount = 0;
     /// How many rows are merged with this one, or share its XIC group; itself included.
     int nSpec = 1;
 
@@ -37,8 +38,6 @@ struct ResultRow {
     QString library;
     int hitId = -1;
 
-    /// Held by the program.
-    CSpectrum spectrum;
     /// Zero for a row without a hit.
     SpectrumLocator hit;
     bool hidden = false;
@@ -58,6 +57,7 @@ struct EiResultRow : ResultRow {
     int libraryRi = 0;
     int scoreNoRi = 0;
     int widthScans = 0;
+    int integerPeakCount = 0;
     /// The share of the peaks that are uncertain, by count and by abundance.
     double pkUncertPct = 0;
     double abUncertPct = 0;

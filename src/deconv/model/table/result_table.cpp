@@ -72,7 +72,12 @@ const MsmsResultRow* DeconvResultTable::MsmsRow(int index) const {
 
 CSpectrum DeconvResultTable::GetRowSpectrum(int index) const {
     const ResultRow* row = Row(index);
-    return row ? row->spectrum : CSpectrum();
+    if (!row || !set.importSpectrum)
+        return {};
+    const auto [entry, isNew] = importedSpectra.try_emplace(row->spectrumIndex);
+    if (isNew)
+        entry->second = set.importSpectrum(*row);
+    return entry->second;
 }
 
 double DeconvResultTable::ShownTime(int index, bool groupView) const {
@@ -151,11 +156,8 @@ int DeconvResultTable::OnSpectrumRemoved(const SpectrumLocator& locator) {
 
 std::vector<SpectrumLocator> DeconvResultTable::SpectraInUse() const {
     std::vector<SpectrumLocator> locators;
-    locators.reserve(CountRows());
-    WithRows(*this, [&](const auto& rows) {
-        for (const ResultRow& row : rows)
-            locators.push_back(row.spectrum->locator);
-    });
+    for (const auto& [position, spectrum] : importedSpectra)
+        locators.push_back(spectrum->locator);
     return locators;
 }
 

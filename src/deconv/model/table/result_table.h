@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "common/spectrum/spectrum.h"
 #include "common/view/result_columns.h"
 #include "deconv/model/runs/run_record.h"
 #include "deconv/model/table/result_rows.h"
@@ -36,6 +39,8 @@ struct ResultSet {
     std::vector<EiResultRow> eiRows;
     std::vector<MsmsResultRow> msmsRows;
     std::vector<DravoTic> tic;
+    /// Makes a row's spectrum one that the program holds. A run has too many to keep them all in that form.
+    std::function<CSpectrum(const ResultRow&)> importSpectrum;
 };
 
 /// A row and then the others of its XIC group in order of time; each of the first three is a list joined by "|".
@@ -84,6 +89,7 @@ public:
     /// Null also for the other kind of results.
     const EiResultRow* EiRow(int index) const;
     const MsmsResultRow* MsmsRow(int index) const;
+    /// Held by the program, from the first time that it is asked for.
     CSpectrum GetRowSpectrum(int index) const;
     double ShownTime(int index, bool groupView) const;
     double ShownAbundance(int index, bool groupView) const;
@@ -127,7 +133,7 @@ public:
     int OnLibraryRemoved(int libraryIndex);
     int OnSpectrumRemoved(const SpectrumLocator& locator);
 
-    /// The spectra of all rows, which the program must go on holding.
+    /// The spectra that rows have handed out, which the program must go on holding.
     std::vector<SpectrumLocator> SpectraInUse() const;
 
 private:
@@ -144,6 +150,8 @@ private:
     int VisibleIndexOfRow(int row) const;
 
     ResultSet set;
+    /// By `ResultRow::spectrumIndex`.
+    mutable std::unordered_map<int, CSpectrum> importedSpectra;
     /// The positions of the rows that are not hidden, ascending.
     std::vector<int> visible;
     /// Ascending.
