@@ -147,7 +147,7 @@ void CDravoDoc::OnSelectItem(QWidget&, int) {
 
 void CDravoDoc::ShowFocusedRow() {
     const ResultRow* row = table.Row(GetFocusedRow());
-    component = row ? row->spectrum : CSpectrum();
+    component = table.GetRowSpectrum(GetFocusedRow());
     hit = row && row->HasHit() ? ReadSpectrum(Engine(), row->hit).value_or(CSpectrum()) : CSpectrum();
     ResetZoom(false);
     frame->RedrawAllPanes();
