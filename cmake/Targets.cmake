@@ -17,12 +17,13 @@ function(zarnms_add_subdirectories parent)
 endfunction()
 
 # A flavour is a set of compiler settings with the precompiled header that belongs to them.
+# Optimising a test takes longer than running it; the QUICK flavours go unoptimised only in a quick build.
 function(zarnms_flavour name)
-    cmake_parse_arguments(ARG "QUICK" "" "LINK;HEADERS" ${ARGN})
+    cmake_parse_arguments(ARG "QUICK;UNOPTIMISED" "" "LINK;HEADERS" ${ARGN})
     add_library(flavour_${name} INTERFACE)
     target_link_libraries(flavour_${name} INTERFACE fmt::fmt Threads::Threads ${ARG_LINK})
     target_include_directories(flavour_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    if(ARG_QUICK AND ZARNMS_QUICK_BUILD)
+    if(ARG_UNOPTIMISED OR (ARG_QUICK AND ZARNMS_QUICK_BUILD))
         target_compile_options(flavour_${name} INTERFACE -O0)
     endif()
     add_library(pch_${name} OBJECT EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
@@ -42,8 +43,8 @@ zarnms_flavour(plain HEADERS ${standard_headers})
 zarnms_flavour(core QUICK LINK Qt6::Core Qt6::Network HEADERS ${standard_headers} <QObject> <QString> <QStringList>)
 zarnms_flavour(gui QUICK LINK Qt6::Core Qt6::Network Qt6::Gui HEADERS ${standard_headers} <QStringList> <QPainter>)
 zarnms_flavour(widgets QUICK LINK ${qt_libraries} HEADERS ${standard_headers} ${qt_headers})
-zarnms_flavour(plain_test QUICK LINK GTest::gmock HEADERS ${standard_headers} ${test_headers})
-zarnms_flavour(qt_test QUICK LINK GTest::gmock Qt6::Test ${qt_libraries}
+zarnms_flavour(plain_test UNOPTIMISED LINK GTest::gmock HEADERS ${standard_headers} ${test_headers})
+zarnms_flavour(qt_test UNOPTIMISED LINK GTest::gmock Qt6::Test ${qt_libraries}
     HEADERS ${standard_headers} ${qt_headers} ${test_headers})
 
 function(zarnms_use_flavour target flavour)
