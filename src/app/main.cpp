@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPalette>
 #include <QThread>
 
 namespace zarnms {
@@ -51,6 +52,13 @@ void ChoosePlatform() {
         return;
     PrintToStandardError("zarnms: there is no display; only the requests of other programs are served.");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+/// Under a dark desktop theme Qt leaves the hints of empty panes and fields black.
+void MakeHintsLegible() {
+    QPalette hints;
+    hints.setColor(QPalette::PlaceholderText, Qt::darkGray);
+    QApplication::setPalette(hints);
 }
 
 void ShowCrash(int signalNumber) {
@@ -117,6 +125,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(ZARNMS_VERSION);
     QApplication::setDesktopFileName("zarnms");
     QApplication::setQuitOnLastWindowClosed(false);
+    MakeHintsLegible();
 
     MessageBoxes messages(QApplication::platformName() != "offscreen");
     int status = exitFailure;

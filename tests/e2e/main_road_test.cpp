@@ -118,6 +118,25 @@ TEST_F(MainRoad, RequestsOfOtherProgramsWaitForAnOpenDialog) {
     EXPECT_EQ(messages.texts, QStringList{"No hits found."});
 }
 
+TEST_F(MainRoad, AnUnattendedRequestWaitsForNoMessageBox) {
+    const auto file = folder.Write("run.msp", twoUnknowns + "\nName: Damaged\nNum Peaks: 2\n31 999; 59 x\n");
+    folder.Write("zarnms.INI", "[Search Options]\nAutomatic=1\n");
+    folder.Write("AUTOIMP.MSD", folder.Write("request.txt", file.string()).string());
+    Start({.flags = requestFlag::automation});
+    EXPECT_EQ(TryReadFile(folder / "SRCREADY.TXT"), "2\r\n");
+    EXPECT_EQ(messages.texts, QStringList());
+}
+
+TEST_F(MainRoad, AnUnnamedStructureIsCalledAfterItsFile) {
+    const auto file = folder.Write("ethane.mol",
+                                   "\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "    0.0000    0.0000    0.0000 C   0  0\n"
+                                   "    1.0000    0.0000    0.0000 C   0  0\n  1  2  1  0\nM  END\n");
+    user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    Start({.molPath = FromPath(file)});
+    EXPECT_EQ(SpecListNames(), QStringList{"ethane"});
+}
+
 TEST_F(MainRoad, StructureOfAnotherProgramOutlastsTheRunAndARunThatDies) {
     const QString file = FromPath(folder / "Drawn.mol");
     const auto toluene = FindSpectrumById(app->Engine(), "mainlib", tolueneId);

@@ -6,11 +6,13 @@
 #include <QTest>
 
 #include "display/results/result_tabs.h"
+#include "display/views/plot_text_splitter.h"
 #include "display/views/plot_view.h"
 #include "display/views/spectrum_tabs.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/hits/hit_views.h"
+#include "search/library/advice_bar.h"
 #include "search/library/histogram_view.h"
 #include "search/library/library_search_document.h"
 #include "search/library/unknown_tabs.h"
@@ -133,7 +135,9 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     Search(Read("mainlib", test::hexaneId));
     bench.Trigger(Command::ChangeLayout);
     test::Screenshot(frame, "library_side_by_side");
+    EXPECT_FALSE(frame.HitSpectrumPane().Splitter().IsSideBySide());
     bench.Trigger(Command::ChangeLayout);
+    EXPECT_TRUE(frame.HitSpectrumPane().Splitter().IsSideBySide());
     test::Screenshot(frame, "library_stacked");
     bench.Trigger(Command::ComparePane);
     hits.Names().setColumnWidth(1, 123);
@@ -171,7 +175,7 @@ TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {
 TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     const CSpectrum unknown = Import(test::unknownTandemCaffeine);
     document.SearchSpectra(SearchKind::Structure, {&unknown->locator, 1});
-    EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
+    EXPECT_THAT(messages.texts, ElementsAre("No hits found.\nThis spectrum has no structure to search for."));
 
     engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
     engine.settings.search.type = SpectrumSearchType::MsMs;
@@ -187,6 +191,48 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     EXPECT_EQ(NameOf(Pane::Reference), "");
     bench.Trigger(Command::LibrarySearch);
     EXPECT_TRUE(messages.texts.back().startsWith("All Hits are filtered out."));
+}
+
+TEST_F(LibrarySearchWindow, SaysWhatToChangeWhenTypeOrLibrariesDoNotSuitTheSpectrum) {
+    using enum SpectrumSearchType;
+    struct Case {
+        std::string_view unknown;
+        SpectrumSearchType type;
+        QStringList libraries;
+        QString adviceEnd;
+    };
+    const Case cases[] = {
+        {test::unknownTandemCaffeine, EiNormal, {"mainlib"}, "type MS/MS and add zarn_msms on the Libraries page."},
+        {test::unknownTandemCaffeine, MsMs, {"mainlib", "replib"}, ": add zarn_msms on the Libraries page."},
+        {test::unknownTandemCaffeine, MsMs, {"userlib"}, ""},
+        {test::unknownTandemCaffeine, MsMs, {"mainlib", "zarn_msms"}, ""},
+        {test::unknownToluene, MsMs, {"mainlib", "zarn_msms"}, "choose the type EI Normal."},
+        {test::unknownToluene, EiNormal, {"zarn_msms"}, ": add mainlib on the Libraries page."},
+        {test::unknownToluene, EiNormal, {"mainlib"}, ""}};
+    engine.settings.search.precursorInSpectrum = true;
+    for (const Case& c : cases) {
+        engine.settings.search.type = c.type;
+        engine.libraries.SetSearchOrder(c.libraries, SearchKind::Spectrum);
+        Search(Import(c.unknown));
+        EXPECT_THAT(frame.Advice().Text().toStdString(), testing::EndsWith(c.adviceEnd.toStdString()));
+        EXPECT_EQ(frame.Advice().isHidden(), c.adviceEnd.isEmpty()) << &c - cases;
+    }
+}
+
+TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {
+    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    engine.settings.search.type = SpectrumSearchType::MsMs;
+    engine.settings.search.precursorInSpectrum = true;
+    Search(Import(test::unknownTandemCaffeine));
+    QHeaderView& header = *hits.Names().header();
+    const int name = header.count() - 1;
+    ASSERT_GT(header.length(), header.width());
+    EXPECT_LE(header.sectionPosition(name) + header.sectionSize(name), header.width());
+    EXPECT_EQ(hits.Names().GetColumnState().order, ColumnState::DefaultOrder());
+
+    header.moveSection(header.visualIndex(name), name - 1);
+    bench.Trigger(Command::LibrarySearch);
+    EXPECT_EQ(header.visualIndex(name), name - 1);
 }
 
 TEST_F(LibrarySearchWindow, PropertiesOpenOnThePageOfTheActiveView) {

@@ -13,6 +13,29 @@
 #include <QScopeGuard>
 
 namespace zarnms {
+namespace {
+
+/// A box that nobody closes would hold up the results of this request and all later ones.
+class UnattendedMessages final : public MessageSink {
+public:
+    void Show(const QString& text, MessageIcon) override { PrintToStandardError(text); }
+
+    int Ask(const Question& question) override {
+        PrintToStandardError(question.text);
+        return static_cast<int>(question.answers.size()) - 1;
+    }
+
+    void RequestQuit(int exitCode) override {
+        if (usual)
+            usual->RequestQuit(exitCode);
+    }
+
+private:
+    MessageSink* usual = ScopedMessageSink::Current();
+    ScopedMessageSink installed{*this};
+};
+
+}  // namespace
 
 void RequestHandler::SetFlags(int newFlags) {
     flags = newFlags;
@@ -92,7 +115,9 @@ void RequestHandler::RunAutomation() {
 
 void RequestHandler::ImportRequested(const AutomationRequest& request) {
     SpecListMode mode = request.mode;
+    std::optional<UnattendedMessages> unattended;
     if (app.automation) {
+        unattended.emplace();
         if (mode == SpecListMode::Ask)
             mode = SpecListMode::Prepend;
     } else {

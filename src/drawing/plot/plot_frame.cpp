@@ -12,6 +12,7 @@ constexpr int axisLabelDigits = 4;
 constexpr int minDataDigits = 10;
 /// The distance that the labels of the m/z axis aim at.
 constexpr int digitsPerMassLabel = 11;
+constexpr double maxLabelShare = 0.25;
 constexpr double finestIntensityStep = 0.1;
 
 struct MassStep {
@@ -52,7 +53,9 @@ PlotFrame::PlotFrame(QPainter& painter, const QRect& rect, Kind kind)
         outerRect.adjusted(MajorTick() + labelWidth, halfLabel + gap, 0, -(labelHeight + MajorTick() + gap)));
 
     const double inset = gap + std::ceil(labelWidth / 2);
-    const double labelRoom = kind == Kind::Chart ? 0 : labelHeight + halfLabel;
+    // In a low pane the peaks come before their labels.
+    const double labelRoom =
+        kind == Kind::Chart ? 0 : std::min(labelHeight + halfLabel, std::floor(axisRect.height() * maxLabelShare));
     dataRect = WellFormed(axisRect.adjusted(inset, labelRoom, -inset, mirrored ? -labelRoom : 0));
 }
 

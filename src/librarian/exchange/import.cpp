@@ -18,6 +18,7 @@
 #include "shell/workbench.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMimeData>
 #include <algorithm>
 #include <ranges>
@@ -134,7 +135,8 @@ struct SingleStructure {
     /// Tells the user when there is none.
     static std::optional<SingleStructure> Read(const std::optional<OpenedStructureFile>& file, const QString& source) {
         int position = 1;
-        const std::vector<ImportItem> items = file ? file->ListFileStructures(1, {}, position) : std::vector<ImportItem>();
+        const std::vector<ImportItem> items =
+            file ? file->ListFileStructures(1, {}, position) : std::vector<ImportItem>();
         const auto molecule = items.empty() ? std::nullopt : file->ReadListedStructure(items[0].id.recordNumber);
         if (molecule)
             return SingleStructure{items[0], *molecule};
@@ -154,6 +156,8 @@ std::optional<int> ImportStructures(Workbench& workbench, const QString& path, c
         auto single = SingleStructure::Read(file, path);
         if (!single)
             return 0;
+        if (single->item.name.trimmed().isEmpty())
+            single->item.name = QFileInfo(path).completeBaseName();
         if (!single->Confirm(workbench.MainWindow()))
             return std::nullopt;
         import.items = {single->item};

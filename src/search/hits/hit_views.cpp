@@ -58,6 +58,7 @@ std::optional<CaptionedMolecule> DerivativePrecursorOf(const CHitGroupList& grou
 CHitsNamesView::CHitsNamesView(CZarnmsDocument& document, CHitsCB& hits)
     : CHitsSpecListNamesView(document), hits(hits) {
     using enum HitRowKind;
+    KeepNameInSight();
     // A blank keeps the numbers of single hits in line with those of groups.
     QPixmap blank(iconSize());
     blank.fill(Qt::transparent);

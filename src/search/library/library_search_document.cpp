@@ -14,8 +14,10 @@
 #include "platform/messages.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/hits/hit_views.h"
+#include "search/library/advice_bar.h"
 #include "search/library/histogram_view.h"
 #include "search/library/unknown_tabs.h"
+#include "search/model/search_advice.h"
 #include "search/model/search_run.h"
 #include "search/model/search_status.h"
 #include "shell/workbench.h"
@@ -25,6 +27,18 @@ namespace {
 
 /// Results that follow each other faster than this could not be read, and drawing them costs more than the searches.
 constexpr int millisecondsPerShownResult = 400;
+
+/// A line for the message that there are no hits, when the spectrum lacks what the search needs.
+QString WhyNotSearched(const CSearchEngine& engine, const SpectrumLocator& locator, SearchKind kind) {
+    const auto spectrum = ReadSpectrum(engine, locator);
+    if (!spectrum)
+        return {};
+    if (kind == SearchKind::Structure)
+        return (*spectrum)->HasStructure() ? "" : "\nThis spectrum has no structure to search for.";
+    return (*spectrum)->HasPeaks()
+               ? ""
+               : "\nThis entry has no peaks. Search for a structure with Structure Similarity Search.";
+}
 
 }  // namespace
 
@@ -119,7 +133,7 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
         ShowNewHitList();
         workbench.SendHitListToCompare();
     } else if (!workbench.automation) {
-        ShowMessage(noHitsText);
+        ShowMessage(noHitsText + (spectra.size() == 1 ? WhyNotSearched(Engine(), spectra.front(), kind) : QString()));
     }
     frame->UnknownPane().LeaveSpecList();
 }
@@ -138,6 +152,7 @@ void CSeekerUU_Doc::ShowNewHitList() {
     }
     frame->UnknownPane().LeaveSpecList();
     SetSearchSpectrum(search.IsLibrarySearch() ? search.query : CSpectrum());
+    frame->Advice().SetText(AdviseOnSearch(Hits()));
     HitListDocument::ShowNewHitList();
 }
 

@@ -7,9 +7,12 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_list_pane.h"
+#include "search/library/advice_bar.h"
 #include "search/library/histogram_view.h"
 #include "search/library/unknown_tabs.h"
+#include "shell/dialogs/layout.h"
 #include "shell/views/spectrum_commands.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -59,20 +62,26 @@ CSeekerUU_Frame::CSeekerUU_Frame(HitListDocument& document)
       hitSpectrum(new CSpectViewsTabsWnd(document)),
       lists(new CResizedSplitter(Qt::Vertical, {specList, histogram, hitList})),
       spectra(new CResizedSplitter(Qt::Vertical, {unknown, comparison, hitSpectrum})),
-      outer(new CResizedSplitter(Qt::Horizontal, {lists, spectra})) {
+      outer(new CResizedSplitter(Qt::Horizontal, {lists, spectra})),
+      advice(new AdviceBar([&document] { document.Bench().commandTable.Trigger(Command::SearchOptions); })) {
     using enum Command;
     AddTools({LibrarySearch, StructureSearch, Open, SearchOptions, Separator()});
     history = &AddComboBox("Displays history list information", HitListDocument::historyCharacters);
     AddTools({ClearHistory, Separator(), Replicates, BestMatchingOnly, HitListFilter, Separator(), ViewSearchOptions,
               SubstructureIdentification});
-    SetPanes(outer, &specList->Names());
+    QVBoxLayout* column = Column({advice, outer});
+    column->setStretchFactor(outer, 1);
+    column->setContentsMargins({});
+    column->setSpacing(0);
+    auto* panes = new QWidget;
+    panes->setLayout(column);
+    SetPanes(panes, &specList->Names());
 
     specList->SetContextMenu(SpecListMenu());
     hitSpectrum->SetEmptyHint(HitListDocument::noHitHint);
     comparison->SetEmptyHint("The search spectrum and the hit are compared here.");
     hitSpectrum->setTabText(0, "Plot/Text of Hit");
     hitSpectrum->setTabText(1, "Plot of Hit");
-    hitSpectrum->Splitter().SetPaneOrder(0);
     SetOrientation(Arrangement::ListsAtLeft);
 
     connect(specList, &CListTabsWnd::MouseActivated, unknown, &CListUnknownTabsWnd::ShowSpecList);
@@ -87,9 +96,17 @@ CSeekerUU_Frame::Arrangement CSeekerUU_Frame::CurrentArrangement() const {
     return spectra->IsSideBySide() ? Arrangement::SpectraSideBySide : Arrangement::SpectraStacked;
 }
 
+std::array<CPlotTextSplitter*, 3> CSeekerUU_Frame::PlotTextSplitters() const {
+    return {&unknown->SearchSplitter(), &unknown->SpecListSplitter(), &hitSpectrum->Splitter()};
+}
+
 void CSeekerUU_Frame::SetOrientation(Arrangement arrangement) {
     const bool listsAtLeft = arrangement == Arrangement::ListsAtLeft;
     const bool spectraSideBySide = arrangement == Arrangement::SpectraSideBySide;
+    if (spectraSideBySide != spectra->IsSideBySide()) {
+        for (CPlotTextSplitter* splitter : PlotTextSplitters())
+            splitter->SetSideBySide(!spectraSideBySide);
+    }
     outer->SetSideBySide(listsAtLeft);
     outer->MoveToFront(listsAtLeft ? lists : spectra);
     lists->SetSideBySide(!listsAtLeft);
@@ -99,6 +116,7 @@ void CSeekerUU_Frame::SetOrientation(Arrangement arrangement) {
     const int order = spectraSideBySide ? CPlotTextSplitter::plotAtRight : CPlotTextSplitter::plotAtBottom;
     unknown->SearchSplitter().SetPaneOrder(order);
     unknown->SpecListSplitter().SetPaneOrder(order);
+    hitSpectrum->Splitter().SetPaneOrder(0);
 }
 
 void CSeekerUU_Frame::OnChangeLayout() {
@@ -112,8 +130,7 @@ void CSeekerUU_Frame::SetDefaultFractions() {
     outer->SetPaneFractions({outer->IsSideBySide() ? listsShare : 1 - listsShare});
     lists->SetPaneFractions({smallListShare, smallListShare});
     spectra->SetDefaultFractions();
-    for (CPlotTextSplitter* splitter :
-         {&unknown->SearchSplitter(), &unknown->SpecListSplitter(), &hitSpectrum->Splitter()})
+    for (CPlotTextSplitter* splitter : PlotTextSplitters())
         splitter->SetLayout({.turned = !spectra->IsSideBySide()});
 }
 

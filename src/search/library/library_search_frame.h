@@ -2,11 +2,15 @@
 
 #include "shell/windows/work_sheet.h"
 
+#include <array>
+
 namespace zarnms {
 
+class AdviceBar;
 class CCompareResultTabsWnd;
 class CHistogramView;
 class CListUnknownTabsWnd;
+class CPlotTextSplitter;
 class CResizedSplitter;
 class CSeekerListsTabsWnd;
 class CSpecListTabsWnd;
@@ -31,13 +35,14 @@ public:
     CListUnknownTabsWnd& UnknownPane() const { return *unknown; }
     CCompareResultTabsWnd& ComparePane() const { return *comparison; }
     CSpectViewsTabsWnd& HitSpectrumPane() const { return *hitSpectrum; }
+    AdviceBar& Advice() const { return *advice; }
     QComboBox& HistoryBox() const { return *history; }
 
     void ApplyLayout(const CLibrarySearchLayout& layout);
     void StoreLayout(CLibrarySearchLayout& layout) const;
     void ApplyProperties(const CLibrarySearchLayout& layout);
 
-    /// The panes keep their shares.
+    /// The panes keep their shares. In narrow columns the plots go above or below their texts.
     void SetOrientation(Arrangement arrangement);
     void SetDefaultFractions();
     void ShowComparePane(bool shown);
@@ -51,6 +56,7 @@ public:
 
 private:
     Arrangement CurrentArrangement() const;
+    std::array<CPlotTextSplitter*, 3> PlotTextSplitters() const;
     void OnChangeLayout();
     void OnPrevNextHit(int step);
 
@@ -63,6 +69,7 @@ private:
     CResizedSplitter* lists;
     CResizedSplitter* spectra;
     CResizedSplitter* outer;
+    AdviceBar* advice;
     QComboBox* history = nullptr;
 };
 

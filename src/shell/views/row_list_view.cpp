@@ -238,6 +238,9 @@ ColumnState CRowListView::GetColumnState() const {
             state.widths[code - 1] = width;
     }
 
+    if (displayed == appliedCodes)
+        return state;
+
     // The shown columns trade their places in the order among themselves; the others keep theirs.
     auto next = displayed.begin();
     for (int& code : state.order) {
@@ -254,24 +257,47 @@ void CRowListView::SetColumnState(const ColumnState& state) {
     ApplyColumnState();
 }
 
-void CRowListView::ApplyColumnState() {
-    std::vector<int> columns(rows->codes.size());
-    std::iota(columns.begin(), columns.end(), 0);
-    std::ranges::stable_sort(columns, {}, [this](int column) {
-        return std::ranges::find(columnState.order, rows->codes[column]) - columnState.order.begin();
-    });
+int CRowListView::WantedWidth(int code) const {
+    const int stored = HasStoredWidth(code) ? columnState.widths[code - 1] : 0;
+    return stored > 0 ? stored : DefaultWidth(code);
+}
 
+std::vector<int> CRowListView::WantedCodes() const {
+    std::vector<int> codes = rows->codes;
+    std::ranges::stable_sort(
+        codes, {}, [this](int code) { return std::ranges::find(columnState.order, code) - columnState.order.begin(); });
+    const auto name = std::ranges::find(codes, nameCode);
+    if (!keepsNameInSight || name == codes.end() || columnState.order != ColumnState::DefaultOrder())
+        return codes;
+
+    // The scroll bar counts even while it is hidden, or the order would change with the number of rows.
+    int room = width() - verticalScrollBar()->sizeHint().width() - DefaultWidth(nameCode);
+    const auto firstHidden =
+        std::find_if(codes.begin(), name, [&](int code) { return (room -= WantedWidth(code)) < 0; });
+    // The first column holds the signs that open groups.
+    if (firstHidden != name)
+        std::rotate(std::max(firstHidden, codes.begin() + 1), name, name + 1);
+    return codes;
+}
+
+void CRowListView::ApplyColumnState() {
+    appliedCodes = WantedCodes();
+    appliedWidths.resize(appliedCodes.size());
     header()->setStretchLastSection(false);
-    appliedWidths.resize(columns.size());
-    for (int position = 0; position < std::ssize(columns); ++position) {
-        const int column = columns[position];
-        const int code = rows->codes[column];
-        const int stored = HasStoredWidth(code) ? columnState.widths[code - 1] : 0;
+    for (int position = 0; position < std::ssize(appliedCodes); ++position) {
+        const int code = appliedCodes[position];
+        const auto column = static_cast<int>(std::ranges::find(rows->codes, code) - rows->codes.begin());
         header()->moveSection(header()->visualIndex(column), position);
-        setColumnWidth(column, stored > 0 ? stored : DefaultWidth(code));
+        setColumnWidth(column, WantedWidth(code));
         appliedWidths[column] = columnWidth(column);
     }
     header()->setStretchLastSection(true);
+}
+
+void CRowListView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    if (keepsNameInSight && WantedCodes() != appliedCodes)
+        SetColumnState(GetColumnState());
 }
 
 int CRowListView::FirstColumnCode() const {

@@ -77,6 +77,9 @@ protected:
     /// What a drag out of the list carries. By default nothing can be dragged.
     virtual Locators DraggedSpectra() const { return {}; }
 
+    /// Until the user orders the columns, the name moves ahead of those that would push it out of sight.
+    void KeepNameInSight() { keepsNameInSight = true; }
+
     void SetLook(const QFont& font, const QColor& background, const QColor& text);
 
     /// The code of the column that stands first, and the part of a row in which its icon is drawn.
@@ -87,11 +90,14 @@ protected:
     void startDrag(Qt::DropActions actions) override;
     void keyboardSearch(const QString&) override {}
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     class Model;
 
+    int WantedWidth(int code) const;
+    std::vector<int> WantedCodes() const;
     void ApplyColumnState();
     void RestoreSelection(int current, std::span<const int> selected);
 
@@ -105,8 +111,11 @@ private:
     ColumnState columnState;
     /// By column, to tell which of them the user has sized since.
     std::vector<int> appliedWidths;
+    /// From left to right, to tell whether the user has moved any since.
+    std::vector<int> appliedCodes;
     std::pair<int, Qt::SortOrder> sortIndicator{-1, Qt::AscendingOrder};
     bool notifying = true;
+    bool keepsNameInSight = false;
 };
 
 }  // namespace zarnms
