@@ -60,6 +60,12 @@ TEST(Dialects, Utf16AndDoubledLineEndsAreRead) {
     EXPECT_THAT(Outcomes("a.txt", text), ElementsAre("\xE0-Pinene"));
 }
 
+TEST(Dialects, JcampPeakWidthsAreNotTakenForPeaks) {
+    EXPECT_EQ(
+        PeakText(ReadFirst("a.jdx", "##TITLE=A\n##DATA TYPE=MS\n##PEAK TABLE=(XYW..XYW)\n65,12,1 91,999,1\n##END=")),
+        "65 12, 91 999");
+}
+
 TEST(Dialects, MassBankRecords) {
     const std::string record = R"(ACCESSION: MSBNK-Lab-AB000001
 RECORD_TITLE: Caffeine; LC-ESI-QTOF; MS2; CE: 20 eV; [M-H]-

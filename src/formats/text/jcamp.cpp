@@ -136,6 +136,20 @@ std::vector<AccuratePeak> EvenlySpacedPoints(const std::vector<std::string_view>
     return points;
 }
 
+/// Each peak is three numbers, of which the last is of no use here.
+std::vector<AccuratePeak> PeaksWithWidths(const std::vector<std::string_view>& lines) {
+    constexpr std::size_t columns = 3;
+    std::vector<AccuratePeak> peaks;
+    for (const std::string_view line : lines) {
+        const auto words = Words(line, " \t,;");
+        if (words.size() % columns != 0)
+            throw Error("\"{}\" is not a row of peaks with their widths", Excerpt(line));
+        for (std::size_t i = 0; i < words.size(); i += columns)
+            ParsePeakLine(fmt::format("{} {}", words[i], words[i + 1]), peaks);
+    }
+    return peaks;
+}
+
 std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records) {
     const std::vector<std::string_view> lines(table.lines.begin() + 1, table.lines.end());
     const bool evenlySpaced = table.lines.front().find("++") != std::string_view::npos;
@@ -145,6 +159,8 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
     std::vector<AccuratePeak> peaks;
     if (evenlySpaced) {
         peaks = EvenlySpacedPoints(lines, records, xFactor);
+    } else if (ContainsIgnoringCase(table.lines.front(), "XYW")) {
+        peaks = PeaksWithWidths(lines);
     } else {
         for (const std::string_view line : lines)
             ParsePeakLine(line, peaks);
@@ -220,7 +236,8 @@ public:
         Records records;
         records.Read(headers[index].In(text));
         records.Read(entries[index].In(text));
-        if (const std::string type = records.Text("datatype"); !type.empty() && !ContainsIgnoringCase(type, "MASS"))
+        if (const std::string type = records.Text("datatype");
+            !type.empty() && type != "MS" && !ContainsIgnoringCase(type, "MASS"))
             throw Error("\"{}\" is not a mass spectrum", Excerpt(type));
         EntryBuilder builder;
         Describe(builder, records);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/search/matchers/lanes.h"
 #include "engine/search/matchers/mass_range.h"
 #include "engine/search/matchers/matcher.h"
 #include "engine/search/matchers/weighting.h"
@@ -22,9 +23,6 @@ constexpr int isotopeReach = 6;
 
 /// Reference peaks up to here are summed from a table; the rare heavier ones have their terms made on the spot.
 constexpr int tabledMz = 700;
-
-/// Four sums that the processor adds at once.
-using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
 
 /// The lanes, with u and r the weights of the unknown's and the reference's peak at one m/z.
 enum Sum {

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/search/matchers/lanes.h"
 #include "engine/search/reference.h"
 #include "engine/search/search_options.h"
 
@@ -28,6 +29,9 @@ public:
     /// Whether a peak of either spectrum is in the range that the unknown and the limits set.
     bool Holds(int mz) const { return mz >= first && mz <= last; }
     bool Holds(NominalPeak peak) const { return Holds(peak.mz) && peak.abundance >= weakest; }
+    IntegerLanes Holds(IntegerLanes mz, IntegerLanes abundance) const {
+        return (mz >= first) & (mz <= last) & (abundance >= weakest);
+    }
     int Weakest() const { return weakest; }
 
     /// The lowest m/z compared with a spectrum, which must have peaks.

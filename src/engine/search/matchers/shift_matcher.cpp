@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/search/matchers/mass_range.h"
 #include "engine/search/matchers/matcher.h"
@@ -13,6 +16,18 @@ constexpr float unseenFragmentShare = 0.25F;
 /// How far above the precursor ion its own molecule may have EI peaks: a lost proton and two units of isotopes.
 constexpr int precursorReach = 3;
 
+/// The m/z values and the abundances of some peaks in a row.
+std::pair<IntegerLanes, IntegerLanes> LanesOf(const NominalPeak* peaks) {
+    constexpr int fieldBits = 16;
+    constexpr int fieldMask = (1 << fieldBits) - 1;
+    static_assert(std::endian::native == std::endian::little && offsetof(NominalPeak, mz) == 0 &&
+                  sizeof(NominalPeak) * laneCount == sizeof(IntegerLanes));
+    IntegerLanes packed;
+    std::memcpy(&packed, peaks, sizeof packed);
+    return {packed & fieldMask, packed >> fieldBits};
+}
+
+/// The cosine of the roots of the abundances, where a reference peak may match at its own m/z, at a shifted one, or
 /// partly at both. Dividing a peak leaves the reference's total abundance, and so its length, as it was.
 class ShiftMatcher final : public Matcher {
 public:
@@ -36,21 +51,32 @@ public:
     }
 
     float UpperBound(const Reference& reference) const override {
-        if (type != SearchType::Hybrid || ranking != Ranking::Full) {
+        const std::span<const NominalPeak> peaks = reference.nominalPeaks;
+        const int count = static_cast<int>(peaks.size());
+        if (type != SearchType::Hybrid || ranking != Ranking::Full || count < laneCount) {
             return 1;
         }
         const int shift = ShiftOf(reference);
         const float shiftable = shift != 0 ? 1 : 0;
-        float product = 0;
-        float total = 0;
-        float matched = 0;
-        for (const NominalPeak peak : reference.nominalPeaks) {
-            const float abundance = range.Holds(peak) ? peak.abundance : 0;
-            const float targets = abundances[peak.mz] + shiftable * abundances[peak.mz + shift];
-            product += std::sqrt(abundance * targets);
-            total += abundance;
-            matched += targets > 0 ? abundance : 0;
+        Lanes products{};
+        Lanes totals{};
+        Lanes matches{};
+        for (int done = 0; done < count; done += laneCount) {
+            // The last group steps back over peaks that have been counted.
+            const int first = std::min(done, count - laneCount);
+            const NominalPeak* group = &peaks[first];
+            const auto [mz, abundance] = LanesOf(group);
+            const IntegerLanes counts = range.Holds(mz, abundance) & (IntegerLanes{0, 1, 2, 3} >= done - first);
+            const Lanes counted = __builtin_convertvector(abundance & counts, Lanes);
+            const Lanes targets = MakeLanes<Lanes>([&](int i) { return abundances[group[i].mz]; }) +
+                                  shiftable * MakeLanes<Lanes>([&](int i) { return abundances[group[i].mz + shift]; });
+            products += SquareRoots(counted * targets);
+            totals += counted;
+            matches += targets > 0 ? counted : Lanes{};
         }
+        const float product = SumOf(products);
+        const float total = SumOf(totals);
+        const float matched = SumOf(matches);
         // The sum is too high where two peaks compete for one of the unknown's; the other bound is then the tighter.
         return std::min(Cosine(product, UnknownTotal(reference, shift), total), Cosine(matched, matched, total));
     }
