@@ -61,6 +61,9 @@ bool CDravoDoc::Load(const RunRecord& run, LoadMessages messages) {
                         messages))
         return false;
     loadedRun = run;
+    // A run that has just ended was not read from its file.
+    if (run.fileTime.isNull())
+        loadedRun->fileTime = QDateTime::currentDateTime();
     settings.RememberLoadedRun(run);
     ShowNewTable();
     return true;

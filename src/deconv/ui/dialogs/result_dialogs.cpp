@@ -22,7 +22,7 @@ QString RunOptionsText(const RunRecord& run) {
 
 QPlainTextEdit* RunOptionsBox(const QString& text = {}) {
     constexpr int labelCharacters = 30;
-    constexpr int lines = 14;
+    constexpr int lines = 16;
     auto* box = new QPlainTextEdit(text);
     box->setReadOnly(true);
     box->setTabChangesFocus(true);

@@ -75,10 +75,11 @@ void EditDeconvolutionSettings(QWidget* parent, DravoResultsSettings& settings, 
 void EditRiSettings(QWidget* parent, DravoResultsSettings& settings) {
     DravoResultsSettings draft = settings;
     Dialog dialog(parent, "Retention Index Score Corrections (Semi-Standard Non-Polar)", "ri-settings");
+    QComboBox* penaltyRate = IndexChoice(dialog.fields, draft.riPenaltyRate, RiPenaltyRateNames());
+    penaltyRate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     dialog.SetContent(Column(
         {Note("A hit loses score when its retention index differs from the component's by more than the tolerance."),
-         Form({{"RI &tolerance", dialog.fields.Integer(draft.riTolerance)},
-               {"RI &penalty rate", IndexChoice(dialog.fields, draft.riPenaltyRate, RiPenaltyRateNames())}})}));
+         Form({{"RI &tolerance", dialog.fields.Integer(draft.riTolerance)}, {"RI &penalty rate", penaltyRate}})}));
     dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 4 / 3);
     if (dialog.Run())
         settings = draft;

@@ -37,6 +37,11 @@ void CDravoView::DrawContent(QPainter& painter, const QRect& rect, ColorMode col
     }
 }
 
+std::unique_ptr<CPrintJob> CDravoView::MakePrintJob() {
+    return MakePlotPrintJob(
+        [this](QPainter& painter, const QRect& area) { DrawContent(painter, area, ColorMode::BlackAndWhite); });
+}
+
 QString CDravoView::ToolTipAt(const QPoint& position) const {
     const auto row = drawing.RowAt(position);
     return row && HasContent() ? results.Table().GetCellText(*row, ResultColumn::Name, false) : QString();

@@ -22,6 +22,7 @@ public:
 
     void DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) override;
     bool HasContent() const override;
+    std::unique_ptr<CPrintJob> MakePrintJob() override;
 
 private:
     void OnThemeChanged() override { ApplyProperties(); }
