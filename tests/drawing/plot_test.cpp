@@ -60,9 +60,9 @@ protected:
 TEST_F(Plot, RealSpectraHaveNoCollisionsAndStayInside) {
     SKIP_WITHOUT_REAL_DATA();
     style.labelOptions = {true, true, true};
-    for (const char* file : {"library/ei-reference.msp", "library/msms-reference.msp", "import/massbank_five_spectra.msp",
+    for (const char* file : {"library/ei-reference.msp", "library/msms-reference.msp", "import/recetox_gc-ei_ms_20201028.msp",
                              "import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp"}) {
-        const std::vector<CSpectrum> spectra = RealSpectra(file, 120);
+        const std::vector<CSpectrum> spectra = RealSpectra(file, SampleSize(120));
         for (std::size_t i = 1; i < spectra.size(); ++i) {
             SCOPED_TRACE(spectra[i]->name.toStdString());
             const QRect area(30, 30, 180 + static_cast<int>(i * 37 % 700), 110 + static_cast<int>(i * 53 % 300));
@@ -131,6 +131,15 @@ TEST_F(Plot, ALabelAtTheEdgeNarrowsThePlotAndLeavesOneHotSpot) {
     EXPECT_LT(data.width(), PlotFrame(canvas.painter, rect, PlotFrame::Kind::Upright).DataRect().width());
     ASSERT_EQ(spots.size(), 1U);
     EXPECT_TRUE(spots[0].rect.contains(data.right(), data.center().y()));
+}
+
+TEST_F(Plot, LongLabelsAtBothEndsAreKept) {
+    style.labelOptions.name = true;
+    for (int mz = 160; mz <= 200; ++mz) {
+        const CSpectrum spectrum = AccurateSpectrumOf(
+            {{"1.04980", "100", "[C6H7N-H]+", {}}, {QString::number(mz) + ".00000", "999", "[C12H13N3+H]+", {}}});
+        EXPECT_EQ(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}).size(), 2) << mz;
+    }
 }
 
 TEST_F(Plot, ALossAxisCountsFromTheReferenceAndTallPeaksAreClipped) {
@@ -210,6 +219,8 @@ TEST(PeakAnnotation, GivesLabelClassAndColor) {
         {{{}, {}, "Y1", {}}, "Y1", "", IonClass::Plain, PeakColor::Glycopeptide, PeakColor::Glycopeptide},
         {{{}, {}, "*y5", {}}, "", "", IonClass::Uncertain, {}, {}},
         {{{}, {}, "123.4", {}}, "", "", IonClass::Plain, {}, {}},
+        {{{}, {}, "Theoretical m/z 77.04, Annotation [C6H6-H]+, Rule", {}}, "[C6H6-H]+", "", IonClass::Plain, {}, {}},
+        {{{}, {}, "Theoretical m/z 77.04", {}}, "", "", IonClass::Plain, {}, {}},
         {{{}, {}, "C6H5\tx", u'x'}, "C6H5", "", IonClass::Flagged, {}, {}},
         {{{}, {}, "&Hex/?", {}}, "&Hex", "", IonClass::Plain, PeakColor::DizuUncertain, PeakColor::GlycanComplex},
     };

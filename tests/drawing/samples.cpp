@@ -66,6 +66,10 @@ CMolecule MoleculeOf(std::string_view smiles) {
     return Drawn(chem::MoleculeFromSmiles(smiles));
 }
 
+std::size_t SampleSize(std::size_t usual) {
+    return qEnvironmentVariableIsSet("ZARNMS_EXHAUSTIVE") ? SIZE_MAX : usual;
+}
+
 std::vector<CSpectrum> RealSpectra(const char* file, std::size_t count) {
     const formats::SpectrumFile source(RealData(file));
     std::vector<CSpectrum> spectra;

@@ -26,6 +26,9 @@ CSpectrum SpectrumOf(std::vector<SpectrumPeak> peaks);
 CSpectrum AccurateSpectrumOf(std::vector<AnnotatedPeak> peaks);
 CMolecule MoleculeOf(std::string_view smiles);
 
+/// The usual size, unless ZARNMS_EXHAUSTIVE is set to have every entry checked.
+std::size_t SampleSize(std::size_t usual);
+
 /// About `count` entries from all over a file of the real data. Spectra have the structures of their SMILES.
 std::vector<CSpectrum> RealSpectra(const char* file, std::size_t count);
 std::vector<CMolecule> RealStructures(const char* file, std::size_t count);

@@ -69,6 +69,17 @@ TEST_F(Sheets, Spectra) {
     SavePlots("accurate", RealSpectra("library/msms-reference.msp", 12), {660, 290}, {3, 4}, 1);
 }
 
+TEST_F(Sheets, AnnotatedSpectra) {
+    std::vector<CSpectrum> spectra = RealSpectra("import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", 4);
+    std::ranges::move(RealSpectra("import/recetox_gc-ei_ms_20201028.msp", 4), std::back_inserter(spectra));
+    PlotStyle style = MakePlotStyle(CSpectPlotViewProp(), {}, ColorMode::Color);
+    Save("annotated", {900, 300}, {2, 4}, 1, [&](QPainter& painter, const QRect& rect, int i) {
+        const CSpectrum& spectrum = spectra[i % spectra.size()];
+        style.labelOptions = {.mz = i % 2 == 0, .name = true};
+        DrawTitledSpectrum(painter, rect, spectrum, GetPlotRange(spectrum), style, {spectrum.DisplayName()});
+    });
+}
+
 TEST_F(Sheets, ComparisonsInBothPalettes) {
     const auto ei = RealSpectra("library/ei-reference.msp", 24);
     const auto drawCell = [&](QPainter& painter, const QRect& rect, int i) {

@@ -12,7 +12,7 @@ namespace {
 
 TEST(Structure, RealStructuresAreDrawnInsideAnyRectangle) {
     SKIP_WITHOUT_REAL_DATA();
-    std::vector<CMolecule> molecules = RealStructures("library/structures.sdf", 300);
+    std::vector<CMolecule> molecules = RealStructures("library/structures.sdf", SampleSize(300));
     molecules.push_back(RealStructures("import/glycan.kcf", 1).front());
     for (const CMolecule& molecule : molecules) {
         for (const QSize size : {QSize(0, 0), QSize(30, 25), QSize(200, 40), QSize(90, 90), QSize(300, 250)}) {
@@ -49,6 +49,14 @@ TEST(Structure, TheSecondLineOfARingBondLiesInside) {
         }
     }
     EXPECT_EQ(doubleBonds, 3);
+}
+
+TEST(Structure, ACarbonBetweenTwoDoubleBondsIsWritten) {
+    for (const auto& [smiles, labelled] : {std::pair{"CC=C=CC", true}, {"C=CC=C", false}}) {
+        Canvas canvas({200, 100});
+        DrawStructure(canvas.painter, {0, 0, 200, 100}, MoleculeOf(smiles), {.bonds = Qt::white, .text = Qt::black});
+        EXPECT_EQ(!canvas.Ink().isEmpty(), labelled) << smiles;
+    }
 }
 
 TEST(Structure, EachBondByteHasItsOwnLook) {

@@ -100,11 +100,10 @@ TEST(CompoundText, APageTakesTheLinesThatFit) {
 
 TEST(Caption, NamesBreakAtTheirPunctuation) {
     const int width = Metrics().horizontalAdvance("Benzene, 1,2");
-    EXPECT_EQ(WrapTextToWidth(Metrics(), width, "Benzene, 1,2-dimethyl(oxo)"), "Benzene, 1,2\n-dimethyl\n(oxo)");
+    EXPECT_EQ(WrapTextToWidth(Metrics(), width, "Benzene, 1,2-dimethyl(oxo)").join('|'), "Benzene, 1,2|-dimethyl|(oxo)");
 
     const QString unbroken(60, u'C');
-    EXPECT_EQ(WrapTextToWidth(Metrics(), width, unbroken), unbroken);
-    const QStringList lines = BreakIntoLines(Metrics(), width, unbroken);
+    const QStringList lines = WrapTextToWidth(Metrics(), width, unbroken);
     EXPECT_EQ(lines.join(""), unbroken);
     EXPECT_LE(Metrics().horizontalAdvance(lines.front()), width);
 }

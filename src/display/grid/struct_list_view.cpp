@@ -52,21 +52,26 @@ public:
 private:
     int OnBeginPrinting(QPainter& painter, const QRect& area) override {
         grid = view.GridSizeFor(area.size(), painter.device()->logicalDpiX(), painter.fontMetrics().height(), true);
-        return (view.ItemCount() + grid.Cells() - 1) / grid.Cells();
+        return pageCount = (view.ItemCount() + grid.Cells() - 1) / grid.Cells();
     }
 
     void OnPrint(QPainter& painter, const QRect& area, int page) override {
         const int first = page * grid.Cells();
         const int margin = qRound(cellMargin * PixelSize(painter));
-        painter.setClipRect(area);
+        DrawPageNumber(painter, area, page, pageCount);
         for (int cell = 0; cell < std::min(grid.Cells(), view.ItemCount() - first); ++cell) {
             const PainterScope scope(painter);
-            view.DrawCell(painter, first + cell, Inset(CellOf(area, grid, cell), margin), ColorMode::BlackAndWhite);
+            const QRect rect = CellOf(area, grid, cell);
+            painter.setPen(QPen(Qt::lightGray, ThinLineWidth(painter)));
+            painter.drawRect(rect);
+            painter.setPen(Qt::black);
+            view.DrawCell(painter, first + cell, Inset(rect, margin), ColorMode::BlackAndWhite);
         }
     }
 
     CStructListView& view;
     GridSize grid;
+    int pageCount = 0;
 };
 
 CStructListView::CStructListView(CZarnmsDocument& document) : DocumentView(*this, document) {

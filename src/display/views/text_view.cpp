@@ -46,11 +46,12 @@ private:
         writer.AddCompoundInfo(spectrum, options, facts);
         lines = writer.GetLines();
         linesPerPage = std::max(area.height() / InfoTextLineHeight(metrics), 1);
-        return std::max((static_cast<int>(lines.size()) + linesPerPage - 1) / linesPerPage, 1);
+        return pageCount = std::max((static_cast<int>(lines.size()) + linesPerPage - 1) / linesPerPage, 1);
     }
 
     void OnPrint(QPainter& painter, const QRect& area, int page) override {
         DrawInfoTextPage(painter, area, widths, lines, page * linesPerPage);
+        DrawPageNumber(painter, area, page, pageCount);
     }
 
     CSpectrum spectrum;
@@ -59,6 +60,7 @@ private:
     PeakColumnWidths widths;
     QStringList lines;
     int linesPerPage = 1;
+    int pageCount = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "drawing/plot/peak_annotation.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
@@ -19,6 +20,14 @@ bool IsSeriesIon(QStringView annotation, QStringView letters) {
     return annotation.size() > 1 && letters.contains(annotation[0]) && annotation[1].isDigit();
 }
 
+/// Some programs describe a peak in a sentence, such as "Theoretical m/z 77.039, Formula C6H5". Its slash is no
+/// separator, and only the ion that it names is fit for a label.
+std::optional<AnnotationParts> IonNamedInSentence(const QString& sentence) {
+    static const QRegularExpression namedIon(R"(\b(?:Annotation|Formula) ([^\s,;]+))");
+    const QRegularExpressionMatch ion = namedIon.match(sentence);
+    return ion.hasMatch() ? std::optional(AnnotationParts{ion.captured(1), {}}) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<AnnotationParts> SplitAnnotation(const AnnotatedPeak& peak) {
@@ -30,7 +39,11 @@ std::optional<AnnotationParts> SplitAnnotation(const AnnotatedPeak& peak) {
     if (std::ranges::none_of(std::as_const(text), [](QChar character) { return character.isLetter(); })) {
         return std::nullopt;
     }
-    text = text.left(text.indexOf(u'/')).trimmed();
+    const qsizetype slash = text.indexOf(u'/');
+    if (slash > 0 && QStringView(text).sliced(slash - 1).startsWith(u"m/z")) {
+        return IonNamedInSentence(text);
+    }
+    text = text.left(slash).trimmed();
     const qsizetype equals = text.indexOf(u'=');
     return equals < 0 ? AnnotationParts{text, {}} : AnnotationParts{text.first(equals), text.sliced(equals + 1)};
 }

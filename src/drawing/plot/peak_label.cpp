@@ -74,7 +74,7 @@ void CPeakLabel::SetText(LabelOptions options) {
     if (annotation.isEmpty() || !options.mz) {
         return;
     }
-    if (const QChar first = annotation.at(0); first.isDigit() || first.isUpper() || first == u'p') {
+    if (const QChar first = annotation.at(0); !first.isLower() || first == u'p') {
         return;
     }
     const QString ion = SplitCharge(mainText);

@@ -54,9 +54,11 @@ PlotFrame::PlotFrame(QPainter& painter, const QRect& rect, Kind kind)
 
     const double inset = gap + std::ceil(labelWidth / 2);
     // In a low pane the peaks come before their labels.
-    const double labelRoom =
-        kind == Kind::Chart ? 0 : std::min(labelHeight + halfLabel, std::floor(axisRect.height() * maxLabelShare));
-    dataRect = WellFormed(axisRect.adjusted(inset, labelRoom, -inset, mirrored ? -labelRoom : 0));
+    const double mostRoom = kind == Kind::Chart ? 0 : std::floor(axisRect.height() * maxLabelShare);
+    // A label with scripts is half as tall again; at the top it finds that room above the axis line's end.
+    const double roomAbove = std::min(labelHeight, mostRoom);
+    const double roomBelow = mirrored ? std::min(labelHeight + halfLabel, mostRoom) : 0;
+    dataRect = WellFormed(axisRect.adjusted(inset, roomAbove, -inset, -roomBelow));
 }
 
 void PlotFrame::NarrowAxes(double left, double right) {

@@ -14,7 +14,8 @@ namespace {
 
 constexpr double basePeakIntensity = 999;
 /// Labels that stick out further than this many digits are not worth narrowing the plot for.
-constexpr int maxOverhangDigits = 10;
+constexpr int maxOverhangDigits = 20;
+constexpr int maxNarrowings = 4;
 
 double MarkedMass(const CSpectrum& spectrum) {
     const double precursor = spectrum.PrecursorMz();
@@ -264,15 +265,18 @@ void CSpectrumPlot::Layout() {
         SortLabels(labels, frame.Baseline());
         return LayoutLabels(labels, frame);
     };
-    const auto [left, right] = pass();
-    const double spareWidth = frame.DataRect().width() / 2;
-    if (left + right > 0 && left + right < std::min(maxOverhangDigits * frame.DigitWidth(), spareWidth)) {
-        // A peak near the end of the axis moves by less than the end does, so a little more is taken.
-        const auto cut = [this](double overhang) {
-            return overhang > 0 ? std::ceil(overhang * 1.25 + frame.Gap()) : 0;
-        };
-        frame.NarrowData(cut(left), cut(right));
-        pass();
+    // A peak near the end of the axis moves by less than the end does, so a little more is taken.
+    const auto cut = [this](double overhang) { return overhang > 0 ? std::ceil(overhang * 1.25 + frame.Gap()) : 0; };
+    const double narrowest = frame.DataRect().width() / 2;
+    LabelOverhang overhang = pass();
+    // Making room at one end pushes the labels towards the other, where one may then stick out in its turn.
+    for (int narrowing = 0; narrowing < maxNarrowings; ++narrowing) {
+        const double total = overhang.left + overhang.right;
+        if (total <= 0 || total >= std::min(maxOverhangDigits * frame.DigitWidth(), frame.DataRect().width() - narrowest)) {
+            break;
+        }
+        frame.NarrowData(cut(overhang.left), cut(overhang.right));
+        overhang = pass();
     }
 }
 

@@ -27,6 +27,20 @@ constexpr Proportions glycanProportions{0.25, 2.2};
 
 constexpr double spacingPerBondLength = 0.17;
 
+/// The atoms between two double bonds, as in N=C=S. Without a label the two would read as one long bond.
+std::vector<MoleculePoint> CumulatedAtoms(const CMoleculeData& molecule, const BondGraph& graph) {
+    std::vector<MoleculePoint> ends;
+    std::vector<MoleculePoint> cumulated;
+    for (std::size_t end = 0; end < 2 * graph.BondCount() && !molecule.IsGlycan(); ++end) {
+        const MoleculePoint& atom = molecule.points[end];
+        const MoleculePoint& partner = molecule.points[end ^ 1];
+        if (atom != partner && BondCode::FromByte(molecule.bondBytes[end / 2]).type == BondCode::Double) {
+            (std::ranges::find(ends, atom) == ends.end() ? ends : cumulated).push_back(atom);
+        }
+    }
+    return cumulated;
+}
+
 }  // namespace
 
 CStructurePicture::CStructurePicture(QPainter& painter, const CMoleculeData& molecule, QString fallbackText)
@@ -41,6 +55,11 @@ CStructurePicture::CStructurePicture(QPainter& painter, const CMoleculeData& mol
     for (const MoleculeLabel& label : molecule.labels) {
         if (!label.text.isEmpty()) {
             AddLabel(label);
+        }
+    }
+    for (const MoleculePoint& atom : CumulatedAtoms(molecule, graph)) {
+        if (std::ranges::find(labels, atom, &Label::position) == labels.end()) {
+            AddLabel({atom.x, atom.y, "C"});
         }
     }
 }

@@ -30,20 +30,7 @@ qsizetype LineEnd(const QFontMetrics& metrics, int width, const QString& text, q
 
 }  // namespace
 
-QString WrapTextToWidth(const QFontMetrics& metrics, int width, const QString& text) {
-    QString wrapped;
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = LineEnd(metrics, width, text, start, false);
-        if (end == start || end == text.size()) {
-            return wrapped + text.sliced(start);
-        }
-        wrapped += text.sliced(start, end - start) + u'\n';
-        start = end;
-    }
-}
-
-QStringList BreakIntoLines(const QFontMetrics& metrics, int width, const QString& text) {
+QStringList WrapTextToWidth(const QFontMetrics& metrics, int width, const QString& text) {
     QStringList lines;
     for (QString rest : text.split(u'\n')) {
         while (rest.size() > 1 && metrics.horizontalAdvance(rest) > width) {
@@ -64,7 +51,7 @@ CaptionLayout LayoutCaption(const QFontMetrics& metrics, const QRect& rect, cons
     const int room = rect.width() - 2 * captionIndent;
     if (!caption.text.isEmpty() && room > 0) {
         const QString oneLine = QString(caption.text).replace(u'\n', u' ').remove(u'\r');
-        layout.lines = caption.wrap ? BreakIntoLines(metrics, room, oneLine)
+        layout.lines = caption.wrap ? WrapTextToWidth(metrics, room, oneLine)
                                     : QStringList{metrics.elidedText(oneLine, Qt::ElideRight, room)};
     }
     const int height = static_cast<int>(layout.lines.size()) * metrics.height();

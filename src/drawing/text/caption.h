@@ -7,12 +7,9 @@
 
 namespace zarnms {
 
-/// Inserts line feeds where a chemical name may be broken: before a blank, an opening bracket or a hyphen, and after
-/// a full stop, a comma, a closing bracket or an asterisk. Gives up at a piece that is wider than a line.
-QString WrapTextToWidth(const QFontMetrics& metrics, int width, const QString& text);
-
-/// The lines of a text, none wider than `width`: broken where `WrapTextToWidth` would, else anywhere.
-QStringList BreakIntoLines(const QFontMetrics& metrics, int width, const QString& text);
+/// The lines of a text, none wider than `width`. They break where a chemical name may: before a blank, an opening
+/// bracket or a hyphen, and after a full stop, a comma, a closing bracket or an asterisk; failing that, anywhere.
+QStringList WrapTextToWidth(const QFontMetrics& metrics, int width, const QString& text);
 
 enum class CaptionPlace { Bottom, Top };
 

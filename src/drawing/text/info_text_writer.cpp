@@ -193,7 +193,7 @@ QStringList CInfoTextWriter::GetLines() const {
         for (const Run& run : ended.runs) {
             text += run.text;
         }
-        lines += ended.wrap && width > 0 ? BreakIntoLines(metrics, width, text) : text.split(u'\n');
+        lines += ended.wrap && width > 0 ? WrapTextToWidth(metrics, width, text) : text.split(u'\n');
     }
     return lines;
 }

@@ -6,7 +6,6 @@
 #include "drawing/plot/spectrum_drawing.h"
 #include "drawing/text/compound_text.h"
 #include "drawing/text/info_text_page.h"
-#include "platform/strings.h"
 
 #include <QPainter>
 
@@ -36,13 +35,12 @@ int CPrintReport::OnBeginPrinting(QPainter& painter, const QRect& area) {
 
     linesOfItem.clear();
     pages.clear();
-    const QRect body = AboveFooter(area);
-    const int linesPerPage = std::max(body.height() / lineHeight, 1);
+    const int linesPerPage = std::max(area.height() / lineHeight, 1);
     for (std::size_t item = 0; item < items.size(); ++item) {
         const CSpectrum& spectrum = items[item].spectrum;
         const QStringList& lines = linesOfItem.emplace_back(TextLines(spectrum, metrics, area.width()));
         pages.push_back({.item = item});
-        const int onFirstPage = std::max(LayOutFirstPage(spectrum, body).text.height() / lineHeight, 0);
+        const int onFirstPage = std::max(LayOutFirstPage(spectrum, area).text.height() / lineHeight, 0);
         for (int line = onFirstPage; line < lines.size(); line += linesPerPage)
             pages.push_back({.item = item, .firstLine = line, .isFirst = false});
     }
@@ -80,7 +78,7 @@ CPrintReport::FirstPage CPrintReport::LayOutFirstPage(const CSpectrum& spectrum,
 void CPrintReport::OnPrint(QPainter& painter, const QRect& area, int page) {
     const auto [item, firstLine, isFirst] = pages[page];
     const CSpectrum& spectrum = items[item].spectrum;
-    QRect textRect = AboveFooter(area);
+    QRect textRect = area;
     if (isFirst) {
         const FirstPage layout = LayOutFirstPage(spectrum, textRect);
         DrawElidedLines(painter, layout.heading, items[item].heading);
@@ -91,7 +89,7 @@ void CPrintReport::OnPrint(QPainter& painter, const QRect& area, int page) {
         textRect = layout.text;
     }
     DrawInfoTextPage(painter, textRect, peakWidths, linesOfItem[item], firstLine);
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignBottom, Sprintf("Page %d of %d", page + 1, pages.size()));
+    DrawPageNumber(painter, area, page, static_cast<int>(pages.size()));
 }
 
 void CPrintReport::DrawPlot(QPainter& painter, const QRect& rect, const CSpectrum& spectrum) const {

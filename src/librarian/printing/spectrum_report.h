@@ -52,7 +52,6 @@ private:
 
     QStringList TextLines(const CSpectrum& spectrum, const QFontMetrics& metrics, int width) const;
     FirstPage LayOutFirstPage(const CSpectrum& spectrum, QRect body) const;
-    QRect AboveFooter(const QRect& area) const { return area.adjusted(0, 0, 0, -lineHeight); }
     void DrawPlot(QPainter& painter, const QRect& rect, const CSpectrum& spectrum) const;
 
     const CSearchEngine& engine;

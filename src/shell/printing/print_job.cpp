@@ -2,6 +2,7 @@
 
 #include "drawing/painting.h"
 #include "platform/messages.h"
+#include "platform/strings.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -27,6 +28,10 @@ bool CPrintJob::PrintOnDefaultPrinter() {
     }
     QPrinter printer(defaultPrinter, QPrinter::HighResolution);
     return PrintTo(printer);
+}
+
+bool CPrintJob::PrintWithoutAskingIfPossible(QWidget* parent) {
+    return QPrinterInfo::defaultPrinter().isNull() ? Print(parent) : PrintOnDefaultPrinter();
 }
 
 void CPrintJob::Preview(QWidget* parent) {
@@ -67,6 +72,11 @@ bool CPrintJob::PrintTo(QPrinter& printer) {
         return false;
     }
     return true;
+}
+
+void CPrintJob::DrawPageNumber(QPainter& painter, const QRect& area, int page, int pageCount) {
+    const QRect withFooter = area.adjusted(0, 0, 0, 2 * painter.fontMetrics().height());
+    painter.drawText(withFooter, Qt::AlignHCenter | Qt::AlignBottom, Sprintf("Page %d of %d", page + 1, pageCount));
 }
 
 void DrawingPrintJob::OnPrint(QPainter& painter, const QRect& area, int) {

@@ -20,6 +20,9 @@ public:
     bool PrintOnDefaultPrinter();
     bool PrintTo(QPrinter& printer);
 
+    /// Opens the print dialog only where there is no default printer, so that a PDF file can still be had.
+    bool PrintWithoutAskingIfPossible(QWidget* parent);
+
     void Preview(QWidget* parent);
 
 protected:
@@ -28,6 +31,9 @@ protected:
 
     /// Called for every page in order, counting from 0.
     virtual void OnPrint(QPainter& painter, const QRect& area, int page) = 0;
+
+    /// In the margin below the area.
+    static void DrawPageNumber(QPainter& painter, const QRect& area, int page, int pageCount);
 };
 
 /// One page with one drawing.
