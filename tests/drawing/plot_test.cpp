@@ -34,14 +34,16 @@ void ExpectNoCollision(const CSpectrumPlot& plot, const std::array<QRectF, 2>& a
     for (const CPeakLabel& label : plot.Labels()) {
         if (label.visible) {
             const QRectF box = label.Box(baseline);
-            EXPECT_TRUE(std::ranges::none_of(taken, [&](const QRectF& other) { return other.intersects(box); })) << label.mz;
+            EXPECT_TRUE(std::ranges::none_of(taken, [&](const QRectF& other) { return other.intersects(box); }))
+                << label.mz;
             taken.push_back(box);
         }
     }
     for (const CPeakLabel& label : plot.Labels()) {
         const QRectF stick = QRectF(QPointF(label.x - 0.5, label.y), QPointF(label.x + 0.5, baseline)).normalized();
         const QRectF inner = stick.adjusted(0, 0.01, 0, -0.01);
-        EXPECT_TRUE(std::ranges::none_of(taken, [&](const QRectF& other) { return other.intersects(inner); })) << label.mz;
+        EXPECT_TRUE(std::ranges::none_of(taken, [&](const QRectF& other) { return other.intersects(inner); }))
+            << label.mz;
     }
 }
 
@@ -60,12 +62,13 @@ protected:
 TEST_F(Plot, RealSpectraHaveNoCollisionsAndStayInside) {
     SKIP_WITHOUT_REAL_DATA();
     style.labelOptions = {true, true, true};
-    for (const char* file : {"library/ei-reference.msp", "library/msms-reference.msp", "import/recetox_gc-ei_ms_20201028.msp",
-                             "import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp"}) {
+    for (const char* file :
+         {"library/ei-reference.msp", "library/msms-reference.msp", "import/recetox_gc-ei_ms_20201028.msp",
+          "import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp"}) {
         const std::vector<CSpectrum> spectra = RealSpectra(file, SampleSize(120));
         for (std::size_t i = 1; i < spectra.size(); ++i) {
             SCOPED_TRACE(spectra[i]->name.toStdString());
-            const QRect area(30, 30, 180 + static_cast<int>(i * 37 % 700), 110 + static_cast<int>(i * 53 % 300));
+            const QRect area(30, 30, 180 + static_cast<int>(i * 37 % 700), 70 + static_cast<int>(i * 53 % 340));
             const SpectrumPair pair{spectra[i], spectra[i - 1], GetPlotRange(spectra[i]), GetPlotRange(spectra[i - 1])};
             Canvas sheet(area.size() + QSize(60, 60));
             QPainter& painter = sheet.painter;
@@ -95,7 +98,10 @@ TEST_F(Plot, DegenerateInputsStayInside) {
     for (int i = 0; i < 20'000; ++i) {
         crowd.push_back({QString::number(50 + i * 0.0371, 'f', 4), QString::number(i * 7919 % 1000), {}, {}});
     }
-    const CSpectrum spectra[]{{}, SpectrumOf({{50, 999}}), SpectrumOf({{50, 0}}), AccurateSpectrumOf(crowd),
+    const CSpectrum spectra[]{{},
+                              SpectrumOf({{50, 999}}),
+                              SpectrumOf({{50, 0}}),
+                              AccurateSpectrumOf(crowd),
                               AccurateSpectrumOf({{"x", "1e300", {}, {}}, {"60", "-5", QString(300, u'y'), {}}})};
     style.labelOptions.name = true;
     for (const CSpectrum& spectrum : spectra) {
@@ -117,14 +123,16 @@ TEST_F(Plot, DegenerateInputsStayInside) {
 TEST_F(Plot, TheTallerPeakKeepsItsLabelAndTheThresholdCounts) {
     range.plotOption = 5;
     const CSpectrumPlot plot(canvas.painter, rect,
-                             Plotted({{20, 49}, {40, 50}, {80, 500}, {81, 501}, {120, 300}, {122, 300}, {201, 999}}), style);
+                             Plotted({{20, 49}, {40, 50}, {80, 500}, {81, 501}, {120, 300}, {122, 300}, {201, 999}}),
+                             style);
     EXPECT_THAT(ShownLabels(plot), ElementsAre("40", "81", "120"));
     EXPECT_EQ(plot.Labels().size(), 6U);
 }
 
 TEST_F(Plot, ALabelAtTheEdgeNarrowsThePlotAndLeavesOneHotSpot) {
     const CSpectrum spectrum = AccurateSpectrumOf({{"199.98765", "999", {}, {}}});
-    EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}), ElementsAre("199.98765"));
+    EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}),
+                ElementsAre("199.98765"));
 
     PeakHotSpotList spots;
     const QRect data = DrawSpectrum(canvas.painter, rect, spectrum, range, style, &spots);
@@ -151,7 +159,8 @@ TEST_F(Plot, ALossAxisCountsFromTheReferenceAndTallPeaksAreClipped) {
 }
 
 TEST_F(Plot, AShiftSplitsItsPeak) {
-    const auto plot = CSpectrumPlot::HeadToTail(canvas.painter, rect, {{}, range}, Plotted({{50, 500}}), {{0, 30, "64"}}, style);
+    const auto plot =
+        CSpectrumPlot::HeadToTail(canvas.painter, rect, {{}, range}, Plotted({{50, 500}}), {{0, 30, "64"}}, style);
     std::vector<std::tuple<double, double, ShiftKind>> sticks;
     for (const CPeakLabel& label : plot.Labels()) {
         sticks.emplace_back(label.mz, label.intensity, label.shiftKind);
@@ -236,9 +245,9 @@ TEST(PeakAnnotation, GivesLabelClassAndColor) {
 
 TEST(PeakLabel, SplitsIonsIntoScripts) {
     const std::tuple<const char*, LabelOptions, const char*> cases[]{
-        {"y5^2", {true, true}, "y|5|2| 523.3"},  {"a2^+", {true, true}, "a|2||+ 523.3"},
+        {"y5^2", {true, true}, "y|5|2| 523.3"},    {"a2^+", {true, true}, "a|2||+ 523.3"},
         {"p-H2O", {true, true}, "p-H2O 523.3|||"}, {"y5^2", {false, true}, "y5^2|||"},
-        {"", {false, true}, "523.3|||"},         {"", {false}, "|||"}};
+        {"", {false, true}, "523.3|||"},           {"", {false}, "|||"}};
     for (const auto& [annotation, options, parts] : cases) {
         CPeakLabel label;
         label.mzText = "523.3";

@@ -74,9 +74,14 @@ void SortLabels(std::vector<CPeakLabel>& labels, double baseline) {
 
 LabelOverhang LayoutLabels(std::span<CPeakLabel> labels, const PlotFrame& frame) {
     const LabelContest contest(labels, frame);
+    const double ceiling = frame.AxisRect().top() - frame.LabelHeight() / 2 - frame.Gap();
     LabelOverhang overhang;
     for (std::ptrdiff_t index = 0; index < std::ssize(labels); ++index) {
         CPeakLabel& label = labels[index];
+        // A low pane keeps no room for the labels of its tallest peaks.
+        const QRectF box = label.Box(frame.Baseline());
+        label.visible =
+            label.visible && box.top() >= ceiling && box.bottom() <= frame.AxisRect().bottom() + frame.Gap();
         contest.Challenge(index, 1);
         contest.Challenge(index, -1);
         if (label.visible) {
