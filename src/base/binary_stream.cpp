@@ -19,7 +19,8 @@ std::string_view BinaryReader::ReadBytes(std::size_t size) {
 }
 
 std::string BinaryReader::ReadString() {
-    return std::string(ReadBytes(ReadCount(1, maxStreamStringLength)));
+    const std::string_view bytes = ReadBytes(ReadCount(1, maxStreamStringLength));
+    return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
 std::size_t BinaryReader::ReadCount(std::size_t itemSize, std::size_t limit) {

@@ -31,6 +31,14 @@ TEST(BinaryStream, ACountThatTheBytesCannotBackFails) {
     }
 }
 
+TEST(BinaryStream, AStringEndsAtAZeroByte) {
+    BinaryWriter writer;
+    writer.WriteString(std::string_view("name\0rest", 9));
+    BinaryReader reader(writer.Bytes());
+    EXPECT_EQ(reader.ReadString(), "name");
+    EXPECT_EQ(reader.Remaining(), 0U);
+}
+
 TEST(BinaryStream, AnOverlongStringIsWrittenSoThatItCanBeRead) {
     BinaryWriter writer;
     writer.WriteString(std::string(5000, 'x'));

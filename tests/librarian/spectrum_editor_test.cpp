@@ -206,7 +206,7 @@ TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {
                           {"Mol. Weight", "59", "inconsistent"},
                           {"CAS Number", "67-64-2", "Invalid CAS"},
                           {"CAS Number", "unknown", "Invalid CAS"},
-                          {"Comments", QString(3000, 'x'), "too long"},
+                          {"Comments", QString(40000, 'x'), "too long"},
                           {"m/z", "0.5", "1 - 2000"},
                           {"m/z", "2001", "1 - 2000"},
                           {"m/z", "50", "must be positive"}};

@@ -8,6 +8,7 @@
 #include "common/engine/spectrum_buffers.h"
 #include "common/engine/structure_access.h"
 #include "common/engine/structure_files.h"
+#include "platform/messages.h"
 
 namespace zarnms {
 
@@ -36,6 +37,11 @@ CSpectrum RecordOf(const CSearchEngine& engine, const SpectrumLocator& locator, 
             buffer.structureLocator = request.structureLocator;
     }
     return CSpectrum(FromEngineBuffer(buffer));
+}
+
+bool IsWholeOrAccepted(const EngineSpectrumBuffer& buffer) {
+    const QString loss = DescribePartsCut(buffer);
+    return loss.isEmpty() || AskYesNo(loss + "\nContinue?");
 }
 
 int ScoreReadSpectrum(EngineSpectrumBuffer& buffer, RiSearchSettings settings) {
@@ -84,7 +90,8 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
     } else {
         const OwnedSpectrumBuffer buffer({.texts = options.texts});
         buffer->readWhole = 1;
-        if (ReadInto(*buffer, locator, EngineOp::ReadSpectrum, options.forStoring ? requestMode::readOption : 0))
+        if (ReadInto(*buffer, locator, EngineOp::ReadSpectrum, options.forStoring ? requestMode::readOption : 0) &&
+            (!options.forStoring || IsWholeOrAccepted(*buffer)))
             spectrum = RecordOf(engine, locator, *buffer);
     }
     if (spectrum && options.molecule && (*spectrum)->molecule->IsEmpty())
@@ -146,8 +153,8 @@ std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, st
         return {};
     std::vector<SpectrumLocator> equivalents;
     for (const std::uint32_t number : engine.Databases().Equivalents(structureNumber, engine.settings.structureKey)) {
-        const auto found = IsCasNumber(number) ? FindByCasNumber(engine, number)
-                                                        : FindByRegistryNumber(engine, -number);
+        const auto found =
+            IsCasNumber(number) ? FindByCasNumber(engine, number) : FindByRegistryNumber(engine, -number);
         if (found)
             equivalents.push_back(*found);
     }
@@ -202,7 +209,8 @@ void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedSt
             return;
         }
     }
-    spectrum.MakeUnique().structureLocator = RestoreStructure(engine, spectrum->structureLocator, structures, savedWith);
+    spectrum.MakeUnique().structureLocator =
+        RestoreStructure(engine, spectrum->structureLocator, structures, savedWith);
     ReloadMolecule(engine, spectrum);
     engine.heldSpectra.Add(spectrum, source);
 }

@@ -16,7 +16,8 @@ struct ReadOptions {
     bool molecule = true;
     /// Synonyms and tagged fields.
     bool texts = true;
-    /// As the record was stored, for writing it back to a library.
+    /// As the record was stored, for writing it to a library or a file. When a part of it is too long to be read,
+    /// the user is asked whether to go on without, and No gives nothing.
     bool forStoring = false;
 };
 

@@ -6,7 +6,7 @@
 #include "common/spectrum/spectrum.h"
 #include "engine/api/owned_spectrum_buffer.h"
 
-// Spectra on their way to the engine.
+// Spectra on their way to and from the engine.
 namespace zarnms {
 
 inline constexpr OwnedSpectrumBuffer::Sides noSideArrays{.texts = false, .arrays = false};
@@ -16,6 +16,9 @@ OwnedSpectrumBuffer MakeBuffer(const CSpectrum& spectrum, OwnedSpectrumBuffer::S
 
 /// For storing, exporting or rebuilding: the user is told of the parts that do not fit.
 OwnedSpectrumBuffer MakeBufferForKeeping(const CSpectrum& spectrum, bool withTexts = true, int maxTexts = allTexts);
+
+/// Names the parts that the engine could not deliver whole; empty when there are none.
+QString DescribePartsCut(const EngineSpectrumBuffer& buffer);
 
 void SetSecondTexts(OwnedSpectrumBuffer& buffer, const QStringList& lines);
 

@@ -43,6 +43,18 @@ std::vector<ImportItem> ParseNamesFile(std::string_view names, int count) {
     return items;
 }
 
+bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path, int number,
+                          const FileReadOptions& options) {
+    const fs::path source = ToPath(path);
+    Request request;
+    request.sourcePath = source.c_str();
+    request.SetText(std::to_string(number));
+    request.spectrum = buffer.Get();
+    SetReadOptions(request, options);
+    // Here the bytes of the progress user value hold a coefficient, which the default callback never looks at.
+    return request.Succeeds(EngineOp::ReadFileSpectrum);
+}
+
 bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type) {
     Request request;
     request.spectrum = buffer.Get();
@@ -73,24 +85,21 @@ std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QStr
 }
 
 std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const FileReadOptions& options) {
-    const fs::path source = ToPath(path);
     const OwnedSpectrumBuffer buffer;
-    Request request;
-    request.sourcePath = source.c_str();
-    request.SetText(std::to_string(number));
-    request.spectrum = buffer.Get();
-    SetReadOptions(request, options);
-    // Here the bytes of the progress user value hold a coefficient, which the default callback never looks at.
-    if (!request.Succeeds(EngineOp::ReadFileSpectrum))
+    if (!ReadFileSpectrumInto(buffer, path, number, options))
         return std::nullopt;
     return CSpectrum(FromEngineBuffer(*buffer));
 }
 
 std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
                                             const FileReadOptions& options) {
-    auto spectrum = ReadFileSpectrum(path, number, options);
-    if (spectrum)
-        engine.heldSpectra.Add(*spectrum, HeldSource::File);
+    const OwnedSpectrumBuffer buffer;
+    if (!ReadFileSpectrumInto(buffer, path, number, options))
+        return std::nullopt;
+    if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
+        ShowMessage(loss, MessageIcon::Information);
+    CSpectrum spectrum(FromEngineBuffer(*buffer));
+    engine.heldSpectra.Add(spectrum, HeldSource::File);
     return spectrum;
 }
 

@@ -38,7 +38,7 @@ struct FileReadOptions {
 /// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
 std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const FileReadOptions& options = {});
 
-/// The same, held by the program.
+/// The same, held by the program. The user is told of parts that are too long to be read.
 std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
                                             const FileReadOptions& options = {});
 

@@ -5,22 +5,18 @@
 #include "base/fixed_text.h"
 #include "common/spectrum/tagged_fields.h"
 #include "engine/api/spectrum_buffer.h"
+#include "engine/api/spectrum_overflow.h"
 #include "platform/strings.h"
 
 namespace zarnms {
 namespace {
-
-/// Empty when the caller supplied no such array.
-std::span<char> SideArray(char* data, int size) {
-    return data && size > 0 ? std::span(data, size) : std::span<char>();
-}
 
 QString ReadField(std::span<const char> field) {
     return FromCp1252(FieldText(field));
 }
 
 QStringList ReadTextList(const EngineTextList& list) {
-    return NulListToArray(SideArray(list.data, list.size), list.count);
+    return NulListToArray(list.Room(), list.count);
 }
 
 std::vector<SpectrumPeak> ReadPeaks(const EngineSpectrumBuffer& buffer) {
@@ -67,17 +63,8 @@ bool WriteField(std::span<char> field, const QString& text) {
     return SetFieldText(field, ToCp1252(text));
 }
 
-/// The start of a formula would be another formula, so one that is too long is left out.
-bool WriteFormula(std::span<char> field, const QString& formula) {
-    const bool fitted = WriteField(field, formula);
-    if (!fitted) {
-        std::ranges::fill(field, '\0');
-    }
-    return fitted;
-}
-
 bool WriteTextList(EngineTextList& list, const QStringList& strings, int maxCount = allTexts) {
-    const std::span<char> array = SideArray(list.data, list.size);
+    const std::span<char> array = list.Room();
     list.count = ArrayToNulList(strings, maxCount, array);
     return array.empty() || list.count == strings.size() || list.count == maxCount;
 }
@@ -160,6 +147,7 @@ void WriteNumbers(EngineSpectrumBuffer& buffer, const CSpectrumData& spectrum) {
 }  // namespace
 
 CSpectrumData FromEngineBuffer(const EngineSpectrumBuffer& buffer) {
+    const QString comment = FromCp1252(WholeComment(buffer));
     TextLines lines = SplitTaggedLines(ReadTextList(buffer.texts));
     return {.locator = SpectrumLocator::FromEngine(buffer.locator),
             .structureLocator = SpectrumLocator::FromEngine(buffer.structureLocator),
@@ -170,9 +158,9 @@ CSpectrumData FromEngineBuffer(const EngineSpectrumBuffer& buffer) {
             .engineValue = buffer.engineValue,
             .idExtension = buffer.idExtension,
             .name = ReadField(buffer.name),
-            .formula = ReadField(buffer.formula),
-            .contributor = buffer.isContributor ? ReadField(buffer.comment) : QString(),
-            .comment = buffer.isContributor ? QString() : ReadField(buffer.comment),
+            .formula = FromCp1252(WholeFormula(buffer)),
+            .contributor = buffer.isContributor ? comment : QString(),
+            .comment = buffer.isContributor ? QString() : comment,
             .peaks = ReadPeaks(buffer),
             .synonyms = std::move(lines.synonyms),
             .taggedFields = std::move(lines.taggedFields),
@@ -199,13 +187,12 @@ QStringList ToEngineBuffer(const CSpectrumData& spectrum, EngineSpectrumBuffer& 
     };
     WriteNumbers(buffer, spectrum);
     note("name", WriteField(buffer.name, spectrum.name));
-    note("formula", WriteFormula(buffer.formula, spectrum.formula));
-    if (spectrum.contributor.isEmpty()) {
-        note("comment", WriteField(buffer.comment, spectrum.comment));
-    } else {
-        note("contributor", WriteField(buffer.comment, spectrum.contributor));
-        note("comment", spectrum.comment.isEmpty());
-    }
+    const bool hasContributor = !spectrum.contributor.isEmpty();
+    const std::uint8_t cut = SetFormulaAndComment(buffer, ToCp1252(spectrum.formula),
+                                                  ToCp1252(hasContributor ? spectrum.contributor : spectrum.comment));
+    note("formula", !(cut & spectrumPart::formula));
+    note(hasContributor ? "contributor" : "comment", !(cut & spectrumPart::comment));
+    note("comment", !hasContributor || spectrum.comment.isEmpty());
     note("peaks", WritePeaks(buffer, spectrum.peaks));
     note("accurate peaks", WriteAnnotatedPeaks(buffer.annotated, spectrum.annotatedPeaks));
     if (!WriteTextList(buffer.texts, spectrum.taggedFields + spectrum.synonyms, maxTexts)) {

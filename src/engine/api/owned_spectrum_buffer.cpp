@@ -9,12 +9,15 @@ struct OwnedSpectrumBuffer::Storage {
     std::string secondTexts;
     /// Left uninitialised: only the lines that the buffer counts are ever read, and clearing these arrays would cost
     /// more than reading a spectrum does.
+    std::unique_ptr<char[]> longText;
     std::unique_ptr<char[]> pool;
     std::unique_ptr<char*[]> lines;
 };
 
 OwnedSpectrumBuffer::OwnedSpectrumBuffer(Sides sides) : storage(std::make_unique<Storage>()) {
     EngineSpectrumBuffer& buffer = storage->buffer;
+    storage->longText = std::make_unique_for_overwrite<char[]>(EngineSpectrumBuffer::longTextSize);
+    buffer.longText = {storage->longText.get(), EngineSpectrumBuffer::longTextSize, 0};
     if (sides.texts)
         buffer.texts = {storage->texts, EngineSpectrumBuffer::textListSize, 0};
     if (!sides.arrays)

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <span>
+
 #include "engine/api/hit_entry.h"
 #include "engine/api/structure_block.h"
 
 namespace zarnms {
+
+/// Empty when the caller supplied no such array.
+inline std::span<char> SideArray(char* data, int size) {
+    return data != nullptr && size > 0 ? std::span(data, static_cast<std::size_t>(size)) : std::span<char>();
+}
 
 /// Zero-terminated strings, one after the other, in a buffer of the caller's.
 struct EngineTextList {
@@ -11,6 +18,8 @@ struct EngineTextList {
     /// Of the buffer, in bytes.
     PackedInt32 size;
     PackedInt32 count;
+
+    std::span<char> Room() const { return SideArray(data, size); }
 };
 
 /// Lines "m/z TAB intensity [TAB annotation]", each zero-terminated in the pool and pointed to from `lines`.
@@ -72,6 +81,7 @@ struct EngineSpectrumBuffer {
     static constexpr int annotatedPoolSize = 280000;
     static constexpr int maxAnnotatedPeaks = 20000;
     static constexpr int experimentalListSize = 6000;
+    static constexpr int longTextSize = 32768;
     /// Set in `idExtension` when its low 16 bits are the upper half of the ID.
     static constexpr std::int32_t idExtendedMark = 0x01000000;
 
@@ -99,7 +109,8 @@ struct EngineSpectrumBuffer {
     PackedInt32 relatedCount;
     /// 1 to read the spectrum, 0 for the related list only.
     std::uint8_t readWhole;
-    std::uint8_t reserved7861;
+    /// Coming out: the `spectrumPart` bits of what the engine could not deliver whole.
+    std::uint8_t partsCut;
     /// Returned by `ReadSpectrumForMatch` for the hit list.
     PackedInt16 matchValue;
     /// The contributor when `isContributor` is set; also the key of `ReadTextSize` and `ReadTextBody`.
@@ -115,7 +126,8 @@ struct EngineSpectrumBuffer {
     PackedUInt32 predictedRi;
     /// In the packed m/z form, like `exactMass`.
     PackedUInt32 precursorMz;
-    /// `ReadTextSize` gives its size and line count, `ReadTextBody` fills it.
+    /// `ReadTextSize` gives its size and line count, `ReadTextBody` fills it. For the other
+    /// operations see spectrum_overflow.h.
     EngineTextList longText;
     PackedUInt32 exactMass;
     EngineRetentionIndexBlock retentionIndexes;
@@ -160,6 +172,7 @@ ZARNMS_FIELD_AT(EngineSpectrumBuffer, texts.count, 7792);
 ZARNMS_FIELD_AT(EngineSpectrumBuffer, related, 7796);
 ZARNMS_FIELD_AT(EngineSpectrumBuffer, relatedCount, 7856);
 ZARNMS_FIELD_AT(EngineSpectrumBuffer, readWhole, 7860);
+ZARNMS_FIELD_AT(EngineSpectrumBuffer, partsCut, 7861);
 ZARNMS_FIELD_AT(EngineSpectrumBuffer, matchValue, 7862);
 ZARNMS_FIELD_AT(EngineSpectrumBuffer, comment, 7864);
 ZARNMS_FIELD_AT(EngineSpectrumBuffer, isContributor, 9912);

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "base/fixed_text.h"
 #include "base/numbers.h"
 #include "engine/api/packed_mz.h"
 #include "engine/api/search_options_region.h"
 #include "engine/api/spectrum_buffer.h"
+#include "engine/api/spectrum_overflow.h"
 #include "formats/derived_fields.h"
 
 namespace zarnms::engine {
@@ -22,10 +24,6 @@ using formats::Tag;
 
 static_assert(EngineSpectrumBuffer::maxPeaks == formats::maxIntegerPeaks);
 static_assert(DecodePackedMz(accurateWithoutPrecursor) == 0);
-
-std::span<char> SideArray(char* data, int size) {
-    return data != nullptr && size > 0 ? std::span(data, static_cast<std::size_t>(size)) : std::span<char>();
-}
 
 /// The shortest decimal number that packs to this word.
 double Unpack(std::uint32_t word) {
@@ -69,8 +67,8 @@ std::vector<AccuratePeak> ReadAccuratePeaks(const EngineAnnotatedPeaks& list) {
 
 void ReadTexts(const EngineSpectrumBuffer& buffer, Spectrum& spectrum) {
     spectrum.name = FieldText(buffer.name);
-    spectrum.formula = FieldText(buffer.formula);
-    (buffer.isContributor ? spectrum.contributor : spectrum.comment) = FieldText(buffer.comment);
+    spectrum.formula = WholeFormula(buffer);
+    (buffer.isContributor ? spectrum.contributor : spectrum.comment) = WholeComment(buffer);
     spectrum.compoundHash = FieldText(buffer.compoundHash);
     for (const std::string_view line : ReadTextList(buffer.texts)) {
         if (const auto field = formats::ParseTaggedLine(line))
@@ -145,15 +143,20 @@ void WriteAccuratePeaks(const std::vector<AccuratePeak>& peaks, EngineAnnotatedP
     }
 }
 
+/// A list for which the caller has supplied no room was not asked for, and so is not cut.
+bool IsCut(const EngineTextList& list, std::size_t given) {
+    return !list.Room().empty() && std::cmp_less(list.count.Get(), given);
+}
+
 void WriteTexts(const Spectrum& spectrum, EngineSpectrumBuffer& buffer) {
-    SetFieldText(buffer.name, spectrum.name);
-    // The start of a formula would be another formula.
-    SetFieldText(buffer.formula, spectrum.formula.size() < sizeof buffer.formula ? spectrum.formula : "");
+    if (!SetFieldText(buffer.name, spectrum.name))
+        buffer.partsCut |= spectrumPart::name;
     SetFieldText(buffer.compoundHash, spectrum.compoundHash);
 
     // The buffer has one place for the two.
     const bool both = !spectrum.contributor.empty() && !spectrum.comment.empty();
-    SetFieldText(buffer.comment, fmt::format("{}{}{}", spectrum.contributor, both ? "; " : "", spectrum.comment));
+    buffer.partsCut |=
+        SetFormulaAndComment(buffer, spectrum.formula, spectrum.contributor + (both ? "; " : "") + spectrum.comment);
     buffer.isContributor = !spectrum.contributor.empty() && !both;
 
     const auto linesOf = [](const auto& fields) {
@@ -165,7 +168,13 @@ void WriteTexts(const Spectrum& spectrum, EngineSpectrumBuffer& buffer) {
     std::vector<std::string> texts = linesOf(spectrum.tags);
     texts.insert(texts.end(), spectrum.synonyms.begin(), spectrum.synonyms.end());
     WriteTextList(texts, buffer.texts);
-    WriteTextList(linesOf(spectrum.experimental), buffer.experimentalFields);
+    if (IsCut(buffer.texts, texts.size()))
+        buffer.partsCut |= spectrumPart::texts;
+
+    const std::vector<std::string> experimental = linesOf(spectrum.experimental);
+    WriteTextList(experimental, buffer.experimentalFields);
+    if (IsCut(buffer.experimentalFields, experimental.size()))
+        buffer.partsCut |= spectrumPart::experimentalFields;
 }
 
 void WriteRetentionIndexes(const std::vector<formats::RetentionIndex>& indexes, EngineRetentionIndexBlock& block) {
@@ -206,8 +215,11 @@ Spectrum ReadSpectrumBuffer(const EngineSpectrumBuffer& buffer) {
 }
 
 void WriteSpectrumBuffer(const Spectrum& spectrum, EngineSpectrumBuffer& buffer) {
+    buffer.partsCut = 0;
     WriteTexts(spectrum, buffer);
     WriteRetentionIndexes(spectrum.retentionIndexes, buffer.retentionIndexes);
+    if (std::ssize(spectrum.retentionIndexes) > EngineRetentionIndexBlock::capacity)
+        buffer.partsCut |= spectrumPart::retentionIndexes;
     buffer.SetId(spectrum.idNumber);
     buffer.casNumber = spectrum.casNumber;
     buffer.registryNumber = spectrum.registryNumber;
@@ -219,6 +231,8 @@ void WriteSpectrumBuffer(const Spectrum& spectrum, EngineSpectrumBuffer& buffer)
     buffer.polarity = static_cast<char>(spectrum.polarity);
     WritePeaks(spectrum.peaks, buffer);
     WriteAccuratePeaks(spectrum.accuratePeaks, buffer.annotated);
+    if (buffer.annotated.pool.Get() != nullptr && buffer.annotated.count < std::ssize(spectrum.accuratePeaks))
+        buffer.partsCut |= spectrumPart::accuratePeaks;
     const auto& [value, interval50, interval95] = spectrum.predictedRi;
     buffer.predictedRi = RetentionIndexWord{value, interval50, interval95}.Pack();
     buffer.flags = spectrum.flags;
@@ -228,7 +242,7 @@ void WriteSpectrumBuffer(const Spectrum& spectrum, EngineSpectrumBuffer& buffer)
 
 std::vector<std::string_view> ReadTextList(const EngineTextList& list) {
     std::vector<std::string_view> texts;
-    for (std::span<char> rest = SideArray(list.data, list.size); std::ssize(texts) < list.count && !rest.empty();) {
+    for (std::span<char> rest = list.Room(); std::ssize(texts) < list.count && !rest.empty();) {
         texts.push_back(FieldText(rest));
         rest = rest.subspan(std::min(texts.back().size() + 1, rest.size()));
     }
@@ -237,7 +251,7 @@ std::vector<std::string_view> ReadTextList(const EngineTextList& list) {
 
 void WriteTextList(std::span<const std::string> texts, EngineTextList& list) {
     list.count = 0;
-    std::span<char> room = SideArray(list.data, list.size);
+    std::span<char> room = list.Room();
     for (const std::string& text : texts) {
         // The last byte stays free, as it does in the lists that the program writes.
         if (text.size() + 1 >= room.size())

@@ -24,7 +24,7 @@ inline constexpr std::uint32_t accurateWithoutPrecursor = 99;
 formats::Spectrum ReadSpectrumBuffer(const EngineSpectrumBuffer& buffer);
 
 /// Fills a buffer and such side arrays as it has; its locators, related spectra and structure stay as they are.
-/// Of too many accurate peaks the weakest are left out.
+/// Of too many accurate peaks the weakest are left out; `partsCut` tells of that and of texts without room.
 void WriteSpectrumBuffer(const formats::Spectrum& spectrum, EngineSpectrumBuffer& buffer);
 
 std::vector<std::string_view> ReadTextList(const EngineTextList& list);

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
+#include "common/engine/library_maintenance.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
 #include "common/engine/spectrum_files.h"
@@ -84,7 +85,8 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
                                          const ExportFile& file, const QString& aside) {
     constexpr int manySpectra = 100;
     const auto count = static_cast<int>(spectra.size());
-    const std::unique_ptr<Progress> progress = count > manySpectra ? OpenProgress("Exporting spectra", 0, count) : nullptr;
+    const std::unique_ptr<Progress> progress =
+        count > manySpectra ? OpenProgress("Exporting spectra", 0, count) : nullptr;
     const bool withTexts = file.type != ExportType::Mol;
     ExportCounts counts;
     for (const SpectrumLocator& locator : spectra) {
@@ -93,7 +95,10 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             if (progress->IsCanceled())
                 return std::nullopt;
         }
-        auto spectrum = ReadSpectrum(engine, locator, {.molecule = file.HoldsStructures(), .texts = withTexts});
+        // Of a reference spectrum only the first texts are exported in any case.
+        const bool whole = !file.HoldsStructures() && !IsInReferenceLibrary(engine, locator);
+        auto spectrum = ReadSpectrum(engine, locator,
+                                     {.molecule = file.HoldsStructures(), .texts = withTexts, .forStoring = whole});
         if (!spectrum) {
             ++counts.unreadable;
             continue;

@@ -52,13 +52,14 @@ std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const Spec
         ShowError(Sprintf("\"%s\" is already in the library %s.", ConvertNameByEngine(entry.name), target));
         return std::nullopt;
     }
-    const auto source = ReadSpectrum(engine, entry.locator, {.molecule = false, .forStoring = true});
+    const bool withTexts = !IsInReferenceLibrary(engine, entry.locator);
+    const auto source =
+        ReadSpectrum(engine, entry.locator, {.molecule = false, .texts = withTexts, .forStoring = true});
     if (!source) {
         ShowError(Sprintf("cannot read the spectrum \"%s\".", ConvertNameByEngine(entry.name)));
         return std::nullopt;
     }
     CSpectrum copy = *source;
-    const bool withTexts = !IsInReferenceLibrary(engine, entry.locator);
     return AddSpectrumToLibrary(engine, copy, target, withTexts) ? source : std::nullopt;
 }
 

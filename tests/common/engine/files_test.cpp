@@ -53,9 +53,9 @@ TEST_F(FilesTest, FailuresAndLossesAreShown) {
         EXPECT_FALSE(ExportSpectrum(engine, spectrum, true, PathOf("no such folder/out"), type));
         EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("no such folder")));
     }
-    spectrum.MakeUnique().formula = "C100H200Br10Cl10F10N10O10";
+    spectrum.MakeUnique().comment = QString(40000, u'c');
     EXPECT_TRUE(ExportSpectrum(engine, spectrum, true, PathOf("out.msp"), ExportType::Text));
-    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("formula")));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("comment")));
 }
 
 TEST_F(FilesTest, AnExportedStructureImportsAgainWhateverItsName) {

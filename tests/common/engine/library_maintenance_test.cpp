@@ -38,6 +38,39 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     EXPECT_EQ(Read("own", 2)->name, "Caffeine");
 }
 
+TEST_F(LibraryMaintenanceTest, ALongFormulaAndCommentSurviveImportStoringAndExport) {
+    const QString formula = "C100H200Br10Cl10F10N10O10P10";
+    const QString comment(5000, u'c');
+    CSpectrum spectrum = Import(
+        Sprintf("Name: Long\nFormula: %s\nComments: %s\nNum Peaks: 1\n50 999\n", formula, comment).toStdString());
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "userlib"));
+    spectrum = ReadSpectrum(engine, spectrum->locator, {.forStoring = true}).value();
+    ASSERT_TRUE(OverwriteLibrarySpectrum(engine, spectrum));
+    ASSERT_TRUE(ExportSpectrum(engine, spectrum, true, PathOf("long.msp"), ExportType::Text));
+
+    const CSpectrum exported = Import(ReadFile(folder / "long.msp"));
+    EXPECT_EQ(exported->formula, formula);
+    EXPECT_EQ(exported->comment, comment);
+}
+
+TEST_F(LibraryMaintenanceTest, WhatCannotBeReadWholeIsNotDroppedSilently) {
+    std::string text = "Name: Wordy\nComments: " + std::string(40000, 'c') + '\n';
+    for (int i = 0; i < 500; ++i)
+        text += fmt::format("Synon: Another name, number {}\n", i);
+    text += "Num Peaks: 1\n50 999\n";
+    const auto namesTheParts = Mentions("\"Wordy\" are too long to be kept whole: comment, fields and synonyms.");
+    Import(text);
+    EXPECT_THAT(TakeMessages(), ElementsAre(namesTheParts));
+
+    folder.Build("wordy", engine::LibraryKind::User, text);
+    engine.UpdateLibraryList();
+    const SpectrumLocator locator = Read("wordy", 1)->locator;
+    messages.answers = {0, 1};
+    EXPECT_TRUE(ReadSpectrum(engine, locator, {.forStoring = true}));
+    EXPECT_FALSE(ReadSpectrum(engine, locator, {.forStoring = true}));
+    EXPECT_THAT(TakeMessages(), ElementsAre(namesTheParts, namesTheParts));
+}
+
 TEST_F(LibraryMaintenanceTest, RefusesNamesThatAreNoNewFolder) {
     for (const char* name : {"", ".", "..", "../outside", "a/b", "two\rlines", "sources"}) {
         EXPECT_FALSE(CreateLibrary(engine, name)) << name;

@@ -63,7 +63,8 @@ TEST_F(OtherSearchesTest, ByNumbers) {
     EXPECT_THAT(Outcome(SearchById(engine, "1-2, 7")), ElementsAre("IDs range 1-2, 7", "Benzene", "Hexane", "Toluene"));
     EXPECT_THAT(Outcome(SearchById(engine, "500")), ElementsAre("IDs range 500"));
     const QString number = QString::number(Read("mainlib", phenolId)->registryNumber);
-    EXPECT_THAT(Outcome(SearchByRegistryNumber(engine, number)), ElementsAre("ZARN registry number " + number, "Phenol"));
+    EXPECT_THAT(Outcome(SearchByRegistryNumber(engine, number)),
+                ElementsAre("ZARN registry number " + number, "Phenol"));
 }
 
 TEST_F(OtherSearchesTest, AnErrorIsNotTakenForNoHits) {
@@ -115,6 +116,10 @@ TEST_F(OtherSearchesTest, TheSequentialSearchCountsPastItsLimitAndCanBeCancelled
 
     progress.checksBeforeCancel = 0;
     EXPECT_EQ(SequentialSearch(engine).value().inLibraryCount, 3000);
+
+    engine.libraries.SetSearchOrder({"many"}, SearchKind::Id);
+    EXPECT_THAT(SearchById(engine, "1-6001").value().hits, SizeIs(5000));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("Search may be incomplete")));
 }
 
 }  // namespace

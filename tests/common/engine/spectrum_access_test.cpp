@@ -1,5 +1,6 @@
 #include "common/engine/spectrum_access.h"
 
+#include "common/engine/estimate_messages.h"
 #include "common/engine/spectrum_checks.h"
 #include "common/engine/spectrum_texts.h"
 #include "common/engine/structure_access.h"
@@ -176,6 +177,21 @@ TEST_F(TypeAheadTest, ATandemLibraryListsTheSpectraUnderEachName) {
     ASSERT_THAT(page.rows, SizeIs(3));
     ASSERT_THAT(page.rows[0].replicates, SizeIs(2));
     EXPECT_EQ(ReadTypeAheadSpectrum(engine, page.rows[0].replicates[1].number), Read("zarn_msms", 2));
+}
+
+using SpectrumFactsTest = EngineTest;
+
+TEST_F(SpectrumFactsTest, EstimatesAreShownWithTheName) {
+    ShowMwEstimate(Read("mainlib", tolueneId));
+    ShowClBrEstimate(Read("mainlib", chlorobenzeneId));
+    EXPECT_THAT(TakeMessages(), ElementsAre("MW Estimates:->  92\n\nToluene",
+                                            testing::AllOf(Mentions("Cl=1, Br=0"), Mentions("\nChlorobenzene"))));
+}
+
+TEST_F(SpectrumFactsTest, ACommentLeadsToTheLiteratureOfItsLibrary) {
+    folder.Write("mainlib/references.txt", "solvent\tA. Author\nfuel\tB. Author\n");
+    EXPECT_THAT(ReadSpectrumLongText(Read("mainlib", tolueneId)), ElementsAre("solvent\tA. Author"));
+    EXPECT_THAT(ReadSpectrumLongText(Read("mainlib", benzeneId)), IsEmpty());
 }
 
 }  // namespace

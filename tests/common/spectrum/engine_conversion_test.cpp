@@ -39,7 +39,7 @@ TEST(EngineConversion, LargeIdIsSplit) {
 
 TEST(EngineConversion, NamesWhatDoesNotFit) {
     CSpectrumData record = SampleRecord();
-    record.formula = "C100H200Br10Cl10F10N10O10P10";
+    record.formula = QString(40000, u'C');
     record.synonyms = QStringList(100, QString(100, u's'));
     record.annotatedPeaks.assign(15000, {"123.456789", "987.654321"});
     record.retentionIndexes.resize(4);
