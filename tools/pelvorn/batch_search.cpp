@@ -92,7 +92,7 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
     std::vector<TableLine> lines;
     std::set<int> listedCompounds;
     for (engine::Hit& hit : hits) {
-        if (std::ssize(lines) == job.hitsPerSpectrum || hit.scores.match < std::max(job.minimumScore, 1))
+        if (std::ssize(lines) == job.hitsPerSpectrum || hit.scores.match < job.minimumScore)
             break;
         if (job.bestOfEachCompound && !listedCompounds.insert(hit.compoundSet).second)
             continue;

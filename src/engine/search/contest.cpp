@@ -13,13 +13,6 @@ namespace {
 /// What rounds to 1.
 constexpr float leastScore = 0.5F;
 
-/// Whoever asks for a compound by its key or its precursor wants to see its spectra, however unlike the unknown they
-/// are. Spectra of one ion at very different collision energies may have no fragment in common.
-bool ListsEveryCandidate(const SearchOptions& options) {
-    return options.presearch == PresearchMode::ByInchiKey ||
-           (options.presearch == PresearchMode::Default && options.type == SearchType::Tandem);
-}
-
 /// Candidates lie all over large files, so their data is asked for a little ahead of its turn.
 void Prefetch(std::span<const std::byte> bytes) {
     constexpr std::size_t cacheLine = 64;
@@ -73,7 +66,8 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
     if (IsFull() && !(entrant < best.front())) {
         return;
     }
-    if (entrant.score < leastScore && !ListsEveryCandidate(query.options)) {
+    // Whoever asks for a compound by its key wants to see its spectra, however unlike the unknown they are.
+    if (entrant.score < leastScore && query.options.presearch != PresearchMode::ByInchiKey) {
         turnedAway |= query.options.retention.penalize;
         return;
     }

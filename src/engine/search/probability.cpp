@@ -29,8 +29,7 @@ void ScoresToProbabilities(SearchType type, std::span<double> scores) {
     const Calibration calibration = CalibrationOf(type);
     double total = 1;
     for (double& score : scores) {
-        // Without a common peak, the spectra give no reason to believe in a compound.
-        score = score > 0 ? std::exp((score - calibration.unlistedScore) / calibration.pointsPerFold) : 0;
+        score = std::exp((score - calibration.unlistedScore) / calibration.pointsPerFold);
         total += score;
     }
     for (double& score : scores) {

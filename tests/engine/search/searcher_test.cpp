@@ -170,12 +170,6 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
     EXPECT_THAT(numbers({.precursorTolerance = {0.02, false}}), ElementsAre(1, 2, 3, 4));
     EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
-
-    const Spectrum shattered = TandemSpectrum("", heavier.precursorMz, {{37.0073, 999}});
-    const SearchResult byPrecursorAlone = Search(shattered, {.type = SearchType::Tandem});
-    ASSERT_THAT(NumbersOf(byPrecursorAlone), ElementsAre(3));
-    EXPECT_EQ(byPrecursorAlone.hits[0].scores.match, 0);
-    EXPECT_EQ(byPrecursorAlone.hits[0].probability, 0);
 }
 
 TEST_F(SearcherTest, OptionsAboutTheCompoundChooseAndOrderTheHits) {
