@@ -37,6 +37,8 @@ QStringList TypicalTexts(const SearchDescription& search, HitColumn column, bool
         case FormulaDifference:
         case Modifications: return {"C2H4O-Cl2"};
         case PrecursorType: return {"[M+NH4]+"};
+        case InstrumentType: return {"LC-ESI-QTOF"};
+        case Energy: return {"45 % (nominal)"};
         case LibraryRi:
         case MassError:
         case DeltaMass: return {"-000.0"};
