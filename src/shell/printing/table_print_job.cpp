@@ -11,8 +11,10 @@ namespace zarnms {
 namespace {
 
 /// The last column names the row, and may claim this much of the page.
-constexpr double nameShare = 0.33;
+constexpr double nameShare = 0.25;
 constexpr double smallestType = 0.75;
+/// What a wide table keeps of the gaps between its columns.
+constexpr double tightGapShare = 0.5;
 /// The titles and their rule.
 constexpr int headLines = 2;
 
@@ -23,8 +25,13 @@ int TablePrintJob::OnBeginPrinting(QPainter& painter, const QRect& area) {
         return 0;
     MeasureColumns(painter);
     const double room = area.width() - std::min(widths.back(), nameShare * area.width());
-    const double needed = std::accumulate(widths.begin(), widths.end() - 1, 0.0);
-    const double scale = needed > room ? std::max(room / needed, smallestType) : 1;
+    const auto needed = [this] { return std::accumulate(widths.begin(), widths.end() - 1, 0.0); };
+    if (needed() > room) {
+        for (double& width : widths)
+            width -= gap * (1 - tightGapShare);
+        gap *= tightGapShare;
+    }
+    const double scale = needed() > room ? std::max(room / needed(), smallestType) : 1;
 
     font = ScaledFont(painter.font(), scale);
     gap *= scale;
