@@ -7,6 +7,8 @@
 #include "base/parallel.h"
 #include "dravo/components/perception.h"
 #include "dravo/components/refinement.h"
+#include "dravo/components/shoulders.h"
+#include "dravo/signal/skew.h"
 #include "formats/text/outside_text.h"
 
 namespace zarnms::dravo {
@@ -19,7 +21,7 @@ constexpr int refinementRounds = 3;
 /// A run made ready for the search for components.
 struct Signal {
     Signal(const Recording& recording, const MassAxis& axis, const Settings& settings, int combinedScans)
-        : traces(MakeIonTraces(recording, axis, combinedScans, settings.scanDirection)),
+        : traces(MakeIonTraces(recording, axis, combinedScans)),
           noise(traces),
           peaks(FindIonPeaks(traces, noise, settings)),
           typicalWidth(TypicalWidth(peaks)) {}
@@ -35,12 +37,16 @@ struct Signal {
     double typicalWidth;
 };
 
-/// Scans are combined as asked, and further when the peaks are still several times too wide.
+/// Scans are combined as asked, and further when the peaks are still several times too wide. Then the skew goes.
 Signal Prepare(const Recording& recording, const MassAxis& axis, const Settings& settings) {
     const int asked = std::max(settings.combinedScans, 1);
     Signal signal(recording, axis, settings, asked);
     if (const int excess = signal.Oversampling(settings); excess > 1)
         signal = Signal(recording, axis, settings, asked * excess);
+    if (const double skew = MeasureSkew(signal.traces, signal.peaks, settings.scanDirection); skew != 0) {
+        RemoveSkew(signal.traces, skew);
+        signal.peaks = FindIonPeaks(signal.traces, signal.noise, settings);
+    }
     return signal;
 }
 
@@ -114,8 +120,11 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
     const Signal signal = Prepare(recording, axis, settings);
     std::vector<Model> models = PerceiveModels(signal.traces, signal.peaks, settings);
     RemoveRedundantModels(models, settings);
-    for (int round = 0; round < refinementRounds; ++round)
+    for (int round = 0; round < refinementRounds; ++round) {
+        if (round == refinementRounds - 1)
+            SplitOffShoulders(models, signal.typicalWidth);
         models = Refined(signal.traces, models, ExtractAll(signal, models, settings), signal.typicalWidth, settings);
+    }
     const std::vector<Extraction> extractions = ExtractAll(signal, models, settings);
 
     const Timeline timeline(recording, signal.traces.combinedScans);

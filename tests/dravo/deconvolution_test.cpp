@@ -68,6 +68,29 @@ TEST(Deconvolution, KeepsAwkwardPeaksWhole) {
     }
 }
 
+TEST(Deconvolution, FindsAnIsomerThatIsOnlyAShoulder) {
+    for (const double apex : {94.2, 105.8, 106.5}) {
+        const std::vector<Component> found = ComponentsOf({{{toluene, 100}, {toluene, apex, 35'000}, {amine, 40}}});
+        ASSERT_THAT(found, SizeIs(3)) << apex;
+        EXPECT_NEAR(IntensityAt(found[apex < 100 ? 1 : 2], 91), 35'000, 5000) << apex;
+    }
+}
+
+TEST(Deconvolution, TakesAHumpInTheBleedForBackground) {
+    const Peaks bleed{{73, 250}, {207, 999}, {208, 200}, {281, 330}};
+    const SimulatedRun run{.elutions = {{toluene, 100}, {amine, 200}, {ketone, 300}, {bleed, 850, 8000, 70}},
+                           .scanCount = 1000,
+                           .background = 30'000};
+    EXPECT_THAT(ComponentsOf(run), SizeIs(3));
+}
+
+TEST(Deconvolution, MeasuresTheNoiseOfARunWithoutBackground) {
+    SimulatedRun run{.scanCount = 2100, .noise = 12, .background = 0, .threshold = 1};
+    for (int i = 1; i <= 40; ++i)
+        run.elutions.push_back({i % 2 == 0 ? toluene : ketone, 50.1 * i, 1e5, 8});
+    EXPECT_THAT(ComponentsOf(run), SizeIs(40));
+}
+
 TEST(Deconvolution, CombinesTheScansOfAFastInstrument) {
     const SimulatedRun run{.elutions = {{toluene, 500, 1e4, 40}, {ketone, 525, 1e4, 40}}, .scanCount = 2000};
     EXPECT_NEAR(RecommendCombinedScans(test::Record(run.Scans()), {}), 8, 1);
@@ -125,6 +148,17 @@ TEST(Deconvolution, ScanDirectionUndoesTheSkewOfNarrowPeaks) {
     ASSERT_THAT(found, SizeIs(1));
     EXPECT_NEAR(IntensityAt(found[0], 290) / IntensityAt(found[0], 35), 1, 0.05);
     EXPECT_THAT(ComponentsOf(run, {.scanDirection = ScanDirection::HighToLow}), SizeIs(2));
+}
+
+TEST(Deconvolution, AWrongScanDirectionDoesNoHarmWhereTheRunShowsItsSkew) {
+    const Peaks ends{{35, 999}, {36, 300}, {290, 999}, {291, 300}};
+    SimulatedRun run{.scanCount = 400};
+    for (int i = 1; i <= 12; ++i)
+        run.elutions.push_back({ends, 30.1 * i, 1e5, 2.5});
+    EXPECT_THAT(ComponentsOf(run, {.scanDirection = ScanDirection::HighToLow}), SizeIs(12));
+    run.skew = 0.7;
+    EXPECT_THAT(ComponentsOf(run, {.scanDirection = ScanDirection::LowToHigh}), SizeIs(12));
+    EXPECT_GT(ComponentsOf(run).size(), 12);
 }
 
 TEST(Deconvolution, AccurateMassesTellIsobaricIonsApart) {

@@ -52,13 +52,16 @@ protected:
         engine::BuildLibrary(library, kind, std::span(&spectra, 1));
     }
 
-    fs::path WriteCommandFile(std::string_view moreOptions = "") const {
+    fs::path WriteCommand(std::string_view arguments) const {
         fs::create_directories(folder / "RunKelpa");
         if (!fs::exists(folder / "Pelvorn"))
             fs::create_directory_symlink(searchProgram.parent_path(), folder / "Pelvorn");
-        return folder.Write(
-            "RunKelpa/options.txt",
-            fmt::format("..\\Pelvorn\\Pelvorn64.exe vaimzlG^\r\n"
+        return folder.Write("RunKelpa/options.txt", fmt::format("..\\Pelvorn\\Pelvorn64.exe {}", arguments));
+    }
+
+    fs::path WriteCommandFile(std::string_view moreOptions = "") const {
+        return WriteCommand(
+            fmt::format("vaimzlG^\r\n"
                         " /MatchCharge /ZPPM 20  /MPPM 40  /ZI 1.6  /PROGRESSNS  /All /HITS 100 /OutZARNrn"
                         " /OutPrecursorType /OutInstrType ^\r\n"
                         " /OutSpectrumType /OutOtherDbs /OutSpecNum /OutChemForm /OutIK^\r\n"

@@ -89,6 +89,9 @@ TEST_F(Pelvorn, TandemOptionsChooseTheLines) {
         EXPECT_EQ(ids, expected) << options;
     }
     EXPECT_EQ(Search("G", input).at(0)["Delta(m/z)"], "0.00180");
+    for (const auto& [limit, matched] :
+         {std::pair{"", "3"}, {"/MinInt 450", "2"}, {"/MzLimits 100 130", "1"}, {"/ZI 50", "2"}})
+        EXPECT_EQ(Search(fmt::format("G /OutNumMP {}", limit), input).at(0)["NumMP"], matched) << limit;
     EXPECT_EQ(Search("yG /HITS 9", input).size(), 1);
 }
 

@@ -132,6 +132,25 @@ TEST_F(RunKelpa, MeasuresThePeakOfEachPrecursor) {
     EXPECT_EQ(NumberIn(rows[5], "xic_background"), 100);
 }
 
+TEST_F(RunKelpa, NamesThePeptideOfTheMeasuredCharge) {
+    MakeLibrary(folder.Write(
+        "peptides.msp",
+        "Name: LONGERPEPTIDER/3_0\nPrecursorMZ: 900.45\nNum Peaks: 3\n91.0542 400\n123.0441 500\n136.0757 999\n"
+        "Name: PEPTIDEK/2_1(0,P,Acetyl)\nPrecursorMZ: 900.45\nNum Peaks: 2\n123.0441 500\n136.0757 999\n"));
+    const fs::path command = WriteCommand(fmt::format(
+        "azmvilP^\r\n /MatchCharge /ZPPM 20  /MPPM 40  /ZIPPM 20  /PROGRESSNS /HITS 1 /OutPrecursorType /OutInstrType "
+        "^\r\n"
+        " /OutSpectrumType /OnlyFound /OutSpecNum^\r\n /Prob25 /OutCE /OutNumMP /AddAS2N /COL pz,dz,rr,oo,sk ^\r\n"
+        " /MinMF 0 /MzLimits 1 -1 /OutBestHitsOnly /LibInMem /UseLibAlias ^\r\n /LIB {}^\r\n",
+        QuoteArgument(library.string())));
+    ASSERT_EQ(Run(folder.Write("a.mzML", SimulateRun({{120, contaminant}, {150, peptide}})), command), 0);
+    const std::vector<TableRow> rows = ReadTable(results / "a.tsv");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].at("Num"), "2");
+    EXPECT_EQ(rows[0].at("Name_for_Tolvane"), "PEPTIDEK/2_1(0,P,Acetyl)");
+    EXPECT_EQ(NumberIn(rows[0], "xic_rt"), 1.5);
+}
+
 TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     const std::string run = SimulateRun({{120, contaminant}});
     const fs::path data = folder.Write("a.mzML", run);

@@ -10,6 +10,7 @@
 #include "formats/derived_fields.h"
 #include "formats/elu.h"
 #include "pelvorn/job.h"
+#include "pelvorn/peptide.h"
 
 namespace zarnms::pelvorn {
 namespace {
@@ -88,6 +89,14 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
     if (job.search.type == engine::SearchType::Normal && job.uncertainPeaks == UncertainPeaks::UsedWhereMatched &&
         std::ranges::any_of(unknown.peaks, IsUncertain))
         RescoreWithMatchedPeaks(unknown, hits);
+    // A charge of 1 is also what a spectrum has when nothing is known.
+    if (job.matchCharge && job.subject == Subject::Peptides && unknown.Charge() > 1) {
+        std::erase_if(hits, [&](const engine::Hit& hit) {
+            const int charge = Peptide(ReadReference(hit.location)).charge;
+            return charge > 1 && charge != unknown.Charge();
+        });
+        Rerank(hits, job.search.type);
+    }
 
     std::vector<TableLine> lines;
     std::set<int> listedCompounds;

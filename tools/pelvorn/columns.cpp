@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "base/numbers.h"
 #include "formats/result_table.h"
 #include "pelvorn/job.h"
+#include "pelvorn/peptide.h"
 
 namespace zarnms::pelvorn {
 
@@ -84,25 +84,6 @@ std::string FormulaChange(Line line) {
 std::string FormulaChangeShare(Line line) {
     return line.hit.modifications.empty() ? "" : Percent(line.hit.modifications.front().share);
 }
-
-/// Peptide libraries name a spectrum "SEQUENCE/charge_modifications", and may repeat the parts as fields.
-struct Peptide {
-    explicit Peptide(const formats::Spectrum& spectrum) {
-        const std::string_view name = spectrum.name;
-        const std::size_t slash = name.find('/');
-        std::string_view rest = slash == std::string_view::npos ? "" : name.substr(slash + 1);
-        sequence =
-            spectrum.tags.Has(Tag::PeptideSequence) ? spectrum.tags.Get(Tag::PeptideSequence) : name.substr(0, slash);
-        charge = TakeNumber<int>(rest).value_or(name.empty() ? 0 : spectrum.Charge());
-        modifications = spectrum.tags.Get(Tag::PeptideMods);
-        if (modifications.empty() && rest.starts_with('_'))
-            modifications = rest.substr(1);
-    }
-
-    std::string sequence;
-    int charge;
-    std::string modifications;
-};
 
 const Column allColumns[] = {
     {"Num", All, [](Line line) { return fmt::to_string(line.number); }},

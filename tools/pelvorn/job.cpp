@@ -16,8 +16,9 @@ using engine::SearchType;
 using engine::Tolerance;
 
 constexpr std::string_view firstNumberOption = "/OutSpecNum";
-/// A probability weighs a compound against its rivals, so these are scored even when they are not listed.
-constexpr int rivalsForProbability = 25;
+/// Hits that are scored even when they are not listed: a probability weighs them, and one may replace a hit of the
+/// wrong charge.
+constexpr int rivals = 25;
 
 constexpr std::string_view usage = R"(usage: Pelvorn64 MODE OPTION... /LIB FOLDER /INP SPECTRA /OUTTAB TABLE
 
@@ -110,7 +111,8 @@ std::vector<CommandOption> OptionsOf(Job& job) {
          StoreTolerance(search.ignoreAroundPrecursor, false)},
         {"/ZIPPM", "PPM", "the same in ppm", StoreTolerance(search.ignoreAroundPrecursor, true)},
         {"/MatchPolarity", "", "hits must have the spectrum's polarity", SetFlag(search.matchIonMode)},
-        {"/MatchCharge", "", "the same", SetFlag(search.matchIonMode)},
+        {"/MatchCharge", "", "the same, and peptides the size of its charge",
+         [&job](std::string_view) { job.matchCharge = job.search.matchIonMode = true; }},
         {"/NegIons", "", "a spectrum that states no polarity is negative", SetFlag(job.negativeUnlessStated)},
     };
     for (const ColumnSwitch& column : ColumnSwitches())
@@ -152,8 +154,8 @@ Job ParseJob(std::span<const std::string> arguments) {
 
     if (engine::IsHybrid(job.search.type))
         job.hitsPerSpectrum = 1;
-    job.search.hitLimit =
-        std::max(job.hitsPerSpectrum, job.columnSwitches.contains(probabilitySwitch) ? rivalsForProbability : 1);
+    const bool needsRivals = job.matchCharge || job.columnSwitches.contains(probabilitySwitch);
+    job.search.hitLimit = std::max(job.hitsPerSpectrum, needsRivals ? rivals : 1);
     return job;
 }
 

@@ -31,6 +31,7 @@ struct Job {
     int minimumScore = 0;
     bool onlyFound = false;
     bool bestOfEachCompound = false;
+    bool matchCharge = false;
     bool negativeUnlessStated = false;
     UncertainPeaks uncertainPeaks = UncertainPeaks::Dropped;
     /// The switches given that add a column to the table.

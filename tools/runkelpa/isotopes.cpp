@@ -10,6 +10,8 @@ namespace zarnms::kelpa {
 namespace {
 
 constexpr int highestCharge = 6;
+/// Below this m/z, peptides are rare and nearly all ions have one charge.
+constexpr double lowestUsualMultiplyCharged = 350;
 constexpr int isotopeCount = 6;
 /// An average organic ion has one heavy atom in this much mass.
 constexpr double massPerHeavyAtom = 1800;
@@ -79,7 +81,8 @@ Ion AssignIon(const Survey& survey, std::span<const SurveyScan> scans, double mz
         }
     }
     const Ion stated{mz, std::max(1, std::abs(statedCharge))};
-    return LacksFirstIsotope(survey, scans, stated) ? Ion{mz} : stated;
+    // Data from which the isotope peaks were taken out lack them too, so that speaks only against an unlikely charge.
+    return mz < lowestUsualMultiplyCharged && LacksFirstIsotope(survey, scans, stated) ? Ion{mz} : stated;
 }
 
 double IsotopeFit(const Survey& survey, std::span<const SurveyScan> scans, const Ion& ion) {

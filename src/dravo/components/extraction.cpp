@@ -47,6 +47,7 @@ public:
           curveWeight(window) {}
 
     Extraction Run(const Settings& settings) {
+        const double tolerance = (model.joined ? Settings{.shape = Level::Low} : settings).ShapeTolerance();
         Extraction extraction;
         double total = 0;
         double own = 0;
@@ -56,8 +57,7 @@ public:
             total += measured.At(top);
             if (!(result.amount > leastSignificance * result.deviation))
                 continue;
-            const bool uncertain =
-                result.amount < certainSignificance * result.deviation || result.misfit > settings.ShapeTolerance();
+            const bool uncertain = result.amount < certainSignificance * result.deviation || result.misfit > tolerance;
             extraction.ions.push_back({ion, MeanMz(ion), result.amount, uncertain});
             own += result.share * measured.At(top);
             if (!uncertain)
@@ -209,17 +209,19 @@ double Extraction::Height() const {
     return sum;
 }
 
+double Extraction::IntensityOf(std::size_t ion) const {
+    const auto found = std::ranges::lower_bound(ions, ion, {}, &ExtractedIon::ion);
+    return found != ions.end() && found->ion == ion ? found->intensity : 0;
+}
+
 const ExtractedIon& Extraction::BasePeak() const {
     return *std::ranges::max_element(ions, {}, &ExtractedIon::intensity);
 }
 
 double Likeness(const Extraction& a, const Extraction& b) {
     double shared = 0;
-    for (const ExtractedIon& ion : a.ions) {
-        const auto match = std::ranges::lower_bound(b.ions, ion.ion, {}, &ExtractedIon::ion);
-        if (match != b.ions.end() && match->ion == ion.ion)
-            shared += std::sqrt(ion.intensity * match->intensity);
-    }
+    for (const ExtractedIon& ion : a.ions)
+        shared += std::sqrt(ion.intensity * b.IntensityOf(ion.ion));
     return shared > 0 ? shared / std::sqrt(a.Height() * b.Height()) : 0;
 }
 

@@ -28,6 +28,8 @@ struct Extraction {
 
     /// The sum of the ions.
     double Height() const;
+    /// 0 for an ion that is not among them.
+    double IntensityOf(std::size_t ion) const;
     /// There must be an ion.
     const ExtractedIon& BasePeak() const;
 };

@@ -7,11 +7,21 @@
 namespace zarnms::dravo {
 
 bool Model::SetProfile(const Series& curve) {
+    return SetProfileAround(curve, curve.Range());
+}
+
+bool Model::AdjustProfile(const Series& curve) {
+    return SetProfileAround(curve,
+                            {static_cast<int>(std::floor(apex - width)), static_cast<int>(std::ceil(apex + width))});
+}
+
+bool Model::SetProfileAround(const Series& curve, ScanRange candidates) {
     // The retention time of a tailing or overloaded peak is at its top, not in its middle.
     constexpr double summitLevel = 0.85;
     constexpr double negligible = 0.002;
-    const int top =
-        curve.Range().first + static_cast<int>(std::ranges::max_element(curve.Values()) - curve.Values().begin());
+    int top = candidates.first;
+    for (int scan = top; scan <= candidates.last; ++scan)
+        top = curve.At(scan) > curve.At(top) ? scan : top;
     const double height = curve.At(top);
     if (!(height > 0))
         return false;

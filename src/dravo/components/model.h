@@ -16,11 +16,17 @@ struct Model {
     /// The ion that shows the curve best, and that ion's signal-to-noise ratio.
     std::size_t ion = 0;
     double signal = 0;
-    /// It is the sum of several pieces. Its ions follow no one curve, so they cannot refine it.
+    /// It is the sum of several pieces. Its ions follow no one curve, so they cannot refine it, and are judged
+    /// leniently.
     bool joined = false;
 
     /// Takes the shape of a curve without background around its highest point. False when none is above 0.
     bool SetProfile(const Series& curve);
+    /// The same around its highest point near the present apex: a larger peak further off is another compound.
+    bool AdjustProfile(const Series& curve);
+
+private:
+    bool SetProfileAround(const Series& curve, ScanRange candidates);
 };
 
 /// The cosine of the two profiles.

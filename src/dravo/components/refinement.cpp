@@ -8,6 +8,14 @@
 namespace zarnms::dravo {
 namespace {
 
+std::vector<ExtractedIon> MainIons(const Extraction& extraction) {
+    constexpr double leastShare = 0.15;
+    const double least = leastShare * extraction.BasePeak().intensity;
+    std::vector<ExtractedIon> ions = extraction.ions;
+    std::erase_if(ions, [&](const ExtractedIon& ion) { return ion.intensity < least; });
+    return ions;
+}
+
 /// Whether the base peak of a component stays level from its apex to `other`, and for longer than any peak's top does.
 /// Unlike a level background, it must fall away on both sides.
 bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction& extraction, double other,
@@ -47,8 +55,7 @@ bool CouldBeRippleOf(const Extraction& ripple, const Extraction& other) {
     constexpr double somewhatAlike = 0.5;
     const double likeness = Likeness(ripple, other);
     const ExtractedIon& base = ripple.BasePeak();
-    const auto same = std::ranges::find(other.ions, base.ion, &ExtractedIon::ion);
-    const bool borrowsBase = same != other.ions.end() && same->intensity > base.intensity;
+    const bool borrowsBase = other.IntensityOf(base.ion) > base.intensity;
     return likeness > muchAlike || (borrowsBase && (base.uncertain || likeness > somewhatAlike));
 }
 
@@ -60,25 +67,71 @@ bool IsCutOff(const Model& model, double typicalWidth) {
     return model.width < typicalWidth / 2 && std::min(model.profile.At(top - 1), model.profile.At(top + 1)) < cliff;
 }
 
-/// The stronger model that `index` is only a piece of, having its spectrum and no valley before it; else `index`.
-std::size_t WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<const Extraction> extractions,
-                    std::size_t index, double typicalWidth) {
+/// A hump many times as wide as the run's peaks that never outweighs what lies beneath it: column bleed, mostly.
+bool IsDrift(const Model& model, const Extraction& extraction, double typicalWidth) {
+    constexpr double leastWidths = 10;
+    constexpr double mostPurity = 0.3;
+    return model.width > leastWidths * typicalWidth && extraction.purity < mostPurity;
+}
+
+/// Whether a main ion of a spectrum is far weaker in the other, as happens between isomers but not along one peak.
+bool HasIonOfItsOwn(const Extraction& extraction, const Extraction& other) {
+    constexpr double ratio = 3;
+    const double scale = other.Height() / extraction.Height();
+    return std::ranges::any_of(MainIons(extraction), [&](const ExtractedIon& ion) {
+        return !ion.uncertain && ion.intensity * scale > ratio * other.IntensityOf(ion.ion);
+    });
+}
+
+/// Whether two components have one spectrum, and too little between them to be two compounds.
+bool AreOnePeak(const Model& a, const Extraction& ofA, const Model& b, const Extraction& ofB) {
+    // A weak piece lacks the small ions, so it is less alike; then the main ions must agree.
     constexpr double sameSpectrum = 0.9;
-    constexpr double leastOverlap = 0.5;
+    constexpr double closeOverlap = 0.7;
+    constexpr double similarSpectrum = 0.84;
+    constexpr double leastOverlap = 0.4;
+    const double overlap = Overlap(a, b);
+    const double likeness = overlap > leastOverlap ? Likeness(ofA, ofB) : 0;
+    return (likeness > sameSpectrum && overlap > closeOverlap) ||
+           (likeness > similarSpectrum && !HasIonOfItsOwn(ofA, ofB) && !HasIonOfItsOwn(ofB, ofA));
+}
+
+struct Whole {
+    std::size_t index;
+    bool onPlateau = false;
+};
+
+/// The stronger model that `index` is only a piece of, having its spectrum and no valley before it; else `index`.
+Whole WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<const Extraction> extractions,
+              std::size_t index, double typicalWidth) {
     constexpr std::size_t furthestPosition = 12;
     const Extraction& own = extractions[index];
     const std::size_t end = std::min(models.size(), index + furthestPosition + 1);
     for (std::size_t other = index - std::min(index, furthestPosition); other < end; ++other) {
         if (own.ions.empty() || extractions[other].signalToNoise <= own.signalToNoise)
             continue;
-        if (Likeness(own, extractions[other]) > sameSpectrum && Overlap(models[index], models[other]) > leastOverlap)
-            return other;
         if (CouldBeRippleOf(own, extractions[other]) &&
             (LiesOnPlateau(traces, models[index], own, models[other].apex, typicalWidth) ||
              LiesOnPlateau(traces, models[other], extractions[other], models[index].apex, typicalWidth)))
-            return other;
+            return {other, true};
+        if (AreOnePeak(models[index], own, models[other], extractions[other]))
+            return {other};
     }
-    return index;
+    return {index};
+}
+
+/// The current of the main ions above its lowest level. An overloaded peak dwarfs whatever shares them, so this shows
+/// it better than its pieces do.
+Series MainIonCurrent(const IonTraces& traces, const Extraction& extraction, ScanRange range) {
+    Series current(range);
+    for (const ExtractedIon& ion : MainIons(extraction)) {
+        for (const TracePoint& point : traces.ions[ion.ion].Within(range))
+            current[point.scan] += point.intensity;
+    }
+    const double lowest = std::ranges::min(current.Values());
+    for (int scan = range.first; scan <= range.last; ++scan)
+        current[scan] -= lowest;
+    return current;
 }
 
 void AddCurve(Series& sum, const Series& curve, double factor) {
@@ -99,25 +152,32 @@ bool IsCredible(const Extraction& extraction, const Settings& settings) {
 
 std::vector<Model> Refined(const IonTraces& traces, std::span<const Model> models,
                            std::span<const Extraction> extractions, double typicalWidth, const Settings& settings) {
-    std::vector<std::size_t> wholes;
+    constexpr double dominant = 0.5;
+    std::vector<Whole> wholes;
     for (std::size_t i = 0; i < models.size(); ++i)
         wholes.push_back(WholeOf(traces, models, extractions, i, typicalWidth));
     std::vector<Series> curves(models.size());
-    std::vector<bool> joined(models.size());
+    std::vector<bool> onPlateau(models.size());
+    std::vector<Model> merged(models.begin(), models.end());
     for (std::size_t i = 0; i < models.size(); ++i) {
         std::size_t whole = i;
-        while (wholes[whole] != whole)
-            whole = wholes[whole];
+        while (wholes[whole].index != whole)
+            whole = wholes[whole].index;
+        onPlateau[whole] = onPlateau[whole] || wholes[i].onPlateau;
         AddCurve(curves[whole], models[i].joined ? models[i].profile : extractions[i].elution, extractions[i].Height());
-        joined[whole] = joined[whole] || whole != i || models[i].joined;
+        merged[whole].joined = merged[whole].joined || whole != i;
+        merged[whole].signal = std::max(merged[whole].signal, models[i].signal);
     }
 
     std::vector<Model> refined;
     for (std::size_t i = 0; i < models.size(); ++i) {
-        Model model = models[i];
-        model.joined = joined[i];
-        if (wholes[i] == i && IsCredible(extractions[i], settings) && model.SetProfile(curves[i]) &&
-            !IsCutOff(model, typicalWidth))
+        Model& model = merged[i];
+        if (wholes[i].index != i || !IsCredible(extractions[i], settings))
+            continue;
+        if (onPlateau[i] && extractions[i].purity > dominant)
+            curves[i] = MainIonCurrent(traces, extractions[i], curves[i].Range());
+        if ((model.joined ? model.SetProfile(curves[i]) : model.AdjustProfile(curves[i])) &&
+            !IsCutOff(model, typicalWidth) && !IsDrift(model, extractions[i], typicalWidth))
             refined.push_back(std::move(model));
     }
     RemoveRedundantModels(refined, settings);

@@ -1,16 +1,10 @@
 #include "dravo/signal/ion_traces.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
-
-#include "dravo/signal/statistics.h"
 
 namespace zarnms::dravo {
 namespace {
-
-/// The part of the time between two scans that is spent on measuring.
-constexpr double dutyCycle = 0.9;
 
 /// The intensity from which the detector is saturated: the run's highest, if that recurs. Else infinity.
 double Ceiling(const Recording& recording) {
@@ -39,37 +33,6 @@ void Accumulate(Trace& trace, const TracePoint& point) {
     sum.clipped = sum.clipped || point.clipped;
 }
 
-/// Gives each point the value that the trace had `delay` scans earlier, at most half a scan either way. The parabola
-/// goes through the square roots, which follow a peak of few scans much better than the intensities do.
-void Shift(Trace& trace, double delay, ScanRange run) {
-    const Trace measured = trace;
-    for (std::size_t i = 0; i < trace.points.size(); ++i) {
-        TracePoint& point = trace.points[i];
-        const auto rootAt = [&](std::size_t neighbour, int scan) -> double {
-            if (!run.Contains(scan))
-                return std::sqrt(point.intensity);
-            const bool recorded = neighbour < measured.points.size() && measured.points[neighbour].scan == scan;
-            return recorded ? std::sqrt(measured.points[neighbour].intensity) : 0;
-        };
-        const double before = rootAt(i - 1, point.scan - 1);
-        const double here = std::sqrt(point.intensity);
-        const double after = rootAt(i + 1, point.scan + 1);
-        const double root = here - delay * (after - before) / 2 + Square(delay) * (after - 2 * here + before) / 2;
-        point.intensity = static_cast<float>(Square(std::max(root, here / 2)));
-    }
-}
-
-void RemoveSkew(IonTraces& traces, ScanDirection direction) {
-    if (direction == ScanDirection::None || traces.ions.size() < 2)
-        return;
-    const double lowest = traces.ions.front().points.front().mz;
-    const double span = traces.ions.back().points.front().mz - lowest;
-    for (Trace& trace : traces.ions) {
-        const double fromMiddle = (trace.points.front().mz - lowest) / span - 0.5;
-        Shift(trace, static_cast<int>(direction) * fromMiddle * dutyCycle / traces.combinedScans, traces.Scans());
-    }
-}
-
 }  // namespace
 
 std::span<const TracePoint> Trace::Within(ScanRange range) const {
@@ -88,7 +51,7 @@ ScanRange IonTraces::Clamped(ScanRange range) const {
     return {std::max(range.first, 0), std::min(range.last, Scans().last)};
 }
 
-IonTraces MakeIonTraces(const Recording& recording, const MassAxis& axis, int combinedScans, ScanDirection direction) {
+IonTraces MakeIonTraces(const Recording& recording, const MassAxis& axis, int combinedScans) {
     const double ceiling = Ceiling(recording);
     const auto group = static_cast<std::size_t>(combinedScans);
     IonTraces traces{{}, std::vector<std::vector<std::size_t>>(recording.scans.size() / group), combinedScans};
@@ -108,7 +71,6 @@ IonTraces MakeIonTraces(const Recording& recording, const MassAxis& axis, int co
         for (const TracePoint& point : traces.ions[ion].points)
             traces.ionsOfScan[static_cast<std::size_t>(point.scan)].push_back(ion);
     }
-    RemoveSkew(traces, direction);
     return traces;
 }
 

@@ -40,8 +40,6 @@ struct IonTraces {
     ScanRange Clamped(ScanRange range) const;
 };
 
-/// A scanning instrument measures its masses one after the other. Given the direction, each trace is shifted to the
-/// middle of the scan, so that the ions of a compound peak together.
-IonTraces MakeIonTraces(const Recording& recording, const MassAxis& axis, int combinedScans, ScanDirection direction);
+IonTraces MakeIonTraces(const Recording& recording, const MassAxis& axis, int combinedScans);
 
 }  // namespace zarnms::dravo

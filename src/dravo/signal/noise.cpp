@@ -1,6 +1,7 @@
 #include "dravo/signal/noise.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "dravo/signal/statistics.h"
@@ -40,6 +41,38 @@ std::vector<double> QuietFactors(const Trace& trace) {
     return factors;
 }
 
+/// The factor that the peaks show: within one compound, every ion changes by the same ratio from scan to scan, but for
+/// its noise. The square root of an intensity has a quarter of the factor as its variance. 0 with too few ions to tell.
+double FactorWithinPeaks(const IonTraces& traces) {
+    constexpr std::size_t leastIons = 4;
+    constexpr double medianOfSquaredNormal = 0.455;
+    std::vector<std::vector<std::pair<double, double>>> rootsOfStep(traces.ionsOfScan.size());
+    for (const Trace& trace : traces.ions) {
+        for (std::size_t i = 1; i < trace.points.size(); ++i) {
+            const TracePoint& before = trace.points[i - 1];
+            const TracePoint& point = trace.points[i];
+            if (point.scan == before.scan + 1 && !point.clipped && !before.clipped)
+                rootsOfStep[static_cast<std::size_t>(point.scan)].emplace_back(std::sqrt(before.intensity),
+                                                                               std::sqrt(point.intensity));
+        }
+    }
+    std::vector<double> factors;
+    for (const auto& roots : rootsOfStep) {
+        if (roots.size() < leastIons)
+            continue;
+        double sumBefore = 0;
+        double sumAfter = 0;
+        for (const auto& [before, after] : roots) {
+            sumBefore += before;
+            sumAfter += after;
+        }
+        for (const auto& [before, after] : roots)
+            factors.push_back(4 * Square(after * sumBefore - before * sumAfter) /
+                              (Square(sumBefore) + Square(sumAfter)));
+    }
+    return Median(std::move(factors)) / medianOfSquaredNormal;
+}
+
 /// The typical intensity with which ions appear and disappear.
 double RecordingThreshold(const IonTraces& traces) {
     std::vector<double> edges;
@@ -61,9 +94,11 @@ Noise::Noise(const IonTraces& traces) : threshold(RecordingThreshold(traces)) {
         factors.push_back(own.size() >= leastStretches ? Median(own) : 0);
         all.insert(all.end(), own.begin(), own.end());
     }
-    // A run without background shows its noise only by where its threshold was set.
+    // A run without background shows its noise only within its peaks, and by where its threshold was set.
     constexpr double deviationsInThreshold = 3;
-    const double typical = all.size() >= leastStretches ? Median(all) : threshold / Square(deviationsInThreshold);
+    const double typical = all.size() >= leastStretches
+                               ? Median(all)
+                               : std::max(FactorWithinPeaks(traces), threshold / Square(deviationsInThreshold));
     for (double& factor : factors)
         factor = std::max(factor, typical);
 }
