@@ -75,6 +75,7 @@ TEST_F(MainRoad, FirstStartShowsHitsFromTheStarterLibraries) {
     StartIn(ProgramFolder(), work.Path());
     EXPECT_EQ(ShownName(Pane::Query), "EI unknown 1");
     EXPECT_GT(LibrarySearch().Hits().RowCount(), 1);
+    EXPECT_EQ(LibrarySearch().Frame().HitListPane().Names().GetColumnState().order, ColumnState::DefaultOrder());
     EXPECT_TRUE(app->Engine().LibraryFolder().startsWith(FromPath(work.Path())));
     for (const auto& document : app->Documents()) {
         app->Activate(document->Id());

@@ -231,6 +231,12 @@ void OnFileImport(Workbench& workbench) {
     CImpExpSpect& options = workbench.options.spectrumImport;
     while (const auto path = ChooseImportFile(workbench.MainWindow(), options)) {
         const auto is = [file = ToPath(*path)](std::string_view extension) { return HasExtension(file, extension); };
+        if (is(".cdf") || is(".mzml")) {
+            ShowMessage(Sprintf("%s is a whole instrument run.\nAnalyze it with the File menu of the Chromatogram tab.",
+                                QFileInfo(*path).fileName()),
+                        MessageIcon::Information);
+            return;
+        }
         const CZarnmsDocument* active = workbench.ActiveDocument();
         if (!active || active->Id() != WindowId::Librarian)
             workbench.Activate(WindowId::LibrarySearch);

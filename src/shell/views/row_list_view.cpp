@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <numeric>
@@ -296,8 +297,13 @@ void CRowListView::ApplyColumnState() {
 
 void CRowListView::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
-    if (keepsNameInSight && WantedCodes() != appliedCodes)
-        SetColumnState(GetColumnState());
+    if (!keepsNameInSight)
+        return;
+    // Not at once: a scroll bar that comes or goes resizes the list in the middle of a change of columns.
+    QTimer::singleShot(0, this, [this] {
+        if (WantedCodes() != appliedCodes)
+            SetColumnState(GetColumnState());
+    });
 }
 
 int CRowListView::FirstColumnCode() const {
