@@ -64,12 +64,12 @@ void ScaleToBase(std::vector<AccuratePeak>& peaks) {
     }
 }
 
-void FinishPeaks(Spectrum& spectrum, const ImportOptions& options) {
+void FinishPeaks(Spectrum& spectrum, const ImportOptions& options, bool asWritten) {
     std::vector<AccuratePeak>& peaks = spectrum.accuratePeaks;
     CheckPeaks(peaks);
-    const bool accurate = KeepsAccuratePeaks(spectrum, options.withoutPrecursor);
+    const bool accurate = asWritten || KeepsAccuratePeaks(spectrum, options.withoutPrecursor);
     const auto chosen = spectrum.HasPrecursor() ? options.productDecimals : options.noPrecursorDecimals;
-    const int decimals = accurate ? chosen.value_or(usefulMzDecimals) : 0;
+    const int decimals = asWritten ? usefulMzDecimals : accurate ? chosen.value_or(usefulMzDecimals) : 0;
     for (AccuratePeak& peak : peaks)
         peak.mz = RoundToDecimals(peak.mz * options.mzFactor + options.mzOffset, decimals);
     std::erase_if(peaks, [](const AccuratePeak& peak) { return !(peak.mz >= 1 && peak.mz <= maxPeakMz); });
@@ -99,10 +99,12 @@ void RoundPrecursor(Spectrum& spectrum, int decimals) {
 }  // namespace
 
 void ApplyImportOptions(Spectrum& spectrum, const ImportOptions& options) {
-    FinishPeaks(spectrum, options);
+    // An entry that says its m/z are accurate comes finished, with both lists, and keeps all its decimals.
+    const bool asWritten = !spectrum.peaks.empty();
+    FinishPeaks(spectrum, options, asWritten);
     if (!options.synonyms)
         spectrum.synonyms.clear();
-    if (options.precursorDecimals)
+    if (options.precursorDecimals && !asWritten)
         RoundPrecursor(spectrum, *options.precursorDecimals);
     if (options.withoutPrecursor == WithoutPrecursor::InSource && !spectrum.HasPrecursor() &&
         !spectrum.tags.Has(Tag::SpectrumType))

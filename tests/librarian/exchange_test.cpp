@@ -223,12 +223,12 @@ TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
 TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     ImportText(threeSpectra);
     File("out.msp", "old");
-    messages.answers = {0};
-    {
-        const test::FullDisk full(60);
+    for (const auto& [overwriteOrAppend, room] : {std::pair{0, 60}, {1, 2}}) {
+        messages.answers = {overwriteOrAppend};
+        const test::FullDisk full(room);
         EXPECT_EQ(Export("out.msp", Rows()), "old");
+        EXPECT_TRUE(messages.texts.last().contains("cannot") && messages.texts.last().contains(PathOf("out.msp")));
     }
-    EXPECT_TRUE(messages.texts.value(1).contains("out.msp")) << messages.texts.join('|').toStdString();
 
     messages.answers = {1};
     progress.checksBeforeCancel = 50;

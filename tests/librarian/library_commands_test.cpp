@@ -55,6 +55,27 @@ TEST_F(LibraryCommands, CreatingRefusesANameThatIsTakenOrNoFolderName) {
     EXPECT_EQ(engine->libraries.Count(), 4);
 }
 
+TEST_F(LibraryCommands, ALibraryOfAnyAcceptedNameIsThereAfterARestartAndTheirNumberIsLimited) {
+    QStringList names{"Łódź α", "a=b;c|d, e", "userlib#2", "[x]", "50% \"old\"", "x.part", QString(200, 'n')};
+    EXPECT_FALSE(CreateLibrary(*engine, ".hidden"));
+    List({Locate("mainlib", tolueneId)});
+    for (const QString& name : names) {
+        ASSERT_TRUE(CreateLibrary(*engine, name)) << name.toStdString();
+        CopySpectraToLibrary(*bench, std::vector{0}, name);
+    }
+    TakeMessages();
+    while (engine->libraries.Count() < CLibraryList::maxCount)
+        engine->libraries.Add({}, QString::number(engine->libraries.Count()), LibraryKind::User);
+    OnCreateLibrary(*bench);
+    ExpectTarget("one more");
+    OnAddToLibrary(*bench, std::vector{0});
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("Too many"), Says("Too many")));
+
+    Restart();
+    for (const QString& name : names)
+        EXPECT_EQ(GetLibraryStatistics(*engine, engine->libraries.FindByName(name)).count, 1) << name.toStdString();
+}
+
 TEST_F(LibraryCommands, CopyingKeepsTheOrderAndStopsAtASpectrumOfTheTarget) {
     List({Locate("mainlib", tolueneId), Locate("zarn_msms", 1), Locate("userlib", 1), Locate("mainlib", phenolId)});
     ExpectTarget("USERLIB");
@@ -168,11 +189,13 @@ TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {
     EXPECT_FALSE(fs::exists(index));
 
     ProgressRecorder progress;
-    progress.checksBeforeCancel = 0;
-    ExpectIndexDialog();
-    ReindexRetentionIndex(*bench);
-    EXPECT_THAT(TakeMessages(), ElementsAre(Says("cancelled")));
-    EXPECT_FALSE(fs::exists(index));
+    for (const int checks : {0, 1}) {  // Before the build, and within it.
+        progress.checksBeforeCancel = checks;
+        ExpectIndexDialog();
+        ReindexRetentionIndex(*bench);
+        EXPECT_THAT(TakeMessages(), ElementsAre(Says("cancelled. No index was made for the library userlib")));
+        EXPECT_FALSE(fs::exists(index));
+    }
 
     progress.checksBeforeCancel = INT_MAX;
     for (const auto reindex : {ReindexRetentionIndex, ReindexExactMass, ReindexAccurateMz, ReindexHybridSearch,

@@ -13,6 +13,8 @@
 #include "librarian_session.h"
 #include "support/full_disk.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -157,6 +159,67 @@ TEST_F(SpectrumEditor, ATypedSpectrumSurvivesStoringRestartReplacingExportAndMov
     EXPECT_EQ(FormulaFromMolecule(imported->molecule).formula, "C3H7NO2");
 }
 
+TEST_F(SpectrumEditor, AnExportComesBackWithItsDecimalsItsNotesAndItsOwnStructure) {
+    List({Locate("mainlib", tolueneId)});
+    QGuiApplication::clipboard()->setText(FromUtf8(chem::WriteMolText(chem::MoleculeFromSmiles("C1=CC=CC=CC1"))));
+    Edit(0, [](QDialog& editor) {
+        Click(editor, "HiRes Spectrum");
+        TypePeak(editor, "94.068712", "3", "α");
+        Enter(editor, "Comments", "Müller, 5 ± 1 μg");
+        Click(editor, "From Clipboard");
+        QGuiApplication::clipboard()->clear();
+        Click(editor, "To Clipboard");
+        EXPECT_THAT(QGuiApplication::clipboard()->text(), Says("M  END"));
+        Click(editor, "Add to List");
+    });
+    const CSpectrum typed = Row(0);
+    EXPECT_EQ(typed->comment, "Müller, 5 ± 1 µg");
+    EXPECT_THAT(typed->annotatedPeaks, testing::Contains(AnnotatedPeak{"94.068712", "3", ".alpha."}));
+
+    for (const char* name : {"out.msp", "out.jdx"}) {
+        dialogs.ExpectFile(FromPath(folder / name));
+        ExportSpectra(*bench, {&typed->locator, 1});
+        Import(ReadFile(folder / name));
+        EXPECT_EQ(Row(0)->annotatedPeaks, typed->annotatedPeaks) << name;
+        EXPECT_EQ(Row(0)->comment, typed->comment);
+        EXPECT_NE(Row(0)->molecule, Read("mainlib", tolueneId)->molecule) << "although it has toluene's CAS number";
+        EXPECT_EQ(FormulaFromMolecule(Row(0)->molecule).formula, "C7H8");
+    }
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+TEST_F(SpectrumEditor, EscapeAsksBeforeItDiscardsWhatWasTyped) {
+    Edit(newSpectrumRow, [this](QDialog& editor) {
+        Enter(editor, "m/z", "43");
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        EXPECT_TRUE(editor.isVisible());
+        messages.answers = {yes};
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        EXPECT_FALSE(editor.isVisible());
+    });
+}
+
+TEST_F(SpectrumEditor, NextWalksAStructureFileInBlocksAndWrapsAround) {
+    const std::string mol = chem::WriteMolText(chem::MoleculeFromSmiles("CCO"));
+    std::string records;
+    for (int number = 1; number <= 200; ++number)
+        records += std::to_string(number) + mol.substr(mol.find('\n')) + "$$$$\n";
+    Edit(newSpectrumRow, [&](QDialog& editor) {
+        dialogs.ExpectFile(FromPath(folder.Write("many.sdf", records)));
+        dialogs.Expect([](QDialog& dialog) {
+            for (const char* first : {"101", "1", "101"}) {
+                Click(dialog, "Next");
+                EXPECT_EQ(dialog.findChildren<QListWidget*>().at(1)->currentItem()->text(), first);
+            }
+            Click(dialog, "Accept");
+        });
+        Click(editor, "Get MolFile");
+        Enter(editor, "Name", "Ethanol");
+        Click(editor, "Add to List");
+    });
+    EXPECT_EQ(GetStructureText(Row(0)->structureLocator), "101");
+}
+
 TEST_F(SpectrumEditor, WhatIsNotEditedIsStoredAsItWas) {
     List({Locate("mainlib", tolueneId), Locate("zarn_msms", 4)});
     Import("Name: Traces\nNum Peaks: 3\n40 0; 41 1; 43 999\n");
@@ -178,11 +241,13 @@ TEST_F(SpectrumEditor, AFailedStoreKeepsTheOldSpectrumAndWhatWasTyped) {
             Click(editor, "Replace");
             ExpectTarget("userlib");
             Click(editor, "Add to Library");
+            Click(editor, "Add to List");
         }
         std::filesystem::rename(folder / "userlib", folder / "away");
         Click(editor, "Replace");
         std::filesystem::rename(folder / "away", folder / "userlib");
-        EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot add"), Says("cannot add"), Says("cannot add")));
+        EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot add"), Says("cannot add"), Says("cannot save structure"),
+                                                Says("cannot add")));
         EXPECT_EQ(Row(0), old);
         ASSERT_TRUE(editor.isVisible());
         Click(editor, "Replace");
@@ -200,7 +265,8 @@ TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {
     };
     const Case cases[] = {{"Name", " ", "name is required"},
                           {"Name", "水", "Unsupported"},
-                          {"Synonyms", "水", "Unsupported"},
+                          {"Synonyms", "Hünig's base", "Unsupported charactrer(s).\nü"},
+                          {"Comments", "水", "Unsupported"},
                           {"Formula", "Xx2", "invalid chemical formula"},
                           {"Mol. Weight", "2001", "1 - 2000"},
                           {"Mol. Weight", "59", "inconsistent"},

@@ -36,7 +36,8 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
                const QString& libraryName, std::int32_t mode = 0) {
     std::optional<SpectrumLocator> locator;
     const int index = engine.libraries.FindByName(libraryName);
-    if (index >= 0 && engine.libraries[index].Has(LibraryFlag::Writable)) {
+    const bool isWritable = index >= 0 && engine.libraries[index].Has(LibraryFlag::Writable);
+    if (isWritable) {
         Request request;
         request.Select(engine.libraries, index);
         request.spectrum = buffer.Get();
@@ -47,7 +48,8 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
     }
     const auto stored = locator ? ReadSpectrum(engine, *locator) : std::nullopt;
     if (!stored) {
-        ShowMessageById(Message::CannotAddSpectrum, libraryName);
+        ShowError(MessageText(Message::CannotAddSpectrum, libraryName) +
+                  (isWritable ? "\nIts folder may be read-only, or the disk full." : "\nIt is read-only."));
         return false;
     }
     spectrum = *stored;
@@ -101,8 +103,9 @@ int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName)
 bool CreateLibrary(CSearchEngine& engine, const QString& name) {
     if (engine.libraries.FindByName(name) >= 0)
         return true;
-    // The engine is given the library folders separated by carriage returns.
-    const bool isUsableName = IsPlainFileName(ToPath(name).native()) && !name.contains('\r');
+    // The engine is given the library folders separated by carriage returns, and a hidden folder would not be found
+    // again.
+    const bool isUsableName = IsPlainFileName(ToPath(name).native()) && !name.contains('\r') && !name.startsWith('.');
     const QString folder = engine.LibraryFolder() + name;
     if (!isUsableName || engine.libraries.Count() == CLibraryList::maxCount || !CreateLibraryFolder(ToPath(folder))) {
         ShowMessageById(Message::CannotCreateLibrary, name);

@@ -203,15 +203,15 @@ std::optional<SpectrumLocator> FindByCasNumber(const CSearchEngine& engine, std:
 
 void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedStructureFile* structures,
                       const CLibraryList& savedWith, HeldSource source) {
+    // No molecule is loaded here: for a long Spec List that would take minutes.
     if (SpectrumLocator locator = spectrum->locator; engine.libraries.RemapLocator(locator, savedWith)) {
-        if (const auto current = ReadSpectrum(engine, locator)) {
+        if (const auto current = ReadSpectrum(engine, locator, {.molecule = false})) {
             spectrum = *current;
             return;
         }
     }
     spectrum.MakeUnique().structureLocator =
         RestoreStructure(engine, spectrum->structureLocator, structures, savedWith);
-    ReloadMolecule(engine, spectrum);
     engine.heldSpectra.Add(spectrum, source);
 }
 

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "common/engine/export_aside.h"
 #include "common/engine/file_reading.h"
 #include "common/engine/library_maintenance.h"
 #include "common/engine/request.h"
@@ -120,17 +121,22 @@ std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const Import
 
 bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& path,
                     ExportType type) {
+    return ExportSpectrumAside(engine, spectrum, withTexts, path, path, type);
+}
+
+bool ExportSpectrumAside(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& aside,
+                         const QString& path, ExportType type) {
     bool written = false;
     if (type == ExportType::Mol || type == ExportType::Sdf) {
-        written = WriteSpectrumStructureFile(spectrum, path);
+        written = WriteSpectrumStructureFile(spectrum, aside);
         if (!written && spectrum->molecule->IsEmpty())
             return false;
     } else {
         const int maxTexts = IsInReferenceLibrary(engine, spectrum->locator) ? maxReferenceTexts : allTexts;
-        written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(path), type);
+        written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type);
     }
     if (!written)
-        ShowMessageById(Message::CannotUpdateFile, path);
+        ShowError(MessageText(Message::CannotUpdateFile, path) + " The disk may also be full.");
     return written;
 }
 

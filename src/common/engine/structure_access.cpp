@@ -80,10 +80,12 @@ CMolecule LoadMolecule(const CSearchEngine& engine, std::int32_t structureNumber
 
 bool ReloadMolecule(const CSearchEngine& engine, CSpectrum& spectrum) {
     SpectrumLocator structure = spectrum->structureLocator;
-    CMolecule molecule = LoadMolecule(engine, spectrum->StructureNumber(), structure);
-    // Drawn only now, because doing so for every spectrum would slow an import many times over.
-    if (molecule->IsEmpty() && spectrum->locator.IsHeld())
-        molecule = MoleculeOfSmilesField(spectrum);
+    // Drawn only now, because doing so for every spectrum would slow an import many times over. It comes before the
+    // main library's structure for the same number, which the user may have replaced before exporting the spectrum.
+    const bool mayHaveSmiles = spectrum->locator.IsHeld() && !NamesStructure(structure);
+    CMolecule molecule = mayHaveSmiles ? MoleculeOfSmilesField(spectrum) : CMolecule();
+    if (molecule->IsEmpty())
+        molecule = LoadMolecule(engine, spectrum->StructureNumber(), structure);
     if (molecule != spectrum->molecule || structure != spectrum->structureLocator) {
         CSpectrumData& data = spectrum.MakeUnique();
         data.molecule = molecule;

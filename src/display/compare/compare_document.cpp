@@ -3,6 +3,7 @@
 #include "base/binary_stream.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
+#include "common/engine/structure_access.h"
 #include "display/compare/compare_frame.h"
 #include "display/compare/compare_list_view.h"
 #include "display/dialogs/range_dialogs.h"
@@ -357,6 +358,7 @@ void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* s
         if (!stream.Ok() || spectrum->IsEmpty())
             return CSpectrum();
         RegisterSpectrum(Engine(), spectrum, structures, savedWith, HeldSource::History);
+        ReloadMolecule(Engine(), spectrum);
         return spectrum;
     };
     top = readRecord();

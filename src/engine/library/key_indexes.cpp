@@ -71,10 +71,4 @@ std::vector<int> FindByInchiKey(const Library& library, std::string_view prefix)
                            [&](const Summary& row) { return row.InchiKey().starts_with(prefix); });
 }
 
-std::vector<int> FindWithRetentionIndex(const Library& library) {
-    const auto index = library.OpenIndex(retentionIndexIndex);
-    const auto numbers = index->Section<int>(0);
-    return BroughtUpToDate({numbers.begin(), numbers.end()}, *index, library, HasRetentionIndex);
-}
-
 }  // namespace zarnms::engine

@@ -17,7 +17,4 @@ std::vector<int> FindByInchiKey(const Library& library, std::string_view prefix)
 /// The spectra that have a measured retention index.
 extern const IndexDefinition retentionIndexIndex;
 
-/// Their numbers, ascending.
-std::vector<int> FindWithRetentionIndex(const Library& library);
-
 }  // namespace zarnms::engine

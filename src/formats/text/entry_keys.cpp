@@ -13,6 +13,7 @@
 #include "chem/cas_number.h"
 #include "chem/formula.h"
 #include "formats/derived_fields.h"
+#include "formats/import_options.h"
 #include "formats/text/outside_text.h"
 #include "formats/text/peak_list.h"
 
@@ -20,6 +21,7 @@ namespace zarnms::formats {
 namespace {
 
 constexpr int minuteDecimals = 5;
+constexpr std::string_view yes = "yes";
 
 /// What other programs write where they have no value.
 bool IsPlaceholder(std::string_view value) {
@@ -118,6 +120,7 @@ bool EntryBuilder::Take(Key key, const std::string& value) {
         case Key::CompoundHash: spectrum.compoundHash = value; return true;
         case Key::RetentionIndex: return Take(Tag::RetentionIndexes, value);
         case Key::Cas: return TakeCas(value);
+        case Key::AccurateMz: statedAccurate = EqualsIgnoringCase(value, yes); return statedAccurate;
         default: return TakeNumeric(key, value);
     }
 }
@@ -248,6 +251,8 @@ void EntryBuilder::SettleNominalMass() {
 Spectrum EntryBuilder::Finish(std::vector<AccuratePeak> peaks) {
     CheckPeakCount(peaks.size(), announcedPeaks);
     spectrum.accuratePeaks = std::move(peaks);
+    if (statedAccurate)
+        ApplyImportOptions(spectrum, {.withoutPrecursor = WithoutPrecursor::Accurate});
     TakeFromComment();
     AppendWords(spectrum.comment, otherKeys);
     SettleNominalMass();
@@ -291,6 +296,7 @@ std::vector<std::pair<std::string, std::string>> DescribingKeys(const Spectrum& 
     if (const auto& [value, interval50, interval95] = spectrum.predictedRi; value != 0)
         add(Key::PredictedRetentionIndex, fmt::format("{}/{}/{}", value, interval50, interval95));
     addFields(spectrum.experimental, Key::NumberedExperimental);
+    add(Key::AccurateMz, spectrum.IsAccurate() ? yes : "");
     add(Key::Contributor, spectrum.contributor);
     add(Key::Comment, spectrum.comment);
     return keys;

@@ -40,6 +40,7 @@ private:
     Spectrum spectrum;
     std::string otherKeys;
     double statedWeight = 0;
+    bool statedAccurate = false;
     std::size_t announcedPeaks = 0;
 };
 

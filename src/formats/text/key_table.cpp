@@ -35,6 +35,7 @@ const KeySpellings keyTable[] = {
     {Key::RetentionSeconds, "RTInSeconds"},
     {Key::MsLevel, "MSLevel"},
     {Key::NumberedExperimental, "Experimental"},
+    {Key::AccurateMz, "Accurate_mz"},
     {Key::PeakCount, "Num_Peaks NumberOfPeaks PeakCount"},
     {Tag::PrecursorMz, "PrecursorMZ PepMass PrecursorMass SelectedIonMZ"},
     {Tag::PrecursorType, "Precursor_type Adduct AdductIonName AdductType"},

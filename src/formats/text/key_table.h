@@ -27,6 +27,7 @@ enum class Key {
     RetentionSeconds,
     MsLevel,
     NumberedExperimental,
+    AccurateMz,
     PeakCount,
 };
 

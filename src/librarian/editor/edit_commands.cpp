@@ -43,6 +43,15 @@ bool StoreInOwnLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spectru
     return evaluation && OverwriteLibrarySpectrum(engine, spectrum, *evaluation);
 }
 
+bool Hold(CSearchEngine& engine, CSpectrum& spectrum) {
+    const bool hadStructure = spectrum->structureLocator.recordNumber != 0;
+    engine.heldSpectra.Add(spectrum, HeldSource::Edited);
+    const bool isWhole = !hadStructure || spectrum->structureLocator.recordNumber != 0;
+    if (!isWhole)
+        ShowMessageById(Message::CannotSaveStructure);
+    return isWhole;
+}
+
 bool StoreEdited(Workbench& workbench, QWidget* editor, EditAction action, CSpectrum spectrum) {
     LibraryChanges changes(workbench);
     const SpectrumLocator old = spectrum->locator;
@@ -53,7 +62,8 @@ bool StoreEdited(Workbench& workbench, QWidget* editor, EditAction action, CSpec
         if (!StoreInOwnLibrary(workbench, editor, spectrum))
             return false;
     } else {
-        workbench.Engine().heldSpectra.Add(spectrum, HeldSource::Edited);
+        if (!Hold(workbench.Engine(), spectrum))
+            return false;
         if (action == EditAction::Replace)
             changes.OnSpectrumRemoved(old);
     }

@@ -2,7 +2,6 @@
 
 #include "base/numbers.h"
 #include "common/spectrum/tagged_fields.h"
-#include "common/text/names.h"
 #include "formats/derived_fields.h"
 #include "librarian/editor/editor_fields.h"
 #include "platform/messages.h"
@@ -121,10 +120,10 @@ public:
 
 private:
     QLineEdit* AddValue(QString& value) {
-        auto* edit = new QLineEdit(DecodeGreekLetters(value));
+        auto* edit = new QLineEdit(value);
         edit->setCursorPosition(0);
         fields.Check(edit, [edit, &value] {
-            const auto stored = StoredText(edit->text());
+            const auto stored = StoredNote(edit->text());
             value = stored.value_or(value);
             return stored.has_value();
         });

@@ -1,7 +1,6 @@
 #include "librarian/editor/peak_list_editor.h"
 
 #include "base/numbers.h"
-#include "common/text/names.h"
 #include "librarian/editor/editor_fields.h"
 #include "librarian/editor/model/spectrum_draft.h"
 #include "platform/messages.h"
@@ -57,7 +56,11 @@ PeakListEditor::PeakListEditor(SpectrumDraft& draft)
 }
 
 bool PeakListEditor::AcceptTypedPeak() {
-    return (mz->text().trimmed().isEmpty() && abundance->text().trimmed().isEmpty()) || AcceptPeak();
+    return !HasTypedPeak() || AcceptPeak();
+}
+
+bool PeakListEditor::HasTypedPeak() const {
+    return !(mz->text() + abundance->text() + annotation->text()).trimmed().isEmpty();
 }
 
 void PeakListEditor::FocusMz() {
@@ -80,7 +83,7 @@ bool PeakListEditor::AcceptPeak() {
         abundance->clear();
         return Refuse(abundance);
     }
-    const auto note = StoredText(annotation->text());
+    const auto note = StoredNote(annotation->text());
     if (!note)
         return Refuse(annotation);
 
@@ -117,7 +120,7 @@ void PeakListEditor::TakeCurrentRow() {
 void PeakListEditor::FillList() {
     QList<QTreeWidgetItem*> rows;
     for (const AnnotatedPeak& peak : draft.record.GetTextPeaks())
-        rows += new QTreeWidgetItem({peak.mz, peak.intensity, DecodeGreekLetters(peak.annotation)});
+        rows += new QTreeWidgetItem({peak.mz, peak.intensity, peak.annotation});
     list->clear();
     list->addTopLevelItems(rows);
 }

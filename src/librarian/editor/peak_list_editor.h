@@ -20,6 +20,7 @@ public:
 
     /// Takes a peak that was typed but not yet accepted. False when it is refused.
     bool AcceptTypedPeak();
+    bool HasTypedPeak() const;
     void FocusMz();
 
     /// Shows the count, and whether the draft has detail that would not be kept.

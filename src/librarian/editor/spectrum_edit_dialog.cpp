@@ -18,6 +18,7 @@
 #include "shell/workbench.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -70,6 +71,13 @@ CDlgSpectEdit::CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, St
     ShowState();
 }
 
+void CDlgSpectEdit::keyPressEvent(QKeyEvent* event) {
+    // Escape is easily pressed once too often, on the way out of another dialog.
+    const bool wouldDiscard = event->matches(QKeySequence::Cancel) && (isModified || peaks->HasTypedPeak());
+    if (!wouldDiscard || AskYesNo("The spectrum has not been stored. Discard the changes?"))
+        Dialog::keyPressEvent(event);
+}
+
 QLayout* CDlgSpectEdit::SourceRow() {
     const SpectrumLocator& locator = draft.record.locator;
     const QString library = locator.recordNumber == 0 ? "none" : workbench.Engine().libraries.GetSourceName(locator);
@@ -87,11 +95,11 @@ QLayout* CDlgSpectEdit::CompoundForm() {
     for (QLineEdit* edit : {name, formula, weight, cas})
         connect(edit, &QLineEdit::textChanged, this, &CDlgSpectEdit::OnChanged);
 
-    QPlainTextEdit* synonyms =
-        LinesEdit(draft.record.synonyms, [this](QStringList lines) { draft.record.synonyms = lines; });
+    QPlainTextEdit* synonyms = LinesEdit(DecodeGreekLetters(draft.record.synonyms.join('\n')), StoredName,
+                                         [this](QStringList lines) { draft.record.synonyms = lines; });
     synonyms->setPlaceholderText("One name on each line");
-    QPlainTextEdit* comments =
-        LinesEdit({draft.record.comment}, [this](QStringList lines) { draft.record.comment = lines.join(' '); });
+    QPlainTextEdit* comments = LinesEdit(draft.record.comment, StoredNote,
+                                         [this](QStringList lines) { draft.record.comment = lines.join(' '); });
 
     retentionIndexes = new QLabel;
     retentionIndexes->setTextFormat(Qt::PlainText);
@@ -122,7 +130,7 @@ QLineEdit* CDlgSpectEdit::NameEdit() {
     auto* edit = new QLineEdit(DecodeGreekLetters(draft.record.name));
     edit->setCursorPosition(0);
     fields.Check(edit, [this, edit] {
-        const auto name = StoredText(edit->text());
+        const auto name = StoredName(edit->text());
         if (name && name->isEmpty())
             ShowMessageById(Message::NameRequired);
         draft.record.name = name.value_or(QString());
@@ -156,15 +164,16 @@ QLineEdit* CDlgSpectEdit::CasEdit() {
     return edit;
 }
 
-QPlainTextEdit* CDlgSpectEdit::LinesEdit(const QStringList& stored, std::function<void(QStringList)> take) {
-    auto* edit = new QPlainTextEdit(DecodeGreekLetters(stored.join('\n')));
+QPlainTextEdit* CDlgSpectEdit::LinesEdit(const QString& shown, StoredForm storedForm,
+                                         std::function<void(QStringList)> take) {
+    auto* edit = new QPlainTextEdit(shown);
     edit->setTabChangesFocus(true);
     edit->setMinimumHeight(2 * edit->fontMetrics().height());
     connect(edit, &QPlainTextEdit::textChanged, this, &CDlgSpectEdit::OnChanged);
-    fields.Check(edit, [edit, take = std::move(take)] {
+    fields.Check(edit, [edit, storedForm, take = std::move(take)] {
         QStringList lines;
         for (const QString& typed : edit->toPlainText().split('\n')) {
-            const auto line = StoredText(typed);
+            const auto line = storedForm(typed);
             if (!line)
                 return false;
             if (!line->isEmpty())

@@ -23,7 +23,12 @@ public:
 
     CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, Store store);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    using StoredForm = std::optional<QString> (*)(const QString& typed);
+
     QLayout* CompoundForm();
     QLayout* SourceRow();
     void AddActionButtons();
@@ -32,7 +37,7 @@ private:
     QLineEdit* FormulaEdit();
     QLineEdit* WeightEdit();
     QLineEdit* CasEdit();
-    QPlainTextEdit* LinesEdit(const QStringList& stored, std::function<void(QStringList)> take);
+    QPlainTextEdit* LinesEdit(const QString& shown, StoredForm storedForm, std::function<void(QStringList)> take);
     bool TakeWeight();
     bool TakeCasNumber();
 

@@ -46,7 +46,7 @@ StructurePanel::StructurePanel(Workbench& workbench, SpectrumDraft& draft, std::
     fromClipboard = Button("From Clipboard", [this] { TakeFromClipboard(); });
     toClipboard =
         Button("To Clipboard", [&] { CopyStructureToClipboard(workbench.Engine(), CSpectrum(draft.record)); });
-    QPushButton* toEditor =
+    toEditor =
         Button("Stucture Editor", [&] { OpenStructureInDefaultEditor(workbench.Engine(), CSpectrum(draft.record)); });
 
     setLayout(
@@ -131,6 +131,7 @@ void StructurePanel::ShowState() {
     origin->SetFullText(OriginText());
     fromClipboard->setEnabled(IsMDLClipboardAvailable());
     toClipboard->setEnabled(draft.record.HasStructure());
+    toEditor->setEnabled(draft.record.HasStructure());
 }
 
 }  // namespace zarnms

@@ -44,6 +44,7 @@ private:
     QWidget* picture;
     ElidedLabel* origin;
     QPushButton* fromClipboard;
+    QPushButton* toEditor = nullptr;
     QPushButton* toClipboard;
 };
 

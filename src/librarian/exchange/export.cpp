@@ -3,10 +3,10 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
+#include "common/engine/export_aside.h"
 #include "common/engine/library_maintenance.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
-#include "common/engine/spectrum_files.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "shell/dialogs/file_settings.h"
@@ -74,10 +74,14 @@ std::optional<ExportFile> ChooseExportFile(QWidget* parent, CImpExpSpect& settin
 void CopyOldContent(const fs::path& from, const fs::path& to) {
     const MappedFile old(from);
     const std::string_view text = old.Bytes();
-    AppendToFile(to, text);
-    // Otherwise the first new record would continue the old file's last line.
-    if (!text.empty() && !text.ends_with('\n'))
-        AppendToFile(to, "\r\n");
+    try {
+        AppendToFile(to, text);
+        // Otherwise the first new record would continue the old file's last line.
+        if (!text.empty() && !text.ends_with('\n'))
+            AppendToFile(to, "\r\n");
+    } catch (const Error&) {
+        throw Error("cannot append to {}: its folder has no room for a copy of it", from.string());
+    }
 }
 
 /// Adds to `aside`. Nothing when the user cancels or, after a message, when that could not be written.
@@ -107,7 +111,7 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             spectrum->MakeUnique().synonyms.clear();
         if (file.HoldsStructures() && !(*spectrum)->HasStructure())
             ++counts.withoutStructure;
-        else if (!ExportSpectrum(engine, *spectrum, withTexts, aside, file.type))
+        else if (!ExportSpectrumAside(engine, *spectrum, withTexts, aside, file.path, file.type))
             return std::nullopt;
         else
             ++counts.written;
@@ -162,7 +166,7 @@ void ExportSpectra(Workbench& workbench, std::span<const SpectrumLocator> spectr
         if (const auto counts = Export(workbench.Engine(), spectra, *file))
             ReportSkipped(*counts, spectra.size());
     } catch (const Error& error) {
-        ShowError(error.what());
+        ShowError(FromUtf8(error.what()));
     }
 }
 

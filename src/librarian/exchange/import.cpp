@@ -7,6 +7,7 @@
 #include "common/engine/spectrum_texts.h"
 #include "common/engine/structure_access.h"
 #include "common/engine/structure_files.h"
+#include "common/spectrum/tagged_fields.h"
 #include "display/structure/structure_dialogs.h"
 #include "librarian/exchange/import_selection_dialog.h"
 #include "platform/messages.h"
@@ -265,6 +266,9 @@ bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum, Clipboa
     CSpectrumData& data = spectrum.MakeUnique();
     data.structureLocator = structure->item.id;
     data.molecule = structure->molecule;
+    // An export would give the old structure.
+    data.taggedFields.removeIf(
+        [](const QString& line) { return TaggedFieldIndex(line) == static_cast<int>(TaggedField::Smiles); });
     workbench.Engine().heldSpectra.Add(spectrum, HeldSource::Edited);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "librarian/spec_list/spec_list_views.h"
 
 #include "common/engine/search_engine.h"
+#include "common/engine/spectrum_access.h"
 #include "common/engine/structure_access.h"
 #include "common/text/names.h"
 #include "common/view/hit_columns.h"
@@ -106,8 +107,12 @@ void CSpecListStructsView::DrawCell(QPainter& painter, int item, const QRect& re
     if (!entry)
         return;
     SpectrumLocator structure = entry->structureLocator;
-    DrawCaptionedStructure(painter, rect, colors, Properties().structureOnly ? QString() : GetCaption(item),
-                           {LoadMolecule(Bench().Engine(), entry->structureNumber, structure)}, entry->formula);
+    // A held spectrum may have its structure only as a SMILES.
+    const CMolecule molecule = entry->locator.IsHeld()
+                                   ? ReadSpectrum(Bench().Engine(), entry->locator).value_or(CSpectrum())->molecule
+                                   : LoadMolecule(Bench().Engine(), entry->structureNumber, structure);
+    DrawCaptionedStructure(painter, rect, colors, Properties().structureOnly ? QString() : GetCaption(item), {molecule},
+                           entry->formula);
 }
 
 }  // namespace zarnms

@@ -78,7 +78,7 @@ TEST_F(SpectrumAccessTest, ASavedSpectrumIsReadAgainOrElseHeld) {
     CSpectrum moved = phenol;
     moved.MakeUnique().locator.libraryIndex = 1;
     RegisterSpectrum(engine, moved, nullptr, savedWith, HeldSource::SpecList);
-    EXPECT_EQ(moved, phenol);
+    EXPECT_EQ(ReadSpectrum(engine, moved->locator), phenol);
 
     CSpectrum orphan = phenol;
     RegisterSpectrum(engine, orphan, nullptr, savedWith, HeldSource::SpecList);

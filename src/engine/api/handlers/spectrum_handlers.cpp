@@ -245,7 +245,14 @@ Result IndexRetentionIndex(EngineState& state, EngineRequest& request) {
     const auto [index, library] = SingleLibrary(state, request);
     RequestProgress progress(request);
     if (library->IsWritable()) {
-        const std::vector<int> numbers = FindWithRetentionIndex(*library);
+        // Asking the index would build it, and a cancelled build is to leave none.
+        std::vector<int> numbers;
+        library->ForEach(
+            [&](int number, const Spectrum& spectrum) {
+                if (spectrum.RetentionIndexOn(ColumnType::Unspecified))
+                    numbers.push_back(number);
+            },
+            progress);
         library->InTransaction([&, index = index, library = library] {
             for (std::size_t i = 0; i < numbers.size(); ++i) {
                 progress.Advance(i, numbers.size());

@@ -72,7 +72,7 @@ void SpectrumDraft::SetFormula(const QString& formula) {
 
 void SpectrumDraft::SetStructure(const SpectrumLocator& locator, const CMolecule& molecule) {
     // The hidden line notation would bring the old structure back.
-    if (record.HasStructure() && molecule != record.molecule)
+    if (molecule != record.molecule)
         TakeField(record.taggedFields, TaggedField::Smiles);
     record.structureLocator = locator;
     record.molecule = molecule;
