@@ -135,6 +135,18 @@ TEST_F(Sheet, RemembersThePageTheTypesAndTheFormulas) {
     EXPECT_EQ(engine.settings.search.type, SpectrumSearchType::HiResNoPrecursor);
 }
 
+TEST_F(Sheet, TypingReplacesWhatTheSearchLooksFor) {
+    const auto type = [](QString keys) -> Step {
+        return [=](QDialog& sheet) { QTest::keyClicks(sheet.focusWidget(), keys); };
+    };
+    EXPECT_TRUE(Edit(ExactMass, {type("94.04")}));
+    EXPECT_EQ(engine.settings.exactMass.value, "94.04");
+    EXPECT_TRUE(Edit(NominalMass, {type("92"), Page("Options"), Shows("Enter Molecular Weight:", "92"), type("78")}));
+    EXPECT_EQ(engine.settings.other.nominalMass, 78);
+    EXPECT_TRUE(Edit(Formula, {type("C6H6"), Page("Options"), type("CO")}));
+    EXPECT_EQ(engine.settings.other.formula, "CO");
+}
+
 TEST_F(Sheet, PrecursorValueKeepsItsDigitsAndItsType) {
     EXPECT_TRUE(
         Edit(Spectrum, {Press("Mass(Da)"), Set("Type", "MS/MS"), Press("In spectrum"), Set("Value", "1234.56789"),

@@ -217,6 +217,12 @@ TEST_F(LibrarySearchWindow, SaysWhatToChangeWhenTypeOrLibrariesDoNotSuitTheSpect
         EXPECT_THAT(frame.Advice().Text().toStdString(), testing::EndsWith(c.adviceEnd.toStdString()));
         EXPECT_EQ(frame.Advice().isHidden(), c.adviceEnd.isEmpty()) << &c - cases;
     }
+
+    engine.settings.search.type = MsMs;
+    engine.settings.search.precursorInSpectrum = false;
+    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    Search(Import(test::unknownTandemCaffeine));
+    EXPECT_THAT(frame.Advice().Text().toStdString(), testing::HasSubstr("m/z 100 from the options"));
 }
 
 TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {

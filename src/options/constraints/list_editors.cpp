@@ -1,13 +1,13 @@
+#include "options/constraints/list_editors.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShortcut>
 
 #include "chem/elements.h"
 #include "common/options/other_search_options.h"
 #include "common/options/search_constraints.h"
-#include "options/constraints/constraint_editor.h"
 #include "options/controls/edits.h"
 #include "options/controls/peak_editors.h"
 #include "platform/messages.h"
@@ -19,14 +19,6 @@ namespace zarnms {
 namespace {
 
 constexpr int maxListed = CSearchConstraints::maxListed;
-
-/// The symbol in its proper case; nothing, after a message, when there is no such element.
-std::optional<QString> CheckElement(const QString& symbol) {
-    if (const chem::Element* element = chem::FindElementIgnoringCase(symbol.toStdString()))
-        return FromUtf8(element->symbol);
-    ShowMessageById(Message::InvalidElement, symbol);
-    return std::nullopt;
-}
 
 /// Edits a list that may grow beyond what the record takes. A double click takes a row back for editing.
 template <typename Item>
@@ -237,21 +229,6 @@ private:
     QLineEdit* count = new CEditCR;
 };
 
-std::optional<QStringList> SplitElementSymbols(const QString& text) {
-    QStringList symbols;
-    for (const QString& word : text.split(QRegularExpression("[ ,;.]"), Qt::SkipEmptyParts)) {
-        const auto symbol = CheckElement(word);
-        if (!symbol)
-            return std::nullopt;
-        symbols += *symbol;
-    }
-    if (symbols.size() > maxListed) {
-        ShowError(Sprintf("the list has %d elements, and may have %d.", symbols.size(), maxListed));
-        return std::nullopt;
-    }
-    return symbols;
-}
-
 }  // namespace
 
 QStringList ElementCountCells(const ElementCount& item) {
@@ -264,29 +241,6 @@ ConstraintEditor* MakePeaksEditor(CSearchConstraints& constraints) {
 
 ConstraintEditor* MakeElementCountsEditor(CSearchConstraints& constraints) {
     return new CDlgElementsValue(constraints);
-}
-
-ConstraintEditor* MakeElementsPresentEditor(CSearchConstraints& constraints) {
-    auto* editor = new ConstraintEditor;
-    auto* edit = new QLineEdit;
-    edit->setPlaceholderText("C H N O");
-    QStringList& elements = constraints.elements;
-    editor->fields.Bind([edit, &elements] { edit->setText(elements.isEmpty() ? QString() : elements.join(' ') + ' '); },
-                        [] {});
-    editor->fields.Check(edit, [edit, &elements] {
-        const auto symbols = SplitElementSymbols(edit->text());
-        elements = symbols.value_or(elements);
-        return symbols.has_value();
-    });
-    const auto modes = editor->fields.RadioButtons(
-        constraints.elementsMode,
-        {{ElementsMode::ExactlyThese, "Each hit contains all of these elements and no others"},
-         {ElementsMode::OnlyAmongThese, "All elements in each hit are in this list of elements"}});
-    editor->Watch(edit, [edit] { return !edit->text().isEmpty(); });
-    editor->SetContent(Column({Group("List of elements contained in each chemical formula",
-                                     Column({Row({"&Elements", edit}), modes[0], modes[1]})),
-                               Stretch()}));
-    return editor;
 }
 
 }  // namespace zarnms

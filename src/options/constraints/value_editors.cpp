@@ -1,13 +1,16 @@
+#include "options/constraints/value_editors.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "base/code_page.h"
 #include "base/numbers.h"
 #include "common/engine/spectrum_checks.h"
 #include "common/options/other_search_options.h"
 #include "common/options/search_constraints.h"
-#include "options/constraints/constraint_editor.h"
+#include "options/controls/edits.h"
 #include "options/controls/mass_forms.h"
 #include "options/controls/tandem_boxes.h"
 #include "platform/messages.h"
@@ -15,12 +18,6 @@
 
 namespace zarnms {
 namespace {
-
-bool Require(bool valid, Message complaint) {
-    if (!valid)
-        ShowMessageById(complaint);
-    return valid;
-}
 
 bool RequireLength(const char* what, std::size_t length, int longest) {
     const bool fits = std::cmp_less_equal(length, longest);
@@ -38,8 +35,24 @@ QString InCapitals(QString text) {
     return text;
 }
 
-/// A text of several lines whose grammar the engine checks.
-struct LinesDescription {
+std::optional<QStringList> SplitElementSymbols(const QString& text) {
+    QStringList symbols;
+    for (const QString& word : text.split(QRegularExpression("[ ,;.]"), Qt::SkipEmptyParts)) {
+        const auto symbol = CheckElement(word);
+        if (!symbol)
+            return std::nullopt;
+        symbols += *symbol;
+    }
+    if (symbols.size() > CSearchConstraints::maxListed) {
+        ShowError(Sprintf("the list has %d elements, and may have %d.", symbols.size(), CSearchConstraints::maxListed));
+        return std::nullopt;
+    }
+    return symbols;
+}
+
+}  // namespace
+
+struct LinesEditor::Description {
     QString label;
     const char* nameInMessages;
     int longest;
@@ -48,12 +61,11 @@ struct LinesDescription {
     QStringList examples;
 };
 
-ConstraintEditor* MakeLinesEditor(QString& text, const LinesDescription& lines) {
-    auto* editor = new ConstraintEditor;
+LinesEditor::LinesEditor(QString& text, const Description& lines) {
     auto* edit = new QPlainTextEdit;
     edit->setTabChangesFocus(true);
-    editor->fields.Bind([edit, &text] { edit->setPlainText(text); }, [] {});
-    editor->fields.Check(edit, [edit, lines, &text] {
+    fields.Bind([edit, &text] { edit->setPlainText(text); }, [] {});
+    fields.Check(edit, [edit, lines, &text] {
         const QString typed = edit->toPlainText();
         if (!RequireLength(lines.nameInMessages, ToCp1252(typed).size(), lines.longest) ||
             !Require(lines.isValid(typed), lines.complaint))
@@ -61,26 +73,23 @@ ConstraintEditor* MakeLinesEditor(QString& text, const LinesDescription& lines) 
         text = typed;
         return true;
     });
-    QObject::connect(edit, &QPlainTextEdit::textChanged, editor,
-                     [editor, edit] { emit editor->ContentChanged(!edit->document()->isEmpty()); });
+    connect(edit, &QPlainTextEdit::textChanged, this,
+            [this, edit] { emit ContentChanged(!edit->document()->isEmpty()); });
 
     QHBoxLayout* examples = Row({});
     for (const QString& example : lines.examples)
         examples->addLayout(Column({example, Stretch()}));
     QVBoxLayout* content = Column({lines.label, edit, examples});
     content->setStretchFactor(edit, 1);
-    editor->SetContent(content);
-    return editor;
+    SetContent(content);
 }
 
-ConstraintEditor* MakeRangeEditor(const QString& title, RangeConstraint& range) {
-    auto* editor = new ConstraintEditor;
-    const auto modes =
-        editor->fields.RadioButtons(range.mode, {{RangeMode::Exact, "Exact"}, {RangeMode::Range, "Range"}});
-    const auto numberEdit = [editor, &range](QString& text, RangeMode usedIn) {
-        QLineEdit* edit = editor->fields.Text(text);
+RangeEditor::RangeEditor(const QString& title, RangeConstraint& range) {
+    const auto modes = fields.RadioButtons(range.mode, {{RangeMode::Exact, "Exact"}, {RangeMode::Range, "Range"}});
+    const auto numberEdit = [this, &range](QString& text, RangeMode usedIn) {
+        QLineEdit* edit = fields.Text(text);
         SetWidthInDigits(edit, 5);
-        editor->fields.Check(edit, [&range, &text, usedIn] {
+        fields.Check(edit, [&range, &text, usedIn] {
             const bool isNumber = ParseNumber<int>(text.toStdString()) && !text.back().isSpace();
             return Require(!range.active || range.mode != usedIn || isNumber, Message::NumberRequired);
         });
@@ -97,118 +106,120 @@ ConstraintEditor* MakeRangeEditor(const QString& title, RangeConstraint& range) 
         return modes[0]->isChecked() ? !exact->text().isEmpty() : !low->text().isEmpty() && !high->text().isEmpty();
     };
     for (const QLineEdit* edit : {exact, low, high})
-        editor->Watch(edit, hasContent);
+        Watch(edit, hasContent);
     for (const QRadioButton* mode : modes)
-        QObject::connect(mode, &QRadioButton::clicked, editor, [=] { emit editor->ContentChanged(hasContent()); });
+        connect(mode, &QRadioButton::clicked, this, [this, hasContent] { emit ContentChanged(hasContent()); });
 
     QFormLayout* form = Form({});
     form->addRow(modes[0], exact);
     form->addRow(modes[1], Row({"From", low, "To", high, Stretch()}));
-    editor->SetContent(Column({Group(title, form), Stretch()}));
-    return editor;
+    SetContent(Column({Group(title, form), Stretch()}));
 }
 
-}  // namespace
-
-ConstraintEditor* MakeMwRangeEditor(CSearchConstraints& constraints) {
-    auto* editor = new ConstraintEditor;
-    QLineEdit* low = editor->fields.Integer(constraints.minMw, 0);
-    QLineEdit* high = editor->fields.Integer(constraints.maxMw, 0);
-    editor->fields.Bind([] {},
-                        [&constraints] {
-                            const int first = std::clamp(constraints.minMw, 1, maxOptionMass);
-                            const int second = std::clamp(constraints.maxMw, 1, maxOptionMass);
-                            std::tie(constraints.minMw, constraints.maxMw) = std::minmax(first, second);
-                        });
+MwRangeEditor::MwRangeEditor(CSearchConstraints& constraints) {
+    QLineEdit* low = fields.Integer(constraints.minMw, 0);
+    QLineEdit* high = fields.Integer(constraints.maxMw, 0);
+    fields.Bind([] {},
+                [&constraints] {
+                    const int first = std::clamp(constraints.minMw, 1, maxOptionMass);
+                    const int second = std::clamp(constraints.maxMw, 1, maxOptionMass);
+                    std::tie(constraints.minMw, constraints.maxMw) = std::minmax(first, second);
+                });
     for (const QLineEdit* edit : {low, high})
-        editor->Watch(edit, [low, high] { return !low->text().isEmpty() && !high->text().isEmpty(); });
-    editor->SetContent(Column({Group("Molecular Weight", Row({"Fr&om", low, "To", high, Stretch()})), Stretch()}));
-    return editor;
+        Watch(edit, [low, high] { return !low->text().isEmpty() && !high->text().isEmpty(); });
+    SetContent(Column({Group("Molecular Weight", Row({"Fr&om", low, "To", high, Stretch()})), Stretch()}));
 }
 
-ConstraintEditor* MakeExactMassEditor(CSearchConstraints& constraints) {
+CDlgExactMWChild::CDlgExactMWChild(CSearchConstraints& constraints) {
     CExactMassOptions& options = constraints.exactMass;
-    auto* editor = new ConstraintEditor;
-    editor->SetContent(Column({ExactMassForm(editor->fields, options, BlankValue::Allowed), Stretch()}));
-    editor->fields.Check(nullptr, [&options] {
+    SetContent(Column({ExactMassForm(fields, options, BlankValue::Allowed).layout, Stretch()}));
+    fields.Check(nullptr, [&options] {
         const int error = options.value.isEmpty() ? 0 : options.GetMassWindow().error;
         if (error != 0)
             ShowMessageById(Message::ExactMassConstraintError, error);
         return error == 0;
     });
-    return editor;
 }
 
-ConstraintEditor* MakeNameFragmentEditor(CSearchConstraints& constraints) {
-    auto* editor = new ConstraintEditor;
-    QLineEdit* edit = editor->fields.Text(constraints.nameFragment);
-    editor->fields.Check(edit, [&constraints] {
+NameFragmentEditor::NameFragmentEditor(CSearchConstraints& constraints) {
+    QLineEdit* edit = fields.Text(constraints.nameFragment);
+    fields.Check(edit, [&constraints] {
         constraints.nameFragment = InCapitals(constraints.nameFragment.trimmed());
         return RequireLength("the name fragment", Utf8ToStoredName(constraints.nameFragment.toStdString()).size(),
                              CSearchConstraints::maxNameFragmentLength);
     });
-    editor->Watch(edit, [edit] { return !edit->text().isEmpty(); });
-    editor->SetContent(
+    Watch(edit, [edit] { return !edit->text().isEmpty(); });
+    SetContent(
         Column({"&Name Fragment", edit, Note("The name of each hit contains this text, in any case."), Stretch()}));
-    return editor;
 }
 
-ConstraintEditor* MakeTagsEditor(CSearchConstraints& constraints) {
-    return MakeLinesEditor(constraints.tags, {"&Tags, one on each line",
-                                              "the text of the tags",
-                                              CSearchConstraints::maxTagsLength,
-                                              IsValidTagText,
-                                              Message::InvalidCommentTag,
-                                              {"Exact Match\n\nTag = \"string\"\nTag = 1.23",
-                                               "Other Match\n\nTag = substring\nTag = 12:34\nTag > 1.234",
-                                               "No Match\n\nTag = ^\"string\"\nTag = ^substring\nTag = ^12:34"}});
+CDlgElementsPresent::CDlgElementsPresent(CSearchConstraints& constraints) {
+    auto* edit = new QLineEdit;
+    edit->setPlaceholderText("C H N O");
+    QStringList& elements = constraints.elements;
+    fields.Bind([edit, &elements] { edit->setText(elements.isEmpty() ? QString() : elements.join(' ') + ' '); }, [] {});
+    fields.Check(edit, [edit, &elements] {
+        const auto symbols = SplitElementSymbols(edit->text());
+        elements = symbols.value_or(elements);
+        return symbols.has_value();
+    });
+    const auto modes =
+        fields.RadioButtons(constraints.elementsMode,
+                            {{ElementsMode::ExactlyThese, "Each hit contains all of these elements and no others"},
+                             {ElementsMode::OnlyAmongThese, "All elements in each hit are in this list of elements"}});
+    Watch(edit, [edit] { return !edit->text().isEmpty(); });
+    SetContent(Column({Group("List of elements contained in each chemical formula",
+                             Column({Row({"&Elements", edit}), modes[0], modes[1]})),
+                       Stretch()}));
 }
 
-ConstraintEditor* MakePeptideSequenceEditor(CSearchConstraints& constraints) {
-    return MakeLinesEditor(constraints.peptideSequence, {"Peptide &Sequence",
-                                                         "the peptide sequence",
-                                                         CSearchConstraints::maxPeptideSequenceLength,
-                                                         IsValidPeptidePattern,
-                                                         Message::InvalidPeptideSequence,
-                                                         {".ACG\nEHR.\nSPY", "- N-terminus\n- C-terminus\n- anywhere",
-                                                          "[ET]\n[^ET]\n?", "- E or T\n- not E or T\n- any"}});
-}
+CDlgConstrTags::CDlgConstrTags(CSearchConstraints& constraints)
+    : LinesEditor(constraints.tags, {"&Tags, one on each line",
+                                     "the text of the tags",
+                                     CSearchConstraints::maxTagsLength,
+                                     IsValidTagText,
+                                     Message::InvalidCommentTag,
+                                     {"Exact Match\n\nTag = \"string\"\nTag = 1.23",
+                                      "Other Match\n\nTag = substring\nTag = 12:34\nTag > 1.234",
+                                      "No Match\n\nTag = ^\"string\"\nTag = ^substring\nTag = ^12:34"}}) {}
 
-ConstraintEditor* MakeProtonsEditor(CSearchConstraints& constraints) {
-    return MakeRangeEditor("Mobile protons", constraints.protons);
-}
+CDlgAminoPosition::CDlgAminoPosition(CSearchConstraints& constraints)
+    : LinesEditor(constraints.peptideSequence, {"Peptide &Sequence",
+                                                "the peptide sequence",
+                                                CSearchConstraints::maxPeptideSequenceLength,
+                                                IsValidPeptidePattern,
+                                                Message::InvalidPeptideSequence,
+                                                {".ACG\nEHR.\nSPY", "- N-terminus\n- C-terminus\n- anywhere",
+                                                 "[ET]\n[^ET]\n?", "- E or T\n- not E or T\n- any"}}) {}
 
-ConstraintEditor* MakeChargeEditor(CSearchConstraints& constraints) {
-    return MakeRangeEditor("Charge of the precursor", constraints.charge);
-}
+CDlgConstrProton::CDlgConstrProton(CSearchConstraints& constraints)
+    : RangeEditor("Mobile protons", constraints.protons) {}
 
-ConstraintEditor* MakeResiduesEditor(CSearchConstraints& constraints) {
-    return MakeRangeEditor("Number of residues", constraints.residues);
-}
+CDlgConstrCharge::CDlgConstrCharge(CSearchConstraints& constraints)
+    : RangeEditor("Charge of the precursor", constraints.charge) {}
 
-ConstraintEditor* MakeInstrumentTypeEditor(CSearchConstraints& constraints) {
-    auto* editor = new ConstraintEditor;
-    const CheckBoxGroup instruments = InstrumentBoxes(editor->fields, constraints.instrumentTypes);
-    const auto report = [editor, boxes = instruments.boxes] {
-        emit editor->ContentChanged(std::ranges::any_of(boxes, &QCheckBox::isChecked));
+CDlgConstrResidue::CDlgConstrResidue(CSearchConstraints& constraints)
+    : RangeEditor("Number of residues", constraints.residues) {}
+
+DlgConstrInstrType::DlgConstrInstrType(CSearchConstraints& constraints) {
+    const CheckBoxGroup instruments = InstrumentBoxes(fields, constraints.instrumentTypes);
+    const auto report = [this, boxes = instruments.boxes] {
+        emit ContentChanged(std::ranges::any_of(boxes, &QCheckBox::isChecked));
     };
     for (const QCheckBox* box : instruments.boxes)
-        QObject::connect(box, &QCheckBox::clicked, editor, report);
+        connect(box, &QCheckBox::clicked, this, report);
     QPushButton* clear = Button("&Clear", [boxes = instruments.boxes, report] {
         for (QCheckBox* box : boxes)
             box->setChecked(false);
         report();
     });
-    editor->SetContent(Column({instruments.group, Row({clear, Stretch()}), Stretch()}));
-    return editor;
+    SetContent(Column({instruments.group, Row({clear, Stretch()}), Stretch()}));
 }
 
-ConstraintEditor* MakePrecursorTypeEditor(CSearchConstraints& constraints) {
-    auto* editor = new ConstraintEditor;
-    editor->SetContent(Column(
-        {PrecursorBoxes(editor->fields, constraints.precursorTypes).group,
-         Note("This constraint rejects all spectra with no  ‘Precursor Type’ (such as EI spectra)."), Stretch()}));
-    return editor;
+DlgConstrPrecType::DlgConstrPrecType(CSearchConstraints& constraints) {
+    SetContent(Column({PrecursorBoxes(fields, constraints.precursorTypes).group,
+                       Note("This constraint rejects all spectra with no  ‘Precursor Type’ (such as EI spectra)."),
+                       Stretch()}));
 }
 
 }  // namespace zarnms

@@ -4,9 +4,16 @@
 #include <QRegularExpressionValidator>
 
 #include "base/numbers.h"
+#include "chem/elements.h"
 #include "platform/messages.h"
+#include "platform/strings.h"
 
 namespace zarnms {
+
+void SearchInput::Focus() const {
+    value->setFocus();
+    value->selectAll();
+}
 
 void SetDigitsOnly(QLineEdit* edit, bool digitsOnly) {
     delete edit->validator();
@@ -21,6 +28,19 @@ bool Require(bool valid, const QString& complaint) {
     if (!valid)
         ShowMessage(complaint);
     return valid;
+}
+
+bool Require(bool valid, Message complaint) {
+    if (!valid)
+        ShowMessageById(complaint);
+    return valid;
+}
+
+std::optional<QString> CheckElement(const QString& symbol) {
+    if (const chem::Element* element = chem::FindElementIgnoringCase(symbol.toStdString()))
+        return FromUtf8(element->symbol);
+    ShowMessageById(Message::InvalidElement, symbol);
+    return std::nullopt;
 }
 
 }  // namespace zarnms

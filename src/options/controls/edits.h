@@ -1,10 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
+#include "platform/messages.h"
+
+class QLayout;
 class QLineEdit;
 
 namespace zarnms {
+
+/// The controls for what a search looks for.
+struct SearchInput {
+    QLayout* layout = nullptr;
+    QLineEdit* value = nullptr;
+
+    /// Makes the next thing typed replace the value.
+    void Focus() const;
+};
 
 /// Lets the user type nothing but digits, or anything again.
 void SetDigitsOnly(QLineEdit* edit, bool digitsOnly = true);
@@ -14,5 +27,9 @@ int LeadingInteger(const QLineEdit* edit);
 
 /// For a `Fields::Check`: passes `valid` on, after showing the complaint when it is false.
 bool Require(bool valid, const QString& complaint);
+bool Require(bool valid, Message complaint);
+
+/// The symbol in its proper case; nothing, after a message, when there is no such element.
+std::optional<QString> CheckElement(const QString& symbol);
 
 }  // namespace zarnms

@@ -14,12 +14,43 @@
 #include "shell/dialogs/layout.h"
 
 namespace zarnms {
+namespace {
+
+/// Names cannot be edited in place, so typing removes the selected ones, as the Delete key does.
+class CLibsSelectedListBox final : public QListWidget {
+public:
+    explicit CLibsSelectedListBox(std::function<void()> removeSelected) : removeSelected(std::move(removeSelected)) {}
+
+private:
+    void keyPressEvent(QKeyEvent* key) override {
+        const bool typed = !key->text().isEmpty() && key->text().front().isLetterOrNumber() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typed || key->key() == Qt::Key_Delete)
+            removeSelected();
+        else
+            QListWidget::keyPressEvent(key);
+    }
+
+    std::function<void()> removeSelected;
+};
+
+class CDlgLibsToSearchChrom final : public Dialog {
+public:
+    CDlgLibsToSearchChrom(QWidget* parent, CSearchEngine& engine, SearchKind kind)
+        : Dialog(parent, "Libraries", "libraries-to-search") {
+        auto* picker = new CDlgLibsChild(engine, kind);
+        fields.Check(picker, [picker] { return picker->Store(); });
+        SetContent(Column({picker}));
+    }
+};
+
+}  // namespace
 
 CDlgLibsChild::CDlgLibsChild(CSearchEngine& engine, SearchKind kind)
     : engine(engine),
       kind(kind),
       available(new QListWidget),
-      included(new QListWidget),
+      included(new CLibsSelectedListBox([this] { RemoveSelected(); })),
       includedSize(new QLabel),
       add(Button(">> Add >>", [this] { AddSelected(); })),
       remove(Button("Remove", [this] { RemoveSelected(); })),
@@ -55,7 +86,6 @@ CDlgLibsChild::CDlgLibsChild(CSearchEngine& engine, SearchKind kind)
         connect(list, &QListWidget::itemSelectionChanged, this, &CDlgLibsChild::Update);
     }
     connect(available, &QListWidget::itemDoubleClicked, this, &CDlgLibsChild::AddSelected);
-    included->installEventFilter(this);
     Update();
 }
 
@@ -117,24 +147,8 @@ void CDlgLibsChild::Update() {
     includedSize->setText(included->count() > 0 ? DescribeSize(IncludedNames()) : QString());
 }
 
-bool CDlgLibsChild::eventFilter(QObject*, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto& key = static_cast<QKeyEvent&>(*event);
-    const bool typed = !key.text().isEmpty() && key.text().front().isLetterOrNumber() &&
-                       !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!typed && key.key() != Qt::Key_Delete)
-        return false;
-    RemoveSelected();
-    return true;
-}
-
 bool ChooseLibrariesToSearch(QWidget* parent, CSearchEngine& engine, SearchKind kind) {
-    Dialog dialog(parent, "Libraries", "libraries-to-search");
-    auto* picker = new CDlgLibsChild(engine, kind);
-    dialog.fields.Check(picker, [picker] { return picker->Store(); });
-    dialog.SetContent(Column({picker}));
-    return dialog.Run();
+    return CDlgLibsToSearchChrom(parent, engine, kind).Run();
 }
 
 }  // namespace zarnms

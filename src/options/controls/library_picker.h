@@ -30,7 +30,6 @@ private:
     void RemoveSelected();
     void MoveCurrent(int step);
     void Update();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CSearchEngine& engine;
     SearchKind kind;

@@ -6,7 +6,6 @@
 #include "base/numbers.h"
 #include "common/options/accurate_mass_options.h"
 #include "common/text/formula_text.h"
-#include "options/controls/edits.h"
 #include "platform/messages.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/layout.h"
@@ -50,7 +49,7 @@ public:
             return Require(options.uncertainty.isEmpty() || NumberOr(options.uncertainty, -1) >= 0,
                            "Enter positive value or zero");
         });
-        QLineEdit* value = TrimmedText(options.value, [&options, blank] {
+        value = TrimmedText(options.value, [&options, blank] {
             if (options.valueKind == Formula)
                 return Normalise(options.value, blank);
             const bool leftBlank = options.value.isEmpty() && blank == BlankValue::Allowed;
@@ -102,13 +101,13 @@ public:
     }
 
     /// The rows follow the kind only from the moment that they have a parent, or they would open as windows.
-    QLayout* Finish() const {
+    SearchInput Finish() const {
         auto* holder = new QWidget;
         form->addRow(Note("* fields may be left blank"));
         form->setContentsMargins(0, 0, 0, 0);
         holder->setLayout(form);
         emit kindBox->currentIndexChanged(kindBox->currentIndex());
-        return Column({holder});
+        return {Column({holder}), value};
     }
 
 private:
@@ -119,12 +118,13 @@ private:
 
     Fields& fields;
     QComboBox* kindBox;
+    QLineEdit* value = nullptr;
     QFormLayout* form = nullptr;
 };
 
 }  // namespace
 
-QLayout* ExactMassForm(Fields& fields, CExactMassOptions& options, BlankValue blank) {
+SearchInput ExactMassForm(Fields& fields, CExactMassOptions& options, BlankValue blank) {
     const MassForm form(fields, options, blank);
     QLineEdit* gain = form.TrimmedText(options.gainOrLossFormula, [&options] {
         return options.valueKind == Formula || Normalise(options.gainOrLossFormula, BlankValue::Allowed);
@@ -146,7 +146,7 @@ QLayout* ExactMassForm(Fields& fields, CExactMassOptions& options, BlankValue bl
     return form.Finish();
 }
 
-QLayout* PrecursorForm(Fields& fields, CPrecursorSearchOptions& options) {
+SearchInput PrecursorForm(Fields& fields, CPrecursorSearchOptions& options) {
     const MassForm form(fields, options, BlankValue::Refused);
     form.AddRow("Cha&rge", {fields.Integer(options.charge)}, {Mass, Formula});
     form.AddRow("&Polarity", {fields.DropDown(options.negative, {{false, "positive"}, {true, "negative"}})}, {Mz});

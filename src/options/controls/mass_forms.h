@@ -1,6 +1,6 @@
 #pragma once
 
-class QLayout;
+#include "options/controls/edits.h"
 
 // The controls for an accurate mass, m/z or formula. Each form shows only what its kind of value needs.
 namespace zarnms {
@@ -11,7 +11,7 @@ struct CPrecursorSearchOptions;
 
 enum class BlankValue { Refused, Allowed };
 
-QLayout* ExactMassForm(Fields& fields, CExactMassOptions& options, BlankValue blank);
-QLayout* PrecursorForm(Fields& fields, CPrecursorSearchOptions& options);
+SearchInput ExactMassForm(Fields& fields, CExactMassOptions& options, BlankValue blank);
+SearchInput PrecursorForm(Fields& fields, CPrecursorSearchOptions& options);
 
 }  // namespace zarnms

@@ -4,7 +4,8 @@
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 
-#include "options/constraints/constraint_editor.h"
+#include "options/constraints/list_editors.h"
+#include "options/constraints/value_editors.h"
 #include "options/pages/other_search_pages.h"
 #include "options/pages/pages.h"
 #include "options/sheet/sheet_data.h"
@@ -37,9 +38,10 @@ public:
         body->setSpacing(12);
         body->setStretchFactor(editors, 1);
         QVBoxLayout* content = Column({use, body});
-        if (kind == SearchKind::Formula || kind == SearchKind::NominalMass)
-            content->insertLayout(
-                0, input = (kind == SearchKind::Formula ? FormulaInput : NominalMassInput)(fields, data));
+        if (kind == SearchKind::Formula || kind == SearchKind::NominalMass) {
+            input = (kind == SearchKind::Formula ? FormulaInput : NominalMassInput)(fields, data);
+            content->insertLayout(0, input->layout);
+        }
         SetContent(content);
 
         connect(list, &QListWidget::currentRowChanged, editors, &QStackedWidget::setCurrentIndex);
@@ -58,7 +60,7 @@ public:
         for (int index = 0; index < editors->count(); ++index)
             Editor(index).fields.Load();
         if (input)
-            input->itemAt(1)->widget()->setFocus();
+            input->Focus();
     }
 
     bool Store() override {
@@ -72,24 +74,23 @@ public:
     }
 
 private:
-    using EditorFactory = ConstraintEditor* (*)(CSearchConstraints&);
-
     void AddConstraints(CSearchConstraints& c, ProgramMode mode) {
-        AddRow("MW(Nominal Mass)", c.mwActive, MakeMwRangeEditor(c));
-        AddRow("Exact Mass", c.exactMassActive, MakeExactMassEditor(c));
-        AddRow("Name Fragment", c.nameActive, MakeNameFragmentEditor(c));
+        AddRow("MW(Nominal Mass)", c.mwActive, new MwRangeEditor(c));
+        AddRow("Exact Mass", c.exactMassActive, new CDlgExactMWChild(c));
+        AddRow("Name Fragment", c.nameActive, new NameFragmentEditor(c));
         AddRow("Elements Value", c.elementCountsActive, MakeElementCountsEditor(c));
-        AddRow("Elements Present", c.elementsActive, MakeElementsPresentEditor(c));
+        AddRow("Elements Present", c.elementsActive, new CDlgElementsPresent(c));
         AddRow("Peaks", c.peaksActive, MakePeaksEditor(c));
-        AddRow("Tags in Comment", c.tagsActive, MakeTagsEditor(c));
+        AddRow("Tags in Comment", c.tagsActive, new CDlgConstrTags(c));
         if (mode == ProgramMode::Ei)
             return;
-        AddRow("MS/MS Charge", c.charge.active, MakeChargeEditor(c));
-        AddRow("MS/MS Instrument Type", c.instrumentTypesActive, MakeInstrumentTypeEditor(c));
-        AddRow("MS/MS Precursor Type", c.precursorTypesActive, MakePrecursorTypeEditor(c));
+        AddRow("MS/MS Charge", c.charge.active, new CDlgConstrCharge(c));
+        AddRow("MS/MS Instrument Type", c.instrumentTypesActive, new DlgConstrInstrType(c));
+        AddRow("MS/MS Precursor Type", c.precursorTypesActive, new DlgConstrPrecType(c));
         // The peptide constraints come from the profile alone. Their editors appear only to have a bad value mended.
-        for (const EditorFactory make : {MakePeptideSequenceEditor, MakeProtonsEditor, MakeResiduesEditor})
-            editors->addWidget(make(c));
+        editors->addWidget(new CDlgAminoPosition(c));
+        editors->addWidget(new CDlgConstrProton(c));
+        editors->addWidget(new CDlgConstrResidue(c));
     }
 
     void AddRow(const QString& text, bool& active, ConstraintEditor* editor) {
@@ -182,8 +183,8 @@ private:
 
     SearchKind kind;
     QCheckBox* use;
-    /// The label and the control for the formula or the mass, in the searches that have one.
-    QLayout* input = nullptr;
+    /// The formula or the mass, in the searches that have one.
+    std::optional<SearchInput> input;
     QListWidget* list = new QListWidget;
     QLabel* selectedCount = new QLabel;
     /// In the order of the rows.

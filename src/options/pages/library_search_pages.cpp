@@ -16,6 +16,8 @@
 namespace zarnms {
 namespace {
 
+constexpr const char* topic = "search-options";
+
 class CSpectSrchLibsPropertyPage final : public PropertyPage {
 public:
     explicit CSpectSrchLibsPropertyPage(SheetData& data) : PropertyPage("Libraries", "libraries-to-search") {
@@ -49,7 +51,7 @@ private:
 
 class CSpectSrchLimitsPropertyPage final : public PropertyPage {
 public:
-    explicit CSpectSrchLimitsPropertyPage(CSearchOptions& options) : PropertyPage("Limits", "search-options") {
+    explicit CSpectSrchLimitsPropertyPage(CSearchOptions& options) : PropertyPage("Limits", topic) {
         constexpr int percentKind = 1;
         QCheckBox* apply = fields.CheckBox("Apply &Limits", options.applyLimits);
         // By way of the float's shortest text, lest 0.1 be shown as 0.10000000149.
@@ -120,6 +122,68 @@ private:
     double percent = 0;
 };
 
+class CSrchMSMSPropertyPage final : public PropertyPage {
+public:
+    explicit CSrchMSMSPropertyPage(CSearchOptions& options) : PropertyPage("MS/MS", topic) {
+        QLayout* tolerances =
+            Form({{"&Precursor ±",
+                   ToleranceRow(fields, "Precursor", options.precursorTolerance, options.precursorToleranceUnits)},
+                  {"P&roduct ions ±",
+                   ToleranceRow(fields, "Product ion", options.ionTolerance, options.ionToleranceUnits)}});
+        QLayout* ignored = Row({fields.CheckBox("Precursor ±", options.ignorePrecursor),
+                                ToleranceRow(fields, "Ignored region", options.ignorePrecursorTolerance,
+                                             options.ignorePrecursorToleranceUnits, true)});
+        fields.Bind([] {}, [&options] { options.glycopeptideSearch = false; });
+        SetContent(Column({
+            Note("High Resolution Library Search Tolerances\n(Low resolution libraries searched with 0.5 m/z "
+                 "tolerance)"),
+            Group("Search m/z Tolerance", tolerances),
+            Group("'Ignore precursor ion region'; 0=default", ignored),
+            fields.CheckBox("&Match Ion Polarity", options.ionMode),
+            Stretch(),
+        }));
+    }
+};
+
+class CSpectSrchAutomationPropertyPage final : public PropertyPage {
+public:
+    explicit CSpectSrchAutomationPropertyPage(CSearchOptions& options) : PropertyPage("Automation", topic) {
+        constexpr int mostHitsToPrint = 1000;
+        QCheckBox* limitLength = fields.CheckBox("&Apply Maximum Spectrum Length", options.applyMaxLength);
+        QLineEdit* length = fields.Integer(options.maxLength, 0, maxOptionMass);
+        length->setAccessibleName("Maximum spectrum length");
+        EnableWith(limitLength, {length});
+        QLayout* report = Column({
+            Row({"&Number of Hits to Print", fields.Integer(options.hitsToPrint, 0, mostHitsToPrint), Stretch()}),
+            fields.CheckBox("&Include Spectrum Plot in Report", options.printSpectra),
+            fields.CheckBox("&Draw Structure in Plots", options.printStructure),
+            Row({limitLength, length, Stretch()}),
+        });
+        SetContent(Column({fields.CheckBox("Automatic Search &On", options.automaticSearch),
+                           fields.CheckBox("&Return Focus to Caller upon Completion", options.returnFocus),
+                           Group("Report", report), Stretch()}));
+    }
+};
+
+class CRIOptionsPropertyPage final : public PropertyPage {
+public:
+    explicit CRIOptionsPropertyPage(RiSearchSettings& ri) : PropertyPage("RI (GC)", topic) {
+        const auto columns = fields.RadioButtons(
+            ri.columnType, {{RiColumnType::SemiStandardNonPolar, "Semi-Standard Non-Polar (e.g. DB-5)"},
+                            {RiColumnType::StandardNonPolar, "Standard Non-Polar (e.g. DB-1)"},
+                            {RiColumnType::StandardPolar, "Standard Polar (e.g. DB-WAX)"}});
+        QCheckBox* use =
+            fields.CheckBox("Use Semi-Standard Non-Polar Column Retention Index for Score corrections", ri.useInSearch);
+        QComboBox* rate = fields.DropDown(
+            ri.slope,
+            {{0, "Very weak"}, {1, "Weak"}, {2, "Average"}, {3, "Strong"}, {4, "Very strong"}, {5, "Infinite"}});
+        QLayout* penalty = Form({{"RI &tolerance", fields.Integer(ri.window, 0)}, {"RI &penalty rate", rate}});
+        SetContent(
+            Column({Group("Display Library Retention Indices for:", Column({columns[0], columns[1], columns[2]})),
+                    Group("Scoring", Column({use, penalty})), Stretch()}));
+    }
+};
+
 }  // namespace
 
 PropertyPage* MakeLibrariesPage(SheetData& data) {
@@ -131,65 +195,15 @@ PropertyPage* MakeLimitsPage(SheetData& data) {
 }
 
 PropertyPage* MakeMsMsPage(SheetData& data) {
-    CSearchOptions& options = data.settings.search;
-    auto* page = new PropertyPage("MS/MS", "search-options");
-    Fields& fields = page->fields;
-    QLayout* tolerances = Form(
-        {{"&Precursor ±",
-          ToleranceRow(fields, "Precursor", options.precursorTolerance, options.precursorToleranceUnits)},
-         {"P&roduct ions ±", ToleranceRow(fields, "Product ion", options.ionTolerance, options.ionToleranceUnits)}});
-    QLayout* ignored = Row({fields.CheckBox("Precursor ±", options.ignorePrecursor),
-                            ToleranceRow(fields, "Ignored region", options.ignorePrecursorTolerance,
-                                         options.ignorePrecursorToleranceUnits, true)});
-    fields.Bind([] {}, [&options] { options.glycopeptideSearch = false; });
-    page->SetContent(Column({
-        Note("High Resolution Library Search Tolerances\n(Low resolution libraries searched with 0.5 m/z tolerance)"),
-        Group("Search m/z Tolerance", tolerances),
-        Group("'Ignore precursor ion region'; 0=default", ignored),
-        fields.CheckBox("&Match Ion Polarity", options.ionMode),
-        Stretch(),
-    }));
-    return page;
+    return new CSrchMSMSPropertyPage(data.settings.search);
 }
 
 PropertyPage* MakeAutomationPage(SheetData& data) {
-    constexpr int mostHitsToPrint = 1000;
-    CSearchOptions& options = data.settings.search;
-    auto* page = new PropertyPage("Automation", "search-options");
-    Fields& fields = page->fields;
-    QCheckBox* limitLength = fields.CheckBox("&Apply Maximum Spectrum Length", options.applyMaxLength);
-    QLineEdit* length = fields.Integer(options.maxLength, 0, maxOptionMass);
-    length->setAccessibleName("Maximum spectrum length");
-    EnableWith(limitLength, {length});
-    QLayout* report = Column({
-        Row({"&Number of Hits to Print", fields.Integer(options.hitsToPrint, 0, mostHitsToPrint), Stretch()}),
-        fields.CheckBox("&Include Spectrum Plot in Report", options.printSpectra),
-        fields.CheckBox("&Draw Structure in Plots", options.printStructure),
-        Row({limitLength, length, Stretch()}),
-    });
-    page->SetContent(Column({fields.CheckBox("Automatic Search &On", options.automaticSearch),
-                             fields.CheckBox("&Return Focus to Caller upon Completion", options.returnFocus),
-                             Group("Report", report), Stretch()}));
-    return page;
+    return new CSpectSrchAutomationPropertyPage(data.settings.search);
 }
 
 PropertyPage* MakeRetentionIndexPage(SheetData& data) {
-    RiSearchSettings& ri = data.settings.ri;
-    auto* page = new PropertyPage("RI (GC)", "search-options");
-    Fields& fields = page->fields;
-    const auto columns =
-        fields.RadioButtons(ri.columnType, {{RiColumnType::SemiStandardNonPolar, "Semi-Standard Non-Polar (e.g. DB-5)"},
-                                            {RiColumnType::StandardNonPolar, "Standard Non-Polar (e.g. DB-1)"},
-                                            {RiColumnType::StandardPolar, "Standard Polar (e.g. DB-WAX)"}});
-    QCheckBox* use =
-        fields.CheckBox("Use Semi-Standard Non-Polar Column Retention Index for Score corrections", ri.useInSearch);
-    QComboBox* rate = fields.DropDown(
-        ri.slope, {{0, "Very weak"}, {1, "Weak"}, {2, "Average"}, {3, "Strong"}, {4, "Very strong"}, {5, "Infinite"}});
-    QLayout* penalty = Form({{"RI &tolerance", fields.Integer(ri.window, 0)}, {"RI &penalty rate", rate}});
-    page->SetContent(
-        Column({Group("Display Library Retention Indices for:", Column({columns[0], columns[1], columns[2]})),
-                Group("Scoring", Column({use, penalty})), Stretch()}));
-    return page;
+    return new CRIOptionsPropertyPage(data.settings.ri);
 }
 
 }  // namespace zarnms

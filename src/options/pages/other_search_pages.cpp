@@ -1,32 +1,35 @@
 #include "options/pages/other_search_pages.h"
 
+#include <QLabel>
+
 #include "options/controls/library_picker.h"
 #include "options/controls/mass_forms.h"
-#include "options/pages/pages.h"
 #include "options/sheet/sheet_data.h"
 #include "shell/dialogs/layout.h"
-#include "shell/dialogs/property_sheet.h"
 
 namespace zarnms {
 namespace {
 
-QCheckBox* UseConstraintsBox(PropertyPage& page, SheetData& data) {
-    return page.fields.CheckBox("&Use Constraints", data.UseConstraints());
+SearchInput IntegerInput(const QString& label, QLineEdit* edit) {
+    return {Row({label, edit, Stretch()}), edit};
 }
 
-/// The page of a search that has one input, with its libraries below it.
-PropertyPage* MakeOptionsPage(SheetData& data, const std::function<QLayout*(Fields&, SheetData&)>& makeInput) {
-    auto* page = new PropertyPage("Options", "search-by-property");
-    QLayout* input = makeInput(page->fields, data);
-    auto* picker = new CDlgLibsChild(data.engine, data.kind);
-    page->fields.Check(picker, [picker] { return picker->Store(); });
-    page->SetContent(Column({input, UseConstraintsBox(*page, data), picker}));
-    return page;
+SearchInput ListSizeInput(Fields& fields, SheetData& data) {
+    return IntegerInput("&Max Num of Hits",
+                        fields.Integer(data.settings.other.sequentialHitListSize, 1, maxHitListSize));
+}
+
+SearchInput ExactMassInput(Fields& fields, SheetData& data) {
+    return ExactMassForm(fields, data.settings.exactMass, BlankValue::Refused);
+}
+
+SearchInput PrecursorInput(Fields& fields, SheetData& data) {
+    return PrecursorForm(fields, data.settings.precursor);
 }
 
 }  // namespace
 
-QLayout* FormulaInput(Fields& fields, SheetData& data) {
+SearchInput FormulaInput(Fields& fields, SheetData& data) {
     QString& formula = data.settings.other.formula;
     auto* box = new QComboBox;
     box->setEditable(true);
@@ -43,41 +46,46 @@ QLayout* FormulaInput(Fields& fields, SheetData& data) {
         [box] { box->setEditText(box->currentText().trimmed()); });
     fields.Formula(formula, box->lineEdit());
     fields.Bind([] {}, [&formula] { RememberedChoices().lastFormula = formula; });
-    return Row({"Enter Chemical &Formula:", box});
+    return {Row({"Enter Chemical &Formula:", box}), box->lineEdit()};
 }
 
-QLayout* NominalMassInput(Fields& fields, SheetData& data) {
-    return Row(
-        {"Enter Molecular &Weight:", fields.Integer(data.settings.other.nominalMass, 1, maxOptionMass), Stretch()});
+SearchInput NominalMassInput(Fields& fields, SheetData& data) {
+    return IntegerInput("Enter Molecular &Weight:", fields.Integer(data.settings.other.nominalMass, 1, maxOptionMass));
 }
 
-PropertyPage* MakeFormulaPage(SheetData& data) {
-    return MakeOptionsPage(data, FormulaInput);
+InputPage::InputPage(const QString& title, SheetData& data, InputMaker makeInput)
+    : PropertyPage(title, "search-by-property"), input(makeInput(fields, data)) {
+    content = Column({input.layout, fields.CheckBox("&Use Constraints", data.UseConstraints())});
+    SetContent(content);
 }
 
-PropertyPage* MakeNominalMassPage(SheetData& data) {
-    return MakeOptionsPage(data, NominalMassInput);
+void InputPage::Load() {
+    PropertyPage::Load();
+    input.Focus();
 }
 
-PropertyPage* MakeSequentialPage(SheetData& data) {
-    return MakeOptionsPage(data, [](Fields& fields, SheetData& sheet) {
-        int& size = sheet.settings.other.sequentialHitListSize;
-        return Row({"&Max Num of Hits", fields.Integer(size, 1, maxHitListSize), Stretch()});
-    });
+InputAndLibrariesPage::InputAndLibrariesPage(SheetData& data, InputMaker makeInput)
+    : InputPage("Options", data, makeInput) {
+    auto* picker = new CDlgLibsChild(data.engine, data.kind);
+    fields.Check(picker, [picker] { return picker->Store(); });
+    content->addWidget(picker);
 }
 
-PropertyPage* MakeExactMassPage(SheetData& data) {
-    auto* page = new PropertyPage("Accurate Precursor Mass Search", "search-by-property");
-    QLayout* form = ExactMassForm(page->fields, data.settings.exactMass, BlankValue::Refused);
-    page->SetContent(Column({form, UseConstraintsBox(*page, data), Stretch()}));
-    return page;
+CSrchFormulaPropertyPage::CSrchFormulaPropertyPage(SheetData& data) : InputAndLibrariesPage(data, FormulaInput) {}
+
+CSrchMWPropertyPage::CSrchMWPropertyPage(SheetData& data) : InputAndLibrariesPage(data, NominalMassInput) {}
+
+CSrchSeqPropertyPage::CSrchSeqPropertyPage(SheetData& data) : InputAndLibrariesPage(data, ListSizeInput) {}
+
+CSpectSrchExactMWPropertyPage::CSpectSrchExactMWPropertyPage(SheetData& data)
+    : InputPage("Accurate Precursor Mass Search", data, ExactMassInput) {
+    content->addStretch();
 }
 
-PropertyPage* MakePrecursorPage(SheetData& data) {
-    auto* page = new PropertyPage("MS/MS Precursor m/z Search", "search-by-property");
-    QLayout* form = PrecursorForm(page->fields, data.settings.precursor);
-    page->SetContent(Column({form, UseConstraintsBox(*page, data), Stretch()}));
-    return page;
+CSpectSrchPrecursorPropertyPage::CSpectSrchPrecursorPropertyPage(SheetData& data)
+    : InputPage("MS/MS Precursor m/z Search", data, PrecursorInput) {
+    content->addStretch();
+    content->addWidget(Note("Only MS/MS spectra have a precursor: include a library of them on the Libraries page."));
 }
 
 }  // namespace zarnms

@@ -1,6 +1,7 @@
 #pragma once
 
-// The pages of the search options sheet. Each edits `data`, which must outlive it.
+// The pages of the search options sheet, other than those of other_search_pages.h.
+// Each edits `data`, which must outlive it.
 namespace zarnms {
 
 class PropertyPage;
@@ -13,12 +14,6 @@ PropertyPage* MakeAutomationPage(SheetData& data);
 PropertyPage* MakeLimitsPage(SheetData& data);
 PropertyPage* MakeConstraintsPage(SheetData& data);
 PropertyPage* MakeRetentionIndexPage(SheetData& data);
-
-PropertyPage* MakeFormulaPage(SheetData& data);
-PropertyPage* MakeNominalMassPage(SheetData& data);
-PropertyPage* MakeSequentialPage(SheetData& data);
 PropertyPage* MakeAnyPeaksPage(SheetData& data);
-PropertyPage* MakeExactMassPage(SheetData& data);
-PropertyPage* MakePrecursorPage(SheetData& data);
 
 }  // namespace zarnms

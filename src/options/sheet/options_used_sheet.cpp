@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "options/constraints/constraint_editor.h"
+#include "options/constraints/list_editors.h"
 #include "options/controls/peak_editors.h"
 #include "options/sheet/sheet_data.h"
 #include "platform/strings.h"
@@ -17,7 +17,9 @@
 namespace zarnms {
 namespace {
 
-constexpr const char* helpTopic = "options-used";
+constexpr const char* topic = "options-used";
+constexpr QSize usualSize(560, 420);
+constexpr QSize sizeWithConstraints(560, 560);
 
 bool IsLibrarySearch(SearchKind kind) {
     return kind == SearchKind::Spectrum || kind == SearchKind::Structure;
@@ -123,34 +125,34 @@ QListWidget* TextList(const QStringList& texts) {
     return Compact(list);
 }
 
-PropertyPage* Page(const QString& title, QLayout* content) {
-    auto* page = new PropertyPage(title, helpTopic);
-    page->SetContent(content);
-    return page;
-}
-
-PropertyPage* MakeOptionsPage(const UsedSearchOptions& used) {
-    QListWidget* libraries = TextList(used.libraries);
-    libraries->sortItems();
-    return Page("Search", Column({Group("Search Type", Column({Note(SearchTypeLine(used))})),
-                                  Group("Search Options", Column({Note(OptionsText(used))})),
-                                  Group("Library Involved", Column({libraries}))}));
-}
-
-PropertyPage* MakeLibrariesPage(const UsedSearchOptions& used) {
-    QVBoxLayout* content = Column({Group("Libraries Involved", Column({TextList(used.libraries)}))});
-    if (used.kind == SearchKind::AnyPeaks) {
-        QTreeWidget* peaks = Compact(PeakList());
-        peaks->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-        for (const AnyPeakEntry& entry : used.anyPeaksOptions.entries)
-            new QTreeWidgetItem(peaks, PeakCells(entry, entry.Describe()));
-        content->addWidget(Group("Peaks", Column({peaks})));
+class CSrchShowOptionsPropertyPage final : public PropertyPage {
+public:
+    explicit CSrchShowOptionsPropertyPage(const UsedSearchOptions& used) : PropertyPage("Search", topic) {
+        QListWidget* libraries = TextList(used.libraries);
+        libraries->sortItems();
+        SetContent(Column({Group("Search Type", Column({Note(SearchTypeLine(used))})),
+                           Group("Search Options", Column({Note(OptionsText(used))})),
+                           Group("Library Involved", Column({libraries}))}));
     }
-    if (used.kind == SearchKind::ExactMass)
-        content->addWidget(Note("Exact Mass: " + used.exactMassOptions.Describe()));
-    content->addWidget(Note(ConstraintsLine(used)));
-    return Page("Options", content);
-}
+};
+
+class CShowLibsPropertyPage final : public PropertyPage {
+public:
+    explicit CShowLibsPropertyPage(const UsedSearchOptions& used) : PropertyPage("Options", topic) {
+        QVBoxLayout* content = Column({Group("Libraries Involved", Column({TextList(used.libraries)}))});
+        if (used.kind == SearchKind::AnyPeaks) {
+            QTreeWidget* peaks = Compact(PeakList());
+            peaks->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+            for (const AnyPeakEntry& entry : used.anyPeaksOptions.entries)
+                new QTreeWidgetItem(peaks, PeakCells(entry, entry.Describe()));
+            content->addWidget(Group("Peaks", Column({peaks})));
+        }
+        if (used.kind == SearchKind::ExactMass)
+            content->addWidget(Note("Exact Mass: " + used.exactMassOptions.Describe()));
+        content->addWidget(Note(ConstraintsLine(used)));
+        SetContent(content);
+    }
+};
 
 QWidget* PeaksGroup(const CSearchConstraints& c) {
     QTreeWidget* peaks = Compact(PeakList());
@@ -174,27 +176,32 @@ QWidget* ElementsGroup(const CSearchConstraints& c) {
                                   Column({presence, TextList(c.elementsActive ? c.elements : QStringList())})}));
 }
 
-PropertyPage* MakeConstraintsPage(const CSearchConstraints& c, SearchKind kind) {
-    QVBoxLayout* content = Column({Note("Name Fragment : " + (c.nameActive ? c.nameFragment : "None"))});
-    if (kind != SearchKind::Formula && kind != SearchKind::NominalMass)
-        content->addWidget(Note(MassLine(c)));
-    content->addWidget(PeaksGroup(c), 1);
-    if (kind != SearchKind::Formula)
-        content->addWidget(ElementsGroup(c), 1);
-    content->addWidget(Group("Other constraints", Column({TextList(OtherConstraints(c))})), 1);
-    return Page("Constraints", content);
-}
+class CConstrShowPropertyPage final : public PropertyPage {
+public:
+    CConstrShowPropertyPage(const CSearchConstraints& c, SearchKind kind) : PropertyPage("Constraints", topic) {
+        QVBoxLayout* content = Column({Note("Name Fragment : " + (c.nameActive ? c.nameFragment : "None"))});
+        if (kind != SearchKind::Formula && kind != SearchKind::NominalMass)
+            content->addWidget(Note(MassLine(c)));
+        content->addWidget(PeaksGroup(c), 1);
+        if (kind != SearchKind::Formula)
+            content->addWidget(ElementsGroup(c), 1);
+        content->addWidget(Group("Other constraints", Column({TextList(OtherConstraints(c))})), 1);
+        SetContent(content);
+    }
+};
 
 class CSpectSrchShowPropertySheet final : public PropertySheet {
 public:
     CSpectSrchShowPropertySheet(QWidget* parent, const UsedSearchOptions& used)
         : PropertySheet(parent, "Hit List Search Options") {
-        if (HasOptionsUsedSheet(used.kind))
-            AddPage(IsLibrarySearch(used.kind) ? MakeOptionsPage(used) : MakeLibrariesPage(used));
+        if (IsLibrarySearch(used.kind))
+            AddPage(new CSrchShowOptionsPropertyPage(used));
+        else if (HasOptionsUsedSheet(used.kind))
+            AddPage(new CShowLibsPropertyPage(used));
         if (used.constraints)
-            AddPage(MakeConstraintsPage(*used.constraints, used.kind));
+            AddPage(new CConstrShowPropertyPage(*used.constraints, used.kind));
         Buttons().button(QDialogButtonBox::Cancel)->hide();
-        resize(560, used.constraints ? 560 : 420);
+        resize(used.constraints ? sizeWithConstraints : usualSize);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "options/pages/other_search_pages.h"
 #include "options/pages/pages.h"
 #include "options/sheet/sheet_data.h"
 #include "platform/messages.h"
@@ -18,6 +19,11 @@ struct SheetDescription {
     QString okText = {};
 };
 
+template <typename Page>
+PropertyPage* Make(SheetData& data) {
+    return new Page(data);
+}
+
 SheetDescription DescribeLibrarySearchSheet(ProgramMode mode) {
     SheetDescription sheet{"Library Search Options", {MakeSearchPage}};
     if (mode != ProgramMode::Ei)
@@ -32,13 +38,18 @@ std::optional<SheetDescription> DescribeSheet(SearchKind kind, ProgramMode mode)
     using enum SearchKind;
     switch (kind) {
         case Spectrum: return DescribeLibrarySearchSheet(mode);
-        case Formula: return {{"Formula Search", {MakeFormulaPage, MakeConstraintsPage}, "Search"}};
-        case NominalMass: return {{"MW (Nominal Mass) Search", {MakeNominalMassPage, MakeConstraintsPage}, "Search"}};
+        case Formula: return {{"Formula Search", {Make<CSrchFormulaPropertyPage>, MakeConstraintsPage}, "Search"}};
+        case NominalMass:
+            return {{"MW (Nominal Mass) Search", {Make<CSrchMWPropertyPage>, MakeConstraintsPage}, "Search"}};
         case AnyPeaks:
             return {{"Any Peaks Search", {MakeAnyPeaksPage, MakeLibrariesPage, MakeConstraintsPage}, "Search"}};
-        case Sequential: return {{"Sequential Search", {MakeSequentialPage, MakeConstraintsPage}, "Search"}};
-        case ExactMass: return {{"Exact Mass Search", {MakeExactMassPage, MakeLibrariesPage, MakeConstraintsPage}}};
-        case Precursor: return {{"Precursor Search", {MakePrecursorPage, MakeLibrariesPage, MakeConstraintsPage}}};
+        case Sequential: return {{"Sequential Search", {Make<CSrchSeqPropertyPage>, MakeConstraintsPage}, "Search"}};
+        case ExactMass:
+            return {
+                {"Exact Mass Search", {Make<CSpectSrchExactMWPropertyPage>, MakeLibrariesPage, MakeConstraintsPage}}};
+        case Precursor:
+            return {
+                {"Precursor Search", {Make<CSpectSrchPrecursorPropertyPage>, MakeLibrariesPage, MakeConstraintsPage}}};
         default: return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "search/model/search_advice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/engine/search_engine.h"
 #include "platform/strings.h"
@@ -52,6 +53,19 @@ QString WrongTypeAdvice(const CHitsCB& hits, Spectra query) {
         library.isEmpty() ? library : " and " + library);
 }
 
+/// Empty unless the options gave the search a precursor that is plainly not the spectrum's.
+QString EnteredPrecursorAdvice(const SearchDescription& search) {
+    constexpr double plainDifference = 0.5;
+    const double own = search.query.PrecursorMz();
+    if (own <= 0 || std::abs(own - search.options.precursorMz) < plainDifference)
+        return {};
+    return Sprintf(
+        "The search took the precursor m/z %g from the options, but this spectrum has %.4f: check \"In spectrum\" on "
+        "the "
+        "Search page.",
+        search.options.precursorMz, own);
+}
+
 }  // namespace
 
 QString AdviseOnSearch(const CHitsCB& hits) {
@@ -68,9 +82,11 @@ QString AdviseOnSearch(const CHitsCB& hits) {
     if (tandem != IsTandemSearch(type))
         return WrongTypeAdvice(hits, query);
     const QString library = LibraryToAdd(hits, query);
-    return library.isEmpty() ? library
-                             : Sprintf("Only libraries of %s spectra were searched for this spectrum: %s.",
-                                       tandem ? "EI" : "MS/MS", library);
+    if (!library.isEmpty()) {
+        return Sprintf("Only libraries of %s spectra were searched for this spectrum: %s.", tandem ? "EI" : "MS/MS",
+                       library);
+    }
+    return precursorEntered ? EnteredPrecursorAdvice(search) : QString();
 }
 
 }  // namespace zarnms
