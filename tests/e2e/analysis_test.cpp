@@ -10,6 +10,7 @@
 #include "deconv/ui/panes/result_list_view.h"
 #include "deconv/ui/results_document.h"
 #include "e2e/running_app.h"
+#include "librarian/libraries/library_operations.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_alkanes.h"
@@ -31,10 +32,33 @@ std::string SolventRun() {
     return ToNetCdf(run.Scans());
 }
 
-/// One peak of caffeine, fragmented three times, and later one of an ion that no library has.
-std::string CaffeineRun() {
-    constexpr double caffeineMz = 195.0877;
-    constexpr double unknownMz = 412.2500;
+/// Toluene and chlorobenzene, measured to 2 ppm.
+std::string AccurateSolventRun() {
+    const SimulatedRun run{
+        .elutions =
+            {
+                {.peaks = {{51.0229, 65}, {63.0229, 75}, {65.0386, 120}, {89.0386, 40}, {91.0542, 999}, {92.0621, 700}},
+                 .apex = 50},
+                {.peaks = {{50.0151, 120}, {51.0229, 150}, {77.0386, 500}, {112.0074, 999}, {114.0045, 325}},
+                 .apex = 100},
+            },
+        .mzErrorPpm = 2};
+    return ToMzMl(run.Scans());
+}
+
+struct Precursor {
+    double mz;
+    int charge;
+    std::vector<double> fragments;
+    std::vector<double> intensities;
+};
+
+const Precursor caffeine{195.0877, 1, {83.0604, 110.0713, 123.0427, 138.0662, 195.0877}, {300, 1400, 350, 9990, 8000}};
+
+/// One peak of a compound, fragmented three times, and later one of an ion that no library has.
+std::string LcRun(const Precursor& ion) {
+    constexpr double unknownMz = 812.2500;
+    const double isotopeShare = ion.mz * ion.charge / 1900;
     std::vector<formats::Scan> scans;
     for (int cycle = 0; cycle < 80; ++cycle) {
         const auto add = [&](double precursor, std::vector<double> mz, std::vector<double> intensities) {
@@ -47,9 +71,10 @@ std::string CaffeineRun() {
                              .intensities = std::move(intensities)});
         };
         const auto peak = [cycle](int apex) { return 100 + 1e6 * std::exp(-std::pow((cycle - apex) / 4.0, 2)); };
-        add(0, {caffeineMz, caffeineMz + 1.0034, 300.1, unknownMz}, {peak(30), peak(30) / 10, 2000, peak(60)});
+        add(0, {ion.mz, ion.mz + 1.0034 / ion.charge, 700.1, unknownMz},
+            {peak(30), peak(30) * isotopeShare, 2000, peak(60)});
         if (std::abs(cycle - 30) <= 1)
-            add(caffeineMz, {83.0604, 110.0713, 123.0427, 138.0662, caffeineMz}, {300, 1400, 350, 9990, 8000});
+            add(ion.mz, ion.fragments, ion.intensities);
         if (cycle == 60)
             add(unknownMz, {101.1, 202.2, 303.3}, {500, 9000, 700});
     }
@@ -87,6 +112,12 @@ protected:
     void AnalyzeSolvents(const QString& analysis = "Analyze NO RI") {
         AnalyzeEi(folder.Write("my runs/solvent mix.cdf", SolventRun()), analysis);
         Enter(Bar(), "Filter Score", "<700");
+    }
+
+    bool IsNameInSight() const {
+        const QHeaderView& header = *Window().Frame().List().header();
+        const int name = header.count() - 1;
+        return header.sectionViewportPosition(name) + header.sectionSize(name) <= header.width();
     }
 
     QPoint MarkerOf(int row) const {
@@ -148,6 +179,54 @@ TEST_F(Analysis, ALadderOfAlkanesGivesRetentionIndexes) {
     EXPECT_NEAR(Listed(ResultColumn::Ri)[2].toInt(), 1025, 3);
 }
 
+TEST_F(Analysis, AnAccurateMassRunKeepsItsDecimals) {
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Analysis", "Analyze NO RI");
+        Enter(dialog, "Input File", FromPath(folder.Write("my runs/accurate mix.mzML", AccurateSolventRun())));
+        Click(dialog, "OK");
+    });
+    Trigger(Command::AnalyzeEiHiRes);
+    Enter(Bar(), "Filter Score", "<600");
+    Screenshot(app->Frame(), "chromatogram-accurate");
+    ASSERT_EQ(Listed(), solvents.mid(0, 2)) << messages.texts.join('\n').toStdString();
+    const auto& peaks = (*Window().GetSpectrum(Pane::Query))->annotatedPeaks;
+    ASSERT_FALSE(peaks.empty());
+    EXPECT_NEAR(std::ranges::max(peaks, {}, &AnnotatedPeak::IntensityValue).MzValue(), 91.0542, 0.0005);
+}
+
+TEST_F(Analysis, APeptideRunListsSequencesAndOutlivesTheRemovalOfLibraries) {
+    const Precursor peptide{
+        464.7402, 2, {147.1128, 248.1605, 376.2191, 489.3031, 602.3872}, {2000, 5000, 9990, 7000, 3000}};
+    folder.Build("libraries/userlib", engine::LibraryKind::User, userLibraryText);
+    folder.Build("libraries/zz peptides", engine::LibraryKind::User,
+                 "Name: YLYEIAR/2_0\nPrecursorMZ: 464.7402\nNum Peaks: 5\n"
+                 "147.1128 200\n248.1605 500\n376.2191 999\n489.3031 700\n602.3872 300\n");
+    SetUp();
+    app->Engine().libraries.SetSearchOrder({"zz peptides"}, SearchKind::PeptideRun);
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Input File", FromPath(folder.Write("my runs/digest.mzML", LcRun(peptide))));
+        Click(dialog, "OK");
+    });
+    Trigger(Command::AnalyzePeptide);
+    Screenshot(app->Frame(), "chromatogram-peptide");
+    ASSERT_EQ(Listed(), QStringList{"YLYEIAR/2_0"}) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(Listed(ResultColumn::Charge), QStringList{"2"});
+
+    // The hit's library moves up when one before it goes.
+    RemoveLibrary(*app, "userlib");
+    Window().FocusRow(0);
+    EXPECT_EQ((*Window().GetActiveSpectrum())->name, "YLYEIAR/2_0");
+    RemoveLibrary(*app, "zz peptides");
+    EXPECT_TRUE((*Window().GetActiveSpectrum())->IsEmpty());
+    EXPECT_FALSE((*Window().GetSpectrum(Pane::Query))->IsEmpty());
+    Screenshot(app->Frame(), "chromatogram-removed");
+
+    user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    Trigger(Command::ReopenPeptideResults);
+    EXPECT_EQ(Listed(), QStringList());
+    EXPECT_TRUE(messages.texts.join('\n').contains("no longer there: zz peptides."));
+}
+
 TEST_F(Analysis, ResultsAreReloadedReopenedAndDeleted) {
     AnalyzeSolvents();
     SetUp();
@@ -194,7 +273,7 @@ TEST_F(Analysis, AFailedRunIsReportedAndLeavesTheWindowAsItWas) {
 }
 
 TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
-    const auto input = folder.Write("my runs/tea.mzML", CaffeineRun());
+    const auto input = folder.Write("my runs/tea.mzML", LcRun(caffeine));
     app->Engine().libraries.SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
     user.Expect([&](QDialog& dialog) {
         Enter(dialog, "Input File", FromPath(input));
@@ -218,6 +297,8 @@ TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
     EXPECT_TRUE(Window().Table().HasHybridColumns());
     ASSERT_EQ(Listed().size(), 2);
     EXPECT_EQ(Listed()[0], "Caffeine");
+    Settle();
+    EXPECT_TRUE(IsNameInSight());
     Window().FocusRow(1);
     Screenshot(app->Frame(), "chromatogram-tandem");
 

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "base/files.h"
 #include "common/engine/structure_files.h"
 #include "display/compare/compare_document.h"
@@ -18,6 +20,19 @@ std::vector<Qt::Orientation> Arrangement(const QWidget& frame) {
     for (const auto* splitter : frame.findChildren<CResizedSplitter*>())
         orientations.push_back(splitter->orientation());
     return orientations;
+}
+
+TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
+    std::set<Command> offered;
+    for (const auto& document : app->Documents()) {
+        app->Activate(document->Id());
+        for (const CommandInfo& info : AllCommands()) {
+            if (app->commandTable.IsOffered(info.command))
+                offered.insert(info.command);
+        }
+    }
+    for (const CommandInfo& info : AllCommands())
+        EXPECT_TRUE(offered.contains(info.command)) << info.text;
 }
 
 TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {

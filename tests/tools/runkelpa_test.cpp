@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
 #include "batch_fixture.h"
 #include "chem/elements.h"
 #include "formats/spectrum_file.h"
@@ -95,7 +96,11 @@ TEST_F(RunKelpa, MeasuresThePeakOfEachPrecursor) {
     const std::vector<formats::Spectrum> spectra = formats::ReadSpectra(results / "a.mgf");
     ASSERT_EQ(rows.size(), 7);
     ASSERT_EQ(spectra.size(), 7);
-    EXPECT_EQ(Lines(ReadFile(results / "a.TIC")).size(), 601);
+    const std::string tic = ReadFile(results / "a.TIC");
+    const std::vector<std::string_view> points = Lines(tic);
+    ASSERT_EQ(points.size(), 601);
+    for (const int line : {1, 2, 3, 600})
+        EXPECT_NEAR(LeadingNumber<double>(Split(points[line], '\t').at(2)), 7.05e6, 1e4) << "both polarities";
 
     struct Expected {
         const char* name;

@@ -133,22 +133,39 @@ bool IsSearchable(const formats::Scan& scan) {
     return scan.msLevel == 2 && scan.precursorMz >= 1 && scan.precursorMz <= formats::maxPeakMz && !scan.mz.empty();
 }
 
+/// Where the polarity changes from scan to scan, each scan sees only its half of the ions. The other half is taken
+/// from the scans beside it, so that the chromatogram is one line and not a zigzag between two.
+void AddOppositePolarity(std::vector<formats::TicPoint>& tic, const std::vector<Polarity>& polarities) {
+    if (tic.size() < 2)
+        return;
+    const std::vector<formats::TicPoint> own = tic;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        const std::size_t before = i > 0 ? i - 1 : i + 1;
+        const std::size_t after = i + 1 < own.size() ? i + 1 : i - 1;
+        if (polarities[before] != polarities[i] && polarities[after] != polarities[i])
+            tic[i].abundance += std::midpoint(own[before].abundance, own[after].abundance);
+    }
+}
+
 }  // namespace
 
 TandemRun AnalyzeRun(const std::filesystem::path& path) {
     TandemRun run;
     std::vector<formats::TicPoint> tandemTic;
+    std::vector<Polarity> surveyPolarities;
     std::map<Polarity, std::vector<SurveyScan>> surveyScans;
     formats::ReadRun(path, [&](formats::Scan&& scan) {
         const double total = std::reduce(scan.intensities.begin(), scan.intensities.end());
         (scan.msLevel == 1 ? run.tic : tandemTic).push_back({scan.number, scan.retentionTime, total});
         if (scan.msLevel == 1) {
+            surveyPolarities.push_back(scan.polarity);
             surveyScans[scan.polarity].emplace_back(scan);
         } else if (IsSearchable(scan)) {
             const double stated = scan.precursorMz;
             run.spectra.push_back({std::move(scan), stated});
         }
     });
+    AddOppositePolarity(run.tic, surveyPolarities);
     if (run.tic.empty())
         run.tic = std::move(tandemTic);
 

@@ -18,7 +18,8 @@
 namespace zarnms::sorbix {
 namespace {
 
-constexpr double minutesAroundSpectra = 1;
+/// Enough for the apex of a broad peak that was fragmented on its flank.
+constexpr double minutesAroundSpectra = 2;
 /// Above the highest point, for the legend.
 constexpr double headroom = 1.15;
 constexpr int markSize = 5;

@@ -15,6 +15,9 @@ class SettingVisitor;
 
 // The choices of the filter bar. The settings hold indexes into them.
 
+/// The scores go in such steps, up to the ceiling.
+inline constexpr int scoreStep = 100;
+inline constexpr int scoreCeiling = 1000;
 /// The most background, in percent; the first is off.
 inline constexpr std::array<double, 9> backgroundThresholds{100, 90, 75, 65, 50, 20, 10, 5, 2};
 /// The first is off.

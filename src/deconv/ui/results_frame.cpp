@@ -38,8 +38,6 @@ CDravoFrame::CDravoFrame(CDravoDoc& document, DravoResultsSettings& settings, CS
     hitText->SetSpectrum(&hit, false);
     comparison->SetEmptyHint("The spectrum of the selected row is compared with its library hit here.");
     componentText->SetEmptyHint("The spectrum of the selected row");
-    hitText->SetEmptyHint("Its library hit");
-    structure->SetEmptyHint("The structure of the library hit");
     ApplyLayout();
 
     connect(comparison, &CCompareResultTabsWnd::StepRequested, this, [this](int step) {
@@ -97,6 +95,9 @@ void CDravoFrame::ApplyViewSettings() {
 }
 
 void CDravoFrame::RedrawAllPanes() {
+    const ResultRow* row = document.Table().Row(list->CurrentRow());
+    hitText->SetEmptyHint(row ? "No library hit" : "Its library hit");
+    structure->SetEmptyHint(row ? "No structure" : "The structure of the library hit");
     comparison->Refresh();
     chromatogram->update();
     structure->update();

@@ -6,8 +6,6 @@
 namespace zarnms {
 namespace {
 
-constexpr double hundredPercent = 100;
-
 // What a component needs to take part in the fit. Its abundance is in percent of the largest.
 constexpr int minFitScore = 800;
 constexpr double minFitAbundance = 1;
@@ -107,13 +105,16 @@ std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow
         largest = std::max(largest, row.relAbundance);
     std::vector<FitPoint> points;
     for (const EiResultRow& row : rows) {
-        if (row.libraryRi > 0 && row.scoreNoRi >= minFitScore && row.relAbundance >= largest * minFitAbundance / hundredPercent)
-            points.push_back({row.retentionTime, static_cast<double>(row.libraryRi), row.integerPeakCount >= minFitPeaks});
+        if (row.libraryRi > 0 && row.scoreNoRi >= minFitScore &&
+            row.relAbundance >= largest * minFitAbundance / hundredPercent)
+            points.push_back(
+                {row.retentionTime, static_cast<double>(row.libraryRi), row.integerPeakCount >= minFitPeaks});
     }
     const auto first = FitParabola(points);
     if (!first)
         return std::nullopt;
-    std::erase_if(points, [&](const FitPoint& point) { return std::abs(point.ri - first->At(point.time)) > first->sigma; });
+    std::erase_if(points,
+                  [&](const FitPoint& point) { return std::abs(point.ri - first->At(point.time)) > first->sigma; });
     return FitParabola(points).value_or(*first);
 }
 

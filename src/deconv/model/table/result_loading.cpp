@@ -15,13 +15,12 @@
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/table/component_statistics.h"
 #include "deconv/model/table/result_readers.h"
+#include "engine/library/read_batch.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 
 namespace zarnms {
 namespace {
-
-constexpr std::size_t rowsPerStatus = 100;
 
 /// The values of `FileReadOptions::accurateMs1Mode` for the components of low- and high-resolution runs.
 constexpr int nominalMz = 0;
@@ -41,27 +40,40 @@ public:
 
 private:
     const CSearchEngine& engine;
+    engine::ReadBatch batch;
     std::unordered_map<QString, std::unordered_map<int, std::optional<SpectrumLocator>>> hits;
+};
+
+using SharedSpectra = std::shared_ptr<const FileSpectra>;
+
+/// A file of spectra is several times as long as its table, and is opened while that is read.
+struct PendingSpectra {
+    PendingSpectra(const fs::path& file, const FileReadOptions& options)
+        : file(file),
+          opened(std::async(std::launch::async, [=] { return std::make_shared<const FileSpectra>(file, options); })) {}
+
+    fs::path file;
+    std::future<SharedSpectra> opened;
 };
 
 /// Gives the rows their hits and the figures of their spectra, and drops those for which either cannot be had.
 template <typename Row>
-std::shared_ptr<const FileSpectra> ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine,
-                                                    const fs::path& spectraFile, const FileReadOptions& options) {
+SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine, PendingSpectra& pending) {
     constexpr bool ei = std::is_same_v<Row, EiResultRow>;
-    const auto spectra = std::make_shared<const FileSpectra>(spectraFile, options);
+    const SharedSpectra spectra = pending.opened.get();
     ParallelFor(rows.size(), [&](std::size_t i) {
         Row& row = rows[i];
         const auto spectrum = spectra->Parse(row.spectrumIndex);
         row.hidden = !spectrum;
         if (!spectrum)
             return;
-        row.peakCount = static_cast<int>(spectrum->accuratePeaks.empty() ? spectrum->peaks.size() : spectrum->accuratePeaks.size());
+        row.peakCount =
+            static_cast<int>(spectrum->accuratePeaks.empty() ? spectrum->peaks.size() : spectrum->accuratePeaks.size());
         if constexpr (ei)
             ComputePeakStatistics(*spectrum, row);
     });
     if (!rows.empty() && std::ranges::all_of(rows, &Row::hidden))
-        throw Error("{} holds none of the spectra of the result table", spectraFile.string());
+        throw Error("{} holds none of the spectra of the result table", pending.file.string());
 
     HitFinder finder(engine);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -78,7 +90,7 @@ std::shared_ptr<const FileSpectra> ImportComponents(std::vector<Row>& rows, cons
     return spectra;
 }
 
-auto SpectrumImporter(CSearchEngine& engine, const RunRecord& run, std::shared_ptr<const FileSpectra> spectra) {
+auto SpectrumImporter(CSearchEngine& engine, const RunRecord& run, SharedSpectra spectra) {
     return [&engine, run, spectra = std::move(spectra)](const ResultRow& row) {
         CSpectrum spectrum = spectra->Read(row.spectrumIndex).value();
         if (run.IsEi()) {
@@ -92,12 +104,13 @@ auto SpectrumImporter(CSearchEngine& engine, const RunRecord& run, std::shared_p
 }
 
 ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, std::string_view table, FileReadOptions options) {
+    options.accurateMs1Mode = run.highResolution ? accurateMz : nominalMz;
+    PendingSpectra spectra(RunFilePath(engine, run.resultName, runExtension::components), options);
     ResultSet results = ReadEiResults(table);
     results.riMode = run.analysis;
-    options.accurateMs1Mode = run.highResolution ? accurateMz : nominalMz;
-    const fs::path file = RunFilePath(engine, run.resultName, runExtension::components);
-    results.importSpectrum = SpectrumImporter(engine, run, ImportComponents(results.eiRows, engine, file, options));
-    if (const auto fit = run.analysis == EiAnalysis::WithEstimation ? FitRetentionIndex(results.eiRows) : std::nullopt) {
+    results.importSpectrum = SpectrumImporter(engine, run, ImportComponents(results.eiRows, engine, spectra));
+    if (const auto fit =
+            run.analysis == EiAnalysis::WithEstimation ? FitRetentionIndex(results.eiRows) : std::nullopt) {
         for (EiResultRow& row : results.eiRows)
             ApplyRetentionIndexFit(row, *fit);
     }
@@ -106,9 +119,9 @@ ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, std::string
 
 ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, std::string_view table,
                             const FileReadOptions& options) {
+    PendingSpectra spectra(RunFilePath(engine, run.resultName, runExtension::tandemSpectra), options);
     ResultSet results = ReadTandemResults(table, run.kind);
-    const fs::path file = RunFilePath(engine, run.resultName, runExtension::tandemSpectra);
-    results.importSpectrum = SpectrumImporter(engine, run, ImportComponents(results.msmsRows, engine, file, options));
+    results.importSpectrum = SpectrumImporter(engine, run, ImportComponents(results.msmsRows, engine, spectra));
     for (MsmsResultRow& row : results.msmsRows) {
         if (run.kind == DravoResultKind::Tandem && row.name.isEmpty()) {
             row.name = MsmsResultRow::noIdPrefix.toString() + Sprintf("%.2f", row.precursorMz);
@@ -118,18 +131,31 @@ ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, std::st
     return results;
 }
 
+/// Without this the run would seem to have found less than it did.
+void ReportMissingLibraries(const CSearchEngine& engine, const RunRecord& run) {
+    QStringList missing = run.libraries;
+    missing.removeIf([&](const QString& name) { return engine.libraries.FindByName(name) >= 0; });
+    if (!missing.isEmpty()) {
+        ShowMessage(Sprintf("\"%s\" was searched in libraries that are no longer there: %s.\nTheir hits are left out.",
+                            run.resultName, missing.join(", ")));
+    }
+}
+
 }  // namespace
 
 bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRecord& run,
                     const FileReadOptions& importOptions, double mergeWindow, LoadMessages messages) {
     try {
         const MappedFile text(RunFilePath(engine, run.resultName, runExtension::table));
-        auto tic = std::async(std::launch::async, ReadTicFile, RunFilePath(engine, run.resultName, runExtension::chromatogram));
+        auto tic = std::async(std::launch::async, ReadTicFile,
+                              RunFilePath(engine, run.resultName, runExtension::chromatogram));
         ResultSet results = run.IsEi() ? LoadEiResults(engine, run, text.Bytes(), importOptions)
                                        : LoadTandemResults(engine, run, text.Bytes(), importOptions);
         results.tic = tic.get();
         table = DeconvResultTable(std::move(results));
         table.MergeDuplicateIds(mergeWindow);
+        if (messages == LoadMessages::Shown)
+            ReportMissingLibraries(engine, run);
         return true;
     } catch (const Error& error) {
         if (messages == LoadMessages::Shown)

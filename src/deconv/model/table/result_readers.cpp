@@ -14,18 +14,16 @@ namespace {
 
 using Column = TableText::Column;
 
-constexpr double hundredPercent = 100;
 constexpr double secondsPerMinute = 60;
 constexpr double million = 1e6;
 /// Keeps every component on a logarithmic axis.
 constexpr double leastEiAbundance = 1e-7;
-constexpr std::size_t rowsPerStatus = 100;
 
 constexpr std::string_view knownPrecursorTypes[] = {
-    "[M+H]+", "[M-H]-", "[M+Na]+", "[M+Na-H2O]+", "[M+K]+", "[M+CL]-", "[M+Cl]-", "[M+CHO2]-", "[M+HCO2]+", "[M+H-CO2]+",
-    "[M-H-CO2]-", "[M+H-H2O]+", "[M+H-2H2O]+", "[M+H-3H2O]+", "[M+H-NH3]+", "[M+NH4]+", "[Cat]+", "[Anion]-",
-    "[Cat-H2O]+", "[Anion-H2O]-", "[Cat-NH3]+", "[Anion-NH3]-", "[M-H-NH3]-", "[M-H-H2O]-", "[M-H-2H2O]-",
-    "[M-H-3H2O]-", "[M+2H]2+", "[M-2H]2-"};
+    "[M+H]+",       "[M-H]-",     "[M+Na]+",    "[M+Na-H2O]+", "[M+K]+",      "[M+CL]-",      "[M+Cl]-",
+    "[M+CHO2]-",    "[M+HCO2]+",  "[M+H-CO2]+", "[M-H-CO2]-",  "[M+H-H2O]+",  "[M+H-2H2O]+",  "[M+H-3H2O]+",
+    "[M+H-NH3]+",   "[M+NH4]+",   "[Cat]+",     "[Anion]-",    "[Cat-H2O]+",  "[Anion-H2O]-", "[Cat-NH3]+",
+    "[Anion-NH3]-", "[M-H-NH3]-", "[M-H-H2O]-", "[M-H-2H2O]-", "[M-H-3H2O]-", "[M+2H]2+",     "[M-2H]2-"};
 
 /// The columns that both tables have.
 struct HitColumns {

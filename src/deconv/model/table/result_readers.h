@@ -9,6 +9,9 @@
 // Both readers throw `Error` for a text without a header or without a column that they need.
 namespace zarnms {
 
+/// How often the status bar follows a load.
+inline constexpr std::size_t rowsPerStatus = 100;
+
 /// One row for each component, with its first hit. Of neighbours at the same scan the better stays.
 ResultSet ReadEiResults(std::string_view table);
 

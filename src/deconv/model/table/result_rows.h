@@ -104,8 +104,10 @@ struct MsmsResultRow : ResultRow {
     bool bestHit = false;
 };
 
+inline constexpr double hundredPercent = 100;
+
 /// The top of the scale of relative abundances.
-inline constexpr double fullAbundance = 100;
+inline constexpr double fullAbundance = hundredPercent;
 
 /// Where a row is listed and plotted. With `groupView` it stands for its merged rows or its XIC group.
 inline double ShownTime(const EiResultRow& row, bool /*groupView*/) {

@@ -31,10 +31,6 @@ DeconvResultTable::DeconvResultTable(ResultSet results) : set(std::move(results)
     ListVisibleRows();
 }
 
-void DeconvResultTable::Clear() {
-    *this = DeconvResultTable({.kind = set.kind, .riMode = set.riMode, .hasHybridColumns = set.hasHybridColumns});
-}
-
 int DeconvResultTable::RowOfVisibleIndex(int index) const {
     return index >= 0 && index < CountVisible() ? visible[index] : -1;
 }
@@ -87,7 +83,8 @@ double DeconvResultTable::ShownTime(int index, bool groupView) const {
 
 double DeconvResultTable::ShownAbundance(int index, bool groupView) const {
     const int row = RowOfVisibleIndex(index);
-    return WithRows(*this, [&](const auto& rows) { return row < 0 ? 0 : zarnms::ShownAbundance(rows[row], groupView); });
+    return WithRows(*this,
+                    [&](const auto& rows) { return row < 0 ? 0 : zarnms::ShownAbundance(rows[row], groupView); });
 }
 
 std::optional<XicInfo> DeconvResultTable::GetXicInfo(int index) const {
@@ -100,7 +97,8 @@ std::optional<XicInfo> DeconvResultTable::GetXicInfo(int index) const {
         if (&row != chosen && row.xicPrimary == chosen->xicPrimary && row.xicPrimary > 0)
             group.push_back(&row);
     }
-    std::ranges::stable_sort(group, {}, [](const MsmsResultRow* row) { return std::tuple(row->retentionTime, row->scan); });
+    std::ranges::stable_sort(group, {},
+                             [](const MsmsResultRow* row) { return std::tuple(row->retentionTime, row->scan); });
     group.insert(group.begin(), chosen);
 
     const bool peptides = set.kind == DravoResultKind::Peptide;

@@ -66,9 +66,6 @@ public:
     /// All rows are visible and unmerged, in the order given.
     explicit DeconvResultTable(ResultSet results);
 
-    /// Keeps the kind.
-    void Clear();
-
     DravoResultKind Kind() const { return set.kind; }
     bool IsEi() const { return set.kind == DravoResultKind::Ei; }
     EiAnalysis RiMode() const { return set.riMode; }
@@ -77,9 +74,7 @@ public:
     /// Where a logarithmic axis puts an abundance of 0.
     double AbundanceFloor() const { return abundanceFloor; }
 
-    /// Hidden ones included, in the order of the list.
-    const std::vector<EiResultRow>& EiRows() const { return set.eiRows; }
-    const std::vector<MsmsResultRow>& MsmsRows() const { return set.msmsRows; }
+    /// Hidden ones included.
     int CountRows() const { return static_cast<int>(set.eiRows.size() + set.msmsRows.size()); }
 
     int CountVisible() const { return static_cast<int>(visible.size()); }

@@ -8,10 +8,6 @@
 namespace zarnms {
 namespace {
 
-/// The score filters go in hundreds, up to this.
-constexpr int scoreStep = 100;
-constexpr int scoreCeiling = 1000;
-
 /// What the background filter also asks for.
 constexpr double minSignalToNoise = 10;
 
@@ -55,10 +51,12 @@ public:
         const bool backgroundFiltered = maxBackground != backgroundThresholds.front();
         if (backgroundFiltered && (row.background > maxBackground || row.signalToNoise < minSignalToNoise))
             return false;
-        const bool lowScore = std::max(row.unfilteredScore, row.hybridScore) < scoreCeiling - settings.scoreFilter * scoreStep;
+        const bool lowScore =
+            std::max(row.unfilteredScore, row.hybridScore) < scoreCeiling - settings.scoreFilter * scoreStep;
         if (settings.scoreFiltering && lowScore && !HasGoodSignal(row, settings.filterType))
             return false;
-        return StandsOut(row) && (window ? IsInWindow(row) : ShownAbundance(row, groupView) + abundanceSlack >= minAbundance);
+        return StandsOut(row) &&
+               (window ? IsInWindow(row) : ShownAbundance(row, groupView) + abundanceSlack >= minAbundance);
     }
 
 private:
@@ -70,7 +68,8 @@ private:
         const double time = ShownTime(row, groupView);
         const double abundance = ShownAbundance(row, groupView);
         return time >= window->time.low && time <= window->time.high &&
-               abundance + abundanceSlack >= window->abundance.low && abundance - abundanceSlack <= window->abundance.high;
+               abundance + abundanceSlack >= window->abundance.low &&
+               abundance - abundanceSlack <= window->abundance.high;
     }
 
     const DravoResultsSettings& settings;

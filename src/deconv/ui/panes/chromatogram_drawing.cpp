@@ -1,5 +1,7 @@
 #include "deconv/ui/panes/chromatogram_drawing.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <cmath>
 
 #include "deconv/model/results_settings.h"
@@ -13,9 +15,10 @@ namespace {
 using Marker = ChromatogramDrawing::Marker;
 
 constexpr int focusedRadius = ChromatogramDrawing::markerRadius + 2;
-constexpr int scorePerHighlightStep = 100;
 constexpr double leastDragPixels = 5;
 constexpr double leastZoomMinutes = 0.0001;
+/// More are copies of one picture, which is far quicker but places them on whole pixels.
+constexpr std::size_t mostCirclesDrawnSingly = 500;
 /// Where a logarithmic axis puts an ion current of 0.
 constexpr double ticFloor = 0.01;
 
@@ -46,6 +49,33 @@ std::vector<Marker> PlaceMarkers(const TimePlot& plot, const ChromatogramDrawing
     return markers;
 }
 
+/// A circle in the painter's pen and brush, in the pixels of its device.
+QImage MarkerStamp(const QPainter& painter, double radius) {
+    const double ratio = painter.device()->devicePixelRatio();
+    const int side = 2 * static_cast<int>(std::ceil((radius + painter.pen().widthF()) * ratio));
+    QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+    stamp.setDevicePixelRatio(ratio);
+    stamp.fill(Qt::transparent);
+    QPainter own(&stamp);
+    own.setRenderHint(QPainter::Antialiasing);
+    own.setPen(painter.pen());
+    own.setBrush(painter.brush());
+    own.drawEllipse(QRectF({}, stamp.deviceIndependentSize()).center(), radius, radius);
+    return stamp;
+}
+
+void DrawCircles(QPainter& painter, const std::vector<QPointF>& centres, double radius) {
+    if (centres.size() <= mostCirclesDrawnSingly || painter.paintEngine()->type() != QPaintEngine::Raster) {
+        for (const QPointF& centre : centres)
+            painter.drawEllipse(centre, radius, radius);
+        return;
+    }
+    const QImage stamp = MarkerStamp(painter, radius);
+    const QPointF middle = QRectF({}, stamp.deviceIndependentSize()).center();
+    for (const QPointF& centre : centres)
+        painter.drawImage(centre - middle, stamp);
+}
+
 void DrawMarkers(QPainter& painter, const std::vector<Marker>& markers, const CDravoViewProp& look, ColorMode colors) {
     struct Fill {
         MarkerKind kind;
@@ -62,10 +92,12 @@ void DrawMarkers(QPainter& painter, const std::vector<Marker>& markers, const CD
         const double radius =
             PixelSize(painter) * (kind == MarkerKind::Focused ? focusedRadius : ChromatogramDrawing::markerRadius);
         painter.setBrush(colors == ColorMode::Color ? ToQColor(look.Color(color)) : QColor(grey));
+        std::vector<QPointF> centres;
         for (const Marker& marker : markers) {
             if (marker.kind == kind)
-                painter.drawEllipse(marker.centre, radius, radius);
+                centres.push_back(marker.centre);
         }
+        DrawCircles(painter, centres, radius);
     }
 }
 
@@ -76,7 +108,7 @@ ValueRange PartOf(const ValueRange& range, double from, double to) {
 }  // namespace
 
 MarkerKind MarkerKindOf(const DeconvResultTable& table, const DravoResultsSettings& settings, int index) {
-    const int threshold = settings.highlight * scorePerHighlightStep;
+    const int threshold = settings.highlight * scoreStep;
     if (threshold == 0)
         return MarkerKind::Plain;
     if (table.Row(index)->score >= threshold)

@@ -19,7 +19,7 @@ constexpr int labelIndent = 6;
 /// "None", and then the hundreds of the score after a prefix.
 QStringList ScoreSteps(const QString& prefix) {
     QStringList steps{"None"};
-    for (int score = 100; score < 1000; score += 100)
+    for (int score = scoreStep; score < scoreCeiling; score += scoreStep)
         steps += prefix + QString::number(score);
     return steps;
 }

@@ -30,6 +30,7 @@ int UsualDigits(ResultColumn column) {
 
 CDravoNamesView::CDravoNamesView(CDravoDoc& results) : CRowListView(results), results(results) {
     using enum Command;
+    KeepNameInSight();
     const auto selected = [this] {
         Locators spectra;
         for (const int row : SelectedRows())
@@ -72,7 +73,7 @@ void CDravoNamesView::ShowFilteredRows() {
     SetRowCount(table.CountVisible());
     header()->setSortIndicatorShown(sorted);
     SetEmptyHint(table.CountRows() > 0 ? "The filters above, or the zoom of the chromatogram, hide every row."
-                 : results.LoadedRun() ? "Nothing was identified in this run."
+                 : results.LoadedRun() ? "This run has no hit in the present libraries."
                                        : "The compounds of an analysed run are listed here.");
 }
 
