@@ -1,14 +1,16 @@
 // usage: names_window_benchmark LIBRARY_FOLDER
-// The Names window on the first library of that folder, each time until the window has been repainted.
+// The Names and Other Search windows on the first library of that folder, each time until the repaint is done.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QScrollBar>
 #include <iostream>
 #include <random>
 
+#include "common/engine/other_searches.h"
 #include "common/engine/search_engine.h"
 #include "platform/strings.h"
 #include "search/names/names_document.h"
+#include "search/other/other_search_document.h"
 #include "support/temp_folder.h"
 #include "support/widgets/test_workbench.h"
 
@@ -48,6 +50,38 @@ void ChangeOrder(benchmark::State& state, CSeekerINCR_Doc* document) {
     }
 }
 
+using Search = std::function<std::optional<CSearchResult>(const CSearchEngine&)>;
+
+/// With the hit list made, written to its file and shown.
+void ShowHits(benchmark::State& state, CSeekerETC_Doc* document, const Search& search) {
+    for (auto _ : state) {
+        document->TakeResult(search(document->Engine()).value());
+        QApplication::processEvents();
+    }
+    state.counters["hits"] = document->Hits().RowCount();
+}
+
+void RegisterOtherSearches(CSeekerETC_Doc& document) {
+    auto& settings = document.Engine().settings;
+    settings.other.formula = "C10H16";
+    settings.other.nominalMass = 194;
+    settings.exactMass.value = "194.08";
+    settings.anyPeaks.entries = {{{.mz = 149, .lowest = 50, .highest = 100}},
+                                 {{.mz = 167, .lowest = 10, .highest = 100}}};
+    settings.anyPeaks.peaksRequired = 2;
+    const std::pair<const char*, Search> searches[]{
+        {"Formula", SearchByFormulaText},
+        {"NominalMass", SearchByMw},
+        {"ExactMass", SearchByExactMass},
+        {"AnyPeaks", SearchAnyPeaks},
+        {"Cas", [](const CSearchEngine& engine) { return SearchByCas(engine, "58-08-2"); }},
+        {"Registry", [](const CSearchEngine& engine) { return SearchByRegistryNumber(engine, "1-100"); }},
+        {"MostIds", [](const CSearchEngine& engine) { return SearchById(engine, "1-5000"); }},
+    };
+    for (const auto& [name, search] : searches)
+        benchmark::RegisterBenchmark(name, ShowHits, &document, search);
+}
+
 }  // namespace
 }  // namespace zarnms
 
@@ -68,6 +102,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("ShowPage", ShowPage, document);
     benchmark::RegisterBenchmark("TypeKey", TypeKey, document);
     benchmark::RegisterBenchmark("ChangeOrder", ChangeOrder, document);
+    test::TestWorkbench secondBench(engine);
+    RegisterOtherSearches(secondBench.Open<CSeekerETC_Doc>());
     benchmark::SetDefaultTimeUnit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 }

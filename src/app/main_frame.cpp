@@ -44,6 +44,9 @@ CMainFrame::CMainFrame(Workbench& workbench)
 
     tabs->setDocumentMode(true);
     tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    // A dragged spectrum reaches another window by resting on its tab.
+    tabs->tabBar()->setAcceptDrops(true);
+    tabs->tabBar()->setChangeCurrentOnDrag(true);
     setCentralWidget(tabs);
     connect(tabs, &QTabWidget::currentChanged, this, &CMainFrame::OnSheetChanged);
 

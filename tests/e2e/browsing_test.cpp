@@ -1,9 +1,91 @@
 #include "e2e/running_app.h"
 
+#include "display/compare/compare_document.h"
+#include "search/msms/msms_document.h"
+#include "search/other/other_search_document.h"
+#include "shell/dialogs/color_list_box.h"
+#include "shell/dialogs/property_sheet.h"
+
+#include <QComboBox>
+#include <algorithm>
+
 namespace zarnms::test {
 namespace {
 
-using Browsing = RunningApp;
+struct Browsing : RunningApp {
+    const CHitsCB& OtherHits() const { return app->Document<CSeekerETC_Doc>(WindowId::OtherSearch).Hits(); }
+
+    void SearchIds(const QString& ids) {
+        user.Expect([ids](QDialog& dialog) {
+            dialog.findChild<QComboBox*>()->setEditText(ids);
+            Click(dialog, "Search");
+        });
+        Trigger(Command::SearchId);
+    }
+
+    bool Shows(WindowId window, const QColor& color) {
+        app->Activate(window);
+        Settle();
+        const QImage picture = app->Frame().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto* pixels = reinterpret_cast<const QRgb*>(picture.constBits());
+        return std::count(pixels, pixels + picture.width() * picture.height(), color.rgb()) > 1000;
+    }
+};
+
+TEST_F(Browsing, AFirstPrecursorSearchNeedsOnlyTheNumber) {
+    user.Expect([](QDialog& sheet) {
+        QTest::keyClicks(sheet.focusWidget(), "195.0877");
+        Click(sheet, "OK");
+    });
+    Trigger(Command::SearchPrecursor);
+    ASSERT_EQ(OtherHits().RowCount(), 2);
+    EXPECT_EQ(OtherHits().GetCellText(0, HitColumn::Name), "Caffeine");
+}
+
+TEST_F(Browsing, ASpectrumPutOnTopOfTheEmptyCompareListStays) {
+    SearchIds("1-2");
+    EXPECT_EQ(OtherHits().GetCellText(0, HitColumn::Library), "mainlib");
+    auto& compare = app->Document<CCompareDoc>(WindowId::Compare);
+    compare.PasteSpectrum(OtherHits().Groups().Row(1).locator);
+    Trigger(Command::SendToCompare);
+    EXPECT_EQ((*compare.GetSpectrum(Pane::Query))->name, "Toluene");
+    EXPECT_EQ(compare.Count(), 1);
+}
+
+TEST_F(Browsing, EveryPropertyPageRepaintsItsViewAndIsBackAfterARestart) {
+    SearchIds("1");
+    std::vector<std::pair<WindowId, QColor>> painted;
+    for (const auto& [window, pages] :
+         {std::pair{WindowId::OtherSearch, 3}, {WindowId::Names, 3}, {WindowId::Compare, 3}, {WindowId::Msms, 2}}) {
+        app->Activate(window);
+        for (int page = 0; page < pages; ++page) {
+            const QColor color(200, 230, 100 + static_cast<int>(painted.size()));
+            user.Expect([page, color](QDialog& sheet) {
+                dynamic_cast<PropertySheet&>(sheet).SetActivePage(page);
+                for (auto* list : sheet.findChildren<CColorListBoxEx*>()) {
+                    for (int row = 0; list->isVisible() && row < list->count(); ++row)
+                        list->SetColor(row, color);
+                }
+                Click(sheet, "OK");
+            });
+            Trigger(Command::Properties);
+            EXPECT_TRUE(Shows(window, color)) << "page " << painted.size();
+            painted.emplace_back(window, color);
+        }
+    }
+    Restart();
+    for (const auto& [window, color] : painted)
+        EXPECT_TRUE(Shows(window, color)) << color.blue();
+}
+
+TEST_F(Browsing, OpeningACompoundOpensTheBranchesThatLeaveNoChoice) {
+    CMSMSView& view = app->Document<CMSMSDoc>(WindowId::Msms).Frame().Tree();
+    app->Activate(WindowId::Msms);
+    Settle();
+    const QModelIndex theophylline = static_cast<const PrecursorTree*>(view.model())->FindSpectrum(3);
+    view.expand(view.model()->index(view.model()->rowCount() - 1, 0));
+    EXPECT_TRUE(view.isExpanded(theophylline.parent()));
+}
 
 TEST_F(Browsing, FindNameLeadsFromAHitToTheNamesWindow) {
     OpenFile(unknownToluene);

@@ -127,7 +127,7 @@ TEST_F(SpectrumEditor, ATypedSpectrumSurvivesStoringRestartReplacingExportAndMov
     EXPECT_EQ(SearchLibrary(*engine, typed).value().hits.at(0), Locate("mine", 1));
     engine->typeAhead.library = "mine";
     TypeAheadPage page;
-    ASSERT_TRUE(SearchNamePrefix(*engine, "Abu", nullptr, page));
+    ASSERT_TRUE(SearchNamePrefix(*engine, "Abu", page));
     EXPECT_THAT(page.rows, testing::Contains(testing::Field(&TypeAheadRow::name, "Abufene")));
 
     List({Locate("mainlib", tolueneId), Locate("mine", 1)});

@@ -1,3 +1,4 @@
+#include <QListWidget>
 #include <QTest>
 
 #include "options/sheet_fixture.h"
@@ -145,6 +146,19 @@ TEST_F(Sheet, TypingReplacesWhatTheSearchLooksFor) {
     EXPECT_EQ(engine.settings.other.nominalMass, 78);
     EXPECT_TRUE(Edit(Formula, {type("C6H6"), Page("Options"), type("CO")}));
     EXPECT_EQ(engine.settings.other.formula, "CO");
+}
+
+TEST_F(Sheet, TickingAConstraintTurnsToItsEditor) {
+    Expect(
+        {Page("Constraints"), [](QDialog& sheet) {
+             auto& list = static_cast<QListWidget&>(ControlLabelled(sheet, "Constraints"));
+             const QListWidgetItem* name = list.findItems("Name Fragment", Qt::MatchExactly).front();
+             const QRect row = list.visualItemRect(name);
+             QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {row.left() + row.height() / 2, row.center().y()});
+             EXPECT_EQ(name->checkState(), Qt::Checked);
+             EXPECT_EQ(list.currentItem(), name);
+         }});
+    EditSearchOptions(workbench, Sequential);
 }
 
 TEST_F(Sheet, PrecursorValueKeepsItsDigitsAndItsType) {

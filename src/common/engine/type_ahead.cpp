@@ -29,18 +29,6 @@ std::int32_t NamesMode(bool alphanumeric, bool withReplicates) {
            (withReplicates ? requestMode::namesWithReplicates : 0);
 }
 
-std::string PositionText(int position) {
-    return '\r' + std::to_string(position);
-}
-
-/// Cancels when the text in the field that is the user value has changed.
-void ProgressCancelOnEdit(EngineProgress* progress) {
-    DefaultEngineProgress(progress);
-    auto* field = static_cast<TypedText*>(progress->user.Get());
-    if (field != nullptr && progress->kind == EngineProgress::Kind::CancelQuestion)
-        progress->cancel = field->IsModified();
-}
-
 /// The libraries whose names make up the pages, as row identifiers count them: the chosen one, its linked parts, and
 /// the rest of its group, which is offered nowhere else.
 std::vector<int> PartsOfPages(const CSearchEngine& engine) {
@@ -56,8 +44,7 @@ std::vector<int> PartsOfPages(const CSearchEngine& engine) {
     return parts;
 }
 
-bool GetNamesPage(const CSearchEngine& engine, EngineOp op, std::string_view text, TypeAheadPage& page,
-                  TypedText* field = nullptr) {
+bool GetNamesPage(const CSearchEngine& engine, std::string_view text, TypeAheadPage& page) {
     constexpr int pageSize = TypeAheadSettings::pageSize;
     page.rows.clear();
     const std::vector<int> parts = PartsOfPages(engine);
@@ -77,9 +64,7 @@ bool GetNamesPage(const CSearchEngine& engine, EngineOp op, std::string_view tex
     request.firstScores = numbers.data();
     request.probabilities = positions.data();
     request.secondScores = defaultReplicates.data();
-    request.progress = ProgressCancelOnEdit;
-    request.shared.plain.progressUser = field;
-    if (!request.Succeeds(op))
+    if (!request.Succeeds(EngineOp::NamesFrom))
         return false;
 
     page.lastPosition = request.shared.plain.position;
@@ -120,36 +105,13 @@ std::optional<CSpectrum> ReadRow(const CSearchEngine& engine, std::int32_t rowNu
 
 }  // namespace
 
-bool GetNamesFrom(const CSearchEngine& engine, int position, int rowsWanted, TypeAheadPage& page) {
-    if (!GetNamesPage(engine, EngineOp::NamesFrom, PositionText(position), page))
-        return false;
-    const int missing = rowsWanted - static_cast<int>(page.rows.size());
-    const bool startsIndex = !page.rows.empty() && page.rows.front().position == 0;
-    return missing <= 0 || startsIndex || GetNamesBefore(engine, -missing, page);
+bool GetNamesFrom(const CSearchEngine& engine, int position, TypeAheadPage& page) {
+    // No name begins with a carriage return, which therefore marks a position.
+    return GetNamesPage(engine, '\r' + std::to_string(position), page);
 }
 
-bool GetNamesBefore(const CSearchEngine& engine, int offset, TypeAheadPage& page) {
-    return GetNamesPage(engine, EngineOp::NamesBefore, PositionText(offset), page);
-}
-
-int ScrollNames(const CSearchEngine& engine, int rowsShown, TypeAheadPage& page) {
-    if (page.rows.empty())
-        return -1;
-    const TypeAheadRow first = page.rows.front();
-    if (!GetNamesBefore(engine, rowsShown - TypeAheadSettings::pageSize - 1, page))
-        return -1;
-    const auto found = std::ranges::find_if(
-        page.rows, [&](const TypeAheadRow& row) { return row.number == first.number && row.name == first.name; });
-    return found == page.rows.end() ? -1 : static_cast<int>(found - page.rows.begin()) - 1;
-}
-
-bool SearchNamePrefix(const CSearchEngine& engine, QString prefix, TypedText* field, TypeAheadPage& page) {
-    while (true) {
-        const bool found = GetNamesPage(engine, EngineOp::NamesFrom, StoredName(prefix), page, field);
-        if (field == nullptr || !field->IsModified())
-            return found;
-        prefix = field->Take();
-    }
+bool SearchNamePrefix(const CSearchEngine& engine, const QString& prefix, TypeAheadPage& page) {
+    return GetNamesPage(engine, StoredName(prefix), page);
 }
 
 std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates) {

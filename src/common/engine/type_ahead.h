@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,28 +36,11 @@ struct TypeAheadPage {
     std::vector<TypeAheadRow> rows;
 };
 
-/// The page from a position on, moved back near the end of the index so that it has `rowsWanted` rows.
-bool GetNamesFrom(const CSearchEngine& engine, int position, int rowsWanted, TypeAheadPage& page);
+/// The page from a position on.
+bool GetNamesFrom(const CSearchEngine& engine, int position, TypeAheadPage& page);
 
-/// The page that starts `offset` rows from the start of the engine's last one; a negative offset moves back.
-bool GetNamesBefore(const CSearchEngine& engine, int offset, TypeAheadPage& page);
-
-/// Moves the page back, keeping `rowsShown` rows and one of it. Returns the row before the one that was first, or -1.
-int ScrollNames(const CSearchEngine& engine, int rowsShown, TypeAheadPage& page);
-
-/// The field in which a name is being typed.
-class TypedText {
-public:
-    virtual ~TypedText() = default;
-
-    /// Takes in the keys that are waiting, and tells whether the text has changed since `Take`.
-    virtual bool IsModified() = 0;
-    virtual QString Take() = 0;
-};
-
-/// The page that starts one name before the first with that prefix. Typing on in `field`, which may be null, gives up
-/// the search and starts it again with the new text.
-bool SearchNamePrefix(const CSearchEngine& engine, QString prefix, TypedText* field, TypeAheadPage& page);
+/// The page that starts one name before the first with that prefix.
+bool SearchNamePrefix(const CSearchEngine& engine, const QString& prefix, TypeAheadPage& page);
 
 /// The key by which the index sorts a name: what has to be typed to reach it.
 std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates);

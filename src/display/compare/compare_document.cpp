@@ -255,6 +255,9 @@ bool CCompareDoc::PasteSpectrum(const SpectrumLocator& locator) {
     if (!pasted)
         return false;
     top = *pasted;
+    // Else the first spectrum sent to the list would sweep this one away, as the query of a hit list.
+    if (spectra.empty())
+        layout.list.fromHitList = false;
     ResetZoom(false);
     return true;
 }

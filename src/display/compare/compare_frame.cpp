@@ -58,7 +58,8 @@ void CCompareFrame::ShowComparePane(bool show) {
 }
 
 void CCompareFrame::SetDefaultFractions() {
-    splitter->SetPaneFractions({0.25, 0.25});
+    constexpr double upperPaneShare = 0.25;
+    splitter->SetPaneFractions({upperPaneShare, upperPaneShare});
 }
 
 }  // namespace zarnms

@@ -71,6 +71,13 @@ bool EditProperties(CSpecListLayout& layout, const PropertiesRequest& request) {
     });
 }
 
+bool EditProperties(CMsmsLayout& layout, const PropertiesRequest& request) {
+    PropertiesRequest withoutList = request;
+    withoutList.page = request.page == static_cast<int>(ListWindowPage::Text) ? 1 : 0;
+    return EditCopy(layout, "MSMS Library Properties", withoutList,
+                    [&](CViewPropertySheet& sheet, auto& copy) { AddSpectrumPages(sheet, copy, request); });
+}
+
 bool EditProperties(CCompareLayout& layout, const PropertiesRequest& request) {
     return EditCopy(layout, "Compare Tool Properties", request, [](CViewPropertySheet& sheet, auto& copy) {
         sheet.Add<CSpectPlotViewPropPage>("Plot ", copy.plot);

@@ -43,6 +43,9 @@ bool EditProperties(CIncrementalSearchLayout& layout, const PropertiesRequest& r
 bool EditProperties(COtherSearchLayout& layout, const PropertiesRequest& request);
 bool EditProperties(CSpecListLayout& layout, const PropertiesRequest& request);
 
+/// The tree has no page; the request still counts pages as `ListWindowPage` does.
+bool EditProperties(CMsmsLayout& layout, const PropertiesRequest& request);
+
 enum class ComparePage { Plot, Result, List };
 
 bool EditProperties(CCompareLayout& layout, const PropertiesRequest& request);

@@ -1,6 +1,7 @@
 #include "display/properties/option_pages.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QSpinBox>
 
 namespace zarnms {
@@ -88,13 +89,14 @@ CSpectTextViewPropPage::CSpectTextViewPropPage(const PagePlace& place, CSpectTex
 CCompareListPropPage::CCompareListPropPage(const PagePlace& place, CCompareListProp& prop)
     : CAnyViewPropPage(place, prop, "plot-properties") {
     constexpr int mostOnPage = 10;
-    SetOptions(
-        {PeakGroup(fields, prop.peaks), LegendGroup(fields, prop.caption, "&Wrap Legend", "&MW(Nom. Mass)"),
-         Group("List",
-               Column({Row({fields.CheckBox("Names", prop.names), fields.CheckBox("No &Structures", prop.noStructure),
-                            Stretch()}),
-                       Row({SpinBox(fields, prop.spectraOnPage, 1, mostOnPage), "- Spectra per &page", Stretch()})})),
-         Stretch()});
+    QSpinBox* onPage = SpinBox(fields, prop.spectraOnPage, 1, mostOnPage);
+    auto* onPageLabel = new QLabel("- Spectra per &page");
+    onPageLabel->setBuddy(onPage);
+    SetOptions({PeakGroup(fields, prop.peaks), LegendGroup(fields, prop.caption, "&Wrap Legend", "&MW(Nom. Mass)"),
+                Group("List", Column({Row({fields.CheckBox("Names", prop.names),
+                                           fields.CheckBox("No &Structures", prop.noStructure), Stretch()}),
+                                      Row({onPage, onPageLabel, Stretch()})})),
+                Stretch()});
 }
 
 CCompareResultPropPage::CCompareResultPropPage(const PagePlace& place, CCompareResultViewProp& prop)

@@ -142,8 +142,8 @@ PrecursorQuery ParsePrecursorQuery(std::string_view text) {
     const MassText parts(text);
     const int charge = parts.Charge();
     const int scale = std::max(std::abs(charge), 1);
-    // With a stated charge the value is a mass; without one it is the m/z itself.
-    double mass = parts.Value() + parts.NetGain() - (parts.Has('c') ? charge * chem::electronMass : 0);
+    // A number is the ion's own mass, or without a charge its m/z. A formula is that of neutral atoms.
+    double mass = parts.Value() + parts.NetGain() - (parts.Has('f') ? charge * chem::electronMass : 0);
     if (parts.Has('i'))
         mass += IsotopeShift(parts, parts.Number<std::uint8_t>('i'));
 

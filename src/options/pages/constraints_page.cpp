@@ -45,6 +45,8 @@ public:
         SetContent(content);
 
         connect(list, &QListWidget::currentRowChanged, editors, &QStackedWidget::setCurrentIndex);
+        // A click on a check box does not by itself turn to that row.
+        connect(list, &QListWidget::clicked, list, &QListWidget::setCurrentIndex);
         connect(list, &QListWidget::itemChanged, this, [this] {
             if (!updating)
                 OnCheckChange();

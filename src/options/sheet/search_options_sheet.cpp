@@ -1,6 +1,7 @@
 #include "options/sheet/search_options_sheet.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "options/pages/other_search_pages.h"
 #include "options/pages/pages.h"
@@ -54,6 +55,14 @@ std::optional<SheetDescription> DescribeSheet(SearchKind kind, ProgramMode mode)
     }
 }
 
+/// The main library, with which every search starts out, has no precursors; the tandem libraries take its place.
+void ProposeTandemLibraries(CLibraryList& libraries) {
+    const QStringList offered = libraries.GetNamesForSearchKind(SearchKind::Precursor);
+    const QStringList chosen = libraries.SearchOrderNames(SearchKind::Precursor);
+    if (std::ranges::find_first_of(chosen, offered) == chosen.end() && !offered.isEmpty())
+        libraries.SetSearchOrder(offered, SearchKind::Precursor);
+}
+
 class CSpectSrchPropertySheet final : public PropertySheet {
 public:
     CSpectSrchPropertySheet(QWidget* parent, const SheetDescription& description, SheetData& data)
@@ -94,6 +103,8 @@ bool EditSearchOptions(Workbench& workbench, SearchKind kind) {
         return false;
 
     const CLibraryList librariesBefore = engine.libraries;
+    if (kind == SearchKind::Precursor)
+        ProposeTandemLibraries(engine.libraries);
     SheetData data{engine, kind};
     if (CSpectSrchPropertySheet(workbench.MainWindow(), *description, data).Run()) {
         engine.settings = data.settings;

@@ -30,7 +30,8 @@ QString LibraryText(SearchKind kind, const CLibraryList& libraries, const HitRow
     }
     const bool byNumber =
         kind == SearchKind::Id || kind == SearchKind::Registry || kind == SearchKind::RegistryCompound;
-    return byNumber && !row.Note().isEmpty() ? text + ' ' + row.Note() : text;
+    const bool saysMore = !row.Note().isEmpty() && row.Note() != row.member->name;
+    return byNumber && saysMore ? text + ' ' + row.Note() : text;
 }
 
 QString RiDerivedText(const SearchDescription& search, const HitRow& row, HitColumn column) {

@@ -4,6 +4,7 @@
 #include "common/engine/library_indexes.h"
 #include "common/engine/spectrum_access.h"
 #include "common/spectrum/tagged_fields.h"
+#include "display/properties/edit_properties.h"
 #include "platform/strings.h"
 #include "shell/workbench.h"
 
@@ -32,6 +33,10 @@ CMSMSDoc::CMSMSDoc(Workbench& workbench)
     frame->SpectrumPane().SetSpectrum(&current, false, layout.plot, layout.text);
     connect(frame->Tree().selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& item) { Show(ReadTandemSpectrum(Engine(), tree.SpectrumId(item))); });
+    commands.Bind(Command::Properties, [this] {
+        if (EditProperties(layout, frame->RequestForProperties()))
+            frame->ApplyProperties();
+    });
     ReloadSettings();
     frame->Tree().setCurrentIndex(tree.FindSpectrum(layout.lastSelected));
 }

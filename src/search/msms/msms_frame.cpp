@@ -18,6 +18,11 @@ CMSMSView::CMSMSView(CZarnmsDocument& document, QAbstractItemModel& tree) : Docu
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setFont(QFont(treeFontFamily, usualPointSize));
+    // Most compounds have one polarity, one ion and one instrument, which leave nothing to choose.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& branch) {
+        if (model()->rowCount(branch) == 1)
+            expand(model()->index(0, 0, branch));
+    });
     // The filter that is installed last sees an event first, here before the usual menu of commands.
     installEventFilter(this);
     viewport()->installEventFilter(this);
@@ -54,15 +59,20 @@ CMSMSFrame::CMSMSFrame(CZarnmsDocument& document, CMsmsLayout& layout, QAbstract
     SpectrumPane().SetEmptyHint("Open a compound in the tree, and select one of its spectra.");
 }
 
-void CMSMSFrame::ApplyLayout() {
+void CMSMSFrame::ApplyProperties() {
     SpectrumPane().SetProperties(windowLayout.plot, windowLayout.text);
+    SpectrumPane().ResetZoom();
+}
+
+void CMSMSFrame::ApplyLayout() {
+    ApplyProperties();
     ApplyArrangement(windowLayout);
 }
 
 void CMSMSFrame::OnDefaultLayout() {
     windowLayout.plot.SetDefaultColors();
     windowLayout.text.SetDefaultColors();
-    SpectrumPane().SetProperties(windowLayout.plot, windowLayout.text);
+    ApplyProperties();
 }
 
 void CMSMSFrame::showEvent(QShowEvent*) {

@@ -29,6 +29,7 @@ public:
     CMSMSView& Tree() const { return *view; }
 
     /// The arrangement, and the fonts and colours of the spectrum.
+    void ApplyProperties();
     void ApplyLayout();
     void StoreLayout() { StoreArrangement(windowLayout); }
 

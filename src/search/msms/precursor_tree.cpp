@@ -24,7 +24,7 @@ PrecursorTree::PrecursorTree(std::string_view text, Describer describe) : nodes(
         } else {
             std::from_chars(content.data(), content.data() + content.size(), node.id);
             if (const std::size_t tab = content.find('\t'); tab != std::string_view::npos)
-                node.label = FromCp1252(content.substr(tab + 1));
+                node.label = DecodeGreekLetters(FromCp1252(content.substr(tab + 1)));
         }
         siblings.push_back(nodes.size());
         parents.resize(depth + 1);

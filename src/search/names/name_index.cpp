@@ -12,12 +12,12 @@ void NameIndex::Reload() {
     beginResetModel();
     const int library = engine.libraries.FindByName(engine.typeAhead.library);
     page = {.withReplicates = library >= 0 && engine.libraries[library].Has(LibraryFlag::ExtraIndex)};
-    count = GetNamesFrom(engine, 0, 1, page) && !page.rows.empty() ? page.lastPosition + 1 : 0;
+    count = GetNamesFrom(engine, 0, page) && !page.rows.empty() ? page.lastPosition + 1 : 0;
     endResetModel();
 }
 
 int NameIndex::Find(const QString& key, const QString& name) {
-    if (!SearchNamePrefix(engine, key, nullptr, page) || page.rows.empty())
+    if (!SearchNamePrefix(engine, key, page) || page.rows.empty())
         return noRow;
     const auto keyOf = [this](const TypeAheadRow& row) { return SearchKeyOf(row.name, engine.typeAhead.alphanumeric); };
 
@@ -40,7 +40,7 @@ std::optional<TypeAheadRow> NameIndex::Row(int row) const {
         return std::nullopt;
     // With the row in the middle of the page, a view can go on in either direction.
     if (!FindInPage(row))
-        GetNamesFrom(engine, std::max(row - TypeAheadSettings::pageSize / 2, 0), 1, page);
+        GetNamesFrom(engine, std::max(row - TypeAheadSettings::pageSize / 2, 0), page);
     const TypeAheadRow* found = FindInPage(row);
     return found ? std::optional(*found) : std::nullopt;
 }

@@ -117,7 +117,7 @@ protected:
 };
 
 TEST_F(TypeAheadTest, APageStartsOneNameBeforeThePrefix) {
-    ASSERT_TRUE(SearchNamePrefix(engine, "METHYLB", nullptr, page));
+    ASSERT_TRUE(SearchNamePrefix(engine, "METHYLB", page));
     EXPECT_EQ(page.rows.at(0).name, "Hexane");
     const TypeAheadRow& synonym = page.rows.at(1);
     EXPECT_EQ(synonym.name, "Methylbenzene");
@@ -127,20 +127,7 @@ TEST_F(TypeAheadTest, APageStartsOneNameBeforeThePrefix) {
     EXPECT_EQ(LookupNamePrefix("p-Xylene", false, false), "PXYLENE");
 }
 
-TEST_F(TypeAheadTest, TypingOnRestartsTheSearch) {
-    struct Field : TypedText {
-        bool modified = true;
-        bool IsModified() override { return modified; }
-        QString Take() override {
-            modified = false;
-            return "CAF";
-        }
-    } field;
-    ASSERT_TRUE(SearchNamePrefix(engine, "TOL", &field, page));
-    EXPECT_EQ(page.rows.at(1).name, "Caffeine");
-}
-
-TEST_F(TypeAheadTest, PagesMoveInBothDirections) {
+TEST_F(TypeAheadTest, APageStartsAtAnyPosition) {
     std::string text;
     for (int i = 100; i < 400; ++i)
         text += fmt::format("Name: Compound {}\nNum Peaks: 1\n50 999\n\n", i);
@@ -148,11 +135,10 @@ TEST_F(TypeAheadTest, PagesMoveInBothDirections) {
     engine.UpdateLibraryList();
     engine.typeAhead.library = "many";
 
-    ASSERT_TRUE(GetNamesFrom(engine, 295, 20, page));
+    ASSERT_TRUE(GetNamesFrom(engine, 280, page));
     EXPECT_EQ(page.rows.front().name, "Compound 380");
-    const int row = ScrollNames(engine, 20, page);
-    EXPECT_EQ(page.rows.at(row + 1).name, "Compound 380");
-    ASSERT_TRUE(GetNamesBefore(engine, -1000, page));
+    EXPECT_THAT(page.rows, SizeIs(20));
+    ASSERT_TRUE(GetNamesFrom(engine, 0, page));
     EXPECT_EQ(page.rows.front().position, 0);
     EXPECT_THAT(page.rows, SizeIs(TypeAheadSettings::pageSize));
 }
@@ -164,7 +150,7 @@ TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
     engine.UpdateLibraryList();
     engine.typeAhead.library = "head";
 
-    ASSERT_TRUE(SearchNamePrefix(engine, "", nullptr, page));
+    ASSERT_TRUE(SearchNamePrefix(engine, "", page));
     ASSERT_THAT(page.rows, SizeIs(3));
     for (const TypeAheadRow& row : page.rows)
         EXPECT_EQ(ReadTypeAheadSpectrum(engine, row.number).value()->name, row.name);
@@ -173,7 +159,7 @@ TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
 TEST_F(TypeAheadTest, ATandemLibraryListsTheSpectraUnderEachName) {
     engine.typeAhead.library = "zarn_msms";
     page.withReplicates = engine.libraries[SampleLibraries::tandemIndex].Has(LibraryFlag::ExtraIndex);
-    ASSERT_TRUE(SearchNamePrefix(engine, "", nullptr, page) && ReadNameList(engine, page));
+    ASSERT_TRUE(SearchNamePrefix(engine, "", page) && ReadNameList(engine, page));
     ASSERT_THAT(page.rows, SizeIs(3));
     ASSERT_THAT(page.rows[0].replicates, SizeIs(2));
     EXPECT_EQ(ReadTypeAheadSpectrum(engine, page.rows[0].replicates[1].number), Read("zarn_msms", 2));

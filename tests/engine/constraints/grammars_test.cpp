@@ -42,7 +42,7 @@ TEST(MassText, GivesThePrecursorAndItsPolarity) {
     const std::tuple<const char*, double, double, std::optional<Polarity>> cases[]{
         {"m=195.0877 a=1 p=- ", 195.0877, 0.001, Polarity::Negative},
         {"m=195.0877 a=1 p=0 ", 195.0877, 0.001, std::nullopt},
-        {"m=400 a=2 c=2 ", 199.999451, 0.001, Polarity::Positive},
+        {"m=400 a=2 c=2 ", 200, 0.001, Polarity::Positive},
         {"f=C8H10N4O2 a=1 g=1H c=1 ", 195.087652, 0.001, Polarity::Positive},
         {"f=C8H10N4O2 a=2 l=2H c=-2 p=0 ", 96.032912, 0.001, std::nullopt},
         {"f=Br2 a=1 c=-1 i=2 ", 159.835177, 0.001, Polarity::Negative},

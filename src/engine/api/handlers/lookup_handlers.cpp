@@ -11,6 +11,7 @@
 #include "engine/api/request.h"
 #include "engine/api/request_access.h"
 #include "engine/constraints/constraint_filter.h"
+#include "engine/library/read_batch.h"
 #include "engine/lookup/exact_mass_index.h"
 #include "engine/lookup/lookups.h"
 #include "engine/lookup/number_lists.h"
@@ -92,6 +93,7 @@ void WriteNames(const EngineState& state, EngineRequest& request) {
     const std::span area(request.textArea.Get(), static_cast<std::size_t>(std::max(request.outputSize.Get(), 0)));
     std::int32_t* offsets = request.hitValues;
     std::size_t used = 0;
+    const ReadBatch batch;
     for (const SpectrumRef& hit : ReadHits(request)) {
         const auto spectrum = state.LibraryAt(hit.library).Read(hit.number);
         const bool fits = spectrum && SetFieldText(area.subspan(used), spectrum->name);
