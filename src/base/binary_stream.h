@@ -27,7 +27,6 @@ public:
 
     void WriteInt(std::int32_t value) { Write(value); }
     void WriteFlag(bool value) { Write<std::uint8_t>(value); }
-    void WriteReal(double value) { Write(value); }
     void WriteCount(std::size_t count) { WriteInt(static_cast<std::int32_t>(count)); }
     void WriteBytes(std::string_view raw) { bytes.append(raw); }
 
@@ -72,7 +71,6 @@ public:
 
     std::int32_t ReadInt() { return Read<std::int32_t>(); }
     bool ReadFlag() { return Read<std::uint8_t>() != 0; }
-    double ReadReal() { return Read<double>(); }
     std::string_view ReadBytes(std::size_t size);
     std::string ReadString();
 

@@ -1,10 +1,10 @@
 #include "base/code_page.h"
 
-#include "base/text.h"
-
 #include <algorithm>
 #include <bit>
 #include <climits>
+
+#include "base/text.h"
 
 namespace zarnms {
 namespace {
@@ -46,7 +46,7 @@ char32_t TakeUtf8(std::string_view& text) {
     return character;
 }
 
-/// Enough for the basic plane, which holds all that the code page and the Greek letters map to.
+/// Enough for the basic plane, which holds all that the code page maps to.
 void AppendUtf8(std::string& text, char32_t character) {
     if (character < firstNonAscii) {
         text += static_cast<char>(character);
@@ -135,16 +135,6 @@ std::string Utf8ToStoredName(std::string_view name) {
         stored += Cp1252OfCharacter(character).value_or(substituteCharacter);
     }
     return stored;
-}
-
-std::string StoredNameToUtf8(std::string_view stored) {
-    std::string shown;
-    for (const char byte : stored) {
-        const char32_t character = CharacterOfCp1252(byte);
-        const auto greek = std::ranges::find(greekLetters, character, &GreekLetter::stored);
-        AppendUtf8(shown, greek == greekLetters.end() ? character : greek->shown);
-    }
-    return ReplaceAll(shown, ".DELTA.", "Δ");
 }
 
 }  // namespace zarnms

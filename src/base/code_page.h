@@ -49,7 +49,4 @@ inline constexpr std::array<GreekLetter, 12> greekLetters{{
 /// The stored form, in code page 1252, of a name in UTF-8. Primes become apostrophes; zero-width spaces go.
 std::string Utf8ToStoredName(std::string_view name);
 
-/// A stored name as it is shown, in UTF-8.
-std::string StoredNameToUtf8(std::string_view stored);
-
 }  // namespace zarnms

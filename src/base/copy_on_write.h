@@ -28,9 +28,6 @@ public:
     /// Whether this is still the value of a new holder, as opposed to one that was given or changed.
     bool IsSharedEmpty() const { return !shared; }
 
-    /// Whether another holder refers to the same value.
-    bool IsShared() const { return shared.use_count() > 1; }
-
     bool operator==(const CopyOnWrite& other) const { return shared == other.shared || Data() == *other; }
 
 private:

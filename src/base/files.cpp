@@ -1,16 +1,17 @@
 #include "base/files.h"
 
-#include "base/error.h"
-#include "base/text.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <memory>
 #include <system_error>
+
+#include "base/error.h"
+#include "base/text.h"
 
 namespace zarnms {
 namespace {
@@ -130,10 +131,6 @@ std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_vie
             return folder / entry->path().filename();
     }
     return std::nullopt;
-}
-
-std::optional<fs::path> FindWithExtension(const fs::path& path, std::string_view extension) {
-    return FindIgnoringCase(path.parent_path(), path.stem().native() + std::string(extension));
 }
 
 bool HasExtension(const fs::path& path, std::string_view extension) {

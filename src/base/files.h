@@ -47,9 +47,6 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes);
 /// The entry of `folder` called `name`, in that case when there is one and else in any.
 std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name);
 
-/// The file that differs from `path` only in its extension (given with its dot), found in any case.
-std::optional<fs::path> FindWithExtension(const fs::path& path, std::string_view extension);
-
 /// Whether the file name ends in `extension` (given with its dot), in any case.
 bool HasExtension(const fs::path& path, std::string_view extension);
 

@@ -55,11 +55,6 @@ bool AskOkCancel(const QString& text) {
     return Ask({text, {"OK", "Cancel"}}) == 0;
 }
 
-std::optional<bool> AskYesNoCancel(const QString& text) {
-    const Choice choice = Ask3({}, text, "&Yes", "&No", "Cancel");
-    return choice == Choice::Cancel ? std::nullopt : std::optional(choice == Choice::First);
-}
-
 Choice Ask3(const QString& caption, const QString& text, const QString& first, const QString& second,
             const QString& cancel) {
     return static_cast<Choice>(Ask({.text = text, .answers = {first, second, cancel}, .caption = caption}) + 1);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
 #include "platform/scoped_service.h"
 #include "platform/string_table.h"
 #include "platform/strings.h"
-
-#include <QString>
-#include <QStringList>
-#include <optional>
 
 // How any code speaks to the user. Without a `MessageSink` texts go to standard error and questions are declined.
 namespace zarnms {
@@ -66,9 +67,6 @@ int Ask(const Question& question);
 
 bool AskYesNo(const QString& text);
 bool AskOkCancel(const QString& text);
-
-/// Yes, no, or nothing for Cancel.
-std::optional<bool> AskYesNoCancel(const QString& text);
 
 enum class Choice { First = 1, Second, Cancel };
 

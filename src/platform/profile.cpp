@@ -1,11 +1,11 @@
 #include "platform/profile.h"
 
+#include <algorithm>
+
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
 #include "platform/strings.h"
-
-#include <algorithm>
 
 namespace zarnms {
 namespace {
@@ -152,10 +152,6 @@ void Profile::SetString(const QString& section, const QString& key, const QStrin
 
 void Profile::SetInt(const QString& section, const QString& key, int value) {
     SetString(section, key, QString::number(value));
-}
-
-void Profile::SetReal(const QString& section, const QString& key, double value) {
-    SetString(section, key, FromUtf8(fmt::format("{}", value)));
 }
 
 void Profile::Remove(const QString& section, const QString& key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,9 +31,6 @@ public:
 
     void SetString(const QString& section, const QString& key, const QString& value);
     void SetInt(const QString& section, const QString& key, int value);
-
-    /// Written with the fewest digits that read back as the same number.
-    void SetReal(const QString& section, const QString& key, double value);
 
     void Remove(const QString& section, const QString& key);
     void RemoveSection(const QString& section);

@@ -9,12 +9,12 @@ TEST(BinaryStream, EveryTruncationFailsTheStream) {
     BinaryWriter writer;
     writer.WriteInt(-7);
     writer.WriteString("benzene");
-    writer.WriteReal(78.05);
+    writer.Write(78.05);
     const std::string_view bytes = writer.Bytes();
 
     for (std::size_t size = 0; size <= bytes.size(); ++size) {
         BinaryReader reader(bytes.substr(0, size));
-        const bool equal = reader.ReadInt() == -7 && reader.ReadString() == "benzene" && reader.ReadReal() == 78.05;
+        const bool equal = reader.ReadInt() == -7 && reader.ReadString() == "benzene" && reader.Read<double>() == 78.05;
         EXPECT_EQ(reader.Ok(), size == bytes.size());
         EXPECT_EQ(equal, reader.Ok());
     }
@@ -24,7 +24,7 @@ TEST(BinaryStream, ACountThatTheBytesCannotBackFails) {
     for (const int count : {-1, 3, INT32_MAX}) {
         BinaryWriter writer;
         writer.WriteInt(count);
-        writer.WriteReal(0);
+        writer.Write(0.0);
         BinaryReader reader(writer.Bytes());
         EXPECT_EQ(reader.ReadCount(sizeof(std::int32_t)), 0U);
         EXPECT_FALSE(reader.Ok());

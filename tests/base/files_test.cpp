@@ -1,10 +1,10 @@
 #include "base/files.h"
 
+#include <gmock/gmock.h>
+
 #include "base/error.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
-
-#include <gmock/gmock.h>
 
 namespace zarnms {
 namespace {
@@ -42,7 +42,7 @@ TEST(Files, NamesAreFoundInAnyCaseAndTheExactOneFirst) {
     folder.Write("run.1.Tic", "");
     folder.Write("LIB", "");
     folder.Write("lib", "");
-    EXPECT_EQ(FindWithExtension(folder / "run.1.tsv", ".TIC"), folder / "run.1.Tic");
+    EXPECT_EQ(FindIgnoringCase(folder.Path(), "run.1.TIC"), folder / "run.1.Tic");
     EXPECT_EQ(FindIgnoringCase(folder.Path(), "lib"), folder / "lib");
     EXPECT_EQ(FindIgnoringCase(folder / "absent", "lib"), std::nullopt);
 }

@@ -1,8 +1,8 @@
 #include "platform/messages.h"
 
-#include "support/qt/recorders.h"
-
 #include <gmock/gmock.h>
+
+#include "support/qt/recorders.h"
 
 namespace zarnms {
 namespace {
@@ -32,7 +32,7 @@ TEST(Messages, AnArgumentIsNeverReadAsAFormat) {
 
 TEST(Messages, WithNobodyToAskNothingChanges) {
     EXPECT_FALSE(AskYesNo("Delete?"));
-    EXPECT_EQ(AskYesNoCancel("Overwrite?"), std::nullopt);
+    EXPECT_EQ(Ask3({}, "Overwrite?", "Overwrite", "Append", "Cancel"), Choice::Cancel);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "platform/profile.h"
 
+#include <QLocale>
+#include <QScopeGuard>
+#include <gmock/gmock.h>
+
+#include <locale>
+
 #include "platform/setting.h"
 #include "support/qt/printers.h"
 #include "support/temp_folder.h"
-
-#include <gmock/gmock.h>
-#include <QLocale>
-#include <QScopeGuard>
-#include <locale>
 
 namespace zarnms {
 namespace {
@@ -49,7 +50,8 @@ TEST(Profile, NumbersIgnoreACommaDecimalLocale) {
     });
 
     Profile profile;
-    profile.SetReal("S", "Mass", 195.0877);
+    double mass = 195.0877;
+    Setting{"Mass", mass}.Save(profile, "S");
     EXPECT_EQ(profile.ToText(), "[S]\r\nMass=195.0877\r\n");
     EXPECT_EQ(Profile::Parse(profile.ToText()).GetReal("S", "Mass", 0), 195.0877);
 }

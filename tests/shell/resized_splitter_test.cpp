@@ -1,7 +1,7 @@
 #include "shell/windows/resized_splitter.h"
 
-#include <gmock/gmock.h>
 #include <QCoreApplication>
+#include <gmock/gmock.h>
 
 namespace zarnms {
 namespace {
@@ -19,7 +19,7 @@ TEST(ResizedSplitter, APaneKeepsItsShareWhenResizedTurnedAndMoved) {
     QCoreApplication::processEvents();
     EXPECT_NEAR(small->width(), 200, 3);
 
-    splitter.Transpose();
+    splitter.SetSideBySide(false);
     splitter.MoveToFront(small);
     EXPECT_EQ(small->y(), 0);
     EXPECT_NEAR(small->height(), 100, 3);

@@ -158,7 +158,10 @@ void HitListDocument::WarnIfAllFilteredOut() const {
 void HitListDocument::ShowReplicates(bool shown) {
     const WaitCursor waiting;
     Settings().replicates = shown;
-    Hits().Groups().SetAllExpanded(shown);
+    if (shown)
+        Hits().ExpandAll();
+    else
+        Hits().CollapseAll();
     ReloadHits();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSplitter>
+
 #include <vector>
 
 namespace zarnms {
@@ -20,7 +21,6 @@ public:
 
     bool IsSideBySide() const { return orientation() == Qt::Horizontal; }
     void SetSideBySide(bool sideBySide);
-    void Transpose() { SetSideBySide(!IsSideBySide()); }
 
     /// Moves a pane to the left or the top; its share goes with it.
     void MoveToFront(QWidget* pane);
