@@ -2,6 +2,13 @@
 // Shows how quickly the program answers the user. FOLDER holds "mainlib"; without it the starter libraries are used.
 // Windows are painted in full, but off the screen unless QT_QPA_PLATFORM says otherwise.
 
+#include <QApplication>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "base/files.h"
@@ -13,13 +20,6 @@
 #include "search/library/library_search_document.h"
 #include "support/locations.h"
 #include "support/temp_folder.h"
-
-#include <benchmark/benchmark.h>
-#include <QApplication>
-#include <QLocalSocket>
-#include <QMouseEvent>
-#include <QProcess>
-#include <QScrollBar>
 
 namespace {
 

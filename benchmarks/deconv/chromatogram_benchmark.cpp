@@ -1,10 +1,10 @@
 // Draws the chromatogram of a run of 100,000 rows, as every click on a row does.
 
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <benchmark/benchmark.h>
+
 #include <random>
 
 #include "deconv/model/results_settings.h"

@@ -1,9 +1,9 @@
 // A plot is laid out anew for every paint, so it has one frame of a 60 Hz screen: 16.7 ms.
 
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
 #include <QImage>
+#include <benchmark/benchmark.h>
+
 #include <random>
 
 #include "chem/molecule_text.h"
@@ -19,10 +19,13 @@ CSpectrum SpectrumWithCholesterol(int peakCount) {
     std::exponential_distribution<double> intensity(1.0 / 90);
     for (int i = 0; i < peakCount; ++i) {
         data.annotatedPeaks.push_back({QString::number(30 + 800.0 * i / peakCount, 'f', peakCount > 800 ? 4 : 0),
-                                       QString::number(std::min(999.0, intensity(random)), 'f', 1), {}, {}});
+                                       QString::number(std::min(999.0, intensity(random)), 'f', 1),
+                                       {},
+                                       {}});
     }
     EngineStructureBlock block{};
-    if (engine::WriteStructureBlock(chem::MoleculeFromSmiles("CC(C)CCCC(C)C1CCC2C1(CCC3C2CC=C4C3(CCC(C4)O)C)C"), block)) {
+    if (engine::WriteStructureBlock(chem::MoleculeFromSmiles("CC(C)CCCC(C)C1CCC2C1(CCC3C2CC=C4C3(CCC(C4)O)C)C"),
+                                    block)) {
         data.molecule = CMolecule(CMoleculeData::FromEngineBlock(block));
     }
     return CSpectrum(std::move(data));
@@ -46,7 +49,12 @@ void PlotWithStructure(benchmark::State& state) {
         DrawTitledSpectrum(painter, rect, spectrum, range, style, {"Cholesterol"}, &hotSpots);
     }
 }
-BENCHMARK(PlotWithStructure)->ArgNames({"peaks", "scale"})->Args({800, 1})->Args({800, 2})->Args({20'000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(PlotWithStructure)
+    ->ArgNames({"peaks", "scale"})
+    ->Args({800, 1})
+    ->Args({800, 2})
+    ->Args({20'000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zarnms

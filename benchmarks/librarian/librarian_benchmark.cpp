@@ -1,4 +1,11 @@
 // Importing into, showing and exporting a Spec List of up to 100,000 rows.
+#include <QApplication>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <random>
+
 #include "common/engine/library_maintenance.h"
 #include "common/engine/library_search.h"
 #include "librarian/exchange/export.h"
@@ -9,12 +16,6 @@
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
-
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
-#include <QApplication>
-#include <QScrollBar>
-#include <random>
 
 namespace zarnms {
 namespace {

@@ -1,8 +1,9 @@
 // usage: names_window_benchmark LIBRARY_FOLDER
 // The Names and Other Search windows on the first library of that folder, each time until the repaint is done.
-#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QScrollBar>
+#include <benchmark/benchmark.h>
+
 #include <iostream>
 #include <random>
 

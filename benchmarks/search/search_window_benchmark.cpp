@@ -1,6 +1,6 @@
 // The library-search window on measured spectra: a batch of unattended searches, and a click on a hit.
-#include <benchmark/benchmark.h>
 #include <QApplication>
+#include <benchmark/benchmark.h>
 
 #include "base/files.h"
 #include "search/hits/hit_list_pane.h"

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
+
 #include "app/configurations.h"
 #include "app/idle_pass.h"
 #include "app/requests/request_handler.h"
 #include "common/engine/search_engine.h"
 #include "shell/feedback/progress_windows.h"
 #include "shell/workbench.h"
-
-#include <filesystem>
-#include <memory>
 
 namespace zarnms {
 

@@ -1,14 +1,14 @@
 #include "app/configurations.h"
 
+#include <QFileInfo>
+#include <QMenu>
+
 #include "app/application.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/messages.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/wait_cursor.h"
-
-#include <QFileInfo>
-#include <QMenu>
 
 namespace zarnms {
 namespace {

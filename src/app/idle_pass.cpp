@@ -1,12 +1,12 @@
 #include "app/idle_pass.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "app/requests/request_handler.h"
 #include "common/engine/search_engine.h"
 #include "shell/idle.h"
 #include "shell/workbench.h"
-
-#include <QApplication>
-#include <QWidget>
 
 namespace zarnms {
 namespace {

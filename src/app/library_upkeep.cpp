@@ -1,5 +1,9 @@
 #include "app/library_upkeep.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine/search_engine.h"
@@ -9,10 +13,6 @@
 #include "shell/dialogs/layout.h"
 #include "shell/feedback/about.h"
 #include "shell/workbench.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QProcess>
 
 namespace zarnms {
 namespace {

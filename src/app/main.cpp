@@ -1,3 +1,9 @@
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPalette>
+#include <QThread>
+
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "app/requests/control_files.h"
@@ -8,12 +14,6 @@
 #include "shell/feedback/about.h"
 #include "shell/feedback/message_boxes.h"
 #include "shell/outside_programs.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QPalette>
-#include <QThread>
 
 namespace zarnms {
 namespace {

@@ -1,5 +1,15 @@
 #include "app/main_frame.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
 #include "app/menus.h"
 #include "app/program_mode.h"
 #include "shell/dialogs/elided_label.h"
@@ -10,15 +20,6 @@
 #include "shell/windows/tool_bar.h"
 #include "shell/windows/work_sheet.h"
 #include "shell/workbench.h"
-
-#include <QApplication>
-#include <QCloseEvent>
-#include <QMenuBar>
-#include <QScreen>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
-#include <algorithm>
 
 namespace zarnms {
 namespace {

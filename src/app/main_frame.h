@@ -1,11 +1,12 @@
 #pragma once
 
-#include "common/view/window_placement.h"
-#include "shell/commands/menu.h"
-
 #include <QMainWindow>
+
 #include <utility>
 #include <vector>
+
+#include "common/view/window_placement.h"
+#include "shell/commands/menu.h"
 
 class QLabel;
 class QTabWidget;

@@ -1,12 +1,12 @@
 #include "app/program_mode.h"
 
+#include <QGroupBox>
+#include <QLabel>
+
 #include "common/engine/search_engine.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/workbench.h"
-
-#include <QGroupBox>
-#include <QLabel>
 
 namespace zarnms {
 namespace {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 #include "common/options/program_mode.h"
 #include "common/options/search_options.h"
-
-#include <QString>
-#include <optional>
 
 class QWidget;
 

@@ -1,14 +1,14 @@
 #include "app/web.h"
 
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
+
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/help.h"
 #include "shell/workbench.h"
-
-#include <QDesktopServices>
-#include <QLabel>
-#include <QUrl>
 
 namespace zarnms {
 namespace {

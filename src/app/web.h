@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/options/program_options.h"
-
 #include <QString>
+
+#include "common/options/program_options.h"
 
 class QWidget;
 

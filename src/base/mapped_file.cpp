@@ -1,12 +1,13 @@
 #include "base/mapped_file.h"
 
-#include "base/error.h"
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <system_error>
+
+#include "base/error.h"
 
 namespace zarnms {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/text.h"
-
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
 #include <type_traits>
+
+#include "base/text.h"
 
 // Decimal numbers in texts, the same in every locale. Infinities, NaNs and values outside the type are not numbers.
 namespace zarnms {

@@ -1,6 +1,7 @@
 #include "drawing/painting.h"
 
 #include <QPagedPaintDevice>
+
 #include <algorithm>
 #include <array>
 #include <cmath>

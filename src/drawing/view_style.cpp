@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPalette>
+
 #include <algorithm>
 #include <cmath>
 

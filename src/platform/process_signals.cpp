@@ -1,10 +1,11 @@
 #include "platform/process_signals.h"
 
+#include <QSocketNotifier>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
-#include <QSocketNotifier>
+
 #include <array>
 #include <atomic>
 #include <cerrno>

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/scoped_service.h"
-
 #include <QString>
+
 #include <memory>
+
+#include "platform/scoped_service.h"
 
 // How a long operation shows that it is alive. Without a `ProgressSink` nothing is shown and nothing is cancelled.
 namespace zarnms {

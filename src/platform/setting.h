@@ -1,13 +1,14 @@
 #pragma once
 
-#include "platform/profile.h"
-#include "platform/strings.h"
-
 #include <QString>
+
 #include <filesystem>
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+#include "platform/profile.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 

@@ -1,14 +1,15 @@
 #include "platform/single_instance.h"
 
-#include "base/error.h"
-#include "platform/strings.h"
-
+#include <QDeadlineTimer>
+#include <QLocalSocket>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QDeadlineTimer>
-#include <QLocalSocket>
+
 #include <thread>
+
+#include "base/error.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 namespace {

@@ -3,6 +3,7 @@
 #include <QByteArrayList>
 #include <QLocalServer>
 #include <QLockFile>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>

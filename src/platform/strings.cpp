@@ -1,9 +1,9 @@
 #include "platform/strings.h"
 
+#include <QFile>
+
 #include "base/binary_stream.h"
 #include "base/code_page.h"
-
-#include <QFile>
 
 namespace zarnms {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <fmt/printf.h>
 #include <QString>
+#include <fmt/printf.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -1,12 +1,13 @@
 #include "shell/help.h"
 
-#include "shell/dialogs/layout.h"
-
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
 #include <QTextBrowser>
+
 #include <map>
+
+#include "shell/dialogs/layout.h"
 
 namespace zarnms {
 namespace {

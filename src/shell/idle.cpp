@@ -1,9 +1,9 @@
 #include "shell/idle.h"
 
-#include "shell/workbench.h"
-
 #include <QApplication>
 #include <QThread>
+
+#include "shell/workbench.h"
 
 namespace zarnms {
 

@@ -1,15 +1,15 @@
 #include "shell/outside_programs.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
 #include "base/files.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_files.h"
 #include "common/engine/structure_files.h"
 #include "platform/messages.h"
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace zarnms {
 namespace {

@@ -1,13 +1,13 @@
 #include "shell/shared_spec_list.h"
 
+#include <algorithm>
+#include <numeric>
+#include <ranges>
+
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
 #include "platform/messages.h"
 #include "shell/workbench.h"
-
-#include <algorithm>
-#include <numeric>
-#include <ranges>
 
 namespace zarnms {
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "common/spec_list/spec_list.h"
-
 #include <QObject>
+
 #include <span>
 #include <vector>
+
+#include "common/spec_list/spec_list.h"
 
 namespace zarnms {
 

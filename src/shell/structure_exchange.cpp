@@ -1,11 +1,5 @@
 #include "shell/structure_exchange.h"
 
-#include "base/files.h"
-#include "base/text.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/structure_files.h"
-#include "platform/messages.h"
-
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
@@ -14,6 +8,12 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QUrl>
+
+#include "base/files.h"
+#include "base/text.h"
+#include "common/engine/search_engine.h"
+#include "common/engine/structure_files.h"
+#include "platform/messages.h"
 
 namespace zarnms {
 namespace {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "shell/commands/menu.h"
-
 #include <QString>
+
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "shell/commands/menu.h"
 
 // Structures to and from the user's drawing programs. Each operation tells the user when it fails.
 namespace zarnms {

@@ -1,16 +1,17 @@
 #pragma once
 
+#include <QString>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
 #include "common/libraries/search_kind.h"
 #include "common/options/program_options.h"
 #include "common/spectrum/spectrum_locator.h"
 #include "platform/profile.h"
 #include "shell/commands/command_table.h"
 #include "shell/shared_spec_list.h"
-
-#include <QString>
-#include <memory>
-#include <unordered_set>
-#include <vector>
 
 namespace zarnms {
 

@@ -1,9 +1,10 @@
 #include "app/menus.h"
 
-#include "shell/structure_exchange.h"
-
 #include <gtest/gtest.h>
+
 #include <algorithm>
+
+#include "shell/structure_exchange.h"
 
 namespace zarnms {
 namespace {

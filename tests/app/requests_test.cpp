@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "app/requests/control_files.h"
 #include "app/requests/request.h"
 #include "support/qt/printers.h"
 #include "support/temp_folder.h"
-
-#include <gtest/gtest.h>
 
 namespace zarnms {
 namespace {

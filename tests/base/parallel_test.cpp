@@ -1,8 +1,8 @@
 #include "base/parallel.h"
 
-#include "base/error.h"
-
 #include <gmock/gmock.h>
+
+#include "base/error.h"
 
 namespace zarnms {
 namespace {

@@ -1,8 +1,7 @@
 #include "deconv/ui/panes/chromatogram_drawing.h"
 
-#include <gmock/gmock.h>
-
 #include <QImage>
+#include <gmock/gmock.h>
 
 #include "deconv/model/results_settings.h"
 #include "drawing/view_style.h"

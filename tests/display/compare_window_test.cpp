@@ -1,3 +1,8 @@
+#include <QDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
 #include "base/binary_stream.h"
 #include "display/compare/compare_document.h"
 #include "display/compare/compare_frame.h"
@@ -10,11 +15,6 @@
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
-
-#include <gtest/gtest.h>
-#include <QDialog>
-#include <QPrinter>
-#include <QSpinBox>
 
 namespace zarnms::test {
 namespace {

@@ -1,12 +1,11 @@
-#include "display/properties/edit_properties.h"
+#include <QTreeWidget>
+#include <gmock/gmock.h>
 
+#include "display/properties/edit_properties.h"
 #include "platform/profile.h"
 #include "shell/dialogs/property_sheet.h"
 #include "support/qt/recorders.h"
 #include "support/widgets/user.h"
-
-#include <gmock/gmock.h>
-#include <QTreeWidget>
 
 namespace zarnms {
 namespace {

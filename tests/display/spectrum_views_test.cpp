@@ -1,3 +1,8 @@
+#include <QCheckBox>
+#include <QDialog>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
 #include "common/view/window_layouts.h"
 #include "display/dialogs/dizu_dialog.h"
 #include "display/dialogs/range_dialogs.h"
@@ -14,11 +19,6 @@
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
-
-#include <gtest/gtest.h>
-#include <QCheckBox>
-#include <QDialog>
-#include <QPrinter>
 
 namespace zarnms::test {
 namespace {

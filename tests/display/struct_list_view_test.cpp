@@ -1,17 +1,18 @@
 #include "display/grid/struct_list_view.h"
 
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
 #include "common/view/list_view_props.h"
 #include "shell/printing/print_job.h"
 #include "shell/views/selected_rows.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
-
-#include <gtest/gtest.h>
-#include <QPrinter>
-#include <QScrollBar>
-#include <QStandardItemModel>
-#include <QTest>
-#include <numeric>
 
 namespace zarnms {
 namespace {

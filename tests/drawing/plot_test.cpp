@@ -1,7 +1,6 @@
-#include <gmock/gmock.h>
-
 #include <QBuffer>
 #include <QPdfWriter>
+#include <gmock/gmock.h>
 
 #include "drawing/painting.h"
 #include "drawing/plot/score_histogram.h"

@@ -15,7 +15,8 @@ namespace {
 
 CMolecule Drawn(const chem::Molecule& molecule) {
     EngineStructureBlock block{};
-    return engine::WriteStructureBlock(molecule, block) ? CMolecule(CMoleculeData::FromEngineBlock(block)) : CMolecule();
+    return engine::WriteStructureBlock(molecule, block) ? CMolecule(CMoleculeData::FromEngineBlock(block))
+                                                        : CMolecule();
 }
 
 }  // namespace

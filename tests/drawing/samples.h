@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+
 #include <string_view>
 #include <vector>
 

@@ -1,11 +1,10 @@
 // Contact sheets to judge by eye. They are drawn only when ZARNMS_SHEETS names a folder for them.
 
-#include <gtest/gtest.h>
-
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTextDocument>
+#include <gtest/gtest.h>
 
 #include "common/view/list_view_props.h"
 #include "drawing/plot/score_histogram.h"
@@ -31,14 +30,16 @@ protected:
         Canvas canvas({cell.width() * grid.width(), cell.height() * grid.height()}, pixelRatio);
         canvas.image.fill(Qt::gray);
         for (int i = 0; i < grid.width() * grid.height(); ++i) {
-            const QRect rect(QPoint(i % grid.width() * cell.width(), i / grid.width() * cell.height()), cell - QSize(1, 1));
+            const QRect rect(QPoint(i % grid.width() * cell.width(), i / grid.width() * cell.height()),
+                             cell - QSize(1, 1));
             canvas.painter.fillRect(rect, ToQColor(CurrentTheme().window));
             drawCell(canvas.painter, rect, i);
         }
         EXPECT_TRUE(canvas.image.save(folder + "/" + name + ".png"));
     }
 
-    void SavePlots(const QString& name, const std::vector<CSpectrum>& spectra, QSize cell, QSize grid, double ratio) const {
+    void SavePlots(const QString& name, const std::vector<CSpectrum>& spectra, QSize cell, QSize grid,
+                   double ratio) const {
         const PlotStyle style = MakePlotStyle(CSpectPlotViewProp(), {}, ColorMode::Color);
         Save(name, cell, grid, ratio, [&](QPainter& painter, const QRect& rect, int i) {
             const CSpectrum& spectrum = spectra[i % spectra.size()];
@@ -93,15 +94,25 @@ TEST_F(Sheets, ComparisonsInBothPalettes) {
         settings.logarithmic = i == 7;
         histogram.Fill(std::vector{951, 880, 870, 702, 690, 688, 684, 680, 671, 660, 655, 652, 640, 633}, settings);
         const std::function<void()> cells[]{
-            [&] { DrawHeadToTail(painter, rect, pair, {{25, 60, "250"}}, style); },
+            [&] {
+                DrawHeadToTail(painter, rect, pair, {{25, 60, "250"}}, style);
+            },
             [&] { DrawSideBySide(painter, rect, pair, style); },
             [&] { DrawDifference(painter, rect, pair, style); },
             [&] { DrawSpectrum(painter, rect, Peptide(), GetPlotRange(Peptide()), single); },
-            [&] { DrawSpectrum(painter, rect, ei[4], {40, 90, 0, 237}, single); },
-            [&] { DrawSpectrum(painter, rect, Peptide(), {52325, 52337, 0, 1000, true, 100}, single); },
+            [&] {
+                DrawSpectrum(painter, rect, ei[4], {40, 90, 0, 237}, single);
+            },
+            [&] {
+                DrawSpectrum(painter, rect, Peptide(), {52325, 52337, 0, 1000, true, 100}, single);
+            },
             [&] { DrawSpectrum(painter, rect, ei[7], GetLossPlotRange(ei[7]), single); },
-            [&] { histogram.Draw(painter, rect, 880, {style.axis, single.labels, Qt::red}); },
-            [&] { histogram.Draw(painter, rect, {}, {style.axis, single.labels, Qt::red}); }};
+            [&] {
+                histogram.Draw(painter, rect, 880, {style.axis, single.labels, Qt::red});
+            },
+            [&] {
+                histogram.Draw(painter, rect, {}, {style.axis, single.labels, Qt::red});
+            }};
         cells[i]();
     };
     Save("kinds", {660, 340}, {3, 3}, 1, drawCell);
@@ -118,9 +129,9 @@ TEST_F(Sheets, ComparisonsInBothPalettes) {
 TEST_F(Sheets, Structures) {
     std::vector<CMolecule> molecules = RealStructures("library/structures.sdf", 51);
     molecules.push_back(RealStructures("import/glycan.kcf", 1).front());
-    for (const char* smiles : {"C[C@H]([NH3+])C([O-])=O", "[13CH3][C@@H](Cl)C#N", "O", "[Na+].[Cl-]", "C[N+](=O)[O-]",
-                               "O=C=O", "C[C@]12CC[C@H]3[C@@H](CCC4=CC(=O)CC[C@]34C)[C@@H]1CC[C@@H]2O",
-                               "c1cc[nH]c1", "CC(=O)Nc1ccc(O)cc1"}) {
+    for (const char* smiles :
+         {"C[C@H]([NH3+])C([O-])=O", "[13CH3][C@@H](Cl)C#N", "O", "[Na+].[Cl-]", "C[N+](=O)[O-]", "O=C=O",
+          "C[C@]12CC[C@H]3[C@@H](CCC4=CC(=O)CC[C@]34C)[C@@H]1CC[C@@H]2O", "c1cc[nH]c1", "CC(=O)Nc1ccc(O)cc1"}) {
         molecules.push_back(MoleculeOf(smiles));
     }
     std::ranges::reverse(molecules);
@@ -133,7 +144,8 @@ TEST_F(Sheets, Structures) {
 }
 
 TEST_F(Sheets, CompoundText) {
-    const CSpectrum spectra[]{RealSpectra("library/ei-reference.msp", 24)[7], RealSpectra("library/msms-reference.msp", 9)[3]};
+    const CSpectrum spectra[]{RealSpectra("library/ei-reference.msp", 24)[7],
+                              RealSpectra("library/msms-reference.msp", 9)[3]};
     CompoundFacts facts;
     facts.sourceName = "mainlib";
     Save("text", {640, 520}, {2, 2}, 1, [&](QPainter& painter, const QRect& rect, int i) {
@@ -149,7 +161,8 @@ TEST_F(Sheets, CompoundText) {
             document.drawContents(&painter, QRect({}, rect.size()));
             painter.resetTransform();
         } else {
-            DrawInfoTextPage(painter, rect, GetPeakColumnWidths(painter.fontMetrics(), spectrum->GetTextPeaks()), writer.GetLines(), 0);
+            DrawInfoTextPage(painter, rect, GetPeakColumnWidths(painter.fontMetrics(), spectrum->GetTextPeaks()),
+                             writer.GetLines(), 0);
         }
     });
 }

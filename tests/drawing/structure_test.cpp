@@ -28,8 +28,8 @@ TEST(Structure, RealStructuresAreDrawnInsideAnyRectangle) {
 TEST(Structure, HydrogensTurnAwayFromTheBonds) {
     const QPointF left(-10, 5), right(10, 5), steep(1, 10);
     const std::tuple<const char*, std::vector<QPointF>, const char*> cases[]{
-        {"OH", {right}, "HO"},        {"oh", {right}, "HO"},     {"HO", {left}, "OH"},   {"OH", {steep}, "OH"},
-        {"NH3+", {right}, "H3N+"},    {"NO2", {right}, "O2N"},   {"^N", {right}, "N"},   {"NH", {left, right}, "NH"},
+        {"OH", {right}, "HO"},        {"oh", {right}, "HO"},   {"HO", {left}, "OH"}, {"OH", {steep}, "OH"},
+        {"NH3+", {right}, "H3N+"},    {"NO2", {right}, "O2N"}, {"^N", {right}, "N"}, {"NH", {left, right}, "NH"},
         {"NH", {right, steep}, "HN"}, {"SHg", {right}, "SHg"}};
     for (const auto& [text, bonds, shown] : cases) {
         EXPECT_EQ(TurnAtomLabel(text, SideOfBonds(bonds)), shown);
@@ -44,7 +44,8 @@ TEST(Structure, TheSecondLineOfARingBondLiesInside) {
     for (std::size_t bond = 0; bond < graph.BondCount(); ++bond) {
         if (molecule->bondBytes[bond] == BondCode::Double) {
             const QLineF line(ToPoint(molecule->points[2 * bond]), ToPoint(molecule->points[2 * bond + 1]));
-            EXPECT_GT(QPointF::dotProduct(QPointF(-line.dy(), line.dx()) * graph.InnerSide(bond), centre - line.p1()), 0);
+            EXPECT_GT(QPointF::dotProduct(QPointF(-line.dy(), line.dx()) * graph.InnerSide(bond), centre - line.p1()),
+                      0);
             ++doubleBonds;
         }
     }

@@ -1,8 +1,7 @@
-#include <gmock/gmock.h>
-
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <gmock/gmock.h>
 
 #include "common/spectrum/tagged_fields.h"
 #include "common/view/list_view_props.h"
@@ -43,7 +42,8 @@ TEST(CompoundText, HasEveryBlockInOrder) {
     data.synonyms = {"Toluol"};
     data.taggedFields = {MakeTaggedField(TaggedField::Notes, "dry"), MakeTaggedField(TaggedField::PrecursorType, "M+")};
     data.retentionIndexes = {{'S', 763, 0, 0}};
-    const CompoundFacts facts{"mainlib", {"CE"}, {"checked"}, {"", "Set\tMe"}, {{"TSCA", "yes"}}, "750", "760", "<b>1.</b> 763"};
+    const CompoundFacts facts{"mainlib",         {"CE"}, {"checked"}, {"", "Set\tMe"},
+                              {{"TSCA", "yes"}}, "750",  "760",       "<b>1.</b> 763"};
 
     EXPECT_EQ(PlainLines(spectrum, {}, facts).join(u'\n').toStdString(),
               "Name: Toluene\nPrecursor type: M+\nFormula: \fC7H8\n"
@@ -58,14 +58,20 @@ TEST(CompoundText, HasEveryBlockInOrder) {
 }
 
 TEST(CompoundText, ListsPeaksAboveTheNoise) {
-    CompoundTextOptions options{.compound = false, .tenPeaks = false, .intensityList = true, .synonyms = false,
-                                .columns = 2, .byRows = false, .noiseThreshold = 99};
+    CompoundTextOptions options{.compound = false,
+                                .tenPeaks = false,
+                                .intensityList = true,
+                                .synonyms = false,
+                                .columns = 2,
+                                .byRows = false,
+                                .noiseThreshold = 99};
     const CSpectrum spectrum =
         AccurateSpectrumOf({{"1", "98.6", {}, {}}, {"2", "98.4", {}, {}}, {"3", "999", {}, {}}, {"4", "100", {}, {}}});
     EXPECT_THAT(PlainLines(spectrum, options),
                 ElementsAre("3 m/z Values and Intensities (1 low intensity peak is not shown): ",
                             "\r\t1\t98.6 |\t4\t100 |", "\r\t3\t999 |", ""));
-    EXPECT_EQ(PlainLines(AccurateSpectrumOf({{"1234.56789", "999", "y1", {}}}), options)[1], "1234.56789       999    y1");
+    EXPECT_EQ(PlainLines(AccurateSpectrumOf({{"1234.56789", "999", "y1", {}}}), options)[1],
+              "1234.56789       999    y1");
     options.tenPeaks = true;
     options.noiseThreshold = 0;
     EXPECT_THAT(PlainLines(SpectrumOf({{1, 0}}), options), ElementsAre(""));
@@ -100,7 +106,8 @@ TEST(CompoundText, APageTakesTheLinesThatFit) {
 
 TEST(Caption, NamesBreakAtTheirPunctuation) {
     const int width = Metrics().horizontalAdvance("Benzene, 1,2");
-    EXPECT_EQ(WrapTextToWidth(Metrics(), width, "Benzene, 1,2-dimethyl(oxo)").join('|'), "Benzene, 1,2|-dimethyl|(oxo)");
+    EXPECT_EQ(WrapTextToWidth(Metrics(), width, "Benzene, 1,2-dimethyl(oxo)").join('|'),
+              "Benzene, 1,2|-dimethyl|(oxo)");
 
     const QString unbroken(60, u'C');
     const QStringList lines = WrapTextToWidth(Metrics(), width, unbroken);

@@ -1,9 +1,8 @@
 // Whole analyses, with the real console programs, on small simulated runs.
 
-#include <gmock/gmock.h>
-
 #include <QHeaderView>
 #include <QListWidget>
+#include <gmock/gmock.h>
 
 #include "deconv/ui/panes/chromatogram_view.h"
 #include "deconv/ui/panes/filter_bar.h"

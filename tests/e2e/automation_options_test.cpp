@@ -1,7 +1,8 @@
 // Follows the search options that act outside the engine from their page to what they do, across a restart.
-#include <gmock/gmock.h>
 #include <QListWidget>
 #include <QPrinterInfo>
+#include <gmock/gmock.h>
+
 #include <array>
 
 #include "common/engine/spectrum_access.h"

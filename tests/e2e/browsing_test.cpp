@@ -1,13 +1,13 @@
-#include "e2e/running_app.h"
+#include <QComboBox>
+
+#include <algorithm>
 
 #include "display/compare/compare_document.h"
+#include "e2e/running_app.h"
 #include "search/msms/msms_document.h"
 #include "search/other/other_search_document.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/dialogs/property_sheet.h"
-
-#include <QComboBox>
-#include <algorithm>
 
 namespace zarnms::test {
 namespace {

@@ -1,8 +1,8 @@
+#include <set>
+
 #include "common/engine/spectrum_texts.h"
 #include "e2e/running_app.h"
 #include "shell/feedback/message_boxes.h"
-
-#include <set>
 
 namespace zarnms::test {
 namespace {

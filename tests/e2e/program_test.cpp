@@ -1,13 +1,14 @@
 // The real program, as a child process without a display.
 
+#include <QProcess>
+#include <QTest>
+#include <gmock/gmock.h>
+
+#include <csignal>
+
 #include "base/files.h"
 #include "support/locations.h"
 #include "support/qt/started_engine.h"
-
-#include <gmock/gmock.h>
-#include <QProcess>
-#include <QTest>
-#include <csignal>
 
 namespace zarnms::test {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QTest>
+#include <gtest/gtest.h>
+
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "search/library/library_search_document.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/user.h"
-
-#include <gtest/gtest.h>
-#include <QTest>
 
 namespace zarnms::test {
 

@@ -1,11 +1,11 @@
-#include "base/files.h"
-#include "e2e/running_app.h"
-#include "support/locations.h"
-
 #include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include "base/files.h"
+#include "e2e/running_app.h"
+#include "support/locations.h"
 
 namespace zarnms::test {
 namespace {

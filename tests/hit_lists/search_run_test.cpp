@@ -1,7 +1,7 @@
 #include "search/model/search_run.h"
 
-#include <gmock/gmock.h>
 #include <QFile>
+#include <gmock/gmock.h>
 
 #include "base/files.h"
 #include "common/engine/library_maintenance.h"

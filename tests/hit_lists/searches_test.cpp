@@ -1,3 +1,7 @@
+#include <gmock/gmock.h>
+
+#include <deque>
+
 #include "base/files.h"
 #include "common/engine/library_indexes.h"
 #include "common/engine/library_maintenance.h"
@@ -8,9 +12,6 @@
 #include "search/model/hit_list.h"
 #include "search/model/hit_reports.h"
 #include "support/qt/started_engine.h"
-
-#include <gmock/gmock.h>
-#include <deque>
 
 // The whole road without a window: from an imported file, through each real search, to the list's log and file.
 namespace zarnms::test {

@@ -1,3 +1,8 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
 #include "base/files.h"
 #include "display/structure/structure_dialogs.h"
 #include "librarian/exchange/export.h"
@@ -7,11 +12,6 @@
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
-
-#include <gtest/gtest.h>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QTreeView>
 
 namespace zarnms {
 namespace {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <QListWidget>
+#include <gmock/gmock.h>
+
+#include <numeric>
+
 #include "common/engine/library_maintenance.h"
 #include "librarian/exchange/import.h"
 #include "librarian/window/spec_list_document.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
-
-#include <gmock/gmock.h>
-#include <QListWidget>
-#include <numeric>
 
 namespace zarnms::test {
 

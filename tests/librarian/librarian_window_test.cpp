@@ -1,3 +1,7 @@
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
 #include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/spec_list/spec_list_views.h"
@@ -5,10 +9,6 @@
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
-
-#include <gtest/gtest.h>
-#include <QHeaderView>
-#include <QTest>
 
 namespace zarnms {
 namespace {

@@ -1,3 +1,9 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
 #include "base/files.h"
 #include "chem/molecule_text.h"
 #include "common/engine/library_search.h"
@@ -12,12 +18,6 @@
 #include "librarian/libraries/library_operations.h"
 #include "librarian_session.h"
 #include "support/full_disk.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QTest>
-#include <QTreeWidget>
 
 namespace zarnms {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <gmock/gmock.h>
 #include <QTreeWidget>
+#include <gmock/gmock.h>
 
 #include "options/sheet/search_options_sheet.h"
 #include "support/qt/started_engine.h"

@@ -1,11 +1,12 @@
 #include "platform/single_instance.h"
 
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <future>
+
 #include "platform/strings.h"
 #include "support/temp_folder.h"
-
-#include <gtest/gtest.h>
-#include <QTest>
-#include <future>
 
 namespace zarnms {
 namespace {

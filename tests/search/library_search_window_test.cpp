@@ -1,9 +1,9 @@
-#include <gmock/gmock.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include "display/results/result_tabs.h"
 #include "display/views/plot_text_splitter.h"

@@ -1,9 +1,9 @@
-#include <gmock/gmock.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include "librarian/libraries/library_operations.h"
 #include "search/names/names_document.h"

@@ -1,6 +1,6 @@
-#include <gmock/gmock.h>
 #include <QComboBox>
 #include <QDialog>
+#include <gmock/gmock.h>
 
 #include "search/hits/hit_list_pane.h"
 #include "search/other/other_search_document.h"

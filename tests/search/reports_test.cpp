@@ -1,3 +1,8 @@
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTreeWidget>
+#include <gmock/gmock.h>
+
 #include "base/files.h"
 #include "common/engine/library_search.h"
 #include "common/engine/structure_search.h"
@@ -11,11 +16,6 @@
 #include "support/widgets/printed_pages.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
-
-#include <gmock/gmock.h>
-#include <QLineEdit>
-#include <QPrinter>
-#include <QTreeWidget>
 
 namespace zarnms {
 namespace {

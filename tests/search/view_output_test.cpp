@@ -1,3 +1,8 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <gmock/gmock.h>
+
 #include "display/grid/struct_list_view.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/hits/hit_views.h"
@@ -7,11 +12,6 @@
 #include "support/qt/started_engine.h"
 #include "support/widgets/printed_pages.h"
 #include "support/widgets/test_workbench.h"
-
-#include <gmock/gmock.h>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 
 namespace zarnms {
 namespace {

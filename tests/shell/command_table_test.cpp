@@ -1,9 +1,10 @@
-#include "base/error.h"
-#include "sample_window.h"
-
 #include <QFile>
 #include <QMenu>
+
 #include <set>
+
+#include "base/error.h"
+#include "sample_window.h"
 
 namespace zarnms {
 namespace {

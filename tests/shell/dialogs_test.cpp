@@ -1,10 +1,10 @@
+#include <gmock/gmock.h>
+
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
 #include "shell/structure_exchange.h"
 #include "support/qt/recorders.h"
 #include "support/widgets/user.h"
-
-#include <gmock/gmock.h>
 
 namespace zarnms {
 namespace {

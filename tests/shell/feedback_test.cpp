@@ -1,11 +1,11 @@
+#include <QApplication>
+#include <QMessageBox>
+
 #include "shell/feedback/message_boxes.h"
 #include "shell/feedback/progress_windows.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 namespace zarnms {
 namespace {

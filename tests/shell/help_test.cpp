@@ -1,15 +1,16 @@
 #include "shell/help.h"
 
-#include "base/files.h"
-#include "platform/strings.h"
-#include "support/locations.h"
-
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <gtest/gtest.h>
+
 #include <set>
+
+#include "base/files.h"
+#include "platform/strings.h"
+#include "support/locations.h"
 
 namespace zarnms {
 namespace {

@@ -1,8 +1,8 @@
-#include "sample_window.h"
-#include "shell/views/row_text.h"
-
 #include <QClipboard>
 #include <QHeaderView>
+
+#include "sample_window.h"
+#include "shell/views/row_text.h"
 
 namespace zarnms {
 namespace {

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QLabel>
+#include <gmock/gmock.h>
+
 #include "common/engine/search_engine.h"
 #include "shell/views/row_list_view.h"
 #include "shell/windows/tabbed_window.h"
 #include "shell/windows/work_sheet.h"
 #include "support/qt/recorders.h"
 #include "support/widgets/test_workbench.h"
-
-#include <gmock/gmock.h>
-#include <QLabel>
 
 namespace zarnms::test {
 

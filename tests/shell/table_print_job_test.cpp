@@ -1,9 +1,9 @@
 #include "shell/printing/table_print_job.h"
 
+#include <gmock/gmock.h>
+
 #include "platform/strings.h"
 #include "support/widgets/printed_pages.h"
-
-#include <gmock/gmock.h>
 
 namespace zarnms {
 namespace {

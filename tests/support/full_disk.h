@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+
 #include <csignal>
 
 namespace zarnms::test {

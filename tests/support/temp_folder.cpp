@@ -1,10 +1,10 @@
 #include "support/temp_folder.h"
 
-#include "base/error.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "base/error.h"
 
 namespace zarnms::test {
 

@@ -26,24 +26,29 @@ Brings the structure search databases of the libraries in FOLDER up to date.
 
 /// Returns what there is to say about the library.
 std::string Rebuild(const engine::LibraryInfo& info, bool anew) {
-    if (info.IsDamaged()) throw Error("{}", info.damage);
+    if (info.IsDamaged())
+        throw Error("{}", info.damage);
     const engine::Library library(info.folder);
-    if (!library.CanSaveIndexes()) throw Error("the folder cannot be written");
+    if (!library.CanSaveIndexes())
+        throw Error("the folder cannot be written");
     if (anew)
         library.BuildIndex(engine::structureVectorIndex);
     else if (!engine::UpdateStructureIndex(library))
         return "up to date";
-    if (library.Kind() == engine::LibraryKind::Main) engine::WriteSubstructureFiles(library);
+    if (library.Kind() == engine::LibraryKind::Main)
+        engine::WriteSubstructureFiles(library);
     return fmt::format("{} structures indexed", library.StructureCount());
 }
 
 /// A library that fails does not keep the others from their turn.
 bool RebuildAll(const fs::path& folder, bool anew) {
     const std::vector<engine::LibraryInfo> libraries = engine::GetLibraryInfo(folder);
-    if (libraries.empty()) throw Error("there are no libraries in {}", folder.string());
+    if (libraries.empty())
+        throw Error("there are no libraries in {}", folder.string());
     bool ok = true;
     for (const engine::LibraryInfo& info : libraries) {
-        if (info.kind == engine::LibraryKind::Replicates) continue;
+        if (info.kind == engine::LibraryKind::Replicates)
+            continue;
         try {
             fmt::print("{}: {}\n", info.name, Rebuild(info, anew));
         } catch (const Error& error) {

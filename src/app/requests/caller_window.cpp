@@ -1,7 +1,8 @@
 #include "app/requests/caller_window.h"
 
-#include <xcb/xcb.h>
 #include <QGuiApplication>
+#include <xcb/xcb.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string_view>

@@ -1,5 +1,10 @@
 #include "app/requests/control_files.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -8,11 +13,6 @@
 #include "platform/profile.h"
 #include "platform/strings.h"
 #include "shell/wait_cursor.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace zarnms {
 namespace {

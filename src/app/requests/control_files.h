@@ -1,11 +1,12 @@
 #pragma once
 
-#include "common/options/program_options.h"
-
 #include <QStringList>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+
+#include "common/options/program_options.h"
 
 // The files of the work folder through which other programs ask and are answered. See docs/automation.md.
 namespace zarnms {

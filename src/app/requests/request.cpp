@@ -1,13 +1,14 @@
 #include "app/requests/request.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+
 #include "base/numbers.h"
 #include "base/text.h"
 #include "platform/strings.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-#include <climits>
 
 namespace zarnms {
 namespace {

@@ -1,5 +1,7 @@
 #include "app/requests/request_handler.h"
 
+#include <QScopeGuard>
+
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "app/requests/caller_window.h"
@@ -9,8 +11,6 @@
 #include "platform/messages.h"
 #include "shell/wait_cursor.h"
 #include "shell/windows/document.h"
-
-#include <QScopeGuard>
 
 namespace zarnms {
 namespace {

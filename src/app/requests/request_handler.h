@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/requests/request.h"
-
 #include <cstdint>
 #include <deque>
+
+#include "app/requests/request.h"
 
 namespace zarnms {
 

@@ -34,7 +34,8 @@ void SetReadOptions(Request& request, const FileReadOptions& options) {
     request.SetUnspecifiedRi(options.riType);
 }
 
-FileSpectra::FileSpectra(const std::filesystem::path& path, const FileReadOptions& options) : file(path, ReadFile(path)) {
+FileSpectra::FileSpectra(const std::filesystem::path& path, const FileReadOptions& options)
+    : file(path, ReadFile(path)) {
     Request request;
     SetReadOptions(request, options);
     importOptions = engine::ImportOptionsOf(request);

@@ -1,6 +1,7 @@
 #include "common/engine/hybrid_annotations.h"
 
 #include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,7 +55,8 @@ QString Percentage(const HybridHit& hit, const HybridAnnotation& record) {
 
 /// The record's retention-index difference added to `base`.
 QString RiFrom(int base, const HybridAnnotation& record) {
-    return record.riDifference == HybridAnnotation::noRiDifference ? QString() : QString::number(base + record.riDifference);
+    return record.riDifference == HybridAnnotation::noRiDifference ? QString()
+                                                                   : QString::number(base + record.riDifference);
 }
 
 QString EstimatedRi(const HybridHit& hit, std::span<const HybridAnnotation> explained) {

@@ -21,8 +21,9 @@ const LibraryEntry* FindLibrary(const CSearchEngine& engine, const QString& name
 }
 
 bool IsUserLibraryWith(const LibraryEntry* library, std::initializer_list<std::string_view> files) {
-    return library != nullptr && library->kind == LibraryKind::User &&
-           std::ranges::all_of(files, [&](auto file) { return FindIgnoringCase(ToPath(library->folder), file).has_value(); });
+    return library != nullptr && library->kind == LibraryKind::User && std::ranges::all_of(files, [&](auto file) {
+               return FindIgnoringCase(ToPath(library->folder), file).has_value();
+           });
 }
 
 /// As `ProgressToWindow`, with the engine's texts in the window.

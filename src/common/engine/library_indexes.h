@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+
 #include <cstdint>
 
 // The indexes of libraries: which there are, and building them.

@@ -24,7 +24,10 @@ constexpr int glycanScoreKinds = 3;
 class SpectrumSearch {
 public:
     SpectrumSearch(SearchRequest& request, const CSpectrum& query, const SearchSettings& settings)
-        : request(request), options(settings.search), queryBuffer(MakeBuffer(query)), hits(request, hitCapacity::search) {
+        : request(request),
+          options(settings.search),
+          queryBuffer(MakeBuffer(query)),
+          hits(request, hitCapacity::search) {
         request.spectrum = queryBuffer.Get();
         SetSearchOptions(request, *queryBuffer, options);
         request.SetRiFields(settings.ri);
@@ -60,7 +63,8 @@ private:
         request.secondScores = Allocate(reverseMatches);
         request.compoundSets = Allocate(compoundSets);
         const int type = request.options.type;
-        if (request.options.reverseBits == 0 && type != Type::simple && type != Type::hybrid && type != Type::neutralLoss)
+        if (request.options.reverseBits == 0 && type != Type::simple && type != Type::hybrid &&
+            type != Type::neutralLoss)
             request.probabilities = Allocate(probabilities);
         if (request.options.glycanScoreKind != 0) {
             request.resultBlock = Allocate(glycanBlock, hitLimit + 1);
@@ -99,7 +103,8 @@ private:
         if (byMass)
             request.SetText(std::to_string(options.presearchMass));
         const std::int32_t outcome = request.Run(byMass ? EngineOp::SearchByNominalMass : EngineOp::SearchSpectrum);
-        return (outcome == engineResult::tooManySimilarSpectra && !warnOfOverflow) || SearchSucceededOrOverflowed(outcome);
+        return (outcome == engineResult::tooManySimilarSpectra && !warnOfOverflow) ||
+               SearchSucceededOrOverflowed(outcome);
     }
 
     bool SecondPass() {
@@ -231,7 +236,8 @@ private:
 
 }  // namespace
 
-std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CSpectrum& query, ProgressRange progress) {
+std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CSpectrum& query,
+                                           ProgressRange progress) {
     const auto request = SearchRequest::Prepare(engine, SearchKind::Spectrum);
     if (!request || !SpectrumSearch(*request, query, engine.settings).Run(progress))
         return std::nullopt;

@@ -221,7 +221,8 @@ std::optional<CSearchResult> SearchByExactMass(const CSearchEngine& engine) {
 std::optional<CSearchResult> SearchByPrecursorMz(const CSearchEngine& engine) {
     const CPrecursorSearchOptions& options = engine.settings.precursor;
     const auto request = SearchRequest::Prepare(engine, SearchKind::Precursor);
-    const TextQuery query{.op = EngineOp::SearchByPrecursorMz, .text = ToCp1252(options.ToEngineText()), .mayOverflow = true};
+    const TextQuery query{
+        .op = EngineOp::SearchByPrecursorMz, .text = ToCp1252(options.ToEngineText()), .mayOverflow = true};
     if (!request || !Search(*request, query))
         return std::nullopt;
     request->result.title = Titled(*request, "Precursor Search");

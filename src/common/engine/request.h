@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <span>
 #include <string_view>
 #include <vector>

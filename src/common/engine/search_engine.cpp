@@ -1,6 +1,7 @@
 #include "common/engine/search_engine.h"
 
 #include <QFile>
+
 #include <algorithm>
 
 #include "base/files.h"

@@ -55,7 +55,8 @@ void SetLimits(Fields& fields, const CSearchOptions& options) {
         fields.minimumMass = options.minMassKind == MinMassKind::EqualTo ? options.minMass : -options.minMass;
     if (options.maxMassOn)
         fields.maximumMass = options.maxMass;
-    const int abundance = options.minAbundanceKind != 0 ? static_cast<int>(options.minAbundance * perMillePerPercent) : 0;
+    const int abundance =
+        options.minAbundanceKind != 0 ? static_cast<int>(options.minAbundance * perMillePerPercent) : 0;
     fields.minimumAbundance = std::max(abundance, 1);
 }
 
@@ -64,7 +65,8 @@ void SetTandemFields(Fields& fields, const CSearchOptions& options) {
     constexpr auto ppm = ToleranceUnits::Ppm;
     fields.type = Fields::Type::tandem;
     fields.ionTolerance = Tolerance(options.ionTolerance);
-    fields.precursorMz = options.precursorInSpectrum || options.precursorMz <= 1 ? 0 : EncodePackedMz(options.precursorMz);
+    fields.precursorMz =
+        options.precursorInSpectrum || options.precursorMz <= 1 ? 0 : EncodePackedMz(options.precursorMz);
     fields.tandemBits = BitIf(!options.peptideSearch, Bit::noPeptideScoring) |
                         BitIf(options.precursorToleranceUnits == ppm, Bit::precursorInPpm) |
                         BitIf(options.ionToleranceUnits == ppm, Bit::ionsInPpm) |
@@ -100,8 +102,8 @@ void SetSearchOptions(EngineRequest& request, EngineSpectrumBuffer& query, const
     fields.shiftsPeaks = IsHybridSearch(options.type) || options.type == EiNeutralLoss;
     fields.eiOptionBits = options.type <= EiSimple ? eiOptionBits : 0;
     if (options.scoring != ScoringVariant::FullSpectrum) {
-        fields.reverseBits =
-            options.scoring == ScoringVariant::ImpurityTolerant ? Fields::ReverseBit::reverse : Fields::ReverseBit::partial;
+        fields.reverseBits = options.scoring == ScoringVariant::ImpurityTolerant ? Fields::ReverseBit::reverse
+                                                                                 : Fields::ReverseBit::partial;
     }
     fields.derivativeBits = Fields::DerivativeBit::always |
                             BitIf(options.tmsMode == TmsMode::Tms, Fields::DerivativeBit::tmsMode1) |

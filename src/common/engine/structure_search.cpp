@@ -57,18 +57,21 @@ std::vector<int> SearchableLibraries(const CLibraryList& libraries) {
 
 /// The homologues, then the other similar structures.
 std::vector<StructureCandidate> CollectStructureCandidates(const LibraryEntry& library, const chem::Molecule& molecule,
-                                                           const CSearchOptions& options, std::span<const float> weights,
+                                                           const CSearchOptions& options,
+                                                           std::span<const float> weights,
                                                            const ProgressRange& progress) {
     if (progress.window != nullptr)
         progress.window->SetString(libraryLine, library.name);
     const fs::path folder = ToPath(library.folder);
     std::vector<StructureCandidate> homologues;
     if (options.showHomologues)
-        homologues = engine::GetHomologID(folder, molecule, maxCandidates, EngineProgressTo(progress.Part(0, 1, 4)).Get());
+        homologues =
+            engine::GetHomologID(folder, molecule, maxCandidates, EngineProgressTo(progress.Part(0, 1, 4)).Get());
 
     const engine::GroupSimilarityQuery query{options.sortMode == StructureSortMode::Distance, maxCandidates,
                                              options.matchRings, options.matchClusters};
-    auto similar = engine::GetSpaceGroupID(folder, molecule, weights, query, EngineProgressTo(progress.Part(1, 4, 4)).Get());
+    auto similar =
+        engine::GetSpaceGroupID(folder, molecule, weights, query, EngineProgressTo(progress.Part(1, 4, 4)).Get());
     std::erase_if(similar, [&](const StructureCandidate& candidate) {
         return std::ranges::find(homologues, candidate.id, &StructureCandidate::id) != homologues.end();
     });
@@ -127,7 +130,8 @@ std::vector<StructureGroupCount> ToCounts(const engine::GroupVector& groups) {
 std::vector<int> InWeightUnits(const std::vector<float>& weights) {
     // The tenth of a unit makes up for a float that lies just below its decimal value.
     std::vector<int> units(weights.size());
-    std::ranges::transform(weights, units.begin(), [](float weight) { return static_cast<int>(weight * weightUnits + 0.1); });
+    std::ranges::transform(weights, units.begin(),
+                           [](float weight) { return static_cast<int>(weight * weightUnits + 0.1); });
     return units;
 }
 
@@ -147,13 +151,15 @@ std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& cont
     if (!molecule)
         return std::move(request->result);
 
-    const auto& groupWeights = weights == Weights::Default ? context.groupWeights.defaults : context.groupWeights.current;
+    const auto& groupWeights =
+        weights == Weights::Default ? context.groupWeights.defaults : context.groupWeights.current;
     const int libraryCount = static_cast<int>(order.size());
     std::vector<StructureCandidate> candidates;
     try {
         for (int i = 0; i < libraryCount; ++i) {
-            for (StructureCandidate& candidate : CollectStructureCandidates(context.libraries[order[i]], *molecule, options,
-                                                                            groupWeights, progress.Part(i, i + 1, libraryCount))) {
+            for (StructureCandidate& candidate :
+                 CollectStructureCandidates(context.libraries[order[i]], *molecule, options, groupWeights,
+                                            progress.Part(i, i + 1, libraryCount))) {
                 candidate.library = order[i];
                 candidates.push_back(candidate);
             }
@@ -196,9 +202,11 @@ bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
         ShowMessage("No groups found.");
         return false;
     }
-    std::ranges::sort(*groups, {}, [](const StructureGroupCount& entry) { return std::pair(-entry.count, entry.group); });
+    std::ranges::sort(*groups, {},
+                      [](const StructureGroupCount& entry) { return std::pair(-entry.count, entry.group); });
     GroupWeights& weights = context.groupWeights;
-    GroupWeightsEdit shown{StructureGroupNames(), *groups, InWeightUnits(weights.defaults), InWeightUnits(weights.current)};
+    GroupWeightsEdit shown{StructureGroupNames(), *groups, InWeightUnits(weights.defaults),
+                           InWeightUnits(weights.current)};
     if (!edit(shown))
         return false;
     weights.current.clear();

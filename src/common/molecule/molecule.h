@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <utility>
 
 #include "base/binary_stream.h"

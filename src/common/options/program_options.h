@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include "common/engine/spectrum_files.h"
 #include "common/options/program_mode.h"
 #include "common/view/peak_colors.h"
 #include "common/view/report_options.h"
 #include "common/view/window_placement.h"
-
-#include <QString>
 
 namespace zarnms {
 

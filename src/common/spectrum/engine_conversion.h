@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+
 #include <span>
 
 #include "common/spectrum/spectrum_data.h"

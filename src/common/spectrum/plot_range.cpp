@@ -1,6 +1,7 @@
 #include "common/spectrum/plot_range.h"
 
 #include <QRectF>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+
 #include <optional>
 
 namespace zarnms {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "chem/cas_number.h"
 #include "common/text/number_text.h"
 #include "engine/api/spectrum_buffer.h"
-
-#include "chem/cas_number.h"
 
 namespace zarnms {
 namespace {

@@ -1,6 +1,7 @@
 #include "common/text/peptide_names.h"
 
 #include <QRegularExpression>
+
 #include <algorithm>
 
 #include "common/text/words.h"

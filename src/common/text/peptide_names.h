@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 // A peptide is named by sequence, charge, number of modifications and one "position,residue,name" group for each:

@@ -47,7 +47,8 @@ void CAnyViewProp::ApplyTheme(const ViewTheme& theme) {
     }
     for (ViewColorEntry& entry : colors) {
         if (!IsBackground(entry.id) && isDefault(entry)) {
-            const ViewColor ground = Color(entry.id == ColorId::ListText ? ColorId::ListBackground : ColorId::Background);
+            const ViewColor ground =
+                Color(entry.id == ColorId::ListText ? ColorId::ListBackground : ColorId::Background);
             const bool plainText = entry.color == blackColor && ground == theme.window;
             entry.color = plainText ? theme.windowText : LegibleOn(ground, entry.color);
         }

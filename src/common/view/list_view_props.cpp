@@ -22,8 +22,9 @@ constexpr std::pair<DravoResultKind, const char*> resultColumnKeys[]{
 };
 
 const ViewColorList& ListColors() {
-    static const ViewColorList colors{{Bonds, blackColor},      {Atoms, redColor},           {CompoundName, blueColor},
-                                      {Background, whiteColor}, {ListBackground, whiteColor}, {ListText, blackColor}};
+    static const ViewColorList colors{{Bonds, blackColor},          {Atoms, redColor},
+                                      {CompoundName, blueColor},    {Background, whiteColor},
+                                      {ListBackground, whiteColor}, {ListText, blackColor}};
     return colors;
 }
 
@@ -33,8 +34,11 @@ const ViewColorList& ResultListColors() {
 }
 
 const ViewColorList& TextColors() {
-    static const ViewColorList colors{{Titles, blueColor}, {PlainText, blackColor}, {Masses, redColor},
-                                      {Abundances, {0x808000}}, {Background, whiteColor}};
+    static const ViewColorList colors{{Titles, blueColor},
+                                      {PlainText, blackColor},
+                                      {Masses, redColor},
+                                      {Abundances, {0x808000}},
+                                      {Background, whiteColor}};
     return colors;
 }
 
@@ -103,9 +107,13 @@ void CDravoResViewProp::VisitSettings(const SettingVisitor& visit) {
 const std::vector<int>& CDravoResViewProp::DefaultColumns(DravoResultKind kind) {
     using enum ResultColumn;
     static const std::array<std::vector<int>, 3> byKind{{
-        CodesOf({Number, RetentionTime, Ri, RiDifference, EstimatedRi, LibraryRi, Score, ScoreNoRi, Probability, DotProduct, ReverseMatch, Abundance, MaxToMedian, Databases, Formula, Name}),
-        CodesOf({Number, Scan, RetentionTime, Score, UnfilteredScore, Probability, DotProduct, Abundance, MaxToMedian, PrecursorMz, PrecursorType, Databases, HybridScore, HybridDeltaMass, HybridDeltaFormula, HybridRelativeFormula, HybridPrecursorType, HybridName, Name}),
-        CodesOf({Number, Scan, RetentionTime, Score, Probability, DotProduct, Abundance, MaxToMedian, PrecursorMz, PrecursorType, HybridScore, HybridDeltaMass, HybridName, Name}),
+        CodesOf({Number, RetentionTime, Ri, RiDifference, EstimatedRi, LibraryRi, Score, ScoreNoRi, Probability,
+                 DotProduct, ReverseMatch, Abundance, MaxToMedian, Databases, Formula, Name}),
+        CodesOf({Number, Scan, RetentionTime, Score, UnfilteredScore, Probability, DotProduct, Abundance, MaxToMedian,
+                 PrecursorMz, PrecursorType, Databases, HybridScore, HybridDeltaMass, HybridDeltaFormula,
+                 HybridRelativeFormula, HybridPrecursorType, HybridName, Name}),
+        CodesOf({Number, Scan, RetentionTime, Score, Probability, DotProduct, Abundance, MaxToMedian, PrecursorMz,
+                 PrecursorType, HybridScore, HybridDeltaMass, HybridName, Name}),
     }};
     return byKind.at(static_cast<std::size_t>(kind));
 }

@@ -6,8 +6,9 @@ namespace zarnms {
 
 ViewColorList DizuOptions::DefaultColors() {
     using enum ColorId;
-    return {{DizuGood, greenColor},    {DizuUncertain, blueColor}, {DizuSpecial, redColor},    {GlycanHighMannose, greenColor},
-            {GlycanHybrid, blueColor}, {GlycanComplex, redColor},  {GlycanOther, magentaColor}};
+    return {{DizuGood, greenColor},          {DizuUncertain, blueColor}, {DizuSpecial, redColor},
+            {GlycanHighMannose, greenColor}, {GlycanHybrid, blueColor},  {GlycanComplex, redColor},
+            {GlycanOther, magentaColor}};
 }
 
 void DizuOptions::GetGlycanColors(PeakColorTable& table) const {

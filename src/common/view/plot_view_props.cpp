@@ -34,10 +34,9 @@ PeakColorTable OneSpectrumColors(const CAnyViewProp& prop) {
 }
 
 const ViewColorList& PlotColors() {
-    static const ViewColorList colors{{PlotScale, blackColor},    {PlotPeaks, redColor},
-                                      {PlotLabels, blueColor},    {PlotBonds, blackColor},
-                                      {PlotAtoms, redColor},      {Background, whiteColor},
-                                      {PeptidePeaks, greenColor}, {GlycopeptidePeaks, goldColor}};
+    static const ViewColorList colors{
+        {PlotScale, blackColor}, {PlotPeaks, redColor},    {PlotLabels, blueColor},    {PlotBonds, blackColor},
+        {PlotAtoms, redColor},   {Background, whiteColor}, {PeptidePeaks, greenColor}, {GlycopeptidePeaks, goldColor}};
     return colors;
 }
 

@@ -1,6 +1,7 @@
 #include "common/view/view_color.h"
 
 #include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <map>

@@ -28,7 +28,8 @@ struct StoredFont {
 
 ViewFont ViewFont::Default() {
     constexpr std::uint32_t strokeDraftVariableSwiss = 0x22010003;
-    return {.faceName = "Microsoft Sans Serif", .points = -10, .weight = boldWeight, .rendering = strokeDraftVariableSwiss};
+    return {
+        .faceName = "Microsoft Sans Serif", .points = -10, .weight = boldWeight, .rendering = strokeDraftVariableSwiss};
 }
 
 void ViewFont::Read(const Profile& profile, const QString& section) {

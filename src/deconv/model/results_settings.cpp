@@ -59,7 +59,9 @@ void VisitDeconvolution(DravoResultsSettings& s, const SettingVisitor& visit) {
     visit(Setting{"Num Scans", s.combinedScans}.Within(0, DeconvParams::maxHiResCombinedScans));
     visit(Setting{"Num ScansHiRes", s.combinedScansHiRes}.Within(0, DeconvParams::maxHiResCombinedScans));
     visit(Setting{"Deconv Comp Width", s.componentWidth}.Default(usual.componentWidth).Within(0, 255));
-    visit(Setting{"Deconv Adj Peak", s.adjacentPeakSubtraction}.Default(usual.adjacentPeakSubtraction).Within(0, lastOfThree));
+    visit(Setting{"Deconv Adj Peak", s.adjacentPeakSubtraction}
+              .Default(usual.adjacentPeakSubtraction)
+              .Within(0, lastOfThree));
     visit(Setting{"Deconv Resolution", s.resolution}.Default(usual.resolution).Within(0, lastOfThree));
     visit(Setting{"Deconv Sensitivity", s.sensitivity}.Default(usual.sensitivity).Within(0, lastOfSix));
     visit(Setting{"Deconv Shape", s.shapeRequirements}.Default(usual.shapeRequirements).Within(0, lastOfThree));

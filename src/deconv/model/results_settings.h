@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <array>
 
 #include "common/view/chromatogram_view_props.h"

@@ -1,5 +1,7 @@
 #include "display/compare/compare_document.h"
 
+#include <algorithm>
+
 #include "base/binary_stream.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
@@ -16,8 +18,6 @@
 #include "shell/dialogs/layout.h"
 #include "shell/wait_cursor.h"
 #include "shell/workbench.h"
-
-#include <algorithm>
 
 namespace zarnms {
 namespace {

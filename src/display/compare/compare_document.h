@@ -1,14 +1,14 @@
 #pragma once
 
-#include "common/spectrum/spectrum.h"
-#include "common/view/window_layouts.h"
-#include "shell/windows/document.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "common/spectrum/spectrum.h"
+#include "common/view/window_layouts.h"
+#include "shell/windows/document.h"
 
 namespace zarnms {
 

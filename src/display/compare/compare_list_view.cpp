@@ -1,17 +1,18 @@
 #include "display/compare/compare_list_view.h"
 
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
 #include "display/compare/compare_document.h"
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
-
-#include <QDropEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <algorithm>
 
 namespace zarnms {
 namespace {

@@ -1,12 +1,12 @@
 #include "display/dialogs/dizu_dialog.h"
 
+#include <QGroupBox>
+
 #include "common/view/peak_colors.h"
 #include "drawing/view_style.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-
-#include <QGroupBox>
 
 namespace zarnms {
 namespace {

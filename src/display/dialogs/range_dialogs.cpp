@@ -1,16 +1,16 @@
 #include "display/dialogs/range_dialogs.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QtMath>
+
 #include "common/engine/search_engine.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/windows/document.h"
 #include "shell/workbench.h"
-
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QtMath>
 
 namespace zarnms {
 namespace {

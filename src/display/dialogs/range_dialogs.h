@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/spectrum/plot_range.h"
-#include "common/view/plot_display_settings.h"
-
 #include <functional>
 #include <optional>
+
+#include "common/spectrum/plot_range.h"
+#include "common/view/plot_display_settings.h"
 
 class QWidget;
 

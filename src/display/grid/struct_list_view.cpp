@@ -1,9 +1,5 @@
 #include "display/grid/struct_list_view.h"
 
-#include "common/view/any_view_prop.h"
-#include "drawing/painting.h"
-#include "shell/printing/print_job.h"
-
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -11,8 +7,13 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QToolTip>
+
 #include <algorithm>
 #include <cmath>
+
+#include "common/view/any_view_prop.h"
+#include "drawing/painting.h"
+#include "shell/printing/print_job.h"
 
 namespace zarnms {
 namespace {

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "drawing/structure/structure_drawing.h"
-#include "drawing/view_style.h"
-#include "shell/views/document_view.h"
-
 #include <QAbstractScrollArea>
 #include <QItemSelectionModel>
 #include <QPointer>
+
 #include <optional>
+
+#include "drawing/structure/structure_drawing.h"
+#include "drawing/view_style.h"
+#include "shell/views/document_view.h"
 
 namespace zarnms {
 

@@ -1,10 +1,10 @@
 #include "display/model/comparison.h"
 
+#include <cmath>
+
 #include "common/engine/spectrum_checks.h"
 #include "platform/strings.h"
 #include "shell/windows/document.h"
-
-#include <cmath>
 
 namespace zarnms {
 namespace {

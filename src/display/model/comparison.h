@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "common/engine/library_search.h"
 #include "common/spectrum/subtraction.h"
-
-#include <optional>
 
 namespace zarnms {
 

@@ -1,13 +1,13 @@
 #include "display/model/compound_facts.h"
 
+#include <array>
+
 #include "common/engine/compound_databases.h"
 #include "common/engine/estimates.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_texts.h"
 #include "engine/databases/retention_database.h"
 #include "platform/strings.h"
-
-#include <array>
 
 namespace zarnms {
 namespace {

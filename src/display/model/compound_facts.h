@@ -1,9 +1,10 @@
 #pragma once
 
-#include "drawing/text/compound_text.h"
-
 #include <QStringList>
+
 #include <optional>
+
+#include "drawing/text/compound_text.h"
 
 namespace zarnms {
 

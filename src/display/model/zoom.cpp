@@ -1,9 +1,9 @@
 #include "display/model/zoom.h"
 
+#include <algorithm>
+
 #include "common/view/plot_view_props.h"
 #include "shell/windows/document.h"
-
-#include <algorithm>
 
 namespace zarnms {
 

@@ -1,13 +1,14 @@
 #include "display/properties/column_pages.h"
 
+#include <QGroupBox>
+#include <QPushButton>
+
+#include <algorithm>
+
 #include "common/view/hit_columns.h"
 #include "display/properties/column_rows.h"
 #include "display/properties/option_pages.h"
 #include "shell/dialogs/list_controls.h"
-
-#include <QGroupBox>
-#include <QPushButton>
-#include <algorithm>
 
 namespace zarnms {
 namespace {

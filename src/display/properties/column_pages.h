@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "display/properties/edit_properties.h"
 #include "display/properties/view_property_sheet.h"
-
-#include <vector>
 
 // The property pages of the lists, on which the user ticks the columns to show.
 namespace zarnms {

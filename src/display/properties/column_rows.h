@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/view/list_view_props.h"
-
 #include <vector>
+
+#include "common/view/list_view_props.h"
 
 // What the property pages call the columns that can be switched off, in the order in which they list them.
 namespace zarnms {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "common/view/chromatogram_view_props.h"
 #include "common/view/window_layouts.h"
-
-#include <vector>
 
 class QWidget;
 

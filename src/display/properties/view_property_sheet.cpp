@@ -1,13 +1,13 @@
 #include "display/properties/view_property_sheet.h"
 
+#include <QGroupBox>
+#include <QPushButton>
+
 #include "drawing/view_style.h"
 #include "platform/messages.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/dialogs/elided_label.h"
 #include "shell/dialogs/font_dialog.h"
-
-#include <QGroupBox>
-#include <QPushButton>
 
 namespace zarnms {
 

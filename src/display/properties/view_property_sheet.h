@@ -1,10 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "common/view/any_view_prop.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
-
-#include <vector>
 
 namespace zarnms {
 

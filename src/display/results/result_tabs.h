@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/windows/tabbed_window.h"
-
 #include <vector>
+
+#include "shell/windows/tabbed_window.h"
 
 namespace zarnms {
 

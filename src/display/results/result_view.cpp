@@ -1,14 +1,15 @@
 #include "display/results/result_view.h"
 
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
 #include "display/model/comparison.h"
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
-
-#include <QMouseEvent>
-#include <QPainter>
-#include <algorithm>
 
 namespace zarnms {
 namespace {

@@ -1,14 +1,14 @@
 #include "display/structure/structure_dialogs.h"
 
+#include <QLineEdit>
+#include <QPainter>
+
 #include "common/spectrum/spectrum.h"
 #include "common/text/names.h"
 #include "drawing/structure/structure_drawing.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-
-#include <QLineEdit>
-#include <QPainter>
 
 namespace zarnms {
 

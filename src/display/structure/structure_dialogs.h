@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/molecule/molecule.h"
-
 #include <QDialog>
 #include <QFrame>
+
+#include "common/molecule/molecule.h"
 
 class QLineEdit;
 

@@ -1,13 +1,14 @@
 #include "display/views/plot_support.h"
 
-#include "common/engine/spectrum_texts.h"
-#include "common/view/plot_view_props.h"
-#include "shell/icons.h"
-
 #include <QCursor>
 #include <QWheelEvent>
 #include <QWidget>
+
 #include <algorithm>
+
+#include "common/engine/spectrum_texts.h"
+#include "common/view/plot_view_props.h"
+#include "shell/icons.h"
 
 namespace zarnms {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "drawing/plot/peak_hot_spot.h"
 #include "shell/printing/print_job.h"
-
-#include <memory>
 
 class QWheelEvent;
 

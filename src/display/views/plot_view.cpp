@@ -1,14 +1,14 @@
 #include "display/views/plot_view.h"
 
+#include <QMouseEvent>
+#include <QPainter>
+
 #include "display/model/zoom.h"
 #include "display/views/plot_support.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "shell/structure_exchange.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
-
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace zarnms {
 

@@ -1,9 +1,9 @@
 #include "display/views/spectrum_tabs.h"
 
+#include <QtMath>
+
 #include "common/view/plot_display_settings.h"
 #include "shell/workbench.h"
-
-#include <QtMath>
 
 namespace zarnms {
 

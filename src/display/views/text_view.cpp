@@ -1,5 +1,12 @@
 #include "display/views/text_view.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
 #include "common/spectrum/tagged_fields.h"
 #include "display/model/compound_facts.h"
 #include "drawing/text/info_text_page.h"
@@ -11,12 +18,6 @@
 #include "shell/printing/print_job.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
-
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <algorithm>
 
 namespace zarnms {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QTextEdit>
+
 #include "common/view/list_view_props.h"
 #include "display/views/shown_spectrum.h"
 #include "shell/views/document_view.h"
-
-#include <QTextEdit>
 
 namespace zarnms {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+
 #include <span>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "drawing/plot/peak_annotation.h"
 
 #include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 

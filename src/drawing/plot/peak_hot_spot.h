@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+
 #include <vector>
 
 namespace zarnms {

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QRectF>
+
 #include <optional>
 
 namespace zarnms {

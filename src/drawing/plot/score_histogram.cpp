@@ -1,6 +1,7 @@
 #include "drawing/plot/score_histogram.h"
 
 #include <QImage>
+
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPainter>
+
 #include <optional>
 #include <span>
 #include <vector>

@@ -272,7 +272,8 @@ void CSpectrumPlot::Layout() {
     // Making room at one end pushes the labels towards the other, where one may then stick out in its turn.
     for (int narrowing = 0; narrowing < maxNarrowings; ++narrowing) {
         const double total = overhang.left + overhang.right;
-        if (total <= 0 || total >= std::min(maxOverhangDigits * frame.DigitWidth(), frame.DataRect().width() - narrowest)) {
+        if (total <= 0 ||
+            total >= std::min(maxOverhangDigits * frame.DigitWidth(), frame.DataRect().width() - narrowest)) {
             break;
         }
         frame.NarrowData(cut(overhang.left), cut(overhang.right));

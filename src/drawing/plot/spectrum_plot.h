@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainter>
+
 #include <array>
 #include <optional>
 #include <span>

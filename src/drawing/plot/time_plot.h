@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QString>
+
 #include <optional>
 #include <span>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "drawing/structure/atom_label_layout.h"
 
 #include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRectF>
+
 #include <optional>
 #include <span>
 

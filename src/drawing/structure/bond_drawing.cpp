@@ -1,6 +1,7 @@
 #include "drawing/structure/bond_drawing.h"
 
 #include <QPainterPath>
+
 #include <algorithm>
 #include <array>
 #include <cmath>

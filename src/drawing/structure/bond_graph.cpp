@@ -1,8 +1,9 @@
 #include "drawing/structure/bond_graph.h"
 
 #include <QLineF>
-#include <algorithm>
 #include <queue>
+
+#include <algorithm>
 
 namespace zarnms {
 namespace {

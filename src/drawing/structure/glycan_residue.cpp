@@ -1,6 +1,7 @@
 #include "drawing/structure/glycan_residue.h"
 
 #include <QPainterPath>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

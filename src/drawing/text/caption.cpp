@@ -65,7 +65,8 @@ CaptionLayout LayoutCaption(const QFontMetrics& metrics, const QRect& rect, cons
 
     const bool atTop = caption.place == CaptionPlace::Top;
     const int plotHeight = std::max(0, rect.height() - height - (printing ? metrics.height() / 2 : 0));
-    layout.captionRect = {rect.x() + captionIndent, atTop ? rect.y() : rect.y() + rect.height() - height, width, height};
+    layout.captionRect = {rect.x() + captionIndent, atTop ? rect.y() : rect.y() + rect.height() - height, width,
+                          height};
     layout.spectrumRect = {rect.x(), atTop ? rect.y() + rect.height() - plotHeight : rect.y(),
                            std::max(0, rect.width() - caption.rightMargin), plotHeight};
     return layout;

@@ -16,7 +16,8 @@ namespace {
 
 constexpr int basePeakIntensity = 999;
 constexpr std::size_t largestPeakCount = 10;
-constexpr std::array referenceLabels{"Dataset", "Contributor", "Number of Files", "Source", "Reference", "Title", "Authors"};
+constexpr std::array referenceLabels{"Dataset",   "Contributor", "Number of Files", "Source",
+                                     "Reference", "Title",       "Authors"};
 
 void WriteHeading(CInfoTextWriter& writer, const QString& title) {
     writer.AddTitle(title);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QString>
+
 #include <vector>
 
 namespace zarnms {

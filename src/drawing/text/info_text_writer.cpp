@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+
 #include <algorithm>
 
 #include "common/view/list_view_props.h"

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 #include <QTextOption>
+
 #include <array>
 #include <span>
 #include <vector>

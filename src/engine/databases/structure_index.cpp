@@ -43,7 +43,8 @@ void BuildVectors(const Library& library, IndexWriter& writer, Progress& progres
     writer.Add(std::move(rows.groups));
 }
 
-std::span<const GroupCount> Row(std::span<const std::uint32_t> ends, std::span<const GroupCount> groups, std::size_t row) {
+std::span<const GroupCount> Row(std::span<const std::uint32_t> ends, std::span<const GroupCount> groups,
+                                std::size_t row) {
     const std::size_t begin = row == 0 ? 0 : ends[row - 1];
     return groups.subspan(begin, ends[row] - begin);
 }
@@ -54,8 +55,8 @@ const IndexDefinition structureVectorIndex{structureVectorFile, 2, BuildVectors}
 
 StructureShape ShapeOf(const chem::Molecule& molecule) {
     const chem::Rings rings = chem::FindRings(molecule);
-    return {StableHash(chem::CanonicalSmiles(chem::ShortestHomologue(molecule))), static_cast<std::uint32_t>(rings.count),
-            static_cast<std::uint32_t>(rings.systems)};
+    return {StableHash(chem::CanonicalSmiles(chem::ShortestHomologue(molecule))),
+            static_cast<std::uint32_t>(rings.count), static_cast<std::uint32_t>(rings.systems)};
 }
 
 chem::Molecule ReadMolecule(const Library& library, int structureNumber) {
@@ -74,7 +75,8 @@ StructureVectors::StructureVectors(const Library& library, Progress& progress)
 
 std::span<const GroupCount> StructureVectors::Groups(int structureNumber) const {
     const std::size_t row = structureNumber - 1;
-    if (row >= indexed.size()) return Row(added.ends, added.groups, row - indexed.size());
+    if (row >= indexed.size())
+        return Row(added.ends, added.groups, row - indexed.size());
     return Row(index->Section<std::uint32_t>(Ends), index->Section<GroupCount>(GroupCounts), row);
 }
 
@@ -84,10 +86,12 @@ const StructureShape& StructureVectors::Shape(int structureNumber) const {
 }
 
 bool UpdateStructureIndex(const Library& library, Progress& progress) {
-    if (library.Kind() == LibraryKind::Replicates || !library.CanSaveIndexes()) return false;
+    if (library.Kind() == LibraryKind::Replicates || !library.CanSaveIndexes())
+        return false;
     if (library.HasIndex(structureVectorIndex)) {
         const auto index = library.OpenIndex(structureVectorIndex, progress);
-        if (std::ssize(index->Section<StructureShape>(Shapes)) == library.StructureCount()) return false;
+        if (std::ssize(index->Section<StructureShape>(Shapes)) == library.StructureCount())
+            return false;
     }
     library.BuildIndex(structureVectorIndex, progress);
     return true;

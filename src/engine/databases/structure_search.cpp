@@ -16,9 +16,11 @@ namespace {
 class GroupSpace {
 public:
     GroupSpace(const GroupVector& groups, std::span<const float> givenWeights)
-        : weights(std::ssize(givenWeights) == GetNumGroups() ? std::vector(givenWeights.begin(), givenWeights.end()) : GetWeights({})),
+        : weights(std::ssize(givenWeights) == GetNumGroups() ? std::vector(givenWeights.begin(), givenWeights.end())
+                                                             : GetWeights({})),
           query(weights.size()) {
-        for (const GroupCount& entry : groups) querySquare += std::pow(query[entry.group] = Coordinate(entry), 2);
+        for (const GroupCount& entry : groups)
+            querySquare += std::pow(query[entry.group] = Coordinate(entry), 2);
     }
 
     StructureCandidate Compare(int id, std::span<const GroupCount> groups) const {
@@ -53,12 +55,16 @@ std::vector<StructureCandidate> Scan(const std::filesystem::path& folder, const 
 
     std::vector<StructureCandidate> candidates;
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
-        if (i % progressStep == 0) progress.Advance(i, catalogue.size());
+        if (i % progressStep == 0)
+            progress.Advance(i, catalogue.size());
         const Summary& summary = catalogue[i];
-        if (summary.IsDeleted() || summary.structure < 1 || summary.structure > vectors.Count()) continue;
-        if (!accepts(vectors.Shape(summary.structure))) continue;
+        if (summary.IsDeleted() || summary.structure < 1 || summary.structure > vectors.Count())
+            continue;
+        if (!accepts(vectors.Shape(summary.structure)))
+            continue;
         const StructureCandidate candidate = space.Compare(summary.number, vectors.Groups(summary.structure));
-        if (candidate.dotProduct > 0) candidates.push_back(candidate);
+        if (candidate.dotProduct > 0)
+            candidates.push_back(candidate);
     }
     return candidates;
 }
@@ -79,7 +85,8 @@ std::vector<StructureCandidate> GetSpaceGroupID(const std::filesystem::path& lib
                                                 Progress& progress) {
     const StructureShape wanted = ShapeOf(molecule);
     const auto accepts = [&](const StructureShape& shape) {
-        return (!query.matchRings || shape.rings == wanted.rings) && (!query.matchClusters || shape.ringSystems == wanted.ringSystems);
+        return (!query.matchRings || shape.rings == wanted.rings) &&
+               (!query.matchClusters || shape.ringSystems == wanted.ringSystems);
     };
     std::vector<StructureCandidate> candidates = Scan(library, molecule, weights, accepts, progress);
     KeepBest(candidates, query.capacity, query.sortByDistance);
@@ -88,10 +95,13 @@ std::vector<StructureCandidate> GetSpaceGroupID(const std::filesystem::path& lib
 
 std::vector<StructureCandidate> GetHomologID(const std::filesystem::path& library, const chem::Molecule& molecule,
                                              int capacity, Progress& progress) {
-    const auto inSeries = [series = ShapeOf(molecule).series](const StructureShape& shape) { return shape.series == series; };
+    const auto inSeries = [series = ShapeOf(molecule).series](const StructureShape& shape) {
+        return shape.series == series;
+    };
     std::vector<StructureCandidate> candidates = Scan(library, molecule, {}, inSeries, progress);
     KeepBest(candidates, capacity, true);
-    for (StructureCandidate& candidate : candidates) candidate.dotProduct = homologueDotProduct;
+    for (StructureCandidate& candidate : candidates)
+        candidate.dotProduct = homologueDotProduct;
     return candidates;
 }
 
@@ -107,7 +117,8 @@ std::optional<GroupVector> GetUVectorByID(const std::filesystem::path& library, 
 int GetNumberUVectors(const std::filesystem::path& library) {
     try {
         const Library opened(library);
-        if (!opened.HasIndex(structureVectorIndex)) return 0;
+        if (!opened.HasIndex(structureVectorIndex))
+            return 0;
         const auto searchable = [](const Summary& summary) { return !summary.IsDeleted() && summary.structure != 0; };
         return static_cast<int>(std::ranges::count_if(opened.Catalogue(), searchable));
     } catch (const Error&) {

@@ -12,8 +12,17 @@ namespace zarnms::engine {
 namespace {
 
 enum Kind {
-    AnyChlorine, AnyBromine, Mixed, ChlorineAtoms, BromineAtoms, LoneLastPeak, LonePeaks, ChlorineIons, BromineIons,
-    LossOfHalogen, TooLight,
+    AnyChlorine,
+    AnyBromine,
+    Mixed,
+    ChlorineAtoms,
+    BromineAtoms,
+    LoneLastPeak,
+    LonePeaks,
+    ChlorineIons,
+    BromineIons,
+    LossOfHalogen,
+    TooLight,
     // Each of these is followed by one kind for each measure of `Sighting`.
     Whole,
     LessOneAtom = Whole + 4,
@@ -41,13 +50,16 @@ Sighting Sight(const PeakProfile& profile, const HalogenCluster& cluster) {
     double atEnd[2] = {}, best = 0, sum = 0;
     for (const int mz : profile.Masses()) {
         const double fit = cluster.FitAt(profile, mz);
-        if (fit == 0) continue;
+        if (fit == 0)
+            continue;
         for (int i = 0; i < 2; ++i) {
-            if (mz <= ends[i] && ends[i] <= mz + cluster.Width() + 3) atEnd[i] = std::max(atEnd[i], fit);
+            if (mz <= ends[i] && ends[i] <= mz + cluster.Width() + 3)
+                atEnd[i] = std::max(atEnd[i], fit);
         }
         // Among the crowded light ions, pairs of peaks two apart mean little.
         const double height = std::max(profile[mz], profile[mz + 2]);
-        const double worth = fit * std::min(1.0, static_cast<double>(mz + cluster.Width()) / ends[1]) * height / (height + strongAbundance);
+        const double worth = fit * std::min(1.0, static_cast<double>(mz + cluster.Width()) / ends[1]) * height /
+                             (height + strongAbundance);
         best = std::max(best, worth);
         sum += worth * worth;
     }
@@ -59,7 +71,8 @@ double HalogenLoss(const PeakProfile& profile, const HalogenCluster& cluster) {
     double best = 0;
     for (const int mz : profile.Masses()) {
         const double fit = cluster.FitAt(profile, mz);
-        if (fit <= best) continue;
+        if (fit <= best)
+            continue;
         const auto tryLoss = [&](int lost, Halogens rest) {
             const HalogenCluster* daughter = FindCluster(rest);
             for (const int at : {mz - lost, mz - lost - 1}) {
@@ -68,8 +81,10 @@ double HalogenLoss(const PeakProfile& profile, const HalogenCluster& cluster) {
             }
         };
         const auto [chlorine, bromine] = cluster.halogens;
-        if (chlorine > 0) tryLoss(chlorineMass, {chlorine - 1, bromine});
-        if (bromine > 0) tryLoss(bromineMass, {chlorine, bromine - 1});
+        if (chlorine > 0)
+            tryLoss(chlorineMass, {chlorine - 1, bromine});
+        if (bromine > 0)
+            tryLoss(bromineMass, {chlorine, bromine - 1});
     }
     return best;
 }
@@ -99,12 +114,16 @@ void AddSightings(const Halogens& halogens, const std::vector<Sighting>& sightin
         std::map<int, double> best;
         for (std::size_t i = 0; i < sightings.size(); ++i) {
             const Halogens& seen = HalogenClusters()[i].halogens;
-            const Kind kind = seen == halogens ? Whole : !halogens.Contains(seen) ? Foreign
-                              : seen.Atoms() + 1 == halogens.Atoms() ? LessOneAtom : Part;
+            const Kind kind = seen == halogens                       ? Whole
+                              : !halogens.Contains(seen)             ? Foreign
+                              : seen.Atoms() + 1 == halogens.Atoms() ? LessOneAtom
+                                                                     : Part;
             best[kind] = std::max(best[kind], sightings[i][measure]);
- if (kind != Foreign) best[Explained] = std::max(best[Explained], sightings[i][measure]);
+            if (kind != Foreign)
+                best[Explained] = std::max(best[Explained], sightings[i][measure]);
         }
-        for (const auto& [kind, strength] : best) choices.AddClue(kind + static_cast<int>(measure), strength);
+        for (const auto& [kind, strength] : best)
+            choices.AddClue(kind + static_cast<int>(measure), strength);
     }
 }
 
@@ -112,18 +131,22 @@ std::vector<HalogenEstimate::SeenCluster> SeenClusters(const PeakProfile& profil
     constexpr double goodFit = 0.5;
     std::vector<std::pair<double, HalogenEstimate::SeenCluster>> fits;
     for (const HalogenCluster& cluster : HalogenClusters()) {
-        if (!halogens.Contains(cluster.halogens)) continue;
+        if (!halogens.Contains(cluster.halogens))
+            continue;
         for (const int mz : profile.Masses()) {
-            if (const double fit = cluster.FitAt(profile, mz); fit >= goodFit) fits.push_back({fit, {mz, cluster.halogens}});
+            if (const double fit = cluster.FitAt(profile, mz); fit >= goodFit)
+                fits.push_back({fit, {mz, cluster.halogens}});
         }
     }
     std::ranges::stable_sort(fits, [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<HalogenEstimate::SeenCluster> seen;
     for (const auto& [fit, found] : fits) {
         const auto overlaps = [&found = found](const HalogenEstimate::SeenCluster& other) {
-            return found.mz <= other.mz + 2 * other.halogens.Atoms() && other.mz <= found.mz + 2 * found.halogens.Atoms();
+            return found.mz <= other.mz + 2 * other.halogens.Atoms() &&
+                   other.mz <= found.mz + 2 * found.halogens.Atoms();
         };
-        if (std::ranges::none_of(seen, overlaps)) seen.push_back(found);
+        if (std::ranges::none_of(seen, overlaps))
+            seen.push_back(found);
     }
     std::ranges::sort(seen, std::greater{}, &HalogenEstimate::SeenCluster::mz);
     return seen;
@@ -133,16 +156,18 @@ std::vector<HalogenEstimate::SeenCluster> SeenClusters(const PeakProfile& profil
 
 Choices CollectHalogenClues(const PeakProfile& profile) {
     std::vector<Sighting> sightings;
-    for (const HalogenCluster& cluster : HalogenClusters()) sightings.push_back(Sight(profile, cluster));
+    for (const HalogenCluster& cluster : HalogenClusters())
+        sightings.push_back(Sight(profile, cluster));
     const auto level = [](double abundance) { return abundance / (abundance + weakAbundance); };
     const double chlorineIons = level(std::max(profile[chlorineMass], profile[chlorineMass + 1]));
     const HalogenCluster& oneBromine = *FindCluster({0, 1});
-    const double bromineIons = std::max(oneBromine.FitAt(profile, bromineMass), oneBromine.FitAt(profile, bromineMass + 1));
+    const double bromineIons =
+        std::max(oneBromine.FitAt(profile, bromineMass), oneBromine.FitAt(profile, bromineMass + 1));
     const double lonePeaks = LonePeakShare(profile);
 
     Choices choices;
     choices.AddAnswer();
-    
+
     for (const HalogenCluster& cluster : HalogenClusters()) {
         const auto [chlorine, bromine] = cluster.halogens;
         choices.AddAnswer();
@@ -163,10 +188,14 @@ Choices CollectHalogenClues(const PeakProfile& profile) {
 }
 
 std::vector<std::string> HalogenClueNames() {
-    std::vector<std::string> names{"any chlorine", "any bromine", "both", "chlorine atoms", "bromine atoms",
-        "lone last peak", "lone peaks", "Cl and HCl ions", "Br and HBr ions", "loss of halogen", "heavier than any peak"};
-    for (const char* cluster : {"whole cluster ", "cluster less one atom ", "smaller cluster ", "other cluster ", "any explained cluster "}) {
-        for (const std::string_view measure : measureNames) names.push_back(cluster + std::string(measure));
+    std::vector<std::string> names{"any chlorine",    "any bromine",          "both",
+                                   "chlorine atoms",  "bromine atoms",        "lone last peak",
+                                   "lone peaks",      "Cl and HCl ions",      "Br and HBr ions",
+                                   "loss of halogen", "heavier than any peak"};
+    for (const char* cluster :
+         {"whole cluster ", "cluster less one atom ", "smaller cluster ", "other cluster ", "any explained cluster "}) {
+        for (const std::string_view measure : measureNames)
+            names.push_back(cluster + std::string(measure));
     }
     return names;
 }
@@ -174,11 +203,12 @@ std::vector<std::string> HalogenClueNames() {
 std::optional<HalogenEstimate> EstimateHalogens(std::span<const formats::Peak> peaks) {
     static const ChoiceModel model = ChoiceModel::Read(embedded::halogenModel, HalogenClueNames());
     const PeakProfile profile(peaks);
-    if (profile.Empty()) return std::nullopt;
+    if (profile.Empty())
+        return std::nullopt;
 
     const std::vector<double> probabilities = model.Probabilities(CollectHalogenClues(profile));
     // The odds of a halogen are spread over its counts, so whether there is any is settled first.
- HalogenEstimate estimate{.probability = probabilities[0] >= 0.5 ? probabilities[0] : 0};
+    HalogenEstimate estimate{.probability = probabilities[0] >= 0.5 ? probabilities[0] : 0};
     for (std::size_t i = 1; i < probabilities.size(); ++i) {
         const Halogens& halogens = HalogenClusters()[i - 1].halogens;
         estimate.chlorinePresence += halogens.chlorine > 0 ? probabilities[i] : 0;

@@ -20,7 +20,8 @@ public:
     /// Begins the next answer; the clues added from now on are its own.
     void AddAnswer() { starts.push_back(clues.size()); }
     void AddClue(int kind, double strength) {
-        if (strength != 0) clues.push_back({kind, static_cast<float>(strength)});
+        if (strength != 0)
+            clues.push_back({kind, static_cast<float>(strength)});
     }
 
     std::size_t Count() const { return starts.size(); }

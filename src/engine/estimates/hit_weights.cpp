@@ -16,8 +16,10 @@ constexpr int maxShift = 200;
 std::map<int, double> UnitVector(const PeakProfile& profile) {
     std::map<int, double> values;
     double sum = 0;
-    for (const int mz : profile.Masses()) sum += std::pow(values[mz] = std::sqrt(profile[mz]) * mz, 2);
-    for (auto& [mz, value] : values) value /= std::sqrt(sum);
+    for (const int mz : profile.Masses())
+        sum += std::pow(values[mz] = std::sqrt(profile[mz]) * mz, 2);
+    for (auto& [mz, value] : values)
+        value /= std::sqrt(sum);
     return values;
 }
 
@@ -25,7 +27,8 @@ std::vector<std::pair<int, double>> Excess(const std::map<int, double>& of, cons
     std::vector<std::pair<int, double>> excess;
     for (const auto& [mz, value] : of) {
         const auto other = over.find(mz);
-        if (const double rest = value - (other == over.end() ? 0 : other->second); rest > 0) excess.emplace_back(mz, rest);
+        if (const double rest = value - (other == over.end() ? 0 : other->second); rest > 0)
+            excess.emplace_back(mz, rest);
     }
     return excess;
 }
@@ -36,7 +39,8 @@ std::vector<double> ShiftFits(const std::map<int, double>& unknown, const std::m
     const auto onlyInHit = Excess(hit, unknown);
     for (const auto& [mz, value] : Excess(unknown, hit)) {
         for (const auto& [hitMz, hitValue] : onlyInHit) {
-            if (std::abs(mz - hitMz) <= maxShift) fits[mz - hitMz + maxShift] += value * hitValue;
+            if (std::abs(mz - hitMz) <= maxShift)
+                fits[mz - hitMz + maxShift] += value * hitValue;
         }
     }
     return fits;
@@ -66,7 +70,8 @@ HitWeights WeighHits(const PeakProfile& unknown, std::span<const ScoredHit> hits
         result.meanMass += mass * shares[i];
 
         const auto spectrum = voters[i].library->Read(voters[i].number);
-        if (!spectrum) continue;
+        if (!spectrum)
+            continue;
         const std::vector<double> fits = ShiftFits(unknownVector, UnitVector(PeakProfile(spectrum->peaks)));
         for (int shift = std::max(-maxShift, 1 - mass); shift <= maxShift; ++shift) {
             HitSupport& analogue = result.byMass[mass + shift];

@@ -20,7 +20,8 @@ std::vector<WeightCandidate> MolecularWeightsFromHits(std::span<const formats::P
     const WeightChoices weights = CollectWeightClues(peaks, hits);
     const std::vector<double> probabilities = (hits.empty() ? alone : withHits).Probabilities(weights.choices);
     std::vector<WeightCandidate> candidates;
-    for (std::size_t i = 0; i < probabilities.size(); ++i) candidates.push_back({weights.masses[i], probabilities[i]});
+    for (std::size_t i = 0; i < probabilities.size(); ++i)
+        candidates.push_back({weights.masses[i], probabilities[i]});
     std::ranges::stable_sort(candidates, std::greater{}, &WeightCandidate::probability);
     return candidates;
 }

@@ -18,7 +18,8 @@ HalogenCluster MakeCluster(Halogens halogens) {
     formula.Add(chem::element::Cl, halogens.chlorine);
     formula.Add(chem::element::Br, halogens.bromine);
     HalogenCluster cluster{halogens, formula.NominalMass()};
-    for (const chem::IsotopePeak& peak : chem::IsotopePattern(formula, smallestPeak)) cluster.abundances.push_back(peak.abundance);
+    for (const chem::IsotopePeak& peak : chem::IsotopePattern(formula, smallestPeak))
+        cluster.abundances.push_back(peak.abundance);
     return cluster;
 }
 
@@ -26,11 +27,14 @@ HalogenCluster MakeCluster(Halogens halogens) {
 
 PeakProfile::PeakProfile(std::span<const formats::Peak> peaks) {
     int base = 1;
-    for (const formats::Peak& peak : peaks) base = std::max(base, peak.abundance);
+    for (const formats::Peak& peak : peaks)
+        base = std::max(base, peak.abundance);
     for (const formats::Peak& peak : peaks) {
-        if (peak.mz < 1 || peak.mz > formats::maxPeakMz) continue;
+        if (peak.mz < 1 || peak.mz > formats::maxPeakMz)
+            continue;
         abundances.resize(std::max<std::size_t>(abundances.size(), peak.mz + 1));
-        if (abundances[peak.mz] == 0) masses.push_back(peak.mz);
+        if (abundances[peak.mz] == 0)
+            masses.push_back(peak.mz);
         const double scaled = static_cast<double>(peak.abundance) * formats::baseAbundance / base;
         abundances[peak.mz] += static_cast<float>(std::max(traceAbundance, scaled));
     }
@@ -45,7 +49,8 @@ int PeakProfile::LastAbove(double abundance) const {
 double HalogenCluster::FitAt(const PeakProfile& profile, int mz) const {
     // The error of a peak: a share of itself, a share of the cluster for what overlaps it, and the noise.
     constexpr double relativeError = 0.12, overlapError = 0.03, noise = 2;
-    if (mz < nominalMass || profile[mz] == 0 || profile[mz + 2] == 0) return 0;
+    if (mz < nominalMass || profile[mz] == 0 || profile[mz + 2] == 0)
+        return 0;
 
     const int count = static_cast<int>(abundances.size());
     double product = 0, norm = 0;
@@ -56,13 +61,14 @@ double HalogenCluster::FitAt(const PeakProfile& profile, int mz) const {
     const double height = product / norm;
     const auto misfit = [&](double deviation, double expected) {
         // Grows slowly, so that one peak overlaid by another ion does not hide a long cluster.
- return 1.5 * std::log1p(std::pow(deviation / (relativeError * expected + overlapError * height + noise), 2));
+        return 1.5 * std::log1p(std::pow(deviation / (relativeError * expected + overlapError * height + noise), 2));
     };
     // Carbon, oxygen, sulfur and silicon add to each peak a little of the one before.
     const double secondIsotope = std::min(0.1, 0.00015 * (mz - nominalMass));
     double chiSquare = 0;
     for (int i = 0; i <= count; ++i) {
-        const double expected = height * ((i < count ? abundances[i] : 0) + (i > 0 ? secondIsotope * abundances[i - 1] : 0));
+        const double expected =
+            height * ((i < count ? abundances[i] : 0) + (i > 0 ? secondIsotope * abundances[i - 1] : 0));
         chiSquare += misfit(profile[mz + 2 * i] - expected, expected);
     }
     // Ions that have lost hydrogen may stand before and between the isotope peaks, but should not tower over them.
@@ -75,7 +81,8 @@ double HalogenCluster::FitAt(const PeakProfile& profile, int mz) const {
 int HalogenCluster::Width() const {
     constexpr double visible = 0.1;
     int last = static_cast<int>(abundances.size()) - 1;
-    while (abundances[last] < visible) --last;
+    while (abundances[last] < visible)
+        --last;
     return 2 * last;
 }
 

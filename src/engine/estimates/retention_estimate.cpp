@@ -35,29 +35,34 @@ double SumIncrements(const chem::Molecule& molecule) {
     static const auto rows = TableRows(embedded::retentionIncrements);
     static const chem::GroupMatcher matcher([] {
         std::vector<std::string> patterns;
-        for (const auto& row : rows) patterns.emplace_back(row[0]);
+        for (const auto& row : rows)
+            patterns.emplace_back(row[0]);
         return patterns;
     }());
     const std::vector<int> counts = matcher.Count(molecule);
     double sum = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) sum += counts[i] * LeadingNumber<double>(rows[i].at(1));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        sum += counts[i] * LeadingNumber<double>(rows[i].at(1));
     return sum;
 }
 
 }  // namespace
 
 std::optional<RetentionEstimate> RI_Estm(const chem::Molecule& molecule) {
-    if (molecule.glycan || !std::ranges::all_of(molecule.atoms, HasIncrement)) return std::nullopt;
+    if (molecule.glycan || !std::ranges::all_of(molecule.atoms, HasIncrement))
+        return std::nullopt;
     const chem::Formula formula = chem::FormulaOf(molecule);
     if (formula.Count(chem::element::C) == 0 || formula.Charge() != 0 || chem::FindRings(molecule).fragments != 1)
         return std::nullopt;
 
     const double index = SumIncrements(molecule);
-    if (index <= 0) return std::nullopt;
+    if (index <= 0)
+        return std::nullopt;
     const auto heteroatoms = std::ranges::count_if(molecule.atoms, [](const chem::Atom& atom) {
         return atom.element != chem::element::C && atom.element != chem::element::H;
     });
-    const CompoundClass& kind = *std::ranges::find_if(classes, [&](const auto& c) { return heteroatoms <= c.maxHeteroatoms; });
+    const CompoundClass& kind =
+        *std::ranges::find_if(classes, [&](const auto& c) { return heteroatoms <= c.maxHeteroatoms; });
     return RetentionEstimate{index, index * kind.relativeDeviation, std::string(kind.label)};
 }
 

@@ -19,7 +19,9 @@ constexpr double priorShareAtWorst = 0.5;
 /// A hit with a smaller share cannot change a percentage.
 constexpr double negligibleShare = 1e-4;
 
-bool IsSubstructure(const GroupCount& entry) { return entry.group < Substructures().size(); }
+bool IsSubstructure(const GroupCount& entry) {
+    return entry.group < Substructures().size();
+}
 
 /// The one section holds the share of the library's structures that have each substructure.
 void BuildFrequencies(const Library& library, IndexWriter& writer, Progress& progress) {
@@ -27,7 +29,8 @@ void BuildFrequencies(const Library& library, IndexWriter& writer, Progress& pro
     std::vector<double> frequencies(Substructures().size());
     for (int structure = 1; structure <= vectors.Count(); ++structure) {
         for (const GroupCount& entry : vectors.Groups(structure)) {
-            if (IsSubstructure(entry)) frequencies[entry.group] += 1.0 / vectors.Count();
+            if (IsSubstructure(entry))
+                frequencies[entry.group] += 1.0 / vectors.Count();
         }
     }
     writer.Add(std::move(frequencies));
@@ -41,7 +44,8 @@ std::string PresenceTable(const StructureVectors& vectors) {
     for (int structure = 1; structure <= vectors.Count(); ++structure) {
         std::vector<unsigned> digits((Substructures().size() + 3) / 4);
         for (const GroupCount& entry : vectors.Groups(structure)) {
-            if (IsSubstructure(entry)) digits[entry.group / 4] |= 8u >> entry.group % 4;
+            if (IsSubstructure(entry))
+                digits[entry.group / 4] |= 8u >> entry.group % 4;
         }
         text += fmt::format("{}\t{:x}\r\n", structure, fmt::join(digits, ""));
     }
@@ -59,24 +63,30 @@ std::span<const StructureGroup> Substructures() {
 std::vector<double> SubstructureProbabilities(std::span<const ScoredHit> hits, const Library* mainLibrary) {
     std::vector<ScoredHit> voters(hits.begin(), hits.end());
     std::erase_if(voters, [](const ScoredHit& hit) { return hit.library->StructureOf(hit.number) == 0; });
-    if (voters.empty()) return {};
+    if (voters.empty())
+        return {};
 
     std::vector<double> probabilities(Substructures().size());
     const std::vector<double> shares = VoteShares(voters);
     double cast = 0;
     for (std::size_t i = 0; i < voters.size(); ++i) {
-        if (shares[i] < negligibleShare) continue;
+        if (shares[i] < negligibleShare)
+            continue;
         const Library& library = *voters[i].library;
         const GroupVector groups = CalculateUVector(ReadMolecule(library, library.StructureOf(voters[i].number)));
         cast += groups.empty() ? 0 : shares[i];
         for (const GroupCount& entry : groups) {
-            if (IsSubstructure(entry)) probabilities[entry.group] += shares[i];
+            if (IsSubstructure(entry))
+                probabilities[entry.group] += shares[i];
         }
     }
-    if (cast == 0) return {};
-    for (double& probability : probabilities) probability /= cast;
+    if (cast == 0)
+        return {};
+    for (double& probability : probabilities)
+        probability /= cast;
 
-    if (!mainLibrary || !mainLibrary->HasIndex(frequencyIndex)) return probabilities;
+    if (!mainLibrary || !mainLibrary->HasIndex(frequencyIndex))
+        return probabilities;
     const auto index = mainLibrary->OpenIndex(frequencyIndex);
     const std::span<const double> frequencies = index->Section<double>(0);
     const double doubt = 1 - std::clamp(std::ranges::max(voters, {}, &ScoredHit::match).match / 999.0, 0.0, 1.0);
@@ -102,8 +112,9 @@ void WriteSubstructureFiles(const Library& library, Progress& progress) {
     WriteFileAtomically(folder / "SUBTYPES.DAT", patterns);
     WriteFileAtomically(folder / "SUBSUM", sums);
     WriteFileAtomically(folder / "BINSUB", PresenceTable(vectors));
-    WriteFileAtomically(folder / "FITS", fmt::format("vote falloff\t{}\r\nlibrary share at best\t{}\r\nlibrary share at worst\t{}\r\n",
-                                                     voteFalloff, priorShareAtBest, priorShareAtWorst));
+    WriteFileAtomically(folder / "FITS",
+                        fmt::format("vote falloff\t{}\r\nlibrary share at best\t{}\r\nlibrary share at worst\t{}\r\n",
+                                    voteFalloff, priorShareAtBest, priorShareAtWorst));
 }
 
 }  // namespace zarnms::engine

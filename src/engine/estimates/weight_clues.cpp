@@ -20,10 +20,38 @@ constexpr int widestCluster = 12;
 constexpr int maxCandidates = 700;
 
 enum Kind {
-    Present, Abundance, ClusterTop, IsotopeOfLighter, SecondIsotopeOfLighter, CarbonIsotopeFits, HalogenClusterFits,
-    InsideHalogenCluster, ExcessAtOne, ExcessAtTwo, AnyBeyond, LargestBeyond, SumBeyond, ProminenceBeyond,
-    Odd, OddWithEvenFragments, OddWithEvenHeavyFragments, MissingDistance, MissingAboveStrongPeak,
-    ComplementaryIons, SilylMethylLoss, HasIsotopePeak, Trace, HitShare, HitAtAll, HitFair, HitGood, HitExcellent, HitShareWhenMissing, MeanShiftFit, BestShiftFit, HitParity,
+    Present,
+    Abundance,
+    ClusterTop,
+    IsotopeOfLighter,
+    SecondIsotopeOfLighter,
+    CarbonIsotopeFits,
+    HalogenClusterFits,
+    InsideHalogenCluster,
+    ExcessAtOne,
+    ExcessAtTwo,
+    AnyBeyond,
+    LargestBeyond,
+    SumBeyond,
+    ProminenceBeyond,
+    Odd,
+    OddWithEvenFragments,
+    OddWithEvenHeavyFragments,
+    MissingDistance,
+    MissingAboveStrongPeak,
+    ComplementaryIons,
+    SilylMethylLoss,
+    HasIsotopePeak,
+    Trace,
+    HitShare,
+    HitAtAll,
+    HitFair,
+    HitGood,
+    HitExcellent,
+    HitShareWhenMissing,
+    MeanShiftFit,
+    BestShiftFit,
+    HitParity,
     DistanceFromHits,
     // Each of these is followed by one kind for each loss.
     LossToAnyIon,
@@ -31,20 +59,51 @@ enum Kind {
 };
 
 constexpr std::string_view singleKindNames[] = {
-    "peak present", "abundance", "top of its cluster", "isotope of M-1", "isotope of M-2", "M+1 fits carbon",
-    "starts a halogen cluster", "inside a halogen cluster", "excess at M+1", "excess at M+2", "any peak beyond",
-    "largest peak beyond", "sum of peaks beyond", "prominence of peaks beyond", "odd", "odd with even fragments",
-    "odd with even heavy fragments", "missing, distance to last ion", "missing, abundance of last ion",
-    "ions that add up to M", "M-15 of a silyl derivative", "has an M+1 peak", "trace peak", "hit share", "hit at all", "hit fair", "hit good", "hit excellent", "hit share when missing", "mean shift fit",
-    "best shift fit", "hit parity", "distance from hits",
+    "peak present",
+    "abundance",
+    "top of its cluster",
+    "isotope of M-1",
+    "isotope of M-2",
+    "M+1 fits carbon",
+    "starts a halogen cluster",
+    "inside a halogen cluster",
+    "excess at M+1",
+    "excess at M+2",
+    "any peak beyond",
+    "largest peak beyond",
+    "sum of peaks beyond",
+    "prominence of peaks beyond",
+    "odd",
+    "odd with even fragments",
+    "odd with even heavy fragments",
+    "missing, distance to last ion",
+    "missing, abundance of last ion",
+    "ions that add up to M",
+    "M-15 of a silyl derivative",
+    "has an M+1 peak",
+    "trace peak",
+    "hit share",
+    "hit at all",
+    "hit fair",
+    "hit good",
+    "hit excellent",
+    "hit share when missing",
+    "mean shift fit",
+    "best shift fit",
+    "hit parity",
+    "distance from hits",
 };
 static_assert(std::size(singleKindNames) == LossToAnyIon);
 
 /// An abundance on a logarithmic scale of 0 to 1.
-double Level(double abundance) { return std::log1p(std::max(0.0, abundance)) / std::log1p(formats::baseAbundance); }
+double Level(double abundance) {
+    return std::log1p(std::max(0.0, abundance)) / std::log1p(formats::baseAbundance);
+}
 
 /// The M+1 peak of an ordinary organic ion, as a share of M.
-double CarbonIsotopeShare(int mz) { return 0.00075 * mz; }
+double CarbonIsotopeShare(int mz) {
+    return 0.00075 * mz;
+}
 
 /// A peak with the isotope peaks of its lighter neighbours taken off.
 struct Ion {
@@ -62,10 +121,11 @@ public:
     }
 
     void Add(int mass, Choices& choices) const {
-        if (profile[mass] > 0) AddMolecularIon(mass, choices);
+        if (profile[mass] > 0)
+            AddMolecularIon(mass, choices);
         AddPeaksAbove(mass, choices);
         AddLosses(mass, choices);
- choices.AddClue(ComplementaryIons, Complements(mass));
+        choices.AddClue(ComplementaryIons, Complements(mass));
         // The nitrogen rule: an odd weight goes with even fragments.
         if (mass % 2) {
             choices.AddClue(Odd, 1);
@@ -82,10 +142,12 @@ private:
 
     void FitHalogens() {
         for (const int mz : profile.Masses()) {
-            if (mz < profile.LastAbove(certainAbundance) - maxLoss) continue;
+            if (mz < profile.LastAbove(certainAbundance) - maxLoss)
+                continue;
             for (const HalogenCluster& cluster : HalogenClusters()) {
                 const double fit = cluster.FitAt(profile, mz);
-                if (fit < 0.05) continue;
+                if (fit < 0.05)
+                    continue;
                 halogenFits[mz].starts = std::max(halogenFits[mz].starts, fit);
                 for (int member = mz + 2; member < mz + 2 * std::ssize(cluster.abundances) + 2; ++member)
                     halogenFits[member].inside = std::max(halogenFits[member].inside, fit);
@@ -109,7 +171,8 @@ private:
         double heavier = 0, even = 0, all = 0, evenHeavy = 0, allHeavy = 0;
         for (auto mz = profile.Masses().rbegin(); mz != profile.Masses().rend(); ++mz) {
             const double abundance = WithoutIsotopes(*mz);
-            if (abundance <= 0) continue;
+            if (abundance <= 0)
+                continue;
             const double around = std::max({profile[*mz - 2], profile[*mz - 1], abundance, heavier});
             ions.push_back({*mz, abundance, std::sqrt(abundance / around) * abundance / (abundance + 3)});
             heavier = std::max(heavier, abundance);
@@ -126,7 +189,8 @@ private:
     double Complements(int mass) const {
         double sum = 0;
         for (const Ion& ion : ions) {
-            if (2 * ion.mz > mass) sum += ion.prominence * std::sqrt(profile[mass - ion.mz] / formats::baseAbundance);
+            if (2 * ion.mz > mass)
+                sum += ion.prominence * std::sqrt(profile[mass - ion.mz] / formats::baseAbundance);
         }
         return sum;
     }
@@ -137,14 +201,15 @@ private:
         const double neighbour = std::max({profile[mass - 2], profile[mass - 1], profile[mass + 1], abundance});
         const auto explainedBy = [&](double isotope) { return std::min(1.0, isotope / abundance); };
         choices.AddClue(Present, 1);
- choices.AddClue(HasIsotopePeak, profile[mass + 1] > 0);
- choices.AddClue(Trace, 1 / (1 + abundance / 4));
+        choices.AddClue(HasIsotopePeak, profile[mass + 1] > 0);
+        choices.AddClue(Trace, 1 / (1 + abundance / 4));
         choices.AddClue(Abundance, Level(abundance));
         choices.AddClue(ClusterTop, abundance / neighbour);
         choices.AddClue(IsotopeOfLighter, explainedBy(CarbonIsotopeShare(mass) * profile[mass - 1]));
         choices.AddClue(SecondIsotopeOfLighter, explainedBy(0.1 * profile[mass - 2]));
         if (profile[mass + 1] > 0)
-            choices.AddClue(CarbonIsotopeFits, std::min(profile[mass + 1], expected) / std::max(profile[mass + 1], expected));
+            choices.AddClue(CarbonIsotopeFits,
+                            std::min(profile[mass + 1], expected) / std::max(profile[mass + 1], expected));
         choices.AddClue(HalogenClusterFits, HalogensAt(mass).starts);
         choices.AddClue(InsideHalogenCluster, HalogensAt(mass).inside);
     }
@@ -152,9 +217,11 @@ private:
     void AddPeaksAbove(int mass, Choices& choices) const {
         double largest = 0, sum = 0, prominence = 0;
         for (const Ion& ion : ions) {
-            if (ion.mz <= mass) break;
+            if (ion.mz <= mass)
+                break;
             if (ion.mz <= mass + 2 && profile[mass] > 0) {
-                choices.AddClue(ion.mz == mass + 1 ? ExcessAtOne : ExcessAtTwo, ion.abundance / (ion.abundance + profile[mass]));
+                choices.AddClue(ion.mz == mass + 1 ? ExcessAtOne : ExcessAtTwo,
+                                ion.abundance / (ion.abundance + profile[mass]));
                 continue;
             }
             largest = std::max(largest, ion.abundance);
@@ -169,16 +236,22 @@ private:
 
     void AddLosses(int mass, Choices& choices) const {
         constexpr double minProminence = 0.25;
- constexpr int methyl = 15, trimethylsilyl = 73;
+        constexpr int methyl = 15, trimethylsilyl = 73;
         const Ion* last = nullptr;
         for (const Ion& ion : ions) {
-            if (ion.mz >= mass || ion.prominence < minProminence) continue;
-            if (mass - ion.mz > maxLoss) break;
+            if (ion.mz >= mass || ion.prominence < minProminence)
+                continue;
+            if (mass - ion.mz > maxLoss)
+                break;
             choices.AddClue(LossToAnyIon + mass - ion.mz, ion.prominence);
- if (mass - ion.mz == methyl) choices.AddClue(SilylMethylLoss, ion.prominence * std::sqrt(profile[trimethylsilyl] / formats::baseAbundance));
-            if (!last || (last->mz - ion.mz <= 2 && ion.abundance > last->abundance)) last = &ion;
+            if (mass - ion.mz == methyl)
+                choices.AddClue(SilylMethylLoss,
+                                ion.prominence * std::sqrt(profile[trimethylsilyl] / formats::baseAbundance));
+            if (!last || (last->mz - ion.mz <= 2 && ion.abundance > last->abundance))
+                last = &ion;
         }
-        if (profile[mass] > 0) return;
+        if (profile[mass] > 0)
+            return;
         const int loss = last ? mass - last->mz : 0;
         choices.AddClue(LossToLastIon + loss, 1);
         choices.AddClue(MissingDistance, last ? static_cast<double>(loss) / maxLoss : 1);
@@ -194,11 +267,13 @@ private:
 };
 
 void AddHitClues(const HitWeights& hits, int mass, bool peakPresent, Choices& choices) {
-    if (hits.byMass.empty()) return;
+    if (hits.byMass.empty())
+        return;
     choices.AddClue(HitParity, mass % 2 ? hits.oddShare : 1 - hits.oddShare);
     choices.AddClue(DistanceFromHits, std::abs(std::log(mass / hits.meanMass)));
     const auto found = hits.byMass.find(mass);
-    if (found == hits.byMass.end()) return;
+    if (found == hits.byMass.end())
+        return;
     const HitSupport& support = found->second;
     const auto above = [&](int match) { return std::max(0, support.bestMatch - match) / 100.0; };
     choices.AddClue(HitShare, std::sqrt(support.share));
@@ -215,15 +290,18 @@ void AddHitClues(const HitWeights& hits, int mass, bool peakPresent, Choices& ch
 
 WeightChoices CollectWeightClues(std::span<const formats::Peak> peaks, std::span<const ScoredHit> hits) {
     const PeakProfile profile(peaks);
-    if (profile.Empty()) return {};
+    if (profile.Empty())
+        return {};
     const HitWeights hitWeights = hits.empty() ? HitWeights{} : WeighHits(profile, hits);
 
     WeightChoices result;
     const int lowest = std::max(1, profile.LastAbove(certainAbundance) - widestCluster);
     const int highest = std::min(profile.Masses().back() + maxLoss, lowest + maxCandidates);
-    for (int mass = lowest; mass <= highest; ++mass) result.masses.push_back(mass);
+    for (int mass = lowest; mass <= highest; ++mass)
+        result.masses.push_back(mass);
     for (const auto& [mass, support] : hitWeights.byMass) {
-        if (support.share > 0 && (mass < lowest || mass > highest)) result.masses.push_back(mass);
+        if (support.share > 0 && (mass < lowest || mass > highest))
+            result.masses.push_back(mass);
     }
 
     const SpectrumClues spectrumClues(profile);
@@ -237,9 +315,11 @@ WeightChoices CollectWeightClues(std::span<const formats::Peak> peaks, std::span
 
 std::vector<std::string> WeightClueNames() {
     std::vector<std::string> names(std::begin(singleKindNames), std::end(singleKindNames));
-    for (int loss = 0; loss <= maxLoss; ++loss) names.push_back(fmt::format("ion at M-{}", loss));
+    for (int loss = 0; loss <= maxLoss; ++loss)
+        names.push_back(fmt::format("ion at M-{}", loss));
     names.emplace_back("missing, no ion near");
-    for (int loss = 1; loss <= maxLoss; ++loss) names.push_back(fmt::format("missing, last ion at M-{}", loss));
+    for (int loss = 1; loss <= maxLoss; ++loss)
+        names.push_back(fmt::format("missing, last ion at M-{}", loss));
     return names;
 }
 

@@ -1,5 +1,10 @@
 #include "librarian/editor/attach_structure_dialog.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
 #include "common/engine/structure_files.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
@@ -10,11 +15,6 @@
 #include "shell/dialogs/file_settings.h"
 #include "shell/dialogs/layout.h"
 #include "shell/wait_cursor.h"
-
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 
 namespace zarnms {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/engine/structure_access.h"
-
 #include <optional>
+
+#include "common/engine/structure_access.h"
 
 class QWidget;
 

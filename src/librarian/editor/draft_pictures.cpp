@@ -1,10 +1,11 @@
 #include "librarian/editor/draft_pictures.h"
 
+#include <QFrame>
+
+#include <functional>
+
 #include "drawing/plot/spectrum_drawing.h"
 #include "librarian/editor/model/spectrum_draft.h"
-
-#include <QFrame>
-#include <functional>
 
 namespace zarnms {
 namespace {

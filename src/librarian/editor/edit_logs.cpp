@@ -1,5 +1,7 @@
 #include "librarian/editor/edit_logs.h"
 
+#include <QLabel>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine/search_engine.h"
@@ -9,8 +11,6 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/workbench.h"
-
-#include <QLabel>
 
 namespace zarnms {
 namespace {

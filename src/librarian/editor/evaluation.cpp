@@ -1,14 +1,14 @@
 #include "librarian/editor/evaluation.h"
 
+#include <QDateTime>
+#include <QGroupBox>
+
 #include "common/engine/spectrum_texts.h"
 #include "librarian/editor/editor_fields.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/workbench.h"
-
-#include <QDateTime>
-#include <QGroupBox>
 
 namespace zarnms {
 namespace {

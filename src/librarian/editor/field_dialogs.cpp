@@ -1,5 +1,8 @@
 #include "librarian/editor/field_dialogs.h"
 
+#include <QGroupBox>
+#include <QScrollArea>
+
 #include "base/numbers.h"
 #include "common/spectrum/tagged_fields.h"
 #include "formats/derived_fields.h"
@@ -7,9 +10,6 @@
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-
-#include <QGroupBox>
-#include <QScrollArea>
 
 namespace zarnms {
 namespace {

@@ -1,5 +1,9 @@
 #include "librarian/editor/peak_list_editor.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
 #include "base/numbers.h"
 #include "librarian/editor/editor_fields.h"
 #include "librarian/editor/model/spectrum_draft.h"
@@ -8,10 +12,6 @@
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/list_controls.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <QShortcut>
 
 namespace zarnms {
 namespace {

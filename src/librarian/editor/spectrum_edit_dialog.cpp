@@ -1,5 +1,11 @@
 #include "librarian/editor/spectrum_edit_dialog.h"
 
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
 #include "chem/cas_number.h"
 #include "common/engine/estimates.h"
 #include "common/engine/library_maintenance.h"
@@ -16,12 +22,6 @@
 #include "platform/messages.h"
 #include "shell/dialogs/layout.h"
 #include "shell/workbench.h"
-
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace zarnms {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "librarian/editor/model/spectrum_draft.h"
 #include "shell/dialogs/dialog.h"
-
-#include <functional>
 
 class QLabel;
 class QPushButton;

@@ -1,5 +1,10 @@
 #include "librarian/editor/structure_panel.h"
 
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+
 #include "chem/cas_number.h"
 #include "common/engine/search_engine.h"
 #include "common/text/names.h"
@@ -13,11 +18,6 @@
 #include "shell/dialogs/layout.h"
 #include "shell/structure_exchange.h"
 #include "shell/workbench.h"
-
-#include <QClipboard>
-#include <QEvent>
-#include <QGuiApplication>
-#include <QPushButton>
 
 namespace zarnms {
 namespace {

@@ -1,5 +1,7 @@
 #include "librarian/exchange/export.h"
 
+#include <QCheckBox>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
@@ -11,8 +13,6 @@
 #include "platform/progress.h"
 #include "shell/dialogs/file_settings.h"
 #include "shell/workbench.h"
-
-#include <QCheckBox>
 
 namespace zarnms {
 namespace {

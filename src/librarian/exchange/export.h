@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/spectrum/spectrum_locator.h"
-
 #include <span>
+
+#include "common/spectrum/spectrum_locator.h"
 
 namespace zarnms {
 

@@ -1,5 +1,12 @@
 #include "librarian/exchange/import.h"
 
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMimeData>
+
+#include <algorithm>
+#include <ranges>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine/search_engine.h"
@@ -17,12 +24,6 @@
 #include "shell/wait_cursor.h"
 #include "shell/windows/document.h"
 #include "shell/workbench.h"
-
-#include <QClipboard>
-#include <QFileInfo>
-#include <QMimeData>
-#include <algorithm>
-#include <ranges>
 
 namespace zarnms {
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "common/options/program_options.h"
-
 #include <QString>
+
 #include <optional>
+
+#include "common/options/program_options.h"
 
 // Spectra and structures from files and from the clipboard into the Spec List. The user is told of every failure.
 namespace zarnms {

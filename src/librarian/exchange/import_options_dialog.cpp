@@ -1,14 +1,15 @@
 #include "librarian/exchange/import_options_dialog.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
 #include "common/options/program_options.h"
 #include "librarian/libraries/library_dialogs.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <algorithm>
 
 namespace zarnms {
 namespace {

@@ -1,5 +1,11 @@
 #include "librarian/exchange/import_selection_dialog.h"
 
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+
 #include "common/engine/spectrum_files.h"
 #include "common/engine/structure_files.h"
 #include "common/text/names.h"
@@ -12,12 +18,6 @@
 #include "shell/dialogs/layout.h"
 #include "shell/views/selected_rows.h"
 #include "shell/workbench.h"
-
-#include <QAbstractTableModel>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
-#include <QTreeView>
 
 namespace zarnms {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/engine/import_item.h"
-
 #include <vector>
+
+#include "common/engine/import_item.h"
 
 // The dialog in which the user chooses among the entries of a file. Each function keeps only the chosen items, in
 // their order, and gives false when the user cancels.

@@ -1,10 +1,10 @@
 #include "librarian/libraries/library_changes.h"
 
-#include "common/engine/library_maintenance.h"
-#include "shell/windows/document.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "common/engine/library_maintenance.h"
+#include "shell/windows/document.h"
 
 namespace zarnms {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <map>
+
 #include "common/engine/search_engine.h"
 #include "shell/workbench.h"
-
-#include <map>
 
 namespace zarnms {
 

@@ -1,13 +1,13 @@
 #include "librarian/libraries/library_commands.h"
 
+#include <set>
+
 #include "common/engine/library_maintenance.h"
 #include "common/engine/search_engine.h"
 #include "librarian/libraries/library_dialogs.h"
 #include "librarian/libraries/library_operations.h"
 #include "platform/messages.h"
 #include "shell/workbench.h"
-
-#include <set>
 
 namespace zarnms {
 

@@ -1,14 +1,14 @@
 #include "librarian/libraries/library_dialogs.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+
 #include "common/engine/library_maintenance.h"
 #include "common/engine/search_engine.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
 
 namespace zarnms {
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "common/engine/search_settings.h"
-
 #include <QString>
+
 #include <optional>
+
+#include "common/engine/search_settings.h"
 
 class QComboBox;
 class QWidget;

@@ -1,14 +1,14 @@
 #include "librarian/libraries/library_operations.h"
 
+#include <functional>
+#include <set>
+
 #include "common/engine/library_maintenance.h"
 #include "common/engine/spectrum_access.h"
 #include "common/engine/spectrum_texts.h"
 #include "librarian/libraries/library_changes.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
-
-#include <functional>
-#include <set>
 
 namespace zarnms {
 namespace {

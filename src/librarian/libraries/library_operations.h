@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <span>
 
 // Changing user libraries from the Spec List, with every window kept right. Nothing is asked here: see

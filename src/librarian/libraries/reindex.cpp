@@ -1,5 +1,8 @@
 #include "librarian/libraries/reindex.h"
 
+#include <QLabel>
+#include <QListWidget>
+
 #include "base/files.h"
 #include "common/engine/library_indexes.h"
 #include "common/engine/search_engine.h"
@@ -10,9 +13,6 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/workbench.h"
-
-#include <QLabel>
-#include <QListWidget>
 
 namespace zarnms {
 namespace {

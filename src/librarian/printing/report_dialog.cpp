@@ -1,16 +1,17 @@
 #include "librarian/printing/report_dialog.h"
 
+#include <QGroupBox>
+#include <QListView>
+#include <QStringListModel>
+
+#include <numeric>
+
 #include "common/engine/spectrum_access.h"
 #include "common/text/names.h"
 #include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/workbench.h"
-
-#include <QGroupBox>
-#include <QListView>
-#include <QStringListModel>
-#include <numeric>
 
 namespace zarnms {
 namespace {
@@ -66,13 +67,12 @@ private:
 
     QWidget* ContentsGroup() {
         QGroupBox* group = Group(
-            "Contents",
-            Column({fields.CheckBox("Plot", options.plot), fields.CheckBox("Structure", options.structure),
-                    fields.CheckBox("Compound  Information", options.compoundInfo),
-                    fields.CheckBox("Ten Largest Peaks", options.tenLargestPeaks),
-                    fields.CheckBox("m/z Intensity List", options.intensityList),
-                    fields.CheckBox("Synonyms", options.synonyms), fields.CheckBox("RI", options.retentionIndices),
-                    Stretch()}));
+            "Contents", Column({fields.CheckBox("Plot", options.plot), fields.CheckBox("Structure", options.structure),
+                                fields.CheckBox("Compound  Information", options.compoundInfo),
+                                fields.CheckBox("Ten Largest Peaks", options.tenLargestPeaks),
+                                fields.CheckBox("m/z Intensity List", options.intensityList),
+                                fields.CheckBox("Synonyms", options.synonyms),
+                                fields.CheckBox("RI", options.retentionIndices), Stretch()}));
         group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         return group;
     }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "librarian/printing/spectrum_report.h"
-
 #include <QStringList>
+
 #include <vector>
+
+#include "librarian/printing/spectrum_report.h"
 
 namespace zarnms {
 

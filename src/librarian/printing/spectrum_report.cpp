@@ -1,13 +1,13 @@
 #include "librarian/printing/spectrum_report.h"
 
+#include <QPainter>
+
 #include "common/engine/spectrum_texts.h"
 #include "common/spectrum/plot_range.h"
 #include "display/model/compound_facts.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "drawing/text/compound_text.h"
 #include "drawing/text/info_text_page.h"
-
-#include <QPainter>
 
 namespace zarnms {
 namespace {

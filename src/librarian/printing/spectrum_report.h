@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QStringList>
+
+#include <vector>
+
 #include "common/spectrum/spectrum.h"
 #include "common/view/list_view_props.h"
 #include "common/view/plot_view_props.h"
 #include "common/view/report_options.h"
 #include "drawing/text/info_text_writer.h"
 #include "shell/printing/print_job.h"
-
-#include <QStringList>
-#include <vector>
 
 namespace zarnms {
 

@@ -73,9 +73,10 @@ void CSpecListTabsWnd::OnRowsChanged() {
 
 void CSpecListTabsWnd::BindCommands() {
     const auto any = [this] { return HasSelection(); };
-    BindSpectrumCommands(
-        commands, list.Document(),
-        {.current = [this] { return CurrentSpectrum(); }, .selected = [this] { return SelectedSpectra(); }, .any = any});
+    BindSpectrumCommands(commands, list.Document(),
+                         {.current = [this] { return CurrentSpectrum(); },
+                          .selected = [this] { return SelectedSpectra(); },
+                          .any = any});
     commands.Bind(Command::Cut, [this] { RemoveSelected(); }).EnabledWhen(any);
     commands.Bind(Command::Erase, [this] { RemoveSelected(); }).EnabledWhen(any);
     commands.Bind(Command::Paste, [this] { workbench.specList.AddToSpecList(workbench.copyList, true); })

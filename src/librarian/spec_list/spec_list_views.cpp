@@ -1,5 +1,7 @@
 #include "librarian/spec_list/spec_list_views.h"
 
+#include <algorithm>
+
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
 #include "common/engine/structure_access.h"
@@ -7,8 +9,6 @@
 #include "common/view/hit_columns.h"
 #include "shell/wait_cursor.h"
 #include "shell/workbench.h"
-
-#include <algorithm>
 
 namespace zarnms {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "common/view/window_layouts.h"
 #include "librarian/window/spec_list_frame.h"
 #include "shell/windows/document.h"
-
-#include <memory>
 
 namespace zarnms {
 

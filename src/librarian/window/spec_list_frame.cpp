@@ -15,12 +15,27 @@ CSpecListFrame::CSpecListFrame(CZarnmsDocument& document, ListWindowLayout& layo
               DeleteFromLibrary, AddToLibrary, MoveToLibrary, Separator(), DeleteLibrary, CreateLibrary});
     SpectrumPane().SetEmptyHint("Select a row of the Spec List, or type in a new spectrum (Ctrl+N).");
 
-    Menu menu{SearchSelected, SearchSelectedStructures, Separator(),
-              Cut, Copy, Paste, Erase, SelectAll, Separator(),
-              EditSpectrum, AddToLibrary, Separator(),
-              Renamed(Open, "&Import..."), ExportSpectra, SendToMenu(),
-              Submenu("Clipboard", {CopyStructure, CopyRows, Separator(), InsertClipboardStructure, InsertClipboardSpectra}),
-              Separator(), Print, PrintPreview, Properties};
+    Menu menu{
+        SearchSelected,
+        SearchSelectedStructures,
+        Separator(),
+        Cut,
+        Copy,
+        Paste,
+        Erase,
+        SelectAll,
+        Separator(),
+        EditSpectrum,
+        AddToLibrary,
+        Separator(),
+        Renamed(Open, "&Import..."),
+        ExportSpectra,
+        SendToMenu(),
+        Submenu("Clipboard", {CopyStructure, CopyRows, Separator(), InsertClipboardStructure, InsertClipboardSpectra}),
+        Separator(),
+        Print,
+        PrintPreview,
+        Properties};
     RemoveCommand(menu, SendToSpecList);
     listPane->SetContextMenu(menu);
 

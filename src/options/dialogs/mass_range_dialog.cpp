@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+
 #include <cmath>
 
 #include "chem/elements.h"

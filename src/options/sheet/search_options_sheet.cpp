@@ -1,6 +1,7 @@
 #include "options/sheet/search_options_sheet.h"
 
 #include <QPushButton>
+
 #include <algorithm>
 
 #include "options/pages/other_search_pages.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+
 #include <map>
 
 #include "display/grid/list_tabs_window.h"

@@ -75,7 +75,13 @@ void CSeekerUU_Doc::BindToolCommands() {
         .EnabledWhen([this, hasSpectrumHits] { return hasSpectrumHits() && !Engine().substructures.empty(); });
     commands.Bind(Command::StructureSearchInfo, [this] { ShowStructureSearchInfo(workbench, Hits()); })
         .EnabledWhen([this] { return HasRows() && Hits().Search().kind == SearchKind::Structure; });
-    commands.Bind(Command::PrintAutoReport, [this] { CPrintAutoReport(Hits(), Engine().settings.search).PrintWithoutAskingIfPossible(workbench.MainWindow()); }).EnabledWhen([this] { return HasRows(); });
+    commands
+        .Bind(
+            Command::PrintAutoReport,
+            [this] {
+                CPrintAutoReport(Hits(), Engine().settings.search).PrintWithoutAskingIfPossible(workbench.MainWindow());
+            })
+        .EnabledWhen([this] { return HasRows(); });
 
     commands.Bind(Command::LinkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
         return !searchSpectrum->IsEmpty() && hitSpectrum->compoundId != 0;

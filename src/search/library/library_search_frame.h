@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/windows/work_sheet.h"
-
 #include <array>
+
+#include "shell/windows/work_sheet.h"
 
 namespace zarnms {
 

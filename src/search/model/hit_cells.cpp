@@ -1,6 +1,7 @@
 #include "search/model/hit_cells.h"
 
 #include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 

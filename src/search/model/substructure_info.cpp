@@ -1,12 +1,12 @@
 #include "search/model/substructure_info.h"
 
+#include <algorithm>
+
 #include "base/binary_stream.h"
 #include "base/files.h"
 #include "common/engine/spectrum_texts.h"
 #include "search/model/hit_list.h"
 #include "search/model/hit_reports.h"
-
-#include <algorithm>
 
 namespace zarnms {
 namespace {

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "common/engine/estimates.h"
-#include "common/engine/search_engine.h"
-
 #include <QString>
+
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "common/engine/estimates.h"
+#include "common/engine/search_engine.h"
 
 namespace zarnms {
 

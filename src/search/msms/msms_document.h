@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "search/browser/browser_document.h"
 #include "search/msms/msms_frame.h"
 #include "search/msms/precursor_tree.h"
-
-#include <memory>
 
 namespace zarnms {
 

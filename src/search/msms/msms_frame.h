@@ -1,8 +1,8 @@
 #pragma once
 
-#include "display/views/spectrum_window_frame.h"
-
 #include <QTreeView>
+
+#include "display/views/spectrum_window_frame.h"
 
 namespace zarnms {
 

@@ -1,10 +1,10 @@
 #include "search/msms/precursor_tree.h"
 
+#include <charconv>
+
 #include "base/text.h"
 #include "common/text/names.h"
 #include "platform/strings.h"
-
-#include <charconv>
 
 namespace zarnms {
 

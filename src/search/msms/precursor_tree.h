@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+
 #include <functional>
 #include <optional>
 #include <string_view>

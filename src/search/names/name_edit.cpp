@@ -1,9 +1,9 @@
 #include "search/names/name_edit.h"
 
-#include "search/names/name_index.h"
-
 #include <QKeyEvent>
 #include <QValidator>
+
+#include "search/names/name_index.h"
 
 namespace zarnms {
 namespace {

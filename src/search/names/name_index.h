@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/engine/type_ahead.h"
-
 #include <QAbstractListModel>
+
+#include "common/engine/type_ahead.h"
 
 namespace zarnms {
 

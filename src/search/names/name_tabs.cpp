@@ -1,11 +1,11 @@
 #include "search/names/name_tabs.h"
 
-#include "search/names/names_document.h"
-
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
+
+#include "search/names/names_document.h"
 
 namespace zarnms {
 

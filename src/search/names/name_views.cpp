@@ -1,10 +1,10 @@
 #include "search/names/name_views.h"
 
-#include "search/names/names_document.h"
-
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+
+#include "search/names/names_document.h"
 
 namespace zarnms {
 

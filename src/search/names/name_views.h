@@ -1,12 +1,12 @@
 #pragma once
 
-#include "common/view/list_view_props.h"
-#include "display/grid/struct_list_view.h"
-#include "drawing/view_style.h"
-
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTableView>
+
+#include "common/view/list_view_props.h"
+#include "display/grid/struct_list_view.h"
+#include "drawing/view_style.h"
 
 // The views of the Names window. Their commands are the document's.
 namespace zarnms {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QItemSelectionModel>
+
+#include <memory>
+
 #include "search/browser/browser_document.h"
 #include "search/names/name_index.h"
 #include "search/names/names_frame.h"
-
-#include <QItemSelectionModel>
-#include <memory>
 
 namespace zarnms {
 

@@ -1,16 +1,16 @@
 #include "search/names/names_frame.h"
 
-#include "common/engine/search_engine.h"
-#include "platform/progress.h"
-#include "search/names/names_document.h"
-#include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QToolBar>
+
+#include "common/engine/search_engine.h"
+#include "platform/progress.h"
+#include "search/names/names_document.h"
+#include "shell/views/spectrum_commands.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {

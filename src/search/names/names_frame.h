@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QTimer>
+
 #include "display/views/spectrum_window_frame.h"
 #include "search/names/name_edit.h"
 #include "search/names/name_tabs.h"
-
-#include <QTimer>
 
 namespace zarnms {
 

@@ -1,5 +1,7 @@
 #include "search/reports/hit_list_reports.h"
 
+#include <QPainter>
+
 #include "drawing/plot/spectrum_drawing.h"
 #include "drawing/text/info_text_page.h"
 #include "librarian/printing/report_dialog.h"
@@ -7,8 +9,6 @@
 #include "search/model/hit_list.h"
 #include "search/model/hit_reports.h"
 #include "shell/workbench.h"
-
-#include <QPainter>
 
 namespace zarnms {
 namespace {
@@ -44,7 +44,8 @@ int CPrintAutoReport::OnBeginPrinting(QPainter& painter, const QRect& area) {
 }
 
 void CPrintAutoReport::OnPrint(QPainter& painter, const QRect& area, int page) {
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, Sprintf("** Search Report Page %d of %d **", page + 1, pageCount));
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
+                     Sprintf("** Search Report Page %d of %d **", page + 1, pageCount));
 
     const int textHeight = entryLines * lineHeight;
     QRect place = area.adjusted(0, headerLines * lineHeight, 0, 0);

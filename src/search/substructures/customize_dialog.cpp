@@ -1,16 +1,15 @@
-#include "search/substructures/substructure_dialogs.h"
+#include <QApplication>
+#include <QPushButton>
 
 #include "base/error.h"
 #include "platform/messages.h"
 #include "search/model/substructure_info.h"
+#include "search/substructures/substructure_dialogs.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/file_settings.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/list_controls.h"
 #include "shell/workbench.h"
-
-#include <QApplication>
-#include <QPushButton>
 
 namespace zarnms {
 namespace {

@@ -1,17 +1,17 @@
-#include "search/substructures/substructure_dialogs.h"
+#include <QGroupBox>
+
+#include <map>
 
 #include "common/engine/structure_search.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "search/model/hit_list.h"
 #include "search/model/hit_reports.h"
+#include "search/substructures/substructure_dialogs.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/list_controls.h"
 #include "shell/workbench.h"
-
-#include <QGroupBox>
-#include <map>
 
 namespace zarnms {
 namespace {
@@ -27,8 +27,10 @@ public:
           queryGroups(CalculateStructureVector(hits.Search().query->molecule).value_or(GroupCounts())) {
         hitList->setSelectionMode(QAbstractItemView::SingleSelection);
         for (const HeadName& head : heads)
-            new QTreeWidgetItem(hitList, {QString::number(hitList->topLevelItemCount() + 1), DecodeGreekLetters(head.name)});
-        connect(hitList, &QTreeWidget::currentItemChanged, this, [this] { ShowHitGroups(hitList->currentIndex().row()); });
+            new QTreeWidgetItem(hitList,
+                                {QString::number(hitList->topLevelItemCount() + 1), DecodeGreekLetters(head.name)});
+        connect(hitList, &QTreeWidget::currentItemChanged, this,
+                [this] { ShowHitGroups(hitList->currentIndex().row()); });
 
         QHBoxLayout* structures = Row({Group("Sample", Column({new StructureBox(hits.Search().query->molecule)})),
                                        Group("Hit", Column({hitPicture}))});
@@ -56,7 +58,8 @@ private:
                     continue;
                 QTreeWidgetItem*& item = rowOfGroup[group];
                 if (!item)
-                    item = new QTreeWidgetItem(groupList, {QString::number(rowOfGroup.size()), "", "", groupNames[group]});
+                    item =
+                        new QTreeWidgetItem(groupList, {QString::number(rowOfGroup.size()), "", "", groupNames[group]});
                 item->setText(column, QString::number(count));
                 item->setTextAlignment(column, Qt::AlignCenter);
             }

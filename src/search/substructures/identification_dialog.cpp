@@ -1,15 +1,14 @@
-#include "search/substructures/substructure_dialogs.h"
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 
 #include "platform/strings.h"
+#include "search/substructures/substructure_dialogs.h"
 #include "search/substructures/substructure_report.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/list_controls.h"
 #include "shell/workbench.h"
-
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
 
 namespace zarnms {
 namespace {

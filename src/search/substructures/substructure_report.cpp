@@ -1,11 +1,11 @@
 #include "search/substructures/substructure_report.h"
 
+#include <QPainter>
+#include <QRegularExpression>
+
 #include "drawing/text/info_text_page.h"
 #include "librarian/printing/spectrum_report.h"
 #include "platform/strings.h"
-
-#include <QPainter>
-#include <QRegularExpression>
 
 namespace zarnms {
 namespace {

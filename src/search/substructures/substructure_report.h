@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QStringList>
+
+#include <vector>
+
 #include "search/model/substructure_info.h"
 #include "shell/printing/print_job.h"
-
-#include <QStringList>
-#include <vector>
 
 namespace zarnms {
 

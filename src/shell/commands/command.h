@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/options/program_mode.h"
-
 #include <span>
+
+#include "common/options/program_mode.h"
 
 namespace zarnms {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/commands/command.h"
-
 #include <functional>
 #include <map>
+
+#include "shell/commands/command.h"
 
 namespace zarnms {
 

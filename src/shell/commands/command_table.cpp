@@ -1,18 +1,19 @@
 #include "shell/commands/command_table.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QToolBar>
+
+#include <algorithm>
+
 #include "base/error.h"
 #include "platform/messages.h"
 #include "shell/icons.h"
 #include "shell/windows/document.h"
 #include "shell/windows/work_sheet.h"
 #include "shell/workbench.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QMenu>
-#include <QToolBar>
-#include <algorithm>
 
 namespace zarnms {
 namespace {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "shell/commands/command_set.h"
-#include "shell/commands/menu.h"
-
 #include <QObject>
 #include <QTimer>
+
 #include <map>
+
+#include "shell/commands/command_set.h"
+#include "shell/commands/menu.h"
 
 class QAction;
 class QMenu;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "shell/commands/command.h"
-
 #include <QString>
+
 #include <optional>
 #include <vector>
+
+#include "shell/commands/command.h"
 
 namespace zarnms {
 

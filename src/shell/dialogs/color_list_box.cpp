@@ -1,14 +1,15 @@
 #include "shell/dialogs/color_list_box.h"
 
-#include "shell/dialogs/layout.h"
-
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+
 #include <array>
+
+#include "shell/dialogs/layout.h"
 
 namespace zarnms {
 namespace {

@@ -1,10 +1,10 @@
 #include "shell/dialogs/dialog.h"
 
-#include "shell/dialogs/layout.h"
-#include "shell/help.h"
-
 #include <QApplication>
 #include <QShortcut>
+
+#include "shell/dialogs/layout.h"
+#include "shell/help.h"
 
 namespace zarnms {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/dialogs/fields.h"
-
 #include <QDialog>
 #include <QDialogButtonBox>
+
+#include "shell/dialogs/fields.h"
 
 namespace zarnms {
 

@@ -1,10 +1,10 @@
 #include "shell/dialogs/fields.h"
 
+#include <algorithm>
+
 #include "base/numbers.h"
 #include "common/text/formula_text.h"
 #include "platform/messages.h"
-
-#include <algorithm>
 
 namespace zarnms {
 

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QString>
+
 #include <functional>
 #include <variant>
 #include <vector>

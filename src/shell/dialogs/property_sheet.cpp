@@ -1,9 +1,9 @@
 #include "shell/dialogs/property_sheet.h"
 
-#include "shell/dialogs/layout.h"
-
 #include <QListWidget>
 #include <QStackedWidget>
+
+#include "shell/dialogs/layout.h"
 
 namespace zarnms {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/dialogs/dialog.h"
-
 #include <vector>
+
+#include "shell/dialogs/dialog.h"
 
 class QListWidget;
 class QStackedWidget;

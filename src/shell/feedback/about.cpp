@@ -1,14 +1,14 @@
 #include "shell/feedback/about.h"
 
-#include "shell/dialogs/layout.h"
-#include "shell/icons.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+
+#include "shell/dialogs/layout.h"
+#include "shell/icons.h"
 
 namespace zarnms {
 namespace {

@@ -1,11 +1,11 @@
 #include "shell/feedback/message_boxes.h"
 
-#include "shell/feedback/about.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+
+#include "shell/feedback/about.h"
 
 namespace zarnms {
 namespace {

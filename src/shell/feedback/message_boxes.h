@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/messages.h"
-
 #include <QObject>
+
 #include <optional>
+
+#include "platform/messages.h"
 
 namespace zarnms {
 

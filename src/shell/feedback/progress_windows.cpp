@@ -1,11 +1,5 @@
 #include "shell/feedback/progress_windows.h"
 
-#include "platform/process_signals.h"
-#include "shell/dialogs/elided_label.h"
-#include "shell/dialogs/layout.h"
-#include "shell/feedback/about.h"
-#include "shell/workbench.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -13,7 +7,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+
 #include <array>
+
+#include "platform/process_signals.h"
+#include "shell/dialogs/elided_label.h"
+#include "shell/dialogs/layout.h"
+#include "shell/feedback/about.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {

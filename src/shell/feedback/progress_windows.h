@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/progress.h"
-
 #include <QElapsedTimer>
+
 #include <chrono>
 #include <functional>
+
+#include "platform/progress.h"
 
 namespace zarnms {
 

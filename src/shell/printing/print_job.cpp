@@ -1,15 +1,15 @@
 #include "shell/printing/print_job.h"
 
-#include "drawing/painting.h"
-#include "platform/messages.h"
-#include "platform/strings.h"
-
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include "drawing/painting.h"
+#include "platform/messages.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 

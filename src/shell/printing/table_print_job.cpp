@@ -1,11 +1,12 @@
 #include "shell/printing/table_print_job.h"
 
-#include "drawing/painting.h"
-#include "drawing/text/caption.h"
-
 #include <QPainter>
+
 #include <algorithm>
 #include <numeric>
+
+#include "drawing/painting.h"
+#include "drawing/text/caption.h"
 
 namespace zarnms {
 namespace {

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "shell/printing/print_job.h"
-
 #include <QFontMetrics>
 #include <QStringList>
+
 #include <vector>
+
+#include "shell/printing/print_job.h"
 
 namespace zarnms {
 
 /// A table with its titles on every page. Columns are as wide as their texts; the last one wraps in the rest of the
-/// line. A wide table is set in smaller type, and what still does not fit goes on further pages, each of which repeats the
-/// first and the last column.
+/// line. A wide table is set in smaller type, and what still does not fit goes on further pages, each of which repeats
+/// the first and the last column.
 class TablePrintJob final : public CPrintJob {
 public:
     TablePrintJob(QStringList titles, std::vector<QStringList> rows)

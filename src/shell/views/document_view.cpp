@@ -1,8 +1,5 @@
 #include "shell/views/document_view.h"
 
-#include "shell/printing/print_job.h"
-#include "shell/workbench.h"
-
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -10,6 +7,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+
+#include "shell/printing/print_job.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {

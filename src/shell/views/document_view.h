@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/commands/command_set.h"
-#include "shell/commands/menu.h"
-#include "shell/windows/document.h"
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "shell/commands/command_set.h"
+#include "shell/commands/menu.h"
+#include "shell/windows/document.h"
 
 class QPainter;
 class QWidget;

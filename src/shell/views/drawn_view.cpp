@@ -1,7 +1,5 @@
 #include "shell/views/drawn_view.h"
 
-#include "shell/printing/print_job.h"
-
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +11,8 @@
 #include <QSvgGenerator>
 #include <QTextDocument>
 #include <QToolTip>
+
+#include "shell/printing/print_job.h"
 
 namespace zarnms {
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QWidget>
+
+#include <functional>
+
 #include "drawing/view_style.h"
 #include "shell/views/document_view.h"
-
-#include <QWidget>
-#include <functional>
 
 class QRubberBand;
 

@@ -1,14 +1,5 @@
 #include "shell/views/row_list_view.h"
 
-#include "base/error.h"
-#include "base/files.h"
-#include "platform/messages.h"
-#include "shell/dialogs/file_dialogs.h"
-#include "shell/printing/table_print_job.h"
-#include "shell/views/row_text.h"
-#include "shell/views/selected_rows.h"
-#include "shell/wait_cursor.h"
-
 #include <QAbstractTableModel>
 #include <QClipboard>
 #include <QHeaderView>
@@ -19,8 +10,18 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
+
 #include <algorithm>
 #include <numeric>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "platform/messages.h"
+#include "shell/dialogs/file_dialogs.h"
+#include "shell/printing/table_print_job.h"
+#include "shell/views/row_text.h"
+#include "shell/views/selected_rows.h"
+#include "shell/wait_cursor.h"
 
 namespace zarnms {
 namespace {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "common/view/column_state.h"
-#include "shell/views/document_view.h"
-
 #include <QTreeView>
+
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "common/view/column_state.h"
+#include "shell/views/document_view.h"
 
 namespace zarnms {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QItemSelectionModel>
+
 #include <algorithm>
 #include <vector>
 

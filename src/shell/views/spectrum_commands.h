@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "common/spectrum/spectrum.h"
 #include "shell/commands/command_set.h"
 #include "shell/commands/menu.h"
-
-#include <functional>
-#include <vector>
 
 namespace zarnms {
 

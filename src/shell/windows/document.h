@@ -1,17 +1,18 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "common/spectrum/plot_range.h"
 #include "common/spectrum/spectrum.h"
 #include "common/view/column_state.h"
 #include "shell/commands/command_set.h"
 #include "shell/commands/menu.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QWidget>
-#include <cstdint>
-#include <optional>
-#include <vector>
 
 class QPainter;
 

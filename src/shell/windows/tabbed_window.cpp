@@ -1,8 +1,8 @@
 #include "shell/windows/tabbed_window.h"
 
-#include "shell/dialogs/elided_label.h"
-
 #include <QTabBar>
+
+#include "shell/dialogs/elided_label.h"
 
 namespace zarnms {
 

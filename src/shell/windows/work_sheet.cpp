@@ -1,11 +1,11 @@
 #include "shell/windows/work_sheet.h"
 
+#include <QComboBox>
+#include <QVBoxLayout>
+
 #include "shell/windows/document.h"
 #include "shell/windows/tool_bar.h"
 #include "shell/workbench.h"
-
-#include <QComboBox>
-#include <QVBoxLayout>
 
 namespace zarnms {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/commands/command_set.h"
-#include "shell/commands/menu.h"
-
 #include <QString>
 #include <QWidget>
+
+#include "shell/commands/command_set.h"
+#include "shell/commands/menu.h"
 
 class QComboBox;
 class QToolBar;

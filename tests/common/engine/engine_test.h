@@ -29,7 +29,9 @@ protected:
     QString PathOf(const char* name) const { return FromPath(folder / name); }
 
     void OnLibraryAdded(const QString& name) override { events += "library " + name; }
-    void OnSpectrumAdded(const SpectrumLocator& locator) override { events += Sprintf("added %d", locator.recordNumber); }
+    void OnSpectrumAdded(const SpectrumLocator& locator) override {
+        events += Sprintf("added %d", locator.recordNumber);
+    }
     void OnSpectrumRemoved(const SpectrumLocator& locator) override {
         events += Sprintf("removed %d", locator.recordNumber);
     }

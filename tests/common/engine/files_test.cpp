@@ -1,4 +1,5 @@
 #include "base/files.h"
+
 #include <ranges>
 
 #include "base/binary_stream.h"

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "platform/messages.h"
-#include "platform/progress.h"
-#include "support/qt/printers.h"
-
 #include <QStringList>
+
 #include <climits>
 #include <deque>
 #include <optional>
 #include <vector>
+
+#include "platform/messages.h"
+#include "platform/progress.h"
+#include "support/qt/printers.h"
 
 namespace zarnms::test {
 

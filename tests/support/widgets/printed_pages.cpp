@@ -1,12 +1,12 @@
 #include "support/widgets/printed_pages.h"
 
+#include <QPrinter>
+#include <QProcess>
+
 #include "base/text.h"
 #include "platform/strings.h"
 #include "shell/printing/print_job.h"
 #include "support/temp_folder.h"
-
-#include <QPrinter>
-#include <QProcess>
 
 namespace zarnms::test {
 

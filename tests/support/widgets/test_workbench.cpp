@@ -1,9 +1,9 @@
 #include "support/widgets/test_workbench.h"
 
+#include <QCoreApplication>
+
 #include "shell/dialogs/layout.h"
 #include "shell/windows/work_sheet.h"
-
-#include <QCoreApplication>
 
 namespace zarnms::test {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/windows/document.h"
-#include "shell/workbench.h"
-
 #include <QStringList>
 #include <QWidget>
+
+#include "shell/windows/document.h"
+#include "shell/workbench.h"
 
 namespace zarnms::test {
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <stdexcept>

@@ -47,16 +47,17 @@ QStringList PeakShapeArguments(const DeconvParams& params) {
 }
 
 QStringList ScanArguments(const DeconvParams& params) {
-    return {Sprintf("/cs:%d", params.combineScans), Sprintf("/sd:%d", params.combineScans != 0 ? params.scanDirection : 0)};
+    return {Sprintf("/cs:%d", params.combineScans),
+            Sprintf("/sd:%d", params.combineScans != 0 ? params.scanDirection : 0)};
 }
 
 QStringList LowResArguments(const CSearchEngine& engine, const EiRunRequest& request) {
     const DeconvParams& params = request.params;
     return QStringList() << FullPath(request.dataFile) << CalibrationArgument(request) << OutputArgument(engine)
-                         << PeakShapeArguments(params) << "/ri:" + MakeRiOption(params.riTolerance, params.riPenaltyRate)
-                         << ScanArguments(params) << Sprintf("/mz:%d", params.minMz)
-                         << "/ro:" + FullPath(engine.LibraryFolder()) << SearchProgramArgument(engine)
-                         << LibraryArguments(engine, DravoResultKind::Ei);
+                         << PeakShapeArguments(params)
+                         << "/ri:" + MakeRiOption(params.riTolerance, params.riPenaltyRate) << ScanArguments(params)
+                         << Sprintf("/mz:%d", params.minMz) << "/ro:" + FullPath(engine.LibraryFolder())
+                         << SearchProgramArgument(engine) << LibraryArguments(engine, DravoResultKind::Ei);
 }
 
 /// None for a choice that has no name.

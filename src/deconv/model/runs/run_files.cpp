@@ -1,6 +1,7 @@
 #include "deconv/model/runs/run_files.h"
 
 #include <QFileInfo>
+
 #include <algorithm>
 
 #include "base/error.h"
@@ -20,9 +21,14 @@ constexpr std::size_t tandemFieldCount = 5;
 constexpr std::size_t eiFieldCount = 8;
 
 /// Those that a run needs to be listed come last, so that one that cannot be deleted whole can be tried again.
-constexpr std::string_view extensionsInDeletingOrder[] = {
-    runExtension::chromatogram,  ".FIN", ".mzXML", runExtension::log, runExtension::table, runExtension::components,
-    runExtension::tandemSpectra, runExtension::record};
+constexpr std::string_view extensionsInDeletingOrder[] = {runExtension::chromatogram,
+                                                          ".FIN",
+                                                          ".mzXML",
+                                                          runExtension::log,
+                                                          runExtension::table,
+                                                          runExtension::components,
+                                                          runExtension::tandemSpectra,
+                                                          runExtension::record};
 
 std::vector<fs::path> IdentificationFiles(const CSearchEngine& engine) {
     std::vector<fs::path> files;
@@ -46,8 +52,8 @@ QString ParameterLine(const RunRecord& run) {
     }
     const DeconvParams& params = run.deconvolution;
     return Sprintf("%u\t%u\t%d\t%d\t%d\t%d\t%d\t\"%s\"", params.componentWidth, params.PackedChoices(),
-                   params.scanDirection, params.combineScans - 1, params.riTolerance, params.riPenaltyRate, params.minMz,
-                   run.calibrationFile);
+                   params.scanDirection, params.combineScans - 1, params.riTolerance, params.riPenaltyRate,
+                   params.minMz, run.calibrationFile);
 }
 
 int FlagsOf(const RunRecord& run) {

@@ -29,7 +29,8 @@ const char* ScanDirectionName(int direction) {
 
 QString EiOptionLines(const RunRecord& run) {
     const DeconvParams& params = run.deconvolution;
-    QString text = Sprintf("Mode:\t\t\t %s %s\r\n", run.highResolution ? "Hires" : "LowRes", AnalysisName(run.analysis));
+    QString text =
+        Sprintf("Mode:\t\t\t %s %s\r\n", run.highResolution ? "Hires" : "LowRes", AnalysisName(run.analysis));
     if (run.analysis == EiAnalysis::WithCalibration) {
         text += Sprintf("Calibration file:\t\t %s\r\n", run.calibrationFile);
         text += Sprintf("RI tolerance:\t\t %d\r\n", params.riTolerance);
@@ -40,7 +41,8 @@ QString EiOptionLines(const RunRecord& run) {
     text += Sprintf("Resolution:\t\t %s\r\n", LevelNames().value(params.resolution));
     text += Sprintf("Sensitivity:\t\t %s\r\n", SensitivityNames().value(params.sensitivity));
     text += Sprintf("Shape requirements:\t %s\r\n", LevelNames().value(params.shapeRequirements));
-    text += Sprintf("Combine scans:\t\t %s\r\n", params.combineScans == 1 ? "None" : QString::number(params.combineScans));
+    text +=
+        Sprintf("Combine scans:\t\t %s\r\n", params.combineScans == 1 ? "None" : QString::number(params.combineScans));
     if (!run.highResolution)
         text += Sprintf("Scan direction: \t\t %s\r\n", ScanDirectionName(params.scanDirection));
     return text + Sprintf("Min m/z:\t\t\t %d\r\n", params.minMz);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
 #include <cstdint>
 
 #include "common/options/search_options.h"

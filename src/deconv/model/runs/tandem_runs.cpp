@@ -55,7 +55,8 @@ QString SmallMoleculeItems(const CSearchOptions& options) {
 }
 
 QString PeptideItems(const CSearchOptions& options) {
-    const QString ignored = ToleranceItem("/ZI", options.ignorePrecursorTolerance, options.ignorePrecursorToleranceUnits);
+    const QString ignored =
+        ToleranceItem("/ZI", options.ignorePrecursorTolerance, options.ignorePrecursorToleranceUnits);
     return (options.ignorePrecursor ? ignored : QString()) +
            " /PROGRESSNS /HITS 1 /OutPrecursorType /OutInstrType ^\r\n"
            " /OutSpectrumType /OnlyFound /OutSpecNum^\r\n"
@@ -120,10 +121,11 @@ bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, Bac
     const RunRecord run = RecordOf(engine, request);
     if (!DeleteRunFiles(engine, run.resultName, run.inputPath))
         return false;
-    const HelperCommand command{programs.runnerFolder + "RunKelpa",
-                                {FullPath(programs.runnerCommandFile), run.inputPath, FullPath(programs.identificationsFolder)},
-                                programs.runnerFolder,
-                                RunFilePath(engine, run.resultName, runExtension::log)};
+    const HelperCommand command{
+        programs.runnerFolder + "RunKelpa",
+        {FullPath(programs.runnerCommandFile), run.inputPath, FullPath(programs.identificationsFolder)},
+        programs.runnerFolder,
+        RunFilePath(engine, run.resultName, runExtension::log)};
     slot.Start(run, command, request.hybrid && programs.hybridRunnerPresent);
     return true;
 }

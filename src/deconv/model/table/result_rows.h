@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <algorithm>
 
 #include "common/spectrum/spectrum_locator.h"

@@ -95,15 +95,16 @@ Columns Without(Columns columns, const Columns& unwanted) {
 }
 
 Columns EiColumns(EiAnalysis riMode) {
-    const Columns all{Number, Scan, RetentionTime, Score, Ri, EstimatedRi, RiDifference, Probability, ScoreNoRi,
-                      DotProduct, ReverseMatch, Abundance, SpectrumCount, PeakCount, MatchedPeaks, Purity, Background,
-                      MaxToMedian, WidthScans, SummedAbundance, UncertainAbundance, Library, Formula, LibraryRi,
-                      Databases, Name};
+    const Columns all{
+        Number,       Scan,      RetentionTime, Score,        Ri,         EstimatedRi,     RiDifference,
+        Probability,  ScoreNoRi, DotProduct,    ReverseMatch, Abundance,  SpectrumCount,   PeakCount,
+        MatchedPeaks, Purity,    Background,    MaxToMedian,  WidthScans, SummedAbundance, UncertainAbundance,
+        Library,      Formula,   LibraryRi,     Databases,    Name};
     switch (riMode) {
-    case EiAnalysis::WithCalibration: return Without(all, {EstimatedRi, Background});
-    case EiAnalysis::WithEstimation: return Without(all, {Ri, Background});
-    case EiAnalysis::NoRi: return Without(all, {Ri, EstimatedRi, RiDifference, Background});
-    default: return all;
+        case EiAnalysis::WithCalibration: return Without(all, {EstimatedRi, Background});
+        case EiAnalysis::WithEstimation: return Without(all, {Ri, Background});
+        case EiAnalysis::NoRi: return Without(all, {Ri, EstimatedRi, RiDifference, Background});
+        default: return all;
     }
 }
 
@@ -111,9 +112,10 @@ Columns TandemColumns(bool peptides, bool hybrid) {
     Columns columns{Number, Scan, RetentionTime, Score};
     const auto add = [&columns](const Columns& more) { columns.insert(columns.end(), more.begin(), more.end()); };
     add(peptides ? Columns{DotProduct, Probability} : Columns{Probability, UnfilteredScore, DotProduct, ReverseMatch});
-    add({Abundance, Charge, PrecursorMz, MassError, PrecursorShift, XicNumber, SpectrumCount, IsotopeProfile, PeakCount,
-         MatchedPeaks, Purity, Background, SignalToNoise, MaxToMedian, WidthSeconds, SummedAbundance, Instrument,
-         Mobility, PrecursorType, Library, Formula, Databases});
+    add({Abundance,     Charge,         PrecursorMz,  MassError,       PrecursorShift, XicNumber,
+         SpectrumCount, IsotopeProfile, PeakCount,    MatchedPeaks,    Purity,         Background,
+         SignalToNoise, MaxToMedian,    WidthSeconds, SummedAbundance, Instrument,     Mobility,
+         PrecursorType, Library,        Formula,      Databases});
     if (hybrid)
         add({HybridScore, HybridDeltaMass, HybridDeltaFormula, HybridRelativeFormula, HybridPrecursorType, HybridName});
     add({Name});

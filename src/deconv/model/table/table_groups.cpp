@@ -47,7 +47,8 @@ void MergeGroup(std::vector<EiResultRow*> rows, double window) {
         free.emplace(row->retentionTime, row);
         row->nSpec = 0;
     }
-    std::ranges::stable_sort(rows, std::greater(), [](const EiResultRow* row) { return std::pair(row->score, row->relAbundance); });
+    std::ranges::stable_sort(rows, std::greater(),
+                             [](const EiResultRow* row) { return std::pair(row->score, row->relAbundance); });
     for (EiResultRow* head : rows) {
         if (head->nSpec != 0)
             continue;
@@ -73,7 +74,8 @@ void DeconvResultTable::KeepBestPerKey() {
     MarkBest<int>(
         set.msmsRows,
         [](const MsmsResultRow& row) {
-            return row.xicPrimary > 0 && row.xicRt > 0 && row.xicAbundance >= 0 ? std::optional(row.xicPrimary) : std::nullopt;
+            return row.xicPrimary > 0 && row.xicRt > 0 && row.xicAbundance >= 0 ? std::optional(row.xicPrimary)
+                                                                                : std::nullopt;
         },
         [](const MsmsResultRow& row) { return row.score * row.isoProfile; });
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPaintEngine>
+
 #include <cmath>
 
 #include "deconv/model/results_settings.h"

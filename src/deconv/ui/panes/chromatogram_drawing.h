@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRectF>
+
 #include <optional>
 #include <vector>
 

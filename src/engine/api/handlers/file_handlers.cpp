@@ -1,8 +1,8 @@
 // Import and export, and what the program asks about a single spectrum.
 
 #include <fmt/format.h>
-#include <fstream>
 
+#include <fstream>
 #include <optional>
 #include <tuple>
 

@@ -1,12 +1,12 @@
 #include "librarian/editor/model/spectrum_draft.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/engine/spectrum_checks.h"
 #include "common/engine/spectrum_texts.h"
 #include "common/spectrum/tagged_fields.h"
 #include "formats/spectrum_checks.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace zarnms {
 namespace {

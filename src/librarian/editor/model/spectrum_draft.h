@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/spectrum/spectrum.h"
-
 #include <optional>
 #include <vector>
+
+#include "common/spectrum/spectrum.h"
 
 namespace zarnms {
 
