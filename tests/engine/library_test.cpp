@@ -12,6 +12,7 @@
 #include "engine/library/key_indexes.h"
 #include "engine/library/library_info.h"
 #include "engine/library/record_codec.h"
+#include "engine/library/sqlite.h"
 #include "engine/library_builder.h"
 #include "engine/sample_spectrum.h"
 #include "support/temp_folder.h"
@@ -194,6 +195,16 @@ TEST_F(LibraryTest, ListsLibrariesInOrderAndReportsDamagedOnes) {
     EXPECT_FALSE(fs::exists(temp / "warnings"));
 }
 
+TEST_F(LibraryTest, TheErrorForADamagedRecordSaysWhereItIs) {
+    const fs::path folder = Make("solvents", LibraryKind::User, {SampleSpectrum("A"), SampleSpectrum("B")});
+    sql::Database(folder / "library.db", sql::Database::Access::Existing)
+        .Run("UPDATE spectra SET record = substr(record, 1, 3) WHERE number = 2");
+    const Library library(folder);
+    const auto saysWhere = testing::ThrowsMessage<Error>(testing::StrEq("spectrum 2 of library solvents is damaged"));
+    EXPECT_THAT([&] { library.Read(2); }, saysWhere);
+    EXPECT_THAT([&] { library.ForEach([](int, const Spectrum&) {}); }, saysWhere);
+}
+
 /// Adds and deletes until it is killed. It reports a deletion before and after, and an addition after.
 [[noreturn]] void ChangeForever(const fs::path& folder, int reports) {
     const auto report = [reports](int kind, int number) {
@@ -251,6 +262,71 @@ TEST_F(LibraryTest, AKilledProcessLosesNothingThatWasReportedAsStored) {
         ASSERT_EQ(library.Count(), std::ranges::count(library.Catalogue(), false, &Summary::IsDeleted));
     }
     EXPECT_GE(lastReport.size(), 15);
+}
+
+/// Every part of the spectrum tells which edition it is.
+Spectrum Edition(int edition) {
+    constexpr std::size_t severalPages = 20000;
+    Spectrum spectrum = SampleSpectrum(std::to_string(edition));
+    spectrum.comment = std::string(severalPages, static_cast<char>('a' + edition % 26));
+    spectrum.peaks = {{1 + edition % 500, 999}};
+    return spectrum;
+}
+
+/// Replaces the spectra in turn, each with its history, until it is killed. It reports each edition once stored.
+[[noreturn]] void ReplaceForever(const fs::path& folder, int edition, int reports) {
+    try {
+        Library library(folder);
+        do {
+            const int number = 1 + ++edition % library.Count();
+            library.InTransaction([&] {
+                library.Replace(number, Edition(edition));
+                library.SetEvaluations(number, std::vector{std::to_string(edition)});
+            });
+        } while (write(reports, &edition, sizeof edition) == sizeof edition);
+    } catch (const std::exception&) {
+    }
+    _exit(1);
+}
+
+TEST_F(LibraryTest, AKillWhileReplacingLeavesEachSpectrumOldOrNew) {
+    constexpr int count = 3;
+    const fs::path folder = Make("lib", LibraryKind::User, {Edition(0), Edition(1), Edition(2)});
+    std::mt19937 random(1);
+    int latest = count - 1;
+    for (int round = 0; round < 20; ++round) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ReplaceForever(folder, latest, ends[1]);
+        close(ends[1]);
+        const auto readReport = [&] { return read(ends[0], &latest, sizeof latest) > 0; };
+        for (int i = 0; i < count; ++i)
+            readReport();
+        usleep(random() % 8000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        while (readReport()) {
+        }
+        close(ends[0]);
+
+        const Library library(folder);
+        ASSERT_EQ(library.Count(), count);
+        for (int reported = latest - count + 1; reported <= latest; ++reported) {
+            const int number = 1 + reported % count;
+            const Spectrum spectrum = library.Read(number).value();
+            const int edition = std::stoi(spectrum.name);
+            const bool wasBeingReplaced = reported + count == latest + 1;
+            ASSERT_THAT(edition, testing::AnyOf(reported, wasBeingReplaced ? latest + 1 : reported));
+            ASSERT_TRUE(spectrum.comment == Edition(edition).comment);
+            ASSERT_EQ(spectrum.peaks, Edition(edition).peaks);
+            ASSERT_THAT(library.Evaluations(number), ElementsAre(spectrum.name));
+        }
+    }
 }
 
 }  // namespace

@@ -60,6 +60,23 @@ TEST(Dialects, Utf16AndDoubledLineEndsAreRead) {
     EXPECT_THAT(Outcomes("a.txt", text), ElementsAre("\xE0-Pinene"));
 }
 
+TEST(Dialects, GreekLettersAreSpeltOutInAllButNames) {
+    const Spectrum spectrum = ReadFirst("a.msp",
+                                        "Name: α-Pinene\nPrecursorMZ: 137.13\n"
+                                        "Synon: β-Form\nSynon: $:17γ ray\nPhase: β\n"
+                                        "Comments: Δ9 à 5 μg ± 1, 2′?\nNum Peaks: 1\n93 1 \"α-cleavage\"\n");
+    EXPECT_EQ(spectrum.name, "\xE0-Pinene");
+    EXPECT_THAT(spectrum.synonyms, ElementsAre("\xE1-Form"));
+    EXPECT_EQ(spectrum.tags.Get(Tag::Notes), ".gamma. ray");
+    EXPECT_EQ(spectrum.comment, ".DELTA.9 \xE0 5 \xB5g \xB1 1, 2'? Phase=.beta.");
+    EXPECT_EQ(spectrum.accuratePeaks.at(0).annotation, ".alpha.-cleavage");
+
+    const Spectrum record =
+        ReadFirst("a.sdf", "\n\n\nM  END\n> <NAME>\nα\n\n> <COMMENT>\nα\n\n> <PEAKS>\n93 1\n\n$$$$\n");
+    EXPECT_EQ(record.name, "\xE0");
+    EXPECT_EQ(record.comment, ".alpha.");
+}
+
 TEST(Dialects, JcampPeakWidthsAreNotTakenForPeaks) {
     EXPECT_EQ(
         PeakText(ReadFirst("a.jdx", "##TITLE=A\n##DATA TYPE=MS\n##PEAK TABLE=(XYW..XYW)\n65,12,1 91,999,1\n##END=")),

@@ -220,6 +220,33 @@ TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
     EXPECT_EQ(FromUtf8(Export("out.sdf", Rows())), sdf) << "nothing to write leaves the old file";
 }
 
+TEST_F(Exchange, ASpectrumFileIsSaidToLackAGlycansStructure) {
+    const QString glycan =
+        File("one.kcf", "ENTRY G1 Glycan\nNODE 2\n 1 Glc 0 0\n 2 Gal -8 0\nEDGE 1\n 1 2:b1 1:4\n///\n");
+    for (const QString& path : {glycan, File("one.mol", methanol)}) {
+        dialogs.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+        ASSERT_EQ(ImportSpectraFile(bench, path,
+                                    {.structureFile = true, .withoutDialog = true, .mode = SpecListMode::Prepend}),
+                  1);
+    }
+    Export("out.sdf", Rows());
+    EXPECT_EQ(messages.texts, QStringList());
+    for (const char* name : {"out.msp", "out.jdx"}) {
+        Export(name, Rows());
+        EXPECT_TRUE(std::exchange(messages.texts, {}).join(' ').contains("glycan structures: 1 left out")) << name;
+    }
+}
+
+TEST_F(Exchange, AnImportWarnsOnceOfCommentsTooLongForTheSession) {
+    const auto entry = [](std::size_t length) {
+        return "Name: A\nComments: " + std::string(length, 'c') + "\nNum Peaks: 1\n18 999\n\n";
+    };
+    EXPECT_EQ(ImportText(entry(4096) + entry(4097) + entry(9000)), 3);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("with a longer one: 2."));
+    EXPECT_EQ(Row(2)->comment.size(), 9000);
+}
+
 TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     ImportText(threeSpectra);
     File("out.msp", "old");

@@ -48,7 +48,7 @@ constexpr KeyStatements keyStatements[] = {
 }  // namespace
 
 RecordStore::RecordStore(const std::filesystem::path& folder, sql::Database::Access access)
-    : database(folder / storeFileName, access) {
+    : libraryName(folder.filename().string()), database(folder / storeFileName, access) {
     if (access == sql::Database::Access::Create) {
         // Nobody relies on a new store before it is sealed, so it is filled without a log on the disk.
         database.RunScript(
@@ -72,14 +72,20 @@ void RecordStore::Refresh() {
     state = {query.Number(0), query.Number(1), query.Int(2), query.Int(3)};
 }
 
+RecordStore::Row RecordStore::DecodeRow(int number, std::string_view record, int structure) const try {
+    Row row{DecodeRecord(record), structure};
+    row.spectrum.idNumber = number;
+    return row;
+} catch (const Error&) {
+    throw Error("spectrum {} of library {} is damaged", number, libraryName);
+}
+
 std::optional<RecordStore::Row> RecordStore::Read(int number) {
     const std::lock_guard lock(mutex);
     auto query = database.Select("SELECT record, structure FROM spectra WHERE number = ? AND record NOT NULL", number);
     if (!query.Next())
         return std::nullopt;
-    Row row{DecodeRecord(query.Bytes(0)), query.Int(1)};
-    row.spectrum.idNumber = number;
-    return row;
+    return DecodeRow(number, query.Bytes(0), query.Int(1));
 }
 
 std::vector<RecordStore::Row> RecordStore::ReadAfter(int number, int limit) {
@@ -90,10 +96,8 @@ std::vector<RecordStore::Row> RecordStore::ReadAfter(int number, int limit) {
         number, state.highestNumber, limit);
     std::vector<Row> rows;
     rows.reserve(static_cast<std::size_t>(limit));
-    while (query.Next()) {
-        rows.push_back({DecodeRecord(query.Bytes(0)), query.Int(1)});
-        rows.back().spectrum.idNumber = query.Int(2);
-    }
+    while (query.Next())
+        rows.push_back(DecodeRow(query.Int(2), query.Bytes(0), query.Int(1)));
     return rows;
 }
 

@@ -76,9 +76,11 @@ public:
     void Seal();
 
 private:
+    Row DecodeRow(int number, std::string_view record, int structure) const;
     bool Exists(int number);
     void PrepareForWriting();
 
+    std::string libraryName;
     std::recursive_mutex mutex;
     sql::Database database;
     State state;

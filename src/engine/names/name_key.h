@@ -11,9 +11,6 @@ enum class NameOrder {
     Verbatim,      ///< By the name as it is; synonyms have no place in this order.
 };
 
-/// A stored name with its Greek letters spelt out between points: ".alpha.-Pinene".
-std::string SpellOutName(std::string_view storedName);
-
 /// What a name is sorted by, and what has to be typed to find it.
 std::string NameKey(std::string_view storedName, NameOrder order);
 

@@ -9,6 +9,7 @@
 #include "formats/text/entry_keys.h"
 #include "formats/text/outside_text.h"
 #include "formats/text/peak_list.h"
+#include "formats/text/stored_note.h"
 
 namespace zarnms::formats {
 namespace {
@@ -17,7 +18,8 @@ struct DataItem {
     std::string_view key;
     std::vector<std::string_view> lines;
 
-    std::string Text() const { return ToStoredText(fmt::to_string(fmt::join(lines, " "))); }
+    /// In the file's encoding.
+    std::string Text() const { return fmt::to_string(fmt::join(lines, " ")); }
 };
 
 /// An item is a line such as ">  <KEY> (1)" and the lines up to the next empty one.
@@ -95,18 +97,18 @@ std::vector<EntrySpan> FindSdRecords(std::string_view text) {
 std::string SdDataItem(std::string_view record, std::string_view key) {
     for (const DataItem& item : DataItems(record)) {
         if (EqualsIgnoringCase(item.key, key))
-            return item.Text();
+            return MeaningOf(key) == KeyMeaning(Key::Name) ? ToStoredText(item.Text()) : ToStoredNote(item.Text());
     }
     return "";
 }
 
 StructureTitle SdTitle(std::string_view record) {
     std::string_view header = record;
-    const auto takeText = [&] { return std::string(Trim(ToStoredText(TakeLine(header).value_or("")))); };
+    const auto takeText = [&](auto toStored) { return std::string(Trim(toStored(TakeLine(header).value_or("")))); };
     StructureTitle title;
-    title.name = takeText();
+    title.name = takeText(ToStoredText);
     TakeLine(header);
-    title.comment = takeText();
+    title.comment = takeText(ToStoredNote);
     if (title.name.empty())
         title.name = SdDataItem(record, "NAME");
     if (title.comment.empty())

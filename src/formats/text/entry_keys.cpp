@@ -16,6 +16,7 @@
 #include "formats/import_options.h"
 #include "formats/text/outside_text.h"
 #include "formats/text/peak_list.h"
+#include "formats/text/stored_note.h"
 
 namespace zarnms::formats {
 namespace {
@@ -33,6 +34,11 @@ bool IsPlaceholder(std::string_view value) {
 bool IsFreeText(KeyMeaning meaning) {
     return meaning == KeyMeaning(Key::Name) || meaning == KeyMeaning(Key::Synonym) ||
            meaning == KeyMeaning(Key::Comment);
+}
+
+/// A synonym's line may hold a tagged field instead.
+bool IsName(KeyMeaning meaning, std::string_view value) {
+    return meaning == KeyMeaning(Key::Name) || (meaning == KeyMeaning(Key::Synonym) && !ParseTaggedLine(Trim(value)));
 }
 
 bool NamesPolarity(std::string_view value) {
@@ -83,13 +89,13 @@ std::vector<KeyAndValue> CommentItems(std::string_view comment) {
 
 void EntryBuilder::Add(std::string_view key, std::string_view value) {
     const KeyMeaning meaning = MeaningOf(key);
-    const std::string text(Trim(ToStoredText(value)));
+    const std::string text(Trim(IsName(meaning, value) ? ToStoredText(value) : ToStoredNote(value)));
     if (text.empty() || (IsPlaceholder(text) && !IsFreeText(meaning)))
         return;
     if (std::visit([&](auto known) { return Take(known, text); }, meaning))
         return;
     const std::string_view quote = text.find(' ') == std::string::npos ? "" : "\"";
-    AppendWords(otherKeys, fmt::format("{0}={1}{2}{1}", ReplaceAll(ToStoredText(key), " ", "_"), quote,
+    AppendWords(otherKeys, fmt::format("{0}={1}{2}{1}", ReplaceAll(ToStoredNote(key), " ", "_"), quote,
                                        ReplaceAll(text, "\"", "'")));
 }
 

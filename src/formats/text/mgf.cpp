@@ -11,6 +11,7 @@
 #include "formats/text/outside_text.h"
 #include "formats/text/peak_list.h"
 #include "formats/text/readers.h"
+#include "formats/text/stored_note.h"
 
 namespace zarnms::formats {
 namespace {
@@ -70,9 +71,9 @@ private:
     void ReadGlobal(std::string_view line) {
         const auto pair = SplitKey(line, '=');
         if (pair && EqualsIgnoringCase(pair->key, "CHARGE"))
-            globalCharge = Trim(ToStoredText(pair->value));
+            globalCharge = Trim(ToStoredNote(pair->value));
         else if (pair && EqualsIgnoringCase(pair->key, "INSTRUMENT"))
-            globalInstrument = Trim(ToStoredText(pair->value));
+            globalInstrument = Trim(ToStoredNote(pair->value));
     }
 
     std::string_view text;

@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "formats/text/outside_text.h"
+#include "formats/text/stored_note.h"
 
 namespace zarnms::formats {
 namespace {
@@ -72,11 +73,11 @@ std::string TakeQuoted(std::string_view& text) {
 std::string TakeAnnotation(std::string_view& text) {
     if (AfterSeparators(text).starts_with(quote)) {
         text = AfterSeparators(text);
-        return ToStoredText(TakeQuoted(text));
+        return ToStoredNote(TakeQuoted(text));
     }
     const std::string_view bare = text.substr(0, text.find(';'));
     text.remove_prefix(bare.size());
-    return ToStoredText(Trim(bare, " \t,"));
+    return ToStoredNote(Trim(bare, " \t,"));
 }
 
 /// Takes the number in the next column off the text.

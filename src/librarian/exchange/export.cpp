@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
@@ -9,6 +11,9 @@
 #include "common/engine/library_maintenance.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
+#include "common/engine/structure_access.h"
+#include "common/spectrum/tagged_fields.h"
+#include "engine/api/hit_entry.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "shell/dialogs/file_settings.h"
@@ -34,6 +39,8 @@ struct ExportCounts {
     int written = 0;
     int unreadable = 0;
     int withoutStructure = 0;
+    /// Written, but without their structures.
+    int glycans = 0;
 };
 
 ExportType TypeOf(const fs::path& path) {
@@ -84,6 +91,19 @@ void CopyOldContent(const fs::path& from, const fs::path& to) {
     }
 }
 
+/// A spectrum file holds a structure as SMILES, which a glycan drawing does not give.
+bool LosesGlycan(const CSpectrum& spectrum) {
+    const auto isSmiles = [](const QString& line) {
+        return TaggedFieldIndex(line) == static_cast<int>(TaggedField::Smiles);
+    };
+    const SpectrumLocator& structure = spectrum->structureLocator;
+    if (structure.recordNumber == 0 || structure.kind == storeCode::mainLibrary ||
+        std::ranges::any_of(spectrum->taggedFields, isSmiles))
+        return false;
+    const auto molecule = ReadStructure(structure);
+    return molecule && (*molecule)->IsGlycan();
+}
+
 /// Adds to `aside`. Nothing when the user cancels or, after a message, when that could not be written.
 std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<const SpectrumLocator> spectra,
                                          const ExportFile& file, const QString& aside) {
@@ -115,6 +135,8 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             return std::nullopt;
         else
             ++counts.written;
+        if (!file.HoldsStructures() && LosesGlycan(*spectrum))
+            ++counts.glycans;
         if (file.type == ExportType::Mol && counts.written > 0)
             break;
     }
@@ -150,6 +172,11 @@ void ReportSkipped(const ExportCounts& counts, std::size_t selected) {
         reasons += Sprintf("%d without a structure", counts.withoutStructure);
     if (!reasons.isEmpty())
         ShowMessage(Sprintf("Exported %d of %d selected: %s.", counts.written, selected, reasons.join(", ")));
+    if (counts.glycans > 0) {
+        ShowMessage(
+            Sprintf("This type of file cannot hold glycan structures: %d left out.\nExport to an SDFile to keep them.",
+                    counts.glycans));
+    }
 }
 
 }  // namespace

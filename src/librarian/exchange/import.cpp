@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <ranges>
+#include <utility>
 
+#include "base/binary_stream.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine/search_engine.h"
@@ -78,6 +80,19 @@ std::vector<CSpectrum> ReadItems(const Import& import) {
     return spectra;
 }
 
+/// The session and the hit-list files have no room for more.
+void WarnOfLongComments(const std::vector<CSpectrum>& spectra) {
+    const auto count = std::ranges::count_if(spectra, [](const CSpectrum& spectrum) {
+        return std::cmp_greater(spectrum->comment.size(), maxStreamStringLength);
+    });
+    if (count > 0) {
+        ShowMessage(Sprintf(
+            "Warning: the Spec List keeps only the first %d characters of a comment once the program is closed. "
+            "Imported spectra with a longer one: %d.\nStore them in a library to keep their comments whole.",
+            maxStreamStringLength, count));
+    }
+}
+
 int RunImport(Workbench& workbench, const Import& import, const ImportRequest& request) {
     const auto mode = DecideMode(workbench, request.mode);
     const std::vector<CSpectrum> spectra = mode ? ReadItems(import) : std::vector<CSpectrum>();
@@ -87,6 +102,9 @@ int RunImport(Workbench& workbench, const Import& import, const ImportRequest& r
     if (mode == SpecListMode::Overwrite)
         workbench.specList.Clear();
     const int added = workbench.specList.AddToFront(spectra);
+    // Nobody is there to answer while another program drives this one.
+    if (!workbench.automation)
+        WarnOfLongComments(spectra);
 
     if (request.automaticSearch && workbench.Engine().settings.search.automaticSearch) {
         Workbench::Locators locators;

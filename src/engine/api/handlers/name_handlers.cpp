@@ -4,6 +4,7 @@
 #include "base/binary_stream.h"
 #include "base/fixed_text.h"
 #include "base/numbers.h"
+#include "base/spelled_names.h"
 #include "engine/api/request.h"
 #include "engine/api/request_access.h"
 #include "engine/api/result_blocks.h"
