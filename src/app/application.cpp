@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/text_damage.h"
 #include "common/engine/library_indexes.h"
 #include "display/structure/structure_dialogs.h"
 #include "librarian/exchange/import.h"
@@ -21,6 +22,22 @@ namespace {
 constexpr const char* profileName = "zarnms.INI";
 constexpr const char* evaluationSection = "Evaluation";
 constexpr const char* evaluatorKey = "Evaluator";
+
+/// The program ends every line with CR LF, which an editor need not do.
+bool IsDamagedProfile(std::string_view text) {
+    return HasControlCodes(text) || (text.find("\r\n") != std::string_view::npos && !text.ends_with('\n'));
+}
+
+/// The next save replaces the file, and with it whatever the user might rescue by hand.
+void KeepAndReportIfDamaged(const fs::path& profile) {
+    const auto text = TryReadFile(profile);
+    if (!text || !IsDamagedProfile(*text))
+        return;
+    const fs::path copy = fs::path(profile) += ".damaged";
+    WriteFileAtomically(copy, *text);
+    ShowError(Sprintf("%s is damaged; the settings that it has lost take their defaults. A copy is kept as %s.",
+                      FromPath(profile), FromPath(copy.filename())));
+}
 
 }  // namespace
 
@@ -50,6 +67,8 @@ std::filesystem::path CZarnmsApp::ProfilePath() const {
 
 bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     const Busy busy(*this);
+    if (!(commandLine.flags & requestFlag::automation))
+        KeepAndReportIfDamaged(ProfilePath());
     profile = Profile::Load(ProfilePath());
     options.Load(profile);
     evaluator = profile.GetString(evaluationSection, evaluatorKey);

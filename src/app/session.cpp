@@ -4,6 +4,7 @@
 #include "base/binary_stream.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/hash.h"
 #include "common/engine/spectrum_access.h"
 #include "common/engine/structure_files.h"
 #include "display/compare/compare_document.h"
@@ -18,6 +19,7 @@ constexpr std::int32_t sessionMagic = 0x2226;
 constexpr const char* sessionName = "ZARNMS.SPL";
 constexpr const char* structureStoreName = "ustruc32.dbt";
 constexpr const char* structureCopyName = "$zarnms$.sdf";
+constexpr const char* pendingCopyName = "$zarnms$.new";
 constexpr WindowId windowsWithHistory[] = {WindowId::LibrarySearch, WindowId::OtherSearch};
 
 std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app) {
@@ -39,36 +41,53 @@ std::string EncodeSession(CZarnmsApp& app) {
     return stream.Bytes();
 }
 
-}  // namespace
+/// Follows the records and ties them to what gives their locators a meaning. The profile's library list would not do:
+/// the program may end between saving the one and the other.
+struct Seal {
+    std::size_t recordsSize = 0;
+    CLibraryList libraries;
+    std::uint64_t structuresHash = 0;
+};
 
-void SaveSession(CZarnmsApp& app) {
-    for (const WindowId window : windowsWithHistory)
-        app.Document<HitListDocument>(window).SaveHistory();
-
-    // The records name their structures by position in the copy, so both are written before either is replaced.
-    const fs::path folder = ToPath(app.Engine().WorkFolder());
-    AtomicFile session(folder / sessionName);
-    AtomicFile structures(folder / structureCopyName);
-    session.Write(EncodeSession(app));
-    structures.Write(TryReadFile(folder / structureStoreName).value_or(""));
-    structures.Commit();
-    session.Commit();
+std::string Sealed(std::string_view records, const CLibraryList& libraries, std::string_view structures) {
+    BinaryWriter stream;
+    stream.WriteBytes(records);
+    WriteLibraryEntries(stream, libraries.Entries());
+    stream.Write<std::uint64_t>(StableHash(structures));
+    stream.Write<std::uint64_t>(records.size());
+    stream.Write<std::uint64_t>(StableHash(stream.Bytes()));
+    return stream.Bytes();
 }
 
-void RestoreSession(CZarnmsApp& app) {
-    CSearchEngine& engine = app.Engine();
-    const auto bytes = TryReadFile(ToPath(engine.WorkFolder()) / sessionName);
-    if (!bytes)
-        return;
-    BinaryReader stream(*bytes);
-    if (stream.ReadInt() != sessionMagic) {
-        if (!app.automation)
-            ShowMessageById(Message::InvalidSpecListFile);
-        return;
-    }
+/// Nothing unless the session is as it was written.
+std::optional<Seal> ReadSeal(std::string_view session) {
+    constexpr std::size_t numberSize = sizeof(std::uint64_t);
+    if (session.size() < 2 * numberSize)
+        return std::nullopt;
+    BinaryReader end(session.substr(session.size() - 2 * numberSize));
+    const auto recordsSize = end.Read<std::uint64_t>();
+    if (end.Read<std::uint64_t>() != StableHash(session.substr(0, session.size() - numberSize)))
+        return std::nullopt;
+    BinaryReader stream(session);
+    stream.ReadBytes(recordsSize);
+    return Seal{recordsSize, CLibraryList(ReadLibraryEntries(stream)), stream.Read<std::uint64_t>()};
+}
 
-    CLibraryList savedWith;
-    savedWith.LoadFromProfile(app.profile);
+bool IsCopyOf(const Seal& seal, const fs::path& copy) {
+    const auto structures = TryReadFile(copy);
+    return structures && StableHash(*structures) == seal.structuresHash;
+}
+
+/// The copy of the structures takes the old one's place once its session has been written.
+void AdoptPendingCopy(const fs::path& folder) {
+    std::error_code failure;
+    fs::rename(folder / pendingCopyName, folder / structureCopyName, failure);
+    if (failure)
+        throw Error("cannot write {}: {}", (folder / structureCopyName).string(), failure.message());
+}
+
+void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith) {
+    CSearchEngine& engine = app.Engine();
     const auto copy = OpenedStructureFile::Open(engine.WorkFolder() + structureCopyName);
     const OpenedStructureFile* structures = copy ? &*copy : nullptr;
 
@@ -82,6 +101,57 @@ void RestoreSession(CZarnmsApp& app) {
     }
     app.specList.Restore(spectra);
     app.Document<CCompareDoc>(WindowId::Compare).ReadSession(stream, structures, savedWith);
+}
+
+/// Says what was damaged.
+QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session) {
+    const auto seal = ReadSeal(session);
+    if (seal && IsCopyOf(*seal, folder / pendingCopyName))
+        AdoptPendingCopy(folder);
+
+    BinaryReader stream(seal ? session.substr(0, seal->recordsSize) : session);
+    CLibraryList inProfile;
+    inProfile.LoadFromProfile(app.profile);
+    if (stream.ReadInt() == sessionMagic)
+        ReadRecords(app, stream, seal ? seal->libraries : inProfile);
+    else
+        stream.Fail();
+
+    if (!stream.Ok() || stream.Remaining() > 0)
+        return {MessageText(Message::InvalidSpecListFile)};
+    if (seal && !IsCopyOf(*seal, folder / structureCopyName))
+        return {Sprintf("%s is damaged; imported spectra may have lost their structures.",
+                        FromPath(folder / structureCopyName))};
+    return {};
+}
+
+}  // namespace
+
+void SaveSession(CZarnmsApp& app) {
+    for (const WindowId window : windowsWithHistory)
+        app.Document<HitListDocument>(window).SaveHistory();
+
+    // The records name their structures by position in the copy, so each session's copy must outlive it.
+    const fs::path folder = ToPath(app.Engine().WorkFolder());
+    const std::string records = EncodeSession(app);
+    const std::string structures = TryReadFile(folder / structureStoreName).value_or("");
+    AtomicFile session(folder / sessionName);
+    session.Write(Sealed(records, app.Engine().libraries, structures));
+    WriteFileAtomically(folder / pendingCopyName, structures);
+    session.Commit();
+    AdoptPendingCopy(folder);
+}
+
+void RestoreSession(CZarnmsApp& app) {
+    const fs::path folder = ToPath(app.Engine().WorkFolder());
+    const auto session = TryReadFile(folder / sessionName);
+    QStringList damages = session ? ReadSession(app, folder, *session) : QStringList();
+    for (const WindowId window : windowsWithHistory) {
+        if (const QString& path = app.Document<HitListDocument>(window).History().DamagedFile(); !path.isEmpty())
+            damages += MessageText(Message::CannotReadHistory, path);
+    }
+    if (!app.automation)
+        std::ranges::for_each(damages, ShowError);
 }
 
 void CleanUpHitListFiles(CZarnmsApp& app) {

@@ -8,8 +8,7 @@ class CZarnmsApp;
 /// Throws `Error`, with the last session as it was, when it cannot be written.
 void SaveSession(CZarnmsApp& app);
 
-/// Fills the empty documents. What precedes a bad record is kept. The profile must still be the one that was saved
-/// with the session, since its library list gives the saved locators their meaning.
+/// Fills the empty documents. What precedes a bad record is kept, and the user is told of each damaged file.
 void RestoreSession(CZarnmsApp& app);
 
 /// Deletes the hit-list files that no history names.

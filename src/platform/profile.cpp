@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "base/text_damage.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -92,6 +93,8 @@ Profile Profile::Parse(std::string_view text) {
     QString section;
     for (std::string_view line : Lines(text)) {
         line = Trim(line);
+        if (HasControlCodes(line))
+            continue;
         if (line.starts_with('[')) {
             section = FromOutsideText(Trim(line.substr(1, line.rfind(']') - 1)));
         } else if (!line.starts_with(';')) {

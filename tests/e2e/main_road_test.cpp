@@ -74,7 +74,7 @@ TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
 
     folder.Write("ZARNMS.SPL", "something else");
     Start();
-    EXPECT_EQ(messages.texts, QStringList{"Error: not valid spec. list file."});
+    EXPECT_EQ(messages.texts, QStringList(2, "Error: not valid spec. list file."));
 }
 
 TEST_F(MainRoad, FailureToSaveIsReported) {

@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "base/files.h"
-#include "support/locations.h"
+#include "e2e/child_program.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms::test {
@@ -24,17 +24,6 @@ protected:
                    "[MAIN]\nLibrary Directory=" + work.Path().string() + "\n[Search Options]\nAutomatic=1\n");
     }
 
-    void Start(QProcess& process, const QStringList& arguments) const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZARNMS_WORKING_DIR", FromPath(work.Path()));
-        environment.insert("XDG_CONFIG_HOME", FromPath(work.Path()));
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(name);
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(FromPath(work.Path()));
-        process.start(FromPath(ProgramFolder() / "zarnms"), arguments);
-    }
-
     /// -1 unless it ends by itself.
     static int ExitCode(QProcess& process) {
         process.waitForFinished(patienceMs);
@@ -45,14 +34,8 @@ protected:
 
     int RunSecond(const QStringList& arguments) const {
         QProcess second;
-        Start(second, arguments);
+        StartProgram(second, work, arguments);
         return ExitCode(second);
-    }
-
-    fs::path Request(std::string_view spectra) const {
-        fs::path file = work.Write("it's a \"run\".msp", spectra);
-        work.Write("AUTOIMP.MSD", work.Write("request.txt", file.string() + " OVERWRITE\n0 0\n").string());
-        return file;
     }
 
     /// The content of a file, once the request has been taken and the file has appeared.
@@ -71,15 +54,15 @@ TEST_F(Program, SearchesUnattendedTakesOverRequestsAndSavesOnSigterm) {
         work.Write("follow up", "#!/bin/sh\ncd \"${0%/*}\"; printf '%s|' \"$@\" > a; mv a arguments\n");
     fs::permissions(followUp, fs::perms::owner_all);
     work.Write("THIRDPARTY.MSD", '"' + followUp.string() + "\" -x\r\n");
-    const fs::path file = Request(unknownToluene);
-    Start(first, {"/PAR=2"});
+    const fs::path file = LeaveRequest(work, unknownToluene);
+    StartProgram(first, work, {"/PAR=2"});
     EXPECT_EQ(Await("SRCREADY.TXT"), "1\r\n");
     EXPECT_THAT(Await("SRCRESLT.TXT"), HasSubstr("Toluene"));
     EXPECT_EQ(Await("arguments"), "-x|" + file.string() + "|");
     EXPECT_THAT(Await("zarnms/WIN.INI"), HasSubstr("WorkDir32=" + work.Path().string()));
 
     fs::remove(work / "THIRDPARTY.MSD");
-    Request(mainLibraryText);
+    LeaveRequest(work, mainLibraryText);
     EXPECT_EQ(RunSecond({"/par=6", "/MW=106"}), 0);
     EXPECT_EQ(Await("SRCREADY.TXT"), "10\r\n");
     EXPECT_THAT(Await("ZARNLOG.TXT"), HasSubstr("Unknown: Caffeine"));
@@ -93,15 +76,15 @@ TEST_F(Program, SearchesUnattendedTakesOverRequestsAndSavesOnSigterm) {
 }
 
 TEST_F(Program, CrashLeavesABacktraceAndDoesNotBlockTheNextStart) {
-    Start(first, {"/MW=78"});
+    StartProgram(first, work, {"/MW=78"});
     Await("MWReady.txt");
     kill(static_cast<pid_t>(first.processId()), SIGSEGV);
     EXPECT_EQ(ExitCode(first), -1);
     EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("Error b"));
     EXPECT_THAT(Await("CrashDump.dmp"), HasSubstr("zarnms"));
 
-    Request(unknownToluene);
-    Start(first, {"/PAR=2"});
+    LeaveRequest(work, unknownToluene);
+    StartProgram(first, work, {"/PAR=2"});
     EXPECT_EQ(Await("SRCREADY.TXT"), "1\r\n");
     kill(static_cast<pid_t>(first.processId()), SIGINT);
     EXPECT_EQ(ExitCode(first), 0);
@@ -109,7 +92,7 @@ TEST_F(Program, CrashLeavesABacktraceAndDoesNotBlockTheNextStart) {
 
 TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {
     work.Write("zarnms.INI", "[MAIN]\nLibrary Directory=" + (work / "sources").string() + "\n");
-    Start(first, {"/PAR=2"});
+    StartProgram(first, work, {"/PAR=2"});
     EXPECT_GT(ExitCode(first), 0);
     EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("fatal error"));
 }

@@ -9,6 +9,10 @@
 #include "support/qt/started_engine.h"
 #include "support/widgets/user.h"
 
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTest>
+
 namespace zarnms::test {
 
 /// The whole application in this process, on a work folder with the sample libraries.
@@ -40,6 +44,19 @@ protected:
     /// File > Open, taking every spectrum of the text.
     void OpenFile(std::string_view text) {
         user.ExpectFile(FromPath(folder.Write("unknowns.msp", text)));
+        user.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+        Trigger(Command::Open);
+    }
+
+    /// Imports the structures of library spectra from an SD file, so that the program holds them itself.
+    void ImportStructures(std::initializer_list<MainId> ids) {
+        const QString path = FromPath(folder / "structures.sdf");
+        QFile::remove(path);
+        CSearchEngine& engine = app->Engine();
+        for (const MainId id : ids)
+            ExportSpectrum(engine, *ReadSpectrum(engine, *FindSpectrumById(engine, "mainlib", id)), true, path,
+                           ExportType::Sdf);
+        user.ExpectFile(path);
         user.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
         Trigger(Command::Open);
     }

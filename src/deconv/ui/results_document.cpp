@@ -12,6 +12,7 @@
 #include "display/results/result_tabs.h"
 #include "drawing/plot/plot_style.h"
 #include "drawing/plot/spectrum_drawing.h"
+#include "platform/messages.h"
 #include "platform/strings.h"
 #include "shell/wait_cursor.h"
 #include "shell/workbench.h"
@@ -39,8 +40,13 @@ CDravoDoc::CDravoDoc(Workbench& workbench) : CZarnmsDocument(workbench, WindowId
     });
 
     const auto lastRun = settings.reload ? ReadRunFile(Engine(), settings.runName) : std::nullopt;
-    if (!lastRun || !Load(*lastRun, LoadMessages::None))
-        MatchResultKindToMode();
+    if (lastRun && Load(*lastRun, LoadMessages::None))
+        return;
+    MatchResultKindToMode();
+    // Results that have been deleted are no news.
+    if (std::error_code absent; settings.reload && !workbench.automation &&
+        std::filesystem::exists(RunFilePath(Engine(), settings.runName, runExtension::record), absent))
+        ShowError(Sprintf("the results of \"%s\" cannot be reloaded.", settings.runName));
 }
 
 CDravoDoc::~CDravoDoc() = default;

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "base/text_damage.h"
 #include "common/engine/spectrum_texts.h"
 #include "platform/strings.h"
 
@@ -34,11 +35,13 @@ QStringList CSearchHistory::FileNames() const {
 }
 
 void CSearchHistory::Load(const QString& folder, const QString& fileName) {
-    const auto text = TryReadFile(ToPath(folder) / ToPath(fileName));
+    const fs::path path = ToPath(folder) / ToPath(fileName);
+    const auto text = TryReadFile(path);
     if (!text) {
         return;
     }
     entries.clear();
+    damagedFile = HasControlCodes(*text) || !(text->empty() || text->ends_with('\n')) ? FromPath(path) : QString();
     for (const std::string_view line : Lines(*text)) {
         const std::string_view name = line.substr(0, line.find(' '));
         if (IsPlainFileName(name) && entries.size() < maxEntries) {

@@ -36,6 +36,9 @@ public:
     /// Takes the entries whose hit-list files are still in the folder. Without a readable file nothing changes.
     void Load(const QString& folder, const QString& fileName);
 
+    /// The path of the loaded file if that was cut or held something else; empty otherwise.
+    const QString& DamagedFile() const { return damagedFile; }
+
     /// False, with the earlier file as it was, on failure.
     bool Save(const QString& folder, const QString& fileName) const;
 
@@ -43,6 +46,7 @@ public:
 
 private:
     std::vector<HistoryEntry> entries;
+    QString damagedFile;
 };
 
 }  // namespace zarnms

@@ -18,14 +18,17 @@ namespace zarnms {
 
 CZarnmsView::CZarnmsView(CZarnmsDocument& document)
     : DocumentView(*this, document),
-      background(palette().color(QPalette::Base)),
-      rubberBand(new QRubberBand(QRubberBand::Rectangle, this)) {
+      background(palette().color(QPalette::Base)) {
+    // A new child sends this view an event, for which all members must be there.
+    rubberBand = new QRubberBand(QRubberBand::Rectangle, this);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     const auto hasContent = [this] { return HasContent(); };
-    commands.Bind(Command::CopyPlotColor, [this] { CopyToClipboard(ColorMode::Color); }).EnabledWhen(hasContent);
+    // A copy has the size of the view, and a pane may have been pushed shut.
+    const auto canCopy = [this, hasContent] { return hasContent() && !size().isEmpty(); };
+    commands.Bind(Command::CopyPlotColor, [this] { CopyToClipboard(ColorMode::Color); }).EnabledWhen(canCopy);
     commands.Bind(Command::CopyPlotBlackAndWhite, [this] { CopyToClipboard(ColorMode::BlackAndWhite); })
-        .EnabledWhen(hasContent);
+        .EnabledWhen(canCopy);
     BindPrinting([this] { return MakePrintJob(); }, hasContent);
 }
 

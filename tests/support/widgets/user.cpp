@@ -38,7 +38,9 @@ void DialogDriver::Poll() {
     if (!dialog || dialog->objectName() == "progress" || std::ranges::count(driven, dialog.data()))
         return;
     driven.push_back(dialog);
-    if (scripts.empty()) {
+    if (scripts.empty() && otherwise) {
+        EXPECT_NO_THROW(otherwise(*dialog));
+    } else if (scripts.empty()) {
         ADD_FAILURE() << "unexpected dialog: " << dialog->windowTitle().toStdString();
     } else {
         const Script script = std::move(scripts.front());

@@ -27,6 +27,9 @@ public:
     /// For a file dialog.
     void ExpectFile(const QString& path);
 
+    /// When set, answers the dialogs that nobody expected.
+    Script otherwise;
+
 private:
     void Poll();
 

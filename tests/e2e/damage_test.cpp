@@ -1,0 +1,94 @@
+// Each file that the program reads at start, cut or corrupted. ZARNMS_DAMAGE_ROUNDS asks for more scattered damage.
+
+#include "base/files.h"
+#include "e2e/sealed_app.h"
+#include "deconv/ui/panes/filter_bar.h"
+#include "deconv/ui/results_document.h"
+
+#include <random>
+
+namespace zarnms::test {
+namespace {
+
+struct StartFile {
+    /// The end of the paths of the files that are damaged together.
+    const char* name;
+    /// False for what is made anew or is not needed yet.
+    bool isReported;
+};
+
+constexpr StartFile startFiles[] = {
+    {"zarnms.INI", true}, {"ZARNMS.SPL", true}, {"$zarnms$.sdf", true}, {".his", true}, {".HLM", true},
+    {".run", true}, {".tsv", true}, {".TIC", false}, {".ELU", false},
+    {"mainlib/library.db", true}, {"userlib/library.db", true}, {"replib/library.kind", true},
+    {"tree.txt", false}, {".in6", false}, {".sdb", false}, {"SUBTYPES.DAT", false}};
+
+class Damaged : public SealedApp {
+protected:
+    void SetUp() override {
+        Start();
+        FillWindows();
+        ImportStructures({phenolId, caffeineId});
+        Click(app->Document<CDravoDoc>(WindowId::Chromatogram).Frame().Bar(), "Reload on Startup");
+        Trigger(Command::Exit);
+        app.reset();
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+            if (entry.is_regular_file() && !entry.is_symlink())
+                whole.emplace(entry.path(), ReadFile(entry.path()));
+        }
+        user.otherwise = [this](QDialog& dialog) { messages.texts += dialog.windowTitle(); };
+    }
+
+    /// Starts, shows each window, searches and ends. Returns what the user was told at the start.
+    QStringList RunAfter(const StartFile& file, const std::function<void(std::string&)>& damage) {
+        int damaged = 0;
+        for (auto [path, bytes] : whole) {
+            if (path.native().ends_with(file.name)) {
+                damage(bytes);
+                ++damaged;
+            }
+            if (TryReadFile(path) != bytes)
+                folder.Write(path, bytes);
+        }
+        EXPECT_GT(damaged, 0);
+        messages.texts.clear();
+        Start();
+        if (HasFatalFailure())
+            return {};
+        const QStringList told = messages.texts;
+        for (const auto& document : app->Documents()) {
+            app->Activate(document->Id());
+            FinishStep();
+        }
+        if (app->specList->GetCount() > 0)
+            app->SearchSpectra({app->specList->GetAt(0).locator}, SearchKind::Spectrum);
+        Trigger(Command::Exit);
+        EXPECT_FALSE(app->FailedToSave());
+        app.reset();
+        return told;
+    }
+
+    void Scatter(std::string& bytes) {
+        constexpr int hits = 6;
+        for (int hit = 0; hit < hits && !bytes.empty(); ++hit)
+            bytes[random() % bytes.size()] = static_cast<char>(random());
+    }
+
+    std::mt19937 random{static_cast<unsigned>(qEnvironmentVariableIntValue("ZARNMS_WALK_SEED"))};
+    std::map<fs::path, std::string> whole;
+};
+
+TEST_F(Damaged, ItSaysSoAndStarts) {
+    const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
+    const auto overwrite = [this](std::string& bytes) { std::ranges::generate(bytes, std::ref(random)); };
+    for (const StartFile& file : startFiles) {
+        SCOPED_TRACE(file.name);
+        EXPECT_TRUE(!RunAfter(file, cut).isEmpty() || !file.isReported);
+        EXPECT_TRUE(!RunAfter(file, overwrite).isEmpty() || !file.isReported);
+        for (int left = qEnvironmentVariableIntValue("ZARNMS_DAMAGE_ROUNDS"); left > 0; --left)
+            RunAfter(file, [this](std::string& bytes) { Scatter(bytes); });
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::test

@@ -1,0 +1,150 @@
+// Every item of every menu and tool bar, in every window, view and mode.
+
+#include "base/files.h"
+#include "e2e/sealed_app.h"
+
+#include <QAbstractItemView>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <set>
+
+namespace zarnms::test {
+namespace {
+
+class MenuWalk : public SealedApp, public testing::WithParamInterface<ProgramMode> {
+protected:
+    void SetUp() override {
+        folder.Write("zarnms.INI", "[MAIN]\nMode=" + std::to_string(static_cast<int>(GetParam())) + '\n');
+        Start();
+        ASSERT_EQ(app->options.mode, GetParam());
+    }
+
+    void WalkWindows() {
+        done.clear();
+        for (const auto& document : app->Documents()) {
+            window = document.get();
+            SCOPED_TRACE(window->Frame().SheetTitle().toStdString());
+            Prepare(nullptr);
+            WalkToolBars();
+            WalkShownViews();
+            for (QTabBar* tabs : window->Frame().findChildren<QTabBar*>()) {
+                for (int tab = tabs->count() - 1; tab >= 0; --tab) {
+                    tabs->setCurrentIndex(tab);
+                    WalkShownViews();
+                }
+            }
+        }
+    }
+
+    bool withData = false;
+    std::set<Command> offered;
+
+private:
+    /// Undoes what the last command did to the conditions of the next.
+    void Prepare(QWidget* view) {
+        if (withData)
+            FillWindows();
+        app->Activate(window->Id());
+        if (auto* list = qobject_cast<QAbstractItemView*>(view); list && !list->selectionModel()->hasSelection())
+            QTest::keyClick(list, Qt::Key_Down);
+        if (view)
+            window->SetActiveView(view);
+        app->commandTable.Update();
+    }
+
+    std::optional<Command> CommandOf(const QAction& action) const {
+        for (const CommandInfo& info : AllCommands()) {
+            if (action.statusTip() == info.prompt && (action.text() == info.text || action.parent() != &app->commandTable))
+                return info.command;
+        }
+        return std::nullopt;
+    }
+
+    /// Whatever handles the command for the active view.
+    const void* HandlerOf(Command command) const {
+        for (QWidget* widget = window->ActiveView(); widget; widget = widget->parentWidget()) {
+            if (const auto* target = dynamic_cast<CommandTarget*>(widget); target && target->Commands().Find(command))
+                return target;
+        }
+        return window->Commands().Find(command) ? window : nullptr;
+    }
+
+    /// Triggers the first item that has not yet reached its handler. False when there is none.
+    bool TriggerNext(const QList<QAction*>& items) {
+        for (QAction* action : items) {
+            const auto command = CommandOf(*action);
+            if (!action->isEnabled() || command == Command::Exit ||
+                !done.emplace(command ? HandlerOf(*command) : nullptr, command ? action->statusTip() : action->text())
+                     .second)
+                continue;
+            SCOPED_TRACE(action->text().toStdString());
+            EXPECT_TRUE(!command || app->commandTable.IsEnabled(*command));
+            EXPECT_NO_THROW(action->trigger());
+            return true;
+        }
+        return false;
+    }
+
+    void Exhaust(QWidget* view, const std::function<bool()>& triggerNext) {
+        for (Prepare(view); triggerNext(); Prepare(view))
+            FinishStep();
+    }
+
+    void WalkToolBars() {
+        for (const QToolBar* bar : window->Frame().findChildren<QToolBar*>()) {
+            for (const QAction* action : bar->actions()) {
+                const auto command = CommandOf(*action);
+                EXPECT_TRUE(!command || !action->isVisible() || app->commandTable.IsOffered(*command))
+                    << action->text().toStdString() << " has no handler";
+            }
+        }
+        for (const QToolBar* bar : app->Frame().findChildren<QToolBar*>()) {
+            QList<QAction*> buttons = bar->isVisible() ? bar->actions() : QList<QAction*>();
+            buttons.removeIf([](const QAction* action) { return action->text().isEmpty(); });
+            Exhaust(nullptr, [&] { return TriggerNext(buttons); });
+        }
+    }
+
+    void WalkShownViews() {
+        Prepare(nullptr);
+        for (QWidget* view : ShownViews()) {
+            if (!done.emplace(view, QString()).second)
+                continue;
+            Exhaust(view, [&] {
+                bool triggered = false;
+                WithContextMenu(*view, [&](QMenu& menu) { triggered = TriggerNext(EnabledItems(menu)); });
+                return triggered;
+            });
+            for (const QAction* title : app->Frame().menuBar()->actions()) {
+                Exhaust(view, [&] {
+                    emit title->menu()->aboutToShow();
+                    return title->isVisible() && TriggerNext(EnabledItems(*title->menu()));
+                });
+            }
+            for (const CommandInfo& info : AllCommands()) {
+                if (app->commandTable.IsOffered(info.command))
+                    offered.insert(info.command);
+            }
+        }
+    }
+
+    CZarnmsDocument* window = nullptr;
+    std::set<std::pair<const void*, QString>> done;
+};
+
+TEST_P(MenuWalk, WithoutData) {
+    WalkWindows();
+    for (const CommandInfo& info : AllCommands())
+        EXPECT_EQ(offered.contains(info.command), info.IsOfferedIn(GetParam())) << info.text;
+}
+
+TEST_P(MenuWalk, WithData) {
+    withData = true;
+    WalkWindows();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MenuWalk, testing::Values(ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any));
+
+}  // namespace
+}  // namespace zarnms::test

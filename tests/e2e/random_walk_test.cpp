@@ -1,0 +1,285 @@
+// A user who clicks, types and agrees at random. ZARNMS_WALK_STEPS makes the walk longer and prints each step;
+// ZARNMS_WALK_SEED chooses another one.
+
+#include "base/files.h"
+#include "deconv/ui/panes/filter_bar.h"
+#include "deconv/ui/results_document.h"
+#include "e2e/sealed_app.h"
+#include "shell/dialogs/dialog.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabBar>
+#include <QToolButton>
+#include <iostream>
+#include <random>
+
+namespace zarnms::test {
+namespace {
+
+constexpr int usualSteps = 150;
+constexpr int deepestDialog = 3;
+constexpr int mostEditsOfADialog = 8;
+
+constexpr std::array texts{"",    "0",   "1",       "2",  "-1",      "92",       "195.0877",  "1e9",  "99999999999",
+                           "1-9", "Tol", "userlib", "%s", "C7H8", "108-88-3", "<b>é α\"", "extra"};
+constexpr std::array keys{Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right, Qt::Key_Home,  Qt::Key_End,
+                          Qt::Key_Plus, Qt::Key_Delete, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return};
+constexpr std::array modifiers{Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
+constexpr std::array libraryChanges{Command::AddToLibrary,  Command::MoveToLibrary, Command::DeleteFromLibrary,
+                                    Command::CreateLibrary, Command::DeleteLibrary, Command::EditSpectrum,
+                                    Command::NewSpectrum,   Command::ExportFromLibraries};
+
+class RandomWalk : public SealedApp, private MessageSink {
+protected:
+    RandomWalk() {
+        user.otherwise = [this](QDialog& dialog) { Answer(dialog); };
+    }
+
+    void Step() {
+        const int percentile = Below(100);
+        if (percentile < 8)
+            app->Activate(OneOf(app->Documents())->Id());
+        else if (percentile < 45)
+            WorkAControl(app->ActiveDocument()->Frame());
+        else if (percentile < 60)
+            UseAContextMenu();
+        else if (percentile < 85)
+            GiveACommand();
+        else if (percentile < 94)
+            ChangeALibrary();
+        else if (percentile < 99)
+            SearchTheSpecList();
+        else
+            RestartAndCompare();
+        FinishStep();
+        AwaitBackgroundRun();
+        if (Below(10) == 0)
+            app->Engine().heldSpectra.Purge(app->CollectUsedListSpectra());
+    }
+
+    void CheckSpecList() {
+        for (int row = 0; row < app->specList->GetCount(); ++row) {
+            const auto& entry = app->specList->GetAt(row);
+            const auto spectrum = ReadSpectrum(app->Engine(), entry.locator, {.molecule = false});
+            ASSERT_TRUE(spectrum) << entry.name.toStdString();
+            EXPECT_EQ((*spectrum)->name, entry.name);
+        }
+    }
+
+private:
+    int Below(std::size_t limit) { return static_cast<int>(random() % std::max<std::size_t>(limit, 1)); }
+
+    template <typename Items>
+    const Items::value_type& OneOf(const Items& items) {
+        return items[Below(items.size())];
+    }
+
+    void Note(const QString& action) const {
+        if (tells)
+            std::cout << std::string(2 * depth, ' ') << action.simplified().toStdString() << std::endl;
+    }
+
+    void Show(const QString& text, MessageIcon) override {
+        Note("message: " + text);
+        EXPECT_FALSE(text.trimmed().isEmpty() || text.contains("Unknown error")) << text.toStdString();
+    }
+    int Ask(const Question& question) override {
+        Show(question.text, MessageIcon::Question);
+        return Below(2) ? 0 : Below(question.answers.size());
+    }
+    void RequestQuit(int) override { ADD_FAILURE() << "the program gave up"; }
+
+    void Give(Command command) {
+        Note(app->ActiveDocument()->Frame().SheetTitle() + " > " + app->commandTable.Action(command)->text());
+        app->commandTable.Trigger(command);
+    }
+
+    void GiveACommand() {
+        std::vector<Command> enabled;
+        for (const CommandInfo& info : AllCommands()) {
+            if (info.command != Command::Exit && app->commandTable.IsEnabled(info.command))
+                enabled.push_back(info.command);
+        }
+        Give(OneOf(enabled));
+    }
+
+    void UseAContextMenu() {
+        if (const auto views = ShownViews(); !views.empty()) {
+            WithContextMenu(*OneOf(views), [this](QMenu& menu) {
+                if (const QList<QAction*> items = EnabledItems(menu); !items.isEmpty()) {
+                    QAction* item = OneOf(items);
+                    Note(app->ActiveDocument()->Frame().SheetTitle() + " context > " + item->text());
+                    item->trigger();
+                }
+            });
+        }
+    }
+
+    void ChangeALibrary() {
+        app->Activate(WindowId::Librarian);
+        if (const int count = app->specList->GetCount())
+            emit app->specList.SelectionRequested(Below(count));
+        if (Below(4) == 0)
+            Give(Command::SelectAll);
+        Give(OneOf(libraryChanges));
+    }
+
+    void SearchTheSpecList() {
+        if (const int count = app->specList->GetCount(); count > 0) {
+            Note("search");
+            app->SearchSpectra({app->specList->GetAt(Below(count)).locator}, SearchKind::Spectrum);
+        } else {
+            Give(Command::Open);
+        }
+    }
+
+    void RestartAndCompare() {
+        Note("restart");
+        const QStringList kept = LibrarySearch().Layout().specList.clearHistory ? QStringList() : SpecListNames();
+        Restart();
+        EXPECT_EQ(SpecListNames(), kept);
+    }
+
+    /// Its end would otherwise come at another step each time.
+    void AwaitBackgroundRun() const {
+        const FilterBar& bar = app->Document<CDravoDoc>(WindowId::Chromatogram).Frame().Bar();
+        while (!bar.Task().isEmpty())
+            Settle();
+    }
+
+    void Answer(QDialog& dialog) {
+        const QScopedValueRollback deeper(depth, depth + 1);
+        Note("dialog: " + dialog.windowTitle());
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog))
+            return ChooseFile(*files);
+        // The others are Qt's own, which could print.
+        if (!qobject_cast<Dialog*>(&dialog) || depth > deepestDialog)
+            return;
+        for (int edits = Below(mostEditsOfADialog); edits > 0 && dialog.isVisible(); --edits) {
+            WorkAControl(dialog);
+            dialog.repaint();
+        }
+        for (const auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+            for (QAbstractButton* button : buttons->buttons()) {
+                if (dialog.isVisible() && buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                    Note(button->text());
+                    button->click();
+                }
+            }
+        }
+    }
+
+    void ChooseFile(QFileDialog& dialog) {
+        if (dialog.fileMode() == QFileDialog::Directory)
+            return;
+        if (dialog.acceptMode() == QFileDialog::AcceptSave)
+            files += FromPath(folder / "saved") + QString::number(files.size()) +
+                     OneOf(std::array{".msp", ".sdf", ".jdx", ".mol", ".ini", ".csv"});
+        const QString path = dialog.acceptMode() == QFileDialog::AcceptSave ? files.back() : OneOf(files);
+        if (dialog.acceptMode() == QFileDialog::AcceptOpen && !QFile::exists(path))
+            return;
+        Note(path);
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        static_cast<QDialog&>(dialog).accept();
+    }
+
+    static bool IsControl(const QWidget& widget) {
+        if (qobject_cast<const QDialogButtonBox*>(widget.parent()) || widget.objectName().startsWith("qt_"))
+            return false;
+        return widget.focusPolicy() != Qt::NoFocus || qobject_cast<const QHeaderView*>(&widget) ||
+               qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QTabBar*>(&widget);
+    }
+
+    void WorkAControl(QWidget& window) {
+        QWidgetList controls = window.findChildren<QWidget*>();
+        controls.removeIf([&window](const QWidget* widget) {
+            return !widget->isVisible() || !widget->isEnabled() || widget->window() != window.window() ||
+                   widget->size().isEmpty() || !IsControl(*widget);
+        });
+        if (!controls.isEmpty())
+            Work(*OneOf(controls));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    void Work(QWidget& control) {
+        const QString kind = control.metaObject()->className();
+        if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
+            Note(kind + ' ' + button->text());
+            button->click();
+        } else if (auto* box = qobject_cast<QComboBox*>(&control); box && box->count() > 0) {
+            box->setCurrentIndex(Below(box->count()));
+            Note(kind + ' ' + box->currentText());
+            emit box->activated(box->currentIndex());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
+            edit->selectAll();
+            const QString text = OneOf(texts);
+            Note(kind + ' ' + text);
+            if (!edit->isReadOnly())
+                edit->insert(text);
+        } else if (auto* tabs = qobject_cast<QTabBar*>(&control)) {
+            tabs->setCurrentIndex(Below(tabs->count()));
+            Note(kind + ' ' + tabs->tabText(tabs->currentIndex()));
+        } else if (Below(3) == 0) {
+            const Qt::Key key = OneOf(keys);
+            Note(kind + ' ' + QKeySequence(key).toString());
+            control.setFocus();
+            QTest::keyClick(&control, key, OneOf(modifiers));
+        } else {
+            Note(kind + " mouse");
+            UseMouse(control);
+        }
+    }
+
+    void UseMouse(QWidget& control) {
+        auto* scrolling = qobject_cast<QAbstractScrollArea*>(&control);
+        const QPointer surface = scrolling ? scrolling->viewport() : &control;
+        if (surface->size().isEmpty())
+            return;
+        // Short lists have their rows at the top.
+        const int height = scrolling ? Below(surface->height()) : surface->height();
+        const auto somewhere = [&] { return QPoint{1 + Below(surface->width()), 1 + Below(height)}; };
+        const QPoint start = somewhere();
+        const QPoint end = Below(3) == 0 ? somewhere() : start;
+        const Qt::KeyboardModifier held = OneOf(modifiers);
+        QTest::mousePress(surface, Qt::LeftButton, held, start);
+        if (surface && end != start)
+            QTest::mouseMove(surface, end);
+        if (surface)
+            QTest::mouseRelease(surface, Qt::LeftButton, held, end);
+        if (surface && Below(4) == 0) {
+            QTest::mouseDClick(surface, Qt::LeftButton, {}, end);
+            if (surface)
+                QTest::mouseRelease(surface, Qt::LeftButton, {}, end);
+        }
+    }
+
+    const bool tells = qEnvironmentVariableIsSet("ZARNMS_WALK_STEPS");
+    std::mt19937 random{static_cast<unsigned>(qEnvironmentVariableIntValue("ZARNMS_WALK_SEED"))};
+    QStringList files{unknownsFile, runFile, FromPath(folder / "sources/mainlib.msp")};
+    int depth = 0;
+    ScopedMessageSink answering{*this};
+};
+
+TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
+    const int wanted = qEnvironmentVariableIntValue("ZARNMS_WALK_STEPS");
+    FillWindows();
+    for (int step = 0; step < std::max(wanted, usualSteps) && !HasFailure(); ++step) {
+        SCOPED_TRACE(step);
+        Step();
+        CheckSpecList();
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::test

@@ -1,0 +1,132 @@
+#include "e2e/sealed_app.h"
+
+#include "base/files.h"
+#include "deconv/ui/results_document.h"
+#include "display/compare/compare_document.h"
+#include "e2e/solvent_run.h"
+#include "librarian/exchange/import.h"
+#include "search/other/other_search_document.h"
+#include "shell/views/document_view.h"
+#include "support/locations.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenu>
+
+namespace zarnms::test {
+namespace {
+
+constexpr const char* addressSchemes[] = {"http", "https", "file"};
+
+}  // namespace
+
+SealedApp::SealedApp()
+    : unknownsFile(FromPath(
+          folder.Write("unknowns.msp", std::string(unknownToluene) + '\n' + std::string(unknownTandemCaffeine)))),
+      runFile(FromPath(folder.Write("runs/solvents.cdf", SolventRun()))) {
+    for (const char* scheme : addressSchemes)
+        QDesktopServices::setUrlHandler(scheme, &browser, "setSource");
+    qputenv("PATH", (folder / "no programs").c_str());
+    qputenv("CUPS_SERVER", "/dev/null");
+    fs::current_path(folder.Path());
+    LinkCompanionPrograms();
+    user.otherwise = [](QDialog& dialog) { dialog.repaint(); };
+}
+
+SealedApp::~SealedApp() {
+    fs::current_path(formerFolder);
+    qputenv("PATH", formerPath);
+    for (const char* scheme : addressSchemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void SealedApp::LinkCompanionPrograms() const {
+    for (const char* program :
+         {"RunKelpa/RunKelpa", "Pelvorn/Pelvorn64", "Pelvorn/hybrun", "RunDravo/RunDravo", "RunDravo/cluster"}) {
+        fs::create_directories((folder / program).parent_path());
+        fs::create_symlink(ProgramFolder() / program, folder / program);
+    }
+}
+
+void SealedApp::FillWindows() {
+    const WindowId active = app->ActiveDocument()->Id();
+    const SpectrumLocator toluene = FindSpectrumById(app->Engine(), "mainlib", tolueneId).value();
+    const auto isEmpty = [this](WindowId window) {
+        return app->Document<HitListDocument>(window).Hits().RowCount() == 0 ||
+               app->Document<HitListDocument>(window).History().Entries().empty();
+    };
+    if (app->specList->GetCount() <= 2) {
+        ImportSpectraFile(*app, unknownsFile, {.withoutDialog = true, .automaticSearch = false});
+        app->specList.AddToSpecList(std::array{FindSpectrumById(app->Engine(), "userlib", 1).value()}, false);
+    }
+    if (isEmpty(WindowId::LibrarySearch))
+        app->SearchSpectra({toluene}, SearchKind::Spectrum);
+    if (isEmpty(WindowId::OtherSearch)) {
+        user.Expect([](QDialog& dialog) {
+            Enter(dialog, "Enter CAS registry number:", "108-88-3");
+            dialog.accept();
+        });
+        Trigger(Command::SearchCas);
+    }
+    if (app->Document<CCompareDoc>(WindowId::Compare).Spectra().empty())
+        app->SendToCompare({toluene}, nullptr);
+    FillChromatogram();
+    app->Activate(active);
+}
+
+void SealedApp::FillChromatogram() {
+    if (!app->FindDocument(WindowId::Chromatogram) || app->Document<CDravoDoc>(WindowId::Chromatogram).LoadedRun() ||
+        !OffersEi(app->options.mode))
+        return;
+    app->Activate(WindowId::Chromatogram);
+    user.Expect([this](QDialog& dialog) {
+        Enter(dialog, "Analysis", "Analyze NO RI");
+        Enter(dialog, "Input File", runFile);
+        Click(dialog, "OK");
+    });
+    Trigger(Command::AnalyzeEi);
+}
+
+std::vector<QWidget*> SealedApp::ShownViews() const {
+    std::vector<QWidget*> views;
+    for (QWidget* widget : app->ActiveDocument()->Frame().findChildren<QWidget*>()) {
+        if (widget->isVisible() && (dynamic_cast<DocumentView*>(widget) || qobject_cast<QTreeView*>(widget)))
+            views.push_back(widget);
+    }
+    return views;
+}
+
+void SealedApp::WithContextMenu(QWidget& view, const std::function<void(QMenu&)>& use) {
+    QObject whileOpen;
+    QTimer::singleShot(0, &whileOpen, [&use] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->close();
+            use(*menu);
+        }
+    });
+    auto* scrolling = qobject_cast<QAbstractScrollArea*>(&view);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, {}, view.mapToGlobal(QPoint()));
+    QApplication::sendEvent(scrolling ? scrolling->viewport() : &view, &event);
+}
+
+QList<QAction*> SealedApp::EnabledItems(QMenu& menu) {
+    QList<QAction*> items;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+            continue;
+        items += action->menu() ? EnabledItems(*action->menu()) : QList{action};
+    }
+    return items;
+}
+
+void SealedApp::FinishStep() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->findChild<QTextBrowser*>() && window != &app->Frame())
+            window->close();
+    }
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace zarnms::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "e2e/running_app.h"
+
+#include <QTextBrowser>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace zarnms::test {
+
+/// The application where any command may be given: it can analyse runs, but finds no browser, printer or other
+/// program, and a file without a folder lands in the work folder. Dialogs that nobody expects are cancelled.
+class SealedApp : public RunningApp {
+protected:
+    SealedApp();
+    ~SealedApp() override;
+
+    /// Gives every window something to show, where it has nothing.
+    void FillWindows();
+
+    /// The views of the active window that can be seen.
+    std::vector<QWidget*> ShownViews() const;
+
+    /// Calls `use` with the view's context menu, if one opens.
+    static void WithContextMenu(QWidget& view, const std::function<void(QMenu&)>& use);
+
+    /// The enabled items of a menu and its submenus.
+    static QList<QAction*> EnabledItems(QMenu& menu);
+
+    /// Paints what has changed and closes the help window.
+    void FinishStep();
+
+    const QString unknownsFile;
+    const QString runFile;
+
+private:
+    void LinkCompanionPrograms() const;
+    void FillChromatogram();
+
+    QTextBrowser browser;
+    const QByteArray formerPath = qgetenv("PATH");
+    const std::filesystem::path formerFolder = std::filesystem::current_path();
+};
+
+}  // namespace zarnms::test
