@@ -13,13 +13,13 @@ namespace {
 struct StartFile {
     /// The end of the paths of the files that are damaged together.
     const char* name;
-    /// False for what is made anew or is not needed yet.
+    /// False for what is made anew, is not needed yet, or is read as far as it goes.
     bool isReported;
 };
 
 constexpr StartFile startFiles[] = {
     {"zarnms.INI", true}, {"ZARNMS.SPL", true}, {"$zarnms$.sdf", true}, {".his", true}, {".HLM", true},
-    {".run", true}, {".tsv", true}, {".TIC", false}, {".ELU", false},
+    {".run", true}, {".tsv", false}, {".TIC", false}, {".ELU", false},
     {"mainlib/library.db", true}, {"userlib/library.db", true}, {"replib/library.kind", true},
     {"tree.txt", false}, {".in6", false}, {".sdb", false}, {"SUBTYPES.DAT", false}};
 
