@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include "search/library/library_search_document.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/user.h"
-
-#include <gtest/gtest.h>
-#include <QFile>
-#include <QTest>
 
 namespace zarnms::test {
 
