@@ -63,6 +63,9 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
     for (const QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
         if (lock.tryLock())
             return Outcome::First;
+        // One who was killed before signing the lock would hold it for ever. That of a living owner is not removed.
+        if (qint64 owner = 0; !lock.getLockInfo(&owner, nullptr, nullptr))
+            lock.removeStaleLockFile();
         QLocalSocket first;
         first.connectToServer(SocketPath());
         // Lines are sent only once: some of them may have been carried out.

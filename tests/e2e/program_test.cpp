@@ -90,6 +90,14 @@ TEST_F(Program, CrashLeavesABacktraceAndDoesNotBlockTheNextStart) {
     EXPECT_EQ(ExitCode(first), 0);
 }
 
+TEST_F(Program, ALockThatNamesNoOwnerDoesNotBlockTheStart) {
+    work.Write("_ZarnMsPreventReentry_", "");
+    StartProgram(first, work, {"/MW=78"});
+    Await("MWReady.txt");
+    first.terminate();
+    EXPECT_EQ(ExitCode(first), 0);
+}
+
 TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {
     work.Write("zarnms.INI", "[MAIN]\nLibrary Directory=" + (work / "sources").string() + "\n");
     StartProgram(first, work, {"/PAR=2"});
