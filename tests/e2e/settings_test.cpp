@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "base/files.h"
+#include "common/engine/spectrum_access.h"
 #include "e2e/running_app.h"
 #include "support/locations.h"
 
@@ -36,6 +37,25 @@ TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
 
     Restart();
     EXPECT_EQ(app->configurations.Recent(), QStringList{saved});
+}
+
+TEST_F(Settings, SavedRowsKeepTheirLibraryWhenOnlyTheProfileWasSavedAfterALibraryCame) {
+    const auto libraryOfRow = [this] {
+        return app->Engine().libraries[app->specList->GetAt(0).locator.libraryIndex].name;
+    };
+    const CSpectrum stored = ReadSpectrum(app->Engine(), FindSpectrumById(app->Engine(), "userlib", 1).value()).value();
+    app->specList.AddToFront({&stored, 1});
+    Trigger(Command::Exit);
+    app.reset();
+
+    std::filesystem::copy(folder / "userlib", folder / "earlier", std::filesystem::copy_options::recursive);
+    Start();
+    ASSERT_TRUE(app->configurations.SaveConfigurationTo(FromPath(folder / "method.ini")));
+    // Without Exit, as after a crash.
+    Start();
+    ASSERT_EQ(SpecListNames(), QStringList{stored->name});
+    ASSERT_FALSE(app->specList->GetAt(0).locator.IsHeld());
+    EXPECT_EQ(libraryOfRow(), "userlib");
 }
 
 TEST_F(Settings, BadConfigurationsChangeNothing) {
