@@ -1,11 +1,11 @@
 // Each file that the program reads at start, cut or corrupted. ZARNMS_DAMAGE_ROUNDS asks for more scattered damage.
 
+#include <random>
+
 #include "base/files.h"
-#include "e2e/sealed_app.h"
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/results_document.h"
-
-#include <random>
+#include "e2e/sealed_app.h"
 
 namespace zarnms::test {
 namespace {
@@ -17,11 +17,22 @@ struct StartFile {
     bool isReported;
 };
 
-constexpr StartFile startFiles[] = {
-    {"zarnms.INI", true}, {"ZARNMS.SPL", true}, {"$zarnms$.sdf", true}, {".his", true}, {".HLM", true},
-    {".run", true}, {".tsv", false}, {".TIC", false}, {".ELU", false},
-    {"mainlib/library.db", true}, {"userlib/library.db", true}, {"replib/library.kind", true},
-    {"tree.txt", false}, {".in6", false}, {".sdb", false}, {"SUBTYPES.DAT", false}};
+constexpr StartFile startFiles[] = {{"zarnms.INI", true},
+                                    {"ZARNMS.SPL", true},
+                                    {"$zarnms$.sdf", true},
+                                    {".his", true},
+                                    {".HLM", true},
+                                    {".run", true},
+                                    {".tsv", false},
+                                    {".TIC", false},
+                                    {".ELU", false},
+                                    {"mainlib/library.db", true},
+                                    {"userlib/library.db", true},
+                                    {"replib/library.kind", true},
+                                    {"tree.txt", false},
+                                    {".in6", false},
+                                    {".sdb", false},
+                                    {"SUBTYPES.DAT", false}};
 
 class Damaged : public SealedApp {
 protected:

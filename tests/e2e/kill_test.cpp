@@ -1,20 +1,21 @@
 // The program is killed at work. The moments are counted in its changes to files, not in time, so that a slow machine
 // meets the same ones. ZARNMS_KILLS asks for more of them.
 
+#include <QScopeGuard>
+#include <gmock/gmock.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <numeric>
+#include <random>
+
 #include "base/files.h"
 #include "e2e/child_program.h"
 #include "e2e/running_app.h"
 #include "librarian/exchange/import.h"
 #include "librarian/libraries/library_operations.h"
-
-#include <gmock/gmock.h>
-#include <poll.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-#include <QScopeGuard>
-#include <csignal>
-#include <numeric>
-#include <random>
 
 namespace zarnms::test {
 namespace {
@@ -42,7 +43,8 @@ int KillAtChange(int fatalChange, const fs::path& folder, const std::function<vo
         }
         alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
         const ssize_t size = read(watch.fd, events, sizeof events);
-        for (ssize_t at = 0; at < size; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(events + at)->len)
+        for (ssize_t at = 0; at < size;
+             at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(events + at)->len)
             ++changes;
         if (changes >= fatalChange) {
             child.kill();

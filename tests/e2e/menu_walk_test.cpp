@@ -1,13 +1,14 @@
 // Every item of every menu and tool bar, in every window, view and mode.
 
-#include "base/files.h"
-#include "e2e/sealed_app.h"
-
 #include <QAbstractItemView>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QToolBar>
+
 #include <set>
+
+#include "base/files.h"
+#include "e2e/sealed_app.h"
 
 namespace zarnms::test {
 namespace {
@@ -55,7 +56,8 @@ private:
 
     std::optional<Command> CommandOf(const QAction& action) const {
         for (const CommandInfo& info : AllCommands()) {
-            if (action.statusTip() == info.prompt && (action.text() == info.text || action.parent() != &app->commandTable))
+            if (action.statusTip() == info.prompt &&
+                (action.text() == info.text || action.parent() != &app->commandTable))
                 return info.command;
         }
         return std::nullopt;

@@ -1,12 +1,6 @@
 // A user who clicks, types and agrees at random. ZARNMS_WALK_STEPS makes the walk longer and prints each step;
 // ZARNMS_WALK_SEED chooses another one.
 
-#include "base/files.h"
-#include "deconv/ui/panes/filter_bar.h"
-#include "deconv/ui/results_document.h"
-#include "e2e/sealed_app.h"
-#include "shell/dialogs/dialog.h"
-
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -20,8 +14,15 @@
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
+
 #include <iostream>
 #include <random>
+
+#include "base/files.h"
+#include "deconv/ui/panes/filter_bar.h"
+#include "deconv/ui/results_document.h"
+#include "e2e/sealed_app.h"
+#include "shell/dialogs/dialog.h"
 
 namespace zarnms::test {
 namespace {
@@ -30,13 +31,13 @@ constexpr int usualSteps = 150;
 constexpr int deepestDialog = 3;
 constexpr int mostEditsOfADialog = 8;
 
-constexpr std::array texts{"",    "0",   "1",       "2",  "-1",      "92",       "195.0877",  "1e9",  "99999999999",
+constexpr std::array texts{"",    "0",   "1",       "2",  "-1",   "92",       "195.0877", "1e9",  "99999999999",
                            "1-9", "Tol", "userlib", "%s", "C7H8", "108-88-3", "<b>é α\"", "extra"};
 constexpr std::array keys{Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right, Qt::Key_Home,  Qt::Key_End,
                           Qt::Key_Plus, Qt::Key_Delete, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return};
 constexpr std::array modifiers{Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
-constexpr std::array libraryChanges{Command::AddToLibrary,  Command::MoveToLibrary, Command::DeleteFromLibrary,
-                                    Command::CreateLibrary, Command::DeleteLibrary, Command::EditSpectrum,
+constexpr std::array libraryChanges{Command::AddToLibrary,  Command::MoveToLibrary,      Command::DeleteFromLibrary,
+                                    Command::CreateLibrary, Command::DeleteLibrary,      Command::EditSpectrum,
                                     Command::NewSpectrum,   Command::ExportFromLibraries};
 
 class RandomWalk : public SealedApp, private MessageSink {

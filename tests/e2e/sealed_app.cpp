@@ -1,5 +1,10 @@
 #include "e2e/sealed_app.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenu>
+
 #include "base/files.h"
 #include "deconv/ui/results_document.h"
 #include "display/compare/compare_document.h"
@@ -8,11 +13,6 @@
 #include "search/other/other_search_document.h"
 #include "shell/views/document_view.h"
 #include "support/locations.h"
-
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QDesktopServices>
-#include <QMenu>
 
 namespace zarnms::test {
 namespace {

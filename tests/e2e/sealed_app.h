@@ -1,9 +1,10 @@
 #pragma once
 
-#include "e2e/running_app.h"
-
 #include <QTextBrowser>
+
 #include <functional>
+
+#include "e2e/running_app.h"
 
 class QAction;
 class QMenu;

@@ -44,7 +44,8 @@ CDravoDoc::CDravoDoc(Workbench& workbench) : CZarnmsDocument(workbench, WindowId
         return;
     MatchResultKindToMode();
     // Results that have been deleted are no news.
-    if (std::error_code absent; settings.reload && !workbench.automation &&
+    if (std::error_code absent;
+        settings.reload && !workbench.automation &&
         std::filesystem::exists(RunFilePath(Engine(), settings.runName, runExtension::record), absent))
         ShowError(Sprintf("the results of \"%s\" cannot be reloaded.", settings.runName));
 }

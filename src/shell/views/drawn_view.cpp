@@ -17,8 +17,7 @@
 namespace zarnms {
 
 CZarnmsView::CZarnmsView(CZarnmsDocument& document)
-    : DocumentView(*this, document),
-      background(palette().color(QPalette::Base)) {
+    : DocumentView(*this, document), background(palette().color(QPalette::Base)) {
     // A new child sends this view an event, for which all members must be there.
     rubberBand = new QRubberBand(QRubberBand::Rectangle, this);
     setAttribute(Qt::WA_OpaquePaintEvent);
