@@ -22,7 +22,13 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
                     const FileReadOptions& importOptions, double mergeWindow,
                     LoadMessages messages = LoadMessages::Shown);
 
+struct TicFile {
+    std::vector<DravoTic> points;
+    /// Its last line has not been ended, and is left out.
+    bool cutShort = false;
+};
+
 /// Empty when there is no such file. Lines without their three numbers are passed over.
-std::vector<DravoTic> ReadTicFile(const std::filesystem::path& path);
+TicFile ReadTicFile(const std::filesystem::path& path);
 
 }  // namespace zarnms
