@@ -1,10 +1,11 @@
-// Every item of every menu and tool bar, in every window, view and mode.
+// Every item of every menu, tool bar and context menu, in every window, view and mode.
 
 #include <QAbstractItemView>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QToolBar>
 
+#include <map>
 #include <set>
 
 #include "base/files.h"
@@ -40,6 +41,8 @@ protected:
 
     bool withData = false;
     std::set<Command> offered;
+    /// Each view that was walked, by its window and class, and whether it opened a context menu.
+    std::map<std::string, bool> hadContextMenu;
 
 private:
     /// Undoes what the last command did to the conditions of the next.
@@ -113,9 +116,14 @@ private:
         for (QWidget* view : ShownViews()) {
             if (!done.emplace(view, QString()).second)
                 continue;
+            bool& opened =
+                hadContextMenu[window->Frame().SheetTitle().toStdString() + ' ' + view->metaObject()->className()];
             Exhaust(view, [&] {
                 bool triggered = false;
-                WithContextMenu(*view, [&](QMenu& menu) { triggered = TriggerNext(EnabledItems(menu)); });
+                WithContextMenu(*view, [&](QMenu& menu) {
+                    opened = true;
+                    triggered = TriggerNext(EnabledItems(menu));
+                });
                 return triggered;
             });
             for (const QAction* title : app->Frame().menuBar()->actions()) {
@@ -144,6 +152,8 @@ TEST_P(MenuWalk, WithoutData) {
 TEST_P(MenuWalk, WithData) {
     withData = true;
     WalkWindows();
+    for (const auto& [view, opened] : hadContextMenu)
+        EXPECT_TRUE(opened) << view << " has no context menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MenuWalk, testing::Values(ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any));
