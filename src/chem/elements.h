@@ -31,7 +31,6 @@ struct Element {
     /// Mass number and mass of the most abundant isotope.
     int nominalMass = 0;
     double exactMass = 0;
-    double averageMass = 0;
     /// Every known isotope, natural or not, lightest first.
     std::vector<Isotope> isotopes;
 

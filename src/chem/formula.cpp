@@ -28,13 +28,6 @@ double LabelledMass(const Formula::Term& term) {
     return isotope ? isotope->mass : term.isotope;
 }
 
-double SumMasses(const std::vector<Formula::Term>& terms, double Element::*naturalMass) {
-    double sum = 0;
-    for (const Formula::Term& term : terms)
-        sum += term.count * (term.isotope ? LabelledMass(term) : ElementByNumber(term.element).*naturalMass);
-    return sum;
-}
-
 }  // namespace
 
 void Formula::Add(int element, int count, int isotope) {
@@ -95,11 +88,10 @@ int Formula::NominalMass() const {
 }
 
 double Formula::ExactMass() const {
-    return SumMasses(terms, &Element::exactMass);
-}
-
-double Formula::AverageMass() const {
-    return SumMasses(terms, &Element::averageMass);
+    double sum = 0;
+    for (const Term& term : terms)
+        sum += term.count * (term.isotope ? LabelledMass(term) : ElementByNumber(term.element).exactMass);
+    return sum;
 }
 
 int standard_hill(std::string& formula, int mode) {
