@@ -35,9 +35,12 @@ void Formula::Add(int element, int count, int isotope) {
         return;
     const auto key = [](const Term& term) { return std::pair(term.element, term.isotope); };
     const auto place = std::ranges::lower_bound(terms, std::pair(element, isotope), {}, key);
-    if (place == terms.end() || key(*place) != std::pair(element, isotope))
+    if (place == terms.end() || key(*place) != std::pair(element, isotope)) {
         terms.insert(place, {element, isotope, count});
-    else if ((place->count += count) == 0)
+        return;
+    }
+    place->count += count;
+    if (place->count == 0)
         terms.erase(place);
 }
 
