@@ -227,6 +227,12 @@ TEST_F(ResultLoading, SaysWhichFilesHaveBeenCutShort) {
     WriteResult("c.tsv", hits);
     ASSERT_TRUE(Load({.resultName = "c", .fileCutShort = true}));
     EXPECT_TRUE(messages.texts.back().contains("c.run is not whole")) << messages.texts.back().toStdString();
+
+    messages.texts.clear();
+    WriteResult("c.tsv", hits.substr(0, hits.size() - 1));
+    for (const LoadMessages shown : {LoadMessages::None, LoadMessages::DamageOnly})
+        ASSERT_TRUE(LoadRunResults(table, engine, {.resultName = "c"}, {}, 0, shown));
+    EXPECT_EQ(messages.texts.size(), 1) << "when the results are reopened at the start";
 }
 
 TEST_F(ResultLoading, NamesSpectraWithoutAHit) {

@@ -242,10 +242,10 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         results.tic = std::move(ticFile.points);
         table = DeconvResultTable(std::move(results));
         table.MergeDuplicateIds(mergeWindow);
-        if (messages == LoadMessages::Shown) {
+        if (messages != LoadMessages::None)
             cuts.Show(run);
+        if (messages == LoadMessages::Shown)
             ReportMissingLibraries(engine, run);
-        }
         return true;
     } catch (const Error& error) {
         if (messages == LoadMessages::Shown)
