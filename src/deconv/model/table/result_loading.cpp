@@ -9,6 +9,7 @@
 #include "base/mapped_file.h"
 #include "base/numbers.h"
 #include "base/parallel.h"
+#include "base/text.h"
 #include "common/engine/file_reading.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
@@ -16,6 +17,7 @@
 #include "deconv/model/table/component_statistics.h"
 #include "deconv/model/table/result_readers.h"
 #include "engine/library/read_batch.h"
+#include "formats/mgf.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 
@@ -76,9 +78,19 @@ public:
         notes += Sprintf("%s is not whole: the libraries searched may be missing from it.", file.filename());
     }
 
-    void CheckEnd(const fs::path& file) {
-        if (const MappedFile text(file); !text.Bytes().empty() && !text.Bytes().ends_with('\n'))
+    /// The last entry of an ELU file is followed by an empty line, that of an MGF file ends with "END IONS".
+    void CheckSpectraEnd(const fs::path& file, bool ei) {
+        const MappedFile spectra(file);
+        std::string_view text = spectra.Bytes();
+        if (text.empty())
+            return;
+        if (!text.ends_with('\n')) {
             notes += Sprintf("%s ends in the middle of a line.", file.filename());
+            return;
+        }
+        text.remove_suffix(1);
+        if (ei ? !Trim(text, "\r").ends_with('\n') : !Trim(text).ends_with(formats::mgfEndLine))
+            notes += Sprintf("%s ends within its last spectrum.", file.filename());
     }
 
     void CheckListing(const ResultSet& results, const FileSpectra& spectra, const fs::path& table,
@@ -110,7 +122,7 @@ SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engi
                                CutFiles& cuts) {
     constexpr bool ei = std::is_same_v<Row, EiResultRow>;
     const SharedSpectra spectra = pending.opened.get();
-    cuts.CheckEnd(pending.file);
+    cuts.CheckSpectraEnd(pending.file, ei);
     ParallelFor(rows.size(), [&](std::size_t i) {
         Row& row = rows[i];
         const auto spectrum = spectra->Parse(row.spectrumIndex);
@@ -230,10 +242,10 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         results.tic = std::move(ticFile.points);
         table = DeconvResultTable(std::move(results));
         table.MergeDuplicateIds(mergeWindow);
-        if (messages == LoadMessages::Shown) {
+        if (messages != LoadMessages::None)
             cuts.Show(run);
+        if (messages == LoadMessages::Shown)
             ReportMissingLibraries(engine, run);
-        }
         return true;
     } catch (const Error& error) {
         if (messages == LoadMessages::Shown)

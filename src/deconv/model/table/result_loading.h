@@ -12,7 +12,8 @@ namespace zarnms {
 
 class CSearchEngine;
 
-enum class LoadMessages { Shown, None };
+/// `DamageOnly` says no more than which files of the run have been cut short.
+enum class LoadMessages { Shown, DamageOnly, None };
 
 /// Replaces the table by the results of a run, with EI rows merged by `mergeWindow` (in minutes) and no filter applied
 /// yet. `importOptions` are the user's; the run decides whether EI spectra keep their accurate m/z. Rows whose hit is
