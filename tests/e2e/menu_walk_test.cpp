@@ -1,6 +1,8 @@
 // Every item of every menu, tool bar and context menu, in every window, view and mode.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -36,6 +38,11 @@ protected:
                     WalkShownViews();
                 }
             }
+        }
+        // A control that has lost its parent is never deleted.
+        for (const QWidget* widget : QApplication::topLevelWidgets()) {
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+                ADD_FAILURE() << "a lost button: " << button->text().toStdString();
         }
     }
 
