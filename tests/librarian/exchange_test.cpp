@@ -158,6 +158,13 @@ TEST_F(Exchange, ALongStructureFileIsListedWhole) {
     EXPECT_EQ(Row(1999)->name, "1999Methanol");
 }
 
+TEST_F(Exchange, StructuresWithoutANameAreNamedAfterTheirFile) {
+    const std::string unnamed = std::string(methanol.substr(methanol.find('\n'))) + "$$$$\n";
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench, File("bench 3.sdf", unnamed + unnamed), {.structureFile = true}), 2);
+    EXPECT_EQ(NamesOf(Rows()), QStringList({"bench 3 #1", "bench 3 #2"}));
+}
+
 TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     QGuiApplication::clipboard()->setText(FromUtf8(threeSpectra));
     ASSERT_TRUE(CanInsertClipboardSpectra());
