@@ -22,7 +22,7 @@ struct StartFile {
 constexpr StartFile startFiles[] = {{"zarnms.INI", true},
                                     {"ZARNMS.SPL", true},
                                     {"$zarnms$.sdf", true},
-                                    {".his", true, false},
+                                    {".his", true},
                                     {".HLM", true},
                                     {".run", true},
                                     {".tsv", false},

@@ -136,6 +136,34 @@ TEST_F(HitListFiles, LiveAsLongAsAHistoryNamesThem) {
     EXPECT_THAT(loaded.NumberedTitles(), ElementsAre("1. .alpha. b c", "2. two lines"));
 }
 
+TEST(SearchHistory, IsKnownAsDamagedWhenCutAtTheEndOfAnyLine) {
+    const TempFolder folder;
+    const QString work = FromPath(folder / "work");
+    CSearchHistory history;
+    for (const char* name : {"1.HLM", "2.HLM"}) {
+        folder.Write("work/" + std::string(name), "");
+        history.Add(name, QString("title of ") + name);
+    }
+    ASSERT_TRUE(history.Save(work, "Library.his"));
+    const std::string whole = zarnms::ReadFile(folder / "work/Library.his");
+    const auto load = [&](const std::string& text) {
+        folder.Write("work/Library.his", text);
+        CSearchHistory loaded;
+        loaded.Load(work, "Library.his");
+        return loaded;
+    };
+    EXPECT_EQ(load(whole).Entries(), history.Entries());
+    EXPECT_EQ(load(whole).DamagedFile(), "");
+    for (std::size_t end = whole.find('\n'); end + 1 < whole.size(); end = whole.find('\n', end + 1))
+        EXPECT_NE(load(whole.substr(0, end + 1)).DamagedFile(), "") << end;
+
+    // Files without the marks are read as they stand.
+    EXPECT_EQ(load("2.HLM title of 2.HLM\r\n").DamagedFile(), "");
+    history.Clear();
+    ASSERT_TRUE(history.Save(work, "Library.his"));
+    EXPECT_EQ(zarnms::ReadFile(folder / "work/Library.his"), "");
+}
+
 TEST(SearchHistory, KeepsAHundredEntriesOfItsOwnFolder) {
     const TempFolder folder;
     folder.Write("work/1.HLM", "");

@@ -1,6 +1,7 @@
 #include "search/model/search_history.h"
 
 #include <QDir>
+#include <fmt/format.h>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -10,6 +11,19 @@
 #include "platform/strings.h"
 
 namespace zarnms {
+namespace {
+
+/// Lines that mark where a written history starts and ends, so that one cut at the end of a line is known. No hit-list
+/// file has such a name, so an older reader drops them as entries whose files are gone.
+constexpr std::string_view startMark = "; zarnms history\r\n";
+constexpr std::string_view endMark = "; end of zarnms history";
+
+bool IsDamagedHistory(std::string_view text) {
+    return HasControlCodes(text) || !(text.empty() || text.ends_with('\n')) ||
+           (text.starts_with(startMark) && text.find(endMark) == std::string_view::npos);
+}
+
+}  // namespace
 
 void CSearchHistory::Add(const QString& fileName, const QString& title) {
     entries.insert(entries.begin(), {fileName, title});
@@ -41,10 +55,10 @@ void CSearchHistory::Load(const QString& folder, const QString& fileName) {
         return;
     }
     entries.clear();
-    damagedFile = HasControlCodes(*text) || !(text->empty() || text->ends_with('\n')) ? FromPath(path) : QString();
+    damagedFile = IsDamagedHistory(*text) ? FromPath(path) : QString();
     for (const std::string_view line : Lines(*text)) {
         const std::string_view name = line.substr(0, line.find(' '));
-        if (IsPlainFileName(name) && entries.size() < maxEntries) {
+        if (IsPlainFileName(name) && !name.starts_with(';') && entries.size() < maxEntries) {
             entries.push_back({FromCp1252(name), FromCp1252(line).mid(std::ssize(name) + 1)});
         }
     }
@@ -57,7 +71,9 @@ bool CSearchHistory::Save(const QString& folder, const QString& fileName) const 
         text += name + ' ' + title.replace(u'\r', u' ').replace(u'\n', u' ') + "\r\n";
     }
     try {
-        WriteFileAtomically(ToPath(folder) / ToPath(fileName), ToCp1252(text));
+        // An empty history is an empty file.
+        WriteFileAtomically(ToPath(folder) / ToPath(fileName),
+                            entries.empty() ? "" : fmt::format("{}{}{}\r\n", startMark, ToCp1252(text), endMark));
         return true;
     } catch (const Error&) {
         return false;

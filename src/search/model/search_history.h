@@ -16,7 +16,7 @@ struct HistoryEntry {
 };
 
 /// The past searches of one window, newest first. Between runs it is a text file with a line for each: the file name,
-/// a blank and the title.
+/// a blank and the title, between comment lines that mark where a written one starts and ends.
 class CSearchHistory {
 public:
     static constexpr std::size_t maxEntries = 100;
