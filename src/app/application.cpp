@@ -23,9 +23,10 @@ constexpr const char* profileName = "zarnms.INI";
 constexpr const char* evaluationSection = "Evaluation";
 constexpr const char* evaluatorKey = "Evaluator";
 
-/// The program ends every line with CR LF, which an editor need not do.
+/// The program ends every line with CR LF, which an editor need not do, and marks where its file ends.
 bool IsDamagedProfile(std::string_view text) {
-    return HasControlCodes(text) || (text.find("\r\n") != std::string_view::npos && !text.ends_with('\n'));
+    return HasControlCodes(text) || (text.find("\r\n") != std::string_view::npos && !text.ends_with('\n')) ||
+           Profile::IsCutShort(text);
 }
 
 /// The next save replaces the file, and with it whatever the user might rescue by hand.

@@ -78,6 +78,10 @@ QString ParseValue(std::string_view text) {
     return FromOutsideText(quoted && rest.empty() ? *quoted : text);
 }
 
+/// Readers of INI files skip comments, so the marks change nothing for them.
+constexpr std::string_view startMark = "; zarnms settings\r\n";
+constexpr std::string_view endMark = "; end of zarnms settings";
+
 }  // namespace
 
 Profile Profile::Load(const fs::path& path) {
@@ -111,7 +115,12 @@ Profile Profile::Parse(std::string_view text) {
 }
 
 void Profile::Save(const fs::path& path) const {
-    WriteFileAtomically(path, ToText());
+    WriteFileAtomically(path, fmt::format("{}{}{}\r\n", startMark, ToText(), endMark));
+}
+
+bool Profile::IsCutShort(std::string_view text) {
+    // Whatever a person adds after the end is no damage.
+    return text.starts_with(startMark) && text.find(endMark) == std::string_view::npos;
 }
 
 std::string Profile::ToText() const {

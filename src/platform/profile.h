@@ -18,9 +18,13 @@ public:
     static Profile Load(const std::filesystem::path& path);
     static Profile Parse(std::string_view text);
 
-    /// Replaces the file atomically. Throws `Error` on failure.
+    /// Replaces the file atomically, between comment lines that mark its start and its end. Throws `Error` on failure.
     void Save(const std::filesystem::path& path) const;
     std::string ToText() const;
+
+    /// Whether the text starts as a saved file does but has lost the line that ends one, even when it was cut at the
+    /// end of a line. A file that a person writes needs neither line.
+    static bool IsCutShort(std::string_view text);
 
     std::optional<QString> Find(const QString& section, const QString& key) const;
     QString GetString(const QString& section, const QString& key, const QString& missing = {}) const;

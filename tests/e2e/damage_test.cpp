@@ -15,12 +15,14 @@ struct StartFile {
     const char* name;
     /// False for what is made anew, is not needed yet, or is read as far as it goes.
     bool isReported;
+    /// False for a text whose lines say nothing of how many follow: cut at the end of one, it looks whole.
+    bool isCutAtLineEndReported = isReported;
 };
 
 constexpr StartFile startFiles[] = {{"zarnms.INI", true},
                                     {"ZARNMS.SPL", true},
                                     {"$zarnms$.sdf", true},
-                                    {".his", true},
+                                    {".his", true, false},
                                     {".HLM", true},
                                     {".run", true},
                                     {".tsv", false},
@@ -91,10 +93,15 @@ protected:
 
 TEST_F(Damaged, ItSaysSoAndStarts) {
     const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
+    const auto cutAtLineEnd = [](std::string& bytes) {
+        const std::size_t end = bytes.rfind('\n', bytes.size() / 2);
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+    };
     const auto overwrite = [this](std::string& bytes) { std::ranges::generate(bytes, std::ref(random)); };
     for (const StartFile& file : startFiles) {
         SCOPED_TRACE(file.name);
         EXPECT_TRUE(!RunAfter(file, cut).isEmpty() || !file.isReported);
+        EXPECT_TRUE(!RunAfter(file, cutAtLineEnd).isEmpty() || !file.isCutAtLineEndReported);
         EXPECT_TRUE(!RunAfter(file, overwrite).isEmpty() || !file.isReported);
         for (int left = qEnvironmentVariableIntValue("ZARNMS_DAMAGE_ROUNDS"); left > 0; --left)
             RunAfter(file, [this](std::string& bytes) { Scatter(bytes); });

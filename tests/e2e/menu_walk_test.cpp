@@ -1,10 +1,13 @@
-// Every item of every menu and tool bar, in every window, view and mode.
+// Every item of every menu, tool bar and context menu, in every window, view and mode.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QToolBar>
 
+#include <map>
 #include <set>
 
 #include "base/files.h"
@@ -36,10 +39,17 @@ protected:
                 }
             }
         }
+        // A control that has lost its parent is never deleted.
+        for (const QWidget* widget : QApplication::topLevelWidgets()) {
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+                ADD_FAILURE() << "a lost button: " << button->text().toStdString();
+        }
     }
 
     bool withData = false;
     std::set<Command> offered;
+    /// Each view that was walked, by its window and class, and whether it opened a context menu.
+    std::map<std::string, bool> hadContextMenu;
 
 private:
     /// Undoes what the last command did to the conditions of the next.
@@ -113,9 +123,14 @@ private:
         for (QWidget* view : ShownViews()) {
             if (!done.emplace(view, QString()).second)
                 continue;
+            bool& opened =
+                hadContextMenu[window->Frame().SheetTitle().toStdString() + ' ' + view->metaObject()->className()];
             Exhaust(view, [&] {
                 bool triggered = false;
-                WithContextMenu(*view, [&](QMenu& menu) { triggered = TriggerNext(EnabledItems(menu)); });
+                WithContextMenu(*view, [&](QMenu& menu) {
+                    opened = true;
+                    triggered = TriggerNext(EnabledItems(menu));
+                });
                 return triggered;
             });
             for (const QAction* title : app->Frame().menuBar()->actions()) {
@@ -144,6 +159,8 @@ TEST_P(MenuWalk, WithoutData) {
 TEST_P(MenuWalk, WithData) {
     withData = true;
     WalkWindows();
+    for (const auto& [view, opened] : hadContextMenu)
+        EXPECT_TRUE(opened) << view << " has no context menu";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MenuWalk, testing::Values(ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any));

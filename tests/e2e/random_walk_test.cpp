@@ -267,7 +267,7 @@ private:
 
     const bool tells = qEnvironmentVariableIsSet("ZARNMS_WALK_STEPS");
     std::mt19937 random{static_cast<unsigned>(qEnvironmentVariableIntValue("ZARNMS_WALK_SEED"))};
-    QStringList files{unknownsFile, runFile, FromPath(folder / "sources/mainlib.msp")};
+    QStringList files{unknownsFile, runFile, tandemRunFile, FromPath(folder / "sources/mainlib.msp")};
     int depth = 0;
     ScopedMessageSink answering{*this};
 };

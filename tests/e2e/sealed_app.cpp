@@ -9,6 +9,7 @@
 #include "deconv/ui/results_document.h"
 #include "display/compare/compare_document.h"
 #include "e2e/solvent_run.h"
+#include "e2e/tandem_run.h"
 #include "librarian/exchange/import.h"
 #include "search/other/other_search_document.h"
 #include "shell/views/document_view.h"
@@ -24,7 +25,8 @@ constexpr const char* addressSchemes[] = {"http", "https", "file"};
 SealedApp::SealedApp()
     : unknownsFile(FromPath(
           folder.Write("unknowns.msp", std::string(unknownToluene) + '\n' + std::string(unknownTandemCaffeine)))),
-      runFile(FromPath(folder.Write("runs/solvents.cdf", SolventRun()))) {
+      runFile(FromPath(folder.Write("runs/solvents.cdf", SolventRun()))),
+      tandemRunFile(FromPath(folder.Write("runs/caffeine.mzML", LcRun(caffeine)))) {
     for (const char* scheme : addressSchemes)
         QDesktopServices::setUrlHandler(scheme, &browser, "setSource");
     qputenv("PATH", (folder / "no programs").c_str());
@@ -76,16 +78,28 @@ void SealedApp::FillWindows() {
 }
 
 void SealedApp::FillChromatogram() {
-    if (!app->FindDocument(WindowId::Chromatogram) || app->Document<CDravoDoc>(WindowId::Chromatogram).LoadedRun() ||
-        !OffersEi(app->options.mode))
+    if (!app->FindDocument(WindowId::Chromatogram) || app->Document<CDravoDoc>(WindowId::Chromatogram).LoadedRun())
         return;
     app->Activate(WindowId::Chromatogram);
-    user.Expect([this](QDialog& dialog) {
-        Enter(dialog, "Analysis", "Analyze NO RI");
-        Enter(dialog, "Input File", runFile);
-        Click(dialog, "OK");
-    });
-    Trigger(Command::AnalyzeEi);
+    if (OffersEi(app->options.mode)) {
+        user.Expect([this](QDialog& dialog) {
+            Enter(dialog, "Analysis", "Analyze NO RI");
+            Enter(dialog, "Input File", runFile);
+            ButtonNamed(dialog, "Run in background").setChecked(false);
+            Click(dialog, "OK");
+        });
+        Trigger(Command::AnalyzeEi);
+    } else {
+        app->Engine().libraries.SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+        user.Expect([this](QDialog& dialog) {
+            Enter(dialog, "Input File", tandemRunFile);
+            ButtonNamed(dialog, "Run in background").setChecked(false);
+            Click(dialog, "OK");
+        });
+        Trigger(Command::AnalyzeTandem);
+    }
+    EXPECT_TRUE(app->Document<CDravoDoc>(WindowId::Chromatogram).LoadedRun())
+        << messages.texts.join('\n').toStdString();
 }
 
 std::vector<QWidget*> SealedApp::ShownViews() const {

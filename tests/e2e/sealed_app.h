@@ -34,7 +34,9 @@ protected:
     void FinishStep();
 
     const QString unknownsFile;
+    /// A GC-MS run of solvents, and an LC-MS/MS run in which caffeine is fragmented.
     const QString runFile;
+    const QString tandemRunFile;
 
 private:
     void LinkCompanionPrograms() const;

@@ -6,6 +6,7 @@
 
 #include <locale>
 
+#include "base/files.h"
 #include "platform/setting.h"
 #include "support/qt/printers.h"
 #include "support/temp_folder.h"
@@ -26,6 +27,24 @@ TEST(Profile, AnyKeyAndValueComeBackUnchanged) {
     const Profile read = Profile::Load(folder / "a.ini");
     for (const QString& text : texts)
         EXPECT_EQ(read.Find("Section", text), text);
+}
+
+TEST(Profile, ASavedFileCutAtAnyLineEndIsToldFromAWholeOne) {
+    Profile written;
+    written.SetString("Main", "Mode", "1");
+    written.SetString("Main", "Name", "last");
+    written.SetString("Other", "Key", "value");
+    const test::TempFolder folder;
+    written.Save(folder / "a.ini");
+    const std::string whole = ReadFile(folder / "a.ini");
+    EXPECT_FALSE(Profile::IsCutShort(whole));
+    EXPECT_EQ(Profile::Parse(whole).ToText(), written.ToText());
+    for (std::size_t end = whole.find('\n'); end + 1 < whole.size(); end = whole.find('\n', end + 1))
+        EXPECT_TRUE(Profile::IsCutShort(whole.substr(0, end + 1))) << end;
+
+    // People need not mark their files, and may write more after the end.
+    EXPECT_FALSE(Profile::IsCutShort("[Main]\r\nMode=1\r\n"));
+    EXPECT_FALSE(Profile::IsCutShort(whole + "[Mine]\r\nKey=1\r\n"));
 }
 
 TEST(Profile, ReadsWhatPeopleAndOtherProgramsWrite) {

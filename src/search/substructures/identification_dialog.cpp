@@ -40,7 +40,7 @@ public:
                 FillLists();
         };
         const auto print = [this] { CPrintSubstructureIdent(info, table).Print(this); };
-        Buttons().removeButton(Buttons().button(QDialogButtonBox::Cancel));
+        Buttons().setStandardButtons(QDialogButtonBox::Ok);
         Buttons().addButton(Button("&Customize", customize), QDialogButtonBox::ActionRole);
         Buttons().addButton(Button("&Print", print), QDialogButtonBox::ActionRole);
 
