@@ -205,6 +205,8 @@ TEST_F(ResultLoading, SaysWhichFilesHaveBeenCutShort) {
         {hits, spectra.substr(0, spectra.find("NAME: |SC7")), tic, DravoResultKind::Ei,
          "c.ELU lacks the spectra of 1 rows", 1},
         {hits, spectra, tic.substr(0, tic.size() - 4), DravoResultKind::Ei, "c.TIC ends in the middle of a line"},
+        {hits, spectra, tic.substr(0, tic.find("7\t")), DravoResultKind::Ei,
+         "c.TIC ends before scan 7 of the last component"},
     };
     for (const Case& cut : cases) {
         messages.texts.clear();

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <ranges>
 #include <unordered_map>
 
 #include "base/error.h"
@@ -98,6 +99,17 @@ public:
         if (results.kind != DravoResultKind::Peptide && spectra.Parse(results.listedSpectra)) {
             notes += Sprintf("%s ends at spectrum %d, though %s has more.", table.filename(), results.listedSpectra,
                              file.filename());
+        }
+    }
+
+    /// Every component lies within the chromatogram of its run.
+    void CheckChromatogram(const std::vector<EiResultRow>& rows, const std::vector<DravoTic>& tic,
+                           const fs::path& file) {
+        const auto lastScan = [](const auto& points) {
+            return std::ranges::max(points | std::views::transform([](const auto& point) { return point.scan; }));
+        };
+        if (!rows.empty() && (tic.empty() || lastScan(tic) < lastScan(rows))) {
+            notes += Sprintf("%s ends before scan %d of the last component.", file.filename(), lastScan(rows));
         }
     }
 
@@ -239,6 +251,8 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         TicFile ticFile = tic.get();
         if (ticFile.cutShort)
             cuts.NoteCutLine(ticPath);
+        else if (ticFile.exists && run.IsEi())
+            cuts.CheckChromatogram(results.eiRows, ticFile.points, ticPath);
         results.tic = std::move(ticFile.points);
         table = DeconvResultTable(std::move(results));
         table.MergeDuplicateIds(mergeWindow);
@@ -255,9 +269,10 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
 }
 
 TicFile ReadTicFile(const fs::path& path) {
-    const std::string content = TryReadFile(path).value_or("");
-    std::string_view rest = std::string_view(content).substr(0, content.rfind('\n') + 1);
-    TicFile tic{.cutShort = rest.size() != content.size()};
+    const std::optional<std::string> file = TryReadFile(path);
+    const std::string_view content = file ? *file : std::string_view();
+    std::string_view rest = content.substr(0, content.rfind('\n') + 1);
+    TicFile tic{.exists = file.has_value(), .cutShort = rest.size() != content.size()};
     TakeLine(rest);
     while (auto line = TakeLine(rest)) {
         const auto scan = TakeNumber<int>(*line);

@@ -25,6 +25,7 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
 
 struct TicFile {
     std::vector<DravoTic> points;
+    bool exists = false;
     /// Its last line has not been ended, and is left out.
     bool cutShort = false;
 };
