@@ -1,5 +1,5 @@
 // A user who clicks, types and agrees at random. ZARNMS_WALK_STEPS makes the walk longer and prints each step;
-// ZARNMS_WALK_SEED chooses another one.
+// ZARNMS_WALK_SEED chooses another one, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any).
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -44,6 +44,12 @@ class RandomWalk : public SealedApp, private MessageSink {
 protected:
     RandomWalk() {
         user.otherwise = [this](QDialog& dialog) { Answer(dialog); };
+    }
+
+    void SetUp() override {
+        if (const QByteArray mode = qgetenv("ZARNMS_WALK_MODE"); !mode.isEmpty())
+            folder.Write("zarnms.INI", "[MAIN]\nMode=" + mode.toStdString() + '\n');
+        SealedApp::SetUp();
     }
 
     void Step() {
