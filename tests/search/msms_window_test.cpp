@@ -45,6 +45,7 @@ TEST_F(MsmsWindow, ShowsTheSelectedLeafAndNothingElseAndComesBackToIt) {
 
     const QModelIndex leaf = tree.FindSpectrum(3);
     EXPECT_TRUE(leaf.data().toString().startsWith("MS2"));
+    EXPECT_EQ(leaf.data(Qt::ToolTipRole), leaf.data());
     for (const QModelIndex& withoutSpectrum : {tree.FindSpectrum(999), leaf.parent()}) {
         view.setCurrentIndex(leaf);
         EXPECT_EQ(shown->name, "Theophylline");

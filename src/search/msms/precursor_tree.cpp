@@ -54,7 +54,8 @@ int PrecursorTree::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant PrecursorTree::data(const QModelIndex& item, int role) const {
-    if (role != Qt::DisplayRole)
+    // Long names are cut at the edge of the pane; the tip gives them whole.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const Node& node = NodeOf(item);
     if (!node.label)
