@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <sstream>
-
 #include "base/error.h"
+#include "base/numbers.h"
+#include "base/text.h"
 
 namespace zarnms::chem {
 
@@ -31,18 +31,18 @@ void ReadGlycanLines(std::string_view molText, Molecule& molecule) {
     if (start == std::string_view::npos)
         return;
     molecule.glycan = true;
-    std::istringstream lines{std::string(molText.substr(start))};
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string_view line : Lines(molText.substr(start))) {
         if (!line.starts_with(linkTag))
             continue;
-        int number = 0, anomer = 0, position = 0;
-        const bool read =
-            static_cast<bool>(std::istringstream(line.substr(linkTag.size())) >> number >> anomer >> position);
-        if (!read || number < 1 || number > std::ssize(molecule.bonds) || anomer < 0 ||
-            anomer > static_cast<int>(Anomer::Beta))
+        std::string_view rest = line.substr(linkTag.size());
+        const auto number = TakeNumber<int>(rest);
+        const auto anomer = TakeNumber<int>(rest);
+        const auto position = TakeNumber<int>(rest);
+        if (!number || !anomer || !position || *number < 1 || *number > std::ssize(molecule.bonds) || *anomer < 0 ||
+            *anomer > static_cast<int>(Anomer::Beta))
             throw Error("malformed glycan link \"{}\"", line);
-        molecule.bonds[number - 1].anomer = static_cast<Anomer>(anomer);
-        molecule.bonds[number - 1].linkPosition = position;
+        molecule.bonds[*number - 1].anomer = static_cast<Anomer>(*anomer);
+        molecule.bonds[*number - 1].linkPosition = *position;
     }
 }
 

@@ -82,6 +82,10 @@ TEST(Molecule, StaysAGlycan) {
                            true};
     EXPECT_EQ(FormulaText(lactose), "C12H22O11");
     EXPECT_TRUE(ReadMolText(WriteMolText(lactose)) == lactose);
+    const std::string link = "M  GLK   1   2   4";
+    ASSERT_NE(WriteMolText(lactose).find(link), std::string::npos);
+    for (const char* malformed : {"M  GLK   1   3   4", "M  GLK   2   2   4", "M  GLK   1   2", "M  GLK   1   x   4"})
+        EXPECT_THROW(ReadMolText(ReplaceAll(WriteMolText(lactose), link, malformed)), Error) << malformed;
 }
 
 TEST(Molecule, RefusesMalformedTextsWithoutPrinting) {

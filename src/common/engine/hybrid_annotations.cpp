@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "base/fixed_text.h"
-#include "common/engine/search_result.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -70,8 +69,8 @@ QString EstimatedRi(const HybridHit& hit, std::span<const HybridAnnotation> expl
 
 }  // namespace
 
-std::array<QString, 6> FormatHybridAnnotations(const HybridHit& hit) {
-    std::array<QString, 6> texts;
+std::array<QString, HitScoreRecord::textCount> FormatHybridAnnotations(const HybridHit& hit) {
+    std::array<QString, HitScoreRecord::textCount> texts;
     if (hit.records.empty())
         return texts;
     const auto explained = Leading(hit.records, FormulaDifference);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "common/engine/search_result.h"
 #include "engine/api/result_blocks.h"
 
 namespace zarnms {
@@ -25,7 +26,7 @@ struct HybridHit {
     std::optional<int> riDifference;
 };
 
-/// The six texts of a `HitScoreRecord`. Each lists its value for every record, separated by semicolons, or is "-".
-std::array<QString, 6> FormatHybridAnnotations(const HybridHit& hit);
+/// The texts of a `HitScoreRecord`. Each lists its value for every record, separated by semicolons, or is "-".
+std::array<QString, HitScoreRecord::textCount> FormatHybridAnnotations(const HybridHit& hit);
 
 }  // namespace zarnms

@@ -22,6 +22,7 @@ struct HitScoreRecord {
 
     /// The indexes of `texts`.
     enum Text { PredictedFormula, FormulaDifference, UnsaturationDifference, RiDifference, Percentage, EstimatedRi };
+    static constexpr int textCount = EstimatedRi + 1;
 
     /// For a structure the dot product.
     std::int32_t match = 0;
@@ -39,7 +40,7 @@ struct HitScoreRecord {
     std::array<std::int16_t, 4> peakStatisticsA{};
     std::array<std::int16_t, 4> peakStatisticsB{};
     /// Of a hybrid search.
-    std::array<QString, 6> texts;
+    std::array<QString, textCount> texts;
 
     bool operator==(const HitScoreRecord&) const = default;
 };

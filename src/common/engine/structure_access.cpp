@@ -15,6 +15,12 @@ namespace zarnms {
 
 namespace {
 
+/// Room for the engine's answers with their closing NUL: the name of a derivative's precursor, a structure's title,
+/// and a formula followed by the labels that are no elements.
+constexpr std::size_t precursorNameRoom = 256;
+constexpr std::size_t titleRoom = 81;
+constexpr std::size_t formulaRoom = 128;
+
 bool NamesStructure(const SpectrumLocator& structure) {
     const std::uint8_t store = structure.kind;
     return structure.recordNumber != 0 && (store == storeCode::mainLibrary || store == storeCode::scratch ||
@@ -99,7 +105,7 @@ HitMolecule LoadHitMolecule(const CSearchEngine& engine, std::int32_t structureN
     if (!located)
         return {};
     EngineStructureBlock blocks[2]{};
-    char name[256]{};
+    char name[precursorNameRoom]{};
     Request request;
     request.structure = blocks;
     request.structureLocator = located->ToEngine();
@@ -144,7 +150,7 @@ StructureSources ListStructureSources(const CSearchEngine& engine, const Spectru
 }
 
 QString GetStructureText(const SpectrumLocator& structure) {
-    char name[81]{};
+    char name[titleRoom]{};
     Request request;
     request.structureLocator = structure.ToEngine();
     request.output = name;
@@ -154,7 +160,7 @@ QString GetStructureText(const SpectrumLocator& structure) {
 
 MoleculeFormula FormulaFromMolecule(const CMolecule& molecule) {
     EngineStructureBlock block{};
-    char answer[128]{};
+    char answer[formulaRoom]{};
     Request request;
     request.structure = &block;
     request.mode = requestMode::convertToFormula;

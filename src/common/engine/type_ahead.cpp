@@ -16,6 +16,9 @@ namespace zarnms {
 
 namespace {
 
+/// Room for the key of the longest name.
+constexpr std::size_t nameKeyRoom = 514;
+
 std::string StoredName(const QString& name) {
     return ToCp1252(EncodeGreekLetters(name));
 }
@@ -115,7 +118,7 @@ bool SearchNamePrefix(const CSearchEngine& engine, const QString& prefix, TypeAh
 }
 
 std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates) {
-    char key[514]{};
+    char key[nameKeyRoom]{};
     Request request;
     request.SetText(StoredName(name));
     request.mode = NamesMode(alphanumeric, withReplicates);

@@ -13,6 +13,10 @@ inline constexpr std::uint32_t lastDouble = 0xFFFFFFFE;
 inline constexpr std::uint64_t exponentBias = 0x3F70000000000000;
 inline constexpr int droppedBits = 25;
 inline constexpr double largest = 16777215.875;
+/// Hundredths that stand for no value, and the start of the words below `firstDouble` that hold none either.
+inline constexpr std::uint32_t firstUnusedHundredth = 75;
+inline constexpr std::uint32_t lastUnusedHundredth = 99;
+inline constexpr std::uint32_t firstUnusedWord = 0x3C000000;
 }  // namespace packedMz
 
 constexpr bool IsPackedMzDouble(std::uint32_t word) {
@@ -24,7 +28,8 @@ constexpr double DecodePackedMz(std::uint32_t word) {
     if (IsPackedMzDouble(word)) {
         return std::bit_cast<double>((std::uint64_t{word} << packedMz::droppedBits) + packedMz::exponentBias);
     }
-    const bool unused = (word >= 75 && word <= 99) || (word >= 0x3C000000 && word < packedMz::firstDouble);
+    const bool unused = (word >= packedMz::firstUnusedHundredth && word <= packedMz::lastUnusedHundredth) ||
+                        (word >= packedMz::firstUnusedWord && word < packedMz::firstDouble);
     return unused ? 0.0 : word / 100.0;
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <initializer_list>
 #include <string>
+
+#include "base/text.h"
 
 namespace zarnms::engine {
 namespace {
@@ -50,9 +51,9 @@ constexpr auto knownTerms = std::to_array<IonTerm>({
 /// The letters and digits of a text and the characters of `kept`, in upper case.
 std::string Condensed(std::string_view text, std::string_view kept = {}) {
     std::string condensed;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || kept.find(static_cast<char>(c)) != std::string_view::npos)
-            condensed += static_cast<char>(std::toupper(c));
+    for (const char c : text) {
+        if (IsLetter(c) || IsDigit(c) || kept.find(c) != std::string_view::npos)
+            condensed += ToUpper(c);
     }
     return condensed;
 }

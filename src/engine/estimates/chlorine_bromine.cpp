@@ -39,6 +39,8 @@ constexpr double weakAbundance = 4;
 constexpr double strongAbundance = 40;
 constexpr int chlorineMass = 35;
 constexpr int bromineMass = 79;
+/// A cluster stands at the end of a spectrum whose last peak lies within it or at most this far beyond.
+constexpr int pastClusterEnd = 3;
 
 const HalogenCluster* FindCluster(const Halogens& halogens) {
     const auto found = std::ranges::find(HalogenClusters(), halogens, &HalogenCluster::halogens);
@@ -53,7 +55,7 @@ Sighting Sight(const PeakProfile& profile, const HalogenCluster& cluster) {
         if (fit == 0)
             continue;
         for (int i = 0; i < 2; ++i) {
-            if (mz <= ends[i] && ends[i] <= mz + cluster.Width() + 3)
+            if (mz <= ends[i] && ends[i] <= mz + cluster.Width() + pastClusterEnd)
                 atEnd[i] = std::max(atEnd[i], fit);
         }
         // Among the crowded light ions, pairs of peaks two apart mean little.

@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "engine/databases/structure_index.h"
 #include "engine/library/library.h"
+#include "engine/search/hit.h"
 
 namespace zarnms::engine {
 
@@ -89,7 +90,9 @@ std::vector<double> SubstructureProbabilities(std::span<const ScoredHit> hits, c
         return probabilities;
     const auto index = mainLibrary->OpenIndex(frequencyIndex);
     const std::span<const double> frequencies = index->Section<double>(0);
-    const double doubt = 1 - std::clamp(std::ranges::max(voters, {}, &ScoredHit::match).match / 999.0, 0.0, 1.0);
+    const double doubt =
+        1 -
+        std::clamp(std::ranges::max(voters, {}, &ScoredHit::match).match / static_cast<double>(perfectScore), 0.0, 1.0);
     const double priorShare = std::lerp(priorShareAtBest, priorShareAtWorst, doubt * doubt);
     for (std::size_t i = 0; i < std::min(probabilities.size(), frequencies.size()); ++i)
         probabilities[i] = std::lerp(probabilities[i], frequencies[i], priorShare);

@@ -17,6 +17,10 @@ constexpr int maxLoss = 130;
 /// A peak of this abundance is no noise, so the weight cannot lie much below it.
 constexpr double certainAbundance = 200;
 constexpr int widestCluster = 12;
+/// Halogen clusters that fit worse than this are not marked in the spectrum.
+constexpr double weakestHalogenFit = 0.05;
+/// The M+2 peak of an ordinary organic ion, roughly, as a share of M.
+constexpr double secondIsotopeShare = 0.1;
 constexpr int maxCandidates = 700;
 
 enum Kind {
@@ -146,7 +150,7 @@ private:
                 continue;
             for (const HalogenCluster& cluster : HalogenClusters()) {
                 const double fit = cluster.FitAt(profile, mz);
-                if (fit < 0.05)
+                if (fit < weakestHalogenFit)
                     continue;
                 halogenFits[mz].starts = std::max(halogenFits[mz].starts, fit);
                 for (int member = mz + 2; member < mz + 2 * std::ssize(cluster.abundances) + 2; ++member)
@@ -206,7 +210,7 @@ private:
         choices.AddClue(Abundance, Level(abundance));
         choices.AddClue(ClusterTop, abundance / neighbour);
         choices.AddClue(IsotopeOfLighter, explainedBy(CarbonIsotopeShare(mass) * profile[mass - 1]));
-        choices.AddClue(SecondIsotopeOfLighter, explainedBy(0.1 * profile[mass - 2]));
+        choices.AddClue(SecondIsotopeOfLighter, explainedBy(secondIsotopeShare * profile[mass - 2]));
         if (profile[mass + 1] > 0)
             choices.AddClue(CarbonIsotopeFits,
                             std::min(profile[mass + 1], expected) / std::max(profile[mass + 1], expected));

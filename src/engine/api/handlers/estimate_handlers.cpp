@@ -27,8 +27,10 @@ AnalysisBlock& ResultBlock(const EngineRequest& request) {
 }
 
 /// An estimate is never shown as certain.
+constexpr int mostPercent = 99;
+
 int Percent(double probability) {
-    return std::min(99, static_cast<int>(std::lround(100 * probability)));
+    return std::min(mostPercent, static_cast<int>(std::lround(100 * probability)));
 }
 
 /// Those of the request's hits that lie in an open library.
@@ -65,7 +67,8 @@ Result WeightsFromHits(EngineState& state, EngineRequest& request) {
         if (i > 0 && candidates[i].probability < worthListing)
             break;
         block.weights[i] = candidates[i].nominalMass;
-        block.weightProbabilities[i] = static_cast<int>(std::min(0.99, candidates[i].probability) * tenthsOfPercent);
+        block.weightProbabilities[i] =
+            static_cast<int>(std::min(mostPercent / 100.0, candidates[i].probability) * tenthsOfPercent);
     }
     return candidates.empty() ? Result::NotFound : Result::Ok;
 }
