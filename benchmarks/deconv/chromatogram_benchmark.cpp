@@ -10,6 +10,7 @@
 #include "deconv/model/results_settings.h"
 #include "deconv/ui/panes/chromatogram_drawing.h"
 #include "drawing/view_style.h"
+#include "offscreen_main.h"
 
 namespace {
 
@@ -48,8 +49,5 @@ BENCHMARK(DrawChromatogram)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    return zarnms::test::RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

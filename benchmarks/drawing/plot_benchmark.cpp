@@ -9,6 +9,7 @@
 #include "chem/molecule_text.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "engine/api/structure_conversion.h"
+#include "offscreen_main.h"
 
 namespace zarnms {
 namespace {
@@ -60,8 +61,5 @@ BENCHMARK(PlotWithStructure)
 }  // namespace zarnms
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    return zarnms::test::RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

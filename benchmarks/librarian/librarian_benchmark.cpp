@@ -13,6 +13,7 @@
 #include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/window/spec_list_document.h"
+#include "offscreen_main.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -186,8 +187,5 @@ BENCHMARK(IdleForASecond)->Iterations(2)->Unit(benchmark::kMillisecond);
 }  // namespace zarnms
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    return zarnms::test::RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/files.h"
+#include "offscreen_main.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/library/library_search_document.h"
 #include "support/locations.h"
@@ -54,8 +55,5 @@ BENCHMARK(ChooseHitAndRepaint)->Iterations(100)->Unit(benchmark::kMillisecond);
 }  // namespace zarnms
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    return zarnms::test::RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

@@ -68,7 +68,11 @@ std::filesystem::path CZarnmsApp::ProfilePath() const {
 
 bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     const Busy busy(*this);
-    if (!(commandLine.flags & requestFlag::automation))
+    const bool unattended = commandLine.flags & requestFlag::automation;
+    std::optional<UnattendedMessages> quiet;
+    if (unattended)
+        quiet.emplace();
+    else
         KeepAndReportIfDamaged(ProfilePath());
     profile = Profile::Load(ProfilePath());
     options.Load(profile);
@@ -76,7 +80,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     configurations.LoadRecent(profile);
 
     const QString firstUnknowns = InstallStarterFiles(*this, folders.program, folders.work);
-    if (!StartSearchEngine())
+    if (!StartSearchEngine(unattended))
         return false;
     requests.SetFlags(commandLine.flags);
     ReportWrongLibraries(*this);
@@ -97,14 +101,16 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     return false;
 }
 
-bool CZarnmsApp::StartSearchEngine() {
+bool CZarnmsApp::StartSearchEngine(bool unattended) {
     if (!engine.IsReady()) {
         ShowMessageById(Message::CannotInitializeDatabase);
         return false;
     }
     engine.mode = options.mode;
-    return engine.Startup(folders.program, folders.work, profile,
-                          [](const QString& title, const QString& start) { return SelectDir(nullptr, title, start); });
+    CSearchEngine::FolderQuestion askForFolder;
+    if (!unattended)
+        askForFolder = [](const QString& title, const QString& start) { return SelectDir(nullptr, title, start); };
+    return engine.Startup(folders.program, folders.work, profile, askForFolder);
 }
 
 void CZarnmsApp::ShowMainWindow() {

@@ -73,7 +73,8 @@ public:
     Configurations configurations{*this};
 
 private:
-    bool StartSearchEngine();
+    /// Unattended, nobody is asked for the folder of the libraries.
+    bool StartSearchEngine(bool unattended);
     void CreateDocuments();
     void ShowMainWindow();
     void ShowFirstUnknowns(const QString& path);

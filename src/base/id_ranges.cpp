@@ -36,7 +36,6 @@ bool IdRanges::Contains(std::int32_t number) const {
 }
 
 std::optional<IdRanges> ParseIdRanges(std::string_view text) {
-    const bool hasSeparator = text.find_first_of(",;-") != std::string_view::npos;
     std::vector<IdRange> ranges;
     std::optional<std::int32_t> rangeStart;
     for (text = Trim(text); !text.empty();) {
@@ -61,7 +60,7 @@ std::optional<IdRanges> ParseIdRanges(std::string_view text) {
     if (ranges.empty() && !rangeStart) {
         return std::nullopt;
     }
-    return IdRanges{MergeOverlapping(std::move(ranges)), !hasSeparator};
+    return IdRanges{MergeOverlapping(std::move(ranges))};
 }
 
 }  // namespace zarnms

@@ -20,8 +20,6 @@ struct IdRange {
 struct IdRanges {
     /// Ascending, and no two overlap.
     std::vector<IdRange> ranges;
-    /// The text was one number and nothing else.
-    bool isSingleNumber = false;
 
     std::int64_t Count() const;
     bool Contains(std::int32_t number) const;

@@ -19,7 +19,7 @@ constexpr int letters = 26;
 Element LoadElement(int number) {
     const RDKit::PeriodicTable& table = *RDKit::PeriodicTable::getTable();
     Element element{number, table.getElementSymbol(number), table.getMostCommonIsotope(number),
-                    table.getMostCommonIsotopeMass(number), table.getAtomicWeight(number)};
+                    table.getMostCommonIsotopeMass(number)};
     for (int massNumber = number; massNumber <= heaviestIsotope; ++massNumber) {
         if (const double mass = table.getMassForIsotope(number, massNumber); mass > 0)
             element.isotopes.push_back({massNumber, mass, table.getAbundanceForIsotope(number, massNumber) / 100});

@@ -14,9 +14,11 @@ inline constexpr double carbon13Shift = 1.003354835;
 
 /// Atomic numbers that code refers to by name.
 namespace element {
+// NOLINTBEGIN(readability-identifier-naming): the symbols of chemistry, in their own case
 inline constexpr int H = 1, B = 5, C = 6, N = 7, O = 8, F = 9, Na = 11, Si = 14, P = 15, S = 16, Cl = 17, K = 19,
                      Ge = 32, As = 33, Se = 34, Br = 35, Te = 52, I = 53;
-}
+// NOLINTEND(readability-identifier-naming)
+}  // namespace element
 
 struct Isotope {
     int massNumber = 0;
@@ -31,7 +33,6 @@ struct Element {
     /// Mass number and mass of the most abundant isotope.
     int nominalMass = 0;
     double exactMass = 0;
-    double averageMass = 0;
     /// Every known isotope, natural or not, lightest first.
     std::vector<Isotope> isotopes;
 

@@ -28,13 +28,6 @@ double LabelledMass(const Formula::Term& term) {
     return isotope ? isotope->mass : term.isotope;
 }
 
-double SumMasses(const std::vector<Formula::Term>& terms, double Element::*naturalMass) {
-    double sum = 0;
-    for (const Formula::Term& term : terms)
-        sum += term.count * (term.isotope ? LabelledMass(term) : ElementByNumber(term.element).*naturalMass);
-    return sum;
-}
-
 }  // namespace
 
 void Formula::Add(int element, int count, int isotope) {
@@ -42,9 +35,12 @@ void Formula::Add(int element, int count, int isotope) {
         return;
     const auto key = [](const Term& term) { return std::pair(term.element, term.isotope); };
     const auto place = std::ranges::lower_bound(terms, std::pair(element, isotope), {}, key);
-    if (place == terms.end() || key(*place) != std::pair(element, isotope))
+    if (place == terms.end() || key(*place) != std::pair(element, isotope)) {
         terms.insert(place, {element, isotope, count});
-    else if ((place->count += count) == 0)
+        return;
+    }
+    place->count += count;
+    if (place->count == 0)
         terms.erase(place);
 }
 
@@ -95,11 +91,10 @@ int Formula::NominalMass() const {
 }
 
 double Formula::ExactMass() const {
-    return SumMasses(terms, &Element::exactMass);
-}
-
-double Formula::AverageMass() const {
-    return SumMasses(terms, &Element::averageMass);
+    double sum = 0;
+    for (const Term& term : terms)
+        sum += term.count * (term.isotope ? LabelledMass(term) : ElementByNumber(term.element).exactMass);
+    return sum;
 }
 
 int standard_hill(std::string& formula, int mode) {

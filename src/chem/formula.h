@@ -51,7 +51,6 @@ public:
     /// The masses take each element's most abundant isotope, and ignore the electrons of a charge.
     int NominalMass() const;
     double ExactMass() const;
-    double AverageMass() const;
 
     bool operator==(const Formula&) const = default;
 

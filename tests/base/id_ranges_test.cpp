@@ -31,9 +31,6 @@ TEST(IdRanges, KnowTheirMembers) {
     for (int number = 1; number <= 10; ++number) {
         EXPECT_EQ(list.Contains(number), (number >= 3 && number <= 5) || number == 9) << number;
     }
-    EXPECT_FALSE(list.isSingleNumber);
-    EXPECT_TRUE(ParseIdRanges("10")->isSingleNumber);
-    EXPECT_FALSE(ParseIdRanges("10-10")->isSingleNumber);
 }
 
 TEST(IdRanges, RefuseWhatIsNoList) {

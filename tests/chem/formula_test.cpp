@@ -78,7 +78,6 @@ TEST(StandardHill, LeavesAnInvalidTextAlone) {
 TEST(Formula, HasTheTabulatedMasses) {
     const Formula caffeine = *Formula::Parse("C8H10N4O2");
     EXPECT_NEAR(caffeine.ExactMass(), 194.080376, 2e-6);
-    EXPECT_NEAR(caffeine.AverageMass(), 194.19, 0.01);
     EXPECT_NEAR(Formula::Parse("C6D6")->ExactMass(), 84.084611, 2e-6);
 }
 

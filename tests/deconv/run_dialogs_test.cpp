@@ -27,7 +27,9 @@ TEST_F(RunDialogs, ARunNeedsItsFilesAndLibraries) {
         Enter(dialog, "Input File", input);
         Click(dialog, "OK");
         Screenshot(dialog, "ei-run");
+        const int withCalibration = dialog.height();
         Enter(dialog, "Analysis", "Analyze NO RI");
+        EXPECT_LT(dialog.height(), withCalibration) << "no room is kept for the hidden calibration file";
         Click(dialog, "OK");
     });
     EXPECT_FALSE(SetUpEiRun(nullptr, engine, settings, Resolution::Low));

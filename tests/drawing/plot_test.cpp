@@ -257,11 +257,11 @@ TEST(PeakLabel, SplitsIonsIntoScripts) {
 }
 
 TEST(NiceAxisStep, StepsAreOneTwoOrFive) {
-    EXPECT_EQ(NiceAxisStep(0, 1000, 100, 5)->step, 500);
-    EXPECT_EQ(NiceAxisStep(0, 50, 100, 11)->step, 10);
-    const AxisTicks ticks = *NiceAxisStep(5, 105, 200, 11);
-    EXPECT_EQ(std::tuple(ticks.step, ticks.first, ticks.firstPixelOffset, ticks.count), std::tuple(10, 10, 10, 10));
-    EXPECT_FALSE(NiceAxisStep(3, 3, 100, 5));
+    EXPECT_EQ(NiceAxisStep(0, 1000, 5)->step, 500);
+    EXPECT_EQ(NiceAxisStep(0, 50, 11)->step, 10);
+    const AxisTicks ticks = *NiceAxisStep(5, 105, 11);
+    EXPECT_EQ(std::tuple(ticks.step, ticks.first, ticks.count), std::tuple(10, 10, 10));
+    EXPECT_FALSE(NiceAxisStep(3, 3, 5));
 }
 
 TEST(ScoreHistogram, CountsDownFromTheBestScore) {

@@ -9,6 +9,7 @@
 #include "librarian/exchange/import.h"
 #include "librarian/exchange/import_options_dialog.h"
 #include "support/full_disk.h"
+#include "support/locations.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -157,6 +158,13 @@ TEST_F(Exchange, ALongStructureFileIsListedWhole) {
     EXPECT_EQ(Row(1999)->name, "1999Methanol");
 }
 
+TEST_F(Exchange, StructuresWithoutANameAreNamedAfterTheirFile) {
+    const std::string unnamed = std::string(methanol.substr(methanol.find('\n'))) + "$$$$\n";
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench, File("bench 3.sdf", unnamed + unnamed), {.structureFile = true}), 2);
+    EXPECT_EQ(NamesOf(Rows()), QStringList({"bench 3 #1", "bench 3 #2"}));
+}
+
 TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     QGuiApplication::clipboard()->setText(FromUtf8(threeSpectra));
     ASSERT_TRUE(CanInsertClipboardSpectra());
@@ -260,6 +268,68 @@ TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     messages.answers = {1};
     progress.checksBeforeCancel = 50;
     EXPECT_EQ(Export("out.msp", Workbench::Locators(200, Rows()[0])), "old");
+}
+
+TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char* file;
+        int entries;
+        /// Of all entries together.
+        std::size_t peaks;
+    } spectrumFiles[] = {
+        {"DTAFile_test.dta", 1, 25},
+        {"F001257.mgf", 10, 230},
+        {"ISAS_MS1.jdx", 1, 26},
+        {"ISAS_MS2.jdx", 1, 346},
+        {"ISAS_MS3.jdx", 3, 70},
+        {"MoNA-export-GC-MS-first10.msp", 10, 494},
+        {"RECETOX_Exposome_pesticides_HR_MS_20220323.msp", 170, 3148},
+        {"compressed.mzXML", 4, 14},
+        {"golm.msp", 3, 287},
+        {"massbank_five_spectra.msp", 5, 41},
+        {"multi.pkl", 3, 995},
+        {"pesticides.mgf", 76, 4721},
+        {"recetox_gc-ei_ms_20201028.msp", 133, 7415},
+        {"riken_style_five_spectra.msp", 5, 41},
+        {"testdata.mzXML", 5, 1403},
+        {"tiny.mzData", 3, 1356},
+        {"tiny2.0.mzXML", 2, 1356},
+    };
+    // Without this a spectrum that has no precursor has its peaks merged to nominal m/z.
+    bench.options.spectrumImport.ms1AccurateMass = 2;
+    for (const auto& [file, entries, peaks] : spectrumFiles) {
+        const QString path = FromPath(test::RealData("import") / file);
+        EXPECT_EQ(ImportSpectraFile(bench, path, {.withoutDialog = true, .mode = SpecListMode::Overwrite}), entries)
+            << file;
+        std::size_t found = 0;
+        for (int row = 0; row < bench.specList->GetCount(); ++row)
+            found += Row(row)->GetTextPeaks().size();
+        EXPECT_EQ(bench.specList->GetCount(), entries) << file;
+        EXPECT_EQ(found, peaks) << file;
+    }
+    EXPECT_EQ(messages.texts, QStringList());
+
+    const struct {
+        const char* file;
+        int entries;
+        const char* firstFormula;
+    } structureFiles[] = {
+        {"alanine.mol", 1, "C3H7NO2"},      {"alias.mol", 1, "C7H5NO4"},       {"compound.kcf", 1, "C6H7NO2"},
+        {"glycan.kcf", 1, "C24H40N2O39S6"}, {"filterset.sdf", 10, "C5H11NO2"},
+    };
+    bench.specList.Clear();
+    for (const auto& [file, entries, firstFormula] : structureFiles) {
+        dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+        const QString path = FromPath(test::RealData("import") / file);
+        EXPECT_EQ(ImportSpectraFile(bench, path, {.structureFile = true, .mode = SpecListMode::Prepend}), entries)
+            << file;
+        EXPECT_TRUE(Row(0)->HasStructure()) << file;
+        EXPECT_TRUE(Row(entries - 1)->HasStructure()) << file;
+        EXPECT_EQ(Row(0)->formula, firstFormula) << file;
+    }
+    EXPECT_EQ(bench.specList->GetCount(), 14);
+    EXPECT_EQ(messages.texts, QStringList());
 }
 
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "librarian/exchange/import.h"
 #include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/spec_list/spec_list_views.h"
@@ -111,6 +112,28 @@ TEST_F(LibrarianWindow, TheLayoutIsFoundAgainAsItWasLeft) {
     EXPECT_EQ(again.ListPane().Names().columnWidth(1), 123);
     EXPECT_EQ(again.ListPane().GetSelectedRow(), 0);
     test::Screenshot(again, "librarian_stacked");
+}
+
+TEST_F(LibrarianWindow, TheCurrentRowStaysInSightWhenThePaneShrinks) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "Name: Unknown " + std::to_string(i) + "\nNum Peaks: 1\n" + std::to_string(20 + i) + " 999\n\n";
+    ImportSpectraFile(bench, FromPath(folder.Write("many.msp", text)), {.withoutDialog = true});
+    const int row = 30;
+    for (const int tab : {0, 1}) {
+        list.setCurrentIndex(tab);
+        list.SelectRow(row);
+        bench.Trigger(Command::ChangeLayout);
+        QCoreApplication::processEvents();
+        if (tab == 0) {
+            const CRowListView& names = list.Names();
+            EXPECT_TRUE(names.viewport()->rect().intersects(names.visualRect(names.currentIndex())));
+        } else {
+            EXPECT_FALSE(list.Structures().GetCellRect(row).isEmpty());
+        }
+        bench.Trigger(Command::ChangeLayout);
+        bench.Trigger(Command::ChangeLayout);
+    }
 }
 
 TEST_F(LibrarianWindow, OnlyTheUsersOwnSpectraCanBeRemovedFromTheirLibrary) {

@@ -86,7 +86,10 @@ struct SpectrumEditor : LibrarianSession {
 
         const auto mol = folder.Write("alanine.mol", chem::WriteMolText(chem::MoleculeFromSmiles("NCCC(=O)O")));
         dialogs.ExpectFile(FromPath(mol));
-        dialogs.Expect([](QDialog& dialog) { Click(dialog, "Accept"); });
+        dialogs.Expect([](QDialog& dialog) {
+            EXPECT_EQ(dialog.findChildren<QListWidget*>().at(1)->currentItem()->text(), "(no name)");
+            Click(dialog, "Accept");
+        });
         Click(editor, "Get MolFile");
         Click(editor, "From structure");
         ExpectEntries({{"Semi-standard non-polar (e.g. DB-5)", "1234"}, {"Standard polar (e.g. DB-WAX)", "1800"}},

@@ -128,7 +128,7 @@ struct ResultLoading : test::RunFixture {
                                                     "2,|SC7,1,900,0,0,1,userlib,K,50,0,F,Own\n"
                                                     "3,|SC8,1,900,0,0,1,mainlib,K,50,0,F,No such spectrum\n"));
         WriteResult("a.tsv.b.elu",
-                    "NAME: |SC5\nNUM PEAKS: 2\n91.05 3000\n92.06 1000 \"?\"\n\nNAME: |SC7\nNUM PEAKS: 1\n78 1\n");
+                    "NAME: |SC5\nNUM PEAKS: 2\n91.05 3000\n92.06 1000 \"?\"\n\nNAME: |SC7\nNUM PEAKS: 1\n78 1\n\n");
         WriteResult("a.tsv.b.tic", "Scan\tRT\tTIC\r\n5\t1.5\t4000\r\n6\r\n7\t1.6\t1e3\tmore\r\n");
     }
 
@@ -164,16 +164,77 @@ TEST_F(ResultLoading, RowsFollowTheLibraries) {
 
 TEST_F(ResultLoading, SaysWhatFailedAndKeepsTheTable) {
     ASSERT_TRUE(Load(run));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("a.tsv.b.elu lacks the spectra of 1 rows"))
+        << messages.texts[0].toStdString();
     EXPECT_FALSE(LoadRunResults(table, engine, {.resultName = "absent"}, {}, 0, LoadMessages::None));
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts.size(), 1);
     WriteResult("a.tsv.b.elu", "");
     EXPECT_FALSE(Load(run));
     WriteResult("a.tsv.b.TSV", "Num\tRank\n");
     EXPECT_FALSE(Load(run));
-    ASSERT_EQ(messages.texts.size(), 2);
-    EXPECT_TRUE(messages.texts[0].contains("a.tsv.b.elu"));
-    EXPECT_TRUE(messages.texts[1].contains("no column \"Id\""));
+    ASSERT_EQ(messages.texts.size(), 3);
+    EXPECT_TRUE(messages.texts[1].contains("a.tsv.b.elu"));
+    EXPECT_TRUE(messages.texts[2].contains("no column \"Id\""));
     EXPECT_EQ(table.GetRowSpectrum(1)->peaks.at(0).mz, 78) << "though its file has been emptied";
+}
+
+TEST_F(ResultLoading, SaysWhichFilesHaveBeenCutShort) {
+    const std::string hits = Table(eiHeader +
+                                   "1,|SC5|RT1.5,1,900,0,0,2,mainlib,K,50,0,F,Toluene\n"
+                                   "2,|SC7,1,900,0,0,1,userlib,K,50,0,F,Own\n");
+    const std::string spectra = "NAME: |SC5\nNUM PEAKS: 1\n91 3000\r\n\r\nNAME: |SC7\nNUM PEAKS: 2\n78 1\n79 2\r\n\r\n";
+    const std::string tic = "Scan\tRT\tTIC\r\n5\t1.5\t4000\r\n7\t1.6\t1000\r\n";
+    struct Case {
+        std::string tsv, elu, tic;
+        DravoResultKind kind = DravoResultKind::Ei;
+        const char* said = nullptr;
+        int rows = 2;
+    };
+    const Case cases[] = {
+        {hits, spectra, tic},
+        {hits + "3,|SC9,1,900,0,0,1,mainlib,K,50,0,F,Tolu", spectra + "NAME: |SC9\nNUM PEAKS: 1\n92 1\n\n", tic,
+         DravoResultKind::Ei, "c.tsv ends in the middle of a line"},
+        {hits.substr(0, hits.size() - 1), spectra, tic, DravoResultKind::Ei, "c.tsv ends in the middle", 1},
+        {hits, spectra + "NAME: |SC9\nNUM PEAKS: 1\n92 1\n\n", tic, DravoResultKind::Ei,
+         "c.tsv ends at spectrum 2, though c.ELU has more"},
+        {hits, spectra.substr(0, spectra.rfind("79 2") + 2), tic, DravoResultKind::Ei,
+         "c.ELU ends in the middle of a line", 1},
+        {hits, spectra.substr(0, spectra.rfind("79 2")), tic, DravoResultKind::Ei,
+         "c.ELU ends within its last spectrum", 1},
+        {hits, spectra.substr(0, spectra.find("NAME: |SC7")), tic, DravoResultKind::Ei,
+         "c.ELU lacks the spectra of 1 rows", 1},
+        {hits, spectra, tic.substr(0, tic.size() - 4), DravoResultKind::Ei, "c.TIC ends in the middle of a line"},
+        {hits, spectra, tic.substr(0, tic.find("7\t")), DravoResultKind::Ei,
+         "c.TIC ends before scan 7 of the last component"},
+    };
+    for (const Case& cut : cases) {
+        messages.texts.clear();
+        WriteResult("c.tsv", cut.tsv);
+        WriteResult("c.ELU", cut.elu);
+        WriteResult("c.TIC", cut.tic);
+        ASSERT_TRUE(Load({.resultName = "c", .kind = cut.kind}));
+        EXPECT_EQ(table.CountVisible(), cut.rows) << cut.said;
+        if (!cut.said) {
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join("\n").toStdString();
+            EXPECT_EQ(table.Tic().size(), 2);
+            continue;
+        }
+        ASSERT_EQ(messages.texts.size(), 1) << cut.said;
+        EXPECT_TRUE(messages.texts[0].contains(cut.said)) << messages.texts[0].toStdString();
+        EXPECT_TRUE(messages.texts[0].contains("shows less than the run found"));
+        EXPECT_EQ(table.Tic().size(), cut.tic == tic ? 2 : 1);
+    }
+
+    WriteResult("c.tsv", hits);
+    ASSERT_TRUE(Load({.resultName = "c", .fileCutShort = true}));
+    EXPECT_TRUE(messages.texts.back().contains("c.run is not whole")) << messages.texts.back().toStdString();
+
+    messages.texts.clear();
+    WriteResult("c.tsv", hits.substr(0, hits.size() - 1));
+    for (const LoadMessages shown : {LoadMessages::None, LoadMessages::DamageOnly})
+        ASSERT_TRUE(LoadRunResults(table, engine, {.resultName = "c"}, {}, 0, shown));
+    EXPECT_EQ(messages.texts.size(), 1) << "when the results are reopened at the start";
 }
 
 TEST_F(ResultLoading, NamesSpectraWithoutAHit) {
@@ -184,6 +245,12 @@ TEST_F(ResultLoading, NamesSpectraWithoutAHit) {
     EXPECT_FALSE(table.Row(0)->HasHit());
     EXPECT_NEAR(table.GetRowSpectrum(0).PrecursorMz(), 195.0877, 1e-4);
     EXPECT_TRUE(table.Tic().empty());
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    WriteResult("t.mgf", "BEGIN IONS\nPEPMASS=195.0877\n138.0662 10\nEND IONS\nBEGIN IONS\nPEPMASS=200\n");
+    ASSERT_TRUE(Load({.resultName = "t", .kind = DravoResultKind::Tandem}));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("t.mgf ends within its last spectrum")) << messages.texts[0].toStdString();
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST_F(RunFiles, ListOnlyWholeRunsNewestFirst) {
     EXPECT_EQ(NamesOfRuns(ListTandemRuns(engine, DravoResultKind::Peptide)), QStringList{"peptides"});
     EXPECT_TRUE(ListTandemRuns(engine, DravoResultKind::Tandem).empty());
     EXPECT_TRUE(FormatRunOptions(ListEiRuns(engine).at(0)).startsWith("No options\r\n"));
+    EXPECT_TRUE(ListEiRuns(engine).at(0).fileCutShort) << "it lacks the line of libraries";
 }
 
 TEST_F(RunFiles, DeletingSparesTheInputAndReportsFailure) {

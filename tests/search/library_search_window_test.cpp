@@ -193,6 +193,25 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     EXPECT_TRUE(messages.texts.back().startsWith("All Hits are filtered out."));
 }
 
+TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecified) {
+    engine.libraries.SetSearchOrder({}, SearchKind::Spectrum);
+    const CSpectrum unknown = Import(test::unknownToluene);
+    bench.specList.AddToFront({&unknown, 1});
+    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::LibrarySearch));
+
+    CRowListView& names = frame.SpecListPane().Names();
+    const QPoint onTheName(100, names.visualRect(names.model()->index(0, 0)).center().y());
+    QTest::mouseClick(names.viewport(), Qt::LeftButton, {}, onTheName);
+    QTest::mouseDClick(names.viewport(), Qt::LeftButton, {}, onTheName);
+    EXPECT_THAT(messages.texts,
+                ElementsAre("Error: no libraries were specified - search terminated.", "No hits found."));
+    EXPECT_EQ(frame.HistoryBox().count(), 0);
+
+    engine.libraries.SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
+    QTest::mouseDClick(names.viewport(), Qt::LeftButton, {}, onTheName);
+    EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
+}
+
 TEST_F(LibrarySearchWindow, SaysWhatToChangeWhenTypeOrLibrariesDoNotSuitTheSpectrum) {
     using enum SpectrumSearchType;
     struct Case {

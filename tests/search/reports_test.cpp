@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QListView>
 #include <QPrinter>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
@@ -90,6 +91,22 @@ TEST_F(Reports, FirstHitsAreBoundedByTheList) {
         });
         EXPECT_EQ(RunPrintReportDialog(nullptr, {"a", "b"}, options, true), expected);
     }
+}
+
+TEST_F(Reports, TheNamesToChooseFromStandInOneColumn) {
+    const QStringList names{"a", "b", "c", "d", "e", "f", "g", "h", "Ninth", "Tenth"};
+    driver.Expect([&names](QDialog& dialog) {
+        const QAbstractItemModel& list = *dialog.findChild<QListView*>()->model();
+        const QFontMetricsF metrics(dialog.font());
+        const auto nameStart = [&](int row) {
+            const QString text = list.index(row, 0).data().toString();
+            return metrics.horizontalAdvance(text.left(text.indexOf(names[row])));
+        };
+        EXPECT_EQ(nameStart(8), nameStart(9));
+        test::Click(dialog, "Cancel");
+    });
+    CReportOptions options;
+    RunPrintReportDialog(nullptr, names, options, true);
 }
 
 TEST_F(Reports, SubstructuresNotInUseAreNeitherShownNorPrinted) {

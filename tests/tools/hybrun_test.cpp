@@ -58,7 +58,7 @@ TEST_F(Hybrun, NamesPeptidesAndKeepsRemarksAndLongLines) {
                                           "Name: a\nPrecursorMZ: 493.74\nNum Peaks: 2\n147.11 999\n276.16 500\n"
                                           "Name: b\nPrecursorMZ: 900\nNum Peaks: 1\n777.7 999\n");
     const std::string longField(20'000, 'x');
-    const fs::path table = WriteTable(">first\nNum\tText\r\n1\t" + longField + "\n>between\n2\ty\n3\tz");
+    const fs::path table = WriteTable(">first\nNum\tText\r\n1\t" + longField + "\n>between\n2\ty\n3\tz\n");
     ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 4, 2)), 0);
     EXPECT_EQ(ReadFile(table),
               ">first\r\nNum\tText\tHScore\tHDealtaMass\tHLibrary\tHId\tHName\r\n1\t" + longField +
@@ -95,6 +95,9 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     WriteTable(">only a remark\n");
     EXPECT_EQ(run(), 6);
     EXPECT_EQ(ReadFile(table), ">only a remark\n");
+    WriteTable("Num\n1\n2");
+    EXPECT_EQ(run(), 6) << "cut short";
+    EXPECT_EQ(ReadFile(table), "Num\n1\n2");
     EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
 }
 

@@ -106,10 +106,13 @@ HybridHits ParseSearchOutputs(std::span<const fs::path> outputs, ResultType type
 
 void MergeHybridHits(const fs::path& table, const HybridHits& hits, ResultType type) {
     const MappedFile source(table);
+    std::string_view text = source.Bytes();
+    // Written whole, the table would hide that it had been cut short.
+    if (!text.empty() && !text.ends_with('\n'))
+        throw Error("{} ends in the middle of a line", table.string());
     const HybridHit noHit{.score = "0"};
     AtomicFile merged(table);
     bool hasHeader = false;
-    std::string_view text = source.Bytes();
     while (const auto original = TakeLine(text)) {
         std::string line(*original);
         if (!line.starts_with(formats::tableRemarkMark)) {

@@ -13,29 +13,20 @@
 #include "shell/windows/document.h"
 
 namespace zarnms {
-namespace {
 
-/// A box that nobody closes would hold up the results of this request and all later ones.
-class UnattendedMessages final : public MessageSink {
-public:
-    void Show(const QString& text, MessageIcon) override { PrintToStandardError(text); }
+void UnattendedMessages::Show(const QString& text, MessageIcon) {
+    PrintToStandardError(text);
+}
 
-    int Ask(const Question& question) override {
-        PrintToStandardError(question.text);
-        return static_cast<int>(question.answers.size()) - 1;
-    }
+int UnattendedMessages::Ask(const Question& question) {
+    PrintToStandardError(question.text);
+    return static_cast<int>(question.answers.size()) - 1;
+}
 
-    void RequestQuit(int exitCode) override {
-        if (usual)
-            usual->RequestQuit(exitCode);
-    }
-
-private:
-    MessageSink* usual = ScopedMessageSink::Current();
-    ScopedMessageSink installed{*this};
-};
-
-}  // namespace
+void UnattendedMessages::RequestQuit(int exitCode) {
+    if (usual)
+        usual->RequestQuit(exitCode);
+}
 
 void RequestHandler::SetFlags(int newFlags) {
     flags = newFlags;

@@ -4,11 +4,25 @@
 #include <deque>
 
 #include "app/requests/request.h"
+#include "platform/messages.h"
 
 namespace zarnms {
 
 class CZarnmsApp;
 struct AutomationRequest;
+
+/// A box that nobody closes would hold up the results of an unattended request and all later ones, so while this
+/// lives texts go to standard error and questions are declined.
+class UnattendedMessages final : public MessageSink {
+public:
+    void Show(const QString& text, MessageIcon icon) override;
+    int Ask(const Question& question) override;
+    void RequestQuit(int exitCode) override;
+
+private:
+    MessageSink* usual = ScopedMessageSink::Current();
+    ScopedMessageSink installed{*this};
+};
 
 /// Carries out what other programs ask for, in the order in which they asked.
 class RequestHandler {

@@ -8,7 +8,7 @@
 
 namespace zarnms {
 
-class Request;
+struct Request;
 
 /// Puts the options into a request that reads a file's spectrum.
 void SetReadOptions(Request& request, const FileReadOptions& options);

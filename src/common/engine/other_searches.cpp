@@ -85,7 +85,7 @@ public:
             peak.low = window.low;
             peak.high = window.high;
             peak.abundance.window = {static_cast<std::int16_t>(entry.lowest), static_cast<std::int16_t>(entry.highest)};
-            if (entry.type != PeakType::ExactMass && entry.polarity != PeakPolarity::Any)
+            if (HasPolarity(entry.type) && entry.polarity != PeakPolarity::Any)
                 peak.type |= entry.polarity == PeakPolarity::Positive ? peak.polarity1 : peak.polarity2;
         }
         return request.Run(EngineOp::AddQueryPeak);

@@ -92,8 +92,12 @@ EngineMassWindow AnyPeakEntry::GetMassWindow() const {
     }
 }
 
+/// A polarity follows the two texts, where older readers look for nothing more.
 QString AnyPeakEntry::ToProfileText() const {
-    return PeakConstraint::ToProfileText() + Sprintf(R"( %d %d "%s" "%s")", valueKind, units, value, uncertainty);
+    const QString text =
+        PeakConstraint::ToProfileText() + Sprintf(R"( %d %d "%s" "%s")", valueKind, units, value, uncertainty);
+    return HasPolarity(type) && polarity != PeakPolarity::Any ? text + Sprintf(" %d", static_cast<int>(polarity))
+                                                              : text;
 }
 
 std::optional<AnyPeakEntry> AnyPeakEntry::Parse(const QString& text) {
@@ -105,7 +109,8 @@ std::optional<AnyPeakEntry> AnyPeakEntry::Parse(const QString& text) {
     if (IsNominal(entry.type))
         return entry;
 
-    static const QRegularExpression form(R"re(^[\s\d]+ [EAD]\s+([0-3])\s+([0-2])\s*"([^"]*)"[^"]*"([^"]*)")re");
+    static const QRegularExpression form(
+        R"re(^[\s\d]+ [EAD]\s+([0-3])\s+([0-2])\s*"([^"]*)"[^"]*"([^"]*)"(?:\s+([0-2]))?)re");
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -113,6 +118,8 @@ std::optional<AnyPeakEntry> AnyPeakEntry::Parse(const QString& text) {
     entry.units = match.captured(2) == "0" ? UncertaintyUnits::Ppm : UncertaintyUnits::Mmu;
     entry.value = match.captured(3);
     entry.uncertainty = match.captured(4);
+    if (HasPolarity(entry.type))
+        entry.polarity = static_cast<PeakPolarity>(match.captured(5).toInt());
     return entry;
 }
 

@@ -28,6 +28,11 @@ constexpr bool IsAccurate(PeakType type) {
     return type == PeakType::ExactMass || type == PeakType::AccurateMz || type == PeakType::AccurateLoss;
 }
 
+/// The accurate m/z and loss of an ion can ask for spectra of one polarity.
+constexpr bool HasPolarity(PeakType type) {
+    return type == PeakType::AccurateMz || type == PeakType::AccurateLoss;
+}
+
 /// A nominal peak that a spectrum must have, with the range of its abundance (or rank).
 struct PeakConstraint {
     std::int32_t mz = 0;
@@ -52,7 +57,7 @@ struct AnyPeakEntry : PeakConstraint {
     QString value;
     UncertaintyUnits units = UncertaintyUnits::Ppm;
     QString uncertainty;
-    PeakPolarity polarity = PeakPolarity::Any;  ///< not kept in the profile
+    PeakPolarity polarity = PeakPolarity::Any;  ///< of the spectra, for the types that `HasPolarity`
 
     bool IsFormula() const;
     /// Empty for the nominal types.

@@ -119,11 +119,6 @@ QString GetInChIKey(const QStringList& taggedFields) {
     return GetTaggedField(taggedFields, TaggedField::InchiKey);
 }
 
-QString GetStatusText(const QString& line) {
-    const qsizetype tab = line.indexOf(u'\t');
-    return IsField(line, TaggedField::Status) && tab > tagLength ? line.mid(tagLength, tab - tagLength) : QString();
-}
-
 std::optional<EvaluationToken> ParseEvaluationToken(const QString& token) {
     if (token.size() < 3 || !ValueOfLetter(token[0]) || token[1] != u'=') {
         return std::nullopt;

@@ -66,9 +66,6 @@ PrecursorFields GetPrecursorFields(const QStringList& taggedFields);
 
 QString GetInChIKey(const QStringList& taggedFields);
 
-/// The status word of a status field; empty for any other line.
-QString GetStatusText(const QString& line);
-
 /// The retention indexes that a user gave a spectrum, by the letters that name them in the evaluation field.
 struct EvaluationValues {
     QString semiStandard;  ///< s

@@ -40,7 +40,7 @@ CDravoDoc::CDravoDoc(Workbench& workbench) : CZarnmsDocument(workbench, WindowId
     });
 
     const auto lastRun = settings.reload ? ReadRunFile(Engine(), settings.runName) : std::nullopt;
-    if (lastRun && Load(*lastRun, LoadMessages::None))
+    if (lastRun && Load(*lastRun, workbench.automation ? LoadMessages::None : LoadMessages::DamageOnly))
         return;
     MatchResultKindToMode();
     // Results that have been deleted are no news.

@@ -74,6 +74,20 @@ void CListTabsWnd::OnActivateTab(QWidget* shown, QWidget* left) {
     ShowCurrentRow();
 }
 
+void CListTabsWnd::resizeEvent(QResizeEvent* event) {
+    // The views still have their old size here.
+    const bool wasShown = IsCurrentRowShown();
+    CTabbedWnd::resizeEvent(event);
+    if (wasShown)
+        ShowCurrentRow();
+}
+
+bool CListTabsWnd::IsCurrentRowShown() const {
+    if (currentWidget() == names)
+        return names->viewport()->rect().intersects(names->visualRect(names->currentIndex()));
+    return !structures->GetCellRect(names->CurrentRow()).isEmpty();
+}
+
 void CListTabsWnd::ShowCurrentRow() {
     if (currentWidget() == names)
         names->scrollTo(names->currentIndex());

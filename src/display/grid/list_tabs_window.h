@@ -90,8 +90,11 @@ protected:
     CListTabsWnd(CHitsSpecListNamesView* names, CHitsSpecListStructsView* structures);
 
     void OnActivateTab(QWidget* shown, QWidget* left) override;
+    /// A current row that was in sight stays so when the pane shrinks, as when the window is arranged anew.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool IsCurrentRowShown() const;
     void ShowCurrentRow();
 
     CHitsSpecListNamesView* names;

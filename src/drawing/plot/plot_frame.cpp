@@ -162,7 +162,7 @@ void PlotFrame::DrawIntensityAxis(double top, double bottom, double lowest, doub
     }
 }
 
-std::optional<AxisTicks> NiceAxisStep(double start, double end, int pixelSpan, int count) {
+std::optional<AxisTicks> NiceAxisStep(double start, double end, int count) {
     if (!(end > start) || count < 2) {
         return std::nullopt;
     }
@@ -171,8 +171,7 @@ std::optional<AxisTicks> NiceAxisStep(double start, double end, int pixelSpan, i
     const double ratio = raw / power;
     const double step = power * (ratio <= 1 ? 1 : ratio <= 2 ? 2 : ratio < 5 ? 5 : 10);
     const double first = std::ceil(start / step) * step;
-    return AxisTicks{step, first, static_cast<int>((first - start) * pixelSpan / (end - start)),
-                     static_cast<int>(std::abs(end - first) / step + 1)};
+    return AxisTicks{step, first, static_cast<int>(std::abs(end - first) / step + 1)};
 }
 
 }  // namespace zarnms

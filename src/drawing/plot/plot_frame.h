@@ -76,12 +76,10 @@ private:
 struct AxisTicks {
     double step = 0;
     double first = 0;
-    /// From the start of the axis to the first tick.
-    int firstPixelOffset = 0;
     int count = 0;
 };
 
-/// About `count` ticks, 1, 2 or 5 times a power of ten apart, on an axis `pixelSpan` long. Nothing for an empty range.
-std::optional<AxisTicks> NiceAxisStep(double start, double end, int pixelSpan, int count);
+/// About `count` ticks, 1, 2 or 5 times a power of ten apart. Nothing for an empty range.
+std::optional<AxisTicks> NiceAxisStep(double start, double end, int count);
 
 }  // namespace zarnms

@@ -33,7 +33,7 @@ QRect BetweenTitles(const QPainter& painter, const QRect& rect) {
 }  // namespace
 
 std::vector<AxisLabel> MakeAxisLabels(const PlotAxis& axis, int count) {
-    const auto ticks = NiceAxisStep(axis.low, axis.high, 1, count);
+    const auto ticks = NiceAxisStep(axis.low, axis.high, count);
     if (!ticks)
         return {};
     const double largest = std::max(std::abs(axis.low), std::abs(axis.high));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "base/binary_stream.h"
 #include "base/error.h"
@@ -59,8 +60,11 @@ std::optional<OtherDatabaseFile::Line> OtherDatabaseFile::Find(std::uint32_t reg
         return std::nullopt;
     Line line{*reference, {}};
     while (const auto name = TakeField(rest, "\t")) {
+        // The last line of a file need not end in a line feed; its last value is whole all the same.
         if (const auto value = TakeField(rest, "\t\r\n"))
             line.entries.emplace_back(*name, *value);
+        else if (!rest.empty())
+            line.entries.emplace_back(*name, std::exchange(rest, {}));
     }
     return line;
 }

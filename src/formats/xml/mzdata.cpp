@@ -13,8 +13,10 @@ namespace {
 
 class ScanHandler : public XmlHandler {
 public:
+    static constexpr std::string_view element = "spectrum";
+
     void Start(std::string_view name, const XmlAttributes& attributes) override {
-        if (name == mzDataScanElement) {
+        if (name == element) {
             scan.number = LeadingNumber<int>(attributes["id"]);
         } else if (name == "spectrumInstrument") {
             scan.msLevel = LeadingNumber<int>(attributes["msLevel"]);
@@ -64,21 +66,12 @@ private:
 
 }  // namespace
 
-Scan ParseMzDataScan(std::string_view span) {
-    ScanHandler handler;
-    ParseXmlElement(span, mzDataScanElement, handler);
-    handler.scan.CheckArrays();
-    return std::move(handler.scan);
-}
-
 void ReadMzDataScans(std::string_view document, const ScanSink& sink) {
-    ScanSplitter<ScanHandler> splitter(mzDataScanElement, sink);
-    ParseXml({document}, splitter);
+    ReadScans<ScanHandler>(document, sink);
 }
 
 std::unique_ptr<SpectrumReader> OpenMzData(std::string_view text) {
-    return MakeReader(text, FindXmlElements(text, mzDataScanElement),
-                      [](std::string_view span) { return ToSpectrum(ParseMzDataScan(span)); });
+    return OpenScans<ScanHandler>(text);
 }
 
 }  // namespace zarnms::formats

@@ -25,8 +25,10 @@ double Minutes(std::string_view duration) {
 
 class ScanHandler : public XmlHandler {
 public:
+    static constexpr std::string_view element = "scan";
+
     void Start(std::string_view name, const XmlAttributes& attributes) override {
-        if (name == mzXmlScanElement) {
+        if (name == element) {
             scan.number = LeadingNumber<int>(attributes["num"]);
             scan.msLevel = LeadingNumber<int>(attributes["msLevel"]);
             scan.retentionTime = Minutes(attributes["retentionTime"]);
@@ -73,21 +75,12 @@ private:
 
 }  // namespace
 
-Scan ParseMzXmlScan(std::string_view span) {
-    ScanHandler handler;
-    ParseXmlElement(span, mzXmlScanElement, handler);
-    handler.scan.CheckArrays();
-    return std::move(handler.scan);
-}
-
 void ReadMzXmlScans(std::string_view document, const ScanSink& sink) {
-    ScanSplitter<ScanHandler> splitter(mzXmlScanElement, sink);
-    ParseXml({document}, splitter);
+    ReadScans<ScanHandler>(document, sink);
 }
 
 std::unique_ptr<SpectrumReader> OpenMzXml(std::string_view text) {
-    return MakeReader(text, FindXmlElements(text, mzXmlScanElement),
-                      [](std::string_view span) { return ToSpectrum(ParseMzXmlScan(span)); });
+    return OpenScans<ScanHandler>(text);
 }
 
 }  // namespace zarnms::formats

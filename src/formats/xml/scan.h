@@ -10,13 +10,6 @@
 
 namespace zarnms::formats {
 
-inline constexpr std::string_view mzXmlScanElement = "scan";
-inline constexpr std::string_view mzDataScanElement = "spectrum";
-
-// Both throw `Error` for a malformed scan.
-Scan ParseMzXmlScan(std::string_view span);
-Scan ParseMzDataScan(std::string_view span);
-
 // Both throw `Error` when any part of the document is malformed or missing.
 void ReadMzXmlScans(std::string_view document, const ScanSink& sink);
 void ReadMzDataScans(std::string_view document, const ScanSink& sink);

@@ -1,23 +1,28 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "formats/scan.h"
+#include "formats/spectrum_reader.h"
+#include "formats/text/outside_text.h"
 #include "formats/xml/xml_parser.h"
 
 namespace zarnms::formats {
+
+// A `Handler` fills its `scan` from the parts of one `Handler::element`.
 
 /// Gives each scan element of a document to a new `Handler`, and that handler's `scan` to the sink. A scan ends with
 /// its element, or where another begins within it.
 template <typename Handler>
 class ScanSplitter : public XmlHandler {
 public:
-    ScanSplitter(std::string_view element, const ScanSink& sink) : element(element), sink(sink) {}
+    explicit ScanSplitter(const ScanSink& sink) : sink(sink) {}
 
     void Start(std::string_view name, const XmlAttributes& attributes) override {
-        if (name == element) {
+        if (name == Handler::element) {
             Finish();
             handler.emplace();
         }
@@ -26,7 +31,7 @@ public:
     }
 
     void End(std::string_view name, std::string_view text) override {
-        if (name == element)
+        if (name == Handler::element)
             Finish();
         else if (handler)
             handler->End(name, text);
@@ -39,9 +44,29 @@ private:
         handler.reset();
     }
 
-    std::string_view element;
     const ScanSink& sink;
     std::optional<Handler> handler;
 };
+
+/// The scan of one span that `FindXmlElements` found. Throws `Error` for a malformed scan.
+template <typename Handler>
+Scan ParseScan(std::string_view span) {
+    Handler handler;
+    ParseXmlElement(span, Handler::element, handler);
+    handler.scan.CheckArrays();
+    return std::move(handler.scan);
+}
+
+template <typename Handler>
+void ReadScans(std::string_view document, const ScanSink& sink) {
+    ScanSplitter<Handler> splitter(sink);
+    ParseXml({document}, splitter);
+}
+
+template <typename Handler>
+std::unique_ptr<SpectrumReader> OpenScans(std::string_view text) {
+    return MakeReader(text, FindXmlElements(text, Handler::element),
+                      [](std::string_view span) { return ToSpectrum(ParseScan<Handler>(span)); });
+}
 
 }  // namespace zarnms::formats

@@ -108,8 +108,9 @@ private:
         structureList->setCurrentRow(-1);
         structureList->clear();
         entries = std::move(block);
+        // A blank row would look like no row.
         for (const ImportItem& entry : entries)
-            structureList->addItem(DecodeGreekLetters(entry.name));
+            structureList->addItem(entry.name.trimmed().isEmpty() ? "(no name)" : DecodeGreekLetters(entry.name));
         information->setText(entries.empty() ? QString()
                                              : Sprintf("%d Structures out of blocks #%d - #%d", entries.size(),
                                                        entries.front().position, entries.back().position));

@@ -147,6 +147,15 @@ std::vector<ImportItem> ListAllStructures(const OpenedStructureFile& file) {
     }
 }
 
+/// Rows without a name would be hard to tell apart and could not be stored.
+void NameAfterFile(std::vector<ImportItem>& items, const QString& path) {
+    const QString file = QFileInfo(path).completeBaseName();
+    for (ImportItem& item : items) {
+        if (item.name.trimmed().isEmpty())
+            item.name = Sprintf("%s #%d", file, item.position);
+    }
+}
+
 /// The first structure of a file, with the entry that lists it.
 struct SingleStructure {
     ImportItem item;
@@ -184,6 +193,7 @@ std::optional<int> ImportStructures(Workbench& workbench, const QString& path, c
     } else {
         if (file)
             import.items = ListAllStructures(*file);
+        NameAfterFile(import.items, path);
         if (import.items.empty())
             ShowError(Sprintf("cannot find structures in %s.", path));
         if (import.items.empty() || !SelectStructuresToImport(workbench, *file, import.items))

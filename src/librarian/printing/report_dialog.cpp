@@ -20,9 +20,13 @@ class CDlgPrintReport final : public Dialog {
 public:
     CDlgPrintReport(QWidget* parent, const QStringList& names, const CReportOptions& initial, bool hasSearchSpectrum)
         : Dialog(parent, "Print Report", "printing"), options(initial) {
+        // Figure spaces are as wide as digits, so that the names stand in one column.
+        constexpr QChar figureSpace(0x2007);
+        const auto digits = static_cast<int>(QString::number(names.size()).size());
         QStringList rows;
-        for (const QString& name : names)
-            rows += Sprintf("%d.  %s", rows.size() + 1, DecodeGreekLetters(name));
+        for (const QString& name : names) {
+            rows += QString("%1.  %2").arg(rows.size() + 1, digits, 10, figureSpace).arg(DecodeGreekLetters(name));
+        }
         list->setModel(new QStringListModel(rows, this));
         list->setUniformItemSizes(true);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -42,7 +42,8 @@ void CSeekerUU_Doc::BindSearchCommands() {
         // With Ctrl, the first click of the two has taken a selected row out of the selection.
         if (!specList.HasSelection())
             specList.SelectRow(row);
-        workbench.commandTable.Trigger(byStructure ? Command::StructureSearch : Command::LibrarySearch);
+        // Straight to the search, past the state of its command: with no library chosen it says so itself.
+        SearchSpectra(byStructure ? SearchKind::Structure : SearchKind::Spectrum, specList.SelectedSpectra());
     });
 }
 

@@ -116,7 +116,7 @@ TEST(OtherDatabases, FindsLinesThroughTheIndex) {
     ASSERT_TRUE(databases.OpenOtherDatabases(FromPath(folder.Path())));
     EXPECT_EQ(databases.LookupOtherDatabases(5), "AB");
     EXPECT_THAT(*databases.LookupOtherDatabaseList(5), ElementsAre(Entry{"Alpha", "1"}, Entry{"Beta", "2"}));
-    EXPECT_THAT(*databases.LookupOtherDatabaseList(9), ElementsAre(Entry{"Gamma", "3"}));
+    EXPECT_THAT(*databases.LookupOtherDatabaseList(9), ElementsAre(Entry{"Gamma", "3"}, Entry{"Cut", "4"}));
     for (const int unusable : {6, 7, 11, 12})
         EXPECT_FALSE(databases.LookupOtherDatabases(unusable)) << unusable;
 

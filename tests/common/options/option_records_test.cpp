@@ -122,8 +122,13 @@ Peak7=77 1 5 N
     EXPECT_EQ(texts, (QStringList{"|12", "m=301.1410 r=5 c=1 |301.1410(+) ±5 ppm", "m=77.04 p=- a=2 |77.04(-) ±2 mmu/z",
                                   "f=H2O |H2O"}));
     EXPECT_EQ(options.peaksRequired, 4);
-    EXPECT_EQ(ThroughProfile(options), options);
-    EXPECT_EQ(ThroughStream(options), options);
+    CAnyPeaksOptions polar = options;
+    polar.entries[2].polarity = PeakPolarity::Positive;
+    polar.entries[3].polarity = PeakPolarity::Negative;
+    for (const CAnyPeaksOptions& record : {options, polar}) {
+        EXPECT_EQ(ThroughProfile(record), record);
+        EXPECT_EQ(ThroughStream(record), record);
+    }
 }
 
 TEST(SmallOptionRecords, FollowTheirRangesAndTheMode) {

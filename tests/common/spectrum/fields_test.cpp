@@ -23,8 +23,6 @@ TEST(TaggedFields, AreListedWhenTheyHaveALabel) {
                 ElementsAre(LabelledField{"Precursor type:", "[M+H]+"}, LabelledField{"Precursor m/z:", "195.1"}));
     EXPECT_THAT(fields,
                 ElementsAre(LabelledField{"InChIKey:", "KEY   Non-stereo"}, LabelledField{"Status:", "Good\t1"}));
-    EXPECT_EQ(GetStatusText("$:32Good\t1"), "Good");
-    EXPECT_EQ(GetStatusText("$:32Good"), "");
 }
 
 TEST(TaggedFields, TableKeepsEveryLineAndOffersTheRest) {

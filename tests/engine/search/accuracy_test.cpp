@@ -1,7 +1,9 @@
 // How often the searches identify measured unknowns, through the engine's entry point and with the default options.
+// Each search prints its row of the table in docs/scoring.md.
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <limits>
 #include <optional>
 
@@ -57,6 +59,11 @@ protected:
         return 100.0 * static_cast<double>(right) / static_cast<double>(outcomes.size());
     }
 
+    static void PrintRow(std::string_view search, const std::vector<Outcome>& outcomes) {
+        std::cout << fmt::format("| {} | {:.1f}% | {:.1f}% | {:.1f}% |\n", search, PercentWithin(1, outcomes),
+                                 PercentWithin(3, outcomes), PercentWithin(10, outcomes));
+    }
+
     static void ExpectCalibrated(const std::vector<Outcome>& outcomes) {
         constexpr int bandWidth = 20;
         for (int low = 0; low < 100; low += bandWidth) {
@@ -85,6 +92,7 @@ TEST_F(SearchAccuracy, EiNormal) {
     Open("ei");
     Region options = test::DefaultSearchRegion();
     const std::vector<Outcome> outcomes = SearchAll(options);
+    PrintRow("EI Normal", outcomes);
     EXPECT_GE(PercentWithin(1, outcomes), 75);
     EXPECT_GE(PercentWithin(3, outcomes), 86);
     ExpectCalibrated(outcomes);
@@ -97,13 +105,34 @@ TEST_F(SearchAccuracy, EiNormal) {
     EXPECT_GE(kept * 1000, outcomes.size() * 995);
 }
 
+TEST_F(SearchAccuracy, EiSimpleAndQuick) {
+    Open("ei");
+    const struct {
+        const char* name;
+        std::int32_t type;
+        double first;
+        double inThree;
+    } searches[] = {{"EI Simple", Region::Type::simple, 65.5, 80}, {"EI Quick", Region::Type::quick, 69.5, 84}};
+    for (const auto& search : searches) {
+        const std::vector<Outcome> outcomes = SearchAll(test::DefaultSearchRegion(search.type));
+        PrintRow(search.name, outcomes);
+        EXPECT_GE(PercentWithin(1, outcomes), search.first) << search.name;
+        EXPECT_GE(PercentWithin(3, outcomes), search.inThree) << search.name;
+    }
+}
+
 TEST_F(SearchAccuracy, TandemWithAndWithoutThePrecursor) {
     Open("msms");
     Region options = test::DefaultSearchRegion(Region::Type::tandem);
+    options.matchIonMode = 1;
+    const std::vector<Outcome> inPpm = SearchAll(options);
+    PrintRow("MS/MS, with the profile's 40 ppm for the ions", inPpm);
+    EXPECT_GE(PercentWithin(1, inPpm), 93.5);
+
     options.ionTolerance = static_cast<float>(0.01 * Region::toleranceScale);
     options.tandemBits ^= Region::TandemBit::ionsInPpm;
-    options.matchIonMode = 1;
     const std::vector<Outcome> withPrecursor = SearchAll(options);
+    PrintRow("MS/MS", withPrecursor);
     EXPECT_GE(PercentWithin(1, withPrecursor), 95.5);
     ExpectCalibrated(withPrecursor);
 
@@ -111,6 +140,7 @@ TEST_F(SearchAccuracy, TandemWithAndWithoutThePrecursor) {
     options.tandemPresearchBits = 0;
     options.singlePass = 0;
     const std::vector<Outcome> withoutPrecursor = SearchAll(options);
+    PrintRow("HiRes NoPrecursor", withoutPrecursor);
     EXPECT_GE(PercentWithin(1, withoutPrecursor), 67);
     ExpectCalibrated(withoutPrecursor);
 }

@@ -173,7 +173,9 @@ std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString&
     run.resultName = resultName;
     run.fileTime = QFileInfo(path).lastModified();
     run.optionsValid = ParseParameterLine(TakeLine(rest).value_or(""), run);
-    run.libraries = FromOutsideText(TakeLine(rest).value_or("")).split(u'\t', Qt::SkipEmptyParts);
+    const auto libraries = TakeLine(rest);
+    run.libraries = FromOutsideText(libraries.value_or("")).split(u'\t', Qt::SkipEmptyParts);
+    run.fileCutShort = !libraries || !content.ends_with('\n');
     return run;
 }
 

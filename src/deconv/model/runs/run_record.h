@@ -88,6 +88,8 @@ struct RunRecord {
     bool optionsValid = false;
     /// When the run file was written; null in a record that was not read from one.
     QDateTime fileTime;
+    /// The run file ends before the end of its last line, so that parameters or libraries may be missing.
+    bool fileCutShort = false;
 
     bool IsEi() const { return kind == DravoResultKind::Ei; }
 

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <ranges>
 #include <unordered_map>
 
 #include "base/error.h"
@@ -9,6 +10,7 @@
 #include "base/mapped_file.h"
 #include "base/numbers.h"
 #include "base/parallel.h"
+#include "base/text.h"
 #include "common/engine/file_reading.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
@@ -16,6 +18,7 @@
 #include "deconv/model/table/component_statistics.h"
 #include "deconv/model/table/result_readers.h"
 #include "engine/library/read_batch.h"
+#include "formats/mgf.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 
@@ -56,11 +59,82 @@ struct PendingSpectra {
     std::future<SharedSpectra> opened;
 };
 
+/// The signs that files of a run have been cut short, by a full disk or a copy broken off. The programs of a run end
+/// every line of their files, and give every spectrum a line of the table, but for the peptides that they identify.
+class CutFiles {
+public:
+    /// Without a last line that has not been ended, which would hold part of its values.
+    std::string_view WholeLines(std::string_view text, const fs::path& file) {
+        const std::string_view whole = text.substr(0, text.rfind('\n') + 1);
+        if (whole.size() != text.size())
+            NoteCutLine(file);
+        return whole;
+    }
+
+    void NoteCutLine(const fs::path& file) {
+        notes += Sprintf("%s ends in the middle of a line, which is left out.", file.filename());
+    }
+
+    void NoteCutRecord(const fs::path& file) {
+        notes += Sprintf("%s is not whole: the libraries searched may be missing from it.", file.filename());
+    }
+
+    /// The last entry of an ELU file is followed by an empty line, that of an MGF file ends with "END IONS".
+    void CheckSpectraEnd(const fs::path& file, bool ei) {
+        const MappedFile spectra(file);
+        std::string_view text = spectra.Bytes();
+        if (text.empty())
+            return;
+        if (!text.ends_with('\n')) {
+            notes += Sprintf("%s ends in the middle of a line.", file.filename());
+            return;
+        }
+        text.remove_suffix(1);
+        if (ei ? !Trim(text, "\r").ends_with('\n') : !Trim(text).ends_with(formats::mgfEndLine))
+            notes += Sprintf("%s ends within its last spectrum.", file.filename());
+    }
+
+    void CheckListing(const ResultSet& results, const FileSpectra& spectra, const fs::path& table,
+                      const fs::path& file) {
+        if (results.kind != DravoResultKind::Peptide && spectra.Parse(results.listedSpectra)) {
+            notes += Sprintf("%s ends at spectrum %d, though %s has more.", table.filename(), results.listedSpectra,
+                             file.filename());
+        }
+    }
+
+    /// Every component lies within the chromatogram of its run.
+    void CheckChromatogram(const std::vector<EiResultRow>& rows, const std::vector<DravoTic>& tic,
+                           const fs::path& file) {
+        const auto lastScan = [](const auto& points) {
+            return std::ranges::max(points | std::views::transform([](const auto& point) { return point.scan; }));
+        };
+        if (!rows.empty() && (tic.empty() || lastScan(tic) < lastScan(rows))) {
+            notes += Sprintf("%s ends before scan %d of the last component.", file.filename(), lastScan(rows));
+        }
+    }
+
+    void CountMissing(int missing, const fs::path& file) {
+        if (missing > 0)
+            notes += Sprintf("%s lacks the spectra of %d rows, which are left out.", file.filename(), missing);
+    }
+
+    void Show(const RunRecord& run) const {
+        if (!notes.isEmpty())
+            ShowMessage(Sprintf("Files of \"%s\" have been cut short, so it shows less than the run found.\n%s",
+                                run.resultName, notes.join(u'\n')));
+    }
+
+private:
+    QStringList notes;
+};
+
 /// Gives the rows their hits and the figures of their spectra, and drops those for which either cannot be had.
 template <typename Row>
-SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine, PendingSpectra& pending) {
+SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine, PendingSpectra& pending,
+                               CutFiles& cuts) {
     constexpr bool ei = std::is_same_v<Row, EiResultRow>;
     const SharedSpectra spectra = pending.opened.get();
+    cuts.CheckSpectraEnd(pending.file, ei);
     ParallelFor(rows.size(), [&](std::size_t i) {
         Row& row = rows[i];
         const auto spectrum = spectra->Parse(row.spectrumIndex);
@@ -74,6 +148,7 @@ SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engi
     });
     if (!rows.empty() && std::ranges::all_of(rows, &Row::hidden))
         throw Error("{} holds none of the spectra of the result table", pending.file.string());
+    cuts.CountMissing(static_cast<int>(std::ranges::count_if(rows, &Row::hidden)), pending.file);
 
     HitFinder finder(engine);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -103,12 +178,28 @@ auto SpectrumImporter(CSearchEngine& engine, const RunRecord& run, SharedSpectra
     };
 }
 
-ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, std::string_view table, FileReadOptions options) {
+/// The table's file, its text, and what it is found to lack.
+struct TableFile {
+    fs::path path;
+    std::string_view text;
+    CutFiles& cuts;
+};
+
+template <typename Row>
+SharedSpectra ImportSpectraOf(ResultSet& results, std::vector<Row>& rows, const CSearchEngine& engine,
+                              PendingSpectra& pending, const TableFile& table) {
+    SharedSpectra spectra = ImportComponents(rows, engine, pending, table.cuts);
+    table.cuts.CheckListing(results, *spectra, table.path, pending.file);
+    return spectra;
+}
+
+ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, const TableFile& table, FileReadOptions options) {
     options.accurateMs1Mode = run.highResolution ? accurateMz : nominalMz;
     PendingSpectra spectra(RunFilePath(engine, run.resultName, runExtension::components), options);
-    ResultSet results = ReadEiResults(table);
+    ResultSet results = ReadEiResults(table.text);
     results.riMode = run.analysis;
-    results.importSpectrum = SpectrumImporter(engine, run, ImportComponents(results.eiRows, engine, spectra));
+    results.importSpectrum =
+        SpectrumImporter(engine, run, ImportSpectraOf(results, results.eiRows, engine, spectra, table));
     if (const auto fit =
             run.analysis == EiAnalysis::WithEstimation ? FitRetentionIndex(results.eiRows) : std::nullopt) {
         for (EiResultRow& row : results.eiRows)
@@ -117,11 +208,12 @@ ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, std::string
     return results;
 }
 
-ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, std::string_view table,
+ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, const TableFile& table,
                             const FileReadOptions& options) {
     PendingSpectra spectra(RunFilePath(engine, run.resultName, runExtension::tandemSpectra), options);
-    ResultSet results = ReadTandemResults(table, run.kind);
-    results.importSpectrum = SpectrumImporter(engine, run, ImportComponents(results.msmsRows, engine, spectra));
+    ResultSet results = ReadTandemResults(table.text, run.kind);
+    results.importSpectrum =
+        SpectrumImporter(engine, run, ImportSpectraOf(results, results.msmsRows, engine, spectra, table));
     for (MsmsResultRow& row : results.msmsRows) {
         if (run.kind == DravoResultKind::Tandem && row.name.isEmpty()) {
             row.name = MsmsResultRow::noIdPrefix.toString() + Sprintf("%.2f", row.precursorMz);
@@ -146,14 +238,26 @@ void ReportMissingLibraries(const CSearchEngine& engine, const RunRecord& run) {
 bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRecord& run,
                     const FileReadOptions& importOptions, double mergeWindow, LoadMessages messages) {
     try {
-        const MappedFile text(RunFilePath(engine, run.resultName, runExtension::table));
-        auto tic = std::async(std::launch::async, ReadTicFile,
-                              RunFilePath(engine, run.resultName, runExtension::chromatogram));
-        ResultSet results = run.IsEi() ? LoadEiResults(engine, run, text.Bytes(), importOptions)
-                                       : LoadTandemResults(engine, run, text.Bytes(), importOptions);
-        results.tic = tic.get();
+        const fs::path tablePath = RunFilePath(engine, run.resultName, runExtension::table);
+        const fs::path ticPath = RunFilePath(engine, run.resultName, runExtension::chromatogram);
+        const MappedFile text(tablePath);
+        auto tic = std::async(std::launch::async, ReadTicFile, ticPath);
+        CutFiles cuts;
+        if (run.fileCutShort)
+            cuts.NoteCutRecord(RunFilePath(engine, run.resultName, runExtension::record));
+        const TableFile tableFile{tablePath, cuts.WholeLines(text.Bytes(), tablePath), cuts};
+        ResultSet results = run.IsEi() ? LoadEiResults(engine, run, tableFile, importOptions)
+                                       : LoadTandemResults(engine, run, tableFile, importOptions);
+        TicFile ticFile = tic.get();
+        if (ticFile.cutShort)
+            cuts.NoteCutLine(ticPath);
+        else if (ticFile.exists && run.IsEi())
+            cuts.CheckChromatogram(results.eiRows, ticFile.points, ticPath);
+        results.tic = std::move(ticFile.points);
         table = DeconvResultTable(std::move(results));
         table.MergeDuplicateIds(mergeWindow);
+        if (messages != LoadMessages::None)
+            cuts.Show(run);
         if (messages == LoadMessages::Shown)
             ReportMissingLibraries(engine, run);
         return true;
@@ -164,19 +268,20 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
     }
 }
 
-std::vector<DravoTic> ReadTicFile(const fs::path& path) {
-    const std::string content = TryReadFile(path).value_or("");
-    std::string_view rest = content;
-    std::vector<DravoTic> points;
+TicFile ReadTicFile(const fs::path& path) {
+    const std::optional<std::string> file = TryReadFile(path);
+    const std::string_view content = file ? *file : std::string_view();
+    std::string_view rest = content.substr(0, content.rfind('\n') + 1);
+    TicFile tic{.exists = file.has_value(), .cutShort = rest.size() != content.size()};
     TakeLine(rest);
     while (auto line = TakeLine(rest)) {
         const auto scan = TakeNumber<int>(*line);
         const auto time = TakeNumber<double>(*line);
         const auto abundance = TakeNumber<double>(*line);
         if (scan && time && abundance)
-            points.push_back({*scan, *time, *abundance});
+            tic.points.push_back({*scan, *time, *abundance});
     }
-    return points;
+    return tic;
 }
 
 }  // namespace zarnms

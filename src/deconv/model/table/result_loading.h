@@ -12,7 +12,8 @@ namespace zarnms {
 
 class CSearchEngine;
 
-enum class LoadMessages { Shown, None };
+/// `DamageOnly` says no more than which files of the run have been cut short.
+enum class LoadMessages { Shown, DamageOnly, None };
 
 /// Replaces the table by the results of a run, with EI rows merged by `mergeWindow` (in minutes) and no filter applied
 /// yet. `importOptions` are the user's; the run decides whether EI spectra keep their accurate m/z. Rows whose hit is
@@ -22,7 +23,14 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
                     const FileReadOptions& importOptions, double mergeWindow,
                     LoadMessages messages = LoadMessages::Shown);
 
+struct TicFile {
+    std::vector<DravoTic> points;
+    bool exists = false;
+    /// Its last line has not been ended, and is left out.
+    bool cutShort = false;
+};
+
 /// Empty when there is no such file. Lines without their three numbers are passed over.
-std::vector<DravoTic> ReadTicFile(const std::filesystem::path& path);
+TicFile ReadTicFile(const std::filesystem::path& path);
 
 }  // namespace zarnms

@@ -263,7 +263,9 @@ ResultSet ReadEiResults(std::string_view text) {
     const EiResultColumns columns{{table}};
     std::vector<EiResultRow> rows;
     rows.reserve(std::ranges::count(text, '\n'));
+    int listedSpectra = 0;
     while (table.NextLine()) {
+        listedSpectra = std::max(listedSpectra, columns.number.Int());
         if (columns.rank.Int() != 1)
             continue;
         ShowRowCount(rows.size());
@@ -275,7 +277,7 @@ ResultSet ReadEiResults(std::string_view text) {
     }
     ScaleToPercent(rows, &EiResultRow::relAbundance);
     ShowStatus({});
-    return {.kind = DravoResultKind::Ei, .eiRows = std::move(rows)};
+    return {.kind = DravoResultKind::Ei, .listedSpectra = listedSpectra, .eiRows = std::move(rows)};
 }
 
 ResultSet ReadTandemResults(std::string_view text, DravoResultKind kind) {
@@ -283,7 +285,9 @@ ResultSet ReadTandemResults(std::string_view text, DravoResultKind kind) {
     const TandemResultColumns columns{{table}, kind == DravoResultKind::Peptide};
     std::vector<MsmsResultRow> rows;
     rows.reserve(std::ranges::count(text, '\n'));
+    int listedSpectra = 0;
     while (table.NextLine()) {
+        listedSpectra = std::max(listedSpectra, columns.number.Int());
         if (rows.empty() || rows.back().spectrumIndex != columns.SpectrumIndex()) {
             ShowRowCount(rows.size());
             rows.push_back(columns.ReadRow());
@@ -301,7 +305,10 @@ ResultSet ReadTandemResults(std::string_view text, DravoResultKind kind) {
     if (ScaleToPercent(rows, &MsmsResultRow::ms2Abundance))
         ScaleToPercent(rows, &MsmsResultRow::xicAbundance);
     ShowStatus({});
-    return {.kind = kind, .hasHybridColumns = columns.hybrid.score.IsPresent(), .msmsRows = std::move(rows)};
+    return {.kind = kind,
+            .hasHybridColumns = columns.hybrid.score.IsPresent(),
+            .listedSpectra = listedSpectra,
+            .msmsRows = std::move(rows)};
 }
 
 }  // namespace zarnms

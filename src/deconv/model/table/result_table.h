@@ -37,6 +37,8 @@ struct ResultSet {
     DravoResultKind kind = DravoResultKind::Ei;
     EiAnalysis riMode = EiAnalysis::WithCalibration;
     bool hasHybridColumns = false;
+    /// The highest "Num" of the table's lines, whatever their rank.
+    int listedSpectra = 0;
     std::vector<EiResultRow> eiRows;
     std::vector<MsmsResultRow> msmsRows;
     std::vector<DravoTic> tic;

@@ -89,8 +89,12 @@ public:
         if (high)
             AddHiResRows(*form, input->Edit());
 
-        const auto followAnalysis = [=] {
+        const auto followAnalysis = [=, this] {
             form->setRowVisible(calibration, EiAnalysis{analysis->currentIndex()} == WithCalibration);
+            // Without the space of a hidden row.
+            if (layout())
+                layout()->activate();
+            adjustSize();
         };
         connect(analysis, &QComboBox::currentIndexChanged, this, followAnalysis);
         QLayout* settingButtons = Row(
@@ -98,7 +102,6 @@ public:
              Button("&RI Settings", [this] { EditRiSettings(this, draft); }),
              LibrariesButton(SearchKind::EiRun, [this] { return draft.analysis != GenerateCalibration; }), Stretch()});
         SetContent(Column({form, Stretch(), settingButtons, BackgroundBox()}));
-        adjustSize();
         followAnalysis();
     }
 

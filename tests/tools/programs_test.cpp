@@ -1,0 +1,88 @@
+// The console programs that zarnms does not start itself, run as the built programs from a shell would run them.
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "base/files.h"
+#include "base/process.h"
+#include "engine/library/library.h"
+#include "support/locations.h"
+#include "support/run_files.h"
+#include "support/temp_folder.h"
+
+namespace zarnms {
+namespace {
+
+using testing::HasSubstr;
+
+class Programs : public testing::Test {
+protected:
+    int Run(const fs::path& program, const std::vector<std::string>& arguments) {
+        fs::remove(folder / "output");
+        const int code = ChildProcess(test::ProgramFolder() / program, arguments, folder / "output").Wait();
+        output = ReadFile(folder / "output");
+        return code;
+    }
+
+    test::TempFolder folder;
+    std::string output;
+};
+
+TEST_F(Programs, MklibraryMakesALibraryOrSaysHowToCallIt) {
+    const std::string spectra = folder.Write("in.msp",
+                                             "Name: Ethanol\nNum Peaks: 1\n31 999\n\nName: Water\n"
+                                             "Num Peaks: 1\n18 999\n");
+    EXPECT_EQ(Run("mklibrary", {"--kind", "user", folder / "mine", spectra}), 0);
+    EXPECT_THAT(output, HasSubstr("2 spectra written"));
+    EXPECT_EQ(engine::Library(folder / "mine").Count(), 2);
+
+    EXPECT_EQ(Run("mklibrary", {}), 2);
+    EXPECT_THAT(output, HasSubstr("usage: mklibrary"));
+}
+
+TEST_F(Programs, MzmlscanRewritesTheAccessionsOfAFile) {
+    const std::string group =
+        "<referenceableParamGroup id=\"g\"><cvParam accession=\"{}\" unitAccession=\"MS:7\"/>"
+        "</referenceableParamGroup>";
+    const fs::path in = folder.Write("in.mzML", fmt::format(fmt::runtime(group), "MS:1"));
+    EXPECT_EQ(Run("mzmlscan", {"/i:" + in.string(), "/o:" + (folder / "out.mzML").string()}), 0);
+    EXPECT_EQ(ReadFile(folder / "out.mzML"), fmt::format(fmt::runtime(group), "MS:1002523"));
+    EXPECT_EQ(Run("mzmlscan", {}), 1);
+    EXPECT_THAT(output, HasSubstr("Parameters: /i:"));
+}
+
+TEST_F(Programs, HighDpiFindsNoWindowsAndChangesNothing) {
+    const fs::path program = folder.Write("zarnms.exe", "");
+    EXPECT_EQ(Run("zarnms.HighDpi", {program.string()}), 2);
+    EXPECT_THAT(output, HasSubstr("failed to obtain Windows version"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 2) << "only the program and the output";
+}
+
+TEST_F(Programs, SorbixRefusesWrongArgumentsAndShowsARun) {
+    EXPECT_EQ(Run("RunKelpa/Sorbix", {"run.mzML"}), 1);
+    EXPECT_THAT(output, HasSubstr("usage: Sorbix"));
+
+    std::vector<formats::Scan> scans;
+    for (int number = 1; number <= 20; ++number) {
+        const bool tandem = number % 4 == 0;
+        scans.push_back({.number = number,
+                         .msLevel = tandem ? 2 : 1,
+                         .retentionTime = 0.1 * number,
+                         .polarity = formats::Polarity::Positive,
+                         .precursorMz = tandem ? 195.0877 : 0,
+                         .mz = {138.0662, 195.0877},
+                         .intensities = {500, 100.0 * number}});
+    }
+    const std::string run = folder.Write("run.mzML", test::ToMzMl(scans));
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ChildProcess window(test::ProgramFolder() / "RunKelpa/Sorbix", std::vector<std::string>{run, "8|12"},
+                        folder / "output");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(window.TryWait(), std::nullopt) << ReadFile(folder / "output");
+}
+
+}  // namespace
+}  // namespace zarnms
