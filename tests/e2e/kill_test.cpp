@@ -115,7 +115,12 @@ TEST_F(Killed, WhileImportingSearchingOrSavingItComesBackWithTheOldSessionOrTheN
             newRows = SpecListContent();
         }
         EXPECT_THAT(SpecListContent(), testing::AnyOf(oldRows, newRows));
-        EXPECT_THAT(LibrarySearch().History().FileNames(), testing::IsSupersetOf(oldHistory));
+        // A full history makes room for new searches by dropping its oldest.
+        const QStringList history = LibrarySearch().History().FileNames();
+        const auto added =
+            std::ranges::count_if(history, [&](const QString& name) { return !oldHistory.contains(name); });
+        const auto kept = std::min<qsizetype>(oldHistory.size(), CSearchHistory::maxEntries - added);
+        EXPECT_THAT(history, testing::IsSupersetOf(oldHistory.first(kept)));
         EXPECT_EQ(app->evaluator, "Ada");
         EXPECT_EQ(messages.texts, QStringList());
         return changes;
