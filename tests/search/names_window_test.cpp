@@ -47,6 +47,7 @@ TEST_F(NamesWindow, TypingShowsTheFirstNameThatBeginsThatWay) {
         Type(typed);
         EXPECT_EQ(Shown().DisplayName(), name) << typed.toStdString();
     }
+    EXPECT_EQ(frame.Lists().List().currentIndex().data(Qt::ToolTipRole).toString(), "Toluene");
 
     edit.clear();
     QApplication::clipboard()->setText("α-Pin");

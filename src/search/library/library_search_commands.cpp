@@ -43,6 +43,7 @@ void CSeekerUU_Doc::BindSearchCommands() {
         if (!specList.HasSelection())
             specList.SelectRow(row);
         // Straight to the search, past the state of its command: with no library chosen it says so itself.
+        const Workbench::Busy busy(workbench);
         SearchSpectra(byStructure ? SearchKind::Structure : SearchKind::Spectrum, specList.SelectedSpectra());
     });
 }

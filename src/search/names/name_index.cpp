@@ -56,7 +56,8 @@ std::optional<TypeAheadRow> NameIndex::RowWithReplicates(int row) const {
 }
 
 QVariant NameIndex::data(const QModelIndex& index, int role) const {
-    const auto row = role == Qt::DisplayRole ? Row(index.row()) : std::nullopt;
+    // Long names are cut at the edge of the list; the tip gives them whole.
+    const auto row = role == Qt::DisplayRole || role == Qt::ToolTipRole ? Row(index.row()) : std::nullopt;
     return row ? row->name : QVariant();
 }
 
