@@ -9,24 +9,6 @@ namespace {
 constexpr std::string_view temporaryStore = "-1";
 constexpr std::size_t maxLength = sizeof EngineRequest::text - 1;
 
-std::string Quoted(std::string_view text) {
-    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
-}
-
-std::optional<std::string> TakeQuoted(std::string_view& text) {
-    if (!text.starts_with('"'))
-        return std::nullopt;
-    std::string content;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '"' && !text.substr(++i).starts_with('"')) {
-            text.remove_prefix(i);
-            return content;
-        }
-        content += text[i];
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> StoreCommand::Format() const {
