@@ -75,11 +75,11 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result.append(text);
 }
 
-std::string Quoted(std::string_view text) {
+std::string InQuotes(std::string_view text) {
     return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
 }
 
-std::optional<std::string> TakeQuoted(std::string_view& text) {
+std::optional<std::string> TakeInQuotes(std::string_view& text) {
     if (!text.starts_with('"'))
         return std::nullopt;
     std::string content;

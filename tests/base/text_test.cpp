@@ -17,14 +17,14 @@ TEST(Text, LinesEndInAnyWay) {
 }
 
 TEST(Text, AQuotedTextComesBackWhole) {
-    const std::string quoted = Quoted(R"(say "hi")") + " rest";
+    const std::string quoted = InQuotes(R"(say "hi")") + " rest";
     EXPECT_EQ(quoted, R"("say ""hi""" rest)");
     std::string_view text = quoted;
-    EXPECT_EQ(TakeQuoted(text), R"(say "hi")");
+    EXPECT_EQ(TakeInQuotes(text), R"(say "hi")");
     EXPECT_EQ(text, " rest");
     for (const std::string_view open : {R"("say ""hi"")", "say", ""}) {
         text = open;
-        EXPECT_EQ(TakeQuoted(text), std::nullopt) << open;
+        EXPECT_EQ(TakeInQuotes(text), std::nullopt) << open;
         EXPECT_EQ(text, open);
     }
 }

@@ -59,7 +59,7 @@ std::optional<AccuratePeak> TakePair(std::string_view& text) {
 
 /// `text` starts with the opening quote. The line's end closes an open text.
 std::string TakeAnnotationText(std::string_view& text) {
-    if (auto closed = TakeQuoted(text))
+    if (auto closed = TakeInQuotes(text))
         return std::move(*closed);
     // Every quote of an open text is doubled, else it would have closed it.
     std::string open = ReplaceAll(text.substr(1), "\"\"", "\"");
@@ -122,7 +122,7 @@ std::string PeakLines(std::span<const AccuratePeak> peaks, std::string_view sepa
     for (const AccuratePeak& peak : peaks) {
         fmt::format_to(std::back_inserter(text), "{:.{}f}{}{}", peak.mz, decimals, separator, peak.intensity);
         if (!peak.annotation.empty())
-            text += ' ' + Quoted(OnOneLine(peak.annotation));
+            text += ' ' + InQuotes(OnOneLine(peak.annotation));
         text += lineEnd;
     }
     return text;
