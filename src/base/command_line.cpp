@@ -81,7 +81,7 @@ std::vector<std::string> SplitArguments(std::string_view text) {
 }
 
 std::string QuoteArgument(std::string_view argument) {
-    return '"' + ReplaceAll(argument, "\"", "\"\"") + '"';
+    return InQuotes(argument);
 }
 
 bool AsksForHelp(std::span<const std::string> arguments) {

@@ -75,6 +75,24 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return result.append(text);
 }
 
+std::string InQuotes(std::string_view text) {
+    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
+}
+
+std::optional<std::string> TakeInQuotes(std::string_view& text) {
+    if (!text.starts_with('"'))
+        return std::nullopt;
+    std::string content;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '"' && !text.substr(++i).starts_with('"')) {
+            text.remove_prefix(i);
+            return content;
+        }
+        content += text[i];
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string_view> TakeLine(std::string_view& text) {
     if (text.empty())
         return std::nullopt;

@@ -50,6 +50,13 @@ std::vector<std::string_view> Words(std::string_view text, std::string_view sepa
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+/// The text in double quotes, with each quote in it doubled.
+std::string InQuotes(std::string_view text);
+
+/// Takes a text that `InQuotes` made off the start of `text`. Nothing when `text` does not start with a quote or the
+/// quote is not closed; `text` is then unchanged.
+std::optional<std::string> TakeInQuotes(std::string_view& text);
+
 /// Takes the first line off `text` and returns it without its LF, CR LF or CR; nothing at the end of the text.
 std::optional<std::string_view> TakeLine(std::string_view& text);
 

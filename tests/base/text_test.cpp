@@ -16,6 +16,19 @@ TEST(Text, LinesEndInAnyWay) {
     EXPECT_THAT(Words(" a\t b "), ElementsAre("a", "b"));
 }
 
+TEST(Text, AQuotedTextComesBackWhole) {
+    const std::string quoted = InQuotes(R"(say "hi")") + " rest";
+    EXPECT_EQ(quoted, R"("say ""hi""" rest)");
+    std::string_view text = quoted;
+    EXPECT_EQ(TakeInQuotes(text), R"(say "hi")");
+    EXPECT_EQ(text, " rest");
+    for (const std::string_view open : {R"("say ""hi"")", "say", ""}) {
+        text = open;
+        EXPECT_EQ(TakeInQuotes(text), std::nullopt) << open;
+        EXPECT_EQ(text, open);
+    }
+}
+
 TEST(Numbers, OnlyAWholeFiniteNumberParses) {
     EXPECT_EQ(ParseNumber<double>(" +1.5e2 "), 150.0);
     for (const char* text : {"", "1,5", "nan", "inf", "1e999", "+-1", "1 2"})

@@ -18,10 +18,11 @@ TEST(Msp, ReadsEveryStyleOfPeakList) {
 
 TEST(Msp, ReadsAnnotations) {
     const Spectrum spectrum = ReadFirst("a.msp",
-                                        "Name: A\nNum Peaks: 5\n"
+                                        "Name: A\nNum Peaks: 6\n"
                                         "91.05 999 \"C7H7+; 2 ppm\"; 92.05 70 \"say \"\"x\"\"\"\n"
-                                        "93.05 5 [M+H]+\n94.05 4 1\n95.05 Tr\n");
-    EXPECT_EQ(PeakText(spectrum), "91.05 999 C7H7+; 2 ppm, 92.05 70 say \"x\", 93.05 5 [M+H]+, 94.05 4 1, 95.05 0");
+                                        "93.05 5 [M+H]+\n94.05 4 1\n95.05 Tr\n96.05 3 \"open \"\"end\n");
+    EXPECT_EQ(PeakText(spectrum),
+              "91.05 999 C7H7+; 2 ppm, 92.05 70 say \"x\", 93.05 5 [M+H]+, 94.05 4 1, 95.05 0, 96.05 3 open \"end");
 }
 
 TEST(Msp, PutsKeysOfAnySpellingIntoTheirFields) {

@@ -20,7 +20,7 @@ class RealFiles : public testing::Test {
 struct Expected {
     const char* file;
     std::size_t entries;
-    /// Of all entries together, counted with other tools.
+    /// Of all entries together, counted apart from the code.
     std::size_t peaks;
 };
 

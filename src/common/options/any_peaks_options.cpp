@@ -92,7 +92,7 @@ EngineMassWindow AnyPeakEntry::GetMassWindow() const {
     }
 }
 
-/// A polarity follows the two texts, where older readers look for nothing more.
+/// A polarity follows the two texts, so that a reader that expects only them still reads the entry.
 QString AnyPeakEntry::ToProfileText() const {
     const QString text =
         PeakConstraint::ToProfileText() + Sprintf(R"( %d %d "%s" "%s")", valueKind, units, value, uncertainty);

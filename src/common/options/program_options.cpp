@@ -27,7 +27,7 @@ void CImpExpSpect::VisitSettings(const SettingVisitor& visit) {
     mzOffset = TakeNumber<double>(rest).value_or(0);
 
     visit(Setting{"Add to speclist", addToSpecList}.Within(SpecListMode::Prepend, SpecListMode::Ask));
-    // The first two keys are each other's, as in every profile written so far.
+    // Profiles keep each of the first two under the other's key.
     visit(Setting{"Precursor Accuracy", peakAccuracy}.Default(fullAccuracy).Within(0, lastAccuracy));
     visit(Setting{"Peak Accuracy", precursorAccuracy}.Default(fullAccuracy).Within(0, lastAccuracy));
     visit(Setting{"Insource Peak Accuracy", insourcePeakAccuracy}.Default(fullAccuracy).Within(0, lastAccuracy));

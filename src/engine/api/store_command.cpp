@@ -9,31 +9,13 @@ namespace {
 constexpr std::string_view temporaryStore = "-1";
 constexpr std::size_t maxLength = sizeof EngineRequest::text - 1;
 
-std::string Quoted(std::string_view text) {
-    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
-}
-
-std::optional<std::string> TakeQuoted(std::string_view& text) {
-    if (!text.starts_with('"'))
-        return std::nullopt;
-    std::string content;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '"' && !text.substr(++i).starts_with('"')) {
-            text.remove_prefix(i);
-            return content;
-        }
-        content += text[i];
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> StoreCommand::Format() const {
-    const std::string target = path.empty() ? std::string(temporaryStore) : Quoted(path);
+    const std::string target = path.empty() ? std::string(temporaryStore) : InQuotes(path);
     std::string title = (ReplaceAll(name, "\r", " ") + (comment.empty() ? "" : '\r' + comment)).substr(0, maxLength);
     for (; !title.empty(); title.pop_back()) {
-        if (std::string text = target + ' ' + Quoted(title); text.size() <= maxLength)
+        if (std::string text = target + ' ' + InQuotes(title); text.size() <= maxLength)
             return text;
     }
     return target.size() <= maxLength ? std::optional(target) : std::nullopt;
@@ -43,7 +25,7 @@ std::optional<StoreCommand> StoreCommand::Parse(std::string_view text) {
     StoreCommand command;
     if (text.starts_with(temporaryStore))
         text.remove_prefix(temporaryStore.size());
-    else if (const auto path = TakeQuoted(text); path && !path->empty())
+    else if (const auto path = TakeInQuotes(text); path && !path->empty())
         command.path = *path;
     else
         return std::nullopt;
@@ -51,7 +33,7 @@ std::optional<StoreCommand> StoreCommand::Parse(std::string_view text) {
     text = Trim(text);
     if (text.empty())
         return command;
-    const auto title = TakeQuoted(text);
+    const auto title = TakeInQuotes(text);
     if (!title || !text.empty())
         return std::nullopt;
     const std::size_t end = title->find('\r');

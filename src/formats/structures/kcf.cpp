@@ -20,6 +20,9 @@ constexpr int largestCharge = 15;
 constexpr int largestLinkPosition = 15;
 
 using Row = std::vector<std::string_view>;
+/// The columns of an atom's line and of a bond's; the last of each may be missing.
+enum AtomColumn : std::size_t { atomNumber, atomType, atomElement, atomX, atomY, atomCharge };
+enum BondColumn : std::size_t { bondNumber, bondFrom, bondTo, bondOrder, bondWedge };
 
 /// One end of a glycan's edge, such as "4:a1": the node, and the anomer and position at which it is linked.
 struct LinkEnd {
@@ -104,24 +107,22 @@ private:
         return molecule.bonds.emplace_back(chem::Bond{.from = indexes[from], .to = indexes[to]});
     }
 
-    /// Number, atom type, element, x, y, and perhaps a charge.
     void AddAtom(const Row& row) {
-        Require(row.size() >= 5);
-        chem::Atom& atom = AddPoint(row[0], row[3], row[4]);
-        if (const chem::Element* element = chem::FindElement(row[2]))
+        Require(row.size() > atomY);
+        chem::Atom& atom = AddPoint(row[atomNumber], row[atomX], row[atomY]);
+        if (const chem::Element* element = chem::FindElement(row[atomElement]))
             atom.element = element->number;
         else
-            atom.label = ToStoredText(row[2]);
-        atom.charge = row.size() > 5 ? ChargeOf(row[5]) : 0;
+            atom.label = ToStoredText(row[atomElement]);
+        atom.charge = row.size() > atomCharge ? ChargeOf(row[atomCharge]) : 0;
     }
 
-    /// Number, two atoms, order, and perhaps a wedge.
     void AddBond(const Row& row) {
-        const int order = row.size() >= 4 ? LeadingNumber<int>(row[3]) : 0;
+        const int order = row.size() > bondOrder ? LeadingNumber<int>(row[bondOrder]) : 0;
         Require(order >= 1 && order <= static_cast<int>(chem::BondOrder::Triple));
-        chem::Bond& bond = Connect(row[1], row[2]);
+        chem::Bond& bond = Connect(row[bondFrom], row[bondTo]);
         bond.order = static_cast<chem::BondOrder>(order);
-        bond.stereo = row.size() > 4 ? StereoOf(row[4]) : chem::BondStereo::None;
+        bond.stereo = row.size() > bondWedge ? StereoOf(row[bondWedge]) : chem::BondStereo::None;
     }
 
     /// Number, residue, x, y.

@@ -57,23 +57,20 @@ std::optional<AccuratePeak> TakePair(std::string_view& text) {
     return AccuratePeak{*mz, *intensity};
 }
 
-/// `text` starts with the opening quote. A doubled quote stands for one; the line's end closes an open text.
-std::string TakeQuoted(std::string_view& text) {
-    std::string content;
-    std::size_t i = 1;
-    for (; i < text.size(); ++i) {
-        if (text[i] == quote && (++i == text.size() || text[i] != quote))
-            break;
-        content += text[i];
-    }
-    text.remove_prefix(i);
-    return content;
+/// `text` starts with the opening quote. The line's end closes an open text.
+std::string TakeAnnotationText(std::string_view& text) {
+    if (auto closed = TakeInQuotes(text))
+        return std::move(*closed);
+    // Every quote of an open text is doubled, else it would have closed it.
+    std::string open = ReplaceAll(text.substr(1), "\"\"", "\"");
+    text = {};
+    return open;
 }
 
 std::string TakeAnnotation(std::string_view& text) {
     if (AfterSeparators(text).starts_with(quote)) {
         text = AfterSeparators(text);
-        return ToStoredNote(TakeQuoted(text));
+        return ToStoredNote(TakeAnnotationText(text));
     }
     const std::string_view bare = text.substr(0, text.find(';'));
     text.remove_prefix(bare.size());
@@ -125,7 +122,7 @@ std::string PeakLines(std::span<const AccuratePeak> peaks, std::string_view sepa
     for (const AccuratePeak& peak : peaks) {
         fmt::format_to(std::back_inserter(text), "{:.{}f}{}{}", peak.mz, decimals, separator, peak.intensity);
         if (!peak.annotation.empty())
-            text += fmt::format(" \"{}\"", ReplaceAll(OnOneLine(peak.annotation), "\"", "\"\""));
+            text += ' ' + InQuotes(OnOneLine(peak.annotation));
         text += lineEnd;
     }
     return text;
