@@ -8,7 +8,8 @@ namespace zarnms {
 
 QString FormatShortNumber(double value) {
     constexpr int significantDigits = 3;
-    const QString text = QString::number(value, 'f', 6);
+    constexpr int mostDecimals = 6;
+    QString text = QString::number(value, 'f', mostDecimals);
     const qsizetype point = text.indexOf(u'.');
     int digits = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
