@@ -60,7 +60,7 @@ struct PendingSpectra {
 template <typename Row>
 SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine, PendingSpectra& pending) {
     constexpr bool ei = std::is_same_v<Row, EiResultRow>;
-    const SharedSpectra spectra = pending.opened.get();
+    SharedSpectra spectra = pending.opened.get();
     ParallelFor(rows.size(), [&](std::size_t i) {
         Row& row = rows[i];
         const auto spectrum = spectra->Parse(row.spectrumIndex);
