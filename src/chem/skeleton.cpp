@@ -100,6 +100,7 @@ Molecule ShortestHomologue(const Molecule& molecule) {
     Molecule shortest = WithoutHydrogenAtoms(molecule);
     const std::vector<bool> inRing = FindRings(shortest).atomInRing;
     std::vector<bool> saturatedCarbon;
+    saturatedCarbon.reserve(shortest.atoms.size());
     for (const Atom& atom : shortest.atoms)
         saturatedCarbon.push_back(atom.element == element::C);
     for (const Bond& bond : shortest.bonds) {

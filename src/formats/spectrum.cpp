@@ -56,7 +56,7 @@ std::vector<Peak> ToIntegerPeaks(std::span<const AccuratePeak> peaks) {
     std::vector<Bin> bins;
     bins.reserve(peaks.size());
     for (const AccuratePeak& peak : peaks) {
-        const int mz = static_cast<int>(std::min<double>(peak.mz, maxPeakMz) + 0.5);
+        const int mz = static_cast<int>(std::lround(std::min<double>(peak.mz, maxPeakMz)));
         if (mz < 1)
             continue;
         if (bins.empty() || bins.back().mz != mz)
@@ -77,7 +77,7 @@ std::vector<Peak> ToIntegerPeaks(std::span<const AccuratePeak> peaks) {
     result.reserve(bins.size());
     for (const Bin& bin : bins) {
         const double abundance = largest > 0 ? bin.intensity / largest * baseAbundance : 0;
-        result.push_back({bin.mz, static_cast<int>(abundance + 0.5), bin.mark});
+        result.push_back({bin.mz, static_cast<int>(std::lround(abundance)), bin.mark});
     }
     return result;
 }

@@ -49,7 +49,7 @@ struct Command {
 /// An option whose value is one of the words of `choices`. `take` gets that word's position.
 CommandOption Choice(std::string_view name, std::string_view choices, std::string_view text,
                      std::function<void(int)> take) {
-    return {name, choices, text, [=](std::string_view value) {
+    return {name, choices, text, [=, take = std::move(take)](std::string_view value) {
                 const std::vector<std::string_view> words = Split(choices, '|');
                 const auto word = std::ranges::find(words, value);
                 if (word == words.end())

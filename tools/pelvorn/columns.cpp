@@ -136,6 +136,7 @@ TableLayout::TableLayout(const Job& job) {
 
 std::string TableLayout::Header() const {
     std::vector<std::string> names;
+    names.reserve(columns.size());
     for (const Column* column : columns)
         names.emplace_back(column->name);
     return formats::ToTableLine(names);
@@ -143,6 +144,7 @@ std::string TableLayout::Header() const {
 
 std::string TableLayout::Format(const TableLine& line) const {
     std::vector<std::string> fields;
+    fields.reserve(columns.size());
     for (const Column* column : columns)
         fields.push_back(column->text(line));
     return formats::ToTableLine(fields);

@@ -71,6 +71,7 @@ private:
         painter.setBrush(color);
 
         std::vector<QPointF> points;
+        points.reserve(ion.trace.size());
         for (const auto& [minutes, intensity] : ion.trace)
             points.emplace_back(minutes, intensity);
         plot.DrawTrace(points, TimePlot::Side::Left);

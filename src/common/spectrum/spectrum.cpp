@@ -1,6 +1,7 @@
 #include "common/spectrum/spectrum.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/engine/estimates.h"
 #include "common/text/names.h"
@@ -36,7 +37,7 @@ double CSpectrum::PrecursorOrMolecularWeight() const {
 }
 
 int CSpectrum::StatedMass() const {
-    return static_cast<int>(PrecursorOrMolecularWeight() + 0.5);
+    return static_cast<int>(std::lround(PrecursorOrMolecularWeight()));
 }
 
 int CSpectrum::NominalMass() const {

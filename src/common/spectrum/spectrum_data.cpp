@@ -46,7 +46,7 @@ double AnnotatedPeak::IntensityValue() const {
 }
 
 QString RetentionIndexEntry::Format() const {
-    const QString text = ColumnLabel(columnType) + QString::number(value);
+    QString text = ColumnLabel(columnType) + QString::number(value);
     if (columnType == definedRi) {
         return text;
     }

@@ -122,6 +122,7 @@ Difference<std::vector<AnnotatedPeak>> SubtractAccuratePeaks(const std::vector<A
                                                              double tolerance, bool absolute) {
     const auto [pointsOfB, reference] = ToSubtrahend(b, precursorMz, tolerance, absolute);
     std::vector<PeakPoint> pointsOfA;
+    pointsOfA.reserve(a.size());
     for (const AnnotatedPeak& peak : a) {
         pointsOfA.push_back(ToPoint(peak, absolute));
     }

@@ -133,8 +133,9 @@ EvaluationValues ParseEvaluationField(const QString& line) {
         return values;
     }
     for (const QString& word : line.mid(tag + tagLength).split(u' ', Qt::SkipEmptyParts)) {
-        if (const auto token = ParseEvaluationToken(word)) {
-            values.*ValueOfLetter(token->letter) = token->value;
+        const auto token = ParseEvaluationToken(word);
+        if (QString EvaluationValues::*const field = token ? ValueOfLetter(token->letter) : nullptr) {
+            values.*field = token->value;
         }
     }
     return values;

@@ -9,7 +9,7 @@ namespace zarnms {
 QString FormatShortNumber(double value) {
     constexpr int significantDigits = 3;
     constexpr int mostDecimals = 6;
-    const QString text = QString::number(value, 'f', mostDecimals);
+    QString text = QString::number(value, 'f', mostDecimals);
     const qsizetype point = text.indexOf(u'.');
     int digits = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

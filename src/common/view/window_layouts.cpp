@@ -1,5 +1,7 @@
 #include "common/view/window_layouts.h"
 
+#include <QStringList>
+
 #include <span>
 
 #include "base/numbers.h"

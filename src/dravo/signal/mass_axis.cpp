@@ -58,6 +58,7 @@ std::set<double> Centres(const Recording& recording, double window, double least
             bins[std::lround(std::log(static_cast<double>(point.mz)) / binWidth)] += point.intensity;
     }
     std::vector<std::pair<double, long>> strongestFirst;
+    strongestFirst.reserve(bins.size());
     for (const auto& [bin, intensity] : bins)
         strongestFirst.emplace_back(intensity, bin);
     std::ranges::sort(strongestFirst, std::greater());

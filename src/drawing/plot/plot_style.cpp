@@ -15,9 +15,9 @@ PlotStyle BlackStyle(const PeakOptions& peaks, bool showStructure, const DizuOpt
 
 void SetPeakColors(PlotStyle& style, const PeakColorTable& table, ViewColor background, DizuOptions dizu) {
     const ViewColorList defaults = DizuOptions::DefaultColors();
-    for (auto& [id, color] : dizu.colors) {
-        if (color == FindColor(defaults, id)) {
-            color = LegibleOn(background, color);
+    for (ViewColorEntry& entry : dizu.colors) {
+        if (entry.color == FindColor(defaults, entry.id)) {
+            entry.color = LegibleOn(background, entry.color);
         }
     }
     style.background = ToQColor(background);

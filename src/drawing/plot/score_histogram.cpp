@@ -108,7 +108,7 @@ void CScoreHistogram::DrawLogCountAxis(const PlotFrame& frame) const {
         frame.DrawLeftTick(RowOf(frame, count), true,
                            decade == 0 || roomForLabels ? QString::number(count) : QString());
         if (decade > 0) {
-            frame.DrawLeftTick(RowOf(frame, count / 2), false);
+            frame.DrawLeftTick(RowOf(frame, count / 2.0), false);
         }
     }
 }

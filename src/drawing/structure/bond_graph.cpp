@@ -37,6 +37,7 @@ BondGraph::BondGraph(const CMoleculeData& molecule) {
 
 double BondGraph::TypicalBondLength() const {
     std::vector<double> lengths;
+    lengths.reserve(bonds.size());
     for (const auto& [from, to] : bonds) {
         lengths.push_back(QLineF(atoms[from].position, atoms[to].position).length());
     }

@@ -43,7 +43,7 @@ std::vector<MoleculePoint> CumulatedAtoms(const CMoleculeData& molecule, const B
 
 }  // namespace
 
-CStructurePicture::CStructurePicture(QPainter& painter, const CMoleculeData& molecule, QString fallbackText)
+CStructurePicture::CStructurePicture(QPainter& painter, const CMoleculeData& molecule, const QString& fallbackText)
     : painter(painter),
       molecule(molecule),
       graph(molecule),

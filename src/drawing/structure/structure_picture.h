@@ -16,7 +16,7 @@ namespace zarnms {
 class CStructurePicture {
 public:
     /// The fallback text, a formula, is drawn when there is no structure or no room for it.
-    CStructurePicture(QPainter& painter, const CMoleculeData& molecule, QString fallbackText = {});
+    CStructurePicture(QPainter& painter, const CMoleculeData& molecule, const QString& fallbackText = {});
 
     /// The largest scale, in pixels to a unit of the molecule, at which it fits with its labels at full size.
     /// Without a structure: a number that grows with the room for the fallback text, and is 0 when that does not fit.

@@ -195,6 +195,7 @@ chem::Molecule ReadStructureBlock(const Block& block) {
         return found->second;
     };
     std::vector<int> ends;
+    ends.reserve(block.pointCount.Get());
     for (int i = 0; i < block.pointCount; ++i)
         ends.push_back(atomAt(block.pointX[i], block.pointY[i]));
     for (int i = 0; i < block.bondEndCount / 2; ++i) {

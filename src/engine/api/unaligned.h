@@ -26,6 +26,7 @@ public:
     constexpr Unaligned& operator+=(T step) { return *this = static_cast<T>(Get() + step); }
 
 private:
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a field may hold a pointer, whose own bytes are wanted
     using Bytes = std::array<unsigned char, sizeof(T)>;
     Bytes bytes;
 };

@@ -35,6 +35,7 @@ double SumIncrements(const chem::Molecule& molecule) {
     static const auto rows = TableRows(embedded::retentionIncrements);
     static const chem::GroupMatcher matcher([] {
         std::vector<std::string> patterns;
+        patterns.reserve(rows.size());
         for (const auto& row : rows)
             patterns.emplace_back(row[0]);
         return patterns;

@@ -52,6 +52,7 @@ private:
     template <typename T>
     void Put(const T& value) {
         if constexpr (WholeNumber<T>) {
+            // NOLINTNEXTLINE(bugprone-signed-char-misuse): a negative number keeps its bits, and `Get` cuts them back
             auto rest = static_cast<std::uint32_t>(value);
             for (; rest >= moreFollows; rest >>= payloadBits)
                 bytes += static_cast<char>(rest | moreFollows);

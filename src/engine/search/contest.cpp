@@ -122,6 +122,7 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
 std::vector<HitLocation> Contest::Winners() {
     std::sort(best.begin(), best.end());
     std::vector<HitLocation> locations;
+    locations.reserve(best.size());
     for (const Entrant& entrant : best) {
         locations.push_back(entrant.location);
     }

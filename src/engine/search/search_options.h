@@ -69,6 +69,9 @@ struct RetentionOptions {
     int penalty = 10;
 };
 
+/// Peaks this close to their spectrum's precursor take no part, unless the options say otherwise.
+inline constexpr Tolerance usualIgnoredAroundPrecursor{1.6, false};
+
 struct SearchOptions {
     SearchType type = SearchType::Normal;
     PresearchMode presearch = PresearchMode::Default;
@@ -94,7 +97,7 @@ struct SearchOptions {
     Tolerance precursorTolerance{20, true};
     Tolerance ionTolerance{40, true};
     /// Peaks this close to their spectrum's precursor take no part.
-    std::optional<Tolerance> ignoreAroundPrecursor = Tolerance{1.6, false};
+    std::optional<Tolerance> ignoreAroundPrecursor = usualIgnoredAroundPrecursor;
     bool matchIonMode = false;
     /// In references with annotated sequence ions, the other peaks count less.
     bool peptideScoring = false;

@@ -57,6 +57,7 @@ ComponentDescription ParseComponentDescription(std::string_view text) {
 
 std::string ToElu(const ComponentDescription& description, const std::vector<ComponentPeak>& peaks) {
     std::vector<AccuratePeak> lines;
+    lines.reserve(peaks.size());
     for (const ComponentPeak& peak : peaks) {
         lines.push_back({RoundToDecimals(peak.mz, mzDecimals), RoundToDecimals(peak.intensity, intensityDecimals),
                          std::string(peak.uncertain ? 1 : 0, uncertainMark)});

@@ -96,10 +96,10 @@ QLayout* CDlgSpectEdit::CompoundForm() {
         connect(edit, &QLineEdit::textChanged, this, &CDlgSpectEdit::OnChanged);
 
     QPlainTextEdit* synonyms = LinesEdit(DecodeGreekLetters(draft.record.synonyms.join('\n')), StoredName,
-                                         [this](QStringList lines) { draft.record.synonyms = lines; });
+                                         [this](QStringList lines) { draft.record.synonyms = std::move(lines); });
     synonyms->setPlaceholderText("One name on each line");
     QPlainTextEdit* comments = LinesEdit(draft.record.comment, StoredNote,
-                                         [this](QStringList lines) { draft.record.comment = lines.join(' '); });
+                                         [this](const QStringList& lines) { draft.record.comment = lines.join(' '); });
 
     retentionIndexes = new QLabel;
     retentionIndexes->setTextFormat(Qt::PlainText);

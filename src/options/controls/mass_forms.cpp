@@ -92,6 +92,7 @@ public:
     QWidget* IsotopeGroup(bool& useIsotopes, int& isotopeIndex, const QString& before, const QString& after) const {
         const auto choices = fields.RadioButtons(useIsotopes, {{false, "Monoisotopic precursor mass"}, {true, before}});
         std::vector<Option<int>> counts;
+        counts.reserve(mostIsotopes);
         for (int index = 0; index < mostIsotopes; ++index)
             counts.push_back({index, QString::number(index + 1)});
         QComboBox* count = fields.DropDown(isotopeIndex, counts);

@@ -17,7 +17,7 @@ namespace zarnms {
 namespace {
 
 /// The first rows of the list, which some searches have no use for.
-enum FirstRows { mwRow, exactMassRow, nameRow, elementCountsRow, elementsRow };
+enum FirstRows { MwRow, ExactMassRow, NameRow, ElementCountsRow, ElementsRow };
 
 class CSpectSrchConstrPropertyPage final : public PropertyPage {
 public:
@@ -111,19 +111,19 @@ private:
     /// Disables the rows that say nothing beside what is searched for, and returns the row to start on.
     int PrepareRows() {
         const bool byFormula = kind == SearchKind::Formula;
-        SetEnabled(mwRow, !FixesMass() && kind != SearchKind::Precursor);
-        SetEnabled(exactMassRow, !FixesMass());
-        SetEnabled(elementCountsRow, !byFormula);
-        SetEnabled(elementsRow, !byFormula);
+        SetEnabled(MwRow, !FixesMass() && kind != SearchKind::Precursor);
+        SetEnabled(ExactMassRow, !FixesMass());
+        SetEnabled(ElementCountsRow, !byFormula);
+        SetEnabled(ElementsRow, !byFormula);
         if (FixesMass())
-            return nameRow;
+            return NameRow;
         if (kind == SearchKind::Precursor)
-            return exactMassRow;
+            return ExactMassRow;
         for (int row = 0; row < list->count(); ++row) {
             if (IsChecked(row))
                 return row;
         }
-        return mwRow;
+        return MwRow;
     }
 
     bool FixesMass() const {
@@ -133,12 +133,12 @@ private:
     void ExclusiveMassConstraints() {
         if (FixesMass())
             return;
-        if (IsChecked(exactMassRow)) {
-            SetChecked(mwRow, false);
-            SetEnabled(mwRow, false);
+        if (IsChecked(ExactMassRow)) {
+            SetChecked(MwRow, false);
+            SetEnabled(MwRow, false);
         } else if (kind != SearchKind::Precursor) {
-            SetEnabled(mwRow, true);
-            SetEnabled(exactMassRow, !IsChecked(mwRow));
+            SetEnabled(MwRow, true);
+            SetEnabled(ExactMassRow, !IsChecked(MwRow));
         }
     }
 

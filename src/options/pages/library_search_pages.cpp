@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <span>
+
 #include "base/numbers.h"
 #include "options/controls/edits.h"
 #include "options/controls/library_picker.h"

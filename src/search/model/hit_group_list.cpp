@@ -171,6 +171,7 @@ void CHitGroupList::BuildRows() {
 
 std::vector<HitRecord> CHitGroupList::Hits() const {
     std::vector<HitRecord> hits;
+    hits.reserve(groups.size());
     for (const auto& group : groups) {
         hits.push_back(group->hit);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/binary_stream.h"
 #include "common/engine/search_engine.h"
@@ -189,7 +190,7 @@ QString MakeHitListFileName(const QString& folder) {
         // The digits of the time are reversed, so that those that change are the ones kept.
         QString digits = QString::number(seconds);
         std::ranges::reverse(digits);
-        if (const QString name = digits.left(nameDigits) + extension; !QDir(folder).exists(name)) {
+        if (QString name = digits.left(nameDigits) + extension; !QDir(folder).exists(name)) {
             return name;
         }
     }

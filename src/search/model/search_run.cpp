@@ -15,7 +15,7 @@
 namespace zarnms {
 namespace {
 
-enum ProgressLine { typeLine, librariesLine, spectrumLine, constraintsLine };
+enum ProgressLine { TypeLine, LibrariesLine, SpectrumLine, ConstraintsLine };
 
 QString DescribePresearch(const CSearchOptions& options) {
     switch (options.presearch) {
@@ -40,12 +40,12 @@ std::unique_ptr<Progress> OpenSearchProgress(const CSearchEngine& engine, Search
     auto progress = OpenProgress(byStructure ? "Structure search" : "MS library search");
     const QString constraints = engine.settings.constraints.Describe(kind, options.type, options.presearch);
     if (!constraints.isEmpty())
-        progress->SetString(constraintsLine, "CONSTRAINTS BEING USED:\n" + constraints);
+        progress->SetString(ConstraintsLine, "CONSTRAINTS BEING USED:\n" + constraints);
     if (byStructure) {
-        progress->SetString(typeLine, "Search type: Structure similarity");
+        progress->SetString(TypeLine, "Search type: Structure similarity");
     } else {
-        progress->SetString(typeLine, "Search type: " + SearchTypeName(options.type) + DescribePresearch(options));
-        progress->SetString(librariesLine, DescribeLibraries(engine.libraries.SearchOrderNames(kind)));
+        progress->SetString(TypeLine, "Search type: " + SearchTypeName(options.type) + DescribePresearch(options));
+        progress->SetString(LibrariesLine, DescribeLibraries(engine.libraries.SearchOrderNames(kind)));
     }
     return progress;
 }
@@ -56,7 +56,7 @@ std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumL
     if (!query)
         return std::nullopt;
     if (progress.window)
-        progress.window->SetString(spectrumLine, query->DisplayName());
+        progress.window->SetString(SpectrumLine, query->DisplayName());
     if (run.kind == SearchKind::Structure) {
         if ((*query)->HasStructure())
             return StructureSimilaritySearch(engine, *query, run.weights, progress);

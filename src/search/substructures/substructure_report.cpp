@@ -42,6 +42,7 @@ CPrintSubstructureIdent::CPrintSubstructureIdent(const SubstructureInfo& info, s
     AddSection("Structures absent:", findingsHeading, FindingRows(info.Absent(table), mostAbsent, table));
 
     std::vector<QStringList> weights;
+    weights.reserve(info.weights.size());
     for (const auto& [weight, probability] : info.weights)
         weights.push_back({QString::number(weights.size() + 1), QString::number(weight), QString::number(probability)});
     AddSection("MW(Nominal Mass)Information:", "Number MW    Probability", weights);

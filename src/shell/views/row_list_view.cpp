@@ -215,6 +215,7 @@ void CRowListView::SetColumns(std::vector<int> codes) {
 
 std::vector<int> CRowListView::DisplayedCodes() const {
     std::vector<int> codes;
+    codes.reserve(header()->count());
     for (int position = 0; position < header()->count(); ++position)
         codes.push_back(rows->codes[header()->logicalIndex(position)]);
     return codes;

@@ -70,7 +70,7 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     // The slot is free before any message is shown, since the owner's timer goes on polling behind a message box.
     stage = Stage::Free;
     process.reset();
-    const RunOutcome outcome{std::move(run), exitCode};
+    RunOutcome outcome{std::move(run), exitCode};
     if (outcome.Succeeded())
         WriteRunFile(engine, outcome.run);
     return outcome;

@@ -135,7 +135,7 @@ std::vector<RunRecord> ListRuns(const CSearchEngine& engine, DravoResultKind kin
 }  // namespace
 
 fs::path RunFilePath(const CSearchEngine& engine, const QString& resultName, std::string_view extension) {
-    const fs::path usual = ToPath(engine.companions.identificationsFolder + resultName) += extension;
+    fs::path usual = ToPath(engine.companions.identificationsFolder + resultName) += extension;
     if (std::error_code missing; fs::exists(usual, missing))
         return usual;
     const fs::path name = ToPath(resultName);

@@ -133,7 +133,7 @@ template <typename Row>
 SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine, PendingSpectra& pending,
                                CutFiles& cuts) {
     constexpr bool ei = std::is_same_v<Row, EiResultRow>;
-    const SharedSpectra spectra = pending.opened.get();
+    SharedSpectra spectra = pending.opened.get();
     cuts.CheckSpectraEnd(pending.file, ei);
     ParallelFor(rows.size(), [&](std::size_t i) {
         Row& row = rows[i];

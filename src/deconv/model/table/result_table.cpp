@@ -154,6 +154,7 @@ int DeconvResultTable::OnSpectrumRemoved(const SpectrumLocator& locator) {
 
 std::vector<SpectrumLocator> DeconvResultTable::SpectraInUse() const {
     std::vector<SpectrumLocator> locators;
+    locators.reserve(importedSpectra.size());
     for (const auto& [position, spectrum] : importedSpectra)
         locators.push_back(spectrum->locator);
     return locators;

@@ -95,11 +95,10 @@ Columns Without(Columns columns, const Columns& unwanted) {
 }
 
 Columns EiColumns(EiAnalysis riMode) {
-    const Columns all{
-        Number,       Scan,      RetentionTime, Score,        Ri,         EstimatedRi,     RiDifference,
-        Probability,  ScoreNoRi, DotProduct,    ReverseMatch, Abundance,  SpectrumCount,   PeakCount,
-        MatchedPeaks, Purity,    Background,    MaxToMedian,  WidthScans, SummedAbundance, UncertainAbundance,
-        Library,      Formula,   LibraryRi,     Databases,    Name};
+    Columns all{Number,       Scan,      RetentionTime, Score,        Ri,         EstimatedRi,     RiDifference,
+                Probability,  ScoreNoRi, DotProduct,    ReverseMatch, Abundance,  SpectrumCount,   PeakCount,
+                MatchedPeaks, Purity,    Background,    MaxToMedian,  WidthScans, SummedAbundance, UncertainAbundance,
+                Library,      Formula,   LibraryRi,     Databases,    Name};
     switch (riMode) {
         case EiAnalysis::WithCalibration: return Without(all, {EstimatedRi, Background});
         case EiAnalysis::WithEstimation: return Without(all, {Ri, Background});

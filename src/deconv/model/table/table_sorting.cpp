@@ -64,6 +64,7 @@ std::vector<int> SortedOrder(const std::vector<Row>& rows, ResultColumn column, 
 
     const bool byText = column != Natural && IsTextColumn(column);
     std::vector<const SortKey*> sorted;
+    sorted.reserve(keys.size());
     for (const SortKey& key : keys)
         sorted.push_back(&key);
     std::stable_sort(sorted.begin(), sorted.end(), [=](const SortKey* a, const SortKey* b) {
@@ -71,6 +72,7 @@ std::vector<int> SortedOrder(const std::vector<Row>& rows, ResultColumn column, 
         return difference == 0 ? a->tie < b->tie : (difference > 0) == descending;
     });
     std::vector<int> order;
+    order.reserve(sorted.size());
     for (const SortKey* key : sorted)
         order.push_back(key->row);
     return order;

@@ -1,6 +1,7 @@
 #include "deconv/ui/panes/chromatogram_view.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "deconv/ui/results_document.h"
 #include "display/views/plot_support.h"

@@ -228,10 +228,12 @@ Result ListEntries(EngineState& state, EngineRequest& request) {
     std::size_t listed = 0;
     int number = std::max(request.shared.plain.position.Get(), 1);
     for (const int count = store.source->Count(); number <= count && listed < rows.size(); ++number) {
-        const auto [name, comment] = store.source->Title(number);
-        if (!RequestText(request).empty() && !ContainsIgnoringCase(name, RequestText(request)))
+        auto [text, comment] = store.source->Title(number);
+        if (!RequestText(request).empty() && !ContainsIgnoringCase(text, RequestText(request)))
             continue;
-        SetFieldText(rows[listed].text, comment.empty() ? name : name + '\r' + comment);
+        if (!comment.empty())
+            text.append(1, '\r').append(comment);
+        SetFieldText(rows[listed].text, text);
         locators[listed] = store.Locator(number);
         positions[listed++] = number;
     }

@@ -78,7 +78,7 @@ std::span<const IonLists::Entry> IonLists::Around(Section section, double mass, 
 
 std::vector<int> IonLists::WithPrecursor(double mz, Tolerance tolerance) const {
     std::vector<int> numbers;
-    for (const Entry& entry : Around(precursorSection, mz, tolerance.At(mz))) {
+    for (const Entry& entry : Around(PrecursorSection, mz, tolerance.At(mz))) {
         numbers.push_back(entry.number);
     }
     AddUnindexed(*index, numbers);
@@ -97,9 +97,9 @@ std::vector<int> IonLists::Closest(const Reference& unknown, Tolerance tolerance
     };
     const float precursor = unknown.traits.mass;
     for (const ExactPeak& peak : StrongestPeaks(unknown, peakCount)) {
-        credit(Around(fragmentSection, peak.mz, tolerance.At(peak.mz)), peak.intensity);
+        credit(Around(FragmentSection, peak.mz, tolerance.At(peak.mz)), peak.intensity);
         if (withLosses && precursor > 0) {
-            credit(Around(lossSection, precursor - peak.mz, tolerance.At(peak.mz)), peak.intensity);
+            credit(Around(LossSection, precursor - peak.mz, tolerance.At(peak.mz)), peak.intensity);
         }
     }
     std::vector<int> numbers = tally.Best(count);

@@ -32,7 +32,7 @@ private:
         std::int32_t number = 0;
         float weight = 0;
     };
-    enum Section : std::size_t { precursorSection, fragmentSection, lossSection };
+    enum Section : std::size_t { PrecursorSection, FragmentSection, LossSection };
 
     std::span<const Entry> Around(Section section, double mass, double reach) const;
 

@@ -160,10 +160,10 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
 
 PeakColumns::PeakColumns(std::shared_ptr<const Index> opened)
     : index(std::move(opened)),
-      columns(index->Section<Column>(columnSection)),
-      arrays(index->Section<std::uint8_t>(arraySection)),
-      lists(index->Section<std::uint32_t>(listSection)),
-      scales(index->Section<std::uint16_t>(scaleSection)) {}
+      columns(index->Section<Column>(ColumnSection)),
+      arrays(index->Section<std::uint8_t>(ArraySection)),
+      lists(index->Section<std::uint32_t>(ListSection)),
+      scales(index->Section<std::uint16_t>(ScaleSection)) {}
 
 void PeakColumns::AddArrays(std::span<const ColumnWeight> weights, std::span<std::uint16_t> scores) const {
     for (std::size_t first = 0; first < scores.size(); first += stripSize) {

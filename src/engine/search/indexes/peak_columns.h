@@ -44,7 +44,7 @@ private:
         std::uint32_t size = 0;
         std::uint32_t isArray = 0;
     };
-    enum Section : std::size_t { columnSection, arraySection, listSection, scaleSection };
+    enum Section : std::size_t { ColumnSection, ArraySection, ListSection, ScaleSection };
 
     void AddArrays(std::span<const ColumnWeight> weights, std::span<std::uint16_t> scores) const;
 

@@ -51,7 +51,7 @@ private:
         std::uint32_t peakCount = 0;
         Traits traits;
     };
-    enum Section : std::size_t { rowSection, nominalSection, exactSection };
+    enum Section : std::size_t { RowSection, NominalSection, ExactSection };
 
     PeakKind kind;
     std::shared_ptr<const Index> index;

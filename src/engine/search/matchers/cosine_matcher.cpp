@@ -26,10 +26,10 @@ constexpr int tabledMz = 700;
 
 /// The lanes, with u and r the weights of the unknown's and the reference's peak at one m/z.
 enum Sum {
-    product,           ///< u r
-    sharedUnknown,     ///< u u where the reference has a peak
-    referenceSquares,  ///< r r
-    sharedReference,   ///< r r where the unknown has a peak
+    Product,           ///< u r
+    SharedUnknown,     ///< u u where the reference has a peak
+    ReferenceSquares,  ///< r r
+    SharedReference,   ///< r r where the unknown has a peak
 };
 
 /// For each abundance, the factors by which it scales the terms of a base peak.
@@ -90,14 +90,14 @@ public:
     }
 
 private:
-    float WeightOf(NominalPeak peak) const { return factors[peak.abundance][product] * weighting.OfMz(peak.mz); }
+    float WeightOf(NominalPeak peak) const { return factors[peak.abundance][Product] * weighting.OfMz(peak.mz); }
 
     /// What a base peak of the reference adds to the sums.
     Lanes TermsAt(int mz) const {
         if (!range.Holds(mz))
             return Lanes{};
         const float massWeight = weighting.OfMz(mz);
-        const float u = factors[masses[mz].abundance][product] * massWeight;
+        const float u = factors[masses[mz].abundance][Product] * massWeight;
         const float r = corrected && u == 0 ? massWeight * missedPeakWeight : massWeight;
         return Lanes{u * r, u * u, r * r, u > 0 ? r * r : 0};
     }
@@ -116,10 +116,10 @@ private:
         const Lanes sums = SumTerms(reference.nominalPeaks);
         const float unknownSquares = masses[range.StartWith(reference.nominalPeaks)].squaresFromHere;
         const float penalty = corrected ? heavyPeakPenalty * masses[LastExplainedMz(reference) + 1].excessFromHere : 0;
-        const float dot = Cosine(sums[product], unknownSquares, sums[referenceSquares]);
+        const float dot = Cosine(sums[Product], unknownSquares, sums[ReferenceSquares]);
         return {.match = dot - penalty,
-                .reverse = Cosine(sums[product], sums[sharedUnknown], sums[referenceSquares]),
-                .partial = Cosine(sums[product], unknownSquares, sums[sharedReference]) - penalty,
+                .reverse = Cosine(sums[Product], sums[SharedUnknown], sums[ReferenceSquares]),
+                .partial = Cosine(sums[Product], unknownSquares, sums[SharedReference]) - penalty,
                 .dot = dot};
     }
 

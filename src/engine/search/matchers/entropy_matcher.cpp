@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <tuple>
 
@@ -111,10 +112,9 @@ private:
         return std::abs(shift) > options.precursorTolerance.At(precursor) ? shift : 0;
     }
 
-    /// A width of 0 asks for the default one.
-    double IgnoredWidth(float precursorMz) const {
-        static const Tolerance usual = *SearchOptions().ignoreAroundPrecursor;
-        return (options.ignoreAroundPrecursor->value > 0 ? *options.ignoreAroundPrecursor : usual).At(precursorMz);
+    /// A width of 0 asks for the usual one.
+    static double IgnoredWidth(const Tolerance& ignored, float precursorMz) {
+        return (ignored.value > 0 ? ignored : usualIgnoredAroundPrecursor).At(precursorMz);
     }
 
     /// The peaks that take part.
@@ -123,7 +123,8 @@ private:
         const auto lowest = static_cast<float>(limits.minimumIsCeiling ? 0 : limits.minimumMz);
         const float highest = limits.maximumMz > 0 ? static_cast<float>(limits.maximumMz) : HUGE_VALF;
         const float own = spectrum.traits.mass;
-        const double ignored = options.ignoreAroundPrecursor && own > 0 ? IgnoredWidth(own) : -1;
+        const double ignored =
+            options.ignoreAroundPrecursor && own > 0 ? IgnoredWidth(*options.ignoreAroundPrecursor, own) : -1;
         const auto isFragment = [&](const auto& peak) { return std::abs(peak.mz - own) > ignored; };
 
         selected.clear();
