@@ -118,6 +118,33 @@ TEST_F(HitListFiles, DamageAnywhereIsSurvived) {
     }
 }
 
+TEST_F(HitListFiles, TellWhereASelectedHitWillBeAlthoughTheyKeepNoSortAndNoOpenedGroup) {
+    for (const bool allExpanded : {false, true}) {
+        hits.SetResults(SpectrumResult({At("mainlib", benzene), At("mainlib", toluene), At("mainlib", pinene)}));
+        CHitsCB read(engine);
+        ASSERT_TRUE(read.ReadFile(Written()));
+        read.RegroupKeepSelection({}, false);
+        read.Groups().SetAllExpanded(allExpanded);
+
+        hits.SortByColumn(HitColumn::Match);
+        hits.SortByColumn(HitColumn::Match);
+        ASSERT_EQ(Column(HitColumn::Match), "700|800|900");
+        // The toluene group, with its two replicates.
+        hits.Groups().SetExpanded(1, true);
+        for (int row = 0; row < hits.RowCount(); ++row) {
+            const HitRow& now = hits.Groups().Row(row);
+            const int restored = hits.Groups().RowInSearchOrder(row, allExpanded);
+            ASSERT_TRUE(read.Groups().HasRow(restored)) << row;
+            const HitRow& then = read.Groups().Row(restored);
+            EXPECT_EQ(then.group->hit.locator, now.group->hit.locator) << row;
+            if (allExpanded) {
+                EXPECT_EQ(then.locator, now.locator) << row;
+            }
+        }
+        EXPECT_EQ(hits.Groups().RowInSearchOrder(hits.RowCount(), allExpanded), -1);
+    }
+}
+
 TEST_F(HitListFiles, LiveAsLongAsAHistoryNamesThem) {
     hits.SetResults(FullResult());
     const QString& work = engine.WorkFolder();

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <gmock/gmock.h>
 
 #include "search/hits/hit_list_pane.h"
@@ -91,6 +92,32 @@ TEST_F(OtherSearchWindow, AFormulaWithoutHitsIsForgottenAndTheNextRunShowsTheLas
     CSeekerETC_Doc& reopened = nextRun.Open<CSeekerETC_Doc>();
     EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "p-Xylene");
     EXPECT_EQ(reopened.Frame().windowTitle(), frame.windowTitle());
+}
+
+TEST_F(OtherSearchWindow, TheSelectedHitComesBackThoughTheNextRunShowsTheListUnsorted) {
+    engine.settings.other.formula = "C8H10";
+    driver.Expect([](QDialog& dialog) { dialog.accept(); });
+    bench.Trigger(Command::SearchFormula);
+    QHeaderView& header = *frame.HitListPane().Names().header();
+    const int nameColumn = header.count() - 1;
+    emit header.sectionClicked(nameColumn);
+    emit header.sectionClicked(nameColumn);
+    ASSERT_THAT(HitNames(), ElementsAre("p-Xylene", "Ethylbenzene"));
+    frame.HitListPane().SelectRow(0);
+
+    test::TestWorkbench nextRun(engine);
+    document.SaveHistory();
+    document.SaveSettings(nextRun.profile);
+    CSeekerETC_Doc& reopened = nextRun.Open<CSeekerETC_Doc>();
+    EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "p-Xylene");
+}
+
+TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
+    const QString missing = FromPath(folder.Path() / "missing.txt");
+    driver.Expect([&](QDialog& dialog) { SearchFor(dialog, "f=" + missing); });
+    driver.Expect([](QDialog& dialog) { dialog.reject(); });
+    bench.Trigger(Command::SearchId);
+    EXPECT_THAT(messages.texts, ElementsAre("Error: cannot open " + missing + ": No such file or directory"));
 }
 
 TEST_F(OtherSearchWindow, TheEiModeOffersNoPrecursorSearch) {

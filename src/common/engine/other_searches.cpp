@@ -11,6 +11,7 @@
 #include "common/engine/spectrum_texts.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 
@@ -36,6 +37,11 @@ std::int32_t Run(Request& request, EngineOp op, std::string_view text) {
 bool Search(SearchRequest& request, const TextQuery& query) {
     const HitBuffer hits(request, query.capacity);
     const std::int32_t outcome = Run(request, query.op, query.text);
+    // The engine puts why it refused a text, when it knows, in the text's place.
+    if (outcome == engineResult::badText && FieldText(request.text) != query.text) {
+        ShowError(FromUtf8(FieldText(request.text)));
+        return false;
+    }
     if (!(query.mayOverflow ? SearchSucceededOrOverflowed(outcome) : SearchSucceeded(outcome)) || !request.FilterHits())
         return false;
     request.result.hits = hits.Locators();

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 #include "common/engine/search_engine.h"
 #include "common/engine/search_messages.h"
 #include "common/view/list_view_props.h"
@@ -144,6 +146,12 @@ void HitListDocument::ReloadHits() {
     else
         pane->SetEmptyHint(AreAllFilteredOut() ? allFilteredOutText : noHitsText);
     pane->Reload(Hits().RowCount());
+}
+
+int HitListDocument::RowToReselect() {
+    if (list.ShownEntry() != 0)
+        return 0;
+    return std::max(Hits().Groups().RowInSearchOrder(pane->GetSelectedRow(), Settings().replicates), 0);
 }
 
 bool HitListDocument::AreAllFilteredOut() const {

@@ -82,6 +82,10 @@ protected:
     /// Has the views read every row anew, and selects the first.
     void ReloadHits();
 
+    /// The row to select when the window opens again: where the selected hit will be once the newest search has come
+    /// back from its file. 0 when another search is shown, which will not come back.
+    int RowToReselect();
+
     void WarnIfAllFilteredOut() const;
     bool HasRows() const { return Hits().RowCount() > 0; }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "common/engine/library_maintenance.h"
 #include "common/engine/search_engine.h"
@@ -189,6 +190,29 @@ std::optional<SpectrumLocator> CHitGroupList::GetHitAtRow(int row) const {
 int CHitGroupList::FindRow(const SpectrumLocator& locator) const {
     const auto row = std::ranges::find_if(rows, [&](const HitRow& row) { return row.locator.IsSameSpectrum(locator); });
     return row == rows.end() ? -1 : static_cast<int>(row - rows.begin());
+}
+
+int CHitGroupList::RowInSearchOrder(int row, bool allExpanded) const {
+    if (!HasRow(row)) {
+        return -1;
+    }
+    std::unordered_map<const CHitGroup*, std::size_t> searchPlace;
+    for (std::size_t place = 0; place < groups.size(); ++place) {
+        searchPlace.emplace(groups[place].get(), place);
+    }
+    const HitRow& hit = Row(row);
+    const std::size_t hitPlace = searchPlace.at(hit.group);
+    int restored = 0;
+    for (const CHitGroup* group : shown) {
+        if (searchPlace.at(group) < hitPlace) {
+            restored += allExpanded ? group->SpectrumCount() : 1;
+        }
+    }
+    int groupRow = row;
+    while (groupRow > 0 && Row(groupRow - 1).groupIndex == hit.groupIndex) {
+        --groupRow;
+    }
+    return restored + (allExpanded && hit.group->expanded ? row - groupRow : 0);
 }
 
 HitMolecule CHitGroupList::GetRowStructure(int row) const {

@@ -106,6 +106,11 @@ public:
     /// The first row that shows the spectrum; -1 when none does.
     int FindRow(const SpectrumLocator& locator) const;
 
+    /// The row that will show the hit of `row` once the list has been read back from its file and grouped as now. The
+    /// file keeps neither a sort nor opened groups: the groups come back in the order of the search, all of them open
+    /// or all closed. A hit that its closed group hides then gives the group's row; a row outside the list gives -1.
+    int RowInSearchOrder(int row, bool allExpanded) const;
+
     HitMolecule GetRowStructure(int row) const;
 
     /// Acts on the first row of a group. Returns the number of rows that came or went after that row.

@@ -193,7 +193,7 @@ void CSeekerETC_Doc::ApplySettings() {
 
 void CSeekerETC_Doc::SaveSettings(Profile& profile) {
     frame->StoreLayout();
-    layout.list.lastSelected = frame->HitListPane().GetSelectedRow();
+    layout.list.lastSelected = RowToReselect();
     layout.Write(profile);
 }
 

@@ -76,7 +76,11 @@ TEST_F(OtherSearchesTest, AnErrorIsNotTakenForNoHits) {
     settings.constraints.tags = "Source=\"unclosed";
     EXPECT_FALSE(IsValidTagText(settings.constraints.tags));
     EXPECT_FALSE(SearchByMw(engine));
-    EXPECT_THAT(TakeMessages(), testing::AllOf(SizeIs(4), testing::Each(Mentions("search failed with error code"))));
+    // A refused text is told why, when the engine knows.
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("Error: cannot open " + PathOf("missing.txt") + ": No such file or directory",
+                            "Error: seven is not a list of numbers", Mentions("search failed with error code"),
+                            Mentions("search failed with error code")));
 }
 
 TEST_F(OtherSearchesTest, ByPeaksWithLiveCounts) {

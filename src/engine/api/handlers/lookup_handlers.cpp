@@ -22,11 +22,13 @@ namespace {
 
 constexpr std::size_t hitsPerReport = 16384;
 
-/// Calls a parser, so that a text which it refuses is told apart from other failures.
-auto Parsed(auto parse, std::string_view text) {
+/// Calls a parser, so that a text which it refuses is told apart from other failures. Why it was refused, such as a
+/// list file that cannot be read, takes the place of the request's text.
+auto Parsed(EngineRequest& request, auto parse, std::string_view text) {
     try {
         return parse(text);
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        SetFieldText(request.text, error.what());
         throw ResultError(Result::BadText);
     }
 }
@@ -111,7 +113,7 @@ Result WriteNumberedHits(const EngineState& state, EngineRequest& request, const
 }
 
 Result FindById(EngineState& state, EngineRequest& request) {
-    const IdRanges ids = Parsed(ReadIdList, RequestText(request));
+    const IdRanges ids = Parsed(request, ReadIdList, RequestText(request));
     const auto hits = FindIn({SingleLibrary(state, request)}, [&](const Library& in) { return FindByIds(in, ids); });
     if (!hits.empty())
         request.locator = LocatorOf(hits.front());
@@ -122,7 +124,7 @@ Result FindById(EngineState& state, EngineRequest& request) {
 
 template <auto readList, auto find>
 Result FindByNumbers(EngineState& state, EngineRequest& request) {
-    const auto numbers = Parsed(readList, RequestText(request));
+    const auto numbers = Parsed(request, readList, RequestText(request));
     const auto hits = FindIn(SelectedLibraries(state, request), [&](const Library& in) { return find(in, numbers); });
     return WriteNumberedHits(state, request, hits);
 }
@@ -138,14 +140,14 @@ Result SearchByNominalMass(EngineState& state, EngineRequest& request) {
 }
 
 Result SearchByExactMass(EngineState& state, EngineRequest& request) {
-    const MassWindow window = Parsed(NeutralMassWindow, RequestText(request));
+    const MassWindow window = Parsed(request, NeutralMassWindow, RequestText(request));
     RequestProgress progress(request);
     return SearchSelected(state, request,
                           [&](const Library& in) { return FindByExactMass(in, window, request.mode, progress); });
 }
 
 Result SearchByPrecursorMz(EngineState& state, EngineRequest& request) {
-    const PrecursorQuery query = Parsed(ParsePrecursorQuery, RequestText(request));
+    const PrecursorQuery query = Parsed(request, ParsePrecursorQuery, RequestText(request));
     return SearchSelected(state, request, [&](const Library& in) { return FindByPrecursor(in, query); });
 }
 
@@ -181,7 +183,7 @@ Result FilterHits(EngineState& state, EngineRequest& request) {
 }
 
 Result MassWindowOfText(EngineState& /*state*/, EngineRequest& request) {
-    const PackedWindow window = Pack(Parsed(NeutralMassWindow, RequestText(request)));
+    const PackedWindow window = Pack(Parsed(request, NeutralMassWindow, RequestText(request)));
     request.peak.low = static_cast<std::int32_t>(window.low);
     request.peak.high = static_cast<std::int32_t>(window.high);
     return Result::Ok;
@@ -189,7 +191,9 @@ Result MassWindowOfText(EngineState& /*state*/, EngineRequest& request) {
 
 template <typename Grammar, auto field>
 Result CheckSyntax(EngineState& /*state*/, EngineRequest& request) {
-    Parsed([](std::string_view text) { return Grammar(text); }, FieldText(Required(request.constraints.Get()).*field));
+    Parsed(
+        request, [](std::string_view text) { return Grammar(text); },
+        FieldText(Required(request.constraints.Get()).*field));
     return Result::Ok;
 }
 
