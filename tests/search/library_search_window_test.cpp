@@ -260,6 +260,17 @@ TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {
     EXPECT_EQ(header.visualIndex(name), name - 1);
 }
 
+TEST_F(LibrarySearchWindow, TheSpecListKeepsTheNameInSightInANarrowPane) {
+    SearchToluene();
+    bench.Trigger(Command::ChangeLayout);
+    frame.window()->resize(900, frame.height());
+    QCoreApplication::processEvents();
+    QHeaderView& header = *frame.SpecListPane().Names().header();
+    const int name = header.count() - 1;
+    ASSERT_GT(header.length(), header.width());
+    EXPECT_LE(header.sectionPosition(name) + header.sectionSize(name), header.width());
+}
+
 TEST_F(LibrarySearchWindow, PropertiesOpenOnThePageOfTheActiveView) {
     SearchToluene();
     const std::pair<QWidget*, int> pages[] = {{&hits.Names(), 0},

@@ -26,6 +26,7 @@ const SpecListEntry* EntryAt(const Workbench& workbench, int row) {
 }  // namespace
 
 CNamesView::CNamesView(CZarnmsDocument& document) : CHitsSpecListNamesView(document) {
+    KeepNameInSight();
     AcceptSpectra([this](const Locators& spectra) { Bench().specList.AddToSpecList(spectra, true); });
 }
 
