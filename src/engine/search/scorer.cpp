@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/estimates/molecular_weight.h"
 #include "engine/search/modifications.h"
 #include "engine/search/retention.h"
 #include "formats/spectrum.h"
@@ -22,7 +23,12 @@ double SearchMass(const formats::Spectrum& spectrum, const Traits& traits, const
     if (options.molecularWeight > 0) {
         return options.molecularWeight;
     }
-    return traits.mass > 0 ? double{traits.mass} : spectrum.HighestMz();
+    if (traits.mass > 0) {
+        return traits.mass;
+    }
+    // The last peak is most often an isotope peak of the molecular ion, or a fragment when that is missing.
+    const int estimate = EstimateMolecularWeight(spectrum.peaks);
+    return estimate > 0 ? estimate : spectrum.HighestMz();
 }
 
 std::unique_ptr<Matcher> MakeMatcher(const Reference& unknown, const SearchOptions& options) {

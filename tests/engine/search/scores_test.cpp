@@ -115,6 +115,11 @@ TEST(Scores, ShiftingSearchesSeeThroughASubstituent) {
     // The acetyl ion is a loss of 77 from the one and out of range in the other.
     EXPECT_EQ(match(SearchType::NeutralLoss), 969);
     EXPECT_LT(MatchOf(Chloroacetophenone(), Acetophenone(), {.type = SearchType::Hybrid, .molecularWeight = 150}), 100);
+    // An unknown that states neither weight nor formula ends in the isotope peak of its chlorine, no molecular ion.
+    Spectrum unstated = WithPeak(Chloroacetophenone(), {156, 100});
+    unstated.nominalMass = 0;
+    unstated.formula.clear();
+    EXPECT_GT(MatchOf(unstated, Acetophenone(), {.type = SearchType::Hybrid}), 900);
 
     EXPECT_LT(MatchOf(Theophylline(), Caffeine(), {.type = SearchType::HighResolution}), 150);
     EXPECT_EQ(MatchOf(Theophylline(), Caffeine(), {.type = SearchType::TandemHybrid}) / 10, 99);
