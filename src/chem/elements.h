@@ -11,6 +11,9 @@ inline constexpr double electronMass = 0.000548579909;
 inline constexpr double protonMass = 1.007276466621;
 /// The distance between the first two peaks of an organic ion's isotope cluster.
 inline constexpr double carbon13Shift = 1.003354835;
+/// The mass numbers of the hydrogen isotopes that formulas write as D and T.
+inline constexpr int deuteriumMassNumber = 2;
+inline constexpr int tritiumMassNumber = 3;
 
 /// Atomic numbers that code refers to by name.
 namespace element {

@@ -16,9 +16,9 @@ std::string TermSymbol(const Formula::Term& term) {
     const std::string& symbol = ElementByNumber(term.element).symbol;
     if (term.isotope == 0)
         return symbol;
-    if (term.element == element::H && term.isotope == 2)
+    if (term.element == element::H && term.isotope == deuteriumMassNumber)
         return "D";
-    if (term.element == element::H && term.isotope == 3)
+    if (term.element == element::H && term.isotope == tritiumMassNumber)
         return "T";
     return fmt::format("[{}{}]", term.isotope, symbol);
 }

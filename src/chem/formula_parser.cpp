@@ -95,7 +95,7 @@ private:
         if (found && (isotope == 0 || found->FindIsotope(isotope)))
             atom.Add(found->number, 1, isotope);
         else if (isotope == 0 && (symbol == "D" || symbol == "T"))
-            atom.Add(element::H, 1, symbol == "D" ? 2 : 3);
+            atom.Add(element::H, 1, symbol == "D" ? deuteriumMassNumber : tritiumMassNumber);
         else
             failed = true;
         return atom;

@@ -9,6 +9,7 @@
 #include "common/engine/search_request.h"
 #include "common/engine/spectrum_access.h"
 #include "common/engine/spectrum_texts.h"
+#include "common/text/number_text.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
@@ -245,7 +246,7 @@ std::optional<CSearchResult> SequentialSearch(const CSearchEngine& engine) {
 }
 
 std::optional<CSearchResult> SearchByCas(const CSearchEngine& engine, const QString& text) {
-    const bool isFile = text.startsWith("f=", Qt::CaseInsensitive);
+    const bool isFile = IsFileListReference(text);
     const QString sent = isFile ? text : QString::number(chem::Str2Cas(text.toStdString()));
     const auto request = SearchRequest::Prepare(engine, SearchKind::Cas);
     if (!request || !Search(*request, {EngineOp::SearchByCas, ToPath(sent).native(), hitCapacity::named}))

@@ -56,7 +56,6 @@ std::vector<SubstructureEntry> ReadSubstructureList(const CLibraryList& librarie
 
 CSearchEngine::CSearchEngine() : databases(std::make_unique<CompoundDatabases>()) {
     Request request;
-    request.SetText("8192");
     ready = request.Succeeds(EngineOp::Initialize);
 }
 

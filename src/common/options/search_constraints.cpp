@@ -6,8 +6,8 @@
 
 #include "base/code_page.h"
 #include "base/fixed_text.h"
-#include "base/numbers.h"
 #include "common/options/other_search_options.h"
+#include "common/text/number_text.h"
 #include "engine/api/constraint_block.h"
 #include "platform/messages.h"
 
@@ -62,8 +62,8 @@ EngineRange ToEngineRange(const RangeConstraint& range) {
     if (!range.active)
         return openRange;
     const bool exact = range.mode == RangeMode::Exact;
-    const int first = LeadingNumber<int>((exact ? range.exact : range.low).toStdString());
-    const int second = LeadingNumber<int>((exact ? range.exact : range.high).toStdString());
+    const int first = LeadingInt(exact ? range.exact : range.low);
+    const int second = LeadingInt(exact ? range.exact : range.high);
     return {std::min(first, second), std::max(first, second)};
 }
 

@@ -11,7 +11,7 @@ QString FormatShortNumber(double value);
 int LeadingInt(QStringView text);
 double LeadingReal(QStringView text);
 
-/// Whether a list of ID numbers is given as "F=" and the name of a file that holds it.
+/// Whether a list of numbers is given as "F=" and the name of a file that holds it.
 bool IsFileListReference(const QString& text);
 
 /// Whether the text is a file reference or a list that `ParseIdRanges` accepts.

@@ -16,6 +16,7 @@ constexpr double minContrastOnDark = 5.5;
 constexpr double minContrastOnLight = 2.5;
 constexpr int shadeCount = 20;
 
+/// The relative luminance of an sRGB colour, from 0 for black to 1 for white.
 double Luminance(ViewColor color) {
     const auto linear = [](int channel) {
         const double level = channel / 255.0;

@@ -11,6 +11,12 @@ namespace zarnms::engine {
 
 namespace {
 
+/// How clearly a spectrum shows one cluster: at its very end, at the end of its stronger peaks, at best, and in all.
+constexpr int measureCount = 4;
+using Sighting = std::array<double, measureCount>;
+constexpr std::string_view measureNames[] = {"at the end", "at the last strong peak", "at best", "in all"};
+static_assert(std::size(measureNames) == measureCount);
+
 enum Kind {
     AnyChlorine,
     AnyBromine,
@@ -25,15 +31,11 @@ enum Kind {
     TooLight,
     // Each of these is followed by one kind for each measure of `Sighting`.
     Whole,
-    LessOneAtom = Whole + 4,
-    Part = LessOneAtom + 4,
-    Foreign = Part + 4,
-    Explained = Foreign + 4,
+    LessOneAtom = Whole + measureCount,
+    Part = LessOneAtom + measureCount,
+    Foreign = Part + measureCount,
+    Explained = Foreign + measureCount,
 };
-
-/// How clearly a spectrum shows one cluster: at its very end, at the end of its stronger peaks, at best, and in all.
-using Sighting = std::array<double, 4>;
-constexpr std::string_view measureNames[] = {"at the end", "at the last strong peak", "at best", "in all"};
 
 constexpr double weakAbundance = 4;
 constexpr double strongAbundance = 40;

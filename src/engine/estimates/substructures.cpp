@@ -43,10 +43,11 @@ const IndexDefinition frequencyIndex{"SUBBIN.IN6", 1, BuildFrequencies};
 std::string PresenceTable(const StructureVectors& vectors) {
     std::string text;
     for (int structure = 1; structure <= vectors.Count(); ++structure) {
-        std::vector<unsigned> digits((Substructures().size() + 3) / 4);
+        constexpr int bitsPerDigit = 4;
+        std::vector<unsigned> digits((Substructures().size() + bitsPerDigit - 1) / bitsPerDigit);
         for (const GroupCount& entry : vectors.Groups(structure)) {
             if (IsSubstructure(entry))
-                digits[entry.group / 4] |= 8u >> entry.group % 4;
+                digits[entry.group / bitsPerDigit] |= (1U << (bitsPerDigit - 1)) >> entry.group % bitsPerDigit;
         }
         text += fmt::format("{}\t{:x}\r\n", structure, fmt::join(digits, ""));
     }

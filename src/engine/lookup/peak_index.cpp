@@ -64,8 +64,11 @@ int ParentMz(const Summary& summary) {
 bool IsWithinPercent(int abundance, int reference, const IntRange& percent) {
     if (reference <= 0)
         return false;
-    const int tenths = (abundance * 1000 + reference / 2) / reference;
-    return tenths >= std::int64_t{percent.low} * 10 && tenths <= std::int64_t{percent.high} * 10;
+    // The share is rounded to a tenth of a percent before it is compared.
+    constexpr int tenthsPerPercent = 10;
+    const int tenths = (abundance * 100 * tenthsPerPercent + reference / 2) / reference;
+    return tenths >= std::int64_t{percent.low} * tenthsPerPercent &&
+           tenths <= std::int64_t{percent.high} * tenthsPerPercent;
 }
 
 PeakIndex::PeakIndex(const Library& library, Progress& progress)

@@ -23,6 +23,9 @@ using Row = std::vector<std::string_view>;
 /// The columns of an atom's line and of a bond's; the last of each may be missing.
 enum AtomColumn : std::size_t { atomNumber, atomType, atomElement, atomX, atomY, atomCharge };
 enum BondColumn : std::size_t { bondNumber, bondFrom, bondTo, bondOrder, bondWedge };
+/// The columns of a glycan's node and edge lines. A node's coordinates are read from its last two columns.
+enum NodeColumn : std::size_t { nodeNumber, nodeResidue, nodeX, nodeY };
+enum EdgeColumn : std::size_t { edgeNumber, edgeFrom, edgeTo };
 
 /// One end of a glycan's edge, such as "4:a1": the node, and the anomer and position at which it is linked.
 struct LinkEnd {
@@ -125,18 +128,17 @@ private:
         bond.stereo = row.size() > bondWedge ? StereoOf(row[bondWedge]) : chem::BondStereo::None;
     }
 
-    /// Number, residue, x, y.
     void AddNode(const Row& row) {
-        Require(row.size() >= 4);
+        Require(row.size() > nodeY);
         molecule.glycan = true;
-        AddPoint(row[0], row[row.size() - 2], row.back()).label = ToStoredText(row[1]);
+        AddPoint(row[nodeNumber], row[row.size() - 2], row.back()).label = ToStoredText(row[nodeResidue]);
     }
 
-    /// Number and two ends. The linked residue or substituent may be either of them.
+    /// The linked residue or substituent may be either end.
     void AddEdge(const Row& row) {
-        Require(row.size() >= 3);
-        LinkEnd from = ParseLinkEnd(row[1]);
-        LinkEnd to = ParseLinkEnd(row[2]);
+        Require(row.size() > edgeTo);
+        LinkEnd from = ParseLinkEnd(row[edgeFrom]);
+        LinkEnd to = ParseLinkEnd(row[edgeTo]);
         const bool reversed = to.anomer != chem::Anomer::Unknown || (to.position == 0 && from.position > 1);
         if (from.anomer == chem::Anomer::Unknown && reversed)
             std::swap(from, to);

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "base/numbers.h"
 #include "chem/elements.h"
+#include "common/text/number_text.h"
 #include "platform/messages.h"
 #include "platform/strings.h"
 
@@ -21,7 +21,7 @@ void SetDigitsOnly(QLineEdit* edit, bool digitsOnly) {
 }
 
 int LeadingInteger(const QLineEdit* edit) {
-    return LeadingNumber<int>(edit->text().toStdString());
+    return LeadingInt(edit->text());
 }
 
 bool Require(bool valid, const QString& complaint) {
