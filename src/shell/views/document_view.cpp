@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include "drawing/view_style.h"
 #include "shell/printing/print_job.h"
 #include "shell/workbench.h"
 
@@ -124,10 +125,11 @@ void DocumentView::AcceptSpectra(std::function<void(const Locators&)> onDrop, Co
     Surface().setAcceptDrops(true);
 }
 
-void DocumentView::DrawEmptyHint(QPainter& painter, const QRect& rect) const {
+void DocumentView::DrawEmptyHint(QPainter& painter, const QRect& rect, std::optional<QColor> ground) const {
     constexpr int margin = 16;
+    const QPalette& colors = widget.palette();
     painter.setFont(widget.window()->font());
-    painter.setPen(widget.palette().color(QPalette::PlaceholderText));
+    painter.setPen(LegibleOn(ground.value_or(colors.color(QPalette::Base)), colors.color(QPalette::PlaceholderText)));
     painter.drawText(rect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap, emptyHint);
 }
 
