@@ -140,6 +140,13 @@ TEST_F(SpectrumViews, TheStructureKeyIsALinkAndTheTextCanBeSearched) {
     EXPECT_EQ(bench.lookedUp, QStringList{"YXFVVABEGXRONW-UHFFFAOYSA-N"});
 }
 
+TEST_F(SpectrumViews, FollowTheDesktopWhenItTurnsDark) {
+    const DarkDesktop desktop;
+    const QColor ground = QApplication::palette().color(QPalette::Base);
+    EXPECT_EQ(text.palette().color(QPalette::Base), ground);
+    EXPECT_EQ(InksOf(plot, ground, QRect(0, 0, 1, 1)).strongest, 1);
+}
+
 /// The program takes the desktop's colours when it starts.
 struct SpectrumViewsOnADarkDesktop : OnADarkDesktop, SpectrumViews {};
 

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -35,9 +36,13 @@ public:
                 view.document.SetActiveView(&view.widget);
                 view.OnMouseActivate();
                 return false;
-            case QEvent::ApplicationPaletteChange:
-                if (watched == &view.widget)
+            case QEvent::PaletteChange:
+                // Only windows hear of a new desktop palette; a view hears that its own palette changed, which it
+                // also does when a view sets its own colours.
+                if (watched == &view.widget && QGuiApplication::palette().cacheKey() != themeKey) {
+                    themeKey = QGuiApplication::palette().cacheKey();
                     view.OnThemeChanged();
+                }
                 return false;
             case QEvent::ContextMenu:
                 view.ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -65,6 +70,8 @@ private:
     }
 
     DocumentView& view;
+    /// The desktop palette that the view has taken its colours from.
+    qint64 themeKey = QGuiApplication::palette().cacheKey();
 };
 
 DocumentView::DocumentView(QWidget& widget, CZarnmsDocument& document) : widget(widget), document(document) {
