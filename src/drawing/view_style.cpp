@@ -67,6 +67,14 @@ ViewFont ToViewFont(const QFont& font) {
     return result;
 }
 
+QColor LegibleOn(const QColor& ground, const QColor& color) {
+    const double opacity = color.alphaF();
+    const auto over = [opacity](int own, int below) { return qRound(own * opacity + below * (1 - opacity)); };
+    const QColor shown(over(color.red(), ground.red()), over(color.green(), ground.green()),
+                       over(color.blue(), ground.blue()));
+    return ToQColor(LegibleOn(ToViewColor(ground), ToViewColor(shown)));
+}
+
 ViewTheme CurrentTheme() {
     const QPalette palette = QGuiApplication::palette();
     return {ToViewColor(palette.color(QPalette::Base)), ToViewColor(palette.color(QPalette::Text))};

@@ -23,6 +23,10 @@ ViewFont ToViewFont(const QFont& font);
 /// The program's own sans-serif face, whose narrow digits leave room for many peak labels.
 QFont SansFont(double points);
 
+/// `color`, as it shows over `ground`, made legible there by the rule that the default colours follow. For the colours
+/// that a view takes from the desktop, which a dark theme may leave dark.
+QColor LegibleOn(const QColor& ground, const QColor& color);
+
 /// The colours of the application's palette.
 ViewTheme CurrentTheme();
 

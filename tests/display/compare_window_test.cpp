@@ -11,6 +11,7 @@
 #include "display/results/result_view.h"
 #include "display/views/plot_view.h"
 #include "mouse.h"
+#include "palettes.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -79,6 +80,21 @@ TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
     EXPECT_FALSE(frame.Plot().isVisible());
     EXPECT_FALSE(bench.Trigger(Command::SendToTop));
     Screenshot(frame, "compare-list");
+}
+
+/// The program takes the desktop's colours when it starts.
+struct CompareWindowOnADarkDesktop : OnADarkDesktop, CompareWindow {};
+
+TEST_F(CompareWindowOnADarkDesktop, HintsFramesAndDividersCanBeRead) {
+    const QColor ground = QApplication::palette().color(QPalette::Base);
+    for (QWidget* pane : std::initializer_list<QWidget*>{&frame.Plot(), &Result(0), &list})
+        EXPECT_GE(InksOf(*pane, ground, Inside(*pane)).strongest, legibleContrast) << pane->metaObject()->className();
+
+    Search();
+    // The left edge has only the frame of the focused entry and the lines between the others.
+    const Inks edge = InksOf(list, ground, QRect(0, 0, 3, list.height()));
+    EXPECT_GE(edge.faintest, legibleContrast);
+    EXPECT_GT(edge.strongest, edge.faintest);
 }
 
 TEST_F(CompareWindow, SearchesLeaveSelectedSpectraAlone) {

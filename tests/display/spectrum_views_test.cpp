@@ -12,6 +12,7 @@
 #include "display/views/struct_view.h"
 #include "engine/databases/retention_database.h"
 #include "mouse.h"
+#include "palettes.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/printing/print_job.h"
 #include "shell/windows/work_sheet.h"
@@ -137,6 +138,30 @@ TEST_F(SpectrumViews, TheStructureKeyIsALinkAndTheTextCanBeSearched) {
     text.moveCursor(QTextCursor::StartOfLine);
     QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, onKey);
     EXPECT_EQ(bench.lookedUp, QStringList{"YXFVVABEGXRONW-UHFFFAOYSA-N"});
+}
+
+TEST_F(SpectrumViews, FollowTheDesktopWhenItTurnsDark) {
+    const DarkDesktop desktop;
+    const QColor ground = QApplication::palette().color(QPalette::Base);
+    EXPECT_EQ(text.palette().color(QPalette::Base), ground);
+    EXPECT_EQ(InksOf(plot, ground, QRect(0, 0, 1, 1)).strongest, 1);
+}
+
+/// The program takes the desktop's colours when it starts.
+struct SpectrumViewsOnADarkDesktop : OnADarkDesktop, SpectrumViews {};
+
+TEST_F(SpectrumViewsOnADarkDesktop, LinksAndHintsCanBeRead) {
+    const QColor ground = text.palette().color(QPalette::Base);
+    ASSERT_EQ(ground, QApplication::palette().color(QPalette::Base));
+    const QTextCursor key = text.QTextEdit::document()->find("YXFVVABEGXRONW-UHFFFAOYSA-N");
+    ASSERT_TRUE(key.charFormat().isAnchor());
+    EXPECT_GE(ContrastOf(ground, key.charFormat().foreground().color()), legibleContrast);
+
+    tabs.SetEmptyHint("Paste a spectrum here.");
+    window.spectrum = {};
+    tabs.Refresh();
+    EXPECT_GE(InksOf(*text.viewport(), ground, Inside(*text.viewport())).strongest, legibleContrast);
+    EXPECT_GE(InksOf(plot, ground, Inside(plot)).strongest, legibleContrast);
 }
 
 TEST_F(SpectrumViews, PeakLinesFollowTheWidthOnlyWhileTextIsWrapped) {

@@ -1,4 +1,6 @@
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPdfWriter>
 #include <gmock/gmock.h>
 
@@ -240,6 +242,40 @@ TEST(PeakAnnotation, GivesLabelClassAndColor) {
         EXPECT_EQ(GetAnnotationColor(peak, true), dizu);
         EXPECT_EQ(GetAnnotationColor(peak, false), glycan);
     }
+}
+
+TEST(PlotStyle, EveryColourCanBeReadOnTheGroundOfEitherPalette) {
+    // The least contrast that the default colours are made to reach on a light ground.
+    constexpr double legible = 2.5;
+    const QPalette light = QGuiApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, {27, 30, 32});
+    dark.setColor(QPalette::Text, {252, 252, 252});
+    for (const QPalette& palette : {light, dark}) {
+        QGuiApplication::setPalette(palette);
+        const PlotStyle single = MakePlotStyle(CSpectPlotViewProp(), {}, ColorMode::Color);
+        const PlotStyle listed = MakePlotStyle(CCompareListProp(), {}, ColorMode::Color);
+        const PlotStyle pair = MakePlotStyle(CCompareResultViewProp(), {}, ColorMode::Color);
+        EXPECT_EQ(single.background, palette.color(QPalette::Base));
+        for (const PlotStyle* style : {&single, &listed, &pair}) {
+            const ViewColor ground = ToViewColor(style->background);
+            // A single spectrum is drawn in the places of the first of a pair.
+            const bool ofPair = style == &pair;
+            for (std::size_t place = 0; place < style->peakColors.entries.size(); ++place) {
+                if (ofPair || place == 0 || (place >= 5 && place % 2 == 1)) {
+                    EXPECT_GE(Contrast(ground, style->peakColors.entries[place]), legible) << place;
+                }
+            }
+            for (const QColor& ink : {style->axis, style->labels})
+                EXPECT_GE(Contrast(ground, ToViewColor(ink)), legible) << ink.name().toStdString();
+            // The structures of a pair take the colours of their spectra.
+            if (!ofPair) {
+                for (const QColor& ink : {style->structure.bonds, style->structure.text})
+                    EXPECT_GE(Contrast(ground, ToViewColor(ink)), legible) << ink.name().toStdString();
+            }
+        }
+    }
+    QGuiApplication::setPalette(light);
 }
 
 TEST(PeakLabel, SplitsIonsIntoScripts) {

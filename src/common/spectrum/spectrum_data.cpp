@@ -50,7 +50,9 @@ QString RetentionIndexEntry::Format() const {
     if (columnType == definedRi) {
         return text;
     }
-    return text + QString("±%1 (%2)").arg(measurements > 1 ? QString::number(deviation) : "N/A").arg(measurements);
+    // A value that a file gives without its count is one measurement.
+    const int count = std::max(measurements, 1);
+    return text + QString("±%1 (%2)").arg(count > 1 ? QString::number(deviation) : "N/A").arg(count);
 }
 
 bool IsCasNumber(std::uint32_t number) {

@@ -164,6 +164,9 @@ QRect CCompareListView::DrawItem(QPainter& painter, const QRect& rect, int row, 
 
 void CCompareListView::DrawPage(QPainter& painter) {
     hotSpots.clear();
+    const QColor ground = ToQColor(Themed(settings).Color(ColorId::Background));
+    const QColor focus = LegibleOn(ground, palette().color(QPalette::Active, QPalette::Highlight));
+    const QColor divider = LegibleOn(ground, palette().color(QPalette::Mid));
     for (int row = TopRow(); row < TopRow() + RowsOnPage(); ++row) {
         const QRect rect = RowRect(row);
         PeakHotSpotList spots;
@@ -173,11 +176,10 @@ void CCompareListView::DrawPage(QPainter& painter) {
         const PainterScope scope(painter);
         if (row == comparison.FocusedRow()) {
             dataRect = drawn;
-            painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2, Qt::SolidLine, Qt::SquareCap,
-                                Qt::MiterJoin));
+            painter.setPen(QPen(focus, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             painter.drawRect(rect.adjusted(1, 1, -1, -1));
         } else if (row > TopRow()) {
-            painter.setPen(palette().color(QPalette::Mid));
+            painter.setPen(divider);
             painter.drawLine(rect.topLeft(), rect.topRight());
         }
     }

@@ -326,7 +326,7 @@ void CStructListView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), Color(ColorId::Background));
     if (ItemCount() == 0)
-        DrawEmptyHint(painter, viewport()->rect());
+        DrawEmptyHint(painter, viewport()->rect(), Color(ColorId::Background));
 
     const GridSize grid = GetGridSize();
     for (int cell = 0; cell < std::min(grid.Cells(), ItemCount() - TopItem()); ++cell) {
@@ -344,7 +344,8 @@ void CStructListView::paintEvent(QPaintEvent* event) {
 void CStructListView::DrawMarks(QPainter& painter, int item, const QRect& cell) const {
     constexpr float faint = 0.12F;
     const PainterScope scope(painter);
-    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor highlight =
+        LegibleOn(Color(ColorId::Background), palette().color(QPalette::Active, QPalette::Highlight));
     const QRect frame = cell.adjusted(1, 1, -2, -2);
     const bool selected = IsSelected(item);
 

@@ -148,7 +148,7 @@ void CSpectTextView::MarkLinks() {
         link.setAnchor(true);
         link.setAnchorHref(target);
         link.setFontUnderline(true);
-        link.setForeground(palette().link());
+        link.setForeground(LegibleOn(palette().color(QPalette::Base), palette().color(QPalette::Link)));
         found.mergeCharFormat(link);
     };
     const QTextDocument& text = *QTextEdit::document();

@@ -4,10 +4,12 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 
+#include "drawing/view_style.h"
 #include "shell/printing/print_job.h"
 #include "shell/workbench.h"
 
@@ -34,9 +36,13 @@ public:
                 view.document.SetActiveView(&view.widget);
                 view.OnMouseActivate();
                 return false;
-            case QEvent::ApplicationPaletteChange:
-                if (watched == &view.widget)
+            case QEvent::PaletteChange:
+                // Only windows hear of a new desktop palette; a view hears that its own palette changed, which it
+                // also does when a view sets its own colours.
+                if (watched == &view.widget && QGuiApplication::palette().cacheKey() != themeKey) {
+                    themeKey = QGuiApplication::palette().cacheKey();
                     view.OnThemeChanged();
+                }
                 return false;
             case QEvent::ContextMenu:
                 view.ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -64,6 +70,8 @@ private:
     }
 
     DocumentView& view;
+    /// The desktop palette that the view has taken its colours from.
+    qint64 themeKey = QGuiApplication::palette().cacheKey();
 };
 
 DocumentView::DocumentView(QWidget& widget, CZarnmsDocument& document) : widget(widget), document(document) {
@@ -124,10 +132,11 @@ void DocumentView::AcceptSpectra(std::function<void(const Locators&)> onDrop, Co
     Surface().setAcceptDrops(true);
 }
 
-void DocumentView::DrawEmptyHint(QPainter& painter, const QRect& rect) const {
+void DocumentView::DrawEmptyHint(QPainter& painter, const QRect& rect, std::optional<QColor> ground) const {
     constexpr int margin = 16;
+    const QPalette& colors = widget.palette();
     painter.setFont(widget.window()->font());
-    painter.setPen(widget.palette().color(QPalette::PlaceholderText));
+    painter.setPen(LegibleOn(ground.value_or(colors.color(QPalette::Base)), colors.color(QPalette::PlaceholderText)));
     painter.drawText(rect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap, emptyHint);
 }
 

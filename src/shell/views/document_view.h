@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "shell/commands/command_set.h"
@@ -52,7 +55,8 @@ protected:
     /// Lets the user drop spectra here while `isAccepted` holds.
     void AcceptSpectra(std::function<void(const Locators&)> onDrop, CommandBinding::Condition isAccepted = {});
 
-    void DrawEmptyHint(QPainter& painter, const QRect& rect) const;
+    /// The hint in the placeholder colour, made legible on the ground: the palette's base unless given.
+    void DrawEmptyHint(QPainter& painter, const QRect& rect, std::optional<QColor> ground = {}) const;
 
 private:
     class EventWatcher;

@@ -43,7 +43,7 @@ void CZarnmsView::paintEvent(QPaintEvent*) {
     if (HasContent())
         DrawContent(painter, rect(), ColorMode::Color);
     else
-        DrawEmptyHint(painter, rect());
+        DrawEmptyHint(painter, rect(), background);
 }
 
 std::unique_ptr<CPrintJob> CZarnmsView::MakePrintJob() {
