@@ -24,7 +24,7 @@ FileRequest ConfigurationFiles(const QString& title, const QString& workFolder) 
     return {.title = title, .filters = "INI Files(*.ini)|*.ini", .folder = workFolder};
 }
 
-/// Nothing, after a message, unless the file is a profile of this program.
+/// Nothing, after a message, unless the file is a whole profile of this program.
 std::optional<Profile> ReadConfiguration(const QString& path) {
     const auto text = QFileInfo(path).isFile() ? TryReadFile(ToPath(path)) : std::nullopt;
     if (!text) {
@@ -33,7 +33,7 @@ std::optional<Profile> ReadConfiguration(const QString& path) {
     }
     Profile profile = Profile::Parse(*text);
     const QString program = profile.GetString(CProgramOptions::section, "Program");
-    if (program.compare(CProgramOptions::programName, Qt::CaseInsensitive) != 0) {
+    if (program.compare(CProgramOptions::programName, Qt::CaseInsensitive) != 0 || Profile::IsCutShort(*text)) {
         ShowMessageById(Message::InvalidConfigurationFile, path);
         return std::nullopt;
     }

@@ -1,8 +1,6 @@
 // Every item of every menu, tool bar and context menu, in every window, view and mode.
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -39,11 +37,7 @@ protected:
                 }
             }
         }
-        // A control that has lost its parent is never deleted.
-        for (const QWidget* widget : QApplication::topLevelWidgets()) {
-            if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-                ADD_FAILURE() << "a lost button: " << button->text().toStdString();
-        }
+        ExpectNoLostButtons();
     }
 
     bool withData = false;

@@ -286,6 +286,7 @@ TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
         Step();
         CheckSpecList();
     }
+    ExpectNoLostButtons();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "e2e/sealed_app.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -141,6 +142,13 @@ void SealedApp::FinishStep() {
     }
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void SealedApp::ExpectNoLostButtons() {
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            ADD_FAILURE() << "a lost button: " << button->text().toStdString();
+    }
 }
 
 }  // namespace zarnms::test

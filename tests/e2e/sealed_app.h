@@ -33,6 +33,9 @@ protected:
     /// Paints what has changed and closes the help window.
     void FinishStep();
 
+    /// A button that has lost its window is never deleted.
+    static void ExpectNoLostButtons();
+
     const QString unknownsFile;
     /// A GC-MS run of solvents, and an LC-MS/MS run in which caffeine is fragmented.
     const QString runFile;

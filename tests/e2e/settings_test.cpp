@@ -78,6 +78,15 @@ TEST_F(Settings, BadConfigurationsChangeNothing) {
     folder.Write("method.ini", "[MAIN]\nProgram=zarn ms\nMode=1\nActive Frame=-3\n");
     EXPECT_TRUE(configurations.RestoreConfigurationFrom(saved));
     EXPECT_EQ(app->Engine().mode, ProgramMode::Ei);
+
+    // Cut at the end of its last line of settings.
+    ASSERT_TRUE(configurations.SaveConfigurationTo(saved));
+    const std::string whole = ReadFile(folder / "method.ini");
+    folder.Write("method.ini", whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1));
+    const std::string restored = ReadFile(app->ProfilePath());
+    EXPECT_FALSE(configurations.RestoreConfigurationFrom(saved));
+    EXPECT_EQ(messages.texts.back(), "Error: " + saved + " is not valid config file.");
+    EXPECT_EQ(ReadFile(app->ProfilePath()), restored);
 }
 
 TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {

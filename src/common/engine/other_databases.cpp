@@ -1,12 +1,18 @@
 #include "common/engine/other_databases.h"
 
 #include "engine/databases/other_databases.h"
+#include "platform/messages.h"
 #include "platform/strings.h"
 
 namespace zarnms {
 
 bool OtherDatabases::OpenOtherDatabases(const QString& libraryFolder) {
     file = std::make_shared<engine::OtherDatabaseFile>(ToPath(libraryFolder));
+    if (file->IsCutShort())
+        ShowError(
+            Sprintf("%sdbs.txt ends before lines that its index dbs.ind names: it may have been cut short. Its "
+                    "references are shown as far as it goes.",
+                    libraryFolder));
     return !file->IsEmpty();
 }
 

@@ -45,6 +45,12 @@ OtherDatabaseFile::OtherDatabaseFile(const fs::path& libraryFolder) {
     }
 }
 
+bool OtherDatabaseFile::IsCutShort() const {
+    return std::ranges::any_of(index, [this](const IndexEntry& entry) {
+        return entry.offset < 0 || static_cast<std::size_t>(entry.offset) >= text.Bytes().size();
+    });
+}
+
 std::optional<OtherDatabaseFile::Line> OtherDatabaseFile::Find(std::uint32_t registryNumber) const {
     const auto number = static_cast<std::int32_t>(registryNumber);
     const auto entry = std::ranges::lower_bound(index, number, {}, &IndexEntry::number);

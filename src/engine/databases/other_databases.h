@@ -26,6 +26,9 @@ public:
     explicit OtherDatabaseFile(const std::filesystem::path& libraryFolder);
 
     bool IsEmpty() const { return index.empty(); }
+
+    /// Whether the index names lines beyond the end of the text, which then was cut short, even at the end of a line.
+    bool IsCutShort() const;
     std::optional<Line> Find(std::uint32_t registryNumber) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/binary_stream.h"
 #include "common/engine/library_indexes.h"
+#include "engine/databases/other_databases.h"
 #include "engine_test.h"
 
 namespace zarnms::test {
@@ -123,6 +124,24 @@ TEST(OtherDatabases, FindsLinesThroughTheIndex) {
     writeIndex(2'000'000'000);
     EXPECT_FALSE(databases.OpenOtherDatabases(FromPath(folder.Path())));
     EXPECT_FALSE(databases.LookupOtherDatabases(5));
+}
+
+TEST(OtherDatabases, TellWhenTheTextEndsBeforeALineThatTheIndexNames) {
+    const TempFolder folder;
+    const std::string text = "5\tAB\tAlpha\t1\r\n7\tCD\tBeta\t2\r\n";
+    folder.Write("dbs.txt", text);
+    engine::IndexOtherDatabases(folder.Path(), {});
+    MessageRecorder messages;
+    OtherDatabases databases;
+    ASSERT_TRUE(databases.OpenOtherDatabases(FromPath(folder.Path())));
+    EXPECT_EQ(messages.texts, QStringList());
+
+    folder.Write("dbs.txt", text.substr(0, text.find("7\t")));
+    ASSERT_TRUE(databases.OpenOtherDatabases(FromPath(folder.Path())));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0], Mentions("dbs.txt ends before lines that its index dbs.ind names"));
+    EXPECT_EQ(databases.LookupOtherDatabases(5), "AB");
+    EXPECT_FALSE(databases.LookupOtherDatabases(7));
 }
 
 }  // namespace
