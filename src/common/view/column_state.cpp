@@ -12,11 +12,6 @@ namespace {
 constexpr int maxSelectedColumns = 102;
 
 struct ColumnSetInfo {
-    ColumnSetInfo(const char* caption, std::initializer_list<HitColumn> columns) : caption(caption) {
-        for (const HitColumn column : columns)
-            defaults.push_back(static_cast<int>(column));
-    }
-
     const char* caption;
     std::vector<int> defaults;
 };
@@ -24,23 +19,21 @@ struct ColumnSetInfo {
 const ColumnSetInfo& InfoOf(ColumnSet set) {
     using enum HitColumn;
     static const std::vector<ColumnSetInfo> sets{
-        {"Spec List", {Number, Library, MolecularWeight, Formula}},
-        {"Structure Search", {Number, Library, Match, Distance, Name}},
-        {"EI no RI Search", {Number, Library, Match, Probability, Databases, Name}},
+        {"Spec List", CodesOf({Number, Library, MolecularWeight, Formula})},
+        {"Structure Search", CodesOf({Number, Library, Match, Distance, Name})},
+        {"EI no RI Search", CodesOf({Number, Library, Match, Probability, Databases, Name})},
         {"EI with RI Search",
-         {Number, Library, Match, MatchWithoutRi, LibraryRi, RiDifference, Probability, Databases, Name}},
-        {"EI Hybrid no RI Search",
-         {Number, Library, Match, DeltaMass, FormulaDifference, RelativeFormulaPercent, LibraryRi, Databases, Name}},
-        {"EI Hybrid with RI Search",
-         {Number, Library, Match, DeltaMass, RiDifference, HybridRiDifference, FormulaDifference,
-          RelativeFormulaPercent, LibraryRi, Databases, Name}},
-        {"MS/Quassel",
-         {Number, Library, Match, DotProduct, Probability, PrecursorType, InstrumentType, Energy, MassError, Databases,
-          Name}},
+         CodesOf({Number, Library, Match, MatchWithoutRi, LibraryRi, RiDifference, Probability, Databases, Name})},
+        {"EI Hybrid no RI Search", CodesOf({Number, Library, Match, DeltaMass, FormulaDifference,
+                                            RelativeFormulaPercent, LibraryRi, Databases, Name})},
+        {"EI Hybrid with RI Search", CodesOf({Number, Library, Match, DeltaMass, RiDifference, HybridRiDifference,
+                                              FormulaDifference, RelativeFormulaPercent, LibraryRi, Databases, Name})},
+        {"MS/Quassel", CodesOf({Number, Library, Match, DotProduct, Probability, PrecursorType, InstrumentType, Energy,
+                                MassError, Databases, Name})},
         {"MS/MS Hybrid Search",
-         {Number, Library, Match, DotProduct, Probability, DeltaMass, FormulaDifference, RelativeFormulaPercent,
-          PrecursorType, InstrumentType, Energy, Databases, Name}},
-        {"Other Searches", {Number, Library, Databases, Name}},
+         CodesOf({Number, Library, Match, DotProduct, Probability, DeltaMass, FormulaDifference, RelativeFormulaPercent,
+                  PrecursorType, InstrumentType, Energy, Databases, Name})},
+        {"Other Searches", CodesOf({Number, Library, Databases, Name})},
     };
     return sets.at(static_cast<std::size_t>(set));
 }
