@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/numbers.h"
+#include "common/view/hit_columns.h"
 #include "platform/profile.h"
 
 namespace zarnms {
@@ -16,16 +17,23 @@ struct ColumnSetInfo {
 };
 
 const ColumnSetInfo& InfoOf(ColumnSet set) {
+    using enum HitColumn;
     static const std::vector<ColumnSetInfo> sets{
-        {"Spec List", {1, 2, 16, 17}},
-        {"Structure Search", {1, 2, 4, 8, 3}},
-        {"EI no RI Search", {1, 2, 4, 10, 72, 3}},
-        {"EI with RI Search", {1, 2, 4, 84, 85, 18, 10, 72, 3}},
-        {"EI Hybrid no RI Search", {1, 2, 4, 81, 21, 24, 85, 72, 3}},
-        {"EI Hybrid with RI Search", {1, 2, 4, 81, 18, 23, 21, 24, 85, 72, 3}},
-        {"MS/Quassel", {1, 2, 4, 9, 10, 12, 13, 14, 26, 72, 3}},
-        {"MS/MS Hybrid Search", {1, 2, 4, 9, 10, 81, 21, 24, 12, 13, 14, 72, 3}},
-        {"Other Searches", {1, 2, 72, 3}},
+        {"Spec List", CodesOf({Number, Library, MolecularWeight, Formula})},
+        {"Structure Search", CodesOf({Number, Library, Match, Distance, Name})},
+        {"EI no RI Search", CodesOf({Number, Library, Match, Probability, Databases, Name})},
+        {"EI with RI Search",
+         CodesOf({Number, Library, Match, MatchWithoutRi, LibraryRi, RiDifference, Probability, Databases, Name})},
+        {"EI Hybrid no RI Search", CodesOf({Number, Library, Match, DeltaMass, FormulaDifference,
+                                            RelativeFormulaPercent, LibraryRi, Databases, Name})},
+        {"EI Hybrid with RI Search", CodesOf({Number, Library, Match, DeltaMass, RiDifference, HybridRiDifference,
+                                              FormulaDifference, RelativeFormulaPercent, LibraryRi, Databases, Name})},
+        {"MS/Quassel", CodesOf({Number, Library, Match, DotProduct, Probability, PrecursorType, InstrumentType, Energy,
+                                MassError, Databases, Name})},
+        {"MS/MS Hybrid Search",
+         CodesOf({Number, Library, Match, DotProduct, Probability, DeltaMass, FormulaDifference, RelativeFormulaPercent,
+                  PrecursorType, InstrumentType, Energy, Databases, Name})},
+        {"Other Searches", CodesOf({Number, Library, Databases, Name})},
     };
     return sets.at(static_cast<std::size_t>(set));
 }

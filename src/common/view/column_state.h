@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace zarnms {
@@ -30,6 +31,15 @@ struct ColumnState {
 
 /// The user chooses the columns of a list for each kind of search.
 enum class ColumnSet { SpecList, Structure, Ei, EiWithRi, EiHybrid, EiHybridWithRi, Tandem, TandemHybrid, Other };
+
+/// The codes under which the settings store these columns.
+template <typename Column>
+std::vector<int> CodesOf(std::initializer_list<Column> columns) {
+    std::vector<int> codes;
+    for (const Column column : columns)
+        codes.push_back(static_cast<int>(column));
+    return codes;
+}
 
 QString ColumnSetCaption(ColumnSet set);
 const std::vector<int>& DefaultSelectedColumns(ColumnSet set);

@@ -46,14 +46,6 @@ bool Holds(const std::vector<int>& columns, int column) {
     return std::ranges::find(columns, column) != columns.end();
 }
 
-std::vector<int> CodesOf(std::initializer_list<ResultColumn> columns) {
-    std::vector<int> codes;
-    for (const ResultColumn column : columns) {
-        codes.push_back(static_cast<int>(column));
-    }
-    return codes;
-}
-
 }  // namespace
 
 CHitsViewProp::CHitsViewProp() : CAnyViewProp(ListColors()) {}
