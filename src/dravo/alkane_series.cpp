@@ -44,6 +44,7 @@ public:
     double operator[](int mz) const { return shares.contains(mz) ? shares.at(mz) : 0; }
     double Alkyl(int carbons) const { return (*this)[methyleneMass * carbons + 1]; }
     double Alkenyl(int carbons) const { return (*this)[methyleneMass * carbons - 1]; }
+    double MolecularIon(int carbons) const { return (*this)[methyleneMass * carbons + 2]; }
 
 private:
     std::map<int, double> shares;
@@ -106,8 +107,14 @@ std::vector<Candidate> FindCandidates(std::span<const Component> components) {
             continue;
         Candidate candidate{component.description.retentionTime,
                             likeness + pointsPerDecade * std::log10(component.description.abundance)};
-        for (int carbons = fewestCarbons; carbons <= mostCarbons; ++carbons)
-            candidate.carbons = ShowsMolecularIon(spectrum, carbons) ? carbons : candidate.carbons;
+        // A stray peak can stand out as well; the true molecular ion is the stronger.
+        double strongestIon = 0;
+        for (int carbons = fewestCarbons; carbons <= mostCarbons; ++carbons) {
+            if (ShowsMolecularIon(spectrum, carbons) && spectrum.MolecularIon(carbons) > strongestIon) {
+                strongestIon = spectrum.MolecularIon(carbons);
+                candidate.carbons = carbons;
+            }
+        }
         best = std::max(best, candidate.merit);
         candidates.push_back(candidate);
     }

@@ -14,11 +14,16 @@ namespace {
 
 using testing::ElementsAreArray;
 
-/// The carbon numbers found in a ladder in which only the members up to `lastWithIon` show a molecular ion.
-std::vector<int> Recognised(const std::vector<int>& ladder, int lastWithIon) {
+/// The carbon numbers found in a ladder in which only the members up to `lastWithIon` show a molecular ion, and
+/// `withStrayIon` shows a weaker one of a larger alkane too.
+std::vector<int> Recognised(const std::vector<int>& ladder, int lastWithIon, int withStrayIon = 0) {
+    constexpr int strayMass = 282;
     test::SimulatedRun run{.scanCount = 1500};
-    for (const int carbons : ladder)
+    for (const int carbons : ladder) {
         run.elutions.push_back(test::Alkane(carbons, 800 * std::log(carbons / 7.0), carbons <= lastWithIon));
+        if (carbons == withStrayIon)
+            run.elutions.back().peaks.emplace_back(strayMass, 4);
+    }
     std::vector<int> found;
     const Calibration calibration = CalibrateByAlkanes(Deconvolve(test::Record(run.Scans()), {}));
     for (const CalibrationPoint& point : calibration.Points())
@@ -30,6 +35,11 @@ TEST(AlkaneSeries, CountsOnFromTheMolecularIonsAcrossGaps) {
     for (const std::vector<int>& ladder : std::vector<std::vector<int>>{{8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20},
                                                                         {10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}})
         EXPECT_THAT(Recognised(ladder, 14), ElementsAreArray(ladder));
+}
+
+TEST(AlkaneSeries, TakesTheStrongerOfTwoMolecularIons) {
+    const std::vector<int> ladder{8, 9, 10, 11, 12, 13, 14};
+    EXPECT_THAT(Recognised(ladder, 14, 9), ElementsAreArray(ladder));
 }
 
 TEST(AlkaneSeries, GuessesNoCarbonNumbers) {
