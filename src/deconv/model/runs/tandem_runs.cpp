@@ -146,12 +146,9 @@ QString TandemOptionsText(const CSearchEngine& engine, DravoResultKind kind, Run
 }
 
 std::optional<HelperCommand> HybridSearchCommand(const CSearchEngine& engine, const RunRecord& run) {
-    // The selection may have changed while the first stage ran.
     const QStringList libraries = LibraryArguments(engine, run.kind);
-    if (libraries.isEmpty()) {
-        ShowMessage("No libraries selected");
+    if (libraries.isEmpty())
         return std::nullopt;
-    }
     const auto file = [&](std::string_view extension) { return RunFilePath(engine, run.resultName, extension); };
     const int processes = std::clamp(static_cast<int>(CoreCount()) * 2 / 3 - 1, 1, maxHybridProcesses);
     QStringList arguments;
