@@ -105,6 +105,14 @@ TEST_F(Runs, AFailedHybridStageLeavesAPlainRun) {
         fs::remove(folder / "Pelvorn/hybrun");
     }
     EXPECT_TRUE(messages.texts.isEmpty());
+
+    Install("Pelvorn/hybrun", "");
+    fs::remove(folder / "Pelvorn/arguments");
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    engine.libraries.SetSearchOrder({}, SearchKind::MsMsRun);
+    EXPECT_FALSE(slot.Wait().run.hybridMerged);
+    EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments"));
+    EXPECT_THAT(messages.texts, ElementsAre("No libraries selected"));
 }
 
 TEST_F(Runs, ReportARunFileThatCannotBeWritten) {

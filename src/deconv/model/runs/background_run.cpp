@@ -45,7 +45,14 @@ std::optional<RunOutcome> BackgroundRun::Poll() {
     }
     if (*exitCode != 0 || !continueWithHybrid)
         return Finish(*exitCode);
-    Launch(Stage::Hybrid, HybridSearchCommand(engine, run));
+    // The selection may have changed while the first stage ran.
+    auto hybrid = HybridSearchCommand(engine, run);
+    if (!hybrid) {
+        RunOutcome outcome = Finish(0);
+        ShowMessage("No libraries selected");
+        return outcome;
+    }
+    Launch(Stage::Hybrid, hybrid);
     return std::nullopt;
 }
 
