@@ -163,12 +163,11 @@ TEST_F(HitGroups, FollowTheRemovalOfALibrary) {
     const int removed = engine.libraries.FindByName("own");
     ASSERT_LT(removed, engine.libraries.FindByName("tandem"));
     ASSERT_TRUE(DeleteLibrary(engine, "own"));
-    const auto removal = hits.RemoveLibrary(removed);
-    EXPECT_EQ(removal.hitsRemoved, 1);
-    EXPECT_TRUE(removal.queryRemoved);
+    EXPECT_EQ(hits.RemoveLibrary(removed), 1);
+    EXPECT_TRUE(hits.Search().query->IsEmpty());
     EXPECT_EQ(Column(Library), "tandem|mainlib");
 
-    EXPECT_EQ(unaffected.RemoveLibrary(removed).hitsRemoved, 0);
+    EXPECT_EQ(unaffected.RemoveLibrary(removed), 0);
     EXPECT_EQ(unaffected.GetHitSpectrum(0).value()->name, "Caffeine");
 }
 

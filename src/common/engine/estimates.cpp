@@ -59,8 +59,10 @@ std::optional<QString> EstimateChlorineBromine(const CSpectrum& spectrum) {
     const auto block = Analyze(EngineOp::ChlorineBromine, spectrum);
     if (!block)
         return std::nullopt;
-    QString text = Sprintf("Cl=%d, Br=%d Probability=%d%%\n", block->chlorine.Get(), block->bromine.Get(),
-                           block->probability.Get());
+    const int chlorine = block->chlorine;
+    const int bromine = block->bromine;
+    const int probability = block->probability;
+    QString text = Sprintf("Cl=%d, Br=%d Probability=%d%%\n", chlorine, bromine, probability);
     text += DescribePresence(block->chlorinePresence, block->brominePresence);
     for (int i = 0; i < std::min<int>(block->textCount, AnalysisBlock::maxTexts); ++i)
         text += FromCp1252(FieldText(block->texts[i])) + '\n';

@@ -202,7 +202,7 @@ int HitListDocument::RemoveSpectrumFromHits(const SpectrumLocator& locator) {
 
 int HitListDocument::OnLibraryRemoved(int libraryIndex, const QString&) {
     const int rowsBefore = Hits().RowCount();
-    const int hitsRemoved = Hits().RemoveLibrary(libraryIndex).hitsRemoved;
+    const int hitsRemoved = Hits().RemoveLibrary(libraryIndex);
     const bool shownHitStays = hitSpectrum.OnLibraryRemoved(libraryIndex);
     if (hitsRemoved > 0 || Hits().RowCount() != rowsBefore || !shownHitStays)
         ReloadHits();

@@ -147,8 +147,9 @@ std::optional<CHitsCB::SortResult> CHitsCB::SortByColumn(HitColumn column, int s
     return SortResult{descending, FollowRow(selectedRow, [&] { groups.Sort(order); })};
 }
 
-CHitsCB::LibraryRemoval CHitsCB::RemoveLibrary(int libraryIndex) {
-    return {groups.RemoveLibrary(libraryIndex), !search.query.OnLibraryRemoved(libraryIndex)};
+int CHitsCB::RemoveLibrary(int libraryIndex) {
+    search.query.OnLibraryRemoved(libraryIndex);
+    return groups.RemoveLibrary(libraryIndex);
 }
 
 QString CHitsCB::GetTitle() const {

@@ -23,11 +23,6 @@ public:
         int selectedRow = -1;
     };
 
-    struct LibraryRemoval {
-        int hitsRemoved = 0;
-        bool queryRemoved = false;
-    };
-
     explicit CHitsCB(CSearchEngine& engine) : engine(engine), groups(engine) {}
 
     const CSearchEngine& Engine() const { return engine; }
@@ -54,8 +49,8 @@ public:
     /// order round. Nothing for an empty list, or a column that cannot be sorted by.
     std::optional<SortResult> SortByColumn(HitColumn column, int selectedRow = -1);
 
-    /// To be called when the library at that index has left the engine's list.
-    LibraryRemoval RemoveLibrary(int libraryIndex);
+    /// To be called when the library at that index has left the engine's list. Returns the number of hits taken out.
+    int RemoveLibrary(int libraryIndex);
 
     QString GetTitle() const;
     /// The libraries searched and their size; empty when there were none.

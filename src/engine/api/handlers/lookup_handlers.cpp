@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 #include "base/fixed_text.h"
 #include "base/numbers.h"
@@ -170,14 +171,15 @@ Result FilterHits(EngineState& state, EngineRequest& request) {
     RequestProgress progress(request);
     HitFilter filter(state, request, progress);
     const std::vector<SpectrumRef> hits = ReadHits(request);
+    const std::span<EngineHitEntry> entries = CallersArray(request.hits.Get(), request.hitCount);
     const int limit = request.hitLimit > 0 ? request.hitLimit : request.hitCount;
     // The caller reads the list whatever the result, so it is changed only when every hit has been judged.
     std::vector<EngineHitEntry> kept;
     for (std::size_t i = 0; i < hits.size() && std::ssize(kept) < limit; ++i) {
         if (filter.Accepts(hits[i]))
-            kept.push_back(request.hits.Get()[i]);
+            kept.push_back(entries[i]);
     }
-    std::ranges::copy(kept, request.hits.Get());
+    std::ranges::copy(kept, entries.begin());
     request.hitCount = static_cast<std::int32_t>(kept.size());
     return Result::Ok;
 }
