@@ -1,5 +1,8 @@
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -232,6 +235,25 @@ TEST_F(SpectrumEditor, WhatIsNotEditedIsStoredAsItWas) {
         EXPECT_EQ(Content(Row(0)), Content(original)) << original->name.toStdString();
         bench->specList.RemoveFromSpecList(std::vector{3});
     }
+}
+
+TEST_F(SpectrumEditor, TheButtonsStayPutWhenTheEditorWarnsOfWhatWouldBeRounded) {
+    List({Locate("mainlib", tolueneId)});
+    Edit(0, [](QDialog& editor) {
+        const auto place = [&editor] {
+            QApplication::sendPostedEvents();
+            editor.layout()->activate();
+            return ButtonNamed(editor, "Additional Info").mapTo(&editor, QPoint());
+        };
+        const QPoint before = place();
+        TypePeak(editor, "91", "500", "C7H7+");
+        const auto labels = editor.findChildren<QLabel*>();
+        ASSERT_TRUE(std::ranges::any_of(labels, [](const QLabel* label) {
+            return label->isVisible() && label->text().startsWith("Decimals, annotations");
+        }));
+        EXPECT_EQ(place(), before);
+        Click(editor, "Add to List");
+    });
 }
 
 TEST_F(SpectrumEditor, AFailedStoreKeepsTheOldSpectrumAndWhatWasTyped) {

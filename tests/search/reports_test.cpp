@@ -132,6 +132,14 @@ TEST_F(Reports, SubstructuresNotInUseAreNeitherShownNorPrinted) {
     EXPECT_THAT(PrintedPages(after), ElementsAre(AllOf(HasSubstr("Structures absent:"), Not(HasSubstr(entry)))));
 }
 
+TEST_F(Reports, AnEmptyEstimateOfAWeightLeavesItsCellEmptyOnScreenAndOnPaper) {
+    SubstructureInfo info;
+    info.weights = {{92, 0}, {0, 3}, {136, 0}};
+    EXPECT_THAT(WeightCells(info), ElementsAre(QStringList{"92", "0"}, QStringList{"", "3"}, QStringList{"136", ""}));
+    CPrintSubstructureIdent report(info, engine.substructures);
+    EXPECT_THAT(PrintedPages(report).at(0), AllOf(HasSubstr("92"), HasSubstr("136"), Not(HasSubstr("136 0"))));
+}
+
 TEST_F(Reports, ASetFileComesBackAndACountBeyondItsEndIsRefused) {
     WriteSubstructureSet(folder / "a.SST", {true, false, true});
     EXPECT_EQ(ReadFile(folder / "a.SST"), std::string("\3\0\0\0\1\0\1", 7));

@@ -43,6 +43,11 @@ PeakListEditor::PeakListEditor(SpectrumDraft& draft)
                       Row({accept, remove, Stretch(), hiResolution}), list, roundingNote,
                       Row({"Peaks Count", count, Stretch()})}));
     layout()->setContentsMargins({});
+    // The note keeps its place while hidden, so that the buttons around do not move under the pointer as it comes and
+    // goes.
+    QSizePolicy notePlace = roundingNote->sizePolicy();
+    notePlace.setRetainSizeWhenHidden(true);
+    roundingNote->setSizePolicy(notePlace);
 
     connect(mz, &QLineEdit::returnPressed, abundance, qOverload<>(&QWidget::setFocus));
     connect(abundance, &QLineEdit::returnPressed, this, &PeakListEditor::AcceptPeak);

@@ -22,8 +22,8 @@ public:
         QTreeWidget* weights = ColumnList({"MW", "Prob. (%)"}, ColumnWidths::Equal);
         weights->setSelectionMode(QAbstractItemView::NoSelection);
         weights->setFixedSize(11 * fontMetrics().height(), 7 * fontMetrics().height());
-        for (const auto& [weight, probability] : info.weights)
-            new QTreeWidgetItem(weights, {QString::number(weight), QString::number(probability)});
+        for (const QStringList& cells : WeightCells(info))
+            new QTreeWidgetItem(weights, cells);
 
         QGroupBox* halogens = Group("Chlorine and bromine", Column({Note(info.chlorineBromine), Stretch()}));
         QHBoxLayout* estimatesRow = Row({Group("Molecular weight", Column({weights, Stretch()})), halogens});

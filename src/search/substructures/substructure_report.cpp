@@ -33,6 +33,17 @@ qsizetype StartOfWord(const QString& text, int word) {
 
 }  // namespace
 
+std::vector<QStringList> WeightCells(const SubstructureInfo& info) {
+    std::vector<QStringList> rows;
+    for (const auto& [weight, probability] : info.weights) {
+        const auto cell = [first = rows.empty()](int value) {
+            return first || value ? QString::number(value) : QString();
+        };
+        rows.push_back({cell(weight), cell(probability)});
+    }
+    return rows;
+}
+
 CPrintSubstructureIdent::CPrintSubstructureIdent(const SubstructureInfo& info, std::span<const SubstructureEntry> table)
     : lines{{{"Search Pattern: " + info.unknownName}}, {}} {
     constexpr std::size_t mostPresent = 20;
@@ -41,10 +52,9 @@ CPrintSubstructureIdent::CPrintSubstructureIdent(const SubstructureInfo& info, s
     AddSection("Structures present:", findingsHeading, FindingRows(info.Present(table), mostPresent, table));
     AddSection("Structures absent:", findingsHeading, FindingRows(info.Absent(table), mostAbsent, table));
 
-    std::vector<QStringList> weights;
-    weights.reserve(info.weights.size());
-    for (const auto& [weight, probability] : info.weights)
-        weights.push_back({QString::number(weights.size() + 1), QString::number(weight), QString::number(probability)});
+    std::vector<QStringList> weights = WeightCells(info);
+    for (std::size_t row = 0; row < weights.size(); ++row)
+        weights[row].prepend(QString::number(row + 1));
     AddSection("MW(Nominal Mass)Information:", "Number MW    Probability", weights);
 
     for (const QString& text : ("Clorine and/or Bromine Information:\n\n" + info.chlorineBromine).trimmed().split('\n'))

@@ -9,6 +9,10 @@
 
 namespace zarnms {
 
+/// The mass and the probability of each candidate weight, as the dialog shows them and the report prints them. A
+/// candidate after the first leaves a cell of 0 empty, for the estimate has nothing there.
+std::vector<QStringList> WeightCells(const SubstructureInfo& info);
+
 /// What the substructure dialog shows, in four sections that run over as many pages as they need.
 class CPrintSubstructureIdent final : public CPrintJob {
 public:
