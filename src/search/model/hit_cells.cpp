@@ -58,8 +58,9 @@ QString LibraryRiText(const SearchDescription& search, const HitRow& row, float 
 
 /// Six significant digits, but no more than four decimals.
 QString AccurateMassText(float value) {
+    constexpr int significantDigits = 6;
     constexpr int mostDecimals = 4;
-    const int decimals = value == 0 ? mostDecimals : 5 - IntegerPart(std::log10(std::abs(value)));
+    const int decimals = value == 0 ? mostDecimals : significantDigits - 1 - IntegerPart(std::log10(std::abs(value)));
     return QString::number(value, 'f', std::clamp(decimals, 0, mostDecimals));
 }
 

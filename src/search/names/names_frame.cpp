@@ -138,7 +138,8 @@ void CSeekerINCR_Frame::ApplyProperties() {
 }
 
 void CSeekerINCR_Frame::OnDefaultLayout() {
-    windowLayout.secondSplitter = 2.0 / 3;
+    constexpr double defaultShareOfNames = 2.0 / 3;
+    windowLayout.secondSplitter = defaultShareOfNames;
     ApplyReplicateShare();
     windowLayout.list.SetDefaultColors();
     windowLayout.plot.SetDefaultColors();
