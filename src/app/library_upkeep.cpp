@@ -18,13 +18,24 @@ namespace zarnms {
 namespace {
 
 /// A copy that was interrupted never passes for a whole one.
-void CopyUnlessPresent(const fs::path& source, const fs::path& target) try {
-    if (fs::exists(target))
-        return;
+void CopyWhole(const fs::path& source, const fs::path& target) try {
     const fs::path partial = fs::path(target) += ".part";
     fs::remove_all(partial);
     fs::copy(source, partial, fs::copy_options::recursive);
     fs::rename(partial, target);
+} catch (const fs::filesystem_error& error) {
+    throw Error("cannot copy {} to {}: {}", source.string(), target.string(), error.code().message());
+}
+
+/// Adds each file and folder of `source` to `target`, which may already hold the user's own; one of the same name, in
+/// any case, stays as it is.
+void AddUnlessPresent(const fs::path& source, const fs::path& target) try {
+    fs::create_directories(target);
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const fs::path name = entry.path().filename();
+        if (!FindIgnoringCase(target, name.string()))
+            CopyWhole(entry.path(), target / name);
+    }
 } catch (const fs::filesystem_error& error) {
     throw Error("cannot copy {} to {}: {}", source.string(), target.string(), error.code().message());
 }
@@ -53,8 +64,8 @@ QString InstallStarterFiles(Workbench& workbench, const QString& programFolder, 
 
     const fs::path libraries = ToPath(workFolder) / "libraries";
     const fs::path unknowns = ToPath(workFolder) / "unknowns";
-    CopyUnlessPresent(starter / "libraries", libraries);
-    CopyUnlessPresent(starter / "unknowns", unknowns);
+    AddUnlessPresent(starter / "libraries", libraries);
+    AddUnlessPresent(starter / "unknowns", unknowns);
     workbench.profile.SetString(CProgramOptions::section, CSearchEngine::libraryFolderKey, FromPath(libraries));
     if (workbench.options.spectrumImport.dir.isEmpty())
         workbench.options.spectrumImport.dir = FromPath(unknowns);

@@ -66,6 +66,29 @@ TEST_F(Launcher, KeepsTheWorkInTheUsersDataFolder) {
     Stop();
 }
 
+TEST_F(Launcher, LibrariesMadeBeforeTheFirstStartJoinTheStarterLibraries) {
+    const fs::path libraries = home / ".local/share/zarnms/libraries";
+    const TempFolder folder;
+    WriteFileAtomically(folder / "mine.msp",
+                        "Name: Cyclohexane\nFormula: C6H12\nNum Peaks: 3\n56 999; 69 250; 84 700;\n");
+    for (const char* name : {"mine", "RepLib"}) {
+        QProcess mklibrary;
+        mklibrary.start(FromPath(ProgramFolder() / "mklibrary"),
+                        {"--kind", "user", FromPath(libraries / name), FromPath(folder / "mine.msp")});
+        ASSERT_TRUE(mklibrary.waitForFinished(patienceMs));
+        ASSERT_EQ(mklibrary.exitCode(), 0) << mklibrary.readAllStandardError().constData();
+    }
+    WriteFileAtomically(libraries / "RepLib/notes.txt", "the user's own");
+
+    const fs::path work = StartIn(ProgramFolder());
+    Stop();
+    const std::string profile = ReadFile(work / "zarnms.INI");
+    for (const char* name : {"mine", "replib", "mainlib", "zarn_msms"})
+        EXPECT_THAT(profile, HasSubstr(std::string("=") + name + "\r\n")) << "the library list names " << name;
+    EXPECT_TRUE(fs::exists(libraries / "RepLib/notes.txt")) << "a library of the same name is not replaced";
+    EXPECT_FALSE(fs::exists(libraries / "replib"));
+}
+
 TEST_F(Launcher, AnInstalledTreeRunsWhereverItIsMoved) {
     const TempFolder folder;
     const fs::path prefix = folder / "installed";

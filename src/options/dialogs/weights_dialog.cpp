@@ -31,7 +31,7 @@ public:
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setCurrentItem(list->topLevelItem(0));
         list->setMinimumSize(420, 300);
-        SetWidthInDigits(newWeight, 7);
+        SetWidthInDigits(newWeight, integerDigits);
         newWeight->setToolTip("0 to 10000. Press Enter to give it to the selected substructure");
 
         QPushButton* reset = Button("Set &default weights", [this] {

@@ -84,7 +84,7 @@ public:
         std::vector<FormRow> rows;
         for (const auto& [label, kind, edit] : limits) {
             kind->setMinimumContentsLength(static_cast<int>(std::size("never greater than")));
-            SetWidthInDigits(edit, 7);
+            SetWidthInDigits(edit, integerDigits);  // the real percentage too, so that the three line up
             edit->setAccessibleName(QString(label).remove('&') + " value");
             connect(kind, &QComboBox::currentIndexChanged, this, [this] { UpdateLimitEnables(); });
             rows.push_back({label, Row({kind, edit, Stretch()})});

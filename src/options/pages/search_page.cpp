@@ -122,15 +122,16 @@ private:
                                                                      {Presearch::ByStructureKey, "InChIKey"}});
         defaultPresearch = choices[0];
         massPresearch = choices[3];
+        QRadioButton* keyPresearch = choices[4];
         QLineEdit* mass = fields.Integer(options.presearchMass, 1, maxOptionMass);
         mass->setAccessibleName("Presearch mass");
         QLineEdit* key = fields.Text(options.structureKey);
         key->setAccessibleName("Presearch InChIKey");
         key->setPlaceholderText("blank = match search spectrum InChIKey");
         EnableWith(massPresearch, {mass});
-        EnableWith(choices[4], {key});
+        EnableWith(keyPresearch, {key});
         return Group("Presearch", Column({Row({choices[0], choices[1], choices[2], massPresearch, mass, Stretch()}),
-                                          Row({choices[4], key})}));
+                                          Row({keyPresearch, key})}));
     }
 
     QWidget* MakeStructureGroup() {

@@ -58,8 +58,9 @@ QString LibraryRiText(const SearchDescription& search, const HitRow& row, float 
 
 /// Six significant digits, but no more than four decimals.
 QString AccurateMassText(float value) {
+    constexpr int significantDigits = 6;
     constexpr int mostDecimals = 4;
-    const int decimals = value == 0 ? mostDecimals : 5 - IntegerPart(std::log10(std::abs(value)));
+    const int decimals = value == 0 ? mostDecimals : significantDigits - 1 - IntegerPart(std::log10(std::abs(value)));
     return QString::number(value, 'f', std::clamp(decimals, 0, mostDecimals));
 }
 
@@ -91,7 +92,10 @@ QString ExtraValueText(const SearchDescription& search, const HitRow& row, HitCo
         const auto [a, b, c, d] = PeakStatistics(*row.scored, column);
         return Sprintf("%d/%d %d/%d %d", a, b, c, d, IntegerPart(*value));
     }
-    return ShortRealText(column == PartialMatch && *value == 1000 ? 999 : *value);
+    // Three significant digits would show a full partial match as "1e+3".
+    constexpr float fullMatch = 1000;
+    constexpr float shownForFull = 999;
+    return ShortRealText(column == PartialMatch && *value == fullMatch ? shownForFull : *value);
 }
 
 /// The columns that stay empty in the row of a replicate, which was not itself scored.
@@ -142,8 +146,9 @@ QString FormatHitCell(const SearchDescription& search, const CLibraryList& libra
 }
 
 QString FormatProbability(int probability) {
+    constexpr double hundredthsInPercent = 100;
     constexpr int tenPercent = 1000;
-    return Sprintf(probability >= tenPercent ? "%4.1f" : "%4.2f", probability / 100.0);
+    return Sprintf(probability >= tenPercent ? "%4.1f" : "%4.2f", probability / hundredthsInPercent);
 }
 
 int MatchFactor(const CHitGroup& group, HitColumn column) {

@@ -46,7 +46,7 @@ QString DescribeOptions(const SearchDescription& search) {
     const CSearchOptions& options = search.options;
     int precursorMass = 0;
     if (search.kind == SearchKind::Spectrum && UsesNominalPrecursor(options.type)) {
-        precursorMass = options.precursorMassInSpectrum ? search.query.NominalMass() : options.precursorMass;
+        precursorMass = search.NominalPrecursor();
     }
     return options.Describe(precursorMass, search.TargetMass(), search.queryRi);
 }

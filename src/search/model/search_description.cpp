@@ -34,6 +34,10 @@ double SearchDescription::TargetMass() const {
     return options.precursorInSpectrum ? query.PrecursorOrMolecularWeight() : options.precursorMz;
 }
 
+int SearchDescription::NominalPrecursor() const {
+    return options.precursorMassInSpectrum ? query.NominalMass() : options.precursorMass;
+}
+
 double SearchDescription::MassErrorPpm(const CHitGroup& group) const {
     constexpr double million = 1e6;
     return group.mass == 0 ? 0 : (TargetMass() - group.mass) * million / group.mass;

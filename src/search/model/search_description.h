@@ -49,6 +49,8 @@ struct SearchDescription {
 
     /// The precursor m/z that was searched for; 0 unless the search was by spectrum.
     double TargetMass() const;
+    /// The nominal precursor mass of the EI types that take one: the query's, or the one the options give.
+    int NominalPrecursor() const;
     double MassErrorPpm(const CHitGroup& group) const;
 
     /// Nothing when the list has no such column.

@@ -25,7 +25,7 @@ QString MassText(const SearchDescription& search) {
     const CSearchOptions& options = search.options;
     int mass = 0;
     if (UsesNominalPrecursor(options.type))
-        mass = options.precursorMassInSpectrum ? search.query.NominalMass() : options.precursorMass;
+        mass = search.NominalPrecursor();
     else if (options.presearch == Presearch::ByMass)
         mass = options.presearchMass;
     return mass == 0 ? QString() : QString::number(mass);

@@ -32,8 +32,9 @@ SubstructureInfo SubstructureInfo::From(const CHitsCB& hits) {
     constexpr std::size_t shownWeights = 4;
     std::vector<WeightCandidate> weights = EstimateMwFromHits(hits);
     weights.resize(std::min(weights.size(), shownWeights));
+    constexpr double tenthsInPercent = 10;
     for (WeightCandidate& candidate : weights)
-        candidate.probability = qRound(candidate.probability / 10.0);
+        candidate.probability = qRound(candidate.probability / tenthsInPercent);
 
     const CSpectrum& unknown = hits.Search().query;
     return {.unknownName = ConvertNameByEngine(unknown->name),

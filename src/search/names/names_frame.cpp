@@ -15,6 +15,9 @@
 namespace zarnms {
 namespace {
 
+/// How often, while the window is active, the name list catches up with changes to its library.
+constexpr std::chrono::milliseconds lookupInterval{500};
+
 QString LibraryDisplayName(const LibraryEntry& library) {
     return library.name == "hr_msms_zarn" && !library.subLibraries.isEmpty() ? "hr/lr ZARN tandem" : library.name;
 }
@@ -50,7 +53,7 @@ CSeekerINCR_Frame::CSeekerINCR_Frame(CSeekerINCR_Doc& document, CIncrementalSear
     connect(replicates, &QListWidget::currentRowChanged, &document, &CSeekerINCR_Doc::ShowReplicate);
     connect(listSplitter, &QSplitter::splitterMoved, this,
             [this] { windowLayout.secondSplitter = listSplitter->GetPaneFractions().front(); });
-    lookupTimer.setInterval(std::chrono::milliseconds(500));
+    lookupTimer.setInterval(lookupInterval);
     connect(&lookupTimer, &QTimer::timeout, this, &CSeekerINCR_Frame::OnLookupTimer);
 }
 
@@ -135,7 +138,8 @@ void CSeekerINCR_Frame::ApplyProperties() {
 }
 
 void CSeekerINCR_Frame::OnDefaultLayout() {
-    windowLayout.secondSplitter = 2.0 / 3;
+    constexpr double defaultShareOfNames = 2.0 / 3;
+    windowLayout.secondSplitter = defaultShareOfNames;
     ApplyReplicateShare();
     windowLayout.list.SetDefaultColors();
     windowLayout.plot.SetDefaultColors();

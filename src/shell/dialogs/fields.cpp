@@ -68,7 +68,7 @@ template <typename Number>
 QLineEdit* Fields::NumberEdit(Number& value, Number low, Number high, QLineEdit* edit) {
     constexpr bool whole = std::is_integral_v<Number>;
     edit = edit ? edit : new QLineEdit;
-    SetWidthInDigits(edit, whole ? 7 : 10);
+    SetWidthInDigits(edit, whole ? integerDigits : realDigits);
     Bind([edit, &value] { edit->setText(FromUtf8(fmt::format("{}", value))); }, [] {});
 
     std::string request = whole ? "Please enter an integer" : "Please enter a number";

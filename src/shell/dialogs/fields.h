@@ -103,6 +103,10 @@ private:
 /// Puts the focus on a control whose content was refused, with its text selected. Returns false, for the caller to.
 bool Refuse(QWidget* control);
 
+/// The widths, in digits, of the edits that `Fields` makes for an integer and for a real number.
+inline constexpr int integerDigits = 7;
+inline constexpr int realDigits = 10;
+
 /// Makes a control as wide as that many digits, and no wider.
 void SetWidthInDigits(QWidget* control, int digits);
 
