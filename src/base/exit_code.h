@@ -8,6 +8,11 @@
 // For the console programs whose callers tell from the exit code which step has failed.
 namespace zarnms {
 
+/// The codes of a console program that tells its callers only that it failed, or could not make sense of its command
+/// line.
+inline constexpr int exitFailure = 1;
+inline constexpr int exitUsage = 2;
+
 template <typename Code>
 class StepFailure : public Error {
 public:

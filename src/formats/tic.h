@@ -2,6 +2,8 @@
 
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zarnms::formats {
 
@@ -14,5 +16,9 @@ struct TicPoint {
 
 /// The content of a TIC file.
 std::string ToTic(std::span<const TicPoint> points);
+
+/// The points of a TIC file's content. Lines without their three numbers are passed over, and so is a last line that
+/// has not been ended.
+std::vector<TicPoint> FromTic(std::string_view text);
 
 }  // namespace zarnms::formats

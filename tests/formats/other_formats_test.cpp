@@ -2,6 +2,7 @@
 
 #include "formats/spectrum_reader.h"
 #include "formats/text/jcamp_ordinates.h"
+#include "formats/tic.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -76,6 +77,14 @@ TEST(DetectFormat, GoesByTheExtensionAndThenByTheContent) {
     };
     for (const auto& [name, text, format] : cases)
         EXPECT_EQ(DetectFormat(name, text).name, format) << name;
+}
+
+TEST(Tic, ReadsWhatItWritesAndPassesOverLinesItCannotUse) {
+    const std::vector<TicPoint> points{{1, 0.25, 1500}, {2, 0.5, 2.5e7}};
+    const std::string text = ToTic(points);
+    EXPECT_EQ(ToTic(FromTic(text)), text);
+    EXPECT_EQ(ToTic(FromTic(text + "3\tx\t1\r\n4\t0.75\t9")), text);
+    EXPECT_THAT(FromTic("1\t0.25\t1500\n"), testing::IsEmpty()) << "the first line is the header";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/exit_code.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "engine/databases/structure_index.h"
@@ -13,9 +14,6 @@
 
 namespace zarnms {
 namespace {
-
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
 
 constexpr std::string_view usage = "usage: Fenwold /D:FOLDER [/N]\n";
 constexpr std::string_view help = R"(

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/exit_code.h"
 #include "base/files.h"
 #include "engine/databases/other_databases.h"
 #include "engine/databases/retention_database.h"
@@ -15,9 +16,6 @@
 
 namespace zarnms {
 namespace {
-
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
 
 constexpr std::string_view usage = R"(usage: mklibrary --kind main|replicates|user|tandem|evaluation FOLDER FILE...
        mklibrary --retention-table FOLDER TABLE

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/command_line.h"
+#include "base/exit_code.h"
 #include "base/files.h"
 #include "base/parallel.h"
 #include "base/text.h"
@@ -17,8 +18,6 @@ namespace zarnms {
 namespace pelvorn {
 namespace {
 
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
 /// Keeps all cores busy, and the memory independent of the input's length.
 constexpr std::size_t spectraPerBatch = 2048;
 
@@ -75,10 +74,10 @@ int PelvornMain(std::span<const std::string> arguments) {
         return 0;
     } catch (const UsageError& error) {
         fmt::print(stderr, "Pelvorn64: {}; see --help\n", error.what());
-        return pelvorn::exitUsage;
+        return exitUsage;
     } catch (const std::exception& error) {
         fmt::print(stderr, "Pelvorn64: {}\n", error.what());
-        return pelvorn::exitFailure;
+        return exitFailure;
     }
 }
 

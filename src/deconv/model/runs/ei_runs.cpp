@@ -75,6 +75,8 @@ QStringList HiResArguments(const CSearchEngine& engine, const EiRunRequest& requ
               << "/a:" + FullPath(engine.companions.deconvolutionFolder) << OutputArgument(engine)
               << SearchProgramArgument(engine) << LibraryArguments(engine, DravoResultKind::Ei)
               << RawReaderArgument(engine) << "/root:" + FullPath(engine.LibraryFolder());
+    // The resolving power and the least difference between two ions are the same for every run; cluster accepts
+    // /t:, /e: and /z: and needs none of them.
     arguments << QStringList{"/t:0.1", "/m:20000", "/b:0.0001", "/e:1", "/z:-3"};
     arguments << Sprintf("/acw:%d", params.componentWidth)
               << ChoiceArgument("/aaps:", AdjacentPeakNames(), params.adjacentPeakSubtraction)

@@ -8,7 +8,6 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
-#include "base/numbers.h"
 #include "base/parallel.h"
 #include "base/text.h"
 #include "common/engine/file_reading.h"
@@ -19,6 +18,7 @@
 #include "deconv/model/table/result_readers.h"
 #include "engine/library/read_batch.h"
 #include "formats/mgf.h"
+#include "formats/tic.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 
@@ -271,17 +271,9 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
 TicFile ReadTicFile(const fs::path& path) {
     const std::optional<std::string> file = TryReadFile(path);
     const std::string_view content = file ? *file : std::string_view();
-    std::string_view rest = content.substr(0, content.rfind('\n') + 1);
-    TicFile tic{.exists = file.has_value(), .cutShort = rest.size() != content.size()};
-    TakeLine(rest);
-    while (auto line = TakeLine(rest)) {
-        const auto scan = TakeNumber<int>(*line);
-        const auto time = TakeNumber<double>(*line);
-        const auto abundance = TakeNumber<double>(*line);
-        if (scan && time && abundance)
-            tic.points.push_back({*scan, *time, *abundance});
-    }
-    return tic;
+    return {.points = formats::FromTic(content),
+            .exists = file.has_value(),
+            .cutShort = !content.empty() && !content.ends_with('\n')};
 }
 
 }  // namespace zarnms
