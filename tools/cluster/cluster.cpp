@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "dravo/component_search.h"
 #include "dravo/result_files.h"
+#include "formats/text/outside_text.h"
 
 namespace zarnms {
 namespace {
@@ -167,14 +168,14 @@ private:
 
     void Log(std::string_view line) {
         failure = ExitCode::CannotSave;
-        log += fmt::format("{}\r\n", line);
+        log += fmt::format("{}{}", line, formats::lineEnd);
         WriteFileAtomically(files.Log(), log);
     }
 
     /// The log itself may be what failed.
     void LogFailure(std::string_view cause) const {
         try {
-            AppendToFile(files.Log(), fmt::format("Error: {}\r\n", cause));
+            AppendToFile(files.Log(), fmt::format("Error: {}{}", cause, formats::lineEnd));
         } catch (const Error&) {
             return;
         }

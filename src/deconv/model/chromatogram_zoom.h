@@ -21,7 +21,7 @@ struct ChromatogramRanges {
 };
 
 /// A value in the scale of an axis, and back. A logarithmic axis puts 0 at `floor`.
-double ToAxis(double value, AxisScale scale, double floor = 1e-8);
+double ToAxis(double value, AxisScale scale, double floor = leastAbundanceShown);
 double FromAxis(double position, AxisScale scale);
 
 /// The visible part of the chromatogram, with the history of its zooms.

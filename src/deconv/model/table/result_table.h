@@ -17,6 +17,9 @@ namespace zarnms {
 
 struct DravoResultsSettings;
 
+/// Where a logarithmic axis puts an abundance of 0 when the rows give no better place.
+inline constexpr double leastAbundanceShown = 1e-8;
+
 using DravoTic = formats::TicPoint;
 
 struct ValueRange {
@@ -156,7 +159,7 @@ private:
     std::vector<int> selectedScans;
     ResultColumn sortColumn = ResultColumn::Natural;
     bool sortDescending = true;
-    double abundanceFloor = 1e-8;
+    double abundanceFloor = leastAbundanceShown;
 };
 
 }  // namespace zarnms
