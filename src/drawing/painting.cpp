@@ -13,6 +13,8 @@ namespace {
 
 constexpr double screenDotsPerInch = 96;
 constexpr double minPrintedLineWidth = 2;
+/// A printed thin line is a little finer than a screen pixel would make it.
+constexpr double printedLineFraction = 0.75;
 
 }  // namespace
 
@@ -25,7 +27,8 @@ double PixelSize(const QPainter& painter) {
 }
 
 double ThinLineWidth(const QPainter& painter) {
-    return IsPrinting(painter) ? std::max(minPrintedLineWidth, PixelSize(painter) * 0.75) : PixelSize(painter);
+    return IsPrinting(painter) ? std::max(minPrintedLineWidth, PixelSize(painter) * printedLineFraction)
+                               : PixelSize(painter);
 }
 
 double SnapToDevice(const QPainter& painter, double coordinate) {

@@ -15,6 +15,11 @@ namespace zarnms {
 namespace {
 
 constexpr int captionPadding = 3;
+/// The triangle before a name is this fraction of a text line high.
+constexpr int linesPerMarker = 3;
+/// A page holds the query, the result and the reference, a quarter inch apart.
+constexpr int printedBands = 3;
+constexpr int bandGapsPerInch = 4;
 
 int CaptionHeight(const QFontMetrics& metrics) {
     return metrics.height() + 2 * captionPadding;
@@ -23,7 +28,7 @@ int CaptionHeight(const QFontMetrics& metrics) {
 /// A spectrum's name after a triangle that points the way its peaks go.
 void DrawName(QPainter& painter, QRect part, const QString& name, const QColor& color, Direction direction) {
     const QFontMetrics metrics = painter.fontMetrics();
-    const int size = metrics.height() / 3;
+    const int size = metrics.height() / linesPerMarker;
     const int markerWidth = 2 * size + 2 * captionPadding;
     const QString shown = metrics.elidedText(name, Qt::ElideRight, part.width() - markerWidth - 2 * captionPadding);
     if (shown.isEmpty())
@@ -119,8 +124,8 @@ void CCompareResultView::DrawCaption(QPainter& painter, const QRect& strip, cons
 
 std::unique_ptr<CPrintJob> CCompareResultView::MakePrintJob() {
     return std::make_unique<DrawingPrintJob>([this](QPainter& painter, const QRect& page) {
-        const int gap = painter.device()->logicalDpiY() / 4;
-        const int height = (page.height() - 2 * gap) / 3;
+        const int gap = painter.device()->logicalDpiY() / bandGapsPerInch;
+        const int height = (page.height() - (printedBands - 1) * gap) / printedBands;
         if (height < 1)
             return;
         const auto band = [&](int index) {

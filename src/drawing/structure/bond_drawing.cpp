@@ -15,6 +15,15 @@ constexpr double shortestStereoBond = 3;
 constexpr double closestHashes = 2.4;
 /// By how many spacings the inner line of a double bond stops short of a corner.
 constexpr double innerLineInset = 0.7;
+/// The most of a short bond that the inner line gives up at each end.
+constexpr double mostInnerLineInset = 0.3;
+/// In spacings: the closest hashes of a wide wedge, and the outer lines of a triple bond.
+constexpr double closestHashesInSpacings = 0.7;
+constexpr double tripleBondOffset = 0.85;
+/// Each hash stands this much of a step short of its place, so that the last one ends inside the bond.
+constexpr double hashShift = 0.3;
+/// In half widths of the wedge: how far a wavy bond swings to each side.
+constexpr double waveSwing = 1.3;
 
 /// The fraction of the way from `start` along `direction` at which the rectangle around the start is left.
 double ExitFraction(QPointF start, QPointF direction, const QRectF& rect) {
@@ -49,7 +58,7 @@ void DrawDoubleBond(QPainter& painter, const BondShape& shape, const QLineF& lin
         painter.drawLine(line.translated(across / 2));
         painter.drawLine(line.translated(-across / 2));
     } else {
-        const double inset = std::min(innerLineInset * shape.spacing / line.length(), 0.3);
+        const double inset = std::min(innerLineInset * shape.spacing / line.length(), mostInnerLineInset);
         const QLineF inner(line.pointAt(shape.fromClearing.isEmpty() ? inset : 0),
                            line.pointAt(shape.toClearing.isEmpty() ? 1 - inset : 1));
         painter.drawLine(line);
@@ -65,20 +74,21 @@ void DrawStereoBond(QPainter& painter, const QLineF& line, double spacing, int k
         return;
     }
     const QPointF halfWidth = UnitNormal(line) * spacing / 2;
-    const int steps = std::max(2, static_cast<int>(line.length() / std::max(closestHashes * lineWidth, spacing * 0.7)));
+    const int steps = std::max(
+        2, static_cast<int>(line.length() / std::max(closestHashes * lineWidth, spacing * closestHashesInSpacings)));
     if (kind == BondCode::SolidWedge) {
         const std::array corners{line.p1(), line.p2() + halfWidth, line.p2() - halfWidth};
         painter.drawConvexPolygon(corners.data(), corners.size());
     } else if (kind == BondCode::HashedWedge) {
         for (int i = 1; i <= steps; ++i) {
-            const double fraction = (i - 0.3) / steps;
+            const double fraction = (i - hashShift) / steps;
             painter.drawLine(line.pointAt(fraction) - halfWidth * fraction,
                              line.pointAt(fraction) + halfWidth * fraction);
         }
     } else if (kind == BondCode::Wavy) {
         QPainterPath wave(line.p1());
         for (int i = 0; i < steps; ++i) {
-            const QPointF swing = halfWidth * (i % 2 == 0 ? 1.3 : -1.3);
+            const QPointF swing = halfWidth * (i % 2 == 0 ? waveSwing : -waveSwing);
             const QPointF end = line.pointAt((i + 1.0) / steps);
             wave.cubicTo(wave.currentPosition() + swing, end + swing, end);
         }
@@ -98,8 +108,8 @@ void DrawBond(QPainter& painter, const BondShape& shape, BondCode code) {
     } else if (code.stereo == BondCode::None) {
         painter.drawLine(*line);
         if (code.type == BondCode::Triple) {
-            painter.drawLine(line->translated(UnitNormal(*line) * shape.spacing * 0.85));
-            painter.drawLine(line->translated(UnitNormal(*line) * shape.spacing * -0.85));
+            painter.drawLine(line->translated(UnitNormal(*line) * shape.spacing * tripleBondOffset));
+            painter.drawLine(line->translated(UnitNormal(*line) * shape.spacing * -tripleBondOffset));
         }
     } else if (code.type == BondCode::Single) {
         DrawStereoBond(painter, code.reversed ? QLineF(line->p2(), line->p1()) : *line, shape.spacing, code.stereo);

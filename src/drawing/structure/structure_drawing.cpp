@@ -10,6 +10,10 @@ namespace {
 constexpr int controlMargin = 10;
 constexpr int placeholderSize = 34;
 constexpr ViewColor darkRed = ViewColor::FromRgb(128, 0, 0);
+/// The placeholder is a faint benzene ring: a hexagon and its inner circle.
+constexpr float placeholderOpacity = 0.35F;
+constexpr double placeholderLineWidth = 1.5;
+constexpr double innerCircleFraction = 0.55;
 
 void DrawPlaceholder(QPainter& painter, QPointF centre, QColor color) {
     const double radius = placeholderSize / 2.0 - 1;
@@ -18,12 +22,12 @@ void DrawPlaceholder(QPainter& painter, QPointF centre, QColor color) {
         hexagon << centre + QLineF::fromPolar(radius, angle).p2();
     }
     const PainterScope scope(painter);
-    color.setAlphaF(0.35F);
+    color.setAlphaF(placeholderOpacity);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 1.5));
+    painter.setPen(QPen(color, placeholderLineWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(hexagon);
-    painter.drawEllipse(centre, radius * 0.55, radius * 0.55);
+    painter.drawEllipse(centre, radius * innerCircleFraction, radius * innerCircleFraction);
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ constexpr Proportions atomProportions{0.125, 1.45};
 constexpr Proportions glycanProportions{0.25, 2.2};
 
 constexpr double spacingPerBondLength = 0.17;
+/// The lines of a multiple bond stay this many line widths apart, however short the bonds.
+constexpr double closestSpacing = 2.2;
+/// Bonds thin with their labels, down to this fraction of a thin line.
+constexpr double thinnestBond = 0.8;
+/// A structure keeps this fraction of a text height free around it, unless a few pixels are more.
+constexpr double marginsPerTextHeight = 6;
 
 /// The atoms between two double bonds, as in N=C=S. Without a label the two would read as one long bond.
 std::vector<MoleculePoint> CumulatedAtoms(const CMoleculeData& molecule, const BondGraph& graph) {
@@ -117,7 +123,8 @@ double CStructurePicture::FitScale(const QRectF& rect) const {
 }
 
 std::optional<CStructurePicture::Placement> CStructurePicture::Place(const QRectF& rect) const {
-    const double margin = std::max(2 * PixelSize(painter), metrics.height() / 6) + ThinLineWidth(painter);
+    const double margin =
+        std::max(2 * PixelSize(painter), metrics.height() / marginsPerTextHeight) + ThinLineWidth(painter);
     const QSizeF size = rect.size().shrunkBy({margin, margin, margin, margin});
     if (molecule.points.empty() || size.isEmpty()) {
         return std::nullopt;
@@ -198,7 +205,7 @@ void CStructurePicture::DrawWithCaption(const QRectF& rect, const QString& capti
 }
 
 void CStructurePicture::DrawBonds(const Placement& placement, const QColor& color) const {
-    const double lineWidth = ThinLineWidth(painter) * std::max(placement.labelScale, 0.8);
+    const double lineWidth = ThinLineWidth(painter) * std::max(placement.labelScale, thinnestBond);
     painter.setPen(QPen(color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(color);
     const auto clearingAt = [&](const MoleculePoint& point) {
@@ -206,7 +213,7 @@ void CStructurePicture::DrawBonds(const Placement& placement, const QColor& colo
         return label == labels.end() ? QRectF() : Map(placement, point, label->clearing);
     };
     const double spacing =
-        std::max(2.2 * lineWidth, spacingPerBondLength * graph.TypicalBondLength() * placement.scale);
+        std::max(closestSpacing * lineWidth, spacingPerBondLength * graph.TypicalBondLength() * placement.scale);
     for (std::size_t bond = 0; bond < graph.BondCount(); ++bond) {
         const MoleculePoint& from = molecule.points[2 * bond];
         const MoleculePoint& to = molecule.points[2 * bond + 1];
