@@ -5,6 +5,7 @@
 
 #include "common/engine/structure_search.h"
 #include "options/controls/edits.h"
+#include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/edit_cr.h"
 #include "shell/dialogs/elided_label.h"
@@ -32,7 +33,7 @@ public:
         list->setCurrentItem(list->topLevelItem(0));
         list->setMinimumSize(420, 300);
         SetWidthInDigits(newWeight, integerDigits);
-        newWeight->setToolTip("0 to 10000. Press Enter to give it to the selected substructure");
+        newWeight->setToolTip(Sprintf("0 to %d. Press Enter to give it to the selected substructure", highestWeight));
 
         QPushButton* reset = Button("Set &default weights", [this] {
             this->weights.current = this->weights.defaults;
@@ -66,7 +67,8 @@ private:
     void OnWeightEntered() {
         const int row = list->currentIndex().row();
         const int weight = LeadingInteger(newWeight);
-        if (row < 0 || !Require(weight >= 0 && weight <= highestWeight, "Please enter weight between 0 and 10000"))
+        if (row < 0 || !Require(weight >= 0 && weight <= highestWeight,
+                                Sprintf("Please enter weight between 0 and %d", highestWeight)))
             return;
         weights.current[rows[row].group] = weight;
         ShowWeights();

@@ -38,8 +38,10 @@ QString FormatLogHit(const CHitsCB& hits, int groupIndex, LogStyle style) {
                            style.namesThroughEngine ? ConvertNameByEngine(head.name) : head.name, head.formula);
     line += Sprintf(search.kind == SearchKind::Structure ? "DP: %3d; DIST: %3d; " : "MF: %3d; RMF: %3d; ",
                     Reported(scores.match), Reported(scores.reverseMatch));
+    constexpr double hundredthsInPercent = 100;
+    constexpr double unknownProbability = -1;
     line += Sprintf("Prob: %4.2f; CAS:%s; Mw: %u; Lib: <<%s>>; Id: %ld",
-                    scores.probability < 0 ? -1.0 : scores.probability / 100.0,
+                    scores.probability < 0 ? unknownProbability : scores.probability / hundredthsInPercent,
                     spectrum->HasCasNumber() ? chem::Cas2Str(spectrum->casNumber) : "0", spectrum->nominalMass,
                     hits.Engine().libraries.GetSourceName(group.hit.locator), spectrum->idNumber);
     if (const auto matchWithoutRi = search.ExtraValue(group, HitColumn::MatchWithoutRi)) {

@@ -9,6 +9,7 @@
 #include "common/engine/search_engine.h"
 #include "platform/progress.h"
 #include "search/names/names_document.h"
+#include "shell/idle.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 
@@ -194,8 +195,7 @@ void CSeekerINCR_Frame::OnActivate(bool active) {
 }
 
 void CSeekerINCR_Frame::OnLookupTimer() {
-    if (document.Bench().IsBusy() || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-        QApplication::mouseButtons() != Qt::NoButton)
+    if (!IsIdle(document.Bench()) || QApplication::mouseButtons() != Qt::NoButton)
         return;
     document.CatchUp();
     if (SpectrumPane().isAncestorOf(QApplication::focusWidget()))

@@ -99,7 +99,8 @@ CRowListView::CRowListView(CZarnmsDocument& document) : DocumentView(*this, docu
     setAllColumnsShowFocus(true);
     setSelectionMode(ExtendedSelection);
     setDragEnabled(true);
-    setIconSize({12, 12});
+    constexpr int iconEdge = 12;
+    setIconSize({iconEdge, iconEdge});
     header()->setSectionsClickable(true);
     header()->setFirstSectionMovable(true);
     header()->setStretchLastSection(true);
