@@ -14,6 +14,7 @@
 #include "common/engine/structure_access.h"
 #include "common/engine/type_ahead.h"
 #include "common/spectrum/tagged_fields.h"
+#include "librarian/editor/draft_pictures.h"
 #include "librarian/editor/edit_commands.h"
 #include "librarian/editor/edit_logs.h"
 #include "librarian/editor/field_dialogs.h"
@@ -254,6 +255,17 @@ TEST_F(SpectrumEditor, TheButtonsStayPutWhenTheEditorWarnsOfWhatWouldBeRounded) 
         EXPECT_EQ(place(), before);
         Click(editor, "Add to List");
     });
+}
+
+TEST_F(SpectrumEditor, ThePreviewLabelsTypedIonsOfATandemSpectrumAndItsLossesWhenModified) {
+    const std::string peaks = "Num Peaks: 1\n91.05 999 \"C7H7+=H2O\"\n";
+    for (const auto& [head, expected] : {std::pair{"Name: EI\n", LabelOptions{.mz = true}},
+                                         {"Name: Ion\nPrecursorMZ: 300.1\n", LabelOptions{.mz = true, .name = true}},
+                                         {"Name: Peptide\nPrecursorMZ: 300.1\nComment: Mods=1/0,C,CAM\n",
+                                          LabelOptions{.mz = true, .name = true, .value = true}}}) {
+        Import(head + peaks);
+        EXPECT_EQ(DraftLabels(Row(0)), expected) << head;
+    }
 }
 
 TEST_F(SpectrumEditor, AFailedStoreKeepsTheOldSpectrumAndWhatWasTyped) {

@@ -35,6 +35,10 @@ private:
 
 }  // namespace
 
+LabelOptions DraftLabels(const CSpectrum& spectrum) {
+    return {.mz = true, .name = spectrum.PrecursorMz() != 0, .value = spectrum->comment.contains("Mods=")};
+}
+
 QWidget* StructurePicture(const SpectrumDraft& draft) {
     return new Picture([&draft](QPainter& painter, const QRect& rect) {
         DrawStructureInControl(painter, rect, draft.record.molecule, draft.record.formula, true);
@@ -52,6 +56,7 @@ QWidget* SpectrumPicture(const SpectrumDraft& draft, const DizuOptions& dizu) {
         const CSpectPlotViewProp settings;
         PlotStyle style = MakePlotStyle(settings, dizu, ColorMode::Color);
         style.showStructure = false;
+        style.labelOptions = DraftLabels(*spectrum);
         painter.fillRect(rect, style.background);
         painter.setFont(SansFont(8));
         DrawSpectrum(painter, rect.adjusted(margin, margin, -margin, -margin), *spectrum, GetPlotRange(*spectrum),
