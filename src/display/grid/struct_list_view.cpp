@@ -35,15 +35,6 @@ QRect CellOf(const QRect& area, CStructListView::GridSize grid, int cell) {
     return {x(column), y(row), x(column + 1) - x(column), y(row + 1) - y(row)};
 }
 
-QRect Inset(const QRect& rect, int margin) {
-    return rect.adjusted(margin, margin, -margin, -margin);
-}
-
-QColor Translucent(QColor color, float opacity) {
-    color.setAlphaF(opacity);
-    return color;
-}
-
 }  // namespace
 
 class CStructListView::PrintJob final : public CPrintJob {
