@@ -30,7 +30,7 @@ constexpr double spacingPerBondLength = 0.17;
 constexpr double closestSpacing = 2.2;
 /// Bonds thin with their labels, down to this fraction of a thin line.
 constexpr double thinnestBond = 0.8;
-/// A structure keeps this fraction of a text height free around it, unless a few pixels are more.
+/// A structure keeps a sixth of a text height free around it, unless a few pixels are more.
 constexpr double marginsPerTextHeight = 6;
 
 /// The atoms between two double bonds, as in N=C=S. Without a label the two would read as one long bond.
