@@ -198,10 +198,8 @@ void CStructListView::OnScrollAction(int action) {
 }
 
 void CStructListView::wheelEvent(QWheelEvent* event) {
-    // A touch pad sends a notch in many small parts.
-    wheelTurn += event->angleDelta().y();
-    if (std::abs(wheelTurn) >= QWheelEvent::DefaultDeltasPerStep)
-        SetTopItem(TopAfterScrolling(std::exchange(wheelTurn, 0) < 0 ? 1 : -1));
+    if (const int lines = wheel.Take(*event))
+        SetTopItem(TopAfterScrolling(lines));
 }
 
 void CStructListView::resizeEvent(QResizeEvent*) {
