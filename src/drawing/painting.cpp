@@ -45,6 +45,15 @@ QFont ScaledFont(QFont font, double factor) {
     return font;
 }
 
+QRect Inset(const QRect& rect, int margin) {
+    return rect.adjusted(margin, margin, -margin, -margin);
+}
+
+QColor Translucent(QColor color, float opacity) {
+    color.setAlphaF(opacity);
+    return color;
+}
+
 QFontMetricsF MetricsOn(const QPainter& painter, const QFont& font) {
     return QFontMetricsF(font, painter.device());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMarginsF>
@@ -36,6 +37,12 @@ double ThinLineWidth(const QPainter& painter);
 double SnapToDevice(const QPainter& painter, double coordinate);
 
 QFont ScaledFont(QFont font, double factor);
+
+/// The rectangle less `margin` on each side.
+QRect Inset(const QRect& rect, int margin);
+
+/// `opacity` runs from 0, unseen, to 1, opaque.
+QColor Translucent(QColor color, float opacity);
 
 /// The metrics of a font on the painter's device.
 QFontMetricsF MetricsOn(const QPainter& painter, const QFont& font);

@@ -1,9 +1,11 @@
 #include "display/grid/struct_list_view.h"
 
+#include <QApplication>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -95,6 +97,21 @@ TEST_F(StructureGrid, ScrollsByLinesAndDrawsOnlyWhatItShows) {
     model.removeRows(0, 5);
     EXPECT_EQ(grid.TopItem(), 0);
     EXPECT_FALSE(grid.verticalScrollBar()->isEnabled());
+}
+
+TEST_F(StructureGrid, TheWheelScrollsALineForEachNotch) {
+    const auto turn = [this](int delta) {
+        const QPointF middle = QRectF(grid.viewport()->rect()).center();
+        QWheelEvent event(middle, grid.viewport()->mapToGlobal(middle), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &event);
+        return grid.TopItem();
+    };
+    const int notch = QWheelEvent::DefaultDeltasPerStep;
+    EXPECT_EQ(turn(-notch), 3);
+    EXPECT_EQ(turn(-notch / 2), 3) << "half a notch from a touch pad waits for the other half";
+    EXPECT_EQ(turn(-notch / 2), 6);
+    EXPECT_EQ(turn(2 * notch), 0) << "two notches at once are two lines";
 }
 
 TEST_F(StructureGrid, PrintsEveryItemOnce) {

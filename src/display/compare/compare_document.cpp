@@ -22,13 +22,16 @@
 namespace zarnms {
 namespace {
 
+/// Room for `maxHitListSize` and a digit to spare.
+constexpr int hitCountDigits = 5;
+
 class CDialogCompareMode : public Dialog {
 public:
     CDialogCompareMode(QWidget* parent, CCompareListProp& settings) : Dialog(parent, "Compare Mode", "compare-mode") {
         const auto modes = fields.RadioButtons(
             settings.insertHitList, {{false, "&Selected Spectra"}, {true, "Hit &List (Query/Compare/Hits)"}});
         QLineEdit* hits = fields.Integer(settings.hits, 0, maxHitListSize);
-        SetWidthInDigits(hits, 5);
+        SetWidthInDigits(hits, hitCountDigits);
         EnableWith(modes[1], {hits});
         SetContent(Column({modes[0], modes[1], Form({{"&Number of hits:", hits}})}));
     }

@@ -3,6 +3,7 @@
 #include "common/spectrum/plot_range.h"
 #include "common/view/plot_view_props.h"
 #include "display/views/plot_support.h"
+#include "display/views/wheel_steps.h"
 #include "shell/views/drawn_view.h"
 
 class QScrollBar;

@@ -40,7 +40,8 @@ public:
         lowLabel->setBuddy(lowEdit);
         auto* highLabel = new QLabel("Ma&x m/z");
         highLabel->setBuddy(highEdit);
-        EnableWith(scales[3], {lowLabel, lowEdit, highLabel, highEdit});
+        QRadioButton* fixed = scales.back();
+        EnableWith(fixed, {lowLabel, lowEdit, highLabel, highEdit});
         connect(kinds[1], &QRadioButton::toggled, this, [=, this](bool neutralLoss) {
             ShowLimitsOf(neutralLoss);
             lowEdit->setText(QString::number(low));

@@ -35,15 +35,6 @@ QRect CellOf(const QRect& area, CStructListView::GridSize grid, int cell) {
     return {x(column), y(row), x(column + 1) - x(column), y(row + 1) - y(row)};
 }
 
-QRect Inset(const QRect& rect, int margin) {
-    return rect.adjusted(margin, margin, -margin, -margin);
-}
-
-QColor Translucent(QColor color, float opacity) {
-    color.setAlphaF(opacity);
-    return color;
-}
-
 }  // namespace
 
 class CStructListView::PrintJob final : public CPrintJob {
@@ -207,10 +198,8 @@ void CStructListView::OnScrollAction(int action) {
 }
 
 void CStructListView::wheelEvent(QWheelEvent* event) {
-    // A touch pad sends a notch in many small parts.
-    wheelTurn += event->angleDelta().y();
-    if (std::abs(wheelTurn) >= QWheelEvent::DefaultDeltasPerStep)
-        SetTopItem(TopAfterScrolling(std::exchange(wheelTurn, 0) < 0 ? 1 : -1));
+    if (const int lines = wheel.Take(*event))
+        SetTopItem(TopAfterScrolling(lines));
 }
 
 void CStructListView::resizeEvent(QResizeEvent*) {

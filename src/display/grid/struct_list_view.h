@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "display/views/wheel_steps.h"
 #include "drawing/structure/structure_drawing.h"
 #include "drawing/view_style.h"
 #include "shell/views/document_view.h"
@@ -110,7 +111,7 @@ private:
     std::optional<QPoint> pressedAt;
     /// A plain click on a selected item leaves the others selected until it proves not to be a drag.
     int itemToSelectOnRelease = noItem;
-    int wheelTurn = 0;
+    WheelSteps wheel;
 
     int structureSize = 0;
     /// The record as it was given, and its colours as they suit the present palette.

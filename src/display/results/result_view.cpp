@@ -15,7 +15,7 @@ namespace zarnms {
 namespace {
 
 constexpr int captionPadding = 3;
-/// The triangle before a name is this fraction of a text line high.
+/// The triangle before a name is a third of a text line high.
 constexpr int linesPerMarker = 3;
 /// A page holds the query, the result and the reference, a quarter inch apart.
 constexpr int printedBands = 3;

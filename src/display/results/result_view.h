@@ -2,6 +2,7 @@
 
 #include "common/view/plot_view_props.h"
 #include "display/views/plot_support.h"
+#include "display/views/wheel_steps.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "shell/views/drawn_view.h"
 

@@ -11,6 +11,13 @@
 #include "shell/dialogs/layout.h"
 
 namespace zarnms {
+namespace {
+
+/// Room for a drug-sized structure; the least in which a small one can still be read.
+constexpr QSize boxSize{340, 240};
+constexpr QSize smallestBoxSize{120, 90};
+
+}  // namespace
 
 StructureBox::StructureBox(CMolecule molecule) : molecule(std::move(molecule)) {
     setFrameShape(StyledPanel);
@@ -22,6 +29,14 @@ StructureBox::StructureBox(CMolecule molecule) : molecule(std::move(molecule)) {
 void StructureBox::SetMolecule(const CMolecule& shown) {
     molecule = shown;
     update();
+}
+
+QSize StructureBox::sizeHint() const {
+    return boxSize;
+}
+
+QSize StructureBox::minimumSizeHint() const {
+    return smallestBoxSize;
 }
 
 void StructureBox::paintEvent(QPaintEvent* event) {

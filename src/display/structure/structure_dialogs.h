@@ -19,8 +19,8 @@ public:
     const CMolecule& Molecule() const { return molecule; }
     void SetMolecule(const CMolecule& shown);
 
-    QSize sizeHint() const override { return {340, 240}; }
-    QSize minimumSizeHint() const override { return {120, 90}; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

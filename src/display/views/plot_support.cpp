@@ -1,7 +1,6 @@
 #include "display/views/plot_support.h"
 
 #include <QCursor>
-#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -36,13 +35,6 @@ void ShowZoomCursor(QWidget& view, bool zoomed) {
         view.setCursor(QCursor(Icon("zoom-out").pixmap(edge), lensCentre, lensCentre));
     else
         view.unsetCursor();
-}
-
-int WheelSteps::Take(const QWheelEvent& event) {
-    gathered -= event.angleDelta().y();
-    const int steps = gathered / QWheelEvent::DefaultDeltasPerStep;
-    gathered %= QWheelEvent::DefaultDeltasPerStep;
-    return steps;
 }
 
 std::unique_ptr<CPrintJob> MakePlotPrintJob(DrawingPrintJob::Drawing draw) {

@@ -5,8 +5,6 @@
 #include "drawing/plot/peak_hot_spot.h"
 #include "shell/printing/print_job.h"
 
-class QWheelEvent;
-
 // What the views that plot spectra have in common.
 
 namespace zarnms {
@@ -23,16 +21,6 @@ QString HotSpotText(const PeakHotSpotList& hotSpots, const QPoint& position);
 
 /// The pointer over a zoomed plot is a reminder that a double click zooms out.
 void ShowZoomCursor(QWidget& view, bool zoomed);
-
-/// Turns the wheel, and the many small moves of a touch pad, into steps through a list.
-class WheelSteps {
-public:
-    /// Positive towards the user; 0 until a whole notch has gathered.
-    int Take(const QWheelEvent& event);
-
-private:
-    int gathered = 0;
-};
 
 /// Fills a landscape page, and the upper half of a portrait one.
 std::unique_ptr<CPrintJob> MakePlotPrintJob(DrawingPrintJob::Drawing draw);

@@ -12,6 +12,12 @@ namespace {
 
 /// A bond this many times steeper than it is wide counts as vertical.
 constexpr double verticalSlope = 9;
+/// In descents: the gap between a symbol and the hydrogens stacked on it, wider where their count stands between.
+constexpr double stackedGap = 0.6;
+constexpr double stackedGapAboveCount = 1.4;
+/// In cap heights: how far bonds stop short of a label beside it, and above or below it.
+constexpr double clearingBeside = 0.125;
+constexpr double clearingAbove = 0.25;
 
 struct Group {
     QStringView bondAtLeft;
@@ -109,11 +115,13 @@ AtomLabelLayout::AtomLabelLayout(const QPainter& painter, const QString& text, s
     if (stacking != 0) {
         clearing = add(parts.captured(1) + parts.captured(3), {0, parts.capturedLength(1)}, 0);
         const bool subscriptBetween = stacking < 0 && parts.capturedLength(2) > 1;
-        add(parts.captured(2), {0, 1}, stacking * (capHeight + shift * (subscriptBetween ? 1.4 : 0.6)));
+        add(parts.captured(2), {0, 1},
+            stacking * (capHeight + shift * (subscriptBetween ? stackedGapAboveCount : stackedGap)));
     } else {
         clearing = add(label, FindSymbol(label, side), 0);
     }
-    clearing.adjust(-capHeight / 8, -capHeight / 4, capHeight / 8, capHeight / 4);
+    clearing.adjust(-capHeight * clearingBeside, -capHeight * clearingAbove, capHeight * clearingBeside,
+                    capHeight * clearingAbove);
 }
 
 void AtomLabelLayout::Draw(QPainter& painter) const {

@@ -15,16 +15,15 @@ constexpr float placeholderOpacity = 0.35F;
 constexpr double placeholderLineWidth = 1.5;
 constexpr double innerCircleFraction = 0.55;
 
-void DrawPlaceholder(QPainter& painter, QPointF centre, QColor color) {
+void DrawPlaceholder(QPainter& painter, QPointF centre, const QColor& color) {
     const double radius = placeholderSize / 2.0 - 1;
     QPolygonF hexagon;
     for (int angle = 30; angle < 360; angle += 60) {
         hexagon << centre + QLineF::fromPolar(radius, angle).p2();
     }
     const PainterScope scope(painter);
-    color.setAlphaF(placeholderOpacity);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, placeholderLineWidth));
+    painter.setPen(QPen(Translucent(color, placeholderOpacity), placeholderLineWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(hexagon);
     painter.drawEllipse(centre, radius * innerCircleFraction, radius * innerCircleFraction);
@@ -44,7 +43,7 @@ void DrawStructureWithCaption(QPainter& painter, const QRect& rect, const Captio
 
 void DrawStructureInControl(QPainter& painter, const QRect& control, const CMolecule& molecule, const QString& formula,
                             bool placeholder) {
-    const QRect rect = control.adjusted(controlMargin, controlMargin, -controlMargin, -controlMargin);
+    const QRect rect = Inset(control, controlMargin);
     if (rect.isEmpty()) {
         return;
     }

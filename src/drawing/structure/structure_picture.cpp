@@ -16,6 +16,8 @@ constexpr double illegibleScale = 0.2;
 constexpr double ringCircleRadius = 10;
 constexpr double smallestLabelScale = 0.5;
 constexpr double linkLabelSize = 0.8;
+/// In line widths: a link label stands this far to the right of an upright bond, and one above a level bond.
+constexpr double linkLabelBeside = 3;
 
 /// In text heights: the largest scale, and the shortest bond that leaves room for labels of full size.
 struct Proportions {
@@ -30,7 +32,7 @@ constexpr double spacingPerBondLength = 0.17;
 constexpr double closestSpacing = 2.2;
 /// Bonds thin with their labels, down to this fraction of a thin line.
 constexpr double thinnestBond = 0.8;
-/// A structure keeps this fraction of a text height free around it, unless a few pixels are more.
+/// A structure keeps a sixth of a text height free around it, unless a few pixels are more.
 constexpr double marginsPerTextHeight = 6;
 
 /// The atoms between two double bonds, as in N=C=S. Without a label the two would read as one long bond.
@@ -258,7 +260,8 @@ void CStructurePicture::DrawGlycanLinks(const Placement& placement) const {
         const Qt::Alignment alignment = line.dy() == 0   ? Qt::AlignHCenter | Qt::AlignBottom
                                         : line.dx() == 0 ? Qt::AlignLeft | Qt::AlignVCenter
                                                          : Qt::AlignLeft | (falls ? Qt::AlignBottom : Qt::AlignTop);
-        const QPointF anchor = line.center() + QPointF(line.dx() == 0 ? 3 * gap : 0, line.dy() == 0 ? -gap : 0);
+        const QPointF anchor =
+            line.center() + QPointF(line.dx() == 0 ? linkLabelBeside * gap : 0, line.dy() == 0 ? -gap : 0);
         painter.drawText(QRectF(anchor, anchor), static_cast<int>(alignment) | Qt::TextDontClip, text);
     }
 }
