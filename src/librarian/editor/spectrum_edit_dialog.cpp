@@ -28,6 +28,8 @@ namespace {
 
 constexpr int highestWeight = formats::HighestUsableMz(false);
 constexpr int numberDigits = 11;
+/// Keeps a typed weight within an int.
+constexpr int mostWeightDigits = 9;
 
 QLabel* ValueLabel(const QString& text) {
     QLabel* label = Note(text);
@@ -150,7 +152,8 @@ QLineEdit* CDlgSpectEdit::WeightEdit() {
     const CSpectrumData& record = draft.record;
     const int shown = record.nominalMass >= 1 ? record.nominalMass : std::max(FormulaNominalMass(record.formula), 0);
     auto* edit = new QLineEdit(QString::number(shown));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), edit));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString("[0-9]{0,%1}").arg(mostWeightDigits)), edit));
     SetWidthInDigits(edit, numberDigits);
     fields.Check(edit, [this] { return TakeWeight(); });
     return edit;
