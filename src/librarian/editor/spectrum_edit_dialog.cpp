@@ -30,6 +30,9 @@ constexpr int highestWeight = formats::HighestUsableMz(false);
 constexpr int numberDigits = 11;
 /// Keeps a typed weight within an int.
 constexpr int mostWeightDigits = 9;
+constexpr QSize usualSize(980, 620);
+/// Leaves room for the list of evaluations below the panes.
+constexpr QSize sizeWithEvaluations(980, 680);
 
 QLabel* ValueLabel(const QString& text) {
     QLabel* label = Note(text);
@@ -69,7 +72,7 @@ CDlgSpectEdit::CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, St
         content->addWidget(Group("Evaluation", Column({EvaluationList(ReadSpectrumComment(spectrum->locator))})));
     AddActionButtons();
     SetContent(content);
-    resize(980, evaluationMode ? 680 : 620);
+    resize(evaluationMode ? sizeWithEvaluations : usualSize);
     ShowState();
 }
 
