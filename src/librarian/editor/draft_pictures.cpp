@@ -10,6 +10,9 @@
 namespace zarnms {
 namespace {
 
+/// Large enough for a structure or a spectrum to be recognised beside the editor's fields.
+constexpr QSize smallestPicture(200, 130);
+
 class Picture : public QFrame {
 public:
     using Drawing = std::function<void(QPainter&, const QRect&)>;
@@ -18,7 +21,7 @@ public:
         setFrameShape(StyledPanel);
         setBackgroundRole(QPalette::Base);
         setAutoFillBackground(true);
-        setMinimumSize(200, 130);
+        setMinimumSize(smallestPicture);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
@@ -53,12 +56,13 @@ QWidget* SpectrumPicture(const SpectrumDraft& draft, const DizuOptions& dizu) {
         if (!spectrum)
             return;
         constexpr int margin = 6;
+        constexpr int points = 8;
         const CSpectPlotViewProp settings;
         PlotStyle style = MakePlotStyle(settings, dizu, ColorMode::Color);
         style.showStructure = false;
         style.labelOptions = DraftLabels(*spectrum);
         painter.fillRect(rect, style.background);
-        painter.setFont(SansFont(8));
+        painter.setFont(SansFont(points));
         DrawSpectrum(painter, rect.adjusted(margin, margin, -margin, -margin), *spectrum, GetPlotRange(*spectrum),
                      style);
     });

@@ -28,6 +28,11 @@ namespace {
 
 constexpr int highestWeight = formats::HighestUsableMz(false);
 constexpr int numberDigits = 11;
+/// Keeps a typed weight within an int.
+constexpr int mostWeightDigits = 9;
+constexpr QSize usualSize(980, 620);
+/// Leaves room for the list of evaluations below the panes.
+constexpr QSize sizeWithEvaluations(980, 680);
 
 QLabel* ValueLabel(const QString& text) {
     QLabel* label = Note(text);
@@ -67,7 +72,7 @@ CDlgSpectEdit::CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, St
         content->addWidget(Group("Evaluation", Column({EvaluationList(ReadSpectrumComment(spectrum->locator))})));
     AddActionButtons();
     SetContent(content);
-    resize(980, evaluationMode ? 680 : 620);
+    resize(evaluationMode ? sizeWithEvaluations : usualSize);
     ShowState();
 }
 
@@ -150,7 +155,8 @@ QLineEdit* CDlgSpectEdit::WeightEdit() {
     const CSpectrumData& record = draft.record;
     const int shown = record.nominalMass >= 1 ? record.nominalMass : std::max(FormulaNominalMass(record.formula), 0);
     auto* edit = new QLineEdit(QString::number(shown));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), edit));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString("[0-9]{0,%1}").arg(mostWeightDigits)), edit));
     SetWidthInDigits(edit, numberDigits);
     fields.Check(edit, [this] { return TakeWeight(); });
     return edit;

@@ -16,6 +16,11 @@ namespace {
 
 constexpr int mostDecimals = 7;
 constexpr int mostDecimalsWithoutPrecursor = 5;
+// The bounds of the m/z correction and the intensity threshold an import accepts.
+constexpr double lowestMzFactor = 0.9;
+constexpr double highestMzFactor = 1.1;
+constexpr double largestMzOffset = 10;
+constexpr double highestAbsoluteThreshold = 1e10;
 
 class CDlgSpecImportOptions final : public Dialog {
 public:
@@ -41,8 +46,9 @@ private:
     }
 
     QGroupBox* RoundingGroup() {
-        return Group("Before rounding m/z", Form({{"M&ultiply by", fields.Real(edited.mzFactor, 0.9, 1.1)},
-                                                  {"&Then add", fields.Real(edited.mzOffset, -10, 10)}}));
+        return Group("Before rounding m/z",
+                     Form({{"M&ultiply by", fields.Real(edited.mzFactor, lowestMzFactor, highestMzFactor)},
+                           {"&Then add", fields.Real(edited.mzOffset, -largestMzOffset, largestMzOffset)}}));
     }
 
     QGroupBox* TextsGroup() {
@@ -74,7 +80,7 @@ private:
             rows->addRow(box, edit);
         };
         addThreshold("% o&f max.", edited.thresholdPercentActive, edited.thresholdPercent, 100);
-        addThreshold("a&bsolute", edited.thresholdAbsoluteActive, edited.thresholdAbsolute, 1e10);
+        addThreshold("a&bsolute", edited.thresholdAbsoluteActive, edited.thresholdAbsolute, highestAbsoluteThreshold);
         return Group("Intensity threshold", rows);
     }
 

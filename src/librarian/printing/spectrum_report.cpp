@@ -12,6 +12,8 @@
 namespace zarnms {
 namespace {
 
+constexpr int headingLines = 2;
+
 QRect TakeFromTop(QRect& rect, int height) {
     const QRect taken(rect.topLeft(), QSize(rect.width(), height));
     rect.setTop(rect.top() + height);
@@ -63,7 +65,8 @@ QStringList CPrintReport::TextLines(const CSpectrum& spectrum, const QFontMetric
 
 CPrintReport::FirstPage CPrintReport::LayOutFirstPage(const CSpectrum& spectrum, QRect body) const {
     FirstPage page;
-    page.heading = TakeFromTop(body, 2 * lineHeight);
+    page.heading = TakeFromTop(body, headingLines * lineHeight);
+    // The plot, the structure and the text share what is left of the page.
     const int third = body.height() / 3;
     if (options.plot && spectrum->HasPeaks())
         page.plot = TakeFromTop(body, third);

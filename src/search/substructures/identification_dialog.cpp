@@ -13,6 +13,9 @@
 namespace zarnms {
 namespace {
 
+/// In line heights: room for both columns, and for every candidate weight without scrolling.
+constexpr QSize weightTableLines(11, 7);
+
 class CDlgSubStructsIdent final : public Dialog {
 public:
     CDlgSubStructsIdent(Workbench& workbench, SubstructureInfo estimates)
@@ -21,7 +24,7 @@ public:
           info(std::move(estimates)) {
         QTreeWidget* weights = ColumnList({"MW", "Prob. (%)"}, ColumnWidths::Equal);
         weights->setSelectionMode(QAbstractItemView::NoSelection);
-        weights->setFixedSize(11 * fontMetrics().height(), 7 * fontMetrics().height());
+        weights->setFixedSize(weightTableLines * fontMetrics().height());
         for (const QStringList& cells : WeightCells(info))
             new QTreeWidgetItem(weights, cells);
 
