@@ -20,7 +20,9 @@ namespace {
 constexpr std::chrono::milliseconds lookupInterval{500};
 
 QString LibraryDisplayName(const LibraryEntry& library) {
-    return library.name == "hr_msms_zarn" && !library.subLibraries.isEmpty() ? "hr/lr ZARN tandem" : library.name;
+    return library.name == CLibraryList::accurateTandemLibraryName && !library.subLibraries.isEmpty()
+               ? "hr/lr ZARN tandem"
+               : library.name;
 }
 
 }  // namespace
