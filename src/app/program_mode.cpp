@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "common/engine/search_engine.h"
+#include "engine/library/library_kind.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/workbench.h"
@@ -53,8 +54,8 @@ SpectrumSearchType SearchTypeInMode(SpectrumSearchType type, ProgramMode mode) {
 
 bool CanSelectSpectrumType(Workbench& workbench) {
     const CLibraryList& libraries = workbench.Engine().libraries;
-    return workbench.options.allowSpectrumType ||
-           (libraries.FindByName("mainlib") >= 0 && libraries.FindByName("hr_msms_zarn") >= 0);
+    return workbench.options.allowSpectrumType || (libraries.FindByName(engine::mainLibraryName) >= 0 &&
+                                                   libraries.FindByName(CLibraryList::accurateTandemLibraryName) >= 0);
 }
 
 std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current) {

@@ -7,6 +7,7 @@
 
 #include "librarian/libraries/library_operations.h"
 #include "search/names/names_document.h"
+#include "shell/windows/resized_splitter.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -131,6 +132,14 @@ TEST_F(NamesWindow, ATandemLibraryListsTheSpectraOfAName) {
     Press(Qt::Key_Up, Qt::ControlModifier);
     Press(Qt::Key_Down);
     EXPECT_EQ(Shown()->name, "Salicylic acid");
+}
+
+TEST_F(NamesWindow, TheNameListsTakeTwoThirdsBesideTheReplicatesFreshAsAfterDefaultLayout) {
+    Choose("zarn_msms");
+    const auto& splitter = dynamic_cast<const CResizedSplitter&>(*frame.Lists().parentWidget());
+    EXPECT_NEAR(splitter.GetPaneFractions().front(), 2.0 / 3, 1e-9);
+    bench.Trigger(Command::DefaultLayout);
+    EXPECT_NEAR(splitter.GetPaneFractions().front(), 2.0 / 3, 1e-9);
 }
 
 TEST_F(NamesWindow, FollowsLibrariesThatChangeOrGo) {

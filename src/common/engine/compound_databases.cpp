@@ -9,7 +9,7 @@ namespace zarnms {
 CompoundDatabases CompoundDatabases::Open(const CLibraryList& libraries) {
     CompoundDatabases databases;
     const int main = libraries.FindMainLibrary();
-    for (const int index : {main, libraries.FindByName("zarn_ri")}) {
+    for (const int index : {main, libraries.FindByName(CLibraryList::retentionLibraryName)}) {
         if (index >= 0 && !databases.retention)
             databases.retention = engine::RetentionDatabase::RI_OpenDB(ToPath(libraries[index].folder));
     }

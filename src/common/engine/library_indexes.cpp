@@ -6,6 +6,7 @@
 #include "base/fixed_text.h"
 #include "common/engine/request.h"
 #include "common/engine/search_engine.h"
+#include "engine/library/library_kind.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
 
@@ -74,7 +75,7 @@ bool HasAccurateMassIndex(const CSearchEngine& engine, const QString& libraryNam
 }
 
 QString GetTandemTreePath(const CSearchEngine& engine) {
-    const LibraryEntry* library = FindLibrary(engine, "zarn_msms");
+    const LibraryEntry* library = FindLibrary(engine, CLibraryList::tandemLibraryName);
     if (library == nullptr)
         return {};
     const fs::path folder = ToPath(library->folder);
@@ -95,7 +96,7 @@ std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, Li
     request.Select(engine.libraries, libraryIndex);
     request.ReportTo({progress}, index == LibraryIndex::Names ? ProgressWithPosition : ProgressToWindow);
     if (index == LibraryIndex::ExactMass && engine.libraries[libraryIndex].kind == LibraryKind::Main)
-        request.SetText("mainlib");
+        request.SetText(engine::mainLibraryName);
     if (index == LibraryIndex::RetentionIndex)
         request.SetUnspecifiedRi(engine.settings.unspecifiedRi);
     return request.Run(BuildOperation(index));

@@ -10,6 +10,7 @@
 #include "common/engine/spectrum_access.h"
 #include "common/text/names.h"
 #include "engine/api/result_blocks.h"
+#include "engine/library/library_kind.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -96,8 +97,8 @@ QString LibraryOfRow(const CSearchEngine& engine, std::int32_t rowNumber) {
     const int part = (rowNumber >> nameRowId::partShift) & nameRowId::partMask;
     if (part >= std::ssize(parts))
         return {};
-    if (engine.libraries[parts.front()].name == "mainlib" && (rowNumber & nameRowId::fromReplicates) != 0)
-        return "replib";
+    if (engine.libraries[parts.front()].name == engine::mainLibraryName && (rowNumber & nameRowId::fromReplicates) != 0)
+        return engine::replicatesLibraryName;
     return engine.libraries[parts[part]].name;
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* groupFileName = "ALNUMLIB.LST";
 constexpr const char* treeFileName = "tree.txt";
-constexpr const char* tandemLibraryName = "zarn_msms";
 
 struct OwnSource {
     int libraryIndex;

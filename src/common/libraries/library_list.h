@@ -31,6 +31,12 @@ public:
     static constexpr int maxCount = 127;
     /// In the work folder: why each unusable library is so.
     static constexpr const char* warningsFileName = "ZARNMS20.WRN";
+    /// The tandem library that holds the precursor tree.
+    static constexpr const char* tandemLibraryName = "zarn_msms";
+    /// The accurate-mass tandem library, with its "#2" and "#3" parts the first that runs of tandem spectra visit.
+    static constexpr const char* accurateTandemLibraryName = "hr_msms_zarn";
+    /// Holds retention indexes where the main library has none.
+    static constexpr const char* retentionLibraryName = "zarn_ri";
 
     CLibraryList() = default;
     explicit CLibraryList(std::vector<LibraryEntry> libraries) : entries(std::move(libraries)) {}

@@ -74,8 +74,8 @@ void CLibraryList::SetDefaultOrders() {
             AppendToOrder(SearchKind::EiRun, i);
         }
     }
-    for (const char* name : {"hr_msms_zarn", "hr_msms_zarn#2", "hr_msms_zarn#3"})
-        AppendToOrder(SearchKind::MsMsRun, FindByName(name));
+    for (const QString suffix : {"", "#2", "#3"})
+        AppendToOrder(SearchKind::MsMsRun, FindByName(accurateTandemLibraryName + suffix));
 }
 
 void CLibraryList::SetSearchOrder(const QStringList& names, SearchKind kind) {

@@ -13,6 +13,10 @@ enum class LibraryKind { Main, Replicates, User, Tandem, Evaluation };
 std::string_view KindName(LibraryKind kind);
 std::optional<LibraryKind> KindFromName(std::string_view name);
 
+/// The folder names by which the main and the replicates library are known.
+inline constexpr const char* mainLibraryName = "mainlib";
+inline constexpr const char* replicatesLibraryName = "replib";
+
 /// The file that marks a folder as a library and names its kind.
 inline constexpr std::string_view kindFileName = "library.kind";
 

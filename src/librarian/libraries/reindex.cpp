@@ -127,7 +127,7 @@ void ReindexDerivatives(Workbench& workbench) {
 
 void ReindexRetentionIndex(Workbench& workbench) {
     QStringList offered = workbench.Engine().libraries.GetNamesByKind({LibraryKind::User});
-    offered.removeAll("zarn_ri");
+    offered.removeAll(CLibraryList::retentionLibraryName);
     Reindex(workbench, {LibraryIndex::RetentionIndex, "(Re)Index RI", "Creating RI index file", "rivalues"}, offered);
 }
 

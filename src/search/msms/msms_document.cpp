@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "common/engine/library_indexes.h"
 #include "common/engine/spectrum_access.h"
+#include "common/libraries/library_list.h"
 #include "common/spectrum/tagged_fields.h"
 #include "display/properties/edit_properties.h"
 #include "platform/strings.h"
@@ -12,7 +13,7 @@ namespace zarnms {
 namespace {
 
 std::optional<CSpectrum> ReadTandemSpectrum(const CSearchEngine& engine, int id, ReadOptions options = {}) {
-    const auto locator = id == 0 ? std::nullopt : FindSpectrumById(engine, "zarn_msms", id);
+    const auto locator = id == 0 ? std::nullopt : FindSpectrumById(engine, CLibraryList::tandemLibraryName, id);
     return locator ? ReadSpectrum(engine, *locator, options) : std::nullopt;
 }
 

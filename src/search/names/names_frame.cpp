@@ -18,9 +18,13 @@ namespace {
 
 /// How often, while the window is active, the name list catches up with changes to its library.
 constexpr std::chrono::milliseconds lookupInterval{500};
+/// The name lists' share of the height beside the replicate list, until the user moves the splitter.
+constexpr double defaultShareOfNames = 2.0 / 3;
 
 QString LibraryDisplayName(const LibraryEntry& library) {
-    return library.name == "hr_msms_zarn" && !library.subLibraries.isEmpty() ? "hr/lr ZARN tandem" : library.name;
+    return library.name == CLibraryList::accurateTandemLibraryName && !library.subLibraries.isEmpty()
+               ? "hr/lr ZARN tandem"
+               : library.name;
 }
 
 }  // namespace
@@ -110,8 +114,8 @@ void CSeekerINCR_Frame::ShowReplicateList(bool shown) {
 }
 
 void CSeekerINCR_Frame::ApplyReplicateShare() {
-    constexpr double usualShareOfNames = 0.75;
-    listSplitter->SetPaneFractions({windowLayout.secondSplitter > 0 ? windowLayout.secondSplitter : usualShareOfNames});
+    listSplitter->SetPaneFractions(
+        {windowLayout.secondSplitter > 0 ? windowLayout.secondSplitter : defaultShareOfNames});
 }
 
 void CSeekerINCR_Frame::ApplyLayout() {
@@ -139,7 +143,6 @@ void CSeekerINCR_Frame::ApplyProperties() {
 }
 
 void CSeekerINCR_Frame::OnDefaultLayout() {
-    constexpr double defaultShareOfNames = 2.0 / 3;
     windowLayout.secondSplitter = defaultShareOfNames;
     ApplyReplicateShare();
     windowLayout.list.SetDefaultColors();
