@@ -34,11 +34,11 @@ QString FromFirstNumber(const QString& value) {
 
 QString EvaluationValues::*ValueOfLetter(QChar letter) {
     switch (letter.unicode()) {
-        case 's': return &EvaluationValues::semiStandard;
-        case 'n': return &EvaluationValues::nonPolar;
-        case 'p': return &EvaluationValues::polar;
-        case 'a': return &EvaluationValues::any;
-        case 'u': return &EvaluationValues::unspecified;
+        case EvaluationLetter::semiStandard: return &EvaluationValues::semiStandard;
+        case EvaluationLetter::nonPolar: return &EvaluationValues::nonPolar;
+        case EvaluationLetter::polar: return &EvaluationValues::polar;
+        case EvaluationLetter::any: return &EvaluationValues::any;
+        case EvaluationLetter::unspecified: return &EvaluationValues::unspecified;
         default: return nullptr;
     }
 }

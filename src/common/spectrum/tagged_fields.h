@@ -66,13 +66,22 @@ PrecursorFields GetPrecursorFields(const QStringList& taggedFields);
 
 QString GetInChIKey(const QStringList& taggedFields);
 
-/// The retention indexes that a user gave a spectrum, by the letters that name them in the evaluation field.
+/// The letters that name the retention indexes in the evaluation field, as in "s=1234".
+struct EvaluationLetter {
+    static constexpr char semiStandard = 's';
+    static constexpr char nonPolar = 'n';
+    static constexpr char polar = 'p';
+    static constexpr char any = 'a';
+    static constexpr char unspecified = 'u';
+};
+
+/// The retention indexes that a user gave a spectrum, each under its `EvaluationLetter`.
 struct EvaluationValues {
-    QString semiStandard;  ///< s
-    QString nonPolar;      ///< n
-    QString polar;         ///< p
-    QString any;           ///< a
-    QString unspecified;   ///< u
+    QString semiStandard;
+    QString nonPolar;
+    QString polar;
+    QString any;
+    QString unspecified;
 
     bool operator==(const EvaluationValues&) const = default;
 };

@@ -89,7 +89,7 @@ void CCompareListView::ApplySettings(const CCompareListProp& properties) {
 }
 
 void CCompareListView::OnThemeChanged() {
-    SetLook(ToQFont(settings.font), ToQColor(Themed(settings).Color(ColorId::Background)));
+    SetLook(settings);
 }
 
 void CCompareListView::SetPlotRange(const PlotRange& newRange) {

@@ -58,7 +58,7 @@ void CCompareResultView::ApplySettings(const CCompareResultViewProp& properties)
 }
 
 void CCompareResultView::OnThemeChanged() {
-    SetLook(ToQFont(settings.font), ToQColor(Themed(settings).Color(ColorId::Background)));
+    SetLook(settings);
 }
 
 SpectrumPair CCompareResultView::Pair() const {

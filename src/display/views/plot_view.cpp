@@ -58,7 +58,7 @@ void CSpectPlotView::SetProperties(const CSpectPlotViewProp& properties) {
 }
 
 void CSpectPlotView::OnThemeChanged() {
-    SetLook(ToQFont(settings.font), ToQColor(Themed(settings).Color(ColorId::Background)));
+    SetLook(settings);
 }
 
 void CSpectPlotView::Refresh() {

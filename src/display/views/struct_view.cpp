@@ -16,7 +16,7 @@ void CStructView::SetProperties(const CStructViewProp& properties) {
 }
 
 void CStructView::OnThemeChanged() {
-    SetLook(ToQFont(settings.font), ToQColor(Themed(settings).Color(ColorId::Background)));
+    SetLook(settings);
 }
 
 bool CStructView::HasContent() const {

@@ -41,10 +41,14 @@ private:
     std::vector<std::shared_ptr<const void>> owners;
 };
 
+/// `name` as is when it has an extension, else with ".in6", ".inr" or ".inu" for a main, a replicates or another
+/// library.
+std::string IndexFileName(std::string_view name, LibraryKind kind);
+
 /// A kind of file derived from a library's spectra. Define one as a constant, and list it in engine/library_indexes.cpp
 /// to have it built with every new library.
 struct IndexDefinition {
-    /// A name without extension gets ".in6", ".inr" or ".inu" for a main, a replicates or another library.
+    /// Gives the file's name through `IndexFileName`.
     std::string_view name;
     /// Raise it with every change of layout or content; files of another version are rebuilt.
     std::uint32_t version;

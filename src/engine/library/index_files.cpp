@@ -43,10 +43,14 @@ std::uint32_t ChecksumOf(std::span<const std::string_view> sections) {
 
 }  // namespace
 
-std::string IndexDefinition::FileName(LibraryKind kind) const {
+std::string IndexFileName(std::string_view name, LibraryKind kind) {
     if (name.find('.') != std::string_view::npos)
         return std::string(name);
     return fmt::format("{}.in{}", name, kind == LibraryKind::Main ? '6' : kind == LibraryKind::Replicates ? 'r' : 'u');
+}
+
+std::string IndexDefinition::FileName(LibraryKind kind) const {
+    return IndexFileName(name, kind);
 }
 
 std::string_view Index::Text(std::size_t section) const {

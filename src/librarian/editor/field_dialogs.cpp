@@ -40,11 +40,14 @@ public:
                                            {Columns::Any, "Any column type (n-alkane standard)"},
                                            {Columns::Unspecified, "Unspecified column type"}});
         QFormLayout* form = Form({
-            {"&Semi-standard non-polar (e.g. DB-5)", AddValue('s', values.semiStandard, Columns::Standard)},
-            {"Standard &non-polar (e.g. DB-1)", AddValue('n', values.nonPolar, Columns::Standard)},
-            {"Standard &polar (e.g. DB-WAX)", AddValue('p', values.polar, Columns::Standard)},
-            {"n-&alkane standard RI", AddValue('a', values.any, Columns::Any)},
-            {"&Unspecified column type RI", AddValue('u', values.unspecified, Columns::Unspecified)},
+            {"&Semi-standard non-polar (e.g. DB-5)",
+             AddValue(EvaluationLetter::semiStandard, values.semiStandard, Columns::Standard)},
+            {"Standard &non-polar (e.g. DB-1)",
+             AddValue(EvaluationLetter::nonPolar, values.nonPolar, Columns::Standard)},
+            {"Standard &polar (e.g. DB-WAX)", AddValue(EvaluationLetter::polar, values.polar, Columns::Standard)},
+            {"n-&alkane standard RI", AddValue(EvaluationLetter::any, values.any, Columns::Any)},
+            {"&Unspecified column type RI",
+             AddValue(EvaluationLetter::unspecified, values.unspecified, Columns::Unspecified)},
         });
         SetContent(Column({"&RI values correspond to (choose one)", choice, form}));
         connect(choice, &QComboBox::currentIndexChanged, this, [this] { EnableChosen(); });

@@ -7,6 +7,7 @@
 #include "common/engine/library_indexes.h"
 #include "common/engine/search_engine.h"
 #include "engine/api/engine_op.h"
+#include "engine/library/index.h"
 #include "librarian/libraries/library_dialogs.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -29,10 +30,10 @@ bool IsIndexed(const CSearchEngine& engine, const QString& name, const IndexComm
     if (command.index == LibraryIndex::AccurateMz)
         return HasAccurateMassIndex(engine, name);
     const LibraryEntry& library = engine.libraries[engine.libraries.FindByName(name)];
-    const std::string extension = library.kind == LibraryKind::Main         ? ".in6"
-                                  : library.kind == LibraryKind::Replicates ? ".inr"
-                                                                            : ".inu";
-    return FindIgnoringCase(ToPath(library.folder), command.fileStem + extension).has_value();
+    const engine::LibraryKind kind = library.kind == LibraryKind::Main         ? engine::LibraryKind::Main
+                                     : library.kind == LibraryKind::Replicates ? engine::LibraryKind::Replicates
+                                                                               : engine::LibraryKind::User;
+    return FindIgnoringCase(ToPath(library.folder), engine::IndexFileName(command.fileStem, kind)).has_value();
 }
 
 class DlgIndex : public Dialog {

@@ -35,6 +35,11 @@ protected:
 
     /// Takes the font and the background of a view-property record.
     void SetLook(const QFont& font, const QColor& background);
+    /// Takes them from the record itself, the background as it shows on the desktop's theme.
+    template <typename Prop>
+    void SetLook(const Prop& settings) {
+        SetLook(ToQFont(settings.font), ToQColor(Themed(settings).Color(ColorId::Background)));
+    }
 
     /// The text for the pointer at that place, as plain text; empty for none.
     virtual QString ToolTipAt(const QPoint& /*position*/) const { return {}; }
