@@ -21,11 +21,11 @@ constexpr int largestLinkPosition = 15;
 
 using Row = std::vector<std::string_view>;
 /// The columns of an atom's line and of a bond's; the last of each may be missing.
-enum AtomColumn : std::size_t { atomNumber, atomType, atomElement, atomX, atomY, atomCharge };
-enum BondColumn : std::size_t { bondNumber, bondFrom, bondTo, bondOrder, bondWedge };
+enum AtomColumn : std::size_t { AtomNumber, AtomType, AtomElement, AtomX, AtomY, AtomCharge };
+enum BondColumn : std::size_t { BondNumber, BondFrom, BondTo, BondOrder, BondWedge };
 /// The columns of a glycan's node and edge lines. A node's coordinates are read from its last two columns.
-enum NodeColumn : std::size_t { nodeNumber, nodeResidue, nodeX, nodeY };
-enum EdgeColumn : std::size_t { edgeNumber, edgeFrom, edgeTo };
+enum NodeColumn : std::size_t { NodeNumber, NodeResidue, NodeX, NodeY };
+enum EdgeColumn : std::size_t { EdgeNumber, EdgeFrom, EdgeTo };
 
 /// One end of a glycan's edge, such as "4:a1": the node, and the anomer and position at which it is linked.
 struct LinkEnd {
@@ -111,34 +111,34 @@ private:
     }
 
     void AddAtom(const Row& row) {
-        Require(row.size() > atomY);
-        chem::Atom& atom = AddPoint(row[atomNumber], row[atomX], row[atomY]);
-        if (const chem::Element* element = chem::FindElement(row[atomElement]))
+        Require(row.size() > AtomY);
+        chem::Atom& atom = AddPoint(row[AtomNumber], row[AtomX], row[AtomY]);
+        if (const chem::Element* element = chem::FindElement(row[AtomElement]))
             atom.element = element->number;
         else
-            atom.label = ToStoredText(row[atomElement]);
-        atom.charge = row.size() > atomCharge ? ChargeOf(row[atomCharge]) : 0;
+            atom.label = ToStoredText(row[AtomElement]);
+        atom.charge = row.size() > AtomCharge ? ChargeOf(row[AtomCharge]) : 0;
     }
 
     void AddBond(const Row& row) {
-        const int order = row.size() > bondOrder ? LeadingNumber<int>(row[bondOrder]) : 0;
+        const int order = row.size() > BondOrder ? LeadingNumber<int>(row[BondOrder]) : 0;
         Require(order >= 1 && order <= static_cast<int>(chem::BondOrder::Triple));
-        chem::Bond& bond = Connect(row[bondFrom], row[bondTo]);
+        chem::Bond& bond = Connect(row[BondFrom], row[BondTo]);
         bond.order = static_cast<chem::BondOrder>(order);
-        bond.stereo = row.size() > bondWedge ? StereoOf(row[bondWedge]) : chem::BondStereo::None;
+        bond.stereo = row.size() > BondWedge ? StereoOf(row[BondWedge]) : chem::BondStereo::None;
     }
 
     void AddNode(const Row& row) {
-        Require(row.size() > nodeY);
+        Require(row.size() > NodeY);
         molecule.glycan = true;
-        AddPoint(row[nodeNumber], row[row.size() - 2], row.back()).label = ToStoredText(row[nodeResidue]);
+        AddPoint(row[NodeNumber], row[row.size() - 2], row.back()).label = ToStoredText(row[NodeResidue]);
     }
 
     /// The linked residue or substituent may be either end.
     void AddEdge(const Row& row) {
-        Require(row.size() > edgeTo);
-        LinkEnd from = ParseLinkEnd(row[edgeFrom]);
-        LinkEnd to = ParseLinkEnd(row[edgeTo]);
+        Require(row.size() > EdgeTo);
+        LinkEnd from = ParseLinkEnd(row[EdgeFrom]);
+        LinkEnd to = ParseLinkEnd(row[EdgeTo]);
         const bool reversed = to.anomer != chem::Anomer::Unknown || (to.position == 0 && from.position > 1);
         if (from.anomer == chem::Anomer::Unknown && reversed)
             std::swap(from, to);
