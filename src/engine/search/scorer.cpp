@@ -26,8 +26,10 @@ double SearchMass(const formats::Spectrum& spectrum, const Traits& traits, const
     if (traits.mass > 0) {
         return traits.mass;
     }
-    // The last peak is most often an isotope peak of the molecular ion, or a fragment when that is missing.
-    const int estimate = EstimateMolecularWeight(spectrum.peaks);
+    // The last peak is most often an isotope peak of the molecular ion, or a fragment when that is missing. Only the
+    // searches that shift peaks by the difference in mass depend on it enough to pay for the estimate.
+    const bool shiftsPeaks = options.type > SearchType::Simple;
+    const int estimate = shiftsPeaks ? EstimateMolecularWeight(spectrum.peaks) : 0;
     return estimate > 0 ? estimate : spectrum.HighestMz();
 }
 
