@@ -111,4 +111,15 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
+std::string FileMarks::Around(std::string_view body) const {
+    std::string text;
+    text.reserve(start.size() + body.size() + end.size() + 4);
+    text.append(start).append("\r\n").append(body).append(end).append("\r\n");
+    return text;
+}
+
+bool FileMarks::IsCutShort(std::string_view text) const {
+    return text.starts_with(start) && text.find(end) == std::string_view::npos;
+}
+
 }  // namespace zarnms

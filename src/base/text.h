@@ -62,4 +62,17 @@ std::optional<std::string_view> TakeLine(std::string_view& text);
 
 std::vector<std::string_view> Lines(std::string_view text);
 
+/// The comment lines between which the program writes a text file of its own, so that a copy cut at the end of a line
+/// is known. Readers of such files pass over lines that begin with ';'; files without the marks, which people write,
+/// are whole.
+struct FileMarks {
+    std::string_view start;
+    std::string_view end;
+
+    /// `body`, whose lines end in CR LF, between the two marks.
+    std::string Around(std::string_view body) const;
+    /// Whether the text starts as a marked file but has lost its end. Whatever follows the end is no damage.
+    bool IsCutShort(std::string_view text) const;
+};
+
 }  // namespace zarnms

@@ -79,8 +79,7 @@ QString ParseValue(std::string_view text) {
 }
 
 /// Readers of INI files skip comments, so the marks change nothing for them.
-constexpr std::string_view startMark = "; zarnms settings\r\n";
-constexpr std::string_view endMark = "; end of zarnms settings";
+constexpr FileMarks marks{"; zarnms settings", "; end of zarnms settings"};
 
 }  // namespace
 
@@ -115,12 +114,11 @@ Profile Profile::Parse(std::string_view text) {
 }
 
 void Profile::Save(const fs::path& path) const {
-    WriteFileAtomically(path, fmt::format("{}{}{}\r\n", startMark, ToText(), endMark));
+    WriteFileAtomically(path, marks.Around(ToText()));
 }
 
 bool Profile::IsCutShort(std::string_view text) {
-    // Whatever a person adds after the end is no damage.
-    return text.starts_with(startMark) && text.find(endMark) == std::string_view::npos;
+    return marks.IsCutShort(text);
 }
 
 std::string Profile::ToText() const {

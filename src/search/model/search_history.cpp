@@ -1,7 +1,6 @@
 #include "search/model/search_history.h"
 
 #include <QDir>
-#include <fmt/format.h>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -13,14 +12,11 @@
 namespace zarnms {
 namespace {
 
-/// Lines that mark where a written history starts and ends, so that one cut at the end of a line is known. No hit-list
-/// file has such a name, so an older reader drops them as entries whose files are gone.
-constexpr std::string_view startMark = "; zarnms history\r\n";
-constexpr std::string_view endMark = "; end of zarnms history";
+/// No hit-list file has such a name, so an older reader drops the marks as entries whose files are gone.
+constexpr FileMarks marks{"; zarnms history", "; end of zarnms history"};
 
 bool IsDamagedHistory(std::string_view text) {
-    return HasControlCodes(text) || !(text.empty() || text.ends_with('\n')) ||
-           (text.starts_with(startMark) && text.find(endMark) == std::string_view::npos);
+    return HasControlCodes(text) || !(text.empty() || text.ends_with('\n')) || marks.IsCutShort(text);
 }
 
 }  // namespace
@@ -73,7 +69,7 @@ bool CSearchHistory::Save(const QString& folder, const QString& fileName) const 
     try {
         // An empty history is an empty file.
         WriteFileAtomically(ToPath(folder) / ToPath(fileName),
-                            entries.empty() ? "" : fmt::format("{}{}{}\r\n", startMark, ToCp1252(text), endMark));
+                            entries.empty() ? std::string() : marks.Around(ToCp1252(text)));
         return true;
     } catch (const Error&) {
         return false;
