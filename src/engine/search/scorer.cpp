@@ -28,8 +28,7 @@ double SearchMass(const formats::Spectrum& spectrum, const Traits& traits, const
     }
     // The last peak is most often an isotope peak of the molecular ion, or a fragment when that is missing. Only the
     // searches that shift peaks by the difference in mass depend on it enough to pay for the estimate.
-    const bool shiftsPeaks = options.type > SearchType::Simple;
-    const int estimate = shiftsPeaks ? EstimateMolecularWeight(spectrum.peaks) : 0;
+    const int estimate = ShiftsPeaks(options.type) ? EstimateMolecularWeight(spectrum.peaks) : 0;
     return estimate > 0 ? estimate : spectrum.HighestMz();
 }
 
@@ -37,8 +36,7 @@ std::unique_ptr<Matcher> MakeMatcher(const Reference& unknown, const SearchOptio
     if (IsAccurate(options.type)) {
         return MakeEntropyMatcher(unknown, options);
     }
-    return options.type <= SearchType::Simple ? MakeCosineMatcher(unknown, options)
-                                              : MakeShiftMatcher(unknown, options);
+    return ShiftsPeaks(options.type) ? MakeShiftMatcher(unknown, options) : MakeCosineMatcher(unknown, options);
 }
 
 int ToScore(float similarity, float penalty) {

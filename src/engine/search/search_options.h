@@ -14,6 +14,11 @@ constexpr bool IsAccurate(SearchType type) {
     return type >= SearchType::Tandem;
 }
 
+/// The types that match the unknown's peaks also shifted by its difference in mass from the reference.
+constexpr bool ShiftsPeaks(SearchType type) {
+    return type > SearchType::Simple && !IsAccurate(type);
+}
+
 constexpr bool IsHybrid(SearchType type) {
     return type == SearchType::Hybrid || type == SearchType::TandemHybrid;
 }
