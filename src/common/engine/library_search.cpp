@@ -1,6 +1,7 @@
 #include "common/engine/library_search.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 
 #include "base/fixed_text.h"
@@ -224,9 +225,13 @@ public:
 
     std::vector<HybridMatchRow> Rows() const {
         const HybridMatchBlock& head = storage.front();
+        const auto count = static_cast<std::size_t>(std::clamp<int>(head.rowCount, 0, head.rowCapacity));
+        const std::span<const PackedInt32> values(head.values.Get(), count);
+        const std::span<const std::int8_t> codes(head.codes.Get(), count);
+        const std::span<const PackedInt32> textOffsets(head.textOffsets.Get(), count);
         std::vector<HybridMatchRow> rows;
-        for (int i = 0; i < head.rowCount; ++i)
-            rows.push_back({head.values[i], head.codes[i], FromCp1252(head.texts + head.textOffsets[i])});
+        for (std::size_t i = 0; i < count; ++i)
+            rows.push_back({values[i], codes[i], FromCp1252(head.texts + textOffsets[i])});
         return rows;
     }
 
