@@ -80,6 +80,26 @@ SpectrumLocator RestoreStructure(const CSearchEngine& engine, SpectrumLocator sa
     return structures ? StoreStructure(saved, structures).value_or(SpectrumLocator{}) : SpectrumLocator{};
 }
 
+/// The other spectra of the compound, from a buffer that was read with room for them.
+std::vector<SpectrumLocator> RelatedIn(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                       const EngineSpectrumBuffer& buffer) {
+    if (buffer.casNumber == 0)
+        return {};
+    std::vector<SpectrumLocator> related;
+    const auto add = [&](const SpectrumLocator& other) {
+        const auto isOther = [&](const SpectrumLocator& known) { return known.IsSameSpectrum(other); };
+        if (!isOther(locator) && std::ranges::none_of(related, isOther))
+            related.push_back(other);
+    };
+    for (int i = 0; i < std::min<int>(buffer.relatedCount, EngineSpectrumBuffer::maxRelated); ++i)
+        add(SpectrumLocator::FromEngine(buffer.related[i]));
+    if (IsInLibraryOfKind(engine, locator, LibraryKind::Replicates)) {
+        if (const auto original = FindByCasNumber(engine, buffer.casNumber))
+            add(*original);
+    }
+    return related;
+}
+
 }  // namespace
 
 std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
@@ -115,13 +135,15 @@ std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, co
         return held ? std::optional(ScoredSpectrum{*held}) : std::nullopt;
     }
     const OwnedSpectrumBuffer buffer({.arrays = false});
+    buffer->relatedCount = EngineSpectrumBuffer::maxRelated;
     if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumForMatch))
         return std::nullopt;
 
     ScoredSpectrum scored{.precursorBits = static_cast<std::uint16_t>(buffer->matchValue),
                           .instrumentType = buffer->matchCode,
                           .synonymCount = buffer->texts.count,
-                          .riScore = withRiScore ? ScoreReadSpectrum(*buffer, engine.settings.ri) : 0};
+                          .riScore = withRiScore ? ScoreReadSpectrum(*buffer, engine.settings.ri) : 0,
+                          .related = RelatedIn(engine, locator, *buffer)};
     buffer->texts.count = buffer->engineBytes[0];
     scored.spectrum = RecordOf(engine, locator, *buffer);
     return scored;
@@ -130,22 +152,9 @@ std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, co
 std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, const SpectrumLocator& locator) {
     const OwnedSpectrumBuffer buffer(noSideArrays);
     buffer->relatedCount = EngineSpectrumBuffer::maxRelated;
-    if (locator.IsHeld() || !ReadInto(*buffer, locator, EngineOp::ReadSpectrum) || buffer->casNumber == 0)
+    if (locator.IsHeld() || !ReadInto(*buffer, locator, EngineOp::ReadSpectrum))
         return {};
-
-    std::vector<SpectrumLocator> related;
-    const auto add = [&](const SpectrumLocator& other) {
-        const auto isOther = [&](const SpectrumLocator& known) { return known.IsSameSpectrum(other); };
-        if (!isOther(locator) && std::ranges::none_of(related, isOther))
-            related.push_back(other);
-    };
-    for (int i = 0; i < std::min<int>(buffer->relatedCount, EngineSpectrumBuffer::maxRelated); ++i)
-        add(SpectrumLocator::FromEngine(buffer->related[i]));
-    if (IsInLibraryOfKind(engine, locator, LibraryKind::Replicates)) {
-        if (const auto original = FindByCasNumber(engine, buffer->casNumber))
-            add(*original);
-    }
-    return related;
+    return RelatedIn(engine, locator, *buffer);
 }
 
 std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber) {

@@ -37,6 +37,8 @@ struct ScoredSpectrum {
     int synonymCount = 0;
     /// Only when it was asked for.
     int riScore = 0;
+    /// As `GetRelatedSpectra` gives them.
+    std::vector<SpectrumLocator> related;
 };
 std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, const SpectrumLocator& locator,
                                                  bool withRiScore);

@@ -48,6 +48,14 @@ void SummarizeComposition(const formats::Spectrum& spectrum, Summary& summary) {
 
 }  // namespace
 
+void SummarizeRetention(const formats::Spectrum& spectrum, Summary& summary) {
+    summary.semiStandardRi = RetentionIndexOn(spectrum, ColumnType::SemiStandardNonPolar);
+    summary.standardRi = RetentionIndexOn(spectrum, ColumnType::StandardNonPolar);
+    summary.polarRi = RetentionIndexOn(spectrum, ColumnType::Polar);
+    summary.unspecifiedRi = RetentionIndexOn(spectrum, ColumnType::Unspecified);
+    summary.predictedRi = Clamped(spectrum.predictedRi.value);
+}
+
 Summary Summarize(const formats::Spectrum& spectrum) {
     Summary summary;
     SummarizeComposition(spectrum, summary);
@@ -57,11 +65,7 @@ Summary Summarize(const formats::Spectrum& spectrum) {
     summary.compoundId = spectrum.compoundId;
     SetFieldText(summary.inchiKey, spectrum.InchiKey());
 
-    summary.semiStandardRi = RetentionIndexOn(spectrum, ColumnType::SemiStandardNonPolar);
-    summary.standardRi = RetentionIndexOn(spectrum, ColumnType::StandardNonPolar);
-    summary.polarRi = RetentionIndexOn(spectrum, ColumnType::Polar);
-    summary.unspecifiedRi = RetentionIndexOn(spectrum, ColumnType::Unspecified);
-    summary.predictedRi = Clamped(spectrum.predictedRi.value);
+    SummarizeRetention(spectrum, summary);
 
     summary.precursorMz = spectrum.precursorMz;
     summary.precursorBits = ClassifyPrecursor(spectrum.PrecursorType(), spectrum.SpectrumType());

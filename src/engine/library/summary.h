@@ -55,5 +55,7 @@ static_assert(sizeof(Summary) == 128, "catalogue files hold this layout; raise t
 
 /// All but `number` and `structure`. Masses that the spectrum does not state are taken from its formula.
 Summary Summarize(const formats::Spectrum& spectrum);
+/// Only the retention indexes, which is all that choosing one of them needs.
+void SummarizeRetention(const formats::Spectrum& spectrum, Summary& summary);
 
 }  // namespace zarnms::engine

@@ -30,9 +30,11 @@ TandemFacts TandemFactsOf(const ScoredSpectrum& read) {
             .texts = texts};
 }
 
-HitGroupMember ReadMember(const CSearchEngine& engine, const CSpectrum& spectrum, const SpectrumLocator& locator) {
-    std::vector<SpectrumLocator> spectra = GetRelatedSpectra(engine, locator);
-    spectra.insert(spectra.begin(), locator);
+/// `related` are the other spectra of the compound, which follow the spectrum itself.
+HitGroupMember MemberOf(const CSearchEngine& engine, const CSpectrum& spectrum, const SpectrumLocator& locator,
+                        std::vector<SpectrumLocator> related) {
+    std::vector<SpectrumLocator> spectra{locator};
+    spectra.insert(spectra.end(), related.begin(), related.end());
     return {.name = spectrum->name,
             .formula = spectrum->formula,
             .structureLocator = spectrum->structureLocator,
@@ -66,14 +68,14 @@ std::optional<CHitGroup> CHitGroup::Read(const CSearchEngine& engine, HitRecord 
                     .flagCount = std::popcount(spectrum->flags & countedFlags),
                     .synonymCount = read->synonymCount,
                     .modifications = ExtractPeptideModNames(spectrum->name).value_or(QString())};
-    group.members.push_back(ReadMember(engine, spectrum, group.hit.locator));
+    group.members.push_back(MemberOf(engine, spectrum, group.hit.locator, read->related));
     if (group.isMsMs) {
         group.tandem = TandemFactsOf(*read);
         return group;
     }
     for (const SpectrumLocator& locator : GetInchiEquivalents(engine, spectrum->StructureNumber())) {
         if (const auto equivalent = ReadSpectrumAlternate(engine, locator)) {
-            group.members.push_back(ReadMember(engine, *equivalent, locator));
+            group.members.push_back(MemberOf(engine, *equivalent, locator, GetRelatedSpectra(engine, locator)));
         }
     }
     return group;

@@ -49,6 +49,10 @@ TEST_F(SpectrumAccessTest, FindsSpectraOfTheSameCompound) {
     const CSpectrum replicate = Read("replib", 1);
     EXPECT_THAT(GetRelatedSpectra(engine, toluene->locator), Contains(replicate->locator));
     EXPECT_THAT(GetRelatedSpectra(engine, replicate->locator), ElementsAre(toluene->locator));
+    // The hit list takes them from its one read of each hit.
+    EXPECT_EQ(ReadSpectrumScored(engine, toluene->locator, false).value().related,
+              GetRelatedSpectra(engine, toluene->locator));
+    EXPECT_THAT(ReadSpectrumScored(engine, replicate->locator, false).value().related, ElementsAre(toluene->locator));
     EXPECT_EQ(FindByCasNumber(engine, 108883), toluene->locator);
     EXPECT_EQ(FindByRegistryNumber(engine, toluene->registryNumber), toluene->locator);
     EXPECT_FALSE(FindByCasNumber(engine, 50000));

@@ -162,7 +162,8 @@ Result CompareSpectra(EngineState& /*state*/, EngineRequest& request) {
 }
 
 Result ScoreWithRetentionIndex(EngineState& /*state*/, EngineRequest& request) {
-    const Summary summary = Summarize(SpectrumAt(request.spectrum));
+    Summary summary;
+    SummarizeRetention(SpectrumAt(request.spectrum), summary);
     request.mode = ChooseRetentionIndex(summary, ReadRetentionOptions(request.options)).value;
     return Result::Ok;
 }
