@@ -134,12 +134,15 @@ TEST_F(NamesWindow, ATandemLibraryListsTheSpectraOfAName) {
     EXPECT_EQ(Shown()->name, "Salicylic acid");
 }
 
-TEST_F(NamesWindow, TheNameListsTakeTwoThirdsBesideTheReplicatesFreshAsAfterDefaultLayout) {
+TEST_F(NamesWindow, TheNameListsTakeThreeQuartersBesideTheReplicatesAndTwoThirdsAfterDefaultLayout) {
     Choose("zarn_msms");
     const auto& splitter = dynamic_cast<const CResizedSplitter&>(*frame.Lists().parentWidget());
-    EXPECT_NEAR(splitter.GetPaneFractions().front(), 2.0 / 3, 1e-9);
+    EXPECT_NEAR(splitter.GetPaneFractions().front(), 3.0 / 4, 1e-9);
     bench.Trigger(Command::DefaultLayout);
     EXPECT_NEAR(splitter.GetPaneFractions().front(), 2.0 / 3, 1e-9);
+    Choose("userlib");
+    Choose("zarn_msms");
+    EXPECT_NEAR(splitter.GetPaneFractions().front(), 3.0 / 4, 1e-9);
 }
 
 TEST_F(NamesWindow, FollowsLibrariesThatChangeOrGo) {

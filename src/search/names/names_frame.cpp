@@ -18,7 +18,9 @@ namespace {
 
 /// How often, while the window is active, the name list catches up with changes to its library.
 constexpr std::chrono::milliseconds lookupInterval{500};
-/// The name lists' share of the height beside the replicate list, until the user moves the splitter.
+/// The name lists' share of the height beside the replicate list whenever that list is shown or hidden.
+constexpr double shareOfNamesLaidOut = 3.0 / 4;
+/// The same after Default Layout.
 constexpr double defaultShareOfNames = 2.0 / 3;
 
 QString LibraryDisplayName(const LibraryEntry& library) {
@@ -110,6 +112,7 @@ void CSeekerINCR_Frame::ShowReplicateList(bool shown) {
     if (!shown && AreReplicatesActive())
         document.SetActiveView(&lists->ActivePage());
     replicates->setVisible(shown);
+    windowLayout.secondSplitter = shareOfNamesLaidOut;
     ApplyReplicateShare();
 }
 
