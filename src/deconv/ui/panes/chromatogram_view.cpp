@@ -15,14 +15,15 @@ CDravoView::CDravoView(CDravoDoc& results) : CZarnmsView(results), results(resul
     results.BindRowCommands(commands, {});
     SetContextMenu({SearchSelected, SearchOptions, CDravoDoc::SendRowsMenu(), Separator(), ShowAll, UndoZoom, RedoZoom,
                     Separator(), CopyPlotMenu(), Print, PrintPreview, Separator(), Properties});
-    SetEmptyHint(
-        "Choose one of the Analyze commands of the File menu to identify the compounds of a run, "
-        "or reopen earlier results there.");
+    ApplyProperties();
 }
 
 void CDravoView::ApplyProperties() {
     const CDravoViewProp look = Themed(results.Settings().views.chromatogram);
     SetLook(ToQFont(look.font), ToQColor(look.Color(ColorId::Background)));
+    SetEmptyHint(results.LoadedRun() ? "The analysis found no compounds in this run."
+                                     : "Choose one of the Analyze commands of the File menu to identify the compounds "
+                                       "of a run, or reopen earlier results there.");
 }
 
 bool CDravoView::HasContent() const {
