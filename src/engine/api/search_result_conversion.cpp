@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <span>
 
 #include "base/fixed_text.h"
 #include "engine/api/request.h"
@@ -190,17 +191,21 @@ void WriteShiftRows(std::span<const PeakShiftRow> rows, HybridMatchBlock& block)
     }
 
     const std::size_t count = offsets.size();
-    block.rowCount = static_cast<std::int32_t>(count);
-    block.values = reinterpret_cast<PackedInt32*>(&block + 1);
-    block.textOffsets = block.values + count;
-    block.codes = reinterpret_cast<std::int8_t*>(block.textOffsets + count);
-    block.texts = reinterpret_cast<char*>(block.codes + count);
+    const std::span values(reinterpret_cast<PackedInt32*>(&block + 1), count);
+    const std::span textOffsets(values.data() + count, count);
+    const std::span codes(reinterpret_cast<std::int8_t*>(textOffsets.data() + count), count);
+    char* const textArea = reinterpret_cast<char*>(codes.data() + count);
     for (std::size_t i = 0; i < count; ++i) {
-        block.values.Get()[i] = rows[i].peak;
-        block.codes.Get()[i] = static_cast<std::int8_t>(rows[i].percent);
-        block.textOffsets.Get()[i] = offsets[i];
+        values[i] = rows[i].peak;
+        codes[i] = static_cast<std::int8_t>(rows[i].percent);
+        textOffsets[i] = offsets[i];
     }
-    std::ranges::copy(texts, block.texts.Get());
+    std::ranges::copy(texts, textArea);
+    block.rowCount = static_cast<std::int32_t>(count);
+    block.values = values.data();
+    block.textOffsets = textOffsets.data();
+    block.codes = codes.data();
+    block.texts = textArea;
 }
 
 }  // namespace zarnms::engine
