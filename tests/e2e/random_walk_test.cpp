@@ -47,8 +47,10 @@ protected:
     }
 
     void SetUp() override {
-        if (const QByteArray mode = qgetenv("ZARNMS_WALK_MODE"); !mode.isEmpty())
+        if (const QByteArray mode = qgetenv("ZARNMS_WALK_MODE"); !mode.isEmpty()) {
+            ASSERT_THAT(mode.toStdString(), testing::AnyOf("1", "2", "5")) << "ZARNMS_WALK_MODE: 1 EI, 2 Tandem, 5 Any";
             folder.Write("zarnms.INI", "[MAIN]\nMode=" + mode.toStdString() + '\n');
+        }
         SealedApp::SetUp();
     }
 
