@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <gmock/gmock.h>
 
+#include <system_error>
+
 #include "search/hits/hit_list_pane.h"
 #include "search/other/other_search_document.h"
 #include "support/qt/started_engine.h"
@@ -117,7 +119,9 @@ TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
     driver.Expect([&](QDialog& dialog) { SearchFor(dialog, "f=" + missing); });
     driver.Expect([](QDialog& dialog) { dialog.reject(); });
     bench.Trigger(Command::SearchId);
-    EXPECT_THAT(messages.texts, ElementsAre("Error: cannot open " + missing + ": No such file or directory"));
+    // The reason is the system's, in the user's language.
+    const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
+    EXPECT_THAT(messages.texts, ElementsAre("Error: cannot open " + missing + ": " + QString::fromStdString(reason)));
 }
 
 TEST_F(OtherSearchWindow, TheEiModeOffersNoPrecursorSearch) {

@@ -1,5 +1,7 @@
 #include "common/engine/other_searches.h"
 
+#include <system_error>
+
 #include "common/engine/spectrum_checks.h"
 #include "engine_test.h"
 
@@ -76,9 +78,10 @@ TEST_F(OtherSearchesTest, AnErrorIsNotTakenForNoHits) {
     settings.constraints.tags = "Source=\"unclosed";
     EXPECT_FALSE(IsValidTagText(settings.constraints.tags));
     EXPECT_FALSE(SearchByMw(engine));
-    // A refused text is told why, when the engine knows.
+    // A refused text is told why, when the engine knows; a file's reason is the system's, in the user's language.
+    const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
     EXPECT_THAT(TakeMessages(),
-                ElementsAre("Error: cannot open " + PathOf("missing.txt") + ": No such file or directory",
+                ElementsAre("Error: cannot open " + PathOf("missing.txt") + ": " + QString::fromStdString(reason),
                             "Error: seven is not a list of numbers", Mentions("search failed with error code"),
                             Mentions("search failed with error code")));
 }
