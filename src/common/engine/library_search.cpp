@@ -230,6 +230,7 @@ public:
         const std::span<const std::int8_t> codes(head.codes.Get(), count);
         const std::span<const PackedInt32> textOffsets(head.textOffsets.Get(), count);
         std::vector<HybridMatchRow> rows;
+        rows.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             rows.push_back({values[i], codes[i], FromCp1252(head.texts + textOffsets[i])});
         return rows;

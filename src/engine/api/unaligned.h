@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace zarnms {
@@ -16,7 +17,14 @@ public:
     Unaligned() = default;
     constexpr Unaligned(T value) : bytes(std::bit_cast<Bytes>(value)) {}
 
-    constexpr T Get() const { return std::bit_cast<T>(bytes); }
+    constexpr T Get() const {
+        if (std::is_constant_evaluated())
+            return std::bit_cast<T>(bytes);
+        // The same bytes; clang's static analyzer cannot follow a pointer that bit_cast has made, and crashes on it.
+        T value{};
+        std::memcpy(&value, bytes.data(), bytes.size());
+        return value;
+    }
     constexpr operator T() const { return Get(); }
 
     T operator->() const requires std::is_pointer_v<T> { return Get(); }
