@@ -138,6 +138,7 @@ TEST_F(NamesWindow, TheNameListsTakeThreeQuartersBesideTheReplicatesAndTwoThirds
     Choose("zarn_msms");
     const auto& splitter = dynamic_cast<const CResizedSplitter&>(*frame.Lists().parentWidget());
     EXPECT_NEAR(splitter.GetPaneFractions().front(), 3.0 / 4, 1e-9);
+    test::Screenshot(frame, "names_replicates");
     bench.Trigger(Command::DefaultLayout);
     EXPECT_NEAR(splitter.GetPaneFractions().front(), 2.0 / 3, 1e-9);
     Choose("userlib");
