@@ -8,6 +8,7 @@
 #include "common/engine/spectrum_buffers.h"
 #include "common/engine/structure_access.h"
 #include "common/engine/structure_files.h"
+#include "engine/api/result_blocks.h"
 #include "platform/messages.h"
 
 namespace zarnms {
@@ -30,7 +31,9 @@ bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, Engi
 }
 
 CSpectrum RecordOf(const CSearchEngine& engine, const SpectrumLocator& locator, EngineSpectrumBuffer& buffer) {
-    if (IsInLibraryOfKind(engine, locator, LibraryKind::Main)) {
+    // Any other locator the engine would hand back as it is.
+    const bool byId = (static_cast<std::uint32_t>(buffer.structureLocator.number) & nameRowId::structureById) != 0;
+    if (byId && IsInLibraryOfKind(engine, locator, LibraryKind::Main)) {
         Request request;
         request.structureLocator = buffer.structureLocator;
         if (request.Succeeds(EngineOp::MapSecondLocator))
