@@ -31,7 +31,7 @@ bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, Engi
 }
 
 CSpectrum RecordOf(const CSearchEngine& engine, const SpectrumLocator& locator, EngineSpectrumBuffer& buffer) {
-    // Any other locator the engine would hand back as it is.
+    // The mapping changes only a structure number that names a spectrum's ID; any other comes back as it went.
     const bool byId = (static_cast<std::uint32_t>(buffer.structureLocator.number) & nameRowId::structureById) != 0;
     if (byId && IsInLibraryOfKind(engine, locator, LibraryKind::Main)) {
         Request request;

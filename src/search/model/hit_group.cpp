@@ -33,8 +33,7 @@ TandemFacts TandemFactsOf(const ScoredSpectrum& read) {
 /// `related` are the other spectra of the compound, which follow the spectrum itself.
 HitGroupMember MemberOf(const CSearchEngine& engine, const CSpectrum& spectrum, const SpectrumLocator& locator,
                         std::vector<SpectrumLocator> related) {
-    std::vector<SpectrumLocator> spectra{locator};
-    spectra.insert(spectra.end(), related.begin(), related.end());
+    related.insert(related.begin(), locator);
     return {.name = spectrum->name,
             .formula = spectrum->formula,
             .structureLocator = spectrum->structureLocator,
@@ -42,7 +41,7 @@ HitGroupMember MemberOf(const CSearchEngine& engine, const CSpectrum& spectrum, 
             .structureNumber = spectrum->StructureNumber(),
             .registryNumber = spectrum->registryNumber,
             .otherDatabases = engine.otherDatabases.LookupOtherDatabases(spectrum->registryNumber).value_or(QString()),
-            .spectra = std::move(spectra)};
+            .spectra = std::move(related)};
 }
 
 }  // namespace
