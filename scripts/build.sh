@@ -29,7 +29,20 @@ build() {
 
 # run_tests FOLDER [CTEST_OPTION...]
 run_tests() {
-    local folder=$1
+    local folder=$1 status=0
     shift
-    ctest --test-dir "$folder" --parallel "$(nproc)" --output-on-failure --no-tests=error "$@"
+    ctest --test-dir "$folder" --parallel "$(nproc)" --output-on-failure --no-tests=error "$@" || status=$?
+    report_tests_without_data "$folder"
+    return $status
+}
+
+# The tests that check the identification rates and read real runs skip themselves without the measured data,
+# saying "no measured data at FOLDER" in ctest's log. This says how many did and how to give it to them.
+report_tests_without_data() {
+    local log=$1/Testing/Temporary/LastTest.log count
+    count=$(grep -c '^no measured data at' "$log" 2>/dev/null) || return 0
+    echo
+    echo "$count tests were skipped: they need the measured spectra and runs, which are not ours to distribute."
+    echo "Put them in a folder (library/, import/ and runs/ in it) and name it in ZARNMS_TEST_DATA, e.g."
+    echo "    ZARNMS_TEST_DATA=~/measured ./test"
 }
