@@ -13,6 +13,7 @@
 #include "options/dialogs/comment_fields_dialog.h"
 #include "options/dialogs/display_filter_dialogs.h"
 #include "options/sheet/search_options_sheet.h"
+#include "shell/commands/command.h"
 #include "shell/feedback/about.h"
 #include "shell/help.h"
 #include "shell/outside_programs.h"

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/messages.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/wait_cursor.h"
 

@@ -12,6 +12,7 @@
 
 #include "app/menus.h"
 #include "app/program_mode.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/elided_label.h"
 #include "shell/feedback/about.h"
 #include "shell/icons.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/commands/command.h"
 #include "shell/commands/menu.h"
 
 // Structures to and from the user's drawing programs. Each operation tells the user when it fails.

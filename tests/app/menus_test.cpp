@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shell/commands/command.h"
 #include "shell/structure_exchange.h"
 
 namespace zarnms {

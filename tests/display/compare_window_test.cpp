@@ -12,6 +12,7 @@
 #include "display/views/plot_view.h"
 #include "mouse.h"
 #include "palettes.h"
+#include "shell/commands/command.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"

@@ -13,6 +13,7 @@
 #include "engine/databases/retention_database.h"
 #include "mouse.h"
 #include "palettes.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/printing/print_job.h"
 #include "shell/windows/work_sheet.h"

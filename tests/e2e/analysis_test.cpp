@@ -12,6 +12,7 @@
 #include "e2e/solvent_run.h"
 #include "e2e/tandem_run.h"
 #include "librarian/libraries/library_operations.h"
+#include "shell/commands/command.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_alkanes.h"

@@ -8,6 +8,7 @@
 #include "common/engine/spectrum_access.h"
 #include "e2e/running_app.h"
 #include "search/reports/hit_list_reports.h"
+#include "shell/commands/command.h"
 #include "support/widgets/printed_pages.h"
 
 namespace zarnms::test {

@@ -6,6 +6,7 @@
 #include "e2e/running_app.h"
 #include "search/msms/msms_document.h"
 #include "search/other/other_search_document.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/dialogs/property_sheet.h"
 

@@ -2,6 +2,7 @@
 
 #include "common/engine/spectrum_texts.h"
 #include "e2e/running_app.h"
+#include "shell/commands/command.h"
 #include "shell/feedback/message_boxes.h"
 
 namespace zarnms::test {

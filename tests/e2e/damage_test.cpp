@@ -6,6 +6,7 @@
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/results_document.h"
 #include "e2e/sealed_app.h"
+#include "shell/commands/command.h"
 
 namespace zarnms::test {
 namespace {

@@ -16,6 +16,7 @@
 #include "e2e/running_app.h"
 #include "librarian/exchange/import.h"
 #include "librarian/libraries/library_operations.h"
+#include "shell/commands/command.h"
 
 namespace zarnms::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "display/compare/compare_document.h"
 #include "e2e/running_app.h"
 #include "search/hits/hit_list_pane.h"
+#include "shell/commands/command.h"
 #include "shell/windows/resized_splitter.h"
 #include "support/locations.h"
 

@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "e2e/sealed_app.h"
+#include "shell/commands/command.h"
 
 namespace zarnms::test {
 namespace {

@@ -22,6 +22,7 @@
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/results_document.h"
 #include "e2e/sealed_app.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
 
 namespace zarnms::test {

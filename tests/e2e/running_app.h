@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "search/library/library_search_document.h"
+#include "shell/commands/command.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/user.h"
 

@@ -13,6 +13,7 @@
 #include "e2e/tandem_run.h"
 #include "librarian/exchange/import.h"
 #include "search/other/other_search_document.h"
+#include "shell/commands/command.h"
 #include "shell/views/document_view.h"
 #include "support/locations.h"
 

@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "common/engine/spectrum_access.h"
 #include "e2e/running_app.h"
+#include "shell/commands/command.h"
 #include "support/locations.h"
 
 namespace zarnms::test {

@@ -16,6 +16,7 @@
 #include "search/library/histogram_view.h"
 #include "search/library/library_search_document.h"
 #include "search/library/unknown_tabs.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/property_sheet.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "search/msms/msms_document.h"
+#include "shell/commands/command.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 

@@ -7,6 +7,7 @@
 
 #include "librarian/libraries/library_operations.h"
 #include "search/names/names_document.h"
+#include "shell/commands/command.h"
 #include "shell/windows/resized_splitter.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"

@@ -7,6 +7,7 @@
 #include "search/hits/hit_list_pane.h"
 #include "search/hits/hit_views.h"
 #include "search/library/library_search_document.h"
+#include "shell/commands/command.h"
 #include "shell/printing/print_job.h"
 #include "shell/views/drawn_view.h"
 #include "support/qt/started_engine.h"

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "sample_window.h"
+#include "shell/commands/command.h"
 
 namespace zarnms {
 namespace {

@@ -2,6 +2,7 @@
 #include <QHeaderView>
 
 #include "sample_window.h"
+#include "shell/commands/command.h"
 #include "shell/views/row_text.h"
 
 namespace zarnms {

@@ -12,6 +12,7 @@
 #include "deconv/ui/run_launcher.h"
 #include "deconv/ui/sorbix.h"
 #include "display/properties/edit_properties.h"
+#include "shell/commands/command.h"
 #include "shell/outside_programs.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"

@@ -10,6 +10,7 @@
 #include "display/results/result_tabs.h"
 #include "display/views/struct_view.h"
 #include "display/views/text_view.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/layout.h"
 #include "shell/help.h"
 #include "shell/windows/resized_splitter.h"

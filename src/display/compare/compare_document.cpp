@@ -14,6 +14,7 @@
 #include "display/results/result_tabs.h"
 #include "display/views/plot_view.h"
 #include "platform/strings.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/wait_cursor.h"

@@ -11,6 +11,7 @@
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
 #include "drawing/plot/spectrum_drawing.h"
+#include "shell/commands/command.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 

@@ -7,6 +7,7 @@
 
 #include "common/engine/search_engine.h"
 #include "platform/messages.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/windows/document.h"

@@ -13,6 +13,7 @@
 
 #include "common/view/any_view_prop.h"
 #include "drawing/painting.h"
+#include "shell/commands/command.h"
 #include "shell/printing/print_job.h"
 
 namespace zarnms {

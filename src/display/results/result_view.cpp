@@ -8,6 +8,7 @@
 #include "display/model/comparison.h"
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
+#include "shell/commands/command.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 

@@ -3,6 +3,7 @@
 #include "common/engine/search_engine.h"
 #include "display/model/comparison.h"
 #include "platform/strings.h"
+#include "shell/commands/command.h"
 #include "shell/outside_programs.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"

@@ -1,6 +1,7 @@
 #include "display/views/plot_text_splitter.h"
 
 #include "common/view/window_layouts.h"
+#include "shell/commands/command.h"
 
 namespace zarnms {
 

@@ -6,6 +6,7 @@
 #include "display/model/zoom.h"
 #include "display/views/plot_support.h"
 #include "drawing/plot/spectrum_drawing.h"
+#include "shell/commands/command.h"
 #include "shell/structure_exchange.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"

@@ -3,6 +3,7 @@
 #include <QtMath>
 
 #include "common/view/plot_display_settings.h"
+#include "shell/commands/command.h"
 #include "shell/workbench.h"
 
 namespace zarnms {

@@ -2,6 +2,7 @@
 
 #include "common/engine/search_engine.h"
 #include "display/properties/edit_properties.h"
+#include "shell/commands/command.h"
 
 namespace zarnms {
 

@@ -2,6 +2,7 @@
 
 #include "common/spectrum/spectrum.h"
 #include "drawing/structure/structure_drawing.h"
+#include "shell/commands/command.h"
 
 namespace zarnms {
 

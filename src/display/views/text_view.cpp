@@ -13,6 +13,7 @@
 #include "drawing/text/info_text_writer.h"
 #include "drawing/view_style.h"
 #include "platform/messages.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/printing/print_job.h"

@@ -3,6 +3,7 @@
 #include "common/engine/spectrum_access.h"
 #include "librarian/exchange/import.h"
 #include "librarian/spec_list/spec_list_views.h"
+#include "shell/commands/command.h"
 #include "shell/structure_exchange.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/wait_cursor.h"

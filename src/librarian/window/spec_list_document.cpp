@@ -9,6 +9,7 @@
 #include "librarian/number_search/number_search_dialogs.h"
 #include "librarian/printing/report_dialog.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
+#include "shell/commands/command.h"
 #include "shell/outside_programs.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"

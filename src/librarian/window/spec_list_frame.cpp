@@ -2,6 +2,7 @@
 
 #include "display/views/spectrum_tabs.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
+#include "shell/commands/command.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 

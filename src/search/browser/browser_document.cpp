@@ -1,5 +1,6 @@
 #include "search/browser/browser_document.h"
 
+#include "shell/commands/command.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/reports/hit_list_reports.h"
+#include "shell/commands/command.h"
 #include "shell/wait_cursor.h"
 #include "shell/windows/work_sheet.h"
 #include "shell/workbench.h"

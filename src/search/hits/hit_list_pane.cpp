@@ -4,6 +4,7 @@
 
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_views.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/views/spectrum_commands.h"

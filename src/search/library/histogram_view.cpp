@@ -7,6 +7,7 @@
 #include "drawing/plot/score_histogram.h"
 #include "drawing/view_style.h"
 #include "search/model/hit_list.h"
+#include "shell/commands/command.h"
 
 namespace zarnms {
 namespace {

@@ -20,6 +20,7 @@
 #include "search/model/hit_reports.h"
 #include "search/reports/hit_list_reports.h"
 #include "search/substructures/substructure_dialogs.h"
+#include "shell/commands/command.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 

@@ -10,6 +10,7 @@
 #include "search/library/advice_bar.h"
 #include "search/library/histogram_view.h"
 #include "search/library/unknown_tabs.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/layout.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"

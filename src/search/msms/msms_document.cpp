@@ -7,6 +7,7 @@
 #include "common/spectrum/tagged_fields.h"
 #include "display/properties/edit_properties.h"
 #include "platform/strings.h"
+#include "shell/commands/command.h"
 #include "shell/workbench.h"
 
 namespace zarnms {

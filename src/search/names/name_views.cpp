@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "search/names/names_document.h"
+#include "shell/commands/command.h"
 
 namespace zarnms {
 

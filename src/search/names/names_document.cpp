@@ -7,6 +7,7 @@
 #include "engine/api/engine_op.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
+#include "shell/commands/command.h"
 #include "shell/workbench.h"
 
 namespace zarnms {

@@ -9,6 +9,7 @@
 #include "common/engine/search_engine.h"
 #include "platform/progress.h"
 #include "search/names/names_document.h"
+#include "shell/commands/command.h"
 #include "shell/idle.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"

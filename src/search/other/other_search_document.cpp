@@ -12,6 +12,7 @@
 #include "options/sheet/search_options_sheet.h"
 #include "platform/messages.h"
 #include "search/hits/hit_list_pane.h"
+#include "shell/commands/command.h"
 #include "shell/wait_cursor.h"
 #include "shell/workbench.h"
 

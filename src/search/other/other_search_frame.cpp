@@ -5,6 +5,7 @@
 #include "display/views/spectrum_tabs.h"
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_list_pane.h"
+#include "shell/commands/command.h"
 
 namespace zarnms {
 namespace {

@@ -3,11 +3,12 @@
 #include <span>
 
 #include "common/options/program_mode.h"
+#include "shell/commands/command_id.h"
 
 namespace zarnms {
 
 /// Everything that a menu, a tool bar or a shortcut can ask for.
-enum class Command {
+enum class Command : int {
     // File
     Open,
     ExportSpectra,

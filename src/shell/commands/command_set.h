@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "shell/commands/command.h"
+#include "shell/commands/command_id.h"
 
 namespace zarnms {
 

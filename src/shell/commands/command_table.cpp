@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "platform/messages.h"
+#include "shell/commands/command.h"
 #include "shell/icons.h"
 #include "shell/windows/document.h"
 #include "shell/windows/work_sheet.h"

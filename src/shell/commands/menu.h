@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/commands/command.h"
+#include "shell/commands/command_id.h"
 
 namespace zarnms {
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "drawing/view_style.h"
+#include "shell/commands/command.h"
 #include "shell/printing/print_job.h"
 #include "shell/workbench.h"
 

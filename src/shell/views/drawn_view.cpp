@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "shell/commands/command.h"
 #include "shell/printing/print_job.h"
 
 namespace zarnms {

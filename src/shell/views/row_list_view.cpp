@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/messages.h"
+#include "shell/commands/command.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/printing/table_print_job.h"
 #include "shell/views/row_text.h"

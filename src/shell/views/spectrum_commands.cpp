@@ -1,6 +1,7 @@
 #include "shell/views/spectrum_commands.h"
 
 #include "common/engine/search_engine.h"
+#include "shell/commands/command.h"
 #include "shell/outside_programs.h"
 #include "shell/structure_exchange.h"
 #include "shell/windows/document.h"

@@ -1,5 +1,6 @@
 #include "shell/windows/document.h"
 
+#include "shell/commands/command.h"
 #include "shell/structure_exchange.h"
 #include "shell/windows/tabbed_window.h"
 #include "shell/workbench.h"

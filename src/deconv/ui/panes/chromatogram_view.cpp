@@ -6,6 +6,7 @@
 #include "deconv/ui/results_document.h"
 #include "display/views/plot_support.h"
 #include "drawing/view_style.h"
+#include "shell/commands/command.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {

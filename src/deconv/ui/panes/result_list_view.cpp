@@ -5,6 +5,7 @@
 #include "deconv/ui/results_document.h"
 #include "display/properties/edit_properties.h"
 #include "drawing/view_style.h"
+#include "shell/commands/command.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
