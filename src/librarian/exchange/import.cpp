@@ -18,6 +18,7 @@
 #include "common/engine/structure_files.h"
 #include "common/spectrum/tagged_fields.h"
 #include "display/structure/structure_dialogs.h"
+#include "formats/openable_files.h"
 #include "librarian/exchange/import_selection_dialog.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -30,10 +31,17 @@
 namespace zarnms {
 namespace {
 
-constexpr const char* importFilters =
-    "ZARN Text (*.MSPEC,*.MSP)|*.MSPEC;*.MSP|MS Jcamp-dx  (*.JDX)|*.JDX|Mol File (*.MOL)|*.MOL|SDFile (*.SDF)|*.SDF|"
-    "kcf Glycans (*.KCF)|*.KCF|MGF (*.MGF)|*.MGF|DTA (*.DTA)|*.DTA|PKL (*.PKL)|*.PKL|mzXML (*.mzXML)|*.mzXML|"
-    "mzData (*.mzData)|*.mzData|DRAVO Output File (*.ELU)|*.ELU|All Files (*.*)|*.*||";
+/// The Open dialog's filters: names and patterns in turn, as `FileRequest` takes them.
+QString ImportFilters() {
+    QStringList filters;
+    for (const formats::OpenableKind& kind : formats::OpenableKinds()) {
+        QStringList patterns;
+        for (const std::string_view extension : kind.extensions)
+            patterns += "*" + QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size())).toUpper();
+        filters += {QString::fromStdString(kind.title), patterns.isEmpty() ? "*.*" : patterns.join(';')};
+    }
+    return filters.join('|');
+}
 
 /// The chosen entries of a file, and how each becomes a spectrum that the program holds.
 struct Import {
@@ -204,7 +212,7 @@ std::optional<int> ImportStructures(Workbench& workbench, const QString& path, c
 
 std::optional<QString> ChooseImportFile(QWidget* parent, CImpExp& settings) {
     const auto file = ChooseFileToOpen(parent, {.title = "Choose file for spectra/structures import.",
-                                                .filters = importFilters,
+                                                .filters = ImportFilters(),
                                                 .folder = settings.dir,
                                                 .filter = settings.filter});
     if (!file)
@@ -271,7 +279,7 @@ void OnFileImport(Workbench& workbench) {
         if (!active || active->Id() != WindowId::Librarian)
             workbench.Activate(WindowId::LibrarySearch);
 
-        const ImportRequest request{.structureFile = is(".mol") || is(".sdf") || is(".kcf"),
+        const ImportRequest request{.structureFile = formats::IsStructureFile(ToPath(*path)),
                                     .withoutDialog = is(".mol"),
                                     .mode = is(".mol") ? SpecListMode::Ask : options.addToSpecList};
         if (ImportSpectraFile(workbench, *path, request))
