@@ -47,10 +47,19 @@ public:
     void ReloadSettings();
 
     /// `Type` must be the class of that window's document.
+    /// One of the windows that every run has.
     template <typename Type>
-    Type& Document(WindowId window) const {
-        return dynamic_cast<Type&>(*FindDocument(window));
+    Type& Document() const {
+        static_assert(Type::window != WindowId::Msms, "a run may have no MS/MS window: use FindDocument");
+        return dynamic_cast<Type&>(*FindDocument(Type::window));
     }
+
+    /// Null when the run has no such window.
+    template <typename Type>
+    Type* FindDocument() const {
+        return dynamic_cast<Type*>(FindDocument(Type::window));
+    }
+    using Workbench::FindDocument;
 
     CSearchEngine& Engine() override { return engine; }
     QWidget* MainWindow() override;

@@ -48,7 +48,7 @@ void CZarnmsApp::SearchSpectra(const Locators& spectra, SearchKind kind) {
         return;
     Activate(WindowId::LibrarySearch);
     specList.AddToSpecList(spectra, false);
-    auto& window = Document<CSeekerUU_Doc>(WindowId::LibrarySearch);
+    auto& window = Document<CSeekerUU_Doc>();
     if (automation)
         window.RunSearch(spectra, kind);
     else
@@ -56,16 +56,16 @@ void CZarnmsApp::SearchSpectra(const Locators& spectra, SearchKind kind) {
 }
 
 void CZarnmsApp::SearchByNumber(int number) {
-    Document<CSeekerETC_Doc>(WindowId::OtherSearch).SearchByNumber(static_cast<std::uint32_t>(number));
+    Document<CSeekerETC_Doc>().SearchByNumber(static_cast<std::uint32_t>(number));
 }
 
 void CZarnmsApp::FindNameInTypeAhead(const QString& name) {
     Activate(WindowId::Names);
-    Document<CSeekerINCR_Doc>(WindowId::Names).FindName(name);
+    Document<CSeekerINCR_Doc>().FindName(name);
 }
 
 void CZarnmsApp::SendHitListToCompare() {
-    const CHitsCB& list = Document<CSeekerUU_Doc>(WindowId::LibrarySearch).Hits();
+    const CHitsCB& list = Document<CSeekerUU_Doc>().Hits();
     const SearchDescription& search = list.Search();
     Locators hits;
     for (int row = 0; row < list.RowCount(); ++row) {
@@ -76,22 +76,21 @@ void CZarnmsApp::SendHitListToCompare() {
     if (search.IsSpectrumSearch(SpectrumSearchType::EiHybrid) ||
         search.IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss))
         anchor = LossAnchor{search.options.precursorMassInSpectrum, search.options.precursorMass};
-    Document<CCompareDoc>(WindowId::Compare).SendHitListToCompare(search.query->locator, hits, anchor);
+    Document<CCompareDoc>().SendHitListToCompare(search.query->locator, hits, anchor);
 }
 
 void CZarnmsApp::SendHitsToCompare(const Locators& hits) {
     const WaitCursor wait;
-    const CSpectrum& query = Document<CSeekerUU_Doc>(WindowId::LibrarySearch).Hits().Search().query;
-    Document<CCompareDoc>(WindowId::Compare).SendHitsToCompare(query->locator, hits);
+    const CSpectrum& query = Document<CSeekerUU_Doc>().Hits().Search().query;
+    Document<CCompareDoc>().SendHitsToCompare(query->locator, hits);
 }
 
 void CZarnmsApp::SendToCompare(const Locators& spectra, const CZarnmsDocument* sender) {
-    Document<CCompareDoc>(WindowId::Compare).SendCopyListToCompare(spectra, sender);
+    Document<CCompareDoc>().SendCopyListToCompare(spectra, sender);
 }
 
 void CZarnmsApp::ShowCompareIdList(const std::vector<int>& numbers) {
-    Document<CCompareDoc>(WindowId::Compare)
-        .ShowCompareIdList(std::vector<std::uint32_t>(numbers.begin(), numbers.end()));
+    Document<CCompareDoc>().ShowCompareIdList(std::vector<std::uint32_t>(numbers.begin(), numbers.end()));
 }
 
 void CZarnmsApp::ExportSpectra(const Locators& spectra) {

@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <array>
+
 #include "app/application.h"
 #include "base/binary_stream.h"
 #include "base/error.h"
@@ -11,6 +13,7 @@
 #include "platform/messages.h"
 #include "search/library/library_search_document.h"
 #include "search/model/hit_list_file.h"
+#include "search/other/other_search_document.h"
 
 namespace zarnms {
 namespace {
@@ -20,7 +23,6 @@ constexpr const char* sessionName = "ZARNMS.SPL";
 constexpr const char* structureStoreName = "ustruc32.dbt";
 constexpr const char* structureCopyName = "$zarnms$.sdf";
 constexpr const char* pendingCopyName = "$zarnms$.new";
-constexpr WindowId windowsWithHistory[] = {WindowId::LibrarySearch, WindowId::OtherSearch};
 
 std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app) {
     std::vector<CSpectrum> spectra;
@@ -32,12 +34,12 @@ std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app) {
 }
 
 std::string EncodeSession(CZarnmsApp& app) {
-    const bool keepSpecList = !app.Document<CSeekerUU_Doc>(WindowId::LibrarySearch).Layout().specList.clearHistory;
+    const bool keepSpecList = !app.Document<CSeekerUU_Doc>().Layout().specList.clearHistory;
     BinaryWriter stream;
     stream.WriteInt(sessionMagic);
     stream.WriteList(keepSpecList ? ReadableSpecList(app) : std::vector<CSpectrum>(),
                      [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
-    app.Document<CCompareDoc>(WindowId::Compare).WriteSession(stream);
+    app.Document<CCompareDoc>().WriteSession(stream);
     return stream.Bytes();
 }
 
@@ -100,7 +102,7 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
         spectra.push_back(std::move(spectrum));
     }
     app.specList.Restore(spectra);
-    app.Document<CCompareDoc>(WindowId::Compare).ReadSession(stream, structures, savedWith);
+    app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith);
 }
 
 /// Says what was damaged.
@@ -125,11 +127,16 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
     return {};
 }
 
+/// The windows that keep a search history.
+std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
+    return {&app.Document<CSeekerUU_Doc>(), &app.Document<CSeekerETC_Doc>()};
+}
+
 }  // namespace
 
 void SaveSession(CZarnmsApp& app) {
-    for (const WindowId window : windowsWithHistory)
-        app.Document<HitListDocument>(window).SaveHistory();
+    for (HitListDocument* window : WindowsWithHistory(app))
+        window->SaveHistory();
 
     // The records name their structures by position in the copy, so each session's copy must outlive it.
     const fs::path folder = ToPath(app.Engine().WorkFolder());
@@ -146,8 +153,8 @@ void RestoreSession(CZarnmsApp& app) {
     const fs::path folder = ToPath(app.Engine().WorkFolder());
     const auto session = TryReadFile(folder / sessionName);
     QStringList damages = session ? ReadSession(app, folder, *session) : QStringList();
-    for (const WindowId window : windowsWithHistory) {
-        if (const QString& path = app.Document<HitListDocument>(window).History().DamagedFile(); !path.isEmpty())
+    for (const HitListDocument* window : WindowsWithHistory(app)) {
+        if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
             damages += MessageText(Message::CannotReadHistory, path);
     }
     if (!app.automation)
@@ -156,8 +163,8 @@ void RestoreSession(CZarnmsApp& app) {
 
 void CleanUpHitListFiles(CZarnmsApp& app) {
     QStringList kept;
-    for (const WindowId window : windowsWithHistory)
-        kept += app.Document<HitListDocument>(window).History().FileNames();
+    for (const HitListDocument* window : WindowsWithHistory(app))
+        kept += window->History().FileNames();
     DeleteHitListFiles(app.Engine().WorkFolder(), kept);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/profile.h"
 #include "shell/commands/command_table.h"
 #include "shell/shared_spec_list.h"
+#include "shell/windows/window_id.h"
 
 namespace zarnms {
 
@@ -19,8 +20,6 @@ class CSearchEngine;
 class CSpectrum;
 class CZarnmsDocument;
 enum class UpdateHint;
-
-enum class WindowId { LibrarySearch, OtherSearch, Names, Compare, Librarian, Chromatogram, Msms };
 
 /// What the windows share, and their only way to one another. The application implements the routes.
 class Workbench : public CommandTarget {

@@ -44,7 +44,7 @@ protected:
         Settle();
     }
 
-    CDravoDoc& Window() const { return app->Document<CDravoDoc>(WindowId::Chromatogram); }
+    CDravoDoc& Window() const { return app->Document<CDravoDoc>(); }
     FilterBar& Bar() const { return Window().Frame().Bar(); }
 
     QStringList Listed(ResultColumn column = ResultColumn::Name) const {

@@ -14,7 +14,7 @@ namespace zarnms::test {
 namespace {
 
 struct Browsing : RunningApp {
-    const CHitsCB& OtherHits() const { return app->Document<CSeekerETC_Doc>(WindowId::OtherSearch).Hits(); }
+    const CHitsCB& OtherHits() const { return app->Document<CSeekerETC_Doc>().Hits(); }
 
     void SearchIds(const QString& ids) {
         user.Expect([ids](QDialog& dialog) {
@@ -46,7 +46,7 @@ TEST_F(Browsing, AFirstPrecursorSearchNeedsOnlyTheNumber) {
 TEST_F(Browsing, ASpectrumPutOnTopOfTheEmptyCompareListStays) {
     SearchIds("1-2");
     EXPECT_EQ(OtherHits().GetCellText(0, HitColumn::Library), "mainlib");
-    auto& compare = app->Document<CCompareDoc>(WindowId::Compare);
+    auto& compare = app->Document<CCompareDoc>();
     compare.PasteSpectrum(OtherHits().Groups().Row(1).locator);
     Trigger(Command::SendToCompare);
     EXPECT_EQ((*compare.GetSpectrum(Pane::Query))->name, "Toluene");
@@ -80,7 +80,9 @@ TEST_F(Browsing, EveryPropertyPageRepaintsItsViewAndIsBackAfterARestart) {
 }
 
 TEST_F(Browsing, OpeningACompoundOpensTheBranchesThatLeaveNoChoice) {
-    CMSMSView& view = app->Document<CMSMSDoc>(WindowId::Msms).Frame().Tree();
+    CMSMSDoc* window = app->FindDocument<CMSMSDoc>();
+    ASSERT_NE(window, nullptr) << "the sample libraries have a tree of tandem spectra";
+    CMSMSView& view = window->Frame().Tree();
     app->Activate(WindowId::Msms);
     Settle();
     const QModelIndex theophylline = static_cast<const PrecursorTree*>(view.model())->FindSpectrum(3);

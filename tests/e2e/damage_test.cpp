@@ -43,7 +43,7 @@ protected:
         Start();
         FillWindows();
         ImportStructures({phenolId, caffeineId});
-        Click(app->Document<CDravoDoc>(WindowId::Chromatogram).Frame().Bar(), "Reload on Startup");
+        Click(app->Document<CDravoDoc>().Frame().Bar(), "Reload on Startup");
         Trigger(Command::Exit);
         app.reset();
         for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {

@@ -60,7 +60,7 @@ TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     EXPECT_EQ(LibrarySearch().Hits().RowCount(), hitCount);
     EXPECT_EQ(ShownName(Pane::Query), "Unknown solvent");
     EXPECT_EQ(Arrangement(LibrarySearch().Frame()), arrangement);
-    EXPECT_EQ(app->Document<CCompareDoc>(WindowId::Compare).Spectra().at(0)->name, secondHit);
+    EXPECT_EQ(app->Document<CCompareDoc>().Spectra().at(0)->name, secondHit);
     EXPECT_FALSE(exists(folder / "forgotten.HLM"));
     EXPECT_EQ(messages.texts, QStringList());
 }

@@ -162,7 +162,7 @@ private:
 
     /// Its end would otherwise come at another step each time.
     void AwaitBackgroundRun() const {
-        const FilterBar& bar = app->Document<CDravoDoc>(WindowId::Chromatogram).Frame().Bar();
+        const FilterBar& bar = app->Document<CDravoDoc>().Frame().Bar();
         while (!bar.Task().isEmpty())
             Settle();
     }

@@ -59,7 +59,7 @@ protected:
         Trigger(Command::Open);
     }
 
-    CSeekerUU_Doc& LibrarySearch() const { return app->Document<CSeekerUU_Doc>(WindowId::LibrarySearch); }
+    CSeekerUU_Doc& LibrarySearch() const { return app->Document<CSeekerUU_Doc>(); }
     QString ShownName(Pane pane) const { return (*LibrarySearch().GetSpectrum(pane))->name; }
 
     QStringList SpecListNames() const {

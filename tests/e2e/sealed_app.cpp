@@ -57,8 +57,8 @@ void SealedApp::FillWindows() {
     const WindowId active = app->ActiveDocument()->Id();
     const SpectrumLocator toluene = FindSpectrumById(app->Engine(), "mainlib", tolueneId).value();
     const auto isEmpty = [this](WindowId window) {
-        return app->Document<HitListDocument>(window).Hits().RowCount() == 0 ||
-               app->Document<HitListDocument>(window).History().Entries().empty();
+        const auto& document = dynamic_cast<const HitListDocument&>(*app->FindDocument(window));
+        return document.Hits().RowCount() == 0 || document.History().Entries().empty();
     };
     if (app->specList->GetCount() <= 2) {
         ImportSpectraFile(*app, unknownsFile, {.withoutDialog = true, .automaticSearch = false});
@@ -73,14 +73,14 @@ void SealedApp::FillWindows() {
         });
         Trigger(Command::SearchCas);
     }
-    if (app->Document<CCompareDoc>(WindowId::Compare).Spectra().empty())
+    if (app->Document<CCompareDoc>().Spectra().empty())
         app->SendToCompare({toluene}, nullptr);
     FillChromatogram();
     app->Activate(active);
 }
 
 void SealedApp::FillChromatogram() {
-    if (!app->FindDocument(WindowId::Chromatogram) || app->Document<CDravoDoc>(WindowId::Chromatogram).LoadedRun())
+    if (!app->FindDocument(WindowId::Chromatogram) || app->Document<CDravoDoc>().LoadedRun())
         return;
     app->Activate(WindowId::Chromatogram);
     if (OffersEi(app->options.mode)) {
@@ -100,8 +100,7 @@ void SealedApp::FillChromatogram() {
         });
         Trigger(Command::AnalyzeTandem);
     }
-    EXPECT_TRUE(app->Document<CDravoDoc>(WindowId::Chromatogram).LoadedRun())
-        << messages.texts.join('\n').toStdString();
+    EXPECT_TRUE(app->Document<CDravoDoc>().LoadedRun()) << messages.texts.join('\n').toStdString();
 }
 
 std::vector<QWidget*> SealedApp::ShownViews() const {

@@ -18,6 +18,8 @@ class CDravoDoc final : public CZarnmsDocument {
     Q_OBJECT
 
 public:
+    static constexpr WindowId window = WindowId::Chromatogram;
+
     explicit CDravoDoc(Workbench& workbench);
     ~CDravoDoc() override;
 

@@ -24,6 +24,8 @@ class CCompareDoc : public CZarnmsDocument {
     Q_OBJECT
 
 public:
+    static constexpr WindowId window = WindowId::Compare;
+
     using Locators = std::span<const SpectrumLocator>;
 
     explicit CCompareDoc(Workbench& workbench);

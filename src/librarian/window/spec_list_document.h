@@ -11,6 +11,8 @@ namespace zarnms {
 /// The Librarian: the window in which the user works on the Spec List and on user libraries.
 class CSpecListDoc final : public CZarnmsDocument {
 public:
+    static constexpr WindowId window = WindowId::Librarian;
+
     explicit CSpecListDoc(Workbench& workbench);
 
     CSpecListFrame& Frame() override { return *frame; }

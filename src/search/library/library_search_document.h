@@ -19,6 +19,8 @@ class CSeekerUU_Doc final : public HitListDocument {
     Q_OBJECT
 
 public:
+    static constexpr WindowId window = WindowId::LibrarySearch;
+
     using Locators = std::span<const SpectrumLocator>;
 
     explicit CSeekerUU_Doc(Workbench& workbench);

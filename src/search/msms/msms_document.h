@@ -11,6 +11,8 @@ namespace zarnms {
 /// Browses the tandem library through its precursor tree. Without a tree file the tree is empty.
 class CMSMSDoc final : public LibraryBrowserDocument {
 public:
+    static constexpr WindowId window = WindowId::Msms;
+
     explicit CMSMSDoc(Workbench& workbench);
 
     CMSMSFrame& Frame() override { return *frame; }

@@ -13,6 +13,8 @@ namespace zarnms {
 /// Finds the entries of one library by name while the name is being typed.
 class CSeekerINCR_Doc final : public LibraryBrowserDocument {
 public:
+    static constexpr WindowId window = WindowId::Names;
+
     explicit CSeekerINCR_Doc(Workbench& workbench);
 
     CSeekerINCR_Frame& Frame() override { return *frame; }

@@ -14,6 +14,8 @@ class CSeekerETC_Doc final : public HitListDocument {
     Q_OBJECT
 
 public:
+    static constexpr WindowId window = WindowId::OtherSearch;
+
     explicit CSeekerETC_Doc(Workbench& workbench);
     ~CSeekerETC_Doc() override;
 

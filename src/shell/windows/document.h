@@ -13,6 +13,7 @@
 #include "common/view/column_state.h"
 #include "shell/commands/command_set.h"
 #include "shell/commands/menu.h"
+#include "shell/windows/window_id.h"
 
 class QPainter;
 
@@ -22,7 +23,6 @@ class CSearchEngine;
 class CZarnWorkSheet;
 class Profile;
 class Workbench;
-enum class WindowId;
 struct CaptionedMolecule;
 
 enum class UpdateHint { Redraw, Zoom, PlotTextOrientation, CommentFields, ProgramMode, PeakColors };
