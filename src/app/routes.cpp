@@ -55,6 +55,13 @@ void CZarnmsApp::SearchSpectra(const Locators& spectra, SearchKind kind) {
         window.SearchSpectra(kind, spectra);
 }
 
+void CZarnmsApp::SearchImported(const Locators& spectra, SearchKind kind) {
+    if (spectra.empty())
+        return;
+    Activate(WindowId::LibrarySearch);
+    Document<CSeekerUU_Doc>(WindowId::LibrarySearch).RunSearch(spectra, kind);
+}
+
 void CZarnmsApp::SearchByNumber(int number) {
     Document<CSeekerETC_Doc>(WindowId::OtherSearch).SearchByNumber(static_cast<std::uint32_t>(number));
 }

@@ -143,6 +143,15 @@ TEST_F(MainRoad, AnUnattendedRequestWaitsForNoMessageBox) {
     EXPECT_EQ(messages.texts, QStringList());
 }
 
+TEST_F(MainRoad, AnImportedStructureIsSearchedAtOnceWithTheDefaultWeights) {
+    CSearchOptions& search = app->Engine().settings.search;
+    search.automaticSearch = true;
+    search.weighting = 1;
+    ImportStructures({tolueneId});
+    EXPECT_EQ(LibrarySearch().Hits().Search().kind, SearchKind::Structure);
+    EXPECT_GT(LibrarySearch().Hits().RowCount(), 0);
+}
+
 TEST_F(MainRoad, AnUnnamedStructureIsCalledAfterItsFile) {
     const auto file = folder.Write("ethane.mol",
                                    "\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
