@@ -2,7 +2,6 @@
 
 #include "app/application.h"
 #include "app/main_frame.h"
-#include "app/web.h"
 #include "deconv/ui/results_document.h"
 #include "display/compare/compare_document.h"
 #include "display/structure/structure_dialogs.h"
@@ -14,6 +13,7 @@
 #include "search/names/names_document.h"
 #include "search/other/other_search_document.h"
 #include "shell/wait_cursor.h"
+#include "shell/web.h"
 
 namespace zarnms {
 

@@ -35,6 +35,14 @@ TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
         EXPECT_TRUE(offered.contains(info.command)) << info.text;
 }
 
+TEST_F(MainRoad, OnlyTheTandemWindowLeadsToTheLibraryDownloads) {
+    for (const auto& document : app->Documents()) {
+        app->Activate(document->Id());
+        EXPECT_EQ(app->commandTable.IsOffered(Command::DownloadLibraries), document->Id() == WindowId::Msms)
+            << document->Frame().SheetTitle().toStdString();
+    }
+}
+
 TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     OpenFile(twoUnknowns);
     Trigger(Command::LibrarySearch);

@@ -394,8 +394,8 @@ constexpr CommandInfo commandTable[] = {
 bool CommandInfo::IsOfferedIn(ProgramMode mode) const {
     switch (modes) {
         case Modes::Known: return OffersEi(mode) || OffersTandem(mode);
-        case Modes::Ei: return OffersEi(mode);
-        case Modes::Tandem: return OffersTandem(mode);
+        case Modes::Ei: return mode != ProgramMode::Tandem;
+        case Modes::Tandem: return mode != ProgramMode::Ei;
         case Modes::All: break;
     }
     return true;
