@@ -49,10 +49,12 @@ void CZarnmsApp::SearchSpectra(const Locators& spectra, SearchKind kind) {
     Activate(WindowId::LibrarySearch);
     specList.AddToSpecList(spectra, false);
     auto& window = Document<CSeekerUU_Doc>(WindowId::LibrarySearch);
-    if (automation)
+    if (automation) {
         window.RunSearch(spectra, kind);
-    else
-        window.SearchSpectra(kind, spectra);
+        return;
+    }
+    window.SearchSpectra(kind, spectra);
+    window.FocusHitList();
 }
 
 void CZarnmsApp::SearchImported(const Locators& spectra, SearchKind kind) {
