@@ -4,7 +4,6 @@
 #include "app/library_upkeep.h"
 #include "app/main_frame.h"
 #include "app/program_mode.h"
-#include "app/web.h"
 #include "display/dialogs/dizu_dialog.h"
 #include "librarian/editor/edit_logs.h"
 #include "librarian/exchange/import.h"
@@ -18,6 +17,7 @@
 #include "shell/help.h"
 #include "shell/outside_programs.h"
 #include "shell/wait_cursor.h"
+#include "shell/web.h"
 #include "shell/windows/document.h"
 #include "shell/windows/work_sheet.h"
 
@@ -114,7 +114,6 @@ void CZarnmsApp::BindHelpCommands() {
     commands.Bind(Command::HelpTopics, [this] { ShowHelp(MainWindow()); });
     commands.Bind(Command::ContextHelp, [this] { ShowHelp(MainWindow(), ActiveDocument()->Frame().HelpTopic()); });
     commands.Bind(Command::Website, [this] { OpenWebsite(*this); });
-    commands.Bind(Command::DownloadLibraries, [this] { OpenLibraryDownloads(*this); });
     commands.Bind(Command::About, [this] { ShowAbout(MainWindow()); });
 }
 

@@ -66,6 +66,7 @@ public:
     void Activate(WindowId window) override;
     CZarnmsDocument* ActiveDocument() const override;
     void SearchSpectra(const Locators& spectra, SearchKind kind) override;
+    void SearchImported(const Locators& spectra, SearchKind kind) override;
     void SendToCompare(const Locators& spectra, const CZarnmsDocument* sender) override;
     void SendHitListToCompare() override;
     void SendHitsToCompare(const Locators& hits) override;

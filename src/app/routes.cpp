@@ -2,7 +2,6 @@
 
 #include "app/application.h"
 #include "app/main_frame.h"
-#include "app/web.h"
 #include "deconv/ui/results_document.h"
 #include "display/compare/compare_document.h"
 #include "display/structure/structure_dialogs.h"
@@ -14,6 +13,7 @@
 #include "search/names/names_document.h"
 #include "search/other/other_search_document.h"
 #include "shell/wait_cursor.h"
+#include "shell/web.h"
 
 namespace zarnms {
 
@@ -49,10 +49,19 @@ void CZarnmsApp::SearchSpectra(const Locators& spectra, SearchKind kind) {
     Activate(WindowId::LibrarySearch);
     specList.AddToSpecList(spectra, false);
     auto& window = Document<CSeekerUU_Doc>();
-    if (automation)
+    if (automation) {
         window.RunSearch(spectra, kind);
-    else
-        window.SearchSpectra(kind, spectra);
+        return;
+    }
+    window.SearchSpectra(kind, spectra);
+    window.FocusHitList();
+}
+
+void CZarnmsApp::SearchImported(const Locators& spectra, SearchKind kind) {
+    if (spectra.empty())
+        return;
+    Activate(WindowId::LibrarySearch);
+    Document<CSeekerUU_Doc>().RunSearch(spectra, kind);
 }
 
 void CZarnmsApp::SearchByNumber(int number) {

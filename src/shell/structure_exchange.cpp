@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <map>
+
 #include "base/files.h"
 #include "base/text.h"
 #include "common/engine/search_engine.h"
@@ -48,9 +50,17 @@ std::vector<SendToEntry> GetSendToStrings(const QString& workFolder) {
     return entries;
 }
 
+const std::vector<SendToEntry>& SendToTable(const QString& workFolder) {
+    static std::map<QString, std::vector<SendToEntry>> tables;
+    const auto [table, added] = tables.try_emplace(workFolder);
+    if (added)
+        table->second = GetSendToStrings(workFolder);
+    return table->second;
+}
+
 Menu CustomEditorItems(const CSearchEngine& engine) {
     Menu items;
-    for (const SendToEntry& entry : GetSendToStrings(engine.WorkFolder()))
+    for (const SendToEntry& entry : SendToTable(engine.WorkFolder()))
         items.push_back(Renamed(customEditorCommands[items.size()], entry.menuText));
     return items;
 }
@@ -68,7 +78,7 @@ bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& 
 }
 
 bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& spectrum, std::size_t index) {
-    const std::vector<SendToEntry> entries = GetSendToStrings(engine.WorkFolder());
+    const std::vector<SendToEntry>& entries = SendToTable(engine.WorkFolder());
     const auto path = index < entries.size() ? WriteStructure(engine, spectrum, "zarnms.mol") : std::nullopt;
     if (!path)
         return false;

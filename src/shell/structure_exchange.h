@@ -32,6 +32,9 @@ inline constexpr std::array customEditorCommands{Command::CustomStructureEditor1
 
 /// No more than there are commands for.
 std::vector<SendToEntry> GetSendToStrings(const QString& workFolder);
+/// The entries of the work folder as first read in this run, so that a menu and the command chosen from it name the
+/// same program.
+const std::vector<SendToEntry>& SendToTable(const QString& workFolder);
 Menu CustomEditorItems(const CSearchEngine& engine);
 
 bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& spectrum);

@@ -53,6 +53,9 @@ public:
     /// Adds the spectra to the Spec List and searches them in the library-search window. `kind` is `Spectrum` or
     /// `Structure`.
     virtual void SearchSpectra(const Locators& spectra, SearchKind kind) = 0;
+    /// As `SearchSpectra`, for spectra just imported: the search starts at once, with the default structure-group
+    /// weights, so that no dialog stands between the import and its hits.
+    virtual void SearchImported(const Locators& spectra, SearchKind kind) = 0;
 
     /// Shows the spectra at the top of the comparison list.
     virtual void SendToCompare(const Locators& spectra, const CZarnmsDocument* sender) = 0;

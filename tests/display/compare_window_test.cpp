@@ -75,8 +75,9 @@ TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
     EXPECT_EQ(Listed(window), "p-Xylene: Toluene *p-Xylene Caffeine");
 
     window.SendCopyListToCompare(std::array{unreadable, Main({hexaneId})[0]}, nullptr);
-    window.SendCopyListToCompare(Main({phenolId}), nullptr);
-    EXPECT_EQ(Listed(window), ": *Phenol Hexane");
+    EXPECT_TRUE(bench.activated.empty()) << "one of the two could be read";
+    window.SendCopyListToCompare(Main({phenolId, benzeneId}), nullptr);
+    EXPECT_EQ(Listed(window), ": *Phenol Benzene Hexane");
     EXPECT_EQ(bench.activated, std::vector{WindowId::Compare});
     EXPECT_FALSE(frame.Plot().isVisible());
     EXPECT_FALSE(bench.Trigger(Command::SendToTop));

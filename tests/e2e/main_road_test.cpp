@@ -36,6 +36,14 @@ TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
         EXPECT_TRUE(offered.contains(info.command)) << info.text;
 }
 
+TEST_F(MainRoad, OnlyTheTandemWindowLeadsToTheLibraryDownloads) {
+    for (const auto& document : app->Documents()) {
+        app->Activate(document->Id());
+        EXPECT_EQ(app->commandTable.IsOffered(Command::DownloadLibraries), document->Id() == WindowId::Msms)
+            << document->Frame().SheetTitle().toStdString();
+    }
+}
+
 TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     OpenFile(twoUnknowns);
     Trigger(Command::LibrarySearch);
@@ -142,6 +150,15 @@ TEST_F(MainRoad, AnUnattendedRequestWaitsForNoMessageBox) {
     Start({.flags = requestFlag::automation});
     EXPECT_EQ(TryReadFile(folder / "SRCREADY.TXT"), "2\r\n");
     EXPECT_EQ(messages.texts, QStringList());
+}
+
+TEST_F(MainRoad, AnImportedStructureIsSearchedAtOnceWithTheDefaultWeights) {
+    CSearchOptions& search = app->Engine().settings.search;
+    search.automaticSearch = true;
+    search.weighting = 1;
+    ImportStructures({tolueneId});
+    EXPECT_EQ(LibrarySearch().Hits().Search().kind, SearchKind::Structure);
+    EXPECT_GT(LibrarySearch().Hits().RowCount(), 0);
 }
 
 TEST_F(MainRoad, AnUnnamedStructureIsCalledAfterItsFile) {

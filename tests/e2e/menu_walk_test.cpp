@@ -158,7 +158,9 @@ TEST_P(MenuWalk, WithData) {
         EXPECT_TRUE(opened) << view << " has no context menu";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MenuWalk, testing::Values(ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any));
+// Mode 3 stands for a profile edited by hand.
+INSTANTIATE_TEST_SUITE_P(Modes, MenuWalk,
+                         testing::Values(ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any, ProgramMode{3}));
 
 }  // namespace
 }  // namespace zarnms::test

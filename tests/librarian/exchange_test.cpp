@@ -72,7 +72,7 @@ TEST_F(Exchange, OpenImportsTheChosenSpectraInFileOrderAndSearchesThem) {
     OnFileImport(bench);
 
     EXPECT_EQ(Names(), "B C");
-    EXPECT_EQ(bench.searched, Rows());
+    EXPECT_EQ(bench.importSearched, Rows());
     EXPECT_EQ(bench.activated, std::vector{WindowId::LibrarySearch});
     EXPECT_EQ(bench.options.spectrumImport.dir, PathOf(""));
 }

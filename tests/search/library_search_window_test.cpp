@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -12,7 +13,6 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/hits/hit_views.h"
-#include "search/library/advice_bar.h"
 #include "search/library/histogram_view.h"
 #include "search/library/library_search_document.h"
 #include "search/library/unknown_tabs.h"
@@ -69,6 +69,36 @@ TEST_F(LibrarySearchWindow, ASearchShowsTheBestHitBelowItsUnknown) {
     EXPECT_EQ(hits.GetSelectedRow(), 0);
     emit frame.ComparePane().StepRequested(1);
     EXPECT_EQ(NameOf(Pane::Reference), document.Hits().GetCellText(1, HitColumn::Name));
+}
+
+TEST_F(LibrarySearchWindow, EveryResultIsComparedAndOnlyASearchBySpectrumTakesTheFocus) {
+    const std::vector<CSpectrum> unknowns =
+        ImportAll(std::string(test::unknownToluene) + "\n" + std::string(test::unknownToluene));
+    document.RunSearch(std::array{unknowns[0]->locator, unknowns[1]->locator}, SearchKind::Spectrum);
+    EXPECT_EQ(bench.hitListsOffered, 2);
+
+    engine.libraries.SetSearchOrder({"mainlib", "userlib"}, SearchKind::Structure);
+    const CSpectrum toluene = Read("mainlib", test::tolueneId);
+    bench.specList.AddToFront({&toluene, 1});
+    QWidget& specList = frame.SpecListPane().Names();
+    QApplication::setActiveWindow(frame.window());
+    specList.setFocus();
+    ASSERT_TRUE(bench.Trigger(Command::StructureSearch));
+    EXPECT_TRUE(specList.hasFocus());
+    ASSERT_TRUE(bench.Trigger(Command::LibrarySearch));
+    EXPECT_TRUE(hits.currentWidget()->hasFocus());
+}
+
+TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRowAndShowDbsBelongsToTheList) {
+    EXPECT_TRUE(bench.commandTable.IsEnabled(Command::ReplaceSpectrum));
+    EXPECT_TRUE(bench.Trigger(Command::ReplaceSpectrum)) << "with no row chosen, nothing is replaced";
+
+    SearchToluene();
+    document.SetActiveView(&hits.Names());
+    EXPECT_TRUE(bench.commandTable.IsEnabled(Command::ShowDatabases));
+    hits.setCurrentIndex(1);
+    document.SetActiveView(&hits.Structures());
+    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::ShowDatabases));
 }
 
 TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {
@@ -176,7 +206,7 @@ TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {
 TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     const CSpectrum unknown = Import(test::unknownTandemCaffeine);
     document.SearchSpectra(SearchKind::Structure, {&unknown->locator, 1});
-    EXPECT_THAT(messages.texts, ElementsAre("No hits found.\nThis spectrum has no structure to search for."));
+    EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
 
     engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
     engine.settings.search.type = SpectrumSearchType::MsMs;
@@ -211,38 +241,6 @@ TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecif
     engine.libraries.SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
     QTest::mouseDClick(names.viewport(), Qt::LeftButton, {}, onTheName);
     EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
-}
-
-TEST_F(LibrarySearchWindow, SaysWhatToChangeWhenTypeOrLibrariesDoNotSuitTheSpectrum) {
-    using enum SpectrumSearchType;
-    struct Case {
-        std::string_view unknown;
-        SpectrumSearchType type;
-        QStringList libraries;
-        QString adviceEnd;
-    };
-    const Case cases[] = {
-        {test::unknownTandemCaffeine, EiNormal, {"mainlib"}, "type MS/MS and add zarn_msms on the Libraries page."},
-        {test::unknownTandemCaffeine, MsMs, {"mainlib", "replib"}, ": add zarn_msms on the Libraries page."},
-        {test::unknownTandemCaffeine, MsMs, {"userlib"}, ""},
-        {test::unknownTandemCaffeine, MsMs, {"mainlib", "zarn_msms"}, ""},
-        {test::unknownToluene, MsMs, {"mainlib", "zarn_msms"}, "choose the type EI Normal."},
-        {test::unknownToluene, EiNormal, {"zarn_msms"}, ": add mainlib on the Libraries page."},
-        {test::unknownToluene, EiNormal, {"mainlib"}, ""}};
-    engine.settings.search.precursorInSpectrum = true;
-    for (const Case& c : cases) {
-        engine.settings.search.type = c.type;
-        engine.libraries.SetSearchOrder(c.libraries, SearchKind::Spectrum);
-        Search(Import(c.unknown));
-        EXPECT_THAT(frame.Advice().Text().toStdString(), testing::EndsWith(c.adviceEnd.toStdString()));
-        EXPECT_EQ(frame.Advice().isHidden(), c.adviceEnd.isEmpty()) << &c - cases;
-    }
-
-    engine.settings.search.type = MsMs;
-    engine.settings.search.precursorInSpectrum = false;
-    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    Search(Import(test::unknownTandemCaffeine));
-    EXPECT_THAT(frame.Advice().Text().toStdString(), testing::HasSubstr("m/z 100 from the options"));
 }
 
 TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {

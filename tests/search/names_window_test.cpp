@@ -43,6 +43,8 @@ struct NamesWindow : testing::Test, test::StartedEngine {
 };
 
 TEST_F(NamesWindow, TypingShowsTheFirstNameThatBeginsThatWay) {
+    EXPECT_EQ(frame.windowTitle(), "Name search");
+    EXPECT_EQ(frame.SheetTitle(), "Names");
     const std::pair<QString, QString> cases[] = {
         {"he", "Heptane"}, {"hex", "Hexane"}, {"p-x y", "p-Xylene"}, {"a", "α-Pinene"}, {"zz", "Toluene"}};
     for (const auto& [typed, name] : cases) {
@@ -119,6 +121,20 @@ TEST_F(NamesWindow, BothTabsMoveThroughAnIndexOfManyPages) {
         Press(Qt::Key_Home, Qt::ControlModifier);
         Press(Qt::Key_PageUp);
         expectAt(0);
+    }
+}
+
+TEST_F(NamesWindow, PageDownInAnIndexShorterThanThePageChangesNothing) {
+    AddLibrary("few", {"Argon", "Boron", "Carbon"});
+    Choose("few");
+    for (const int tab : {0, 1}) {
+        frame.Lists().setCurrentIndex(tab);
+        QApplication::processEvents();
+        Type("boron");
+        Press(Qt::Key_PageDown);
+        EXPECT_EQ(document.CurrentRow(), 1) << "tab " << tab;
+        Press(Qt::Key_PageUp);
+        EXPECT_EQ(document.CurrentRow(), 0) << "tab " << tab;
     }
 }
 

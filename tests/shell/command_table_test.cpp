@@ -1,7 +1,9 @@
 #include <QFile>
 #include <QMenu>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "base/error.h"
 #include "sample_window.h"
@@ -58,6 +60,25 @@ TEST(CommandInfo, IconsExistAndNoShortcutIsTakenTwice) {
     for (const CommandInfo& info : AllCommands()) {
         EXPECT_TRUE(!info.icon || QFile::exists(Sprintf(":/icons/%s.svg", info.icon))) << info.text;
         EXPECT_TRUE(!info.shortcut || shortcuts.insert(info.shortcut).second) << info.text;
+    }
+}
+
+TEST(CommandInfo, AModeOfAHandEditedProfileHasTheCommandsOfAnyModeAndCanBeLeft) {
+    constexpr ProgramMode handEdited{3};
+    const struct {
+        Command command;
+        std::vector<ProgramMode> modes;
+    } cases[] = {
+        {Command::SelectSpectrumType, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
+        {Command::SearchPrecursor, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
+        {Command::StartDravo, {ProgramMode::Ei, ProgramMode::Any, handEdited}},
+        {Command::StructureSearch, {ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any}},
+    };
+    for (const auto& [command, modes] : cases) {
+        const CommandInfo& info = *std::ranges::find(AllCommands(), command, &CommandInfo::command);
+        for (const ProgramMode mode : {ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any, handEdited})
+            EXPECT_EQ(info.IsOfferedIn(mode), std::ranges::count(modes, mode) > 0)
+                << info.text << " in mode " << static_cast<int>(mode);
     }
 }
 

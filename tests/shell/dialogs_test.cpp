@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "base/files.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
 #include "shell/structure_exchange.h"
 #include "support/qt/recorders.h"
+#include "support/temp_folder.h"
 #include "support/widgets/user.h"
 
 namespace zarnms {
@@ -41,6 +43,21 @@ TEST(PropertySheet, APageWithARefusedFieldCannotBeLeft) {
 TEST(SendTo, ThePathIsOneArgumentWhateverItHolds) {
     const SendToEntry editor{.argumentTemplate = "--title \"a b\" --file=%1"};
     EXPECT_THAT(editor.Arguments("/my \"files\"/x.mol"), ElementsAre("--title", "a b", "--file=/my \"files\"/x.mol"));
+}
+
+TEST(SendTo, TheEditorsAreReadOnceARun) {
+    const test::TempFolder folder;
+    const QString workFolder = FromPath(folder.Path() / "");
+    folder.Write("SendTo.txt", "Sketcher	/opt/sketch/sketch	%1\r\n");
+    const auto menuTexts = [&] {
+        QStringList texts;
+        for (const SendToEntry& entry : SendToTable(workFolder))
+            texts += entry.menuText;
+        return texts;
+    };
+    EXPECT_THAT(menuTexts(), ElementsAre("Sketcher"));
+    folder.Write("SendTo.txt", "Drawer	/opt/draw/draw	%1\r\nSketcher	/opt/sketch/sketch	%1\r\n");
+    EXPECT_THAT(menuTexts(), ElementsAre("Sketcher"));
 }
 
 }  // namespace

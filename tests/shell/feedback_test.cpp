@@ -26,6 +26,27 @@ TEST(MessageBoxes, ShowPlainTextAndDeclineWhenClosed) {
     EXPECT_EQ(ask(), Choice::Cancel);
 }
 
+TEST(MessageBoxes, OnlyWarningsHaveTheInformationIcon) {
+    const MessageBoxes boxes(true);
+    const struct {
+        Message message;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {Message::SearchFailed, QMessageBox::NoIcon},
+        {Message::TooManySimilarSpectra, QMessageBox::Information},
+        {Message{17}, QMessageBox::NoIcon},
+    };
+    for (const auto& [message, icon] : cases) {
+        test::DialogDriver user;
+        user.Expect([icon](QDialog& box) {
+            EXPECT_EQ(dynamic_cast<QMessageBox&>(box).icon(), icon)
+                << dynamic_cast<QMessageBox&>(box).text().toStdString();
+            box.close();
+        });
+        ShowMessageById(message, -3);
+    }
+}
+
 TEST(MessageBoxes, WithoutADisplayNothingWaitsForTheUser) {
     const MessageBoxes boxes(false);
     testing::internal::CaptureStderr();

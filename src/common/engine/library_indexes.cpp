@@ -27,11 +27,16 @@ bool IsUserLibraryWith(const LibraryEntry* library, std::initializer_list<std::s
            });
 }
 
-/// As `ProgressToWindow`, with the engine's texts in the window.
+/// Puts the engine's texts into the window. Every report carries the position reached, so the bar follows each.
 void ProgressWithPosition(EngineProgress* progress) {
-    ProgressToWindow(progress);
     auto* window = static_cast<Progress*>(progress->user.Get());
-    if (window != nullptr && progress->kind == EngineProgress::Kind::Text)
+    progress->cancel = 0;
+    if (window == nullptr)
+        return;
+    window->SetPos(progress->percent);
+    if (progress->kind == EngineProgress::Kind::CancelQuestion)
+        progress->cancel = window->IsCanceled();
+    else if (progress->kind == EngineProgress::Kind::Text)
         window->SetString(detailLine, FromCp1252(FieldText(progress->text)));
 }
 

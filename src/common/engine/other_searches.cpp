@@ -249,7 +249,7 @@ std::optional<CSearchResult> SearchByCas(const CSearchEngine& engine, const QStr
     const bool isFile = IsFileListReference(text);
     const QString sent = isFile ? text : QString::number(chem::Str2Cas(text.toStdString()));
     const auto request = SearchRequest::Prepare(engine, SearchKind::Cas);
-    if (!request || !Search(*request, {EngineOp::SearchByCas, ToPath(sent).native(), hitCapacity::named}))
+    if (!request || !Search(*request, {EngineOp::SearchByCas, ToPath(sent).native(), hitCapacity::named, true}))
         return std::nullopt;
     request->result.title = "CAS number: " + sent;
     return std::move(request->result);

@@ -50,9 +50,8 @@ QString RetentionIndexEntry::Format() const {
     if (columnType == definedRi) {
         return text;
     }
-    // A value that a file gives without its count is one measurement.
-    const int count = std::max(measurements, 1);
-    return text + QString("±%1 (%2)").arg(count > 1 ? QString::number(deviation) : "N/A").arg(count);
+    // A value that its file gave without a count shows 0, so that it is not taken for one measurement.
+    return text + QString("±%1 (%2)").arg(measurements > 1 ? QString::number(deviation) : "N/A").arg(measurements);
 }
 
 bool IsCasNumber(std::uint32_t number) {

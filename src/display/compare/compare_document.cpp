@@ -111,9 +111,9 @@ void CCompareDoc::ShowComparePane(bool show) {
 }
 
 void CCompareDoc::SendCopyListToCompare(Locators sent, const CZarnmsDocument* sender) {
-    AddFromTransferList(sent, 0, false);
+    const int inserted = AddFromTransferList(sent, 0, false);
     const bool senderStays = sender && (sender->Id() == WindowId::Names || sender->Id() == WindowId::Librarian);
-    if (sent.size() > 1 && !senderStays)
+    if (inserted > 1 && !senderStays)
         workbench.Activate(WindowId::Compare);
 }
 
@@ -151,9 +151,9 @@ void CCompareDoc::ShowCompareIdList(std::span<const std::uint32_t> registryNumbe
     workbench.Activate(WindowId::Compare);
 }
 
-void CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) {
+int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) {
     if (sent.empty())
-        return;
+        return 0;
     const WaitCursor wait;
     if (std::exchange(layout.list.fromHitList, hitList) || hitList) {
         spectra.clear();
@@ -177,6 +177,7 @@ void CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList)
     if (hitList)
         ResetZoom(true);
     ShowComparePane(hitList);
+    return static_cast<int>(added.size());
 }
 
 void CCompareDoc::RemoveSpectra(int first, int count) {

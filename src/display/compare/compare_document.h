@@ -59,8 +59,8 @@ public:
     int FocusedRow() const { return focusedRow; }
     void FocusRow(int row);
     /// Inserts those that can be read. Chosen spectra replace a hit list; with `hitList` the first is the unknown, and
-    /// the others replace any list. A position outside the list appends.
-    void AddFromTransferList(Locators sent, int position, bool hitList);
+    /// the others replace any list. A position outside the list appends. Returns how many were inserted.
+    int AddFromTransferList(Locators sent, int position, bool hitList);
     void RemoveSpectra(int first, int count);
     void RemoveAll() { RemoveSpectra(0, Count()); }
     void MoveSpectrum(int from, int to);

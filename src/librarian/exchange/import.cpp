@@ -118,7 +118,7 @@ int RunImport(Workbench& workbench, const Import& import, const ImportRequest& r
         Workbench::Locators locators;
         for (const CSpectrum& spectrum : spectra)
             locators.push_back(spectrum->locator);
-        workbench.SearchSpectra(locators, import.searchKind);
+        workbench.SearchImported(locators, import.searchKind);
     }
     return added;
 }

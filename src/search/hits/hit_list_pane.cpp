@@ -1,26 +1,12 @@
 #include "search/hits/hit_list_pane.h"
 
-#include <QPlainTextEdit>
-
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_views.h"
 #include "shell/commands/command.h"
-#include "shell/dialogs/dialog.h"
-#include "shell/dialogs/layout.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
 namespace {
-
-class CDlgShowDb final : public Dialog {
-public:
-    CDlgShowDb(QWidget* parent, const QString& text) : Dialog(parent, "Databases", "databases") {
-        auto* edit = new QPlainTextEdit(text);
-        edit->setReadOnly(true);
-        edit->setPlaceholderText("No other database is known to hold this compound.");
-        SetContent(Column({edit}));
-    }
-};
 
 Menu HitMenu() {
     using enum Command;
@@ -63,10 +49,6 @@ CSeekerListsTabsWnd::CSeekerListsTabsWnd(HitListDocument& owner, CHitsNamesView*
                           .selected = [names] { return names->SelectedSpectra(); },
                           .any = hasSelection});
     commands.Bind(Command::SendToCompare, [this, names] { document.SendHitsToCompare(names->SelectedSpectra()); })
-        .EnabledWhen(hasSelection);
-    commands
-        .Bind(Command::ShowDatabases,
-              [this] { CDlgShowDb(window(), document.Hits().GetDatabasesText(GetSelectedRow())).Run(); })
         .EnabledWhen(hasSelection);
 }
 

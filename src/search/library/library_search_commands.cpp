@@ -30,22 +30,28 @@ namespace zarnms {
 
 void CSeekerUU_Doc::BindSearchCommands() {
     CSpecListTabsWnd& specList = frame->SpecListPane();
+    // After a search by spectrum the user goes on in the hit list; after one by structure, where the search started.
+    const auto search = [this, &specList](SearchKind kind) {
+        SearchSpectra(kind, specList.SelectedSpectra());
+        if (kind == SearchKind::Spectrum && specList.HasSelection())
+            FocusHitList();
+    };
     const auto bind = [&](Command command, SearchKind kind) {
-        commands.Bind(command, [this, kind, &specList] { SearchSpectra(kind, specList.SelectedSpectra()); })
-            .EnabledWhen(
-                [this, kind, &specList] { return specList.HasSelection() && HasLibrariesForSearch(Engine(), kind); });
+        commands.Bind(command, [search, kind] { search(kind); }).EnabledWhen([this, kind, &specList] {
+            return specList.HasSelection() && HasLibrariesForSearch(Engine(), kind);
+        });
     };
     bind(Command::LibrarySearch, SearchKind::Spectrum);
     bind(Command::StructureSearch, SearchKind::Structure);
 
-    connect(&specList, &CListTabsWnd::RowDoubleClicked, this, [this, &specList](int row) {
+    connect(&specList, &CListTabsWnd::RowDoubleClicked, this, [this, search, &specList](int row) {
         const bool byStructure = QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
         // With Ctrl, the first click of the two has taken a selected row out of the selection.
         if (!specList.HasSelection())
             specList.SelectRow(row);
         // Straight to the search, past the state of its command: with no library chosen it says so itself.
         const Workbench::Busy busy(workbench);
-        SearchSpectra(byStructure ? SearchKind::Structure : SearchKind::Spectrum, specList.SelectedSpectra());
+        search(byStructure ? SearchKind::Structure : SearchKind::Spectrum);
     });
 }
 
@@ -89,10 +95,10 @@ void CSeekerUU_Doc::BindToolCommands() {
     commands.Bind(Command::LinkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
         return !searchSpectrum->IsEmpty() && hitSpectrum->compoundId != 0;
     });
-    commands
-        .Bind(Command::ReplaceSpectrum,
-              [this] { ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front()); })
-        .EnabledWhen([this] { return frame->SpecListPane().GetSelectedCount() == 1; });
+    commands.Bind(Command::ReplaceSpectrum, [this] {
+        if (frame->SpecListPane().GetSelectedCount() == 1)
+            ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front());
+    });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, SpectrumOfActiveView()); });
 }
 

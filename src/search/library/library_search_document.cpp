@@ -14,10 +14,8 @@
 #include "platform/messages.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/hits/hit_views.h"
-#include "search/library/advice_bar.h"
 #include "search/library/histogram_view.h"
 #include "search/library/unknown_tabs.h"
-#include "search/model/search_advice.h"
 #include "search/model/search_run.h"
 #include "search/model/search_status.h"
 #include "shell/workbench.h"
@@ -27,18 +25,6 @@ namespace {
 
 /// Results that follow each other faster than this could not be read, and drawing them costs more than the searches.
 constexpr int millisecondsPerShownResult = 400;
-
-/// A line for the message that there are no hits, when the spectrum lacks what the search needs.
-QString WhyNotSearched(const CSearchEngine& engine, const SpectrumLocator& locator, SearchKind kind) {
-    const auto spectrum = ReadSpectrum(engine, locator);
-    if (!spectrum)
-        return {};
-    if (kind == SearchKind::Structure)
-        return (*spectrum)->HasStructure() ? "" : "\nThis spectrum has no structure to search for.";
-    return (*spectrum)->HasPeaks()
-               ? ""
-               : "\nThis entry has no peaks. Search for a structure with Structure Similarity Search.";
-}
 
 }  // namespace
 
@@ -98,8 +84,12 @@ void CSeekerUU_Doc::SearchSpectra(SearchKind kind, Locators spectra) {
     }
     RunSearch(spectra, kind, defaultWeights);
     WarnIfAllFilteredOut();
-    if (HasRows())
-        frame->HitListPane().currentWidget()->setFocus();
+}
+
+void CSeekerUU_Doc::FocusHitList() {
+    QWidget* shown = frame->HitListPane().currentWidget();
+    SetActiveView(shown);
+    shown->setFocus();
 }
 
 void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWeights) {
@@ -113,6 +103,7 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
         Regroup();
         // A printer that fails is reported once, not for every spectrum.
         printing = printing && PrintAutoReport();
+        workbench.SendHitListToCompare();
         if (sinceShown.hasExpired(millisecondsPerShownResult) && frame->isVisible()) {
             ShowNewHitList();
             sinceShown.restart();
@@ -131,9 +122,8 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
     if (results > 0) {
         layout.display.neutralLoss = Hits().Search().IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss);
         ShowNewHitList();
-        workbench.SendHitListToCompare();
     } else if (!workbench.automation) {
-        ShowMessage(noHitsText + (spectra.size() == 1 ? WhyNotSearched(Engine(), spectra.front(), kind) : QString()));
+        ShowMessage(noHitsText);
     }
     frame->UnknownPane().LeaveSpecList();
 }
@@ -152,7 +142,6 @@ void CSeekerUU_Doc::ShowNewHitList() {
     }
     frame->UnknownPane().LeaveSpecList();
     SetSearchSpectrum(search.IsLibrarySearch() ? search.query : CSpectrum());
-    frame->Advice().SetText(AdviseOnSearch(Hits()));
     HitListDocument::ShowNewHitList();
 }
 

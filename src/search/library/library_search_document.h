@@ -29,9 +29,10 @@ public:
     CSeekerUU_Frame& Frame() override { return *frame; }
     const CLibrarySearchLayout& Layout() const { return layout; }
 
-    /// A search that the user has asked for: `RunSearch`, with the questions and warnings that go with it. The hit list
-    /// gets the focus.
+    /// A search that the user has asked for: `RunSearch`, with the questions and warnings that go with it.
     void SearchSpectra(SearchKind kind, Locators spectra);
+    /// The view shown in the hit-list pane takes the keyboard focus, as after a search by spectrum.
+    void FocusHitList();
 
     /// Searches the spectra in turn, by `SearchKind::Spectrum` or `Structure`. Each result enters the history and the
     /// logs, and the last one stays on show.

@@ -7,7 +7,6 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_list_pane.h"
-#include "search/library/advice_bar.h"
 #include "search/library/histogram_view.h"
 #include "search/library/unknown_tabs.h"
 #include "shell/commands/command.h"
@@ -63,20 +62,13 @@ CSeekerUU_Frame::CSeekerUU_Frame(HitListDocument& document)
       hitSpectrum(new CSpectViewsTabsWnd(document)),
       lists(new CResizedSplitter(Qt::Vertical, {specList, histogram, hitList})),
       spectra(new CResizedSplitter(Qt::Vertical, {unknown, comparison, hitSpectrum})),
-      outer(new CResizedSplitter(Qt::Horizontal, {lists, spectra})),
-      advice(new AdviceBar([&document] { document.Bench().commandTable.Trigger(Command::SearchOptions); })) {
+      outer(new CResizedSplitter(Qt::Horizontal, {lists, spectra})) {
     using enum Command;
     AddTools({LibrarySearch, StructureSearch, Open, SearchOptions, Separator()});
     history = &AddComboBox("Displays history list information", HitListDocument::historyCharacters);
-    AddTools({ClearHistory, Separator(), Replicates, BestMatchingOnly, HitListFilter, Separator(), ViewSearchOptions,
-              SubstructureIdentification});
-    QVBoxLayout* column = Column({advice, outer});
-    column->setStretchFactor(outer, 1);
-    column->setContentsMargins({});
-    column->setSpacing(0);
-    auto* panes = new QWidget;
-    panes->setLayout(column);
-    SetPanes(panes, &specList->Names());
+    AddTools(
+        {ClearHistory, Replicates, BestMatchingOnly, ViewSearchOptions, SubstructureIdentification, HitListFilter});
+    SetPanes(outer, &specList->Names());
 
     specList->SetContextMenu(SpecListMenu());
     hitSpectrum->SetEmptyHint(HitListDocument::noHitHint);

@@ -6,7 +6,6 @@
 
 namespace zarnms {
 
-class AdviceBar;
 class CCompareResultTabsWnd;
 class CHistogramView;
 class CListUnknownTabsWnd;
@@ -35,7 +34,6 @@ public:
     CListUnknownTabsWnd& UnknownPane() const { return *unknown; }
     CCompareResultTabsWnd& ComparePane() const { return *comparison; }
     CSpectViewsTabsWnd& HitSpectrumPane() const { return *hitSpectrum; }
-    AdviceBar& Advice() const { return *advice; }
     QComboBox& HistoryBox() const { return *history; }
 
     void ApplyLayout(const CLibrarySearchLayout& layout);
@@ -69,7 +67,6 @@ private:
     CResizedSplitter* lists;
     CResizedSplitter* spectra;
     CResizedSplitter* outer;
-    AdviceBar* advice;
     QComboBox* history = nullptr;
 };
 

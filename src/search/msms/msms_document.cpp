@@ -8,6 +8,7 @@
 #include "display/properties/edit_properties.h"
 #include "platform/strings.h"
 #include "shell/commands/command.h"
+#include "shell/web.h"
 #include "shell/workbench.h"
 
 namespace zarnms {
@@ -35,6 +36,8 @@ CMSMSDoc::CMSMSDoc(Workbench& workbench)
     frame->SpectrumPane().SetSpectrum(&current, false, layout.plot, layout.text);
     connect(frame->Tree().selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& item) { Show(ReadTandemSpectrum(Engine(), tree.SpectrumId(item))); });
+    // The tandem libraries come from elsewhere, so only their window leads to them.
+    commands.Bind(Command::DownloadLibraries, [&workbench] { OpenLibraryDownloads(workbench); });
     commands.Bind(Command::Properties, [this] {
         if (EditProperties(layout, frame->RequestForProperties()))
             frame->ApplyProperties();

@@ -1,5 +1,6 @@
 #include "search/names/name_tabs.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -74,11 +75,21 @@ void CIncrListsTabsWnd::Move(int key) {
         case Qt::Key_Up: return moveTo(top, row - bar.singleStep());
         case Qt::Key_Down: return moveTo(top, row + bar.singleStep());
         case Qt::Key_PageUp: return startAt(top - std::max(shown - 1, 1));
-        case Qt::Key_PageDown: return moveTo(std::min(top + shown, last + 1 - shown), top + 2 * shown - 1);
+        case Qt::Key_PageDown:
+            // An index shorter than the page has nowhere to go.
+            if (last + 1 < RoomForNames())
+                return;
+            return moveTo(std::min(top + shown, last + 1 - shown), top + 2 * shown - 1);
         case Qt::Key_Home: return startAt(0);
         case Qt::Key_End: return startAt(last + 1 - shown);
         default: return;
     }
+}
+
+int CIncrListsTabsWnd::RoomForNames() const {
+    if (&ActivePage() == grid)
+        return grid->GetGridSize().Cells();
+    return list->viewport()->height() / std::max(list->verticalHeader()->defaultSectionSize(), 1);
 }
 
 void CIncrListsTabsWnd::OnScrolled() {

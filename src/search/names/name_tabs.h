@@ -27,6 +27,8 @@ protected:
 
 private:
     void Move(int key);
+    /// How many names the active page has room for, which the scroll bar's page does not tell when it holds them all.
+    int RoomForNames() const;
     /// Selects a row as the user's choice, and scrolls from `top` by as many whole lines as it takes to show it.
     void MoveTo(int top, int row);
     void ShowCurrentRow();

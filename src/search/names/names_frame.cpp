@@ -43,7 +43,7 @@ CSeekerINCR_Frame::CSeekerINCR_Frame(CSeekerINCR_Doc& document, CIncrementalSear
     using enum Command;
     SetChoicePane(listSplitter, &lists->List());
     CreateTools();
-    setWindowTitle(SheetTitle());
+    setWindowTitle("Name search");
     SpectrumPane().BindFixedRange(commands, layout.display);
     SpectrumPane().SetEmptyHint("Type the beginning of a name, or double-click one in the list.");
     commands.Bind(Paste, [this] { edit->paste(); });

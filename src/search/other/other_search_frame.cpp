@@ -32,7 +32,7 @@ CSeekerETC_Frame::CSeekerETC_Frame(HitListDocument& document, ListWindowLayout& 
     modes = &AddComboBox("Select search mode", modeCharacters);
     AddTools({Separator()});
     history = &AddComboBox("History list", HitListDocument::historyCharacters);
-    AddTools({ClearHistory, Separator(), Replicates, HitListFilter, Separator(), ViewSearchOptions});
+    AddTools({ClearHistory, Replicates, ViewSearchOptions, HitListFilter});
     SpectrumPane().SetEmptyHint(HitListDocument::noHitHint);
 }
 

@@ -157,12 +157,12 @@ constexpr CommandInfo commandTable[] = {
      .modes = Modes::Tandem},
     {.command = RunOtherSearch, .text = "Search", .prompt = "Run the chosen kind of search", .icon = "search"},
     {.command = ClearHistory,
-     .text = "Clear &History",
+     .text = "Clear history",
      .prompt = "Clears history list contents",
      .icon = "clear-history"},
 
     {.command = Replicates,
-     .text = "&Replicates",
+     .text = "Replicates Off/On",
      .prompt = "Pulls Up/Down replicates of the hit",
      .icon = "replicates"},
     {.command = CloseAllReplicates,
@@ -394,8 +394,8 @@ constexpr CommandInfo commandTable[] = {
 bool CommandInfo::IsOfferedIn(ProgramMode mode) const {
     switch (modes) {
         case Modes::Known: return OffersEi(mode) || OffersTandem(mode);
-        case Modes::Ei: return OffersEi(mode);
-        case Modes::Tandem: return OffersTandem(mode);
+        case Modes::Ei: return mode != ProgramMode::Tandem;
+        case Modes::Tandem: return mode != ProgramMode::Ei;
         case Modes::All: break;
     }
     return true;

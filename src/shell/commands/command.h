@@ -158,7 +158,9 @@ enum class Command : int {
     About,
 };
 
-/// The program modes in which a command is offered. `Known` leaves out only the modes of a hand-edited profile.
+/// The program modes in which a command is offered. `Ei` leaves out Tandem mode, `Tandem` leaves out EI mode, and
+/// `Known` leaves out only the modes of a hand-edited profile, which otherwise get the commands of Any mode, Select
+/// Spectrum Type among them.
 enum class Modes { All, Known, Ei, Tandem };
 
 /// How a command presents itself. What it does is bound by those who handle it.

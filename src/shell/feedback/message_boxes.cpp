@@ -10,10 +10,13 @@
 namespace zarnms {
 namespace {
 
-QMessageBox::Icon BoxIcon(MessageIcon icon, const QString& text) {
-    if (icon == MessageIcon::Question)
-        return QMessageBox::Question;
-    return icon == MessageIcon::Plain && text.startsWith("Error") ? QMessageBox::Warning : QMessageBox::Information;
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Plain: return QMessageBox::NoIcon;
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
 }
 
 }  // namespace
@@ -54,7 +57,7 @@ int MessageBoxes::Run(const Question& question, MessageIcon icon) const {
 
     CloseSplash();
     QWidget* dialog = QApplication::activeModalWidget();
-    QMessageBox box(BoxIcon(icon, question.text), question.caption.isEmpty() ? programTitle : question.caption, {},
+    QMessageBox box(BoxIcon(icon), question.caption.isEmpty() ? programTitle : question.caption, {},
                     QMessageBox::NoButton, dialog ? dialog : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setText(question.text);

@@ -107,7 +107,7 @@ TEST_F(OtherSearchesTest, ByPeaksWithLiveCounts) {
 TEST_F(OtherSearchesTest, TheSequentialSearchCountsPastItsLimitAndCanBeCancelled) {
     std::string text;
     for (int i = 0; i < 6001; ++i)
-        text += fmt::format("Name: {} {}\nNum Peaks: 1\n50 999\n\n", i % 2 == 0 ? "Even" : "Odd", i);
+        text += fmt::format("Name: {} {}\nCAS#: 50-00-0\nNum Peaks: 1\n50 999\n\n", i % 2 == 0 ? "Even" : "Odd", i);
     folder.Build("many", engine::LibraryKind::User, text);
     engine.UpdateLibraryList();
     engine.libraries.SetSearchOrder({"many", "mainlib"}, SearchKind::Sequential);
@@ -126,7 +126,11 @@ TEST_F(OtherSearchesTest, TheSequentialSearchCountsPastItsLimitAndCanBeCancelled
 
     engine.libraries.SetSearchOrder({"many"}, SearchKind::Id);
     EXPECT_THAT(SearchById(engine, "1-6001").value().hits, SizeIs(5000));
-    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("Search may be incomplete")));
+    // A CAS number that more spectra carry than a list holds keeps the first 5000 too.
+    engine.libraries.SetSearchOrder({"many"}, SearchKind::Cas);
+    EXPECT_THAT(SearchByCas(engine, "50-00-0").value().hits, SizeIs(5000));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(Mentions("Search may be incomplete"), Mentions("Search may be incomplete")));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(Spectrum, MassShowsTheDecimalsThatItWasGivenWith) {
 TEST(Spectrum, FormatsRetentionIndexes) {
     EXPECT_EQ((RetentionIndexEntry{'M', 1835, 7, 40}.Format()), "Semi-standard non-polar:\t1835±7 (40)");
     EXPECT_EQ((RetentionIndexEntry{'N', 1234, 5, 1}.Format()), "Standard non-polar:     \t1234±N/A (1)");
-    EXPECT_EQ((RetentionIndexEntry{'U', 767}.Format()), "Unspecified:            \t767±N/A (1)");
+    EXPECT_EQ((RetentionIndexEntry{'U', 767}.Format()), "Unspecified:            \t767±N/A (0)");
     EXPECT_EQ((RetentionIndexEntry{'S', 812}.Format()), "Definition:        \t812");
 }
 

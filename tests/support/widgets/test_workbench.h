@@ -31,6 +31,7 @@ public:
         return Documents().empty() ? nullptr : Documents().back().get();
     }
     void SearchSpectra(const Locators& spectra, SearchKind) override { searched = spectra; }
+    void SearchImported(const Locators& spectra, SearchKind) override { searched = importSearched = spectra; }
     void SendToCompare(const Locators& spectra, const CZarnmsDocument*) override { compared = spectra; }
     void SendHitListToCompare() override { ++hitListsOffered; }
     void SendHitsToCompare(const Locators& hits) override { compared = hits; }
@@ -42,6 +43,8 @@ public:
 
     std::vector<WindowId> activated;
     Locators searched;
+    /// What was searched as just imported.
+    Locators importSearched;
     Locators compared;
     Locators exported;
     QStringList lookedUp;

@@ -1,4 +1,4 @@
-#include "app/web.h"
+#include "shell/web.h"
 
 #include <QDesktopServices>
 #include <QLabel>
