@@ -18,6 +18,7 @@
 #include "engine/library_builder.h"
 #include "engine/names/name_list.h"
 #include "engine/sample_spectrum.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace zarnms::engine {
@@ -156,6 +157,19 @@ TEST_F(LibraryTest, AFailedTransactionLeavesNoTrace) {
     EXPECT_EQ(library.Count(), 0);
     EXPECT_EQ(library.Add(WithKey("kept", "K")), 1);
     EXPECT_EQ(library.FindSummary(1)->InchiKey(), "K");
+}
+
+TEST_F(LibraryTest, AFullDiskIsNamedAsTheReasonAndCostsNothingStored) {
+    const fs::path folder = Make("lib", LibraryKind::User, {SampleSpectrum("kept")});
+    {
+        const test::FullDisk full(16);
+        Library library(folder);
+        EXPECT_THAT([&] { library.Add(SampleSpectrum("lost")); },
+                    testing::ThrowsMessage<Error>(testing::EndsWith("library.db: disk I/O error (File too large)")));
+    }
+    const Library library(folder);
+    EXPECT_EQ(library.Count(), 1);
+    EXPECT_EQ(library.Read(1)->name, "kept");
 }
 
 TEST_F(LibraryTest, ReferenceAndTandemLibrariesAreReadOnly) {
