@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <exception>
+
 #include "app/application.h"
 #include "base/binary_stream.h"
 #include "base/error.h"
@@ -128,8 +130,15 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
 }  // namespace
 
 void SaveSession(CZarnmsApp& app) {
-    for (const WindowId window : windowsWithHistory)
-        app.Document<HitListDocument>(window).SaveHistory();
+    // A history that cannot be saved must not cost the session too.
+    std::exception_ptr failure;
+    for (const WindowId window : windowsWithHistory) {
+        try {
+            app.Document<HitListDocument>(window).SaveHistory();
+        } catch (const Error&) {
+            failure = std::current_exception();
+        }
+    }
 
     // The records name their structures by position in the copy, so each session's copy must outlive it.
     const fs::path folder = ToPath(app.Engine().WorkFolder());
@@ -140,6 +149,8 @@ void SaveSession(CZarnmsApp& app) {
     WriteFileAtomically(folder / pendingCopyName, structures);
     session.Commit();
     AdoptPendingCopy(folder);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void RestoreSession(CZarnmsApp& app) {

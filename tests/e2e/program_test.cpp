@@ -100,6 +100,17 @@ TEST_F(Program, ALockThatNamesNoOwnerDoesNotBlockTheStart) {
     EXPECT_EQ(ExitCode(first), 0);
 }
 
+TEST_F(Program, AHistoryThatCannotBeSavedIsReportedAndTheSessionSavedAllTheSame) {
+    fs::create_directories(work / "Other.his" / "in the way");
+    StartProgram(first, work, {"/MW=78"});
+    Await("MWReady.txt");
+    first.terminate();
+    EXPECT_GT(ExitCode(first), 0);
+    EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("Other.his"));
+    EXPECT_TRUE(exists(work / "Library.his"));
+    EXPECT_TRUE(exists(work / "ZARNMS.SPL"));
+}
+
 TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {
     work.Write("zarnms.INI", "[MAIN]\nLibrary Directory=" + (work / "sources").string() + "\n");
     StartProgram(first, work, {"/PAR=2"});
