@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <array>
+#include <exception>
 
 #include "app/application.h"
 #include "base/binary_stream.h"
@@ -135,8 +136,15 @@ std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
 }  // namespace
 
 void SaveSession(CZarnmsApp& app) {
-    for (HitListDocument* window : WindowsWithHistory(app))
-        window->SaveHistory();
+    // A history that cannot be saved must not cost the session too.
+    std::exception_ptr failure;
+    for (HitListDocument* window : WindowsWithHistory(app)) {
+        try {
+            window->SaveHistory();
+        } catch (const Error&) {
+            failure = std::current_exception();
+        }
+    }
 
     // The records name their structures by position in the copy, so each session's copy must outlive it.
     const fs::path folder = ToPath(app.Engine().WorkFolder());
@@ -147,6 +155,8 @@ void SaveSession(CZarnmsApp& app) {
     WriteFileAtomically(folder / pendingCopyName, structures);
     session.Commit();
     AdoptPendingCopy(folder);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void RestoreSession(CZarnmsApp& app) {

@@ -5,7 +5,8 @@ namespace zarnms {
 
 class CZarnmsApp;
 
-/// Throws `Error`, with the last session as it was, when it cannot be written.
+/// Throws `Error` when the session cannot be written, leaving the last one as it was, or when a search history cannot;
+/// the session is then written all the same.
 void SaveSession(CZarnmsApp& app);
 
 /// Fills the empty documents. What precedes a bad record is kept, and the user is told of each damaged file.

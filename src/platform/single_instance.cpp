@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,11 +89,21 @@ void SingleInstance::Listen(Receiver lineReceiver) {
 }
 
 void SingleInstance::Accept(QLocalSocket& peer) {
-    QObject::connect(&peer, &QLocalSocket::disconnected, &peer, &QObject::deleteLater);
-    if (IsSameUser(peer))
-        QObject::connect(&peer, &QLocalSocket::readyRead, &server, [this, &peer] { ReadLines(peer); });
-    else
+    QObject::connect(&peer, &QLocalSocket::disconnected, &server, [this, &peer] { Forget(peer); });
+    if (!IsSameUser(peer) || std::ssize(peers) >= maxConnections) {
         peer.abort();
+        peer.deleteLater();
+        return;
+    }
+    peers.push_back(&peer);
+    // Connections' buffers are large and freed one by one, so the heap keeps them unless told.
+    QObject::connect(&peer, &QObject::destroyed, &server, [this] {
+        if (peers.empty())
+            malloc_trim(0);
+    });
+    // Beyond this a line can never be complete; reading stops there, and so does the growth of the buffer.
+    peer.setReadBufferSize(maxLineLength + 2);
+    QObject::connect(&peer, &QLocalSocket::readyRead, &server, [this, &peer] { ReadLines(peer); });
 }
 
 void SingleInstance::ReadLines(QLocalSocket& peer) {
@@ -104,8 +115,21 @@ void SingleInstance::ReadLines(QLocalSocket& peer) {
     }
     peer.write(answers);
     peer.flush();
-    if (peer.bytesAvailable() > maxLineLength)
+    if (peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes)
         peer.abort();
+}
+
+qsizetype SingleInstance::WaitingBytes() const {
+    qsizetype bytes = 0;
+    for (const QLocalSocket* peer : peers)
+        bytes += peer->bytesAvailable();
+    return bytes;
+}
+
+void SingleInstance::Forget(QLocalSocket& peer) {
+    if (std::erase(peers, &peer) == 0)
+        return;
+    peer.deleteLater();
 }
 
 }  // namespace zarnms

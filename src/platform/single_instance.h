@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace zarnms {
 
@@ -16,6 +17,10 @@ class SingleInstance {
 public:
     static constexpr const char* socketName = "zarnms.socket";
     static constexpr qsizetype maxLineLength = 1 << 20;
+    /// A caller connects, sends a few lines and goes, so more at once, or more text waiting for its line end, means a
+    /// program that has gone wrong; its further connections are closed at once.
+    static constexpr int maxConnections = 16;
+    static constexpr qsizetype maxWaitingBytes = 4 * maxLineLength;
 
     enum class Outcome { First, HandedOver, Unreachable };
 
@@ -32,16 +37,20 @@ public:
 
     /// For the first instance; lines arrive from its event loop. Throws `Error` when the folder cannot hold a socket.
     void Listen(Receiver receiver);
+    int OpenConnections() const { return static_cast<int>(peers.size()); }
 
 private:
     QString SocketPath() const;
     void Accept(QLocalSocket& peer);
     void ReadLines(QLocalSocket& peer);
+    qsizetype WaitingBytes() const;
+    void Forget(QLocalSocket& peer);
 
     int folderDescriptor;
     QLockFile lock;
     QLocalServer server;
     Receiver receiver;
+    std::vector<QLocalSocket*> peers;
 };
 
 }  // namespace zarnms

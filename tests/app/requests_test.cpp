@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/requests/control_files.h"
 #include "app/requests/request.h"
+#include "base/files.h"
 #include "support/qt/printers.h"
 #include "support/temp_folder.h"
 
@@ -64,6 +67,28 @@ TEST(AutomationRequest, IsTakenOnceAndRemovesTheOldResults) {
 
         work.Write("SRCREADY.TXT", "1");
         EXPECT_FALSE(ReadAutomationRequest(work.Path()));
+        EXPECT_TRUE(exists(oldResult));
+    }
+}
+
+TEST(AutomationRequest, AFileOfAnotherFormIsNeitherTakenNorDeleted) {
+    const test::TempFolder work;
+    const std::string spectra = work.Write("spectra.msp", "Name: x").string();
+    const std::string others[] = {
+        std::string("\x7F"
+                    "ELF\2\1\1\0\0\0",
+                    12),
+        "#!/bin/sh\nrm -f " + spectra + "\n",
+        spectra + "\n3 5 7\n",
+        spectra + std::string(5 * PATH_MAX, ' '),
+    };
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other.substr(0, 40));
+        const fs::path program = work.Write("program", other);
+        work.Write("AUTOIMP.MSD", program.string());
+        const auto oldResult = work.Write("SRCREADY.TXT", "1");
+        EXPECT_FALSE(ReadAutomationRequest(work.Path()));
+        EXPECT_EQ(TryReadFile(program), other);
         EXPECT_TRUE(exists(oldResult));
     }
 }

@@ -55,9 +55,11 @@ TEST_F(Program, SearchesUnattendedTakesOverRequestsAndSavesOnSigterm) {
     fs::permissions(followUp, fs::perms::owner_all);
     work.Write("THIRDPARTY.MSD", '"' + followUp.string() + "\" -x\r\n");
     const fs::path file = LeaveRequest(work, unknownToluene);
-    StartProgram(first, work, {"/PAR=2"});
+    StartProgram(first, work, {"/PAR=2", "/MW=92"});
     EXPECT_EQ(Await("SRCREADY.TXT"), "1\r\n");
     EXPECT_THAT(Await("SRCRESLT.TXT"), HasSubstr("Toluene"));
+    EXPECT_THAT(Await("MWReady.txt"), testing::StartsWith("MW=92\t"));
+    fs::remove(work / "MWReady.txt");
     EXPECT_EQ(Await("arguments"), "-x|" + file.string() + "|");
     EXPECT_THAT(Await("zarnms/WIN.INI"), HasSubstr("WorkDir32=" + work.Path().string()));
 
@@ -96,6 +98,17 @@ TEST_F(Program, ALockThatNamesNoOwnerDoesNotBlockTheStart) {
     Await("MWReady.txt");
     first.terminate();
     EXPECT_EQ(ExitCode(first), 0);
+}
+
+TEST_F(Program, AHistoryThatCannotBeSavedIsReportedAndTheSessionSavedAllTheSame) {
+    fs::create_directories(work / "Other.his" / "in the way");
+    StartProgram(first, work, {"/MW=78"});
+    Await("MWReady.txt");
+    first.terminate();
+    EXPECT_GT(ExitCode(first), 0);
+    EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("Other.his"));
+    EXPECT_TRUE(exists(work / "Library.his"));
+    EXPECT_TRUE(exists(work / "ZARNMS.SPL"));
 }
 
 TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {

@@ -87,6 +87,30 @@ TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
     EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
 }
 
+TEST_F(FileHandlers, AFileThatCannotBeListedSaysWhy) {
+    struct Case {
+        const char* content;
+        const char* namesFile;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Name: bad\nNum Peaks: 2\n41 1\n", "names",
+         "No entry can be read; the first, on line 1: the entry has only 1 of its 2 peaks."},
+        {"Dear colleague,", "names", "It holds no spectra."},
+        {tandemText, "no such folder/names", "no such folder/names: No such file or directory"},
+    };
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.content);
+        const std::string source = folder.Write("in.msp", given.content);
+        const std::string names = folder / given.namesFile;
+        request.sourcePath = source.c_str();
+        request.outputPath = names.c_str();
+        EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
+        EXPECT_EQ(request.entryCount, 0);
+        EXPECT_THAT(std::string(FieldText(request.text)), testing::EndsWith(given.reason));
+    }
+}
+
 TEST_F(FileHandlers, ExportAppendsOnALineOfItsOwn) {
     const std::string path = folder.Write("out.msp", "Name: first\nNum Peaks: 1\n41 1");
     request.outputPath = path.c_str();

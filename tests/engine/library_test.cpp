@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 
@@ -14,7 +16,9 @@
 #include "engine/library/record_codec.h"
 #include "engine/library/sqlite.h"
 #include "engine/library_builder.h"
+#include "engine/names/name_list.h"
 #include "engine/sample_spectrum.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace zarnms::engine {
@@ -153,6 +157,19 @@ TEST_F(LibraryTest, AFailedTransactionLeavesNoTrace) {
     EXPECT_EQ(library.Count(), 0);
     EXPECT_EQ(library.Add(WithKey("kept", "K")), 1);
     EXPECT_EQ(library.FindSummary(1)->InchiKey(), "K");
+}
+
+TEST_F(LibraryTest, AFullDiskIsNamedAsTheReasonAndCostsNothingStored) {
+    const fs::path folder = Make("lib", LibraryKind::User, {SampleSpectrum("kept")});
+    {
+        const test::FullDisk full(16);
+        Library library(folder);
+        EXPECT_THAT([&] { library.Add(SampleSpectrum("lost")); },
+                    testing::ThrowsMessage<Error>(testing::EndsWith("library.db: disk I/O error (File too large)")));
+    }
+    const Library library(folder);
+    EXPECT_EQ(library.Count(), 1);
+    EXPECT_EQ(library.Read(1)->name, "kept");
 }
 
 TEST_F(LibraryTest, ReferenceAndTandemLibrariesAreReadOnly) {
@@ -327,6 +344,59 @@ TEST_F(LibraryTest, AKillWhileReplacingLeavesEachSpectrumOldOrNew) {
             ASSERT_THAT(library.Evaluations(number), ElementsAre(spectrum.name));
         }
     }
+}
+
+/// Adds spectra named for their writer and reports each number once stored. Each addition also saves the name index,
+/// as the name search does when it catches up, so that the writers replace each other's files all the time.
+[[noreturn]] void AddAlongsideOthers(const fs::path& folder, int writer, int additions, int reports) {
+    try {
+        Library library(folder);
+        for (int i = 0; i < additions; ++i) {
+            library.Refresh();
+            const int number = library.Add(SampleSpectrum(fmt::format("{} {}", writer, i)));
+            if (write(reports, &number, sizeof number) != sizeof number)
+                _exit(1);
+            library.BuildIndex(alphanumericNameIndex);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "writer %d: %s\n", writer, error.what());
+        _exit(1);
+    }
+    _exit(0);
+}
+
+/// `ZARNMS_WRITER_ADDITIONS` makes it longer.
+TEST_F(LibraryTest, SeveralProcessesAddToOneLibraryAtOnce) {
+    constexpr int writers = 5;
+    const char* longer = std::getenv("ZARNMS_WRITER_ADDITIONS");
+    const int additions = longer != nullptr ? std::atoi(longer) : 40;
+    const fs::path folder = Make("lib", LibraryKind::User, {SampleSpectrum("first")});
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < writers; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            AddAlongsideOthers(folder, writer, additions, ends[1]);
+        children.push_back(child);
+    }
+    close(ends[1]);
+    std::vector<int> reported;
+    for (int number = 0; read(ends[0], &number, sizeof number) == sizeof number;)
+        reported.push_back(number);
+    close(ends[0]);
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const Library library(folder);
+    EXPECT_EQ(reported.size(), std::size_t{writers} * additions);
+    EXPECT_EQ(library.Count(), 1 + std::ssize(reported));
+    for (const int number : reported)
+        ASSERT_TRUE(library.Read(number).has_value()) << number;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "base/error.h"
 #include "base/files.h"
 #include "common/engine/library_maintenance.h"
 #include "hit_lists/hit_list_fixture.h"
@@ -30,7 +31,7 @@ protected:
 
     QString Written() {
         const QString name = hits.MakeFileName();
-        EXPECT_TRUE(hits.WriteFile(name));
+        hits.WriteFile(name);
         return engine.WorkFolder() + name;
     }
 };
@@ -85,7 +86,8 @@ TEST_F(HitListFiles, OutliveALibrary) {
 
 TEST_F(HitListFiles, FailuresAreReported) {
     hits.SetResults(FullResult());
-    EXPECT_FALSE(hits.WriteFile("absent/1.HLM"));
+    EXPECT_THAT([&] { hits.WriteFile("absent/1.HLM"); },
+                testing::ThrowsMessage<zarnms::Error>(testing::HasSubstr("absent/1.HLM: No such file or directory")));
     const std::string bytes = zarnms::ReadFile(ToPath(Written()));
 
     EXPECT_FALSE(hits.ReadFile("absent.HLM", true));
@@ -153,7 +155,7 @@ TEST_F(HitListFiles, LiveAsLongAsAHistoryNamesThem) {
         history.Add(Written().mid(work.size()), title);
     }
     const QString unnamed = Written();
-    ASSERT_TRUE(history.Save(work, "Library.his"));
+    history.Save(work, "Library.his");
     DeleteHitListFiles(work, history.FileNames().first(2));
     EXPECT_FALSE(QFile::exists(unnamed));
 
@@ -171,7 +173,7 @@ TEST(SearchHistory, IsKnownAsDamagedWhenCutAtTheEndOfAnyLine) {
         folder.Write("work/" + std::string(name), "");
         history.Add(name, QString("title of ") + name);
     }
-    ASSERT_TRUE(history.Save(work, "Library.his"));
+    history.Save(work, "Library.his");
     const std::string whole = zarnms::ReadFile(folder / "work/Library.his");
     const auto load = [&](const std::string& text) {
         folder.Write("work/Library.his", text);
@@ -187,7 +189,7 @@ TEST(SearchHistory, IsKnownAsDamagedWhenCutAtTheEndOfAnyLine) {
     // Files without the marks are read as they stand.
     EXPECT_EQ(load("2.HLM title of 2.HLM\r\n").DamagedFile(), "");
     history.Clear();
-    ASSERT_TRUE(history.Save(work, "Library.his"));
+    history.Save(work, "Library.his");
     EXPECT_EQ(zarnms::ReadFile(folder / "work/Library.his"), "");
 }
 

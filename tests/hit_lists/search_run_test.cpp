@@ -7,6 +7,7 @@
 #include "common/engine/library_maintenance.h"
 #include "search/model/recorded_hit_list.h"
 #include "search/model/search_status.h"
+#include "support/full_disk.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms {
@@ -80,6 +81,23 @@ TEST_F(SearchRunTest, TheTitleIsThatOfTheListHeldAlsoWhenAFileFails) {
     EXPECT_FALSE(list.Reopen(1, false));
     EXPECT_EQ(list.Title(), "");
     EXPECT_EQ(list.ShownEntry(), -1);
+}
+
+TEST_F(SearchRunTest, AHitListOrHistoryThatCannotBeWrittenIsReported) {
+    RunSearches(list, std::span(unknowns).first(1), {});
+    {
+        const test::FullDisk full(16);
+        RunSearches(list, std::span(unknowns).last(1), {});
+        EXPECT_THAT([this] { list.SaveHistory(); },
+                    testing::ThrowsMessage<Error>(testing::HasSubstr("Library.his: File too large")));
+    }
+    EXPECT_EQ(list.Hits().GetCellText(0, HitColumn::Name), "Phenol");
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::AllOf(testing::HasSubstr("Phenol are shown, but cannot be kept in the history"),
+                               testing::HasSubstr(".HLM: File too large")));
+    messages.texts.clear();
 }
 
 TEST_F(SearchRunTest, TheStatusTellsTheNextSearchFromTheOneShown) {

@@ -84,7 +84,7 @@ protected:
 
     QString Write(const CHitsCB& hits) const {
         const QString name = hits.MakeFileName();
-        EXPECT_TRUE(hits.WriteFile(name));
+        hits.WriteFile(name);
         return engine.WorkFolder() + name;
     }
 

@@ -1,9 +1,14 @@
 #include "platform/single_instance.h"
 
+#include <QLocalSocket>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <future>
+#include <memory>
 
 #include "platform/strings.h"
 #include "support/temp_folder.h"
@@ -74,6 +79,42 @@ TEST_F(SingleInstanceTest, RefusedAndOverlongLinesAreNoHandOver) {
     EXPECT_EQ(received, QByteArrayList({"fine", "nonsense"}));
     EXPECT_EQ(Await(StartSecond({QByteArray(2 * SingleInstance::maxLineLength, 'x')}, 1s)), Unreachable);
     EXPECT_EQ(received.size(), 2);
+}
+
+/// Connections of a program gone wrong: those beyond the limit are closed at once, and those whose text waits for a
+/// line end beyond the limit as soon as it comes. Then the program takes requests as before.
+TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
+    Listen();
+    const int folderDescriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QString socket = Sprintf("/proc/self/fd/%d/%s", folderDescriptor, SingleInstance::socketName);
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i < SingleInstance::maxConnections + 4; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(socket);
+        ASSERT_TRUE(peers.back()->waitForConnected());
+    }
+    const auto connected = [&] {
+        return std::ranges::count(peers, QLocalSocket::ConnectedState, &QLocalSocket::state);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == SingleInstance::maxConnections; }));
+    EXPECT_EQ(first->OpenConnections(), SingleInstance::maxConnections);
+    EXPECT_EQ(Await(StartSecond({"refused"}, 1s)), Unreachable);
+
+    for (const auto& peer : peers)
+        peer->write(QByteArray(SingleInstance::maxLineLength, 'x'));
+    const auto mostWaiting = SingleInstance::maxWaitingBytes / SingleInstance::maxLineLength;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return connected() <= mostWaiting && std::ranges::all_of(peers, [](const auto& peer) {
+                   return peer->state() != QLocalSocket::ConnectedState || peer->bytesToWrite() == 0;
+               });
+    }));
+    EXPECT_LE(first->OpenConnections(), mostWaiting);
+
+    peers.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->OpenConnections() == 0; }));
+    EXPECT_EQ(Await(StartSecond({"after"}, 1s)), HandedOver);
+    EXPECT_EQ(received, QByteArrayList{"after"});
+    close(folderDescriptor);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <climits>
+
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -54,11 +56,31 @@ AutomationRequest ParseRequest(std::string_view text) {
     return request;
 }
 
+/// A request is a line of text and at most the two numbers of a window. The pointer file may name anything, a program
+/// say, and what has another form is no request and must not be deleted.
+bool IsRequest(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos)
+        return false;
+    TakeLine(text);
+    for (int half = 0; half < 2; ++half)
+        TakeNumber<std::int64_t>(text);
+    return Trim(text).empty();
+}
+
+std::optional<std::string> ReadRequestFile(const QString& path) {
+    // The longest path, the window numbers and some blanks.
+    constexpr qint64 longestRequest = 2 * PATH_MAX;
+    if (const QFileInfo file(path); !file.isFile() || file.size() > longestRequest)
+        return std::nullopt;
+    auto text = TryReadFile(ToPath(path));
+    return text && IsRequest(*text) ? text : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<AutomationRequest> ReadAutomationRequest(const fs::path& workFolder) {
     const QString requestFile = FirstLineOf(workFolder, "AUTOIMP.MSD");
-    const auto text = QFileInfo(requestFile).isFile() ? TryReadFile(ToPath(requestFile)) : std::nullopt;
+    const auto text = ReadRequestFile(requestFile);
     if (!text)
         return std::nullopt;
     RemoveFiles(workFolder, {"SRCREADY.TXT", "SRCRESLT.TXT"});

@@ -38,13 +38,12 @@ void RequestHandler::SetFlags(int newFlags) {
 }
 
 void RequestHandler::RunCommandLine(const CommandLine& line) {
-    using enum OutsideRequest::Kind;
-    if (app.automation)
-        Post({.kind = Activate});
-    else if (!line.molPath.isEmpty())
-        Post({.kind = ImportStructure, .path = line.molPath});
-    else if (line.nominalMass > 0)
-        Post({.kind = NominalMass, .numbers = {line.nominalMass}});
+    // The same requests, in the same order, as a second instance would hand over, so that a caller need not know
+    // whether the program was running. The flags are already set.
+    for (const QByteArray& text : line.HandOverLines()) {
+        if (auto request = OutsideRequest::Parse(text); request && request->kind != OutsideRequest::Kind::Flags)
+            Post(std::move(*request));
+    }
     RunPending();
 }
 

@@ -37,6 +37,7 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
     std::optional<SpectrumLocator> locator;
     const int index = engine.libraries.FindByName(libraryName);
     const bool isWritable = index >= 0 && engine.libraries[index].Has(LibraryFlag::Writable);
+    QString reason = isWritable ? "Its folder may be read-only, or the disk full." : "It is read-only.";
     if (isWritable) {
         Request request;
         request.Select(engine.libraries, index);
@@ -45,11 +46,12 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
         request.SetUnspecifiedRi(engine.settings.unspecifiedRi);
         if (request.Succeeds(EngineOp::AddSpectrum))
             locator = FindSpectrumById(engine, libraryName, buffer->Id());
+        else if (!request.Text().isEmpty())
+            reason = request.Text();
     }
     const auto stored = locator ? ReadSpectrum(engine, *locator) : std::nullopt;
     if (!stored) {
-        ShowError(MessageText(Message::CannotAddSpectrum, libraryName) +
-                  (isWritable ? "\nIts folder may be read-only, or the disk full." : "\nIt is read-only."));
+        ShowError(MessageText(Message::CannotAddSpectrum, libraryName) + '\n' + reason);
         return false;
     }
     spectrum = *stored;

@@ -77,7 +77,8 @@ std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QStr
     fs::remove(temporary, ignored);
 
     if (!scanned)
-        ShowMessageById(Message::FileIsNotALibrary, path);
+        ShowMessageText(Message::FileIsNotALibrary,
+                        MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Text());
     else if (!names)
         ShowMessageById(Message::CannotOpenTemporaryForReading, temporary);
     else

@@ -66,7 +66,7 @@ std::shared_ptr<const Index> IndexFiles::Open(const IndexDefinition& definition,
     if (!index) {
         index = Build(definition, progress);
         try {
-            index = Save(definition, *index);
+            index = Save(definition, index);
         } catch (const Error&) {
             // A read-only folder or a full disk must not stop a search: the index serves from memory.
         }
@@ -79,7 +79,7 @@ bool IndexFiles::Has(const IndexDefinition& definition) const {
 }
 
 void IndexFiles::Rebuild(const IndexDefinition& definition, Progress& progress) {
-    Save(definition, *Build(definition, progress));
+    Save(definition, Build(definition, progress));
     opened.erase(&definition);
 }
 
@@ -149,7 +149,9 @@ std::shared_ptr<const Index> IndexFiles::Build(const IndexDefinition& definition
     return index;
 }
 
-std::shared_ptr<const Index> IndexFiles::Save(const IndexDefinition& definition, const Index& index) const {
+std::shared_ptr<const Index> IndexFiles::Save(const IndexDefinition& definition,
+                                              std::shared_ptr<const Index> built) const {
+    const Index& index = *built;
     BinaryWriter head;
     head.Write(IndexHeader{indexMagic, definition.version, store.Current().identity, index.builtAt, index.highestNumber,
                            static_cast<std::uint32_t>(index.sections.size())});
@@ -170,9 +172,10 @@ std::shared_ptr<const Index> IndexFiles::Save(const IndexDefinition& definition,
     file.Write(tail.Bytes());
     file.Commit();
 
-    if (auto mapped = Map(definition, Check::Layout))
-        return mapped;
-    throw Error("cannot read {} back", PathOf(definition).string());
+    // Another process may already have put a file of a later revision in its place, which this one takes up on its
+    // next change; until then the index in memory serves.
+    auto mapped = Map(definition, Check::Layout);
+    return mapped ? mapped : built;
 }
 
 }  // namespace zarnms::engine

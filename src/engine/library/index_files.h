@@ -29,7 +29,8 @@ private:
     /// Null when the index is so far behind that it had better be rebuilt.
     std::shared_ptr<const Index> WithChanges(std::shared_ptr<const Index> index) const;
     std::shared_ptr<const Index> Build(const IndexDefinition& definition, Progress& progress) const;
-    std::shared_ptr<const Index> Save(const IndexDefinition& definition, const Index& index) const;
+    /// The saved file mapped, or `built` when the file is no longer the one written.
+    std::shared_ptr<const Index> Save(const IndexDefinition& definition, std::shared_ptr<const Index> built) const;
 
     const Library& library;
     RecordStore& store;

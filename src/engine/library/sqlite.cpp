@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <system_error>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -15,7 +16,11 @@ namespace {
 constexpr int busyTimeoutMs = 15000;
 
 [[noreturn]] void Fail(sqlite3* connection) {
-    throw Error("{}: {}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection));
+    // "disk I/O error" alone does not say whether the disk is full, gone or refuses.
+    const int primary = sqlite3_extended_errcode(connection) & 0xFF;
+    const int cause = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? sqlite3_system_errno(connection) : 0;
+    throw Error("{}: {}{}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection),
+                cause != 0 ? fmt::format(" ({})", std::generic_category().message(cause)) : std::string());
 }
 
 /// SQLite wants to create side files even to read a database that was last written with a write-ahead log. Where it

@@ -26,7 +26,7 @@ public:
     const CHitsCB& Hits() const { return list.Hits(); }
     const CSearchHistory& History() const { return list.History(); }
 
-    /// For the end of the run. With the option "Clear History" the history is saved empty.
+    /// For the end of the run. With the option "Clear History" the history is saved empty. Throws `Error`.
     void SaveHistory();
 
     /// Brings back the hit list of a line of the history.

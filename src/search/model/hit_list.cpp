@@ -268,13 +268,8 @@ QString CHitsCB::MakeFileName() const {
     return MakeHitListFileName(engine.WorkFolder());
 }
 
-bool CHitsCB::WriteFile(const QString& fileName) const {
-    try {
-        WriteFileAtomically(ToPath(engine.WorkFolder() + fileName), EncodeHitListFile(engine, {search, groups.Hits()}));
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
+void CHitsCB::WriteFile(const QString& fileName) const {
+    WriteFileAtomically(ToPath(engine.WorkFolder() + fileName), EncodeHitListFile(engine, {search, groups.Hits()}));
 }
 
 bool CHitsCB::ReadFile(const QString& path, bool quiet) {

@@ -72,8 +72,8 @@ public:
     /// A name that no file of the work folder has yet.
     QString MakeFileName() const;
 
-    /// Into the work folder. False, with no file left behind, when that fails.
-    bool WriteFile(const QString& fileName) const;
+    /// Into the work folder. Throws `Error`, with no file left behind, when that fails.
+    void WriteFile(const QString& fileName) const;
 
     /// Takes the list of a file, without the hits that no library has any longer. On failure the user is told, though
     /// with `quiet` not of invalid content; a file that cannot be opened leaves the list as it was, any other empties

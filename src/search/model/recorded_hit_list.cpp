@@ -1,7 +1,11 @@
 #include "search/model/recorded_hit_list.h"
 
+#include "base/error.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/search_result.h"
+#include "common/engine/spectrum_texts.h"
+#include "platform/messages.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 
@@ -16,8 +20,13 @@ int RecordedHitList::ShownEntry() const {
 void RecordedHitList::Take(const CSearchResult& result) {
     hits.SetResults(result);
     shown = {hits.MakeFileName(), result.title};
-    if (hits.WriteFile(shown.fileName))
+    try {
+        hits.WriteFile(shown.fileName);
         history.Add(shown.fileName, shown.title);
+    } catch (const Error& error) {
+        ShowError(Sprintf("The hits of %s are shown, but cannot be kept in the history.\n%s",
+                          ConvertNameByEngine(result.title), FromUtf8(error.what())));
+    }
 }
 
 bool RecordedHitList::Reopen(int entry, bool quiet) {

@@ -23,7 +23,8 @@ public:
     /// The place of that search in the history; -1 when it has none.
     int ShownEntry() const;
 
-    /// Makes a result the hit list and, when its file can be written, the newest entry of the history.
+    /// Makes a result the hit list and, when its file can be written, the newest entry of the history; else tells the
+    /// user why not.
     void Take(const CSearchResult& result);
 
     /// Reads the list of an entry; see `CHitsCB::ReadFile`.
@@ -31,6 +32,7 @@ public:
 
     /// The hit list and the files stay.
     void ClearHistory() { history.Clear(); }
+    /// Throws `Error`.
     void SaveHistory() const;
 
 private:

@@ -61,19 +61,14 @@ void CSearchHistory::Load(const QString& folder, const QString& fileName) {
     DropMissing(folder);
 }
 
-bool CSearchHistory::Save(const QString& folder, const QString& fileName) const {
+void CSearchHistory::Save(const QString& folder, const QString& fileName) const {
     QString text;
     for (auto [name, title] : entries) {
         text += name + ' ' + title.replace(u'\r', u' ').replace(u'\n', u' ') + "\r\n";
     }
-    try {
-        // An empty history is an empty file.
-        WriteFileAtomically(ToPath(folder) / ToPath(fileName),
-                            entries.empty() ? std::string() : marks.Around(ToCp1252(text)));
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
+    // An empty history is an empty file.
+    WriteFileAtomically(ToPath(folder) / ToPath(fileName),
+                        entries.empty() ? std::string() : marks.Around(ToCp1252(text)));
 }
 
 void CSearchHistory::DropMissing(const QString& folder) {

@@ -39,8 +39,8 @@ public:
     /// The path of the loaded file if that was cut or held something else; empty otherwise.
     const QString& DamagedFile() const { return damagedFile; }
 
-    /// False, with the earlier file as it was, on failure.
-    bool Save(const QString& folder, const QString& fileName) const;
+    /// Throws `Error`, with the earlier file as it was, on failure.
+    void Save(const QString& folder, const QString& fileName) const;
 
     void DropMissing(const QString& folder);
 

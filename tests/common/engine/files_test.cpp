@@ -47,7 +47,8 @@ TEST_F(FilesTest, ImportOptionsReachTheEngine) {
 
 TEST_F(FilesTest, FailuresAndLossesAreShown) {
     EXPECT_THAT(ScanSpectrumFile(engine, FromPath(folder.Write("letter.msp", "Dear colleague,"))), IsEmpty());
-    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("file is not a library")));
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("file is not a library"), Mentions("letter.msp."),
+                                                           Mentions("\nIt holds no spectra."))));
 
     CSpectrum spectrum = Read("mainlib", phenolId);
     for (const ExportType type : {ExportType::Text, ExportType::Sdf}) {

@@ -61,12 +61,12 @@ fs::path PathOf(const char* text) {
 
 /// Result tables name spectra by their position in a file, so a malformed entry keeps its line, which says what is
 /// wrong with it.
-Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
+void ListSpectrumFile(EngineState& state, EngineRequest& request) {
     constexpr std::size_t longestName = sizeof(EngineSpectrumBuffer::name) - 1;
-    request.entryCount = 0;
     const formats::SpectrumFile& file = state.Part<ImportedFile>().Reopen(PathOf(request.sourcePath));
     std::string names;
     bool anyReadable = false;
+    std::optional<formats::SkippedEntry> firstSkipped;
     const auto list = [&](std::size_t index, std::string_view name) {
         names += fmt::format("{} {}\n", name.substr(0, longestName), index + 1);
     };
@@ -78,12 +78,29 @@ Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
         },
         [&](const formats::SkippedEntry& entry) {
             list(entry.index, fmt::format("(unreadable, line {}: {})", entry.line, Utf8ToCp1252(entry.reason)));
+            if (!firstSkipped)
+                firstSkipped = entry;
         });
+    if (!firstSkipped && !anyReadable)
+        throw Error("It holds no spectra.");
     if (!anyReadable)
-        return Result::NotFound;
+        throw Error("No entry can be read; the first, on line {}: {}.", firstSkipped->line, firstSkipped->reason);
     WriteFileAtomically(PathOf(request.outputPath), names);
     request.entryCount = static_cast<std::int32_t>(file.Count());
-    return Result::Ok;
+}
+
+/// Why a file cannot be listed, which may be the file, the work folder or the memory, takes the place of the text.
+Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
+    request.entryCount = 0;
+    try {
+        ListSpectrumFile(state, request);
+        return Result::Ok;
+    } catch (const Error& error) {
+        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+    } catch (const std::bad_alloc&) {
+        SetFieldText(request.text, "There is not enough memory to read it.");
+    }
+    return Result::NotFound;
 }
 
 Result ReadFileSpectrum(EngineState& state, EngineRequest& request) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "base/code_page.h"
+#include "base/fixed_text.h"
 #include "chem/molecule_text.h"
 #include "engine/api/request.h"
 #include "engine/api/request_access.h"
@@ -154,8 +156,14 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
         spectrum.molecule = MoleculeOfSmiles(spectrum.Smiles());
     const int oldNumber = replacing ? buffer.locator.number.Get() : 0;
     auto history = replacing ? library->Evaluations(oldNumber) : std::vector<std::string>();
-    const int number =
-        Store(Writable(*library), oldNumber, std::move(spectrum), std::move(history), EvaluationIn(buffer));
+    int number = 0;
+    try {
+        number = Store(Writable(*library), oldNumber, std::move(spectrum), std::move(history), EvaluationIn(buffer));
+    } catch (const Error& error) {
+        // A full disk and a damaged store want different remedies.
+        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        throw;
+    }
     SetLocators(state, {index, number}, buffer);
     return Result::Ok;
 }
