@@ -11,7 +11,10 @@ namespace zarnms::test {
 /// With 64-bit arrays, uncompressed, and times in minutes.
 std::string ToMzMl(std::span<const formats::Scan> scans);
 
-/// In the classic layout. It holds only the times and the points.
-std::string ToNetCdf(std::span<const formats::Scan> scans);
+/// The layouts of netCDF 3, by their version numbers.
+enum class NetCdfLayout { Classic = 1, LongOffsets = 2, LongData = 5 };
+
+/// It holds only the times and the points.
+std::string ToNetCdf(std::span<const formats::Scan> scans, NetCdfLayout layout = NetCdfLayout::Classic);
 
 }  // namespace zarnms::test
