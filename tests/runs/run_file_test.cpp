@@ -88,6 +88,18 @@ TEST(RunFile, RefusesCorruptedScans) {
         EXPECT_EQ(FailureOf("a.mzML", ReplaceAll(mzMlWithGroups, from, to)), Cause::Damaged) << to;
 }
 
+// Four megabytes of zeros take four kilobytes compressed: a small file must not take a lot of memory.
+TEST(RunFile, RefusesCompressedArraysThatInflateToManyTimesTheFile) {
+    const std::string zeros = test::ToBase64(test::Compressed(std::string(4 << 20, '\0')));
+    const std::string zlib = R"(<cvParam accession="MS:1000574"/><binary>)";
+    std::string mzMl = ReplaceAll(mzMlWithGroups, "defaultArrayLength=\"1\"", "defaultArrayLength=\"1048576\"");
+    mzMl = ReplaceAll(ReplaceAll(mzMl, "<binary>AADIQg==", zlib + zeros), "<binary>AgAAAA==", zlib + zeros);
+    const std::string mzXmlPairs = ReplaceAll(mzXml, R"(<peaks precision="32">QsgAAEAAAAA=)",
+                                              R"(<peaks precision="32" compressionType="zlib">)" + zeros);
+    EXPECT_EQ(FailureOf("a.mzML", mzMl), Cause::Damaged);
+    EXPECT_EQ(FailureOf("a.mzXML", mzXmlPairs), Cause::Damaged);
+}
+
 TEST(RunFile, RefusesANetCdfHeaderThatAnnouncesBillionsOfDimensions) {
     constexpr std::size_t dimensionCount = 12;
     std::string bytes = test::ToNetCdf(test::SimulatedRun().Scans());

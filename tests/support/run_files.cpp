@@ -1,6 +1,7 @@
 #include "support/run_files.h"
 
 #include <fmt/format.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cstdint>
@@ -10,20 +11,6 @@
 namespace zarnms::test {
 namespace {
 
-std::string Base64(std::string_view bytes) {
-    constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t at = 0; at < bytes.size(); at += 3) {
-        const std::string_view group = bytes.substr(at, 3);
-        unsigned bits = 0;
-        for (std::size_t i = 0; i < 3; ++i)
-            bits = bits << 8 | (i < group.size() ? static_cast<unsigned char>(group[i]) : 0U);
-        for (std::size_t i = 0; i < 4; ++i)
-            text += i <= group.size() ? digits[bits >> (18 - 6 * i) & 63] : '=';
-    }
-    return text;
-}
-
 std::string Term(int accession, double value = 0, std::string_view more = "") {
     return fmt::format(R"(<cvParam accession="MS:{}" value="{}"{}/>)", accession, value, more);
 }
@@ -31,7 +18,7 @@ std::string Term(int accession, double value = 0, std::string_view more = "") {
 std::string BinaryArray(int accession, const std::vector<double>& values) {
     const std::string_view bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
     return fmt::format("<binaryDataArray>{}{}<binary>{}</binary></binaryDataArray>", Term(1000523), Term(accession),
-                       Base64(bytes));
+                       ToBase64(bytes));
 }
 
 std::string Precursor(const formats::Scan& scan) {
@@ -106,6 +93,29 @@ std::string NetCdfHeader(const std::vector<Variable>& variables, std::size_t dat
 }
 
 }  // namespace
+
+std::string ToBase64(std::string_view bytes) {
+    constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::string_view group = bytes.substr(at, 3);
+        unsigned bits = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            bits = bits << 8 | (i < group.size() ? static_cast<unsigned char>(group[i]) : 0U);
+        for (std::size_t i = 0; i < 4; ++i)
+            text += i <= group.size() ? digits[bits >> (18 - 6 * i) & 63] : '=';
+    }
+    return text;
+}
+
+std::string Compressed(std::string_view bytes) {
+    uLongf size = compressBound(bytes.size());
+    std::string compressed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+             bytes.size());
+    compressed.resize(size);
+    return compressed;
+}
 
 std::string ToMzMl(std::span<const formats::Scan> scans) {
     std::string text = "<?xml version=\"1.0\"?>\n<mzML version=\"1.1.0\"><run><spectrumList>\n";

@@ -2,11 +2,16 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "formats/scan.h"
 
 // Small instrument runs for tests, as the bytes of their files.
 namespace zarnms::test {
+
+/// As XML files hold arrays: in base 64, and compressed with zlib.
+std::string ToBase64(std::string_view bytes);
+std::string Compressed(std::string_view bytes);
 
 /// With 64-bit arrays, uncompressed, and times in minutes.
 std::string ToMzMl(std::span<const formats::Scan> scans);
