@@ -25,6 +25,23 @@ TEST(AtomicFile, TheTargetChangesOnlyOnCommit) {
     EXPECT_EQ(CountEntries(folder.Path()), 2);
 }
 
+// The temporary file's name can be guessed, and someone may have put a link there to a file of ours.
+TEST(AtomicFile, NeverWritesThroughWhatHoldsTheNameOfItsTemporaryFile) {
+    const test::TempFolder folder;
+    const fs::path target = folder.Write("a.txt", "old");
+    const fs::path victim = folder.Write("victim.txt", "precious");
+    std::string guessed = AtomicFile(target).TemporaryPath().filename();
+    const std::size_t serial = guessed.rfind('-') + 1;
+    guessed.replace(serial, guessed.size() - serial - 4, std::to_string(std::stoul(guessed.substr(serial)) + 1));
+    fs::create_symlink(victim, folder / guessed);
+
+    WriteFileAtomically(target, "new");
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_TRUE(fs::is_symlink(folder / guessed));
+}
+
 TEST(Files, AFullDiskIsReportedAndLosesNothing) {
     const test::TempFolder folder;
     const fs::path target = folder.Write("a.txt", "old");
