@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 [[noreturn]] void ThrowFileError(std::string_view action, const fs::path& path, int code = errno) {
     throw Error("cannot {} {}: {}", action, path.string(), std::generic_category().message(code));
 }
+
+constexpr std::string_view ownerMark = ".owner";
 
 fs::path Sibling(const fs::path& target) {
     static std::atomic<unsigned> serial = 0;
@@ -139,6 +142,42 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
     file.Commit();
+}
+
+OwnerMark::OwnerMark(const fs::path& folder) {
+    // It gets its name once it is locked, so that a mark without a lock always means that its owner has gone.
+    const fs::path unlocked = folder / ".owner.new";
+    descriptor = open(unlocked.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        ThrowFileError("create", unlocked);
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || std::rename(unlocked.c_str(), (folder / ownerMark).c_str()) != 0) {
+        const int code = errno;
+        close(descriptor);
+        unlink(unlocked.c_str());
+        ThrowFileError("mark", folder, code);
+    }
+}
+
+OwnerMark::~OwnerMark() {
+    close(descriptor);
+}
+
+void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate) {
+    std::error_code error;
+    for (fs::directory_iterator entry(parent, error), end; !error && entry != end; entry.increment(error)) {
+        if (!isCandidate(entry->path().filename().native()) || !entry->is_directory(error) || entry->is_symlink(error))
+            continue;
+        const fs::path mark = entry->path() / ownerMark;
+        const int descriptor = open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        // Held while the folder goes, so that no one else takes it for theirs.
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            fs::remove_all(entry->path(), ignored);
+        }
+        close(descriptor);
+    }
 }
 
 std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name) {

@@ -1,6 +1,10 @@
 #include "base/files.h"
 
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "base/error.h"
 #include "support/full_disk.h"
@@ -40,6 +44,35 @@ TEST(AtomicFile, NeverWritesThroughWhatHoldsTheNameOfItsTemporaryFile) {
     EXPECT_FALSE(fs::is_symlink(target));
     EXPECT_EQ(ReadFile(target), "new");
     EXPECT_TRUE(fs::is_symlink(folder / guessed));
+}
+
+/// Makes the folder and its mark in a child process, which is then killed.
+void MarkByKilledProcess(const fs::path& folder) {
+    fs::create_directory(folder);
+    const pid_t child = fork();
+    if (child == 0) {
+        const OwnerMark mark(folder);
+        raise(SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+TEST(OwnerMark, OnlyFoldersWhoseOwnerHasEndedAreRemoved) {
+    const test::TempFolder folder;
+    MarkByKilledProcess(folder / "killed.part");
+    // A number that a live process bears proves nothing: it may have been given again.
+    MarkByKilledProcess(folder / fmt::format("killed.{}.part", getpid()));
+    fs::create_directory(folder / "alive.part");
+    const OwnerMark alive(folder / "alive.part");
+    fs::create_directory(folder / "unmarked.part");
+    MarkByKilledProcess(folder / "other");
+    fs::create_directory_symlink(folder / "other", folder / "link.part");
+
+    RemoveAbandonedFolders(folder.Path(), [](std::string_view name) { return name.ends_with(".part"); });
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename());
+    EXPECT_THAT(left, testing::UnorderedElementsAre("alive.part", "unmarked.part", "other", "link.part"));
 }
 
 TEST(Files, AFullDiskIsReportedAndLosesNothing) {
