@@ -1,7 +1,7 @@
+#include <algorithm>
 #include <limits>
 #include <optional>
 
-#include "base/error.h"
 #include "base/numbers.h"
 #include "formats/text/outside_text.h"
 #include "formats/xml/binary_array.h"
@@ -70,9 +70,9 @@ private:
         } else if (content == "intensity") {
             scan.intensities = DecodeArray(text, encoding, peakCount, budget);
         } else if (content.empty() || content == "m/z-int") {
-            const auto values = peakCount ? std::optional(*peakCount * 2) : std::nullopt;
-            if (peakCount > std::numeric_limits<std::size_t>::max() / 2)
-                throw Error("the scan announces {} points", *peakCount);
+            // A count too large to double is refused all the same, as more than the array holds.
+            const std::size_t mostPoints = std::numeric_limits<std::size_t>::max() / 2;
+            const auto values = peakCount ? std::optional(std::min(*peakCount, mostPoints) * 2) : std::nullopt;
             const std::vector<double> pairs = DecodeArray(text, encoding, values, budget);
             for (std::size_t i = 0; i < pairs.size(); ++i)
                 (i % 2 == 0 ? scan.mz : scan.intensities).push_back(pairs[i]);
