@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <memory>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -25,9 +28,31 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
     throw Error("cannot {} {}: {}", action, path.string(), std::generic_category().message(code));
 }
 
-fs::path UniqueSibling(const fs::path& target) {
+constexpr std::string_view ownerMark = ".owner";
+
+fs::path Sibling(const fs::path& target) {
     static std::atomic<unsigned> serial = 0;
     return target.parent_path() / fmt::format(".{}.{}-{}.tmp", target.filename().string(), getpid(), serial++);
+}
+
+/// A new file beside the target. Its name can be guessed, so whatever already has it, a link above all, is never
+/// opened: another name is tried instead.
+std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
+    constexpr int attempts = 100;
+    for (int attempt = 0;; ++attempt) {
+        fs::path path = Sibling(target);
+        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno == EEXIST && attempt < attempts)
+            continue;
+        if (descriptor < 0)
+            ThrowFileError("write", target);
+        if (std::FILE* file = fdopen(descriptor, "wb"))
+            return {std::move(path), file};
+        const int code = errno;
+        close(descriptor);
+        unlink(path.c_str());
+        ThrowFileError("write", target, code);
+    }
 }
 
 /// Replacing a link would cut it; the file that it points to is what the user means.
@@ -81,7 +106,7 @@ void AppendToFile(const fs::path& path, std::string_view bytes) {
     }
 }
 
-AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)), temporary(UniqueSibling(this->target)) {
+AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)) {
     struct stat old {};
     const bool replaces = stat(this->target.c_str(), &old) == 0;
     if (replaces && !S_ISREG(old.st_mode))
@@ -90,9 +115,7 @@ AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)), te
     if (replaces && access(this->target.c_str(), W_OK) != 0)
         ThrowFileError("write", target);
 
-    file = std::fopen(temporary.c_str(), "wbe");
-    if (!file)
-        ThrowFileError("write", target);
+    std::tie(temporary, file) = CreateSibling(this->target);
     if (replaces)
         fchmod(fileno(file), old.st_mode & ACCESSPERMS);
 }
@@ -119,6 +142,42 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
     file.Commit();
+}
+
+OwnerMark::OwnerMark(const fs::path& folder) {
+    // It gets its name once it is locked, so that a mark without a lock always means that its owner has gone.
+    const fs::path unlocked = folder / ".owner.new";
+    descriptor = open(unlocked.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        ThrowFileError("create", unlocked);
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || std::rename(unlocked.c_str(), (folder / ownerMark).c_str()) != 0) {
+        const int code = errno;
+        close(descriptor);
+        unlink(unlocked.c_str());
+        ThrowFileError("mark", folder, code);
+    }
+}
+
+OwnerMark::~OwnerMark() {
+    close(descriptor);
+}
+
+void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate) {
+    std::error_code error;
+    for (fs::directory_iterator entry(parent, error), end; !error && entry != end; entry.increment(error)) {
+        if (!isCandidate(entry->path().filename().native()) || !entry->is_directory(error) || entry->is_symlink(error))
+            continue;
+        const fs::path mark = entry->path() / ownerMark;
+        const int descriptor = open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        // Held while the folder goes, so that no one else takes it for theirs.
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            fs::remove_all(entry->path(), ignored);
+        }
+        close(descriptor);
+    }
 }
 
 std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,24 @@ private:
 };
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes);
+
+/// Says, inside a folder, that this process works there. The system takes the mark's lock away when the process ends,
+/// however it ends, so a folder whose mark is not locked has lost its owner even when another process has come to
+/// bear the owner's number. Throws `Error` when the mark cannot be made.
+class OwnerMark {
+public:
+    explicit OwnerMark(const fs::path& folder);
+    OwnerMark(const OwnerMark&) = delete;
+    OwnerMark& operator=(const OwnerMark&) = delete;
+    ~OwnerMark();
+
+private:
+    int descriptor = -1;
+};
+
+/// Removes each folder of `parent` that `isCandidate` accepts by its name and whose owner's mark is left without its
+/// lock. A folder without a mark, whose owner may be making it, is kept.
+void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate);
 
 /// The entry of `folder` called `name`, in that case when there is one and else in any.
 std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name);

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "base/files.h"
 #include "base/parallel.h"
+#include "base/text.h"
 #include "chem/molecule_text.h"
 #include "engine/library/library.h"
 #include "engine/library/library_info.h"
@@ -19,15 +22,31 @@ namespace {
 
 constexpr std::size_t spectraPerBatch = 4096;
 
-/// A hidden folder beside the target, in which a library grows until it is complete.
+/// ".NAME.PID.part".
+bool IsStagingFolderName(std::string_view name) {
+    constexpr std::string_view ending = ".part";
+    if (!name.starts_with('.') || !name.ends_with(ending))
+        return false;
+    name.remove_suffix(ending.size());
+    const std::string_view number = name.substr(name.rfind('.') + 1);
+    return name.rfind('.') > 0 && !number.empty() && std::ranges::all_of(number, IsDigit);
+}
+
+/// A hidden folder beside the target, in which a library grows until it is complete. Those that a killed process left
+/// behind go when the next library is made beside them.
 class StagingFolder {
 public:
     explicit StagingFolder(const fs::path& folder) : target(WithoutTrailingSlash(fs::absolute(folder))) {
         std::error_code error;
         if (fs::exists(target, error) && !(fs::is_directory(target, error) && fs::is_empty(target, error)))
             throw Error("{} exists already, and is never overwritten", folder.string());
+        RemoveAbandonedFolders(target.parent_path(), IsStagingFolderName);
         outer = target.parent_path() / fmt::format(".{}.{}.part", target.filename().string(), getpid());
         fs::remove_all(outer, error);
+        fs::create_directories(outer, error);
+        if (error)
+            throw Error("cannot create {}: {}", outer.string(), error.message());
+        mark.emplace(outer);
     }
     StagingFolder(const StagingFolder&) = delete;
 
@@ -50,6 +69,8 @@ public:
 private:
     fs::path target;
     fs::path outer;
+    /// Kept until the folder has gone.
+    std::optional<OwnerMark> mark;
 };
 
 /// A spectrum without a CAS number is known by its registry number in every library, so new numbers start above

@@ -13,22 +13,6 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-auto Named(const QString& name) {
-    return [&name](const auto& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; };
-}
-
-template <typename Items>
-auto* FindNamed(Items& items, const QString& name) {
-    const auto found = std::ranges::find_if(items, Named(name));
-    return found == items.end() ? nullptr : &*found;
-}
-
-template <typename Item>
-Item& FindOrAdd(std::vector<Item>& items, const QString& name) {
-    Item* item = FindNamed(items, name);
-    return item ? *item : items.emplace_back(Item{.name = name});
-}
-
 bool IsPlainValue(std::string_view text) {
     return Trim(text) == text && !text.starts_with('"') && text.find_first_of("\r\n") == std::string_view::npos;
 }
@@ -83,6 +67,29 @@ constexpr FileMarks marks{"; zarnms settings", "; end of zarnms settings"};
 
 }  // namespace
 
+template <typename Item>
+const Item* Profile::NamedList<Item>::Find(const QString& name) const {
+    const auto found = positions.find(name.toCaseFolded());
+    return found == positions.end() ? nullptr : &items[found->second];
+}
+
+template <typename Item>
+Item& Profile::NamedList<Item>::FindOrAdd(const QString& name) {
+    const auto [found, added] = positions.try_emplace(name.toCaseFolded(), items.size());
+    return added ? items.emplace_back(Item{.name = name}) : items[found->second];
+}
+
+template <typename Item>
+void Profile::NamedList<Item>::Remove(const QString& name) {
+    const auto found = positions.find(name.toCaseFolded());
+    if (found == positions.end())
+        return;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(found->second));
+    positions.clear();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        positions.emplace(items[i].name.toCaseFolded(), i);
+}
+
 Profile Profile::Load(const fs::path& path) {
     std::error_code ignored;
     return fs::exists(path, ignored) ? Parse(ReadFile(path)) : Profile();
@@ -123,9 +130,9 @@ bool Profile::IsCutShort(std::string_view text) {
 
 std::string Profile::ToText() const {
     std::string text;
-    for (const Section& section : sections) {
+    for (const Section& section : sections.Items()) {
         text += fmt::format("[{}]\r\n", section.name.toStdString());
-        for (const Entry& entry : section.entries) {
+        for (const Entry& entry : section.entries.Items()) {
             const std::string key = entry.name.toStdString();
             const std::string value = entry.value.toStdString();
             text += fmt::format("{}={}\r\n", IsPlainKey(key) ? key : Quote(key),
@@ -136,8 +143,8 @@ std::string Profile::ToText() const {
 }
 
 std::optional<QString> Profile::Find(const QString& section, const QString& key) const {
-    const Section* found = FindNamed(sections, section);
-    const Entry* entry = found ? FindNamed(found->entries, key) : nullptr;
+    const Section* found = sections.Find(section);
+    const Entry* entry = found ? found->entries.Find(key) : nullptr;
     return entry ? std::optional(entry->value) : std::nullopt;
 }
 
@@ -157,7 +164,7 @@ double Profile::GetReal(const QString& section, const QString& key, double missi
 }
 
 void Profile::SetString(const QString& section, const QString& key, const QString& value) {
-    FindOrAdd(FindOrAdd(sections, section).entries, key).value = value;
+    sections.FindOrAdd(section).entries.FindOrAdd(key).value = value;
 }
 
 void Profile::SetInt(const QString& section, const QString& key, int value) {
@@ -165,12 +172,12 @@ void Profile::SetInt(const QString& section, const QString& key, int value) {
 }
 
 void Profile::Remove(const QString& section, const QString& key) {
-    if (Section* found = FindNamed(sections, section))
-        std::erase_if(found->entries, Named(key));
+    if (Section* found = sections.Find(section))
+        found->entries.Remove(key);
 }
 
 void Profile::RemoveSection(const QString& section) {
-    std::erase_if(sections, Named(section));
+    sections.Remove(section);
 }
 
 }  // namespace zarnms

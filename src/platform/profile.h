@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QHash>  // std::hash of QString
 #include <QString>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zarnms {
@@ -40,16 +43,32 @@ public:
     void RemoveSection(const QString& section);
 
 private:
+    /// Items in their order, each found by its name in any case at once, so that reading a file takes time in
+    /// proportion to its size.
+    template <typename Item>
+    class NamedList {
+    public:
+        const std::vector<Item>& Items() const { return items; }
+        const Item* Find(const QString& name) const;
+        Item* Find(const QString& name) { return const_cast<Item*>(std::as_const(*this).Find(name)); }
+        Item& FindOrAdd(const QString& name);
+        void Remove(const QString& name);
+
+    private:
+        std::vector<Item> items;
+        std::unordered_map<QString, std::size_t> positions;
+    };
+
     struct Entry {
         QString name;
         QString value;
     };
     struct Section {
         QString name;
-        std::vector<Entry> entries;
+        NamedList<Entry> entries;
     };
 
-    std::vector<Section> sections;
+    NamedList<Section> sections;
 };
 
 }  // namespace zarnms

@@ -1,6 +1,10 @@
 #include "base/files.h"
 
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "base/error.h"
 #include "support/full_disk.h"
@@ -23,6 +27,52 @@ TEST(AtomicFile, TheTargetChangesOnlyOnCommit) {
     WriteFileAtomically(folder / "link", "new");
     EXPECT_EQ(ReadFile(target), "new");
     EXPECT_EQ(CountEntries(folder.Path()), 2);
+}
+
+// The temporary file's name can be guessed, and someone may have put a link there to a file of ours.
+TEST(AtomicFile, NeverWritesThroughWhatHoldsTheNameOfItsTemporaryFile) {
+    const test::TempFolder folder;
+    const fs::path target = folder.Write("a.txt", "old");
+    const fs::path victim = folder.Write("victim.txt", "precious");
+    std::string guessed = AtomicFile(target).TemporaryPath().filename();
+    const std::size_t serial = guessed.rfind('-') + 1;
+    guessed.replace(serial, guessed.size() - serial - 4, std::to_string(std::stoul(guessed.substr(serial)) + 1));
+    fs::create_symlink(victim, folder / guessed);
+
+    WriteFileAtomically(target, "new");
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_TRUE(fs::is_symlink(folder / guessed));
+}
+
+/// Makes the folder and its mark in a child process, which is then killed.
+void MarkByKilledProcess(const fs::path& folder) {
+    fs::create_directory(folder);
+    const pid_t child = fork();
+    if (child == 0) {
+        const OwnerMark mark(folder);
+        raise(SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+TEST(OwnerMark, OnlyFoldersWhoseOwnerHasEndedAreRemoved) {
+    const test::TempFolder folder;
+    MarkByKilledProcess(folder / "killed.part");
+    // A number that a live process bears proves nothing: it may have been given again.
+    MarkByKilledProcess(folder / fmt::format("killed.{}.part", getpid()));
+    fs::create_directory(folder / "alive.part");
+    const OwnerMark alive(folder / "alive.part");
+    fs::create_directory(folder / "unmarked.part");
+    MarkByKilledProcess(folder / "other");
+    fs::create_directory_symlink(folder / "other", folder / "link.part");
+
+    RemoveAbandonedFolders(folder.Path(), [](std::string_view name) { return name.ends_with(".part"); });
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename());
+    EXPECT_THAT(left, testing::UnorderedElementsAre("alive.part", "unmarked.part", "other", "link.part"));
 }
 
 TEST(Files, AFullDiskIsReportedAndLosesNothing) {

@@ -3,6 +3,7 @@
 #include "formats/spectrum_reader.h"
 #include "formats/text/jcamp_ordinates.h"
 #include "formats/tic.h"
+#include "support/run_files.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -64,6 +65,41 @@ TEST(MzXml, ADamagedScanCostsOnlyItself) {
                 ElementsAre("Scan 1 (1.500 min)", HasSubstr("4: malformed XML"), HasSubstr("0 intensities"),
                             HasSubstr("damaged"), HasSubstr("no peaks"), "Scan 6"));
     EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999");
+}
+
+// Each scan announces the point m/z 100, intensity 2, or two points.
+TEST(XmlScans, ReadTheAnnouncedValuesAndRefuseArraysThatFallShortOrInflateBeyond) {
+    const std::string mz("\x42\xC8\0\0", 4), intensity("\x40\0\0\0", 4), surplus("\x3F\x80\0\0", 4);
+    const std::string zeros(4 << 20, '\0');
+    const auto mzXml = [](std::string_view count, std::string_view compression, std::string_view bytes) {
+        return fmt::format("<mzXML><msRun><scan num='1' {}><peaks precision='32' {}>{}</peaks></scan></msRun></mzXML>",
+                           count, compression, test::ToBase64(bytes));
+    };
+    const auto mzData = [](std::string_view count, std::string_view mzBytes, std::string_view intensityBytes) {
+        constexpr std::string_view array =
+            "<{0}ArrayBinary><data precision='32' endian='big' {1}>{2}</data></{0}ArrayBinary>";
+        return fmt::format(
+            fmt::runtime("<mzData><spectrumList><spectrum id='1'>{}{}</spectrum></spectrumList></mzData>"),
+            fmt::format(fmt::runtime(array), "mz", count, test::ToBase64(mzBytes)),
+            fmt::format(fmt::runtime(array), "inten", count, test::ToBase64(intensityBytes)));
+    };
+    const std::string zlib = "compressionType='zlib'";
+    const std::pair<std::string, const char*> cases[] = {
+        {mzXml("peaksCount='1'", "", mz + intensity + surplus), "Scan 1"},
+        {mzXml("peaksCount='1'", zlib, test::Compressed(mz + intensity)), "Scan 1"},
+        {mzXml("peaksCount='2'", "", mz + intensity), "holds 2 of the 4 values"},
+        {mzXml("peaksCount='1'", zlib, test::Compressed(mz + intensity + zeros)),
+         "more values than its scan announces"},
+        {mzXml("", zlib, test::Compressed(mz + intensity + zeros)), "inflate to more than 8 times"},
+        {mzData("length='1'", mz + surplus.substr(2), intensity + surplus), "Scan 1"},
+        {mzData("length='2'", mz + surplus, intensity), "holds 1 of the 2 values"},
+    };
+    for (const auto& [text, outcome] : cases) {
+        const std::string format = text.starts_with("<mzXML") ? "a.mzxml" : "a.mzdata";
+        EXPECT_THAT(Outcomes(format.c_str(), text), ElementsAre(HasSubstr(outcome))) << text.substr(0, 120);
+    }
+    EXPECT_EQ(PeakText(ReadFirst("a.mzxml", cases[0].first)), "100 999");
+    EXPECT_EQ(PeakText(ReadFirst("a.mzdata", cases[5].first)), "100 999");
 }
 
 TEST(DetectFormat, GoesByTheExtensionAndThenByTheContent) {

@@ -57,6 +57,23 @@ TEST(Profile, ReadsWhatPeopleAndOtherProgramsWrite) {
     EXPECT_EQ(profile.GetInt("Other", "Mode", 7), 7);
 }
 
+TEST(Profile, RemovingKeepsTheOrderOfTheRestAndFindsThem) {
+    Profile profile;
+    for (const char* key : {"First", "Second", "Third"})
+        profile.SetString("Main", key, key);
+    profile.SetString("Other", "Key", "value");
+    profile.Remove("MAIN", "second");
+    profile.SetString("main", "Fourth", "Fourth");
+    EXPECT_EQ(profile.ToText(), "[Main]\r\nFirst=First\r\nThird=Third\r\nFourth=Fourth\r\n[Other]\r\nKey=value\r\n");
+    EXPECT_EQ(profile.Find("main", "THIRD"), "Third");
+
+    profile.RemoveSection("main");
+    profile.Remove("Missing", "Key");
+    EXPECT_EQ(profile.Find("Main", "First"), std::nullopt);
+    EXPECT_EQ(profile.Find("other", "key"), "value");
+    EXPECT_EQ(profile.ToText(), "[Other]\r\nKey=value\r\n");
+}
+
 TEST(Profile, NumbersIgnoreACommaDecimalLocale) {
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }

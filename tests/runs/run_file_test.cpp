@@ -64,8 +64,11 @@ TEST(RunFile, ReadsEachXmlFormatByItsContent) {
 }
 
 TEST(RunFile, RefusesEveryTruncation) {
+    using enum test::NetCdfLayout;
     const std::vector<Scan> scans = test::SimulatedRun{.scanCount = 3}.Scans();
     for (const auto& [name, bytes] : {std::pair{"a.cdf", test::ToNetCdf(scans)},
+                                      {"offsets.cdf", test::ToNetCdf(scans, LongOffsets)},
+                                      {"data.cdf", test::ToNetCdf(scans, LongData)},
                                       {"a.mzML", std::string(Trim(test::ToMzMl(scans)))},
                                       {"a.mzXML", std::string(mzXml)},
                                       {"a.mzData", std::string(mzData)}}) {
@@ -85,11 +88,60 @@ TEST(RunFile, RefusesCorruptedScans) {
         EXPECT_EQ(FailureOf("a.mzML", ReplaceAll(mzMlWithGroups, from, to)), Cause::Damaged) << to;
 }
 
+// Four megabytes of zeros take four kilobytes compressed: a small file must not take a lot of memory.
+TEST(RunFile, RefusesCompressedArraysThatInflateToManyTimesTheFile) {
+    const std::string zeros = test::ToBase64(test::Compressed(std::string(4 << 20, '\0')));
+    const std::string zlib = R"(<cvParam accession="MS:1000574"/><binary>)";
+    std::string mzMl = ReplaceAll(mzMlWithGroups, "defaultArrayLength=\"1\"", "defaultArrayLength=\"1048576\"");
+    mzMl = ReplaceAll(ReplaceAll(mzMl, "<binary>AADIQg==", zlib + zeros), "<binary>AgAAAA==", zlib + zeros);
+    const std::string mzXmlPairs = ReplaceAll(mzXml, R"(<peaks precision="32">QsgAAEAAAAA=)",
+                                              R"(<peaks precision="32" compressionType="zlib">)" + zeros);
+    EXPECT_EQ(FailureOf("a.mzML", mzMl), Cause::Damaged);
+    EXPECT_EQ(FailureOf("a.mzXML", mzXmlPairs), Cause::Damaged);
+}
+
 TEST(RunFile, RefusesANetCdfHeaderThatAnnouncesBillionsOfDimensions) {
     constexpr std::size_t dimensionCount = 12;
     std::string bytes = test::ToNetCdf(test::SimulatedRun().Scans());
     bytes[dimensionCount] = '\xB1';
     EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged);
+}
+
+// The netCDF library allocates what a header announces, and dies when that fails.
+TEST(RunFile, RefusesNetCdfHeadersThatAnnounceMoreThanTheFileHolds) {
+    using enum test::NetCdfLayout;
+    const std::vector<Scan> scans = test::SimulatedRun().Scans();
+    struct Case {
+        test::NetCdfLayout layout;
+        std::size_t at;
+        const char* field;
+    };
+    for (const auto& [layout, at, field] : {Case{Classic, 4, "records"},
+                                            {Classic, 12, "dimensions"},
+                                            {Classic, 16, "name"},
+                                            {Classic, 32, "dimension length"},
+                                            {LongData, 4, "records"},
+                                            {LongData, 16, "dimensions"},
+                                            {LongData, 24, "name"},
+                                            {LongData, 48, "dimension length"}}) {
+        std::string bytes = test::ToNetCdf(scans, layout);
+        bytes[at] = '\xB1';
+        EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged) << static_cast<int>(layout) << " " << field;
+    }
+}
+
+TEST(RunFile, ReadsEachLayoutOfNetCdf3AndRefusesTheRest) {
+    using enum test::NetCdfLayout;
+    const std::vector<Scan> scans = test::SimulatedRun{.scanCount = 2}.Scans();
+    for (const test::NetCdfLayout layout : {Classic, LongOffsets, LongData}) {
+        const std::vector<Scan> read = Read("a.cdf", test::ToNetCdf(scans, layout));
+        ASSERT_EQ(read.size(), 2U) << static_cast<int>(layout);
+        EXPECT_EQ(read[1].mz.size(), scans[1].mz.size()) << static_cast<int>(layout);
+    }
+    std::string unknownLayout = test::ToNetCdf(scans);
+    unknownLayout[3] = '\3';
+    EXPECT_EQ(FailureOf("a.cdf", unknownLayout), Cause::Damaged);
+    EXPECT_EQ(FailureOf("a.cdf", std::string("\x89HDF\r\n\x1A\n").append(600, '\xFF')), Cause::Unsupported);
 }
 
 TEST(RunFile, TellsMissingFilesAndForeignFormatsApart) {

@@ -46,6 +46,17 @@ TEST_F(MkLibrary, BuildsALibraryAndNamesWhatItSkips) {
     EXPECT_EQ(library.StructureOf(3), 1);
 }
 
+TEST_F(MkLibrary, ClearsTheHalfMadeLibrariesOfEndedRunsBesideItsOwn) {
+    for (const char* name : {".killed.4242.part", ".running.4243.part"})
+        fs::create_directories(temp / name / "library");
+    { const OwnerMark ended(temp / ".killed.4242.part"); }
+    const OwnerMark running(temp / ".running.4243.part");
+
+    ASSERT_EQ(Run({"--kind", "user", temp / "lib", input}), 0);
+    EXPECT_FALSE(fs::exists(temp / ".killed.4242.part"));
+    EXPECT_TRUE(fs::exists(temp / ".running.4243.part/library"));
+}
+
 TEST_F(MkLibrary, RegistryNumbersDoNotRepeatThoseOfNeighbours) {
     ASSERT_EQ(Run({"--kind", "main", temp / "mainlib", input}), 0);
     ASSERT_EQ(Run({"--kind=user", temp / "mine", input}), 0);

@@ -101,13 +101,18 @@ public:
         }
     }
 
-    void TakeArray(std::string_view base64) {
+    /// An array may announce a length of its own.
+    void StartArray(const XmlAttributes& attributes) {
+        nextArray.length = ParseNumber<std::size_t>(attributes["arrayLength"]);
+    }
+
+    void TakeArray(std::string_view base64, InflationBudget& budget) {
         const ArrayDescription array = std::exchange(nextArray, {});
         if (array.target == nullptr)
             return;
         if (array.numpress)
             throw Error("Numpress compression is not supported; convert the run without it");
-        *array.target = DecodeArray(base64, array.encoding);
+        *array.target = DecodeArray(base64, array.encoding, array.length ? array.length : announcedLength, budget);
     }
 
     void Finish(const ScanSink& sink) {
@@ -126,6 +131,7 @@ private:
         /// Null for an array that is of no use here.
         std::vector<double>* target = nullptr;
         ArrayEncoding encoding{};
+        std::optional<std::size_t> length;
         bool numpress = false;
     };
 
@@ -161,7 +167,7 @@ private:
 
 class DocumentHandler : public XmlHandler {
 public:
-    explicit DocumentHandler(const ScanSink& sink) : sink(sink) {}
+    DocumentHandler(const ScanSink& sink, std::size_t documentSize) : sink(sink), budget(documentSize) {}
 
     void Start(std::string_view name, const XmlAttributes& attributes) override {
         if (name == "cvParam" && spectrum) {
@@ -175,12 +181,14 @@ public:
             openGroup = &groups[std::string(attributes["id"])];
         } else if (name == "spectrum") {
             spectrum.emplace(attributes);
+        } else if (name == "binaryDataArray" && spectrum) {
+            spectrum->StartArray(attributes);
         }
     }
 
     void End(std::string_view name, std::string_view text) override {
         if (name == "binary" && spectrum) {
-            spectrum->TakeArray(text);
+            spectrum->TakeArray(text, budget);
         } else if (name == "spectrum" && spectrum) {
             spectrum->Finish(sink);
             spectrum.reset();
@@ -191,6 +199,7 @@ public:
 
 private:
     const ScanSink& sink;
+    InflationBudget budget;
     std::map<std::string, std::vector<Parameter>> groups;
     std::vector<Parameter>* openGroup = nullptr;
     std::optional<SpectrumElement> spectrum;
@@ -199,7 +208,7 @@ private:
 }  // namespace
 
 void ReadMzMlScans(std::string_view document, const ScanSink& sink) {
-    DocumentHandler handler(sink);
+    DocumentHandler handler(sink, document.size());
     ParseXml({document}, handler);
 }
 

@@ -9,33 +9,62 @@ namespace zarnms::formats {
 namespace {
 
 constexpr std::uint64_t wordSize = 4;
-/// By the type's number.
-constexpr std::array<std::uint64_t, 7> typeSizes{0, 1, 1, 2, 4, 4, 8};
+/// By the type's number; those from 7 on belong to the layout with 64-bit data.
+constexpr std::array<std::uint64_t, 12> typeSizes{0, 1, 1, 2, 4, 4, 8, 1, 2, 4, 8, 8};
+constexpr std::size_t classicTypes = 7;
+/// The number of records of a file that is still being written.
+constexpr std::uint64_t streaming = 0xFFFFFFFF;
+
+/// What tells the three layouts apart: the sizes of counts and of offsets.
+struct Layout {
+    std::uint64_t countSize = wordSize;
+    std::uint64_t offsetSize = wordSize;
+    std::size_t types = classicTypes;
+};
+
+Layout LayoutOf(std::string_view bytes) {
+    if (bytes.starts_with("\x89HDF"))
+        throw Error("it is in the HDF5 layout of netCDF 4, which is not read; save the run as classic netCDF");
+    if (!bytes.starts_with("CDF") || bytes.size() < wordSize)
+        throw Error("it is not a netCDF file");
+    switch (bytes[3]) {
+        case 1: return {};
+        case 2: return {.offsetSize = 2 * wordSize};
+        case 5: return {.countSize = 2 * wordSize, .offsetSize = 2 * wordSize, .types = typeSizes.size()};
+        default: throw Error("it is in netCDF layout {}, which is not known", static_cast<int>(bytes[3]));
+    }
+}
 
 class HeaderWalk {
 public:
-    explicit HeaderWalk(std::string_view bytes) : rest(bytes) {}
+    HeaderWalk(std::string_view bytes, const Layout& layout) : fileSize(bytes.size()), rest(bytes), layout(layout) {}
 
     /// Items are padded to whole words.
-    std::string_view Take(std::uint64_t size) {
-        const std::uint64_t padded = (size + wordSize - 1) / wordSize * wordSize;
-        if (padded > rest.size())
+    void Skip(std::uint64_t size) {
+        if (size > rest.size() || (size + wordSize - 1) / wordSize * wordSize > rest.size())
             throw Error("the header is damaged or truncated");
-        const std::string_view taken = rest.substr(0, size);
-        rest.remove_prefix(padded);
-        return taken;
+        rest.remove_prefix((size + wordSize - 1) / wordSize * wordSize);
     }
 
-    std::uint64_t Word() {
-        std::uint64_t word = 0;
-        for (const char byte : Take(wordSize))
-            word = word << 8 | static_cast<unsigned char>(byte);
-        return word;
+    std::uint64_t Number(std::uint64_t size) {
+        if (size > rest.size())
+            throw Error("the header is damaged or truncated");
+        std::uint64_t number = 0;
+        for (const char byte : rest.substr(0, size))
+            number = number << 8 | static_cast<unsigned char>(byte);
+        rest.remove_prefix(size);
+        return number;
     }
+
+    std::uint64_t Word() { return Number(wordSize); }
+
+    /// A length, a number of values or an offset, none of which can exceed the file.
+    std::uint64_t Count() { return Within(Number(layout.countSize), fileSize); }
+    void Offset() { Within(Number(layout.offsetSize), fileSize); }
 
     std::uint64_t TypeSize() {
         const std::uint64_t type = Word();
-        if (type == 0 || type >= typeSizes.size())
+        if (type == 0 || type >= layout.types)
             throw Error("the header is damaged");
         return typeSizes[type];
     }
@@ -44,8 +73,9 @@ public:
     template <typename Action>
     void List(Action takeItem) {
         Word();
-        for (std::uint64_t count = Word(); count > 0; --count) {
-            Take(Word());
+        // Each item takes a word at least.
+        for (std::uint64_t count = Within(Count(), rest.size() / wordSize); count > 0; --count) {
+            Skip(Count());
             takeItem();
         }
     }
@@ -53,29 +83,41 @@ public:
     void Attributes() {
         List([&] {
             const std::uint64_t size = TypeSize();
-            Take(size * Word());
+            Skip(size * Within(Count(), rest.size() / size));
         });
     }
 
+    const Layout& Kind() const { return layout; }
+
 private:
+    static std::uint64_t Within(std::uint64_t count, std::uint64_t most) {
+        if (count > most)
+            throw Error("the header announces more than the file holds");
+        return count;
+    }
+
+    std::uint64_t fileSize;
     std::string_view rest;
+    Layout layout;
 };
 
 }  // namespace
 
 void CheckNetCdfHeader(std::string_view bytes) {
-    const bool longOffsets = bytes.starts_with("CDF\2");
-    if (!longOffsets && !bytes.starts_with("CDF\1"))
-        return;
-    HeaderWalk walk(bytes);
-    walk.Take(2 * wordSize);          // The signature and the number of records.
-    walk.List([&] { walk.Word(); });  // The dimensions.
+    HeaderWalk walk(bytes, LayoutOf(bytes));
+    walk.Word();  // The signature.
+    if (const std::uint64_t records = walk.Number(walk.Kind().countSize);
+        records > bytes.size() && records != streaming)
+        throw Error("the header announces more than the file holds");
+    walk.List([&] { walk.Count(); });  // The dimensions, with their lengths.
     walk.Attributes();
     walk.List([&] {
-        walk.Take(wordSize * walk.Word());  // A variable's dimensions.
+        for (std::uint64_t count = walk.Count(); count > 0; --count)  // A variable's dimensions.
+            walk.Count();
         walk.Attributes();
         walk.TypeSize();
-        walk.Take((longOffsets ? 3 : 2) * wordSize);  // Its size and offset.
+        walk.Number(walk.Kind().countSize);  // Its size, which the library computes again.
+        walk.Offset();
     });
 }
 

@@ -29,8 +29,7 @@ struct RunFormat {
 };
 
 constexpr std::array<RunFormat, 4> runFormats{{
-    {"netCDF", ".cdf", [](std::string_view s) { return s.starts_with("CDF") || s.starts_with("\x89HDF"); },
-     ReadNetCdfScans},
+    {"netCDF", ".cdf", [](std::string_view s) { return s.starts_with("CDF"); }, ReadNetCdfScans},
     {"mzML", ".mzML", [](std::string_view s) { return Holds(s, "<mzML") || Holds(s, ":mzML"); }, ReadMzMlScans},
     {"mzXML", ".mzXML", [](std::string_view s) { return Holds(s, "<mzXML") || Holds(s, "<msRun"); }, ReadMzXmlScans},
     {"mzData", ".mzData", [](std::string_view s) { return Holds(s, "<mzData"); }, ReadMzDataScans},
@@ -48,6 +47,11 @@ void RefuseVendorFormat(const fs::path& path) {
 }
 
 const RunFormat& FormatOf(const fs::path& path, std::string_view bytes) {
+    if (bytes.starts_with("\x89HDF")) {
+        throw RunError(Cause::Unsupported, fmt::format("{} is in the HDF5 layout of netCDF 4, which is not read. Save "
+                                                       "the run as classic netCDF, mzML, mzXML or mzData.",
+                                                       path.string()));
+    }
     for (const RunFormat& format : runFormats) {
         if (format.recognises(bytes.substr(0, recognitionBytes)))
             return format;

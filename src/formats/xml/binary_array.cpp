@@ -1,10 +1,15 @@
 #include "formats/xml/binary_array.h"
 
+// The input is then declared as read-only, which it is.
+#define ZLIB_CONST
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <span>
+#include <utility>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -12,8 +17,10 @@
 namespace zarnms::formats {
 namespace {
 
-/// Far more than any one scan needs.
-constexpr std::size_t mostInflatedBytes = 256 << 20;
+/// Measured files inflate to less than their own size; a compressed array of zeros to a thousand times it.
+constexpr std::size_t mostInflatedPerByte = 8;
+/// So that a small part may hold a sparse profile.
+constexpr std::size_t leastBudget = 1 << 20;
 constexpr int bitsPerDigit = 6;
 constexpr int bitsPerByte = 8;
 
@@ -26,10 +33,53 @@ constexpr auto digitValues = [] {
     return values;
 }();
 
+class InflateStream {
+public:
+    explicit InflateStream(std::string_view compressed) {
+        if (compressed.size() > std::numeric_limits<uInt>::max() || inflateInit(&stream) != Z_OK)
+            throw Error("the compressed array cannot be inflated");
+        stream.next_in = reinterpret_cast<const Bytef*>(compressed.data());
+        stream.avail_in = static_cast<uInt>(compressed.size());
+    }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+    ~InflateStream() { inflateEnd(&stream); }
+
+    /// Fills the start of `block`; returns the bytes made and whether the data has ended.
+    std::pair<std::size_t, bool> Next(std::span<char> block) {
+        stream.next_out = reinterpret_cast<Bytef*>(block.data());
+        stream.avail_out = static_cast<uInt>(block.size());
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            throw Error("the compressed array is damaged");
+        return {block.size() - stream.avail_out, status == Z_STREAM_END};
+    }
+
+private:
+    z_stream stream{};
+};
+
+std::size_t ValueSize(const ArrayEncoding& encoding) {
+    if (encoding.bits != 32 && encoding.bits != 64)
+        throw Error("numbers of {} bits are not supported", encoding.bits);
+    return static_cast<std::size_t>(encoding.bits / bitsPerByte);
+}
+
+/// The bytes of the compressed array, within what its scan announces and the budget.
+std::string InflateWithin(std::string_view compressed, std::optional<std::size_t> announcedBytes,
+                          InflationBudget& budget) {
+    const std::size_t most = std::min(announcedBytes.value_or(budget.Remaining()), budget.Remaining());
+    std::optional<std::string> bytes = Inflate(compressed, most);
+    if (!bytes && announcedBytes && *announcedBytes <= budget.Remaining())
+        throw Error("the compressed array holds more values than its scan announces");
+    if (!bytes)
+        throw Error("the compressed arrays inflate to more than {} times their size in the file", mostInflatedPerByte);
+    budget.Spend(bytes->size());
+    return std::move(*bytes);
+}
+
 template <typename Number>
 std::vector<double> ToReals(std::string_view bytes, std::endian byteOrder) {
-    if (bytes.size() % sizeof(Number) != 0)
-        throw Error("the array ends within a number");
     std::vector<double> reals(bytes.size() / sizeof(Number));
     for (std::size_t i = 0; i < reals.size(); ++i) {
         std::array<char, sizeof(Number)> raw{};
@@ -65,31 +115,42 @@ std::string DecodeBase64(std::string_view text) {
     return bytes;
 }
 
-std::string Inflate(std::string_view compressed) {
-    constexpr std::size_t growth = 4;
-    for (std::size_t room = (compressed.size() + 1) * growth;; room *= growth) {
-        std::string bytes(std::min(room, mostInflatedBytes), '\0');
-        uLongf size = bytes.size();
-        const int status = uncompress(reinterpret_cast<Bytef*>(bytes.data()), &size,
-                                      reinterpret_cast<const Bytef*>(compressed.data()), compressed.size());
-        if (status == Z_OK) {
-            bytes.resize(size);
+std::optional<std::string> Inflate(std::string_view compressed, std::size_t mostBytes) {
+    constexpr std::size_t blockSize = 1 << 16;
+    InflateStream stream(compressed);
+    std::string bytes;
+    std::array<char, blockSize> block;
+    for (;;) {
+        const auto [made, ended] = stream.Next(block);
+        if (made > mostBytes - bytes.size())
+            return std::nullopt;
+        bytes.append(block.data(), made);
+        if (ended)
             return bytes;
-        }
-        if (status != Z_BUF_ERROR || room >= mostInflatedBytes)
-            throw Error("the compressed array is damaged");
     }
 }
 
-std::vector<double> DecodeArray(std::string_view base64, const ArrayEncoding& encoding) {
+InflationBudget::InflationBudget(std::size_t partBytes)
+    : remaining(std::max(leastBudget, mostInflatedPerByte * partBytes)) {}
+
+std::vector<double> DecodeArray(std::string_view base64, const ArrayEncoding& encoding,
+                                std::optional<std::size_t> count, InflationBudget& budget) {
+    const std::size_t valueSize = ValueSize(encoding);
+    if (count && *count > std::numeric_limits<std::size_t>::max() / valueSize)
+        throw Error("the scan announces {} points", *count);
+    const std::optional<std::size_t> announcedBytes = count ? std::optional(*count * valueSize) : std::nullopt;
     std::string bytes = DecodeBase64(base64);
     if (encoding.zlib && !bytes.empty())
-        bytes = Inflate(bytes);
-    switch (encoding.bits) {
-        case 32: return (encoding.integers ? ToReals<std::int32_t> : ToReals<float>)(bytes, encoding.byteOrder);
-        case 64: return (encoding.integers ? ToReals<std::int64_t> : ToReals<double>)(bytes, encoding.byteOrder);
-        default: throw Error("numbers of {} bits are not supported", encoding.bits);
-    }
+        bytes = InflateWithin(bytes, announcedBytes, budget);
+    if (announcedBytes && bytes.size() < *announcedBytes)
+        throw Error("the array holds {} of the {} values that its scan announces", bytes.size() / valueSize, *count);
+    if (announcedBytes)
+        bytes.resize(*announcedBytes);
+    else if (bytes.size() % valueSize != 0)
+        throw Error("the array ends within a number");
+    if (valueSize == sizeof(float))
+        return (encoding.integers ? ToReals<std::int32_t> : ToReals<float>)(bytes, encoding.byteOrder);
+    return (encoding.integers ? ToReals<std::int64_t> : ToReals<double>)(bytes, encoding.byteOrder);
 }
 
 }  // namespace zarnms::formats

@@ -1,3 +1,4 @@
+#include <optional>
 #include <utility>
 
 #include "base/numbers.h"
@@ -15,6 +16,8 @@ class ScanHandler : public XmlHandler {
 public:
     static constexpr std::string_view element = "spectrum";
 
+    explicit ScanHandler(InflationBudget& budget) : budget(budget) {}
+
     void Start(std::string_view name, const XmlAttributes& attributes) override {
         if (name == element) {
             scan.number = LeadingNumber<int>(attributes["id"]);
@@ -27,12 +30,13 @@ public:
         } else if (name == "data") {
             encoding = {ParseNumber<int>(attributes["precision"]).value_or(ArrayEncoding().bits),
                         attributes["endian"] == "big" ? std::endian::big : std::endian::little};
+            count = ParseNumber<std::size_t>(attributes["length"]);
         }
     }
 
     void End(std::string_view name, std::string_view text) override {
         if (name == "data" && array != nullptr)
-            *std::exchange(array, nullptr) = DecodeArray(text, encoding);
+            *std::exchange(array, nullptr) = DecodeArray(text, encoding, count, budget);
     }
 
     Scan scan;
@@ -62,6 +66,8 @@ private:
     /// Where the next data element goes; null for a supplementary array.
     std::vector<double>* array = nullptr;
     ArrayEncoding encoding;
+    std::optional<std::size_t> count;
+    InflationBudget& budget;
 };
 
 }  // namespace

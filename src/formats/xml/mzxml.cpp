@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 #include "base/numbers.h"
 #include "formats/text/outside_text.h"
 #include "formats/xml/binary_array.h"
@@ -27,12 +31,15 @@ class ScanHandler : public XmlHandler {
 public:
     static constexpr std::string_view element = "scan";
 
+    explicit ScanHandler(InflationBudget& budget) : budget(budget) {}
+
     void Start(std::string_view name, const XmlAttributes& attributes) override {
         if (name == element) {
             scan.number = LeadingNumber<int>(attributes["num"]);
             scan.msLevel = LeadingNumber<int>(attributes["msLevel"]);
             scan.retentionTime = Minutes(attributes["retentionTime"]);
             scan.collisionEnergy = LeadingNumber<double>(attributes["collisionEnergy"]);
+            peakCount = ParseNumber<std::size_t>(attributes["peaksCount"]);
             if (const std::string_view sign = attributes["polarity"]; sign == "+" || sign == "-")
                 scan.polarity = sign == "+" ? Polarity::Positive : Polarity::Negative;
         } else if (name == "precursorMz" && scan.precursorMz == 0) {
@@ -59,16 +66,21 @@ public:
 private:
     void TakeArray(std::string_view text) {
         if (content == "m/z") {
-            scan.mz = DecodeArray(text, encoding);
+            scan.mz = DecodeArray(text, encoding, peakCount, budget);
         } else if (content == "intensity") {
-            scan.intensities = DecodeArray(text, encoding);
+            scan.intensities = DecodeArray(text, encoding, peakCount, budget);
         } else if (content.empty() || content == "m/z-int") {
-            const std::vector<double> pairs = DecodeArray(text, encoding);
+            // A count too large to double is refused all the same, as more than the array holds.
+            const std::size_t mostPoints = std::numeric_limits<std::size_t>::max() / 2;
+            const auto values = peakCount ? std::optional(std::min(*peakCount, mostPoints) * 2) : std::nullopt;
+            const std::vector<double> pairs = DecodeArray(text, encoding, values, budget);
             for (std::size_t i = 0; i < pairs.size(); ++i)
                 (i % 2 == 0 ? scan.mz : scan.intensities).push_back(pairs[i]);
         }
     }
 
+    InflationBudget& budget;
+    std::optional<std::size_t> peakCount;
     ArrayEncoding encoding;
     std::string content;
 };

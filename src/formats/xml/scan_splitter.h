@@ -8,6 +8,7 @@
 #include "formats/scan.h"
 #include "formats/spectrum_reader.h"
 #include "formats/text/outside_text.h"
+#include "formats/xml/binary_array.h"
 #include "formats/xml/xml_parser.h"
 
 namespace zarnms::formats {
@@ -19,12 +20,13 @@ namespace zarnms::formats {
 template <typename Handler>
 class ScanSplitter : public XmlHandler {
 public:
-    explicit ScanSplitter(const ScanSink& sink) : sink(sink) {}
+    /// The compressed arrays of all scans together may inflate to what `budget` allows.
+    ScanSplitter(const ScanSink& sink, InflationBudget& budget) : sink(sink), budget(budget) {}
 
     void Start(std::string_view name, const XmlAttributes& attributes) override {
         if (name == Handler::element) {
             Finish();
-            handler.emplace();
+            handler.emplace(budget);
         }
         if (handler)
             handler->Start(name, attributes);
@@ -45,13 +47,16 @@ private:
     }
 
     const ScanSink& sink;
+    InflationBudget& budget;
     std::optional<Handler> handler;
 };
 
-/// The scan of one span that `FindXmlElements` found. Throws `Error` for a malformed scan.
+/// The scan of one span that `FindXmlElements` found, whose compressed arrays may inflate to a small multiple of the
+/// span's size. Throws `Error` for a malformed scan.
 template <typename Handler>
 Scan ParseScan(std::string_view span) {
-    Handler handler;
+    InflationBudget budget(span.size());
+    Handler handler(budget);
     ParseXmlElement(span, Handler::element, handler);
     handler.scan.CheckArrays();
     return std::move(handler.scan);
@@ -59,7 +64,8 @@ Scan ParseScan(std::string_view span) {
 
 template <typename Handler>
 void ReadScans(std::string_view document, const ScanSink& sink) {
-    ScanSplitter<Handler> splitter(sink);
+    InflationBudget budget(document.size());
+    ScanSplitter<Handler> splitter(sink, budget);
     ParseXml({document}, splitter);
 }
 
