@@ -153,7 +153,8 @@ QRect CCompareListView::DrawItem(QPainter& painter, const QRect& rect, int row, 
     const CSpectrum& spectrum = comparison.Spectra()[row];
     const CPlotDisplaySettings& display = comparison.Layout().display;
     PlotRange own = range;
-    if (display.neutralLoss && display.hitAnchor.useDefault)
+    // The focused spectrum keeps the reference mass that the zoom took from the hit anchor.
+    if (display.neutralLoss && display.hitAnchor.useDefault && row != comparison.FocusedRow())
         own.referenceMass = spectrum.NominalMass();
     return DrawTitledSpectrum(painter, rect, spectrum, own, MakePlotStyle(settings, Bench().options.dizu, colors),
                               CaptionOf(row), spots);
