@@ -144,6 +144,26 @@ TEST_F(CompareWindow, PropertiesOpenOnTheActivePaneAndReachIt) {
     EXPECT_EQ(list.TopRow(), 2);
 }
 
+TEST_F(CompareWindow, APageOfNoSpectraStillComparesTheFocusedOne) {
+    window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
+    window.FocusRow(1);
+    DialogDriver dialogs;
+    dialogs.Expect([](QDialog& dialog) {
+        for (QSpinBox* box : dialog.findChildren<QSpinBox*>()) {
+            if (box->isVisible() && box->value() == CCompareListProp().spectraOnPage)
+                box->setValue(0);
+        }
+        Click(dialog, "OK");
+    });
+    window.SetActiveView(&list);
+    bench.Trigger(Command::Properties);
+    EXPECT_EQ(window.List().RowsOnPage(), 0);
+    EXPECT_TRUE(list.grab().size().isValid());
+    EXPECT_EQ(list.RowFromPoint(list.rect().center()), -1);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, list.rect().center());
+    EXPECT_EQ((*window.GetSpectrum(Pane::Reference))->name, "Toluene");
+}
+
 TEST_F(CompareWindow, KeysPageThroughTheList) {
     window.SendCopyListToCompare(Main({1, 2, 3, 4, 5, 6, 7}), nullptr);
     const struct {
