@@ -50,6 +50,19 @@ struct CompareWindow : testing::Test, StartedEngine {
         return *view;
     }
 
+    /// Through the Properties command, on the page that the active view opens.
+    void SetSpectraPerPage(int count) {
+        DialogDriver dialogs;
+        dialogs.Expect([count](QDialog& dialog) {
+            for (QSpinBox* box : dialog.findChildren<QSpinBox*>()) {
+                if (box->isVisible() && box->value() == CCompareListProp().spectraOnPage)
+                    box->setValue(count);
+            }
+            Click(dialog, "OK");
+        });
+        bench.Trigger(Command::Properties);
+    }
+
     void Search() { window.SendHitListToCompare(unknown->locator, Main({tolueneId, xyleneId, caffeineId, phenolId})); }
 
     TestWorkbench bench{engine};
@@ -132,31 +145,15 @@ TEST_F(CompareWindow, CommandsActOnTheFramedEntry) {
 TEST_F(CompareWindow, PropertiesOpenOnTheActivePaneAndReachIt) {
     window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
     window.FocusRow(2);
-    DialogDriver dialogs;
-    dialogs.Expect([](QDialog& dialog) {
-        for (QSpinBox* box : dialog.findChildren<QSpinBox*>()) {
-            if (box->isVisible() && box->value() == CCompareListProp().spectraOnPage)
-                box->setValue(1);
-        }
-        Click(dialog, "OK");
-    });
-    bench.Trigger(Command::Properties);
+    SetSpectraPerPage(1);
     EXPECT_EQ(list.TopRow(), 2);
 }
 
 TEST_F(CompareWindow, APageOfNoSpectraStillComparesTheFocusedOne) {
     window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
     window.FocusRow(1);
-    DialogDriver dialogs;
-    dialogs.Expect([](QDialog& dialog) {
-        for (QSpinBox* box : dialog.findChildren<QSpinBox*>()) {
-            if (box->isVisible() && box->value() == CCompareListProp().spectraOnPage)
-                box->setValue(0);
-        }
-        Click(dialog, "OK");
-    });
     window.SetActiveView(&list);
-    bench.Trigger(Command::Properties);
+    SetSpectraPerPage(0);
     EXPECT_EQ(window.List().RowsOnPage(), 0);
     EXPECT_TRUE(list.grab().size().isValid());
     EXPECT_EQ(list.RowFromPoint(list.rect().center()), -1);
