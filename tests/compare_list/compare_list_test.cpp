@@ -68,8 +68,7 @@ TEST(CompareList, InsertionKeepsTheFocusedSpectrumAndMovesAPageThatBeganAtOrAfte
 
 TEST(CompareList, RemovalLeavesTheFocusOnItsSpectrumOrOnTheTopOfThePage) {
     const struct {
-        int first;
-        int count;
+        int first, count;
         QString shown;
     } cases[] = {
         {0, 2, "CDEF|[G]HIJ"},   // above the page: the focused spectrum stays focused and on the page
