@@ -108,6 +108,7 @@ TEST_F(CompareWindowOnADarkDesktop, HintsFramesAndDividersCanBeRead) {
     const Inks edge = InksOf(list, ground, QRect(0, 0, 3, list.height()));
     EXPECT_GE(edge.faintest, legibleContrast);
     EXPECT_GT(edge.strongest, edge.faintest);
+    Screenshot(frame, "compare-dark");
 }
 
 TEST_F(CompareWindow, SearchesLeaveSelectedSpectraAlone) {
