@@ -38,7 +38,9 @@ QFont SansFont(double points) {
 QFont ToQFont(const ViewFont& font) {
     const ViewFont standard = ViewFont::Default();
     if (font == standard || font.faceName.isEmpty()) {
-        return SansFont(-standard.points);
+        QFont result = SansFont(-standard.points);
+        result.setWeight(static_cast<QFont::Weight>(standard.weight));
+        return result;
     }
     const int stored = font.points == 0 ? standard.points : font.points;
     const double points = stored < 0 ? -static_cast<double>(stored) : stored * charactersPerLineHeight;

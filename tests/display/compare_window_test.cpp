@@ -51,6 +51,19 @@ struct CompareWindow : testing::Test, StartedEngine {
         return *view;
     }
 
+    /// Through the Properties command, on the page that the active view opens.
+    void SetSpectraPerPage(int count) {
+        DialogDriver dialogs;
+        dialogs.Expect([count](QDialog& dialog) {
+            for (QSpinBox* box : dialog.findChildren<QSpinBox*>()) {
+                if (box->isVisible() && box->value() == CCompareListProp().spectraOnPage)
+                    box->setValue(count);
+            }
+            Click(dialog, "OK");
+        });
+        bench.Trigger(Command::Properties);
+    }
+
     void Search() { window.SendHitListToCompare(unknown->locator, Main({tolueneId, xyleneId, caffeineId, phenolId})); }
 
     TestWorkbench bench{engine};
@@ -97,6 +110,7 @@ TEST_F(CompareWindowOnADarkDesktop, HintsFramesAndDividersCanBeRead) {
     const Inks edge = InksOf(list, ground, QRect(0, 0, 3, list.height()));
     EXPECT_GE(edge.faintest, legibleContrast);
     EXPECT_GT(edge.strongest, edge.faintest);
+    Screenshot(frame, "compare-dark");
 }
 
 TEST_F(CompareWindow, SearchesLeaveSelectedSpectraAlone) {
@@ -134,16 +148,20 @@ TEST_F(CompareWindow, CommandsActOnTheFramedEntry) {
 TEST_F(CompareWindow, PropertiesOpenOnTheActivePaneAndReachIt) {
     window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
     window.FocusRow(2);
-    DialogDriver dialogs;
-    dialogs.Expect([](QDialog& dialog) {
-        for (QSpinBox* box : dialog.findChildren<QSpinBox*>()) {
-            if (box->isVisible() && box->value() == CCompareListProp().spectraOnPage)
-                box->setValue(1);
-        }
-        Click(dialog, "OK");
-    });
-    bench.Trigger(Command::Properties);
+    SetSpectraPerPage(1);
     EXPECT_EQ(list.TopRow(), 2);
+}
+
+TEST_F(CompareWindow, APageOfNoSpectraStillComparesTheFocusedOne) {
+    window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
+    window.FocusRow(1);
+    window.SetActiveView(&list);
+    SetSpectraPerPage(0);
+    EXPECT_EQ(window.List().RowsOnPage(), 0);
+    EXPECT_TRUE(list.grab().size().isValid());
+    EXPECT_EQ(list.RowFromPoint(list.rect().center()), -1);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, list.rect().center());
+    EXPECT_EQ((*window.GetSpectrum(Pane::Reference))->name, "Toluene");
 }
 
 TEST_F(CompareWindow, KeysPageThroughTheList) {

@@ -121,6 +121,38 @@ TEST_F(Plot, DegenerateInputsStayInside) {
     }
 }
 
+TEST_F(Plot, AnArrowOfAHeadToTailDrawingTakesTheUpperColourWhicheverSpectrumGoesOn) {
+    range = {.xMin = 0, .xMax = 100};
+    const PlottedSpectrum upper = Plotted({{50, 999}});
+    const PlottedSpectrum lower = Plotted({{60, 999}, {150, 999}});
+    const struct {
+        CSpectrumPlot plot;
+        PeakColor arrow;
+    } cases[] = {
+        {CSpectrumPlot::HeadToTail(canvas.painter, rect, upper, lower, {}, style), PeakColor::First},
+        {CSpectrumPlot::SideBySide(canvas.painter, rect, upper, lower, style), PeakColor::Second},
+    };
+    for (const auto& [plot, arrow] : cases) {
+        canvas.image.fill(Qt::white);
+        plot.Draw();
+        const PlotFrame& frame = plot.Frame();
+        const QPointF inside(frame.AxisRect().right() - frame.Gap() - frame.MajorTick() * 0.6,
+                             frame.AxisRect().bottom() + 1);
+        // The arrow is smoothed, so its colour is only nearly that of the peaks.
+        EXPECT_EQ(canvas.image.pixelColor(inside.toPoint()).hue(), ToQColor(style.peakColors[arrow]).hue());
+    }
+}
+
+TEST_F(Plot, LabelsAreBoldByDefaultWithSmallerIonNumbersAndSuffixes) {
+    const auto pixels = [](const QFont& font) { return font.pointSizeF() * 96 / 72; };
+    const LabelFonts fonts(canvas.painter);
+    EXPECT_EQ(fonts.main.font.weight(), QFont::Bold);
+    EXPECT_NEAR(pixels(fonts.script.font), 0.75 * pixels(fonts.main.font) + 1, 0.01);
+    EXPECT_NEAR(pixels(fonts.suffix.font), 0.8 * pixels(fonts.main.font), 0.01);
+    canvas.painter.setFont(ToQFont(ViewFont{.faceName = "Courier", .points = 12, .weight = ViewFont::normalWeight}));
+    EXPECT_EQ(LabelFonts(canvas.painter).main.font.weight(), QFont::Normal);
+}
+
 TEST_F(Plot, TheTallerPeakKeepsItsLabelAndTheThresholdCounts) {
     range.plotOption = 5;
     const CSpectrumPlot plot(canvas.painter, rect,

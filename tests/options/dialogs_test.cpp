@@ -130,6 +130,12 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
     Expect({Picture("used peaks"), Says({"A|93.0346(-) ±5 ppm|0|100", "No constraints"}),
             [](QDialog& sheet) { EXPECT_EQ(PageTitles(sheet), QStringList{"Options"}); }});
     ShowOptionsUsed(nullptr, used);
+
+    used.kind = SearchKind::Structure;
+    used.options.matchRings = used.options.matchClusters = true;
+    // The options end in a line end of their own, before the one that parts them from the next text.
+    Expect({Says({"Structure.", "Match number of rings. \n\n"})});
+    ShowOptionsUsed(nullptr, used);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 
@@ -190,6 +191,63 @@ TEST_F(Sheet, AutomationAndHiddenStructureOptionsReachTheRecord) {
     EXPECT_TRUE(
         Edit(Spectrum, {Page("Search"), Press("Custom"), [](QDialog& sheet) { Screenshot(sheet, "extended"); }}));
     EXPECT_EQ(engine.settings.search.weighting, 1);
+}
+
+TEST_F(Sheet, LimitsShowThePercentWithOneDecimal) {
+    engine.settings.search.minAbundance = 12.34F;
+    Expect({Page("Limits"), Shows("Minimum Abundance value", "12.34"), Set("Minimum Abundance", "Percent"),
+            Shows("Minimum Abundance value", "12.3")});
+    EditSearchOptions(workbench, Spectrum);
+}
+
+TEST_F(Sheet, EditsTakeNoMoreCharactersThanTheirValuesNeed) {
+    const struct {
+        Step show;
+        QString label;
+        QString kept;
+    } cases[] = {
+        {Do({Page("Limits"), Set("Minimum Abundance", "Percent")}), "Minimum Abundance value", "123456"},
+        {Do({Page("Limits"), Set("Minimum m/z", "equals to")}), "Minimum m/z value", "12345"},
+        {Do({Page("Limits"), Set("Maximum m/z", "On")}), "Maximum m/z value", "12345"},
+        {Do({Page("Automation"), Press("Apply Maximum Spectrum Length")}), "Maximum spectrum length", "12345"},
+        {Constraint("MW(Nominal Mass)"), "From", "12345"},
+        {Constraint("MW(Nominal Mass)"), "To", "12345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        Expect({c.show, Set(c.label, "1234567"), Shows(c.label, c.kept)});
+        EditSearchOptions(workbench, Spectrum);
+    }
+}
+
+TEST_F(Sheet, PeakHintIsEmptyForTheUpperBoundOfAnAccurateLoss) {
+    const auto focusTo = [](bool hinted) -> Step {
+        return [=](QDialog& sheet) {
+            ControlLabelled(sheet, "To").setFocus();
+            QCoreApplication::processEvents();
+            for (const QLabel* hint : sheet.findChildren<QLabel*>("hint")) {
+                if (hint->isVisibleTo(&sheet)) {
+                    EXPECT_EQ(hint->text().startsWith("Enter between 0% and"), hinted) << hint->text().toStdString();
+                }
+            }
+        };
+    };
+    const Step activate = [](QDialog& sheet) { ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet)); };
+    Expect({activate, Set("Type", "AccurateLoss"), Set("Value", "43.99"), Set("From", "0"), focusTo(false),
+            Set("Type", "AccurateMZ"), Set("Value", "43.99"), Set("From", "0"), focusTo(true)});
+    EditSearchOptions(workbench, AnyPeaks);
+}
+
+TEST_F(Sheet, EditorsAreCheckedInTheirOwnOrderAndTickTheirRowEvenWhenItIsDisabled) {
+    EXPECT_FALSE(Edit(Sequential, {Constraint("Elements Present"), Set("Elements", "C Xx"),
+                                   Constraint("Tags in Comment"), Set("Tags, one on each line", "Tag > x")}));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("Tag in Comment format."));
+
+    Reset();
+    EXPECT_TRUE(
+        Edit(Formula, {Constraint("Elements Present"), Set("Elements", "C H"), IsChecked("Use Constraints", false)}));
+    EXPECT_TRUE(engine.settings.constraints.elementsActive);
 }
 
 TEST_F(Sheet, PickerOrdersLibrariesAndNeedsOneExceptForStructures) {

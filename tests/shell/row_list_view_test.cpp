@@ -44,6 +44,22 @@ TEST_F(RowList, OnlyAColumnThatSortsGetsTheArrow) {
     EXPECT_EQ(list.CurrentRow(), 3);
 }
 
+TEST(RowRuns, SelectedRowsAreRestoredAsRunsOfConsecutiveRows) {
+    using Runs = std::vector<std::pair<int, int>>;
+    const struct {
+        std::vector<int> rows;
+        Runs runs;
+    } cases[] = {
+        {{}, {}},
+        {{4}, {{4, 4}}},
+        {{0, 1, 2, 3}, {{0, 3}}},
+        {{1, 2, 3, 7, 8, 10}, {{1, 3}, {7, 8}, {10, 10}}},
+        {{0, 2, 4}, {{0, 0}, {2, 2}, {4, 4}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConsecutiveRuns(c.rows), c.runs) << testing::PrintToString(c.rows);
+}
+
 TEST(RowText, CsvSurvivesCommasQuotesAndLineBreaks) {
     EXPECT_EQ(EncodeRows({{"1,2-diol", "5\" disk", "a\nb", "α"}}, RowFormat::Csv),
               "\xEF\xBB\xBF\"1,2-diol\",\"5\"\" disk\",\"a\nb\",α\r\n");

@@ -59,14 +59,14 @@ void CCompareDoc::BindCommands() {
                             .searchAnchorEditable = layout.result.show,
                             .upperMass = AnchorMassOf(&top),
                             .lowerMass = AnchorMassOf(GetActiveSpectrum()),
-                            .shown = spectra.empty() ? std::nullopt : std::optional(GetZoom().upper)};
+                            .shown = list.Count() == 0 ? std::nullopt : std::optional(GetZoom().upper)};
     });
     const auto sendToTop = [this] {
-        top = spectra[focusedRow];
+        top = *list.Focused();
         ResetZoom(false);
     };
     commands.Bind(Command::SendToTop, sendToTop).EnabledWhen([this] {
-        return !spectra.empty() && layout.list.fromHitList;
+        return list.Count() > 0 && layout.list.fromHitList;
     });
     commands.Bind(Command::ComparePane, [this] { ShowComparePane(!layout.result.show); }).CheckedWhen([this] {
         return layout.result.show;
@@ -85,6 +85,7 @@ void CCompareDoc::EditProperties() {
                                                                            : ComparePage::Plot;
     if (!zarnms::EditProperties(layout, {frame.get(), static_cast<int>(page), Engine().HasRetentionIndexDatabase()}))
         return;
+    list.SetSpectraOnPage(layout.list.spectraOnPage);
     frame->ApplyProperties(layout);
     ResetZoom(false);
 }
@@ -156,7 +157,7 @@ int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) 
         return 0;
     const WaitCursor wait;
     if (std::exchange(layout.list.fromHitList, hitList) || hitList) {
-        spectra.clear();
+        list.Remove(0, list.Count());
         top = hitList ? ReadSpectrum(Engine(), sent.front()).value_or(CSpectrum()) : CSpectrum();
     }
 
@@ -165,14 +166,7 @@ int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) 
         if (auto spectrum = ReadSpectrum(Engine(), locator))
             added.push_back(std::move(*spectrum));
     }
-    if (position < 0 || position > Count())
-        position = Count();
-    if (position == 0)
-        focusedRow = 0;
-    else if (position <= focusedRow)
-        focusedRow += static_cast<int>(added.size());
-    spectra.insert(spectra.begin() + position, added.begin(), added.end());
-
+    list.Insert(position, std::move(added));
     OnListChanged();
     if (hitList)
         ResetZoom(true);
@@ -181,50 +175,33 @@ int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) 
 }
 
 void CCompareDoc::RemoveSpectra(int first, int count) {
-    int row = 0;
-    DropSpectra([&](CSpectrum&) {
-        const int offset = row++ - first;
-        return offset >= 0 && offset < count;
-    });
+    list.Remove(first, count);
+    OnListChanged();
 }
 
-/// Asks about each spectrum once, in order. When the focused one goes, the top of the page takes the focus.
 int CCompareDoc::DropSpectra(const std::function<bool(CSpectrum&)>& isGone) {
-    std::vector<CSpectrum> kept;
-    std::optional<int> keptFocus;
-    for (int row = 0; row < Count(); ++row) {
-        if (isGone(spectra[row]))
-            continue;
-        if (row == focusedRow)
-            keptFocus = static_cast<int>(kept.size());
-        kept.push_back(spectra[row]);
-    }
-    const int dropped = Count() - static_cast<int>(kept.size());
-    spectra = std::move(kept);
-    focusedRow = keptFocus.value_or(frame->List().TopRow());
+    const int dropped = list.RemoveIf(isGone);
     OnListChanged();
     return dropped;
 }
 
 void CCompareDoc::MoveSpectrum(int from, int to) {
-    const CSpectrum moved = spectra.at(from);
-    spectra.erase(spectra.begin() + from);
-    spectra.insert(spectra.begin() + to, moved);
-    focusedRow = to;
+    list.Move(from, to);
     OnListChanged();
 }
 
 void CCompareDoc::FocusRow(int row) {
-    if (spectra.empty())
-        return;
-    row = std::clamp(row, 0, Count() - 1);
-    if (std::exchange(focusedRow, row) != row)
+    if (list.Focus(row))
+        OnListChanged();
+}
+
+void CCompareDoc::TurnPage(int direction) {
+    if (list.TurnPage(direction))
         OnListChanged();
 }
 
 void CCompareDoc::OnListChanged() {
-    focusedRow = spectra.empty() ? -1 : std::max(focusedRow, 0);
-    frame->List().ShowFocusedRow();
+    emit ListChanged();
     ResetZoom(false);
     UpdateTitle();
 }
@@ -238,7 +215,7 @@ void CCompareDoc::UpdateTitle() {
 QString CCompareDoc::GetItemCaption(int row) const {
     if (row < 0 || row >= Count())
         return {};
-    const CSpectrum& spectrum = spectra[row];
+    const CSpectrum& spectrum = Spectra()[row];
     QString caption;
     if (spectrum->registryNumber != 0)
         caption += Sprintf("ZARNNO=%d ", spectrum->registryNumber);
@@ -252,7 +229,7 @@ QString CCompareDoc::GetItemCaption(int row) const {
 const CSpectrum* CCompareDoc::GetSpectrum(Pane pane) const {
     if (pane == Pane::Query)
         return &top;
-    return spectra.empty() ? nullptr : &spectra[focusedRow];
+    return list.Focused();
 }
 
 bool CCompareDoc::PasteSpectrum(const SpectrumLocator& locator) {
@@ -261,7 +238,7 @@ bool CCompareDoc::PasteSpectrum(const SpectrumLocator& locator) {
         return false;
     top = *pasted;
     // Else the first spectrum sent to the list would sweep this one away, as the query of a hit list.
-    if (spectra.empty())
+    if (list.Count() == 0)
         layout.list.fromHitList = false;
     ResetZoom(false);
     return true;
@@ -276,7 +253,7 @@ void CCompareDoc::ResetZoom(bool byUser) {
     const PlotRange shown = frame->List().Range();
     PlotRange upper;
     PlotRange lower;
-    layout.display.GetPlotRanges(upper, lower, top, spectra.empty() ? CSpectrum() : spectra[focusedRow],
+    layout.display.GetPlotRanges(upper, lower, top, list.Focused() ? *list.Focused() : CSpectrum(),
                                  layout.plot.peaks.LabelThreshold(), layout.list.peaks.LabelThreshold());
     if (!byUser && shown.zoomed)
         FollowZoom(upper, shown, false);
@@ -291,7 +268,7 @@ void CCompareDoc::WidenToAllSpectra(PlotRange& range) const {
     const CPlotDisplaySettings& display = layout.display;
     const auto anchor = display.hitAnchor.useDefault ? std::nullopt : std::optional(display.hitAnchor.mass);
     bool started = top->HasPeaks();
-    for (const CSpectrum& spectrum : spectra) {
+    for (const CSpectrum& spectrum : Spectra()) {
         if (!spectrum->HasPeaks())
             continue;
         const PlotRange own =
@@ -317,8 +294,9 @@ void CCompareDoc::ReloadSettings() {
     // What the list holds is a fact about this session, which a restored configuration does not change.
     const bool holdsHitList = layout.list.fromHitList;
     layout.Read(workbench.profile);
-    if (!spectra.empty())
+    if (list.Count() > 0)
         layout.list.fromHitList = holdsHitList;
+    list.SetSpectraOnPage(layout.list.spectraOnPage);
     frame->ApplyProperties(layout);
     frame->ApplyLayout(layout);
     ResetZoom(true);
@@ -349,14 +327,14 @@ int CCompareDoc::OnLibraryRemoved(int libraryIndex, const QString&) {
 
 std::vector<SpectrumLocator> CCompareDoc::SpectraInUse() const {
     std::vector<SpectrumLocator> locators{top->locator};
-    for (const CSpectrum& spectrum : spectra)
+    for (const CSpectrum& spectrum : Spectra())
         locators.push_back(spectrum->locator);
     return locators;
 }
 
 void CCompareDoc::WriteSession(BinaryWriter& stream) const {
     top->Write(stream);
-    stream.WriteList(spectra, [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
+    stream.WriteList(Spectra(), [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
 }
 
 void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* structures,
@@ -370,12 +348,13 @@ void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* s
         return spectrum;
     };
     top = readRecord();
-    spectra.clear();
+    std::vector<CSpectrum> read;
     for (int left = stream.ReadInt(); left > 0 && stream.Ok(); --left) {
         if (CSpectrum spectrum = readRecord(); !spectrum->IsEmpty())
-            spectra.push_back(std::move(spectrum));
+            read.push_back(std::move(spectrum));
     }
-    focusedRow = 0;
+    list.Remove(0, list.Count());
+    list.Insert(0, std::move(read));
     OnListChanged();
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/spectrum/spectrum.h"
 #include "common/view/window_layouts.h"
+#include "display/compare/model/compare_list.h"
 #include "shell/windows/document.h"
 
 namespace zarnms {
@@ -53,11 +54,14 @@ public:
 
     // The list.
 
-    const std::vector<CSpectrum>& Spectra() const { return spectra; }
-    int Count() const { return static_cast<int>(spectra.size()); }
+    const CompareList& List() const { return list; }
+    const std::vector<CSpectrum>& Spectra() const { return list.Spectra(); }
+    int Count() const { return list.Count(); }
     /// The row of the spectrum that is compared; -1 only while the list is empty.
-    int FocusedRow() const { return focusedRow; }
+    int FocusedRow() const { return list.FocusedRow(); }
     void FocusRow(int row);
+    /// Page Down (1) or Page Up (-1).
+    void TurnPage(int direction);
     /// Inserts those that can be read. Chosen spectra replace a hit list; with `hitList` the first is the unknown, and
     /// the others replace any list. A position outside the list appends. Returns how many were inserted.
     int AddFromTransferList(Locators sent, int position, bool hitList);
@@ -82,6 +86,10 @@ public:
     int OnLibraryRemoved(int libraryIndex, const QString& name) override;
     std::vector<SpectrumLocator> SpectraInUse() const override;
 
+signals:
+    /// The list, its focused row or its page changed.
+    void ListChanged();
+
 private:
     void BindCommands();
     void EditProperties();
@@ -95,8 +103,7 @@ private:
 
     CCompareLayout layout;
     CSpectrum top;
-    std::vector<CSpectrum> spectra;
-    int focusedRow = -1;
+    CompareList list;
     std::unique_ptr<CCompareFrame> frame;
 };
 

@@ -29,6 +29,7 @@ CCompareListView::CCompareListView(CCompareDoc& document)
     scrollBar->setCursor(Qt::ArrowCursor);
     scrollBar->setAutoFillBackground(true);
     connect(scrollBar, &QScrollBar::valueChanged, &document, &CCompareDoc::FocusRow);
+    connect(&document, &CCompareDoc::ListChanged, this, &CCompareListView::UpdateScrollBar);
 
     BindCommands();
     AcceptSpectra([this](const Locators& dropped) { comparison.AddFromTransferList(dropped, 0, false); });
@@ -86,7 +87,7 @@ void CCompareListView::BindCommands() {
 void CCompareListView::ApplySettings(const CCompareListProp& properties) {
     settings = properties;
     OnThemeChanged();
-    ShowFocusedRow();
+    UpdateScrollBar();
 }
 
 void CCompareListView::OnThemeChanged() {
@@ -111,26 +112,22 @@ bool CCompareListView::HasContent() const {
 }
 
 int CCompareListView::RowsOnPage() const {
-    return std::min(comparison.Count(), settings.spectraOnPage);
+    return comparison.List().RowsOnPage();
 }
 
 int CCompareListView::TopRow() const {
-    return std::clamp(topRow, 0, std::max(comparison.Count() - std::max(RowsOnPage(), 1), 0));
+    return comparison.List().TopRow();
 }
 
 int CCompareListView::ScrollBarWidth() const {
     return scrollBar->sizeHint().width();
 }
 
-void CCompareListView::ShowFocusedRow() {
-    const int focused = std::max(comparison.FocusedRow(), 0);
-    const int pageRows = std::max(RowsOnPage(), 1);
-    topRow = std::clamp(TopRow(), focused - pageRows + 1, focused);
-
+void CCompareListView::UpdateScrollBar() {
     const QSignalBlocker quiet(scrollBar);
     scrollBar->setRange(0, std::max(comparison.Count() - 1, 0));
-    scrollBar->setPageStep(pageRows);
-    scrollBar->setValue(focused);
+    scrollBar->setPageStep(std::max(RowsOnPage(), 1));
+    scrollBar->setValue(std::max(comparison.FocusedRow(), 0));
     update();
 }
 
@@ -157,7 +154,8 @@ QRect CCompareListView::DrawItem(QPainter& painter, const QRect& rect, int row, 
     const CSpectrum& spectrum = comparison.Spectra()[row];
     const CPlotDisplaySettings& display = comparison.Layout().display;
     PlotRange own = range;
-    if (display.neutralLoss && display.hitAnchor.useDefault)
+    // The focused spectrum keeps the reference mass that the zoom took from the hit anchor.
+    if (display.neutralLoss && display.hitAnchor.useDefault && row != comparison.FocusedRow())
         own.referenceMass = spectrum.NominalMass();
     return DrawTitledSpectrum(painter, rect, spectrum, own, MakePlotStyle(settings, Bench().options.dizu, colors),
                               CaptionOf(row), spots);
@@ -208,20 +206,14 @@ void CCompareListView::resizeEvent(QResizeEvent*) {
     scrollBar->setGeometry(width() - ScrollBarWidth(), 0, ScrollBarWidth(), height());
 }
 
-void CCompareListView::TurnPage(int direction) {
-    const int pageRows = std::max(RowsOnPage(), 1);
-    const int edgeRow = direction < 0 ? TopRow() : TopRow() + pageRows - 1;
-    comparison.FocusRow(comparison.FocusedRow() == edgeRow ? edgeRow + direction * pageRows : edgeRow);
-}
-
 void CCompareListView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Down:
         case Qt::Key_Right: comparison.FocusRow(comparison.FocusedRow() + 1); break;
         case Qt::Key_Up:
         case Qt::Key_Left: comparison.FocusRow(comparison.FocusedRow() - 1); break;
-        case Qt::Key_PageDown: TurnPage(1); break;
-        case Qt::Key_PageUp: TurnPage(-1); break;
+        case Qt::Key_PageDown: comparison.TurnPage(1); break;
+        case Qt::Key_PageUp: comparison.TurnPage(-1); break;
         case Qt::Key_Home: comparison.FocusRow(0); break;
         case Qt::Key_End: comparison.FocusRow(comparison.Count() - 1); break;
         default: CZarnmsView::keyPressEvent(event);

@@ -27,8 +27,8 @@ public:
 
     /// The entry at the top of the page.
     int TopRow() const;
-    /// Call when the list or its focused row has changed.
-    void ShowFocusedRow();
+    /// Follows the list and its focused row.
+    void UpdateScrollBar();
     /// The entry that is shown at that place, or -1.
     int RowFromPoint(const QPoint& point) const;
     int ScrollBarWidth() const;
@@ -56,13 +56,11 @@ private:
     Caption CaptionOf(int row) const;
     QRect DrawItem(QPainter& painter, const QRect& rect, int row, ColorMode colors, PeakHotSpotList* spots) const;
     void DrawPage(QPainter& painter);
-    void TurnPage(int direction);
     void ZoomTo(const QRect& dragged);
 
     CCompareDoc& comparison;
     CCompareListProp settings;
     PlotRange range;
-    int topRow = 0;
     QScrollBar* scrollBar;
     WheelSteps wheel;
     /// As last drawn on the screen; the rectangle is that of the focused entry's peaks.

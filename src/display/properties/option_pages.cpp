@@ -89,7 +89,7 @@ CSpectTextViewPropPage::CSpectTextViewPropPage(const PagePlace& place, CSpectTex
 CCompareListPropPage::CCompareListPropPage(const PagePlace& place, CCompareListProp& prop)
     : CAnyViewPropPage(place, prop, "plot-properties") {
     constexpr int mostOnPage = 10;
-    QSpinBox* onPage = SpinBox(fields, prop.spectraOnPage, 1, mostOnPage);
+    QSpinBox* onPage = SpinBox(fields, prop.spectraOnPage, 0, mostOnPage);
     auto* onPageLabel = new QLabel("- Spectra per &page");
     onPageLabel->setBuddy(onPage);
     SetOptions({PeakGroup(fields, prop.peaks), LegendGroup(fields, prop.caption, "&Wrap Legend", "&MW(Nom. Mass)"),

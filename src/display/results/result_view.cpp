@@ -2,8 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 
 #include <algorithm>
+#include <array>
 
 #include "display/model/comparison.h"
 #include "display/model/zoom.h"
@@ -16,8 +18,6 @@ namespace zarnms {
 namespace {
 
 constexpr int captionPadding = 3;
-/// The triangle before a name is a third of a text line high.
-constexpr int linesPerMarker = 3;
 /// A page holds the query, the result and the reference, a quarter inch apart.
 constexpr int printedBands = 3;
 constexpr int bandGapsPerInch = 4;
@@ -26,20 +26,30 @@ int CaptionHeight(const QFontMetrics& metrics) {
     return metrics.height() + 2 * captionPadding;
 }
 
-/// A spectrum's name after a triangle that points the way its peaks go.
-void DrawName(QPainter& painter, QRect part, const QString& name, const QColor& color, Direction direction) {
+/// The caption's three parts stand 2 pixels apart from the strip's edges and their own contents.
+constexpr int captionInset = 2;
+constexpr int largestMarker = 10;
+
+/// One line, centred where it fits and else from the left, cut short with an ellipsis.
+void DrawCaptionText(QPainter& painter, const QRect& area, const QString& text) {
     const QFontMetrics metrics = painter.fontMetrics();
-    const int size = metrics.height() / linesPerMarker;
-    const int markerWidth = 2 * size + 2 * captionPadding;
-    const QString shown = metrics.elidedText(name, Qt::ElideRight, part.width() - markerWidth - 2 * captionPadding);
-    if (shown.isEmpty())
-        return;
-    part.setLeft(part.left() + (part.width() - markerWidth - metrics.horizontalAdvance(shown)) / 2);
-    const double tipY = QRectF(part).center().y() + (direction == Direction::Up ? -size : size) / 2.0;
+    const bool fits = metrics.horizontalAdvance(text) <= area.width();
+    const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, area.width());
+    painter.drawText(area, Qt::AlignVCenter | Qt::TextSingleLine | (fits ? Qt::AlignHCenter : Qt::AlignLeft), shown);
+}
+
+/// A spectrum's name after a triangle that points the way its peaks go.
+void DrawName(QPainter& painter, const QRect& part, const QString& name, const QColor& color, Direction direction) {
+    const int size = std::min(part.height() / 2 - captionInset, largestMarker);
+    const double middle = QRectF(part).center().y();
     painter.setPen(color);
     painter.setBrush(color);
-    DrawTriangle(painter, QPointF(part.left() + size, tipY), size, direction);
-    painter.drawText(part.adjusted(markerWidth, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    if (size > 0) {
+        const double tipY = middle + (direction == Direction::Up ? -size : size) / 2.0;
+        DrawTriangle(painter, QPointF(part.left() + size + captionInset, tipY), size, direction);
+    }
+    const int textLeft = std::min(part.left() + 2 * std::max(size, 0) + 2 * captionInset, part.right());
+    DrawCaptionText(painter, part.adjusted(textLeft - part.left(), 0, 0, 0), name);
 }
 
 }  // namespace
@@ -110,17 +120,29 @@ void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, Color
 void CCompareResultView::DrawCaption(QPainter& painter, const QRect& strip, const PlotStyle& style,
                                      const QString& text) const {
     const PainterScope scope(painter);
-    painter.setPen(ToQColor(style.peakColors[PeakColor::Both]));
-    painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, text);
-    if (IsPrinting(painter))
+    const QColor middleColor = ToQColor(style.peakColors[PeakColor::Both]);
+    if (IsPrinting(painter)) {
+        painter.setPen(middleColor);
+        painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, text);
         return;
-
+    }
+    // The upper spectrum's name, the scores, and the lower spectrum's name, each in a sunken part of its own.
+    constexpr int parts = 3;
+    const QRect inner = Inset(strip, captionInset);
+    std::array<QRect, parts> part;
+    for (int index = 0; index < parts; ++index) {
+        const int left = inner.left() + index * inner.width() / parts;
+        part[index] =
+            QRect(left, inner.top(), inner.left() + (index + 1) * inner.width() / parts - left, inner.height());
+        qDrawShadePanel(&painter, part[index], palette(), true);
+        part[index].adjust(captionInset, 0, -captionInset, 0);
+    }
     const SpectrumPair pair = Pair();
-    const int nameWidth = (strip.width() - painter.fontMetrics().horizontalAdvance(text)) / 2 - captionPadding;
-    const QRect left(strip.topLeft(), QSize(nameWidth, strip.height()));
-    DrawName(painter, left, pair.upper.DisplayName(), ToQColor(style.peakColors[PeakColor::First]), Direction::Up);
-    DrawName(painter, left.translated(strip.width() - nameWidth, 0), pair.lower.DisplayName(),
-             ToQColor(style.peakColors[PeakColor::Second]), Direction::Down);
+    DrawName(painter, part[0], pair.upper.DisplayName(), ToQColor(style.peakColors[PeakColor::First]), Direction::Up);
+    painter.setPen(middleColor);
+    DrawCaptionText(painter, part[1], text);
+    DrawName(painter, part[2], pair.lower.DisplayName(), ToQColor(style.peakColors[PeakColor::Second]),
+             Direction::Down);
 }
 
 std::unique_ptr<CPrintJob> CCompareResultView::MakePrintJob() {

@@ -7,8 +7,9 @@
 namespace zarnms {
 namespace {
 
-constexpr double scriptSize = 0.78;
-constexpr double suffixSize = 0.85;
+/// Ion numbers and charges are three quarters of the label's size and a pixel more; suffixes four fifths of it.
+constexpr double scriptSize = 0.75;
+constexpr double suffixSize = 0.8;
 // As fractions of the main font's height.
 constexpr double subscriptDrop = 0.2;
 constexpr double superscriptRise = 0.4;
@@ -21,6 +22,18 @@ qsizetype EndOfRun(const QString& text, qsizetype start, Predicate belongs) {
 
 bool IsDigit(QChar character) {
     return character.isDigit();
+}
+
+QFont ScriptFont(const QPainter& painter) {
+    constexpr double pointsPerInch = 72;
+    QFont font = ScaledFont(painter.font(), scriptSize);
+    const double pixel = PixelSize(painter);
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() + pixel * pointsPerInch / painter.device()->logicalDpiY());
+    } else {
+        font.setPixelSize(font.pixelSize() + static_cast<int>(pixel));
+    }
+    return font;
 }
 
 }  // namespace
@@ -45,7 +58,7 @@ double LabelFont::Width(const QString& text) const {
 
 LabelFonts::LabelFonts(const QPainter& painter)
     : main(painter, painter.font()),
-      script(painter, ScaledFont(painter.font(), scriptSize)),
+      script(painter, ScriptFont(painter)),
       suffix(painter, ScaledFont(painter.font(), suffixSize)) {}
 
 QString CPeakLabel::GetText(LabelOptions options) const {

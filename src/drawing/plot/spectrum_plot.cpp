@@ -101,6 +101,14 @@ CSpectrumPlot CSpectrumPlot::HeadToTail(QPainter& painter, const QRect& rect, co
                                         const PlottedSpectrum& second, const std::vector<PeakShift>& shifts,
                                         const PlotStyle& style) {
     CSpectrumPlot plot(painter, rect, Kind::HeadToTail, first, second, style);
+    // The halves share one m/z axis, whose range arrows tell of both in the upper spectrum's colour.
+    Summary& upper = plot.first;
+    Summary& lower = plot.second;
+    if (lower.firstMz) {
+        upper.firstMz = std::min(upper.firstMz.value_or(*lower.firstMz), *lower.firstMz);
+        upper.lastMz = std::max(upper.lastMz.value_or(*lower.lastMz), *lower.lastMz);
+    }
+    lower.firstMz = lower.lastMz = std::nullopt;
     plot.AddSpectrum(first, PeakSide::First);
     if (second.range.referenceMass == 0) {
         plot.AddShiftedSpectrum(second, shifts);

@@ -125,8 +125,11 @@ MwRangeEditor::MwRangeEditor(CSearchConstraints& constraints) {
                     const int second = std::clamp(constraints.maxMw, 1, maxOptionMass);
                     std::tie(constraints.minMw, constraints.maxMw) = std::minmax(first, second);
                 });
-    for (const QLineEdit* edit : {low, high})
+    constexpr int massLength = 5;
+    for (QLineEdit* edit : {low, high}) {
+        edit->setMaxLength(massLength);
         Watch(edit, [low, high] { return !low->text().isEmpty() && !high->text().isEmpty(); });
+    }
     SetContent(Column({Group("Molecular Weight", Row({"Fr&om", low, "To", high, Stretch()})), Stretch()}));
 }
 

@@ -37,6 +37,7 @@ PeakEditors::PeakEditors(QWidget* owner, std::function<PeakLimits()> limits)
       hint(new QLabel),
       limits(std::move(limits)) {
     constexpr int rangeDigits = 4;
+    hint->setObjectName("hint");
     for (QLineEdit* edit : {value, from, to}) {
         SetDigitsOnly(edit);
         edit->installEventFilter(this);
@@ -116,6 +117,8 @@ QString PeakEditors::HintFor(const QLineEdit* edit) const {
         return range.isFormula ? "Enter chemical formula"
                                : Sprintf("Enter mass between %d and %d", range.lowestMz, range.highestMz);
 
+    if (edit == to && Type() == PeakType::AccurateLoss)
+        return {};
     const char* format =
         range.ofFirstPeak ? "Enter %d%% to %d%% of first peak" : "Enter between %d%% and %d%% of base peak";
     if (Type() == PeakType::Rank)

@@ -35,7 +35,7 @@ inline constexpr int highestRank = 16;
 
 /// The controls in which one peak is typed: its type, its m/z and the range of its abundance or rank. Enter leads from
 /// each edit to the next. An edit whose value is out of range is emptied and takes the focus, and the hint line says
-/// what it expects.
+/// what it expects ("To" of an accurate loss has no hint).
 class PeakEditors : public QObject {
     Q_OBJECT
 

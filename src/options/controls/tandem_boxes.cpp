@@ -35,7 +35,7 @@ CheckBoxGroup BitBoxes(const QString& title, Fields& fields, std::uint32_t& bits
 CheckBoxGroup InstrumentBoxes(Fields& fields, std::uint32_t& bits) {
     using enum engine::InstrumentType;
     return BitBoxes("Instrument Type", fields, bits,
-                    {{"&Ion Trap", InstrumentBit(IonTrap)},
+                    {{"&Ion Trap              ", InstrumentBit(IonTrap)},
                      {"Ion Tra&p + FT", InstrumentBit(IonTrapFt)},
                      {"Q-&TOF", InstrumentBit(QTof)},
                      {"&QqQ", InstrumentBit(TripleQuad)},

@@ -16,8 +16,28 @@
 namespace zarnms {
 namespace {
 
-/// The first rows of the list, which some searches have no use for.
-enum FirstRows { MwRow, ExactMassRow, NameRow, ElementCountsRow, ElementsRow };
+/// The editors, in the order of the rows; the last three have no row.
+enum Editors {
+    MwRow,
+    ExactMassRow,
+    NameRow,
+    ElementCountsRow,
+    ElementsRow,
+    PeaksRow,
+    TagsRow,
+    ChargeRow,
+    InstrumentTypeRow,
+    PrecursorTypeRow,
+    PeptideSequenceEditor,
+    ProtonsEditor,
+    ResiduesEditor,
+};
+
+/// The page's own values come first; when two editors refuse theirs, the user is shown the one earlier here.
+constexpr Editors storeOrder[] = {MwRow,           NameRow,          ExactMassRow,   PeaksRow,
+                                  TagsRow,         ElementCountsRow, ElementsRow,    PeptideSequenceEditor,
+                                  ProtonsEditor,   ChargeRow,        ResiduesEditor, InstrumentTypeRow,
+                                  PrecursorTypeRow};
 
 class CSpectSrchConstrPropertyPage final : public PropertyPage {
 public:
@@ -68,8 +88,8 @@ public:
     bool Store() override {
         for (int row = 0; row < list->count(); ++row)
             *activeFlags[row] = IsChecked(row);
-        for (int index = 0; index < editors->count(); ++index) {
-            if (!StoreEditor(index))
+        for (const int index : storeOrder) {
+            if (index < editors->count() && !StoreEditor(index))
                 return false;
         }
         return PropertyPage::Store();
@@ -101,7 +121,7 @@ private:
         activeFlags.push_back(&active);
         SetChecked(row, active);
         connect(editor, &ConstraintEditor::ContentChanged, this, [this, row](bool hasContent) {
-            if (updating || !IsEnabled(row))
+            if (updating)
                 return;
             SetChecked(row, hasContent);
             OnCheckChange();

@@ -12,6 +12,7 @@
 #include "options/pages/pages.h"
 #include "options/sheet/sheet_data.h"
 #include "platform/messages.h"
+#include "platform/strings.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
 
@@ -74,6 +75,11 @@ public:
                         if (options.minAbundanceKind == percentKind)
                             options.minAbundance = static_cast<float>(percent);
                     });
+        QLineEdit* abundance = limits.front().edit;
+        connect(limits.front().kind, &QComboBox::activated, this, [abundance, &options](int index) {
+            if (index == percentKind)
+                abundance->setText(Sprintf("%.1f", options.minAbundance));
+        });
         fields.Check(limits.back().edit, [&options] {
             const bool crossed = options.maxMass > 0 && options.maxMass < options.minMass;
             if (crossed)
@@ -81,6 +87,11 @@ public:
             return !crossed;
         });
 
+        constexpr int percentLength = 6;
+        constexpr int massLength = 5;
+        abundance->setMaxLength(percentLength);
+        for (const Limit& limit : std::span(limits).subspan(1))
+            limit.edit->setMaxLength(massLength);
         std::vector<FormRow> rows;
         for (const auto& [label, kind, edit] : limits) {
             kind->setMinimumContentsLength(static_cast<int>(std::size("never greater than")));
@@ -152,7 +163,9 @@ public:
     explicit CSpectSrchAutomationPropertyPage(CSearchOptions& options) : PropertyPage("Automation", topic) {
         constexpr int mostHitsToPrint = 1000;
         QCheckBox* limitLength = fields.CheckBox("&Apply Maximum Spectrum Length", options.applyMaxLength);
+        constexpr int lengthDigits = 5;
         QLineEdit* length = fields.Integer(options.maxLength, 0, maxOptionMass);
+        length->setMaxLength(lengthDigits);
         length->setAccessibleName("Maximum spectrum length");
         EnableWith(limitLength, {length});
         QLayout* report = Column({

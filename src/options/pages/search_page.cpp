@@ -80,7 +80,7 @@ private:
         typeBox = new QComboBox;
         typeBox->setMinimumContentsLength(SearchTypeName(HiResNoPrecursor).size());
         QComboBox* scoring =
-            fields.DropDown(options.scoring, {{ScoringVariant::FullSpectrum, "Full Spectrum Search (Score)"},
+            fields.DropDown(options.scoring, {{ScoringVariant::FullSpectrum, "Full Spectrum Search (Score) "},
                                               {ScoringVariant::ImpurityTolerant, "Impurity Tolerant Search (Rev-Dot)"},
                                               {ScoringVariant::PartialSpectrum, "Partial Spectrum Search (PSS-Dot)"}});
         QFormLayout* form =

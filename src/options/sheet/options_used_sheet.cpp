@@ -81,8 +81,9 @@ QString LimitsLine(const CSearchOptions& options) {
 QString OptionsText(const UsedSearchOptions& used) {
     const CSearchOptions& options = used.options;
     if (used.kind == SearchKind::Structure) {
-        return TextIf(options.matchClusters && !options.matchRings, "Match number of clusters. ") +
-               TextIf(options.matchRings, "Match number of rings. ");
+        const QString matches = TextIf(options.matchClusters && !options.matchRings, "Match number of clusters. ") +
+                                TextIf(options.matchRings, "Match number of rings. ");
+        return TextIf(!matches.isEmpty(), matches + '\n');
     }
     return TextIf(options.scoring == ScoringVariant::ImpurityTolerant, "Impurity Tolerant Search\n") +
            TextIf(options.scoring == ScoringVariant::PartialSpectrum, "Partial Spectrum Search\n") + "Presearch " +

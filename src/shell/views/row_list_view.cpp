@@ -166,11 +166,8 @@ void CRowListView::DeleteRows(std::span<const int> deleted) {
 void CRowListView::RestoreSelection(int current, std::span<const int> selected) {
     const QScopedValueRollback quiet(notifying, false);
     QItemSelection selection;
-    for (std::size_t first = 0, last = 0; first < selected.size(); first = ++last) {
-        while (last + 1 < selected.size() && selected[last + 1] == selected[last] + 1)
-            ++last;
-        selection.select(rows->index(selected[first], 0), rows->index(selected[last], rows->columnCount({}) - 1));
-    }
+    for (const auto& [first, last] : ConsecutiveRuns(selected))
+        selection.select(rows->index(first, 0), rows->index(last, rows->columnCount({}) - 1));
     selectionModel()->setCurrentIndex(rows->index(current, 0), QItemSelectionModel::NoUpdate);
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
@@ -402,6 +399,16 @@ std::unique_ptr<CPrintJob> CRowListView::MakePrintJob() const {
     std::vector<int> all(RowCount());
     std::iota(all.begin(), all.end(), 0);
     return std::make_unique<TablePrintJob>(TextOfRows(std::array{titleRow}, codes).front(), TextOfRows(all, codes));
+}
+
+std::vector<std::pair<int, int>> ConsecutiveRuns(std::span<const int> rows) {
+    std::vector<std::pair<int, int>> runs;
+    for (std::size_t first = 0, last = 0; first < rows.size(); first = ++last) {
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        runs.emplace_back(rows[first], rows[last]);
+    }
+    return runs;
 }
 
 }  // namespace zarnms

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "common/view/column_state.h"
@@ -118,5 +119,8 @@ private:
     bool notifying = true;
     bool keepsNameInSight = false;
 };
+
+/// The runs of consecutive rows, each as its first and last row, of rows in ascending order.
+std::vector<std::pair<int, int>> ConsecutiveRuns(std::span<const int> rows);
 
 }  // namespace zarnms

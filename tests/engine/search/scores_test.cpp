@@ -46,6 +46,16 @@ TEST(Scores, FollowTheDocumentedFormulas) {
     EXPECT_EQ(MatchOf(unknown, reference, {.type = SearchType::Normal}), 631);
 }
 
+TEST(Scores, OnlyAPeakBeyondTheIsotopesOfTheMolecularIonSpeaksAgainstTheReference) {
+    // Acetophenone weighs 120. Its isotope peaks may reach six above; a strong peak further up needs a heavier
+    // compound.
+    const auto matchWithPeakAt = [](int mz) {
+        return MatchOf(WithPeak(Acetophenone(), {mz, 700}), Acetophenone(), {.type = SearchType::Normal});
+    };
+    EXPECT_NEAR(matchWithPeakAt(126), matchWithPeakAt(125), 5);
+    EXPECT_LT(matchWithPeakAt(127), matchWithPeakAt(126) - 50);
+}
+
 TEST(Scores, ReverseForgivesImpuritiesAndPartialForgivesMissingPeaks) {
     const Spectrum impureTandem =
         TandemSpectrum("", 195.0877, {{69.0447, 60}, {91.0542, 800}, {110.0713, 250}, {138.0662, 999}});
