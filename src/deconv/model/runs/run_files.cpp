@@ -118,6 +118,30 @@ bool ParseParameterLine(std::string_view line, RunRecord& run) {
     return true;
 }
 
+/// In deleting order, less the run's own input and `input`, should they lie among them.
+std::vector<fs::path> FilesOfRun(const CSearchEngine& engine, const QString& resultName, const QString& input) {
+    const QString earlierInput = ReadRunFile(engine, resultName).value_or(RunRecord{}).inputPath;
+    const auto isInput = [&](const fs::path& file) {
+        std::error_code missing;
+        return fs::equivalent(file, ToPath(input), missing) || fs::equivalent(file, ToPath(earlierInput), missing);
+    };
+    const fs::path name = ToPath(resultName);
+    const std::vector<fs::path> files = IdentificationFiles(engine);
+    std::vector<fs::path> ofRun;
+    for (const std::string_view extension : extensionsInDeletingOrder) {
+        for (const fs::path& file : files) {
+            if (IsRunFile(file, name, extension) && !isInput(file))
+                ofRun.push_back(file);
+        }
+    }
+    return ofRun;
+}
+
+/// Where the files of an earlier run wait while a new run of that name goes on.
+fs::path HoldingFolder(const CSearchEngine& engine, const QString& resultName) {
+    return ToPath(engine.companions.identificationsFolder) / ".earlier" / ToPath(resultName);
+}
+
 std::vector<RunRecord> ListRuns(const CSearchEngine& engine, DravoResultKind kind, std::string_view spectraExtension) {
     std::vector<RunRecord> runs;
     for (const fs::path& file : IdentificationFiles(engine)) {
@@ -188,25 +212,54 @@ std::vector<RunRecord> ListTandemRuns(const CSearchEngine& engine, DravoResultKi
 }
 
 bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input) {
-    const QString earlierInput = ReadRunFile(engine, resultName).value_or(RunRecord{}).inputPath;
-    const auto isInput = [&](const fs::path& file) {
-        std::error_code missing;
-        return fs::equivalent(file, ToPath(input), missing) || fs::equivalent(file, ToPath(earlierInput), missing);
-    };
-    const fs::path name = ToPath(resultName);
-    const std::vector<fs::path> files = IdentificationFiles(engine);
-    for (const std::string_view extension : extensionsInDeletingOrder) {
-        for (const fs::path& file : files) {
-            std::error_code error;
-            if (IsRunFile(file, name, extension) && !isInput(file))
-                fs::remove(file, error);
-            if (error) {
-                ShowError(Sprintf("Cannot delete %s: %s", file, error.message()));
-                return false;
-            }
+    for (const fs::path& file : FilesOfRun(engine, resultName, input)) {
+        std::error_code error;
+        if (!fs::remove(file, error) && error) {
+            ShowError(Sprintf("Cannot delete %s: %s", file, error.message()));
+            return false;
         }
     }
     return true;
+}
+
+bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input) {
+    const fs::path held = HoldingFolder(engine, resultName);
+    std::error_code error;
+    // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
+    if (fs::exists(held, error))
+        SettleRunFiles(engine, resultName, input, false);
+    fs::create_directories(held, error);
+    for (const fs::path& file : error ? std::vector<fs::path>{} : FilesOfRun(engine, resultName, input)) {
+        fs::rename(file, held / file.filename(), error);
+        if (error)
+            break;
+    }
+    if (!error)
+        return true;
+    ShowError(Sprintf("The results of the earlier run \"%s\" cannot be set aside: %s", resultName, error.message()));
+    SettleRunFiles(engine, resultName, input, false);
+    return false;
+}
+
+void SettleRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input, bool succeeded) {
+    const fs::path held = HoldingFolder(engine, resultName);
+    std::error_code error;
+    if (!fs::is_directory(held, error))
+        return;
+    if (!succeeded) {
+        // The log stays: it tells why the run failed.
+        for (const fs::path& file : FilesOfRun(engine, resultName, input)) {
+            if (!HasExtension(file, runExtension::log))
+                fs::remove(file, error);
+        }
+        for (const auto& entry : fs::directory_iterator(held, error)) {
+            if (!HasExtension(entry.path(), runExtension::log))
+                fs::rename(entry.path(), ToPath(engine.companions.identificationsFolder) / entry.path().filename(),
+                           error);
+        }
+    }
+    fs::remove_all(held, error);
+    fs::remove(held.parent_path(), error);
 }
 
 }  // namespace zarnms
