@@ -44,7 +44,11 @@ int Ask(const Question& question) {
     if (MessageSink* sink = ScopedMessageSink::Current())
         return sink->Ask(question);
     PrintToStandardError(question.text);
-    return static_cast<int>(question.answers.size()) - 1;
+    return DeclinedAnswer(question);
+}
+
+int DeclinedAnswer(const Question& question) {
+    return question.declinedAnswer >= 0 ? question.declinedAnswer : static_cast<int>(question.answers.size()) - 1;
 }
 
 bool AskYesNo(const QString& text) {

@@ -16,9 +16,11 @@ enum class MessageIcon { Plain, Information, Question };
 
 struct Question {
     QString text;
-    /// Button labels. The last one changes nothing, and is the answer when the box is closed or cannot be shown.
+    /// Button labels. One of them changes nothing, and is the answer when the box is closed or cannot be shown.
     QStringList answers;
     int defaultAnswer = 0;
+    /// The one that changes nothing; the last when negative.
+    int declinedAnswer = -1;
     /// The program's name when empty.
     QString caption;
 };
@@ -64,6 +66,8 @@ void ShowMessageById(Message message, const Args&... args) {
 
 /// The index of the chosen answer.
 int Ask(const Question& question);
+
+int DeclinedAnswer(const Question& question);
 
 bool AskYesNo(const QString& text);
 bool AskOkCancel(const QString& text);

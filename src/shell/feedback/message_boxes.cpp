@@ -46,7 +46,7 @@ void MessageBoxes::RequestQuit(int code) {
 }
 
 int MessageBoxes::Run(const Question& question, MessageIcon icon) const {
-    const int declined = static_cast<int>(question.answers.size()) - 1;
+    const int declined = DeclinedAnswer(question);
     if (!hasDisplay) {
         PrintToStandardError(question.text);
         return declined;
@@ -64,7 +64,7 @@ int MessageBoxes::Run(const Question& question, MessageIcon icon) const {
     for (const QString& answer : question.answers)
         buttons += box.addButton(answer, QMessageBox::ActionRole);
     box.setDefaultButton(buttons.value(question.defaultAnswer));
-    box.setEscapeButton(buttons.back());
+    box.setEscapeButton(buttons.value(declined));
 
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const auto restorePointer = qScopeGuard(QApplication::restoreOverrideCursor);

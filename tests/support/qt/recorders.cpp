@@ -27,7 +27,7 @@ void MessageRecorder::Show(const QString& text, MessageIcon icon) {
 int MessageRecorder::Ask(const Question& question) {
     Show(question.text, MessageIcon::Question);
     if (answers.empty())
-        return static_cast<int>(question.answers.size()) - 1;
+        return DeclinedAnswer(question);
     const int answer = answers.front();
     answers.pop_front();
     return answer;
