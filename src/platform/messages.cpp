@@ -21,6 +21,10 @@ void ShowMessage(const QString& text, MessageIcon icon) {
         PrintToStandardError(text);
 }
 
+void ShowWarning(const QString& caption, const QString& text) {
+    Ask({.text = text, .answers = {"OK"}, .caption = caption, .icon = MessageIcon::Warning});
+}
+
 void ShowError(const QString& cause) {
     ShowMessage("Error: " + cause);
 }

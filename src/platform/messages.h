@@ -12,7 +12,7 @@
 // How any code speaks to the user. Without a `MessageSink` texts go to standard error and questions are declined.
 namespace zarnms {
 
-enum class MessageIcon { Plain, Information, Question };
+enum class MessageIcon { Plain, Information, Question, Warning };
 
 struct Question {
     QString text;
@@ -23,6 +23,7 @@ struct Question {
     int declinedAnswer = -1;
     /// The program's name when empty.
     QString caption;
+    MessageIcon icon = MessageIcon::Question;
 };
 
 class MessageSink {
@@ -45,6 +46,9 @@ using ScopedMessageSink = ScopedService<MessageSink>;
 void PrintToStandardError(const QString& text);
 
 void ShowMessage(const QString& text, MessageIcon icon = MessageIcon::Plain);
+
+/// A message under a caption of its own, with the exclamation mark.
+void ShowWarning(const QString& caption, const QString& text);
 
 /// Shows a failure that has no number, such as an `Error`, in the form of the numbered ones.
 void ShowError(const QString& cause);

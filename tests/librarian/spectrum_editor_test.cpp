@@ -405,6 +405,7 @@ TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
         Screenshot(editor, "editor_evaluation");
         ExpectTarget("Checked");
         Click(editor, "Add to Library");
+        EXPECT_EQ(messages.icons.back(), MessageIcon::Warning);
         EXPECT_THAT(TakeMessages(), ElementsAre(Says("Use Replace")));
         ExpectEvaluation("Accept", "fine");
         Click(editor, "Replace");

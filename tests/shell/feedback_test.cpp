@@ -33,6 +33,14 @@ TEST(MessageBoxes, ShowPlainTextAndDeclineWhenClosed) {
                    .answers = {"Overwrite", "Cancel", "Rename"},
                    .declinedAnswer = 1}),
               1);
+
+    user.Expect([](QDialog& box) {
+        EXPECT_EQ(box.windowTitle(), "Error");
+        EXPECT_EQ(dynamic_cast<QMessageBox&>(box).icon(), QMessageBox::Warning);
+        test::Screenshot(box, "warning");
+        box.close();
+    });
+    ShowWarning("Error", "Spectrum alredy in the library. Use Replace");
 }
 
 TEST(MessageBoxes, WithoutADisplayNothingWaitsForTheUser) {

@@ -13,6 +13,8 @@ namespace {
 QMessageBox::Icon BoxIcon(MessageIcon icon, const QString& text) {
     if (icon == MessageIcon::Question)
         return QMessageBox::Question;
+    if (icon == MessageIcon::Warning)
+        return QMessageBox::Warning;
     return icon == MessageIcon::Plain && text.startsWith("Error") ? QMessageBox::Warning : QMessageBox::Information;
 }
 
@@ -37,7 +39,7 @@ void MessageBoxes::Show(const QString& text, MessageIcon icon) {
 }
 
 int MessageBoxes::Ask(const Question& question) {
-    return Run(question, MessageIcon::Question);
+    return Run(question, question.icon);
 }
 
 void MessageBoxes::RequestQuit(int code) {

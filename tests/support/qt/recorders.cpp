@@ -25,7 +25,7 @@ void MessageRecorder::Show(const QString& text, MessageIcon icon) {
 }
 
 int MessageRecorder::Ask(const Question& question) {
-    Show(question.text, MessageIcon::Question);
+    Show(question.text, question.icon);
     if (answers.empty())
         return DeclinedAnswer(question);
     const int answer = answers.front();
