@@ -104,6 +104,13 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     EXPECT_EQ(ListTandemRuns(engine, DravoResultKind::Tandem).size(), 1);
     EXPECT_FALSE(fs::exists(Result("t.ELU")));
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+
+    WriteResult(".earlier", "in the way");
+    EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("cannot be set aside"));
+    EXPECT_EQ(ListTandemRuns(engine, DravoResultKind::Tandem).size(), 1);
+    EXPECT_EQ(ReadFile(Result(".earlier")), "in the way");
 }
 
 TEST_F(Runs, TheHybridStageFollowsInTheBackground) {

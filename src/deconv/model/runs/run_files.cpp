@@ -30,13 +30,16 @@ constexpr std::string_view extensionsInDeletingOrder[] = {runExtension::chromato
                                                           runExtension::tandemSpectra,
                                                           runExtension::record};
 
-std::vector<fs::path> IdentificationFiles(const CSearchEngine& engine) {
+std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code error;
-    for (fs::directory_iterator entry(ToPath(engine.companions.identificationsFolder), error), end;
-         !error && entry != end; entry.increment(error))
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
         files.push_back(entry->path());
     return files;
+}
+
+std::vector<fs::path> IdentificationFiles(const CSearchEngine& engine) {
+    return FilesIn(ToPath(engine.companions.identificationsFolder));
 }
 
 /// The name must agree in case, since the runs of "a.cdf" and "A.cdf" are two.
@@ -142,6 +145,24 @@ fs::path HoldingFolder(const CSearchEngine& engine, const QString& resultName) {
     return ToPath(engine.companions.identificationsFolder) / ".earlier" / ToPath(resultName);
 }
 
+void Discard(const fs::path& held) {
+    std::error_code ignored;
+    fs::remove_all(held, ignored);
+    // Only once no other run has files waiting there.
+    if (fs::is_directory(held.parent_path(), ignored))
+        fs::remove(held.parent_path(), ignored);
+}
+
+/// The earlier log comes back only `withLog`.
+void PutBack(const CSearchEngine& engine, const fs::path& held, bool withLog) {
+    const fs::path folder = ToPath(engine.companions.identificationsFolder);
+    for (const fs::path& file : FilesIn(held)) {
+        if (std::error_code ignored; withLog || !HasExtension(file, runExtension::log))
+            fs::rename(file, folder / file.filename(), ignored);
+    }
+    Discard(held);
+}
+
 std::vector<RunRecord> ListRuns(const CSearchEngine& engine, DravoResultKind kind, std::string_view spectraExtension) {
     std::vector<RunRecord> runs;
     for (const fs::path& file : IdentificationFiles(engine)) {
@@ -237,29 +258,22 @@ bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, co
     if (!error)
         return true;
     ShowError(Sprintf("The results of the earlier run \"%s\" cannot be set aside: %s", resultName, error.message()));
-    SettleRunFiles(engine, resultName, input, false);
+    PutBack(engine, held, true);
     return false;
 }
 
 void SettleRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input, bool succeeded) {
     const fs::path held = HoldingFolder(engine, resultName);
-    std::error_code error;
-    if (!fs::is_directory(held, error))
+    if (std::error_code missing; !fs::is_directory(held, missing))
         return;
-    if (!succeeded) {
-        // The log stays: it tells why the run failed.
-        for (const fs::path& file : FilesOfRun(engine, resultName, input)) {
-            if (!HasExtension(file, runExtension::log))
-                fs::remove(file, error);
-        }
-        for (const auto& entry : fs::directory_iterator(held, error)) {
-            if (!HasExtension(entry.path(), runExtension::log))
-                fs::rename(entry.path(), ToPath(engine.companions.identificationsFolder) / entry.path().filename(),
-                           error);
-        }
+    if (succeeded)
+        return Discard(held);
+    // The new log stays: it tells why the run failed.
+    for (const fs::path& file : FilesOfRun(engine, resultName, input)) {
+        if (std::error_code ignored; !HasExtension(file, runExtension::log))
+            fs::remove(file, ignored);
     }
-    fs::remove_all(held, error);
-    fs::remove(held.parent_path(), error);
+    PutBack(engine, held, false);
 }
 
 }  // namespace zarnms
