@@ -21,6 +21,10 @@ void ShowMessage(const QString& text, MessageIcon icon) {
         PrintToStandardError(text);
 }
 
+void ShowWarning(const QString& caption, const QString& text) {
+    Ask({.text = text, .answers = {"OK"}, .caption = caption, .icon = MessageIcon::Warning});
+}
+
 void ShowError(const QString& cause) {
     ShowMessage("Error: " + cause);
 }
@@ -44,7 +48,11 @@ int Ask(const Question& question) {
     if (MessageSink* sink = ScopedMessageSink::Current())
         return sink->Ask(question);
     PrintToStandardError(question.text);
-    return static_cast<int>(question.answers.size()) - 1;
+    return DeclinedAnswer(question);
+}
+
+int DeclinedAnswer(const Question& question) {
+    return question.declinedAnswer >= 0 ? question.declinedAnswer : static_cast<int>(question.answers.size()) - 1;
 }
 
 bool AskYesNo(const QString& text) {

@@ -12,15 +12,18 @@
 // How any code speaks to the user. Without a `MessageSink` texts go to standard error and questions are declined.
 namespace zarnms {
 
-enum class MessageIcon { Plain, Information, Question };
+enum class MessageIcon { Plain, Information, Question, Warning };
 
 struct Question {
     QString text;
-    /// Button labels. The last one changes nothing, and is the answer when the box is closed or cannot be shown.
+    /// Button labels. One of them changes nothing, and is the answer when the box is closed or cannot be shown.
     QStringList answers;
     int defaultAnswer = 0;
+    /// The one that changes nothing; the last when negative.
+    int declinedAnswer = -1;
     /// The program's name when empty.
     QString caption;
+    MessageIcon icon = MessageIcon::Question;
 };
 
 class MessageSink {
@@ -44,6 +47,9 @@ void PrintToStandardError(const QString& text);
 
 void ShowMessage(const QString& text, MessageIcon icon = MessageIcon::Plain);
 
+/// A message under a caption of its own, with the exclamation mark.
+void ShowWarning(const QString& caption, const QString& text);
+
 /// Shows a failure that has no number, such as an `Error`, in the form of the numbered ones.
 void ShowError(const QString& cause);
 
@@ -64,6 +70,8 @@ void ShowMessageById(Message message, const Args&... args) {
 
 /// The index of the chosen answer.
 int Ask(const Question& question);
+
+int DeclinedAnswer(const Question& question);
 
 bool AskYesNo(const QString& text);
 bool AskOkCancel(const QString& text);

@@ -71,21 +71,25 @@ TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
     settings.eiInput = input;
     const QString existing = FromPath(folder.Write("runs/runs.CAL", ""));
     const QString other = FromPath(folder.Path() / "other.CAL");
-    const auto calibrate = [&](int answer) {
-        messages.answers = {answer};
+    enum Answer { Overwrite, Cancel, Rename, CloseTheBox };
+    const auto calibrate = [&](Answer answer) {
+        messages.answers.clear();
+        if (answer != CloseTheBox)
+            messages.answers = {answer};
         user.Expect([](QDialog& dialog) {
             Enter(dialog, "Analysis", "Generate RI Calibration File");
             Click(dialog, "OK");
         });
-        if (answer == 1)
+        if (answer == Rename)
             user.ExpectFile(other);
         return SetUpEiRun(nullptr, engine, settings, Resolution::Low);
     };
-    EXPECT_FALSE(calibrate(2));
+    EXPECT_FALSE(calibrate(Cancel));
+    EXPECT_FALSE(calibrate(CloseTheBox));
     EXPECT_EQ(settings.analysis, EiAnalysis::WithCalibration);
-    EXPECT_TRUE(calibrate(1));
+    EXPECT_TRUE(calibrate(Rename));
     EXPECT_EQ(settings.calibrationFile, other);
-    EXPECT_TRUE(calibrate(0));
+    EXPECT_TRUE(calibrate(Overwrite));
     EXPECT_EQ(settings.calibrationFile, existing);
 }
 

@@ -77,6 +77,7 @@ TEST(Structure, EachBondByteHasItsOwnLook) {
         EXPECT_TRUE(picture(a, 0).isNull());
     }
     EXPECT_EQ(picture(0x49), picture(0x09));
+    EXPECT_TRUE(picture(0x0A).isNull()) << "a triple bond has no marked form";
     EXPECT_EQ(picture(0x30, 1), picture(0, 1)) << "too short for a wedge";
 }
 

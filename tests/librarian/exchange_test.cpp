@@ -63,6 +63,7 @@ TEST_F(Exchange, OpenImportsTheChosenSpectraInFileOrderAndSearchesThem) {
         EXPECT_EQ(dialog.windowTitle(), "Number of Spectra found: 3");
         EXPECT_FALSE(test::ButtonNamed(dialog, "Import Selected").isEnabled());
         const auto& list = *dialog.findChild<QTreeView*>();
+        EXPECT_EQ(list.model()->headerData(0, Qt::Horizontal).toString(), "  #  ");
         for (const int row : {2, 1})
             list.selectionModel()->select(list.model()->index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);

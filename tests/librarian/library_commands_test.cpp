@@ -207,6 +207,8 @@ TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {
             reindex(*bench);
         }
         EXPECT_THAT(offered, testing::Contains("USERLIB"));
+        ASSERT_FALSE(progress.statuses.isEmpty());
+        EXPECT_EQ(progress.statuses.back(), "") << "the status bar is cleared after the build";
     }
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }

@@ -212,7 +212,15 @@ TEST_F(SpectrumEditor, NextWalksAStructureFileInBlocksAndWrapsAround) {
     for (int number = 1; number <= 200; ++number)
         records += std::to_string(number) + mol.substr(mol.find('\n')) + "$$$$\n";
     Edit(newSpectrumRow, [&](QDialog& editor) {
-        dialogs.ExpectFile(FromPath(folder.Write("many.sdf", records)));
+        const QString file = FromPath(folder.Write("many.sdf", records));
+        dialogs.Expect([&](QDialog& chooser) {
+            QWidget* attaching = chooser.parentWidget();
+            ASSERT_TRUE(attaching && attaching->isVisible()) << "the file is chosen over the dialog that wants it";
+            EXPECT_EQ(attaching->window()->windowTitle(), "Attach Structure to User Spectrum");
+            Screenshot(*attaching->window(), "attach_structure_choosing_file");
+            chooser.findChild<QLineEdit*>("fileNameEdit")->setText(file);
+            chooser.accept();
+        });
         dialogs.Expect([](QDialog& dialog) {
             for (const char* first : {"101", "1", "101"}) {
                 Click(dialog, "Next");
@@ -405,6 +413,7 @@ TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
         Screenshot(editor, "editor_evaluation");
         ExpectTarget("Checked");
         Click(editor, "Add to Library");
+        EXPECT_EQ(messages.icons.back(), MessageIcon::Warning);
         EXPECT_THAT(TakeMessages(), ElementsAre(Says("Use Replace")));
         ExpectEvaluation("Accept", "fine");
         Click(editor, "Replace");

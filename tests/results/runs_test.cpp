@@ -82,6 +82,37 @@ TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
     EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments")) << "no hybrid stage follows a failure";
 }
 
+TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo ei > ../identifications/t.$e; done");
+    ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+    ASSERT_TRUE(slot.Wait().Succeeded());
+
+    Install("RunKelpa/RunKelpa", "echo msms > \"$3/t.TIC\"; echo msms > \"$3/t.mgf\"; exit 20");
+    tandem.hybrid = false;
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    EXPECT_FALSE(slot.Wait().Succeeded());
+    EXPECT_EQ(ReadFile(Result("t.TIC")), "ei\n");
+    EXPECT_FALSE(fs::exists(Result("t.mgf")));
+    EXPECT_EQ(ListEiRuns(engine).size(), 1) << "the EI results can still be opened";
+    EXPECT_EQ(ReadFile(Result("t.log")), "RunKelpa\n") << "the log tells why the new run failed";
+
+    Install("RunKelpa/RunKelpa", "for e in mgf tsv TIC; do echo msms > \"$3\"/t.$e; done");
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    ASSERT_TRUE(slot.Wait().Succeeded());
+    EXPECT_TRUE(ListEiRuns(engine).empty());
+    EXPECT_EQ(ListTandemRuns(engine, DravoResultKind::Tandem).size(), 1);
+    EXPECT_FALSE(fs::exists(Result("t.ELU")));
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+
+    WriteResult(".earlier", "in the way");
+    EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("cannot be set aside"));
+    EXPECT_EQ(ListTandemRuns(engine, DravoResultKind::Tandem).size(), 1);
+    EXPECT_EQ(ReadFile(Result(".earlier")), "in the way");
+}
+
 TEST_F(Runs, TheHybridStageFollowsInTheBackground) {
     Install("Pelvorn/hybrun", "until [ -e go ]; do sleep 0.01; done");
     ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/view/result_columns.h"
 #include "deconv/model/results_settings.h"
 #include "platform/profile.h"
 
@@ -10,13 +11,27 @@ TEST(ResultsSettings, ReplacesWhatIsOutOfRange) {
     DravoResultsSettings settings;
     settings.LoadFromProfile(
         Profile::Parse("[Dravo Results]\nNum Scans=101\nMerge Ind=8\nRI Penalty Rate=5\n"
-                       "Ab Threshold Ind=11\nResult Splitter=1.5\nHighlight Filter=-1\n"));
+                       "Ab Threshold Ind=11\nResult Splitter=1.5\nHighlight Filter=-1\nAnalType=4\n"));
     EXPECT_EQ(settings.combinedScans, 0);
     EXPECT_DOUBLE_EQ(settings.MergeWindow(), 2.0 / 60);
     EXPECT_EQ(settings.riPenaltyRate, 5);
     EXPECT_EQ(settings.GetAbThreshold(), 0);
     EXPECT_EQ(settings.resultFraction, 0.75);
     EXPECT_EQ(settings.highlight, 0);
+    EXPECT_EQ(static_cast<int>(settings.analysis), 4);
+    settings.LoadFromProfile(Profile::Parse("[Dravo Results]\nAnalType=5\n"));
+    EXPECT_EQ(settings.analysis, EiAnalysis::WithCalibration);
+}
+
+TEST(ResultsSettings, KeepColumnWidthsByColumnId) {
+    DravoResultsSettings settings;
+    settings.LoadFromProfile(Profile::Parse("[Dravo Results]\nColumn=3 40 50 60\n"));
+    EXPECT_EQ(settings.columns.widths[static_cast<int>(ResultColumn::Number) - 1], 50);
+    EXPECT_EQ(settings.columns.widths[1], 60);
+    EXPECT_EQ(settings.columns.widths[2], 0);
+    Profile profile;
+    settings.SaveToProfile(profile);
+    EXPECT_TRUE(profile.GetString("Dravo Results", "Column").startsWith("101 0 50 60 0 "));
 }
 
 TEST(ResultsSettings, ComeBackFromTheProfile) {

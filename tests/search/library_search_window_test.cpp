@@ -11,6 +11,8 @@
 #include "display/views/plot_view.h"
 #include "display/views/spectrum_tabs.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
+#include "librarian/window/spec_list_document.h"
+#include "librarian/window/spec_list_frame.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/hits/hit_views.h"
 #include "search/library/histogram_view.h"
@@ -286,6 +288,22 @@ TEST_F(LibrarySearchWindow, PropertiesOpenOnThePageOfTheActiveView) {
         bench.Trigger(Command::Properties);
     }
     EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
+}
+
+TEST_F(LibrarySearchWindow, F10InTheLibrarianShowsItsOneSpectrumInTheSpecListTabFirst) {
+    const CSpectrum spectra[] = {Read("mainlib", test::caffeineId), Read("mainlib", 1)};
+    bench.specList.AddToFront(spectra);
+    CSpecListDoc& librarian = bench.Open<CSpecListDoc>();
+    librarian.Frame().ListPane().SelectRow(1);
+    frame.UnknownPane().setCurrentIndex(1);
+    ASSERT_TRUE(bench.Trigger(Command::SearchByF10));
+    EXPECT_TRUE(frame.UnknownPane().ShowsSpecList());
+    EXPECT_EQ(frame.SpecListPane().GetSelectedRow(), 1);
+    EXPECT_EQ(NameOf(Pane::Query), spectra[1].DisplayName());
+    EXPECT_EQ(bench.searched, Workbench::Locators{spectra[1]->locator});
+    test::Screenshot(frame, "library_before_f10_search");
+    frame.UnknownPane().LeaveSpecList();
+    EXPECT_EQ(frame.UnknownPane().currentIndex(), 1) << "the tab shown before comes back after the search";
 }
 
 }  // namespace

@@ -62,6 +62,20 @@ TEST_F(Reports, EachSpectrumStartsAPageAndALongPeakListRunsOn) {
         ASSERT_THAT(all, HasSubstr(fmt::format("{}.123", 100 + i)));
 }
 
+TEST_F(Reports, AFullPageOfTextNeedsNoPageForItsFooterAlone) {
+    // Somewhere in this range the synonyms just fill the first page.
+    for (int synonyms = 25; synonyms <= 40; ++synonyms) {
+        std::string text = "Name: Many names\nNum Peaks: 1\n50 999\n";
+        for (int i = 0; i < synonyms; ++i)
+            text += fmt::format("Synon: name {}\n", i);
+        CPrintReport report(engine, {{Import(text)}}, {.synonyms = true}, {});
+        const auto pages = PrintedPages(report);
+        const std::string footer = fmt::format("Page {0} of {0}", pages.size());
+        ASSERT_THAT(pages.back(), HasSubstr(footer));
+        EXPECT_GT(pages.back().size(), footer.size() + 2) << synonyms << " synonyms leave a last page without text";
+    }
+}
+
 TEST_F(Reports, TheAutomaticReportHoldsThreePlotsToAPage) {
     CSearchOptions options = engine.settings.search;
     options.hitsToPrint = 3;

@@ -24,6 +24,23 @@ TEST(MessageBoxes, ShowPlainTextAndDeclineWhenClosed) {
     const auto ask = [] { return Ask3({}, "Overwrite <b>list</b>?", "&Overwrite", "&Prepend", "&Cancel"); };
     EXPECT_EQ(ask(), Choice::Second);
     EXPECT_EQ(ask(), Choice::Cancel);
+
+    user.Expect([](QDialog& box) {
+        test::Screenshot(box, "question-declined-in-the-middle");
+        box.close();
+    });
+    EXPECT_EQ(Ask({.text = "Calibration file\n/a.CAL\nexists",
+                   .answers = {"Overwrite", "Cancel", "Rename"},
+                   .declinedAnswer = 1}),
+              1);
+
+    user.Expect([](QDialog& box) {
+        EXPECT_EQ(box.windowTitle(), "Error");
+        EXPECT_EQ(dynamic_cast<QMessageBox&>(box).icon(), QMessageBox::Warning);
+        test::Screenshot(box, "warning");
+        box.close();
+    });
+    ShowWarning("Error", "Spectrum alredy in the library. Use Replace");
 }
 
 TEST(MessageBoxes, OnlyWarningsHaveTheInformationIcon) {

@@ -32,12 +32,16 @@ protected:
         fs::permissions(search, fs::perms::owner_all);
     }
 
+    /// With its output and errors in `output`.
     int Run(const char* program, const Arguments& arguments) {
-        fs::remove(folder / "output");
-        const int code =
-            ChildProcess(test::ProgramFolder() / "RunDravo" / program, arguments, folder / "output").Wait();
-        output = ReadFile(folder / "output");
-        return code;
+        return Run(test::ProgramFolder() / "RunDravo" / program, arguments);
+    }
+
+    /// RunDravo says everything on its standard output, since that is all that a caller may keep.
+    int RunDravo(const Arguments& arguments) {
+        Arguments discardingErrors{"-c", "exec \"$0\" \"$@\" 2>/dev/null", test::ProgramFolder() / "RunDravo/RunDravo"};
+        discardingErrors.insert(discardingErrors.end(), arguments.begin(), arguments.end());
+        return Run("/bin/sh", discardingErrors);
     }
 
     std::string Result(const std::string& extension) const { return results + "/a \"run\".1" + extension; }
@@ -52,16 +56,24 @@ protected:
     /// Shows its arguments, and fails.
     const std::string search = folder.Write("search", "#!/bin/sh\nprintf '%s|' \"$@\"\nexit 42\n");
     std::string output;
+
+private:
+    int Run(const fs::path& program, const Arguments& arguments) {
+        fs::remove(folder / "output");
+        const int code = ChildProcess(program, arguments, folder / "output").Wait();
+        output = ReadFile(folder / "output");
+        return code;
+    }
 };
 
 using RunDravoTest = DeconvolutionTool;
 using ClusterTest = DeconvolutionTool;
 
 TEST_F(RunDravoTest, CalibratesAndThenGivesRetentionIndexes) {
-    ASSERT_EQ(Run("RunDravo", {data, "/c:" + calibration, "/cc:1", "/sd:0"}), 0) << output;
+    ASSERT_EQ(RunDravo({data, "/c:" + calibration, "/cc:1", "/sd:0"}), 0) << output;
     EXPECT_EQ(output, " done\n'");
     folder.Write(Result(".tsv"), "hits of an earlier run");
-    ASSERT_EQ(Run("RunDravo", {data, "/c:" + calibration, "/o:" + results, "/sd:0", "/s:" + search}), 0);
+    ASSERT_EQ(RunDravo({data, "/c:" + calibration, "/o:" + results, "/sd:0", "/s:" + search}), 0);
     EXPECT_EQ(output, "Running deconvolution..done\n");
 
     ASSERT_THAT(Components(), SizeIs(5));
@@ -72,8 +84,8 @@ TEST_F(RunDravoTest, CalibratesAndThenGivesRetentionIndexes) {
 }
 
 TEST_F(RunDravoTest, HandsEveryLibraryAndPathToTheSearchUnharmed) {
-    EXPECT_EQ(Run("RunDravo", {data, "/o:" + results, "/s:" + search, "/ro:/my libs", "/mz:35", "/l:/a/mainlib",
-                               "/l:/mainlib/user", "/l:/a/replib/"}),
+    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + search, "/ro:/my libs", "/mz:35", "/l:/a/mainlib",
+                        "/l:/mainlib/user", "/l:/a/replib/"}),
               42);
     EXPECT_EQ(output,
               "Running deconvolution..done\nIdv|/RI|sat15rVW|/UseUncPeaks|/UseMatchUncPeaks|/Prob25|/HITS|1|/MinMF|1|"
@@ -94,7 +106,7 @@ TEST_F(RunDravoTest, TakesItsSettingsFromTheOptionsOrElseFromAParameterFile) {
              {{"/w:9", "/c:none", "/i:" + file}, "12, adjacent subtraction 1, resolution 1, sensitivity 60"}}) {
         Arguments arguments{data, "/o:" + results};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        ASSERT_EQ(Run("RunDravo", arguments), 0) << output;
+        ASSERT_EQ(RunDravo(arguments), 0) << output;
         EXPECT_THAT(ReadFile(Result(".FIN")), HasSubstr(">Width " + settings));
     }
 }
@@ -116,7 +128,7 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
              {{cut, cal, "/cc:1"}, 4, "truncated"},
              {{blank, cal, "/cc:1"}, 6, "no series of n-alkanes"},
              {{data, "/s:/no/program", "/ro:/", "/l:x"}, 255, "Cannot start"}}) {
-        EXPECT_EQ(Run("RunDravo", arguments), code) << text;
+        EXPECT_EQ(RunDravo(arguments), code) << text;
         EXPECT_THAT(output, HasSubstr(text));
         EXPECT_THAT(ResultFiles(), IsEmpty()) << text;
     }

@@ -71,14 +71,15 @@ std::vector<CommandOption> OptionsOf(Command& command) {
     };
 }
 
-/// The output is often a log file that the search program writes to as well.
+/// Everything goes to the standard output, the one stream that a caller keeps. It is often a log file that the search
+/// program writes to as well.
 void Say(std::string_view text) {
     fmt::print("{}", text);
     std::fflush(stdout);
 }
 
 void Complain(std::string_view cause) {
-    fmt::print(stderr, "RunDravo: {}\n", cause);
+    Say(fmt::format("RunDravo: {}\n", cause));
 }
 
 void SetInstrument(DravoSession& session, const Command& command) {

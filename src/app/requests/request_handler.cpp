@@ -20,7 +20,7 @@ void UnattendedMessages::Show(const QString& text, MessageIcon) {
 
 int UnattendedMessages::Ask(const Question& question) {
     PrintToStandardError(question.text);
-    return static_cast<int>(question.answers.size()) - 1;
+    return DeclinedAnswer(question);
 }
 
 void UnattendedMessages::RequestQuit(int exitCode) {

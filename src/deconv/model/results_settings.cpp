@@ -12,6 +12,7 @@ const char* const section = "Dravo Results";
 const char* const columnsKey = "Column";
 
 constexpr int lastCompareTab = 3;
+constexpr int lastAnalysis = 4;
 constexpr int lastHundred = 9;
 constexpr int lastOfThree = 2;
 constexpr int lastOfSix = 5;
@@ -47,7 +48,8 @@ void VisitRuns(DravoResultsSettings& s, const SettingVisitor& visit) {
     visit(Setting{"Filter", s.tandemFileType}.Default(1));
     visit(Setting{"Filter EI", s.hiResFileType}.Default(1));
     visit(Setting{"Instrument", s.instrument}.Default(99));
-    visit(Setting{"AnalType", s.analysis}.Within(EiAnalysis::WithCalibration, EiAnalysis::NoRi));
+    // Other programs also keep a fifth choice, which runs without retention indexes as the last two do.
+    visit(Setting{"AnalType", s.analysis}.Within(EiAnalysis::WithCalibration, EiAnalysis{lastAnalysis}));
     visit(Setting{"Polarity", s.polarity}.Within(RunPolarity::Positive, RunPolarity::Any));
     visit(Setting{"Background run", s.backgroundRun});
     visit(Setting{"Hybrid run", s.hybridRun});
@@ -86,6 +88,20 @@ void VisitFilters(DravoResultsSettings& s, const SettingVisitor& visit) {
     visit(Setting{"Ab Threshold Ind", s.abundanceThresholdIndex}.Within(0, abundanceThresholds.size()));
 }
 
+/// The profile keeps this list's widths by column id, and so by one place further on than `ColumnState` does. No
+/// result column has the code for which that leaves no place.
+void ReadColumns(ColumnState& columns, const Profile& profile) {
+    columns.Read(profile, section, columnsKey);
+    std::shift_left(columns.widths.begin(), columns.widths.end(), 1);
+    columns.widths.back() = 0;
+}
+
+void WriteColumns(ColumnState columns, Profile& profile) {
+    std::shift_right(columns.widths.begin(), columns.widths.end(), 1);
+    columns.widths.front() = 0;
+    columns.Write(profile, section, columnsKey);
+}
+
 /// An index outside the choices means the first.
 double Chosen(std::span<const double> choices, int index) {
     return choices[index >= 0 && index < std::ssize(choices) ? index : 0];
@@ -100,14 +116,14 @@ DravoResultsSettings::DravoResultsSettings() {
 void DravoResultsSettings::LoadFromProfile(const Profile& profile) {
     placement = ReadWindowPlacement(profile, section);
     LoadSettings(profile, section, *this);
-    columns.Read(profile, section, columnsKey);
+    ReadColumns(columns, profile);
     VisitViews(views, [&](CAnyViewProp& view, const char* own) { view.Read(profile, own); });
 }
 
 void DravoResultsSettings::SaveToProfile(Profile& profile) const {
     WriteWindowPlacement(profile, section, placement);
     SaveSettings(profile, section, *this);
-    columns.Write(profile, section, columnsKey);
+    WriteColumns(columns, profile);
     VisitViews(views, [&](const CAnyViewProp& view, const char* own) { view.Write(profile, own); });
 }
 

@@ -166,12 +166,13 @@ int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) 
         if (auto spectrum = ReadSpectrum(Engine(), locator))
             added.push_back(std::move(*spectrum));
     }
+    const int inserted = static_cast<int>(added.size());
     list.Insert(position, std::move(added));
     OnListChanged();
     if (hitList)
         ResetZoom(true);
     ShowComparePane(hitList);
-    return static_cast<int>(added.size());
+    return inserted;
 }
 
 void CCompareDoc::RemoveSpectra(int first, int count) {

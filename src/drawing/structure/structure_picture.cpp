@@ -49,6 +49,13 @@ std::vector<MoleculePoint> CumulatedAtoms(const CMoleculeData& molecule, const B
     return cumulated;
 }
 
+/// Above the plain types only single bonds (wedges, waves) and double bonds (crossed) have marked forms.
+bool HasDrawnForm(std::uint8_t bondByte) {
+    constexpr std::uint8_t plainBytes = 7;
+    constexpr std::uint8_t typeBits = 7;
+    return bondByte <= plainBytes || (bondByte & typeBits) <= BondCode::Double;
+}
+
 }  // namespace
 
 CStructurePicture::CStructurePicture(QPainter& painter, const CMoleculeData& molecule, const QString& fallbackText)
@@ -217,6 +224,8 @@ void CStructurePicture::DrawBonds(const Placement& placement, const QColor& colo
     const double spacing =
         std::max(closestSpacing * lineWidth, spacingPerBondLength * graph.TypicalBondLength() * placement.scale);
     for (std::size_t bond = 0; bond < graph.BondCount(); ++bond) {
+        if (!molecule.IsGlycan() && !HasDrawnForm(molecule.bondBytes[bond]))
+            continue;
         const MoleculePoint& from = molecule.points[2 * bond];
         const MoleculePoint& to = molecule.points[2 * bond + 1];
         const BondCode code = molecule.IsGlycan() ? BondCode{} : BondCode::FromByte(molecule.bondBytes[bond]);

@@ -66,17 +66,21 @@ public:
 private:
     void OpenSource() {
         sourceId = sources.at(sourceList->currentRow()).id;
+        if (sourceId == structureSource::userFile && !isVisible()) {
+            // The file chooser opens over the dialog, so that the user sees what the file is chosen for.
+            setModal(true);
+            show();
+        }
         file = sourceId == structureSource::userFile ? AskForFile() : std::nullopt;
         ListFromStart();
     }
 
     std::optional<OpenedStructureFile> AskForFile() {
         const auto path =
-            ChooseFileToOpen(isVisible() ? this : parentWidget(),
-                             {.title = "Open Structure File",
-                              .filters = "Mol File (*.MOL)|*.MOL|SDFile (*.SDF)|*.SDF|All Files (*.*)|*.*||",
-                              .folder = fileSettings.dir,
-                              .filter = fileSettings.filter});
+            ChooseFileToOpen(this, {.title = "Open Structure File",
+                                    .filters = "Mol File (*.MOL)|*.MOL|SDFile (*.SDF)|*.SDF|All Files (*.*)|*.*||",
+                                    .folder = fileSettings.dir,
+                                    .filter = fileSettings.filter});
         if (!path)
             return std::nullopt;
         TakeDialogResult(fileSettings, *path);

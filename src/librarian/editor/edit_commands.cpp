@@ -27,7 +27,7 @@ bool StoreInChosenLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spec
     if (!IsEvaluationLibrary(engine, *library))
         return AddSpectrumToLibrary(engine, spectrum, *library);
     if (spectrum->locator.recordNumber > 0 && spectrum->locator.libraryIndex == engine.libraries.FindByName(*library)) {
-        ShowMessage("Spectrum alredy in the library. Use Replace");
+        ShowWarning("Error", "Spectrum alredy in the library. Use Replace");
         return false;
     }
     const auto evaluation =

@@ -39,7 +39,7 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation, int role) const override {
-        return role != Qt::DisplayRole ? QVariant() : section == Name ? namesTitle : QString("#");
+        return role != Qt::DisplayRole ? QVariant() : section == Name ? namesTitle : QString("  #  ");
     }
 
 private:

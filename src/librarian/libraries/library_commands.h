@@ -9,7 +9,7 @@ namespace zarnms {
 class Workbench;
 struct SpectrumLocator;
 
-/// Whether "Delete from library" and "Move to library" can take the spectrum from where it is.
+/// Whether "Delete from library" and "Move spectra to the library" can take the spectrum from where it is.
 bool CanRemoveFromLibrary(Workbench& workbench, const SpectrumLocator& spectrum);
 bool CanDeleteLibrary(Workbench& workbench);
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 
 #include "base/files.h"
 #include "common/engine/library_indexes.h"
@@ -67,6 +68,8 @@ private:
 };
 
 void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, const QStringList& names) {
+    // The engine names the files that it works on in the status bar.
+    const auto clearStatus = qScopeGuard([] { ShowStatus({}); });
     const auto progress = OpenProgress(command.progressTitle);
     progress->SetString(1, "Library");
     for (const QString& name : names) {
@@ -128,6 +131,7 @@ void ReindexDerivatives(Workbench& workbench) {
 
 void ReindexRetentionIndex(Workbench& workbench) {
     QStringList offered = workbench.Engine().libraries.GetNamesByKind({LibraryKind::User});
+    // Library names are kept in lower case, so this leaves it out in whatever case it was made.
     offered.removeAll(CLibraryList::retentionLibraryName);
     Reindex(workbench, {LibraryIndex::RetentionIndex, "(Re)Index RI", "Creating RI index file", "rivalues"}, offered);
 }

@@ -60,7 +60,11 @@ QStringList CPrintReport::TextLines(const CSpectrum& spectrum, const QFontMetric
 
     CInfoTextWriter writer(metrics, width);
     writer.AddCompoundInfo(spectrum, text, GatherCompoundFacts(engine, spectrum, std::nullopt));
-    return writer.GetLines();
+    QStringList lines = writer.GetLines();
+    // Blank lines that end the text would only push its last page's footer onto a page of its own.
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 CPrintReport::FirstPage CPrintReport::LayOutFirstPage(const CSpectrum& spectrum, QRect body) const {

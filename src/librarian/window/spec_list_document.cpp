@@ -129,8 +129,11 @@ void CSpecListDoc::OnProperties() {
 
 void CSpecListDoc::OnSearchByF10() {
     const std::vector<SpectrumLocator> spectra = List().SelectedSpectra();
-    if (spectra.size() == 1)
+    if (spectra.size() == 1) {
+        if (CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch))
+            search->ShowSpecListRow(List().GetSelection().front());
         SendToInterpreter(Engine(), &current);
+    }
     if (!spectra.empty())
         workbench.SearchSpectra(spectra, SearchKind::Spectrum);
 }

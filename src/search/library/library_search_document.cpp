@@ -167,6 +167,14 @@ void CSeekerUU_Doc::OnSelectItem(QWidget& view, int row) {
     ResetZoom(false);
 }
 
+void CSeekerUU_Doc::ShowSpecListRow(int row) {
+    frame->SpecListPane().SelectRow(row);
+    specListSpectrum = frame->SpecListPane().CurrentSpectrum();
+    frame->UnknownPane().SpecListSplitter().Refresh();
+    frame->UnknownPane().ShowSpecList();
+    ResetZoom(false);
+}
+
 void CSeekerUU_Doc::ShowHit(int row) {
     hitSpectrum = Hits().GetHitSpectrum(row).value_or(CSpectrum());
     hitPrecursor = DerivativePrecursorOf(Hits().Groups(), row, GetDerivativeMask());

@@ -43,6 +43,7 @@ public:
     int RemoveSpectrumFromHits(const SpectrumLocator& locator) override;
 
     void OnSelectItem(QWidget& view, int row) override;
+    void ShowSpecListRow(int row) override;
     void OnHitListActivate() override;
     void ResetZoom(bool byUser) override;
     void SetZoom(const PlotRange& upper, const PlotRange& lower) override;

@@ -15,6 +15,7 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
         case MessageIcon::Plain: return QMessageBox::NoIcon;
         case MessageIcon::Information: return QMessageBox::Information;
         case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::Warning: return QMessageBox::Warning;
     }
     return QMessageBox::NoIcon;
 }
@@ -40,7 +41,7 @@ void MessageBoxes::Show(const QString& text, MessageIcon icon) {
 }
 
 int MessageBoxes::Ask(const Question& question) {
-    return Run(question, MessageIcon::Question);
+    return Run(question, question.icon);
 }
 
 void MessageBoxes::RequestQuit(int code) {
@@ -49,7 +50,7 @@ void MessageBoxes::RequestQuit(int code) {
 }
 
 int MessageBoxes::Run(const Question& question, MessageIcon icon) const {
-    const int declined = static_cast<int>(question.answers.size()) - 1;
+    const int declined = DeclinedAnswer(question);
     if (!hasDisplay) {
         PrintToStandardError(question.text);
         return declined;
@@ -67,7 +68,7 @@ int MessageBoxes::Run(const Question& question, MessageIcon icon) const {
     for (const QString& answer : question.answers)
         buttons += box.addButton(answer, QMessageBox::ActionRole);
     box.setDefaultButton(buttons.value(question.defaultAnswer));
-    box.setEscapeButton(buttons.back());
+    box.setEscapeButton(buttons.value(declined));
 
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const auto restorePointer = qScopeGuard(QApplication::restoreOverrideCursor);

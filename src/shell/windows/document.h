@@ -92,6 +92,9 @@ public:
     virtual std::optional<RecordedScores> GetRecordedScores() const { return std::nullopt; }
     virtual void DrawSpectrumPane(Pane, QPainter&, const QRect&) {}
 
+    /// Puts a row of the Spec List in front in the window's own Spec List pane, before another window searches it.
+    virtual void ShowSpecListRow(int /*row*/) {}
+
     /// Takes a pasted or dropped spectrum as the document's own, and tells whether it did.
     virtual bool PasteSpectrum(const SpectrumLocator&) { return false; }
 

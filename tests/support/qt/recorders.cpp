@@ -25,9 +25,9 @@ void MessageRecorder::Show(const QString& text, MessageIcon icon) {
 }
 
 int MessageRecorder::Ask(const Question& question) {
-    Show(question.text, MessageIcon::Question);
+    Show(question.text, question.icon);
     if (answers.empty())
-        return static_cast<int>(question.answers.size()) - 1;
+        return DeclinedAnswer(question);
     const int answer = answers.front();
     answers.pop_front();
     return answer;

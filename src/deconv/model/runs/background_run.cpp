@@ -78,6 +78,7 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     stage = Stage::Free;
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
+    SettleRunFiles(engine, outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     if (outcome.Succeeded())
         WriteRunFile(engine, outcome.run);
     return outcome;

@@ -20,7 +20,8 @@ struct RunOutcome {
 
 /// The slot of the one run that may be going on. The functions of ei_runs.h and tandem_runs.h fill it; its owner then
 /// either calls `Wait`, or calls `Poll` from a timer. Either way the hybrid stage is chained, a successful run gets its
-/// run file, and every ending, a failed start included, is handed over exactly once and leaves the slot free.
+/// run file and replaces the earlier results of its name, a failed one gives them back, and every ending, a failed
+/// start included, is handed over exactly once and leaves the slot free.
 class BackgroundRun {
 public:
     explicit BackgroundRun(const CSearchEngine& engine) : engine(engine) {}

@@ -99,7 +99,7 @@ bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool h
                   .deconvolution = request.params,
                   .optionsValid = true};
     const bool present = highResolution ? programs.clusteringPresent : programs.deconvolutionRunnerPresent;
-    if (!CanStartRun(engine, run.kind, present, slot) || !DeleteRunFiles(engine, run.resultName, run.inputPath))
+    if (!CanStartRun(engine, run.kind, present, slot) || !SetAsideRunFiles(engine, run.resultName, run.inputPath))
         return false;
     run.SetLibraries(RunLibraries(engine, run.kind));
     // cluster writes the run's log itself.

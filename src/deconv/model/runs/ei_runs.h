@@ -21,7 +21,7 @@ struct EiRunRequest {
     DeconvParams params;
 };
 
-/// Each deletes the earlier results of the same name and starts the run in the slot. False, with the slot as it was,
+/// Each sets aside the earlier results of the same name and starts the run in the slot. False, with the slot as it was,
 /// when the run is refused: silently for a busy slot or a missing program or folder, otherwise after a message.
 bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
 bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);

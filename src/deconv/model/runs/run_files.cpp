@@ -30,13 +30,16 @@ constexpr std::string_view extensionsInDeletingOrder[] = {runExtension::chromato
                                                           runExtension::tandemSpectra,
                                                           runExtension::record};
 
-std::vector<fs::path> IdentificationFiles(const CSearchEngine& engine) {
+std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code error;
-    for (fs::directory_iterator entry(ToPath(engine.companions.identificationsFolder), error), end;
-         !error && entry != end; entry.increment(error))
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
         files.push_back(entry->path());
     return files;
+}
+
+std::vector<fs::path> IdentificationFiles(const CSearchEngine& engine) {
+    return FilesIn(ToPath(engine.companions.identificationsFolder));
 }
 
 /// The name must agree in case, since the runs of "a.cdf" and "A.cdf" are two.
@@ -118,6 +121,48 @@ bool ParseParameterLine(std::string_view line, RunRecord& run) {
     return true;
 }
 
+/// In deleting order, less the run's own input and `input`, should they lie among them.
+std::vector<fs::path> FilesOfRun(const CSearchEngine& engine, const QString& resultName, const QString& input) {
+    const QString earlierInput = ReadRunFile(engine, resultName).value_or(RunRecord{}).inputPath;
+    const auto isInput = [&](const fs::path& file) {
+        std::error_code missing;
+        return fs::equivalent(file, ToPath(input), missing) || fs::equivalent(file, ToPath(earlierInput), missing);
+    };
+    const fs::path name = ToPath(resultName);
+    const std::vector<fs::path> files = IdentificationFiles(engine);
+    std::vector<fs::path> ofRun;
+    for (const std::string_view extension : extensionsInDeletingOrder) {
+        for (const fs::path& file : files) {
+            if (IsRunFile(file, name, extension) && !isInput(file))
+                ofRun.push_back(file);
+        }
+    }
+    return ofRun;
+}
+
+/// Where the files of an earlier run wait while a new run of that name goes on.
+fs::path HoldingFolder(const CSearchEngine& engine, const QString& resultName) {
+    return ToPath(engine.companions.identificationsFolder) / ".earlier" / ToPath(resultName);
+}
+
+void Discard(const fs::path& held) {
+    std::error_code ignored;
+    fs::remove_all(held, ignored);
+    // Only once no other run has files waiting there.
+    if (fs::is_directory(held.parent_path(), ignored))
+        fs::remove(held.parent_path(), ignored);
+}
+
+/// The earlier log comes back only `withLog`.
+void PutBack(const CSearchEngine& engine, const fs::path& held, bool withLog) {
+    const fs::path folder = ToPath(engine.companions.identificationsFolder);
+    for (const fs::path& file : FilesIn(held)) {
+        if (std::error_code ignored; withLog || !HasExtension(file, runExtension::log))
+            fs::rename(file, folder / file.filename(), ignored);
+    }
+    Discard(held);
+}
+
 std::vector<RunRecord> ListRuns(const CSearchEngine& engine, DravoResultKind kind, std::string_view spectraExtension) {
     std::vector<RunRecord> runs;
     for (const fs::path& file : IdentificationFiles(engine)) {
@@ -188,25 +233,47 @@ std::vector<RunRecord> ListTandemRuns(const CSearchEngine& engine, DravoResultKi
 }
 
 bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input) {
-    const QString earlierInput = ReadRunFile(engine, resultName).value_or(RunRecord{}).inputPath;
-    const auto isInput = [&](const fs::path& file) {
-        std::error_code missing;
-        return fs::equivalent(file, ToPath(input), missing) || fs::equivalent(file, ToPath(earlierInput), missing);
-    };
-    const fs::path name = ToPath(resultName);
-    const std::vector<fs::path> files = IdentificationFiles(engine);
-    for (const std::string_view extension : extensionsInDeletingOrder) {
-        for (const fs::path& file : files) {
-            std::error_code error;
-            if (IsRunFile(file, name, extension) && !isInput(file))
-                fs::remove(file, error);
-            if (error) {
-                ShowError(Sprintf("Cannot delete %s: %s", file, error.message()));
-                return false;
-            }
+    for (const fs::path& file : FilesOfRun(engine, resultName, input)) {
+        std::error_code error;
+        if (!fs::remove(file, error) && error) {
+            ShowError(Sprintf("Cannot delete %s: %s", file, error.message()));
+            return false;
         }
     }
     return true;
+}
+
+bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input) {
+    const fs::path held = HoldingFolder(engine, resultName);
+    std::error_code error;
+    // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
+    if (fs::exists(held, error))
+        SettleRunFiles(engine, resultName, input, false);
+    fs::create_directories(held, error);
+    for (const fs::path& file : error ? std::vector<fs::path>{} : FilesOfRun(engine, resultName, input)) {
+        fs::rename(file, held / file.filename(), error);
+        if (error)
+            break;
+    }
+    if (!error)
+        return true;
+    ShowError(Sprintf("The results of the earlier run \"%s\" cannot be set aside: %s", resultName, error.message()));
+    PutBack(engine, held, true);
+    return false;
+}
+
+void SettleRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input, bool succeeded) {
+    const fs::path held = HoldingFolder(engine, resultName);
+    if (std::error_code missing; !fs::is_directory(held, missing))
+        return;
+    if (succeeded)
+        return Discard(held);
+    // The new log stays: it tells why the run failed.
+    for (const fs::path& file : FilesOfRun(engine, resultName, input)) {
+        if (std::error_code ignored; !HasExtension(file, runExtension::log))
+            fs::remove(file, ignored);
+    }
+    PutBack(engine, held, false);
 }
 
 }  // namespace zarnms

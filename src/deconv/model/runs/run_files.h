@@ -40,4 +40,13 @@ std::vector<RunRecord> ListTandemRuns(const CSearchEngine& engine, DravoResultKi
 /// is still listed.
 bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input = {});
 
+/// A result name holds one generation of results, of whichever kind, but a run that fails must not cost the user the
+/// earlier one. So before a run its earlier files are moved aside, sparing the inputs as `DeleteRunFiles` does, and
+/// settled when it ends. False after a message, and then nothing is aside.
+bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input);
+
+/// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
+/// why, and the earlier ones come back. Nothing when none are aside.
+void SettleRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input, bool succeeded);
+
 }  // namespace zarnms

@@ -119,7 +119,7 @@ bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, Bac
         return false;
     }
     const RunRecord run = RecordOf(engine, request);
-    if (!DeleteRunFiles(engine, run.resultName, run.inputPath))
+    if (!SetAsideRunFiles(engine, run.resultName, run.inputPath))
         return false;
     const HelperCommand command{
         programs.runnerFolder + "RunKelpa",

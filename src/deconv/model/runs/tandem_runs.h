@@ -22,7 +22,7 @@ struct TandemRunRequest {
     bool hybrid = false;
 };
 
-/// Writes the command file, deletes the earlier results of the same name and starts the run in the slot. False, with
+/// Writes the command file, sets aside the earlier results of the same name and starts the run in the slot. False, with
 /// the slot as it was, when the run is refused: silently for a busy slot or a missing program or folder, otherwise
 /// after a message. A command file that cannot be written also marks the runner as not present.
 bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, BackgroundRun& slot);

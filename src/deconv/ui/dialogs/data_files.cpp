@@ -97,15 +97,17 @@ std::optional<QString> ChooseExistingCalibration(QWidget* parent, const QString&
 std::optional<QString> ConfirmCalibrationFile(QWidget* parent, const QString& path) {
     if (!QFileInfo::exists(path))
         return path;
-    switch (Ask3({}, QString("Calibration file\n%1\nexists").arg(path), "Overwrite", "Rename", "Cancel")) {
-        case Choice::First: return path;
-        case Choice::Second:
+    enum { Overwrite, Cancel, Rename };
+    switch (Ask({.text = QString("Calibration file\n%1\nexists").arg(path),
+                 .answers = {"Overwrite", "Cancel", "Rename"},
+                 .declinedAnswer = Cancel})) {
+        case Overwrite: return path;
+        case Rename:
             return PathOf(ChooseFileToSave(
                 parent,
                 {.title = "Save Calibration File", .filters = "Calibration File(*.CAL)|*.CAL", .folder = path}));
-        case Choice::Cancel: break;
+        default: return std::nullopt;
     }
-    return std::nullopt;
 }
 
 }  // namespace zarnms

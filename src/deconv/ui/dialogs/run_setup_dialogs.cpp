@@ -4,6 +4,8 @@
 #include <QFormLayout>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "common/engine/search_engine.h"
 #include "deconv/model/results_settings.h"
 #include "deconv/model/runs/ei_runs.h"
@@ -76,6 +78,8 @@ public:
         using enum EiAnalysis;
         ForgetUnless(!high || HiResFileTypes(engine.companions).Holds(inputPath), inputPath);
         ForgetUnless(true, draft.calibrationFile);
+        // A choice that only other programs offer runs without retention indexes.
+        draft.analysis = std::min(draft.analysis, NoRi);
 
         QComboBox* analysis = fields.DropDown(draft.analysis, {{WithCalibration, "Analyze w/RI Calibration File"},
                                                                {GenerateCalibration, "Generate RI Calibration File"},
