@@ -15,7 +15,6 @@
 #include "shell/commands/command.h"
 #include "shell/outside_programs.h"
 #include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 

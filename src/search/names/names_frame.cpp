@@ -12,7 +12,6 @@
 #include "shell/commands/command.h"
 #include "shell/idle.h"
 #include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
