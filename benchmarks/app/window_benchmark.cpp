@@ -40,7 +40,7 @@ struct Session {
         app.Frame().showNormal();
         app.Frame().resize(1920, 1050);
         Import(test::ProgramFolder() / "starter/unknowns/ei-unknowns.msp");
-        app.commandTable.Trigger(Command::LibrarySearch);
+        app.Table().Trigger(Command::LibrarySearch);
         QApplication::processEvents();
     }
 
@@ -118,7 +118,7 @@ void ScrollLongSpecList(benchmark::State& state) {
     Wait(2s);
     const std::clock_t before = std::clock();
     Wait(3s);
-    state.counters["rows"] = session.app.specList->GetCount();
+    state.counters["rows"] = session.app.SpecList()->GetCount();
     state.counters["CPU ms in 3 s idle"] = 1000.0 * static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
 }
 

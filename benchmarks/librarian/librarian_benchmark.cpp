@@ -58,7 +58,7 @@ struct FullLibrarian : OpenLibrarian {
             spectrum.MakeUnique().structureLocator = structure;
             engine.heldSpectra.Add(spectrum, HeldSource::File);
         }
-        bench.specList.AddToFront(spectra);
+        bench.SpecList().AddToFront(spectra);
         bench.Trigger(Command::SelectAll);
         QApplication::processEvents();
     }
@@ -69,7 +69,7 @@ void ImportFile(benchmark::State& state) {
     const QString path = window.WriteSpectra(static_cast<int>(state.range(0)));
     for (auto _ : state)
         window.ImportFile(path);
-    state.counters["rows"] = window.bench.specList->GetCount();
+    state.counters["rows"] = window.bench.SpecList()->GetCount();
 }
 BENCHMARK(ImportFile)->Arg(longList / 10)->Arg(longList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -84,18 +84,18 @@ struct LibrarianWithImports : OpenLibrarian {
 
     void ListCopiesInstead() {
         CopySpectraToLibrary(bench, rows, "first");
-        bench.specList.Clear();
+        bench.SpecList().Clear();
         Workbench::Locators copies;
         for (int id = 1; id <= count; ++id)
             copies.push_back(FindSpectrumById(engine, "first", id).value());
-        bench.specList.AddToSpecList(copies, false);
+        bench.SpecList().AddToSpecList(copies, false);
         SelectAll();
     }
 
     void SelectAll() {
         bench.Trigger(Command::SelectAll);
         rows = list.GetSelection();
-        bench.copyList = list.SelectedSpectra();
+        bench.CopyList() = list.SelectedSpectra();
     }
 
     int count;
@@ -166,7 +166,7 @@ void SelectAllThenOneRow(benchmark::State& state) {
         window.bench.Trigger(Command::SelectAll);
         QApplication::processEvents();
         window.list.SelectRow(row += 997);
-        window.bench.commandTable.Update();
+        window.bench.Table().Update();
         QApplication::processEvents();
     }
 }

@@ -20,7 +20,7 @@ struct WindowWithUnknowns : test::StartedEngine {
         engine.UpdateLibraryList();
         engine.libraries.SetSearchOrder({"measured"}, SearchKind::Spectrum);
         const std::vector<CSpectrum> spectra = ImportAll(ReadFile(test::RealData("library/ei-queries.msp")));
-        bench.specList.AddToFront(spectra);
+        bench.SpecList().AddToFront(spectra);
         for (const CSpectrum& spectrum : spectra)
             unknowns.push_back(spectrum->locator);
     }
@@ -32,7 +32,7 @@ struct WindowWithUnknowns : test::StartedEngine {
 
 void UnattendedBatch(benchmark::State& state) {
     WindowWithUnknowns window;
-    window.bench.automation = true;
+    window.bench.SetAutomated(true);
     for (auto _ : state)
         window.document.RunSearch(window.unknowns, SearchKind::Spectrum);
     state.counters["searches"] = static_cast<double>(window.unknowns.size());

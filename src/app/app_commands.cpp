@@ -32,8 +32,8 @@ void CZarnmsApp::BindFileCommands() {
     commands
         .Bind(Command::SelectSpectrumType,
               [this] {
-                  if (const auto mode = ChooseProgramMode(MainWindow(), options.mode)) {
-                      options.mode = *mode;
+                  if (const auto mode = ChooseProgramMode(MainWindow(), Options().mode)) {
+                      Options().mode = *mode;
                       ApplyProgramMode();
                   }
               })
@@ -51,7 +51,7 @@ void CZarnmsApp::BindSearchCommands() {
                                  SearchSequential, SearchRegistryNumber, SearchExactMass, SearchPrecursor}) {
         commands.Bind(search, [this, search] {
             Activate(WindowId::OtherSearch);
-            commandTable.Trigger(search);
+            Table().Trigger(search);
         });
     }
 }
@@ -60,10 +60,10 @@ void CZarnmsApp::BindToolCommands() {
     commands
         .Bind(Command::ShowStructure,
               [this] {
-                  options.showStructure = !options.showStructure;
+                  Options().showStructure = !Options().showStructure;
                   UpdateStructureWindow();
               })
-        .CheckedWhen([this] { return options.showStructure; });
+        .CheckedWhen([this] { return Options().showStructure; });
     commands.Bind(Command::StartInterpreter, [this] { SendToInterpreter(engine, nullptr); });
     commands.Bind(Command::StartDravo, RunUpDravo);
     commands.Bind(Command::UpdateLibraryList, [this] {
@@ -95,19 +95,19 @@ void CZarnmsApp::BindOptionCommands() {
     commands.Bind(Command::ReplicateOptions, [this] { EditReplicateOptions(*this); }).EnabledWhen([this] {
         return engine.HasStructureKeyDatabase();
     });
-    commands.Bind(Command::ImportOptions, [this] { EditImportOptions(MainWindow(), options.spectrumImport); });
+    commands.Bind(Command::ImportOptions, [this] { EditImportOptions(MainWindow(), Options().spectrumImport); });
     commands.Bind(Command::CommentFieldDisplay, [this] {
         if (EditCommentFieldDisplay(*this))
             UpdateAllDocuments(UpdateHint::CommentFields);
     });
     commands.Bind(Command::DizuOptions, [this] {
-        if (EditDizuOptions(MainWindow(), options.dizu))
+        if (EditDizuOptions(MainWindow(), Options().dizu))
             UpdateAllDocuments(UpdateHint::PeakColors);
     });
     commands.Bind(Command::WebSearchOptions,
-                  [this] { EditWebPermission(MainWindow(), WebData::StructureKey, options.webPermission); });
+                  [this] { EditWebPermission(MainWindow(), WebData::StructureKey, Options().webPermission); });
     commands.Bind(Command::SosOptions,
-                  [this] { EditWebPermission(MainWindow(), WebData::Spectrum, options.webSosPermission); });
+                  [this] { EditWebPermission(MainWindow(), WebData::Spectrum, Options().webSosPermission); });
 }
 
 void CZarnmsApp::BindHelpCommands() {

@@ -74,10 +74,10 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
         quiet.emplace();
     else
         KeepAndReportIfDamaged(ProfilePath());
-    profile = Profile::Load(ProfilePath());
-    options.Load(profile);
-    evaluator = profile.GetString(evaluationSection, evaluatorKey);
-    configurations.LoadRecent(profile);
+    UserProfile() = Profile::Load(ProfilePath());
+    Options().Load(UserProfile());
+    Evaluator() = UserProfile().GetString(evaluationSection, evaluatorKey);
+    configurations.LoadRecent(UserProfile());
 
     const QString firstUnknowns = InstallStarterFiles(*this, folders.program, folders.work);
     if (!StartSearchEngine(unattended))
@@ -89,7 +89,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     RestoreSession(*this);
     CleanUpHitListFiles(*this);
     ShowMainWindow();
-    if (!automation) {
+    if (!IsAutomated()) {
         UpdateStructureIndexes(engine);
         RedrawAllViews();
         ShowFirstUnknowns(firstUnknowns);
@@ -106,41 +106,41 @@ bool CZarnmsApp::StartSearchEngine(bool unattended) {
         ShowMessageById(Message::CannotInitializeDatabase);
         return false;
     }
-    engine.mode = options.mode;
+    engine.mode = Options().mode;
     CSearchEngine::FolderQuestion askForFolder;
     if (!unattended)
         askForFolder = [](const QString& title, const QString& start) { return SelectDir(nullptr, title, start); };
-    return engine.Startup(folders.program, folders.work, profile, askForFolder);
+    return engine.Startup(folders.program, folders.work, UserProfile(), askForFolder);
 }
 
 void CZarnmsApp::ShowMainWindow() {
     frame->RestoreArrangement();
-    if (automation) {
+    if (IsAutomated()) {
         frame->setWindowState(frame->windowState() | Qt::WindowMinimized);
         frame->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     frame->show();
     CloseSplash();
-    structureWindow = new CDlgDravoStruct(frame.get(), options.showStructure);
+    structureWindow = new CDlgDravoStruct(frame.get(), Options().showStructure);
     ApplyProgramMode();
 }
 
 void CZarnmsApp::ShowFirstUnknowns(const QString& path) {
-    if (path.isEmpty() || specList->GetCount() > 0)
+    if (path.isEmpty() || SpecList()->GetCount() > 0)
         return;
     if (ImportSpectraFile(*this, path, {.withoutDialog = true, .automaticSearch = false}) > 0)
-        SearchSpectra({specList->GetAt(0).locator}, SearchKind::Spectrum);
+        SearchSpectra({SpecList()->GetAt(0).locator}, SearchKind::Spectrum);
 }
 
 void CZarnmsApp::ApplyProgramMode() {
-    engine.mode = options.mode;
-    engine.settings.search.type = SearchTypeInMode(engine.settings.search.type, options.mode);
-    if (!OffersEi(options.mode) && !OffersTandem(options.mode))
-        options.showStructure = false;
+    engine.mode = Options().mode;
+    engine.settings.search.type = SearchTypeInMode(engine.settings.search.type, Options().mode);
+    if (!OffersEi(Options().mode) && !OffersTandem(Options().mode))
+        Options().showStructure = false;
     UpdateAllDocuments(UpdateHint::ProgramMode);
     UpdateStructureWindow();
     frame->UpdateTitleAndMenus();
-    commandTable.Update();
+    Table().Update();
 }
 
 bool CZarnmsApp::PostRequest(const QByteArray& line) {
@@ -154,20 +154,20 @@ bool CZarnmsApp::PostRequest(const QByteArray& line) {
 
 void CZarnmsApp::SaveSettings() {
     frame->StoreArrangement();
-    options.Save(profile);
-    engine.SaveSearchSettings(profile);
+    Options().Save(UserProfile());
+    engine.SaveSearchSettings(UserProfile());
     for (const auto& document : Documents())
-        document->SaveSettings(profile);
-    profile.SetString(evaluationSection, evaluatorKey, evaluator);
-    configurations.SaveRecent(profile);
-    profile.Save(ProfilePath());
+        document->SaveSettings(UserProfile());
+    UserProfile().SetString(evaluationSection, evaluatorKey, Evaluator());
+    configurations.SaveRecent(UserProfile());
+    UserProfile().Save(ProfilePath());
 }
 
 void CZarnmsApp::ReloadSettings() {
     const WaitCursor wait;
-    options.Load(profile);
-    engine.mode = options.mode;
-    engine.LoadSearchSettings(profile);
+    Options().Load(UserProfile());
+    engine.mode = Options().mode;
+    engine.LoadSearchSettings(UserProfile());
     for (const auto& document : Documents())
         document->ReloadSettings();
     frame->RestoreArrangement();

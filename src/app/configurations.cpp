@@ -60,7 +60,7 @@ bool Configurations::SaveConfigurationTo(const QString& path) {
         const WaitCursor wait;
         app.SaveSettings();
         if (!IsProfile(path))
-            app.profile.Save(ToPath(path));
+            app.UserProfile().Save(ToPath(path));
     } catch (const Error& error) {
         ShowError(error.what());
         return false;
@@ -80,7 +80,7 @@ bool Configurations::RestoreConfigurationFrom(const QString& path) {
         ShowMessageById(Message::CannotRestoreConfiguration);
         return false;
     }
-    app.profile = std::move(*restored);
+    app.UserProfile() = std::move(*restored);
     app.ReloadSettings();
     Remember(path);
     return true;
@@ -131,7 +131,7 @@ void Configurations::SaveRecent(Profile& profile) const {
 }
 
 void Configurations::AddRecentMenu(QMenu& menu) {
-    const qsizetype restore = menu.actions().indexOf(app.commandTable.Action(Command::RestoreConfiguration));
+    const qsizetype restore = menu.actions().indexOf(app.Table().Action(Command::RestoreConfiguration));
     if (restore < 0)
         return;
     auto* submenu = new QMenu("Recent Con&figurations", &menu);

@@ -23,8 +23,7 @@ IdlePass::IdlePass(Workbench& workbench, RequestHandler& requests) : workbench(w
     requestTimer.callOnTimeout([this] { OnIdle(); });
     purgeTimer.setSingleShot(true);
     purgeTimer.callOnTimeout([this] { PurgeHeldSpectra(); });
-    QObject::connect(&workbench.commandTable, &CommandTable::Updated, &purgeTimer,
-                     [this] { purgeTimer.start(purgeDelay); });
+    QObject::connect(&workbench.Table(), &CommandTable::Updated, &purgeTimer, [this] { purgeTimer.start(purgeDelay); });
     QObject::connect(qApp, &QApplication::applicationStateChanged, &requestTimer, [this](Qt::ApplicationState state) {
         // A minimised program is not the one the user has come to; it leaves a request file to the hand-over.
         if (state == Qt::ApplicationActive && !this->workbench.MainWindow()->isMinimized()) {

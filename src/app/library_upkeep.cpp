@@ -58,7 +58,7 @@ public:
 QString InstallStarterFiles(Workbench& workbench, const QString& programFolder, const QString& workFolder) {
     const fs::path starter = ToPath(programFolder) / "starter";
     std::error_code absent;
-    if (!workbench.profile.GetString(CProgramOptions::section, CSearchEngine::libraryFolderKey).isEmpty() ||
+    if (!workbench.UserProfile().GetString(CProgramOptions::section, CSearchEngine::libraryFolderKey).isEmpty() ||
         !fs::is_directory(starter, absent) || !engine::GetLibraryInfo(ToPath(programFolder), {}).empty())
         return {};
 
@@ -66,18 +66,18 @@ QString InstallStarterFiles(Workbench& workbench, const QString& programFolder, 
     const fs::path unknowns = ToPath(workFolder) / "unknowns";
     AddUnlessPresent(starter / "libraries", libraries);
     AddUnlessPresent(starter / "unknowns", unknowns);
-    workbench.profile.SetString(CProgramOptions::section, CSearchEngine::libraryFolderKey, FromPath(libraries));
-    if (workbench.options.spectrumImport.dir.isEmpty())
-        workbench.options.spectrumImport.dir = FromPath(unknowns);
+    workbench.UserProfile().SetString(CProgramOptions::section, CSearchEngine::libraryFolderKey, FromPath(libraries));
+    if (workbench.Options().spectrumImport.dir.isEmpty())
+        workbench.Options().spectrumImport.dir = FromPath(unknowns);
     const fs::path first = unknowns / "ei-unknowns.msp";
     return fs::exists(first, absent) ? FromPath(first) : QString();
 }
 
 void ReportWrongLibraries(Workbench& workbench) {
-    CProgramOptions& options = workbench.options;
+    CProgramOptions& options = workbench.Options();
     const QStringList& names = workbench.Engine().UnusableLibraries();
     const bool reported = std::ranges::is_permutation(names, options.wrongLibraries.split('|', Qt::SkipEmptyParts));
-    if (!names.isEmpty() && !workbench.automation && (options.displayWarning || !reported)) {
+    if (!names.isEmpty() && !workbench.IsAutomated() && (options.displayWarning || !reported)) {
         const auto warnings = TryReadFile(ToPath(workbench.Engine().WorkFolder()) / CLibraryList::warningsFileName);
         CloseSplash();
         WarningDialog(workbench.MainWindow(), warnings ? FromOutsideText(*warnings) : names.join('\n'),

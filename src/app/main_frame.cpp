@@ -54,9 +54,9 @@ CMainFrame::CMainFrame(Workbench& workbench)
 
     CreateMenus();
     auto* tools = new CZarnmsToolBar("Main Toolbar");
-    workbench.commandTable.Populate(*tools, MainToolBar());
+    workbench.Table().Populate(*tools, MainToolBar());
     addToolBar(tools);
-    workbench.commandTable.InstallShortcuts(*this);
+    workbench.Table().InstallShortcuts(*this);
 
     messagePane->setIndent(statusPaneMargin);
     statusBar()->addWidget(messagePane, 1);
@@ -67,7 +67,7 @@ CMainFrame::CMainFrame(Workbench& workbench)
         statusBar()->addPermanentWidget(pane);
     }
     SetStatusText({});
-    connect(&workbench.commandTable, &CommandTable::Updated, this, &CMainFrame::UpdateStatusPanes);
+    connect(&workbench.Table(), &CommandTable::Updated, this, &CMainFrame::UpdateStatusPanes);
 
     connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (active)
@@ -89,8 +89,8 @@ void CMainFrame::FillMenu(QMenu& menu, const Menu& items) {
 
     Menu shown = items;
     InsertAfter(shown, Command::DefaultStructureEditor, CustomEditorItems(workbench.Engine()));
-    workbench.commandTable.Update();
-    workbench.commandTable.Populate(menu, shown);
+    workbench.Table().Update();
+    workbench.Table().Populate(menu, shown);
     if (items.front().command == Command::DefaultLayout)
         AddWindowList(menu);
     emit MenuFilled(menu);
@@ -140,14 +140,14 @@ void CMainFrame::UpdateTitleAndMenus() {
     UpdateTitle();
     for (const auto& [menu, items] : menus) {
         const bool listsWindows = items->front().command == Command::DefaultLayout;
-        menu->menuAction()->setVisible(listsWindows || OffersAny(workbench.commandTable, *items));
+        menu->menuAction()->setVisible(listsWindows || OffersAny(workbench.Table(), *items));
     }
-    workbench.commandTable.ScheduleUpdate();
+    workbench.Table().ScheduleUpdate();
 }
 
 void CMainFrame::UpdateTitle() {
     const QString shown = active ? active->Frame().windowTitle() : QString();
-    setWindowTitle(programTitle + ModeSuffix(workbench.options.mode) + (shown.isEmpty() ? "" : " - [" + shown + "]"));
+    setWindowTitle(programTitle + ModeSuffix(workbench.Options().mode) + (shown.isEmpty() ? "" : " - [" + shown + "]"));
 }
 
 void CMainFrame::SetStatusText(const QString& text) {
@@ -167,17 +167,17 @@ void CMainFrame::UpdateStatusPanes() {
 void CMainFrame::StoreArrangement() {
     using enum WindowPlacement::Show;
     const QRect normal = normalGeometry();
-    workbench.options.placement = {.valid = true,
-                                   .show = windowState() & Qt::WindowMaximized ? Maximized : Normal,
-                                   .normalRect = normal.isValid() ? normal : geometry()};
-    workbench.options.activeFrame = std::max(tabs->currentIndex(), 0);
-    workbench.profile.SetString(barSection, barStateKey, saveState().toBase64());
+    workbench.Options().placement = {.valid = true,
+                                     .show = windowState() & Qt::WindowMaximized ? Maximized : Normal,
+                                     .normalRect = normal.isValid() ? normal : geometry()};
+    workbench.Options().activeFrame = std::max(tabs->currentIndex(), 0);
+    workbench.UserProfile().SetString(barSection, barStateKey, saveState().toBase64());
 }
 
 void CMainFrame::RestoreArrangement() {
-    ApplyPlacement(workbench.options.placement);
-    restoreState(QByteArray::fromBase64(workbench.profile.GetString(barSection, barStateKey).toLatin1()));
-    const int sheet = workbench.options.activeFrame;
+    ApplyPlacement(workbench.Options().placement);
+    restoreState(QByteArray::fromBase64(workbench.UserProfile().GetString(barSection, barStateKey).toLatin1()));
+    const int sheet = workbench.Options().activeFrame;
     tabs->setCurrentIndex(sheet >= 0 && sheet < tabs->count() ? sheet : 0);
 }
 

@@ -54,8 +54,9 @@ SpectrumSearchType SearchTypeInMode(SpectrumSearchType type, ProgramMode mode) {
 
 bool CanSelectSpectrumType(Workbench& workbench) {
     const CLibraryList& libraries = workbench.Engine().libraries;
-    return workbench.options.allowSpectrumType || (libraries.FindByName(engine::mainLibraryName) >= 0 &&
-                                                   libraries.FindByName(CLibraryList::accurateTandemLibraryName) >= 0);
+    return workbench.Options().allowSpectrumType ||
+           (libraries.FindByName(engine::mainLibraryName) >= 0 &&
+            libraries.FindByName(CLibraryList::accurateTandemLibraryName) >= 0);
 }
 
 std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current) {

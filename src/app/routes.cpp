@@ -47,9 +47,9 @@ void CZarnmsApp::SearchSpectra(const Locators& spectra, SearchKind kind) {
     if (spectra.empty())
         return;
     Activate(WindowId::LibrarySearch);
-    specList.AddToSpecList(spectra, false);
+    SpecList().AddToSpecList(spectra, false);
     auto& window = Document<CSeekerUU_Doc>();
-    if (automation) {
+    if (IsAutomated()) {
         window.RunSearch(spectra, kind);
         return;
     }

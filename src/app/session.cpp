@@ -27,8 +27,8 @@ constexpr const char* pendingCopyName = "$zarnms$.new";
 
 std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app) {
     std::vector<CSpectrum> spectra;
-    for (int row = 0; row < app.specList->GetCount(); ++row) {
-        if (auto spectrum = ReadSpectrum(app.Engine(), app.specList->GetAt(row).locator, {.molecule = false}))
+    for (int row = 0; row < app.SpecList()->GetCount(); ++row) {
+        if (auto spectrum = ReadSpectrum(app.Engine(), app.SpecList()->GetAt(row).locator, {.molecule = false}))
             spectra.push_back(std::move(*spectrum));
     }
     return spectra;
@@ -102,7 +102,7 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
         RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList);
         spectra.push_back(std::move(spectrum));
     }
-    app.specList.Restore(spectra);
+    app.SpecList().Restore(spectra);
     app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith);
 }
 
@@ -114,7 +114,7 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
 
     BinaryReader stream(seal ? session.substr(0, seal->recordsSize) : session);
     CLibraryList inProfile;
-    inProfile.LoadFromProfile(app.profile);
+    inProfile.LoadFromProfile(app.UserProfile());
     if (stream.ReadInt() == sessionMagic)
         ReadRecords(app, stream, seal ? seal->libraries : inProfile);
     else
@@ -167,7 +167,7 @@ void RestoreSession(CZarnmsApp& app) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
             damages += MessageText(Message::CannotReadHistory, path);
     }
-    if (!app.automation)
+    if (!app.IsAutomated())
         std::ranges::for_each(damages, ShowError);
 }
 

@@ -43,26 +43,26 @@ bool EditWebPermission(QWidget* parent, WebData data, WebPermission& permission)
 
 void WebSearch(Workbench& workbench, const QString& text, bool whole) {
     const QString sought = whole ? text : text.section('-', 0, 0);
-    WebPermission& permission = workbench.options.webPermission;
+    WebPermission& permission = workbench.Options().webPermission;
     if (sought.isEmpty() || (permission == WebPermission::Ask &&
                              !EditWebPermission(workbench.MainWindow(), WebData::StructureKey, permission)))
         return;
     if (permission != WebPermission::Never) {
-        const QString host = workbench.profile.GetString(webSection, "Search Host", "https://www.google.com");
+        const QString host = workbench.UserProfile().GetString(webSection, "Search Host", "https://www.google.com");
         OpenPage(host + "/search?q=%22" + QUrl::toPercentEncoding(sought) + "%22&nfpr=1");
     }
 }
 
 void OpenWebsite(Workbench& workbench) {
-    if (const auto address = workbench.profile.Find(webSection, "Website"))
+    if (const auto address = workbench.UserProfile().Find(webSection, "Website"))
         OpenPage(*address);
     else
         ShowHelp(workbench.MainWindow(), "getting-started");
 }
 
 void OpenLibraryDownloads(Workbench& workbench) {
-    OpenPage(
-        workbench.profile.GetString(webSection, "Libraries", "https://github.com/MassBank/MassBank-data/releases"));
+    OpenPage(workbench.UserProfile().GetString(webSection, "Libraries",
+                                               "https://github.com/MassBank/MassBank-data/releases"));
 }
 
 }  // namespace zarnms

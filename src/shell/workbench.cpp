@@ -18,7 +18,7 @@ void FollowLibraryRemoval(Workbench::Locators& locators, int libraryIndex) {
 
 Workbench::Busy::~Busy() {
     --workbench.busyDepth;
-    workbench.commandTable.ScheduleUpdate();
+    workbench.Table().ScheduleUpdate();
 }
 
 Workbench::Workbench() = default;

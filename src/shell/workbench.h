@@ -98,22 +98,28 @@ public:
 
     bool IsBusy() const { return busyDepth > 0; }
 
-    Profile profile;
-    CProgramOptions options;
-    SharedSpecList specList{*this};
-    CommandTable commandTable{*this};
+    Profile& UserProfile() { return profile; }
+    const Profile& UserProfile() const { return profile; }
+    CProgramOptions& Options() { return options; }
+    const CProgramOptions& Options() const { return options; }
+    SharedSpecList& SpecList() { return specList; }
+    const SharedSpecList& SpecList() const { return specList; }
+    CommandTable& Table() { return commandTable; }
+    const CommandTable& Table() const { return commandTable; }
 
     /// What Cut and Copy took, and what is being dragged.
-    Locators copyList;
-    Locators dragList;
+    Locators& CopyList() { return copyList; }
+    Locators& DragList() { return dragList; }
 
-    /// The name under which the user signs evaluations.
-    QString evaluator;
+    /// The name under which the user signs evaluations; the evaluation dialog updates it.
+    QString& Evaluator() { return evaluator; }
 
     /// Another program has asked for an unattended run: searches write the result files and open no window.
-    bool automation = false;
+    bool IsAutomated() const { return automation; }
+    void SetAutomated(bool on) { automation = on; }
     /// Searches add their hits to the hit log.
-    bool logHits = false;
+    bool LogsHits() const { return logHits; }
+    void SetLogHits(bool on) { logHits = on; }
 
 protected:
     template <typename Document>
@@ -125,6 +131,15 @@ protected:
     void CloseDocuments();
 
 private:
+    Profile profile;
+    CProgramOptions options;
+    SharedSpecList specList{*this};
+    CommandTable commandTable{*this};
+    Locators copyList;
+    Locators dragList;
+    QString evaluator;
+    bool automation = false;
+    bool logHits = false;
     std::vector<std::unique_ptr<CZarnmsDocument>> documents;
     int busyDepth = 0;
 };

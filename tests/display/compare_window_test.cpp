@@ -26,7 +26,7 @@ struct CompareWindow : testing::Test, StartedEngine {
 
     void Configure(CCompareLayout layout) {
         layout.list.insertHitList = true;
-        layout.Write(bench.profile);
+        layout.Write(bench.UserProfile());
         window.ReloadSettings();
     }
 
@@ -260,7 +260,7 @@ TEST_F(CompareWindow, ForgetsRemovedSpectraAndLibraries) {
 TEST_F(CompareWindow, ComesBackAsItWasLeft) {
     Search();
     Result(2);
-    window.SaveSettings(bench.profile);
+    window.SaveSettings(bench.UserProfile());
     BinaryWriter session;
     window.WriteSession(session);
 

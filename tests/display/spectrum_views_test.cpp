@@ -102,7 +102,7 @@ TEST_F(SpectrumViews, AFixedRangeOutlastsTheSpectrum) {
 }
 
 TEST_F(SpectrumViews, OnlyAViewThatAcceptsSpectraPastes) {
-    bench.copyList = {Read("mainlib", phenolId)->locator};
+    bench.CopyList() = {Read("mainlib", phenolId)->locator};
     EXPECT_TRUE(bench.Trigger(Command::Paste));
     EXPECT_TRUE(text.toPlainText().contains("Phenol"));
     tabs.SetSpectrum(&window.spectrum, false, {}, {});

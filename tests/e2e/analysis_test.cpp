@@ -222,7 +222,7 @@ TEST_F(Analysis, AFailedRunIsReportedAndLeavesTheWindowAsItWas) {
     EXPECT_TRUE(messages.texts[0].startsWith("Error processing data. Error "));
     EXPECT_EQ(messages.texts[1], "Error processing of \"damaged\"");
     EXPECT_EQ(Bar().Task(), "");
-    EXPECT_TRUE(app->commandTable.IsEnabled(Command::AnalyzeEi));
+    EXPECT_TRUE(app->Table().IsEnabled(Command::AnalyzeEi));
     EXPECT_EQ(Window().Settings().runName, "solvent mix");
     EXPECT_EQ(Listed(), solvents);
 }
@@ -238,7 +238,7 @@ TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
     });
     Trigger(Command::AnalyzeTandem);
     EXPECT_EQ(Bar().Task(), "Running Background Task");
-    EXPECT_FALSE(app->commandTable.IsEnabled(Command::AnalyzeEi));
+    EXPECT_FALSE(app->Table().IsEnabled(Command::AnalyzeEi));
 
     app->Activate(WindowId::Librarian);
     user.Expect([](QDialog& dialog) {

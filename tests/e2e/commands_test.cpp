@@ -26,7 +26,7 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
     Trigger(Command::LinkCompoundId);
 
     ASSERT_EQ(SpecListNames(), QStringList{"Unknown solvent"});
-    const SpectrumLocator stored = app->specList->GetAt(0).locator;
+    const SpectrumLocator stored = app->SpecList()->GetAt(0).locator;
     EXPECT_EQ(app->Engine().libraries.GetSourceName(stored), "checked");
     EXPECT_EQ((*LibrarySearch().GetSpectrum(Pane::Query))->compoundId, 42);
     EXPECT_TRUE(ReadSpectrumComment(stored).value(0).endsWith("same peaks"));
@@ -55,7 +55,7 @@ TEST(LibrarySearchCommands, EachOneThatIsEnabledCanBeStartedFromEveryPaneAndCanc
             if (searched != SearchKind::None)
                 app.SearchSpectra({toluene}, searched);
             window.SetActiveView(view);
-            EXPECT_NO_THROW(app.commandTable.Trigger(info.command)) << info.text;
+            EXPECT_NO_THROW(app.Table().Trigger(info.command)) << info.text;
         }
     };
     for (const SearchKind searched : {SearchKind::None, SearchKind::Spectrum, SearchKind::Structure}) {

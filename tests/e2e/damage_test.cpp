@@ -74,8 +74,8 @@ protected:
             app->Activate(document->Id());
             FinishStep();
         }
-        if (app->specList->GetCount() > 0)
-            app->SearchSpectra({app->specList->GetAt(0).locator}, SearchKind::Spectrum);
+        if (app->SpecList()->GetCount() > 0)
+            app->SearchSpectra({app->SpecList()->GetAt(0).locator}, SearchKind::Spectrum);
         Trigger(Command::Exit);
         EXPECT_FALSE(app->FailedToSave());
         app.reset();

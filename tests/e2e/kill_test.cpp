@@ -79,8 +79,8 @@ protected:
     /// Each Spec List row by its name and the size of its structure.
     QStringList SpecListContent() {
         QStringList rows;
-        for (int row = 0; row < app->specList->GetCount(); ++row) {
-            const CSpectrum spectrum = ReadSpectrum(app->Engine(), app->specList->GetAt(row).locator).value();
+        for (int row = 0; row < app->SpecList()->GetCount(); ++row) {
+            const CSpectrum spectrum = ReadSpectrum(app->Engine(), app->SpecList()->GetAt(row).locator).value();
             rows += spectrum->name + ' ' + QString::number(spectrum->molecule->points.size());
         }
         return rows;
@@ -93,7 +93,7 @@ TEST_F(Killed, WhileImportingSearchingOrSavingItComesBackWithTheOldSessionOrTheN
     Start();
     QStringList newRows;
     KillThroughout([&](int fatalChange) {
-        app->specList.Clear();
+        app->SpecList().Clear();
         ImportStructures({phenolId, caffeineId});
         const QStringList oldRows = SpecListContent();
         const QStringList oldHistory = LibrarySearch().History().FileNames();
@@ -122,7 +122,7 @@ TEST_F(Killed, WhileImportingSearchingOrSavingItComesBackWithTheOldSessionOrTheN
             std::ranges::count_if(history, [&](const QString& name) { return !oldHistory.contains(name); });
         const auto kept = std::min<qsizetype>(oldHistory.size(), CSearchHistory::maxEntries - added);
         EXPECT_THAT(history, testing::IsSupersetOf(oldHistory.first(kept)));
-        EXPECT_EQ(app->evaluator, "Ada");
+        EXPECT_EQ(app->Evaluator(), "Ada");
         EXPECT_EQ(messages.texts, QStringList());
         return changes;
     });
@@ -140,9 +140,9 @@ TEST_F(Killed, BetweenTheFilesOfOneSaveTheSessionKeepsItsStructuresAndLibraries)
 
     folder.Build("first", engine::LibraryKind::User, replicatesLibraryText);
     Start();
-    app->specList.Clear();
+    app->SpecList().Clear();
     ImportStructures({caffeineId, phenolId});
-    app->specList.AddToSpecList(std::array{*FindSpectrumById(app->Engine(), "first", 1)}, false);
+    app->SpecList().AddToSpecList(std::array{*FindSpectrumById(app->Engine(), "first", 1)}, false);
     const QStringList rows = SpecListContent();
     folder.Write("$zarnms$.new", exitAndRead("$zarnms$.sdf"));
     folder.Write("$zarnms$.sdf", oldStructures);
@@ -150,7 +150,7 @@ TEST_F(Killed, BetweenTheFilesOfOneSaveTheSessionKeepsItsStructuresAndLibraries)
 
     Start();
     EXPECT_EQ(SpecListContent(), rows);
-    EXPECT_EQ(app->Engine().libraries.GetSourceName(app->specList->GetAt(0).locator), "first");
+    EXPECT_EQ(app->Engine().libraries.GetSourceName(app->SpecList()->GetAt(0).locator), "first");
     EXPECT_EQ(messages.texts, QStringList());
 }
 

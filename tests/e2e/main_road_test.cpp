@@ -28,7 +28,7 @@ TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
     for (const auto& document : app->Documents()) {
         app->Activate(document->Id());
         for (const CommandInfo& info : AllCommands()) {
-            if (app->commandTable.IsOffered(info.command))
+            if (app->Table().IsOffered(info.command))
                 offered.insert(info.command);
         }
     }
@@ -39,7 +39,7 @@ TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
 TEST_F(MainRoad, OnlyTheTandemWindowLeadsToTheLibraryDownloads) {
     for (const auto& document : app->Documents()) {
         app->Activate(document->Id());
-        EXPECT_EQ(app->commandTable.IsOffered(Command::DownloadLibraries), document->Id() == WindowId::Msms)
+        EXPECT_EQ(app->Table().IsOffered(Command::DownloadLibraries), document->Id() == WindowId::Msms)
             << document->Frame().SheetTitle().toStdString();
     }
 }
@@ -123,9 +123,9 @@ TEST_F(MainRoad, SearchMenuLeadsToTheWindowThatSearches) {
 
 TEST_F(MainRoad, SpectraThatNothingRefersToAreDroppedWhenIdle) {
     OpenFile(twoUnknowns);
-    app->specList.RemoveFromSpecList(std::vector{1});
+    app->SpecList().RemoveFromSpecList(std::vector{1});
     EXPECT_TRUE(QTest::qWaitFor([this] { return app->Engine().heldSpectra.Count() == 1; }, 60'000));
-    EXPECT_TRUE(ReadSpectrum(app->Engine(), app->specList->GetAt(0).locator));
+    EXPECT_TRUE(ReadSpectrum(app->Engine(), app->SpecList()->GetAt(0).locator));
 }
 
 TEST_F(MainRoad, RequestsOfOtherProgramsWaitForAnOpenDialog) {
@@ -181,8 +181,8 @@ TEST_F(MainRoad, StructureOfAnotherProgramOutlastsTheRunAndARunThatDies) {
 
     for (int run = 0; run < 2; ++run) {
         Start();
-        ASSERT_EQ(app->specList->GetCount(), 1);
-        EXPECT_TRUE(ReadSpectrum(app->Engine(), app->specList->GetAt(0).locator).value()->HasStructure());
+        ASSERT_EQ(app->SpecList()->GetCount(), 1);
+        EXPECT_TRUE(ReadSpectrum(app->Engine(), app->SpecList()->GetAt(0).locator).value()->HasStructure());
     }
 }
 

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         folder.Write("zarnms.INI", "[MAIN]\nMode=" + std::to_string(static_cast<int>(GetParam())) + '\n');
         Start();
-        ASSERT_EQ(app->options.mode, GetParam());
+        ASSERT_EQ(app->Options().mode, GetParam());
     }
 
     void WalkWindows() {
@@ -56,13 +56,12 @@ private:
             QTest::keyClick(list, Qt::Key_Down);
         if (view)
             window->SetActiveView(view);
-        app->commandTable.Update();
+        app->Table().Update();
     }
 
     std::optional<Command> CommandOf(const QAction& action) const {
         for (const CommandInfo& info : AllCommands()) {
-            if (action.statusTip() == info.prompt &&
-                (action.text() == info.text || action.parent() != &app->commandTable))
+            if (action.statusTip() == info.prompt && (action.text() == info.text || action.parent() != &app->Table()))
                 return info.command;
         }
         return std::nullopt;
@@ -86,7 +85,7 @@ private:
                      .second)
                 continue;
             SCOPED_TRACE(action->text().toStdString());
-            EXPECT_TRUE(!command || app->commandTable.IsEnabled(*command));
+            EXPECT_TRUE(!command || app->Table().IsEnabled(*command));
             EXPECT_NO_THROW(action->trigger());
             return true;
         }
@@ -102,7 +101,7 @@ private:
         for (const QToolBar* bar : window->Frame().findChildren<QToolBar*>()) {
             for (const QAction* action : bar->actions()) {
                 const auto command = CommandOf(*action);
-                EXPECT_TRUE(!command || !action->isVisible() || app->commandTable.IsOffered(*command))
+                EXPECT_TRUE(!command || !action->isVisible() || app->Table().IsOffered(*command))
                     << action->text().toStdString() << " has no handler";
             }
         }
@@ -135,7 +134,7 @@ private:
                 });
             }
             for (const CommandInfo& info : AllCommands()) {
-                if (app->commandTable.IsOffered(info.command))
+                if (app->Table().IsOffered(info.command))
                     offered.insert(info.command);
             }
         }

@@ -78,8 +78,8 @@ protected:
     }
 
     void CheckSpecList() {
-        for (int row = 0; row < app->specList->GetCount(); ++row) {
-            const auto& entry = app->specList->GetAt(row);
+        for (int row = 0; row < app->SpecList()->GetCount(); ++row) {
+            const auto& entry = app->SpecList()->GetAt(row);
             const auto spectrum = ReadSpectrum(app->Engine(), entry.locator, {.molecule = false});
             ASSERT_TRUE(spectrum) << entry.name.toStdString();
             EXPECT_EQ((*spectrum)->name, entry.name);
@@ -110,14 +110,14 @@ private:
     void RequestQuit(int) override { ADD_FAILURE() << "the program gave up"; }
 
     void Give(Command command) {
-        Note(app->ActiveDocument()->Frame().SheetTitle() + " > " + app->commandTable.Action(command)->text());
-        app->commandTable.Trigger(command);
+        Note(app->ActiveDocument()->Frame().SheetTitle() + " > " + app->Table().Action(command)->text());
+        app->Table().Trigger(command);
     }
 
     void GiveACommand() {
         std::vector<Command> enabled;
         for (const CommandInfo& info : AllCommands()) {
-            if (info.command != Command::Exit && app->commandTable.IsEnabled(info.command))
+            if (info.command != Command::Exit && app->Table().IsEnabled(info.command))
                 enabled.push_back(info.command);
         }
         Give(OneOf(enabled));
@@ -137,17 +137,17 @@ private:
 
     void ChangeALibrary() {
         app->Activate(WindowId::Librarian);
-        if (const int count = app->specList->GetCount())
-            emit app->specList.SelectionRequested(Below(count));
+        if (const int count = app->SpecList()->GetCount())
+            emit app->SpecList().SelectionRequested(Below(count));
         if (Below(4) == 0)
             Give(Command::SelectAll);
         Give(OneOf(libraryChanges));
     }
 
     void SearchTheSpecList() {
-        if (const int count = app->specList->GetCount(); count > 0) {
+        if (const int count = app->SpecList()->GetCount(); count > 0) {
             Note("search");
-            app->SearchSpectra({app->specList->GetAt(Below(count)).locator}, SearchKind::Spectrum);
+            app->SearchSpectra({app->SpecList()->GetAt(Below(count)).locator}, SearchKind::Spectrum);
         } else {
             Give(Command::Open);
         }

@@ -37,7 +37,7 @@ protected:
 
     static void Settle() { QTest::qWait(20); }
 
-    void Trigger(Command command) { EXPECT_TRUE(app->commandTable.Trigger(command)) << static_cast<int>(command); }
+    void Trigger(Command command) { EXPECT_TRUE(app->Table().Trigger(command)) << static_cast<int>(command); }
 
     /// File > Open, taking every spectrum of the text.
     void OpenFile(std::string_view text) {
@@ -64,8 +64,8 @@ protected:
 
     QStringList SpecListNames() const {
         QStringList names;
-        for (int row = 0; row < app->specList->GetCount(); ++row)
-            names += app->specList->GetAt(row).name;
+        for (int row = 0; row < app->SpecList()->GetCount(); ++row)
+            names += app->SpecList()->GetAt(row).name;
         return names;
     }
 

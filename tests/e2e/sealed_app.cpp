@@ -60,9 +60,9 @@ void SealedApp::FillWindows() {
         const auto& document = dynamic_cast<const HitListDocument&>(*app->FindDocument(window));
         return document.Hits().RowCount() == 0 || document.History().Entries().empty();
     };
-    if (app->specList->GetCount() <= 2) {
+    if (app->SpecList()->GetCount() <= 2) {
         ImportSpectraFile(*app, unknownsFile, {.withoutDialog = true, .automaticSearch = false});
-        app->specList.AddToSpecList(std::array{FindSpectrumById(app->Engine(), "userlib", 1).value()}, false);
+        app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine(), "userlib", 1).value()}, false);
     }
     if (isEmpty(WindowId::LibrarySearch))
         app->SearchSpectra({toluene}, SearchKind::Spectrum);
@@ -83,7 +83,7 @@ void SealedApp::FillChromatogram() {
     if (!app->FindDocument(WindowId::Chromatogram) || app->Document<CDravoDoc>().LoadedRun())
         return;
     app->Activate(WindowId::Chromatogram);
-    if (OffersEi(app->options.mode)) {
+    if (OffersEi(app->Options().mode)) {
         user.Expect([this](QDialog& dialog) {
             Enter(dialog, "Analysis", "Analyze NO RI");
             Enter(dialog, "Input File", runFile);

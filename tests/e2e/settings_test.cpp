@@ -42,10 +42,10 @@ TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
 
 TEST_F(Settings, SavedRowsKeepTheirLibraryWhenOnlyTheProfileWasSavedAfterALibraryCame) {
     const auto libraryOfRow = [this] {
-        return app->Engine().libraries[app->specList->GetAt(0).locator.libraryIndex].name;
+        return app->Engine().libraries[app->SpecList()->GetAt(0).locator.libraryIndex].name;
     };
     const CSpectrum stored = ReadSpectrum(app->Engine(), FindSpectrumById(app->Engine(), "userlib", 1).value()).value();
-    app->specList.AddToFront({&stored, 1});
+    app->SpecList().AddToFront({&stored, 1});
     Trigger(Command::Exit);
     app.reset();
 
@@ -55,7 +55,7 @@ TEST_F(Settings, SavedRowsKeepTheirLibraryWhenOnlyTheProfileWasSavedAfterALibrar
     // Without Exit, as after a crash.
     Start();
     ASSERT_EQ(SpecListNames(), QStringList{stored->name});
-    ASSERT_FALSE(app->specList->GetAt(0).locator.IsHeld());
+    ASSERT_FALSE(app->SpecList()->GetAt(0).locator.IsHeld());
     EXPECT_EQ(libraryOfRow(), "userlib");
 }
 
@@ -91,8 +91,8 @@ TEST_F(Settings, BadConfigurationsChangeNothing) {
 }
 
 TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
-    EXPECT_FALSE(app->commandTable.IsEnabled(Command::SelectSpectrumType));
-    app->options.allowSpectrumType = true;
+    EXPECT_FALSE(app->Table().IsEnabled(Command::SelectSpectrumType));
+    app->Options().allowSpectrumType = true;
     const auto choose = [this](const QString& mode) {
         user.Expect([mode](QDialog& dialog) {
             Screenshot(dialog, "mode");
@@ -105,12 +105,12 @@ TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
 
     choose("Tandem");
     EXPECT_EQ(app->Engine().settings.search.type, SpectrumSearchType::MsMs);
-    EXPECT_FALSE(app->commandTable.Action(Command::StartDravo)->isVisible());
+    EXPECT_FALSE(app->Table().Action(Command::StartDravo)->isVisible());
     choose("EI");
     Restart();
     EXPECT_EQ(app->Engine().mode, ProgramMode::Ei);
     EXPECT_EQ(app->Engine().settings.search.type, SpectrumSearchType::EiNormal);
-    EXPECT_FALSE(app->commandTable.IsOffered(Command::SearchPrecursor));
+    EXPECT_FALSE(app->Table().IsOffered(Command::SearchPrecursor));
 }
 
 TEST_F(Settings, UnusableLibrariesAreReportedUntilTheUserHasHeardEnough) {

@@ -44,8 +44,8 @@ struct Exchange : testing::Test, test::StartedEngine {
     }
     Workbench::Locators Rows() const {
         Workbench::Locators rows;
-        for (int row = 0; row < bench.specList->GetCount(); ++row)
-            rows.push_back(bench.specList->GetAt(row).locator);
+        for (int row = 0; row < bench.SpecList()->GetCount(); ++row)
+            rows.push_back(bench.SpecList()->GetAt(row).locator);
         return rows;
     }
     QString Names() const { return NamesOf(Rows()).join(' '); }
@@ -75,7 +75,7 @@ TEST_F(Exchange, OpenImportsTheChosenSpectraInFileOrderAndSearchesThem) {
     EXPECT_EQ(Names(), "B C");
     EXPECT_EQ(bench.importSearched, Rows());
     EXPECT_EQ(bench.activated, std::vector{WindowId::LibrarySearch});
-    EXPECT_EQ(bench.options.spectrumImport.dir, PathOf(""));
+    EXPECT_EQ(bench.Options().spectrumImport.dir, PathOf(""));
 }
 
 TEST_F(Exchange, TheModeDecidesWhatBecomesOfTheOldRows) {
@@ -109,7 +109,7 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
 }
 
 TEST_F(Exchange, ImportOptionsAreCheckedAndReachThePeaks) {
-    CImpExpSpect& options = bench.options.spectrumImport;
+    CImpExpSpect& options = bench.Options().spectrumImport;
     options.insourcePeakAccuracy = 7;
     dialogs.Expect([this](QDialog& dialog) {
         test::Screenshot(dialog, "import_options");
@@ -126,8 +126,8 @@ TEST_F(Exchange, ImportOptionsAreCheckedAndReachThePeaks) {
     ImportText(threeSpectra);
     EXPECT_EQ(Row(2)->annotatedPeaks.at(0).mz, "138.1");
     EXPECT_NEAR(Row(2).PrecursorMz(), 195.0877, 1e-3);
-    bench.options.Save(bench.profile);
-    EXPECT_EQ(bench.profile.GetInt("Import", "Precursor Accuracy", 0), 1) << "the key of the product ions";
+    bench.Options().Save(bench.UserProfile());
+    EXPECT_EQ(bench.UserProfile().GetInt("Import", "Precursor Accuracy", 0), 1) << "the key of the product ions";
 }
 
 TEST_F(Exchange, AMolFileNeedsANameAndCancelAsksForAnotherFile) {
@@ -188,7 +188,7 @@ TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
 }
 
 TEST_F(Exchange, AttachingAStructureKeepsAccuratePeaksThatHaveNoPrecursor) {
-    bench.options.spectrumImport.ms1AccurateMass = 2;
+    bench.Options().spectrumImport.ms1AccurateMass = 2;
     ImportText("Name: HiRes\nNum Peaks: 1\n31.0178 999\n");
     QGuiApplication::clipboard()->setText(FromUtf8(methanol));
     CSpectrum spectrum = Row(0);
@@ -207,10 +207,10 @@ TEST_F(Exchange, ExportOverwritesAppendsOrLeavesAlone) {
         EXPECT_EQ(ImportAll(Export("out.txt", {Rows()[1]})).size(), count);
     }
 
-    bench.options.spectrumExport.synonyms = false;
+    bench.Options().spectrumExport.synonyms = false;
     EXPECT_TRUE(ImportAll(Export("bare.msp", Rows())).at(0)->synonyms.isEmpty());
     EXPECT_TRUE(Export("out.jdx", Rows()).starts_with("##TITLE"));
-    EXPECT_EQ(bench.options.spectrumExport.filter, 2);
+    EXPECT_EQ(bench.Options().spectrumExport.filter, 2);
 }
 
 TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
@@ -298,15 +298,15 @@ TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {
         {"tiny2.0.mzXML", 2, 1356},
     };
     // Without this a spectrum that has no precursor has its peaks merged to nominal m/z.
-    bench.options.spectrumImport.ms1AccurateMass = 2;
+    bench.Options().spectrumImport.ms1AccurateMass = 2;
     for (const auto& [file, entries, peaks] : spectrumFiles) {
         const QString path = FromPath(test::RealData("import") / file);
         EXPECT_EQ(ImportSpectraFile(bench, path, {.withoutDialog = true, .mode = SpecListMode::Overwrite}), entries)
             << file;
         std::size_t found = 0;
-        for (int row = 0; row < bench.specList->GetCount(); ++row)
+        for (int row = 0; row < bench.SpecList()->GetCount(); ++row)
             found += Row(row)->GetTextPeaks().size();
-        EXPECT_EQ(bench.specList->GetCount(), entries) << file;
+        EXPECT_EQ(bench.SpecList()->GetCount(), entries) << file;
         EXPECT_EQ(found, peaks) << file;
     }
     EXPECT_EQ(messages.texts, QStringList());
@@ -319,7 +319,7 @@ TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {
         {"alanine.mol", 1, "C3H7NO2"},      {"alias.mol", 1, "C7H5NO4"},       {"compound.kcf", 1, "C6H7NO2"},
         {"glycan.kcf", 1, "C24H40N2O39S6"}, {"filterset.sdf", 10, "C5H11NO2"},
     };
-    bench.specList.Clear();
+    bench.SpecList().Clear();
     for (const auto& [file, entries, firstFormula] : structureFiles) {
         dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
         const QString path = FromPath(test::RealData("import") / file);
@@ -329,7 +329,7 @@ TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {
         EXPECT_TRUE(Row(entries - 1)->HasStructure()) << file;
         EXPECT_EQ(Row(0)->formula, firstFormula) << file;
     }
-    EXPECT_EQ(bench.specList->GetCount(), 14);
+    EXPECT_EQ(bench.SpecList()->GetCount(), 14);
     EXPECT_EQ(messages.texts, QStringList());
 }
 

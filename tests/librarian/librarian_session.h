@@ -41,15 +41,15 @@ struct LibrarianSession : testing::Test {
     int Count(const QString& library) const { return CountLibrarySpectra(*engine, library); }
 
     /// These put rows at the top of the Spec List.
-    void List(const Workbench::Locators& spectra) { bench->specList.AddToSpecList(spectra, false); }
+    void List(const Workbench::Locators& spectra) { bench->SpecList().AddToSpecList(spectra, false); }
     void Import(std::string_view text) {
         const auto path = folder.Write("import " + std::to_string(++imports) + ".msp", text);
         ImportSpectraFile(*bench, FromPath(path), {.withoutDialog = true});
     }
 
-    CSpectrum Row(int row) const { return ReadSpectrum(*engine, bench->specList->GetAt(row).locator).value(); }
+    CSpectrum Row(int row) const { return ReadSpectrum(*engine, bench->SpecList()->GetAt(row).locator).value(); }
     std::vector<int> AllRows() const {
-        std::vector<int> rows(bench->specList->GetCount());
+        std::vector<int> rows(bench->SpecList()->GetCount());
         std::iota(rows.begin(), rows.end(), 0);
         return rows;
     }

@@ -22,7 +22,7 @@ struct LibrarianWindow : testing::Test, test::StartedEngine {
         test::Screenshot(frame, "librarian_empty");
         for (int id = 1; id <= 4; ++id)
             spectra.push_back(Read("mainlib", id)->locator);
-        bench.specList.AddToSpecList(spectra, false);
+        bench.SpecList().AddToSpecList(spectra, false);
     }
 
     SpectrumLocator Shown() const { return (*document.GetActiveSpectrum())->locator; }
@@ -45,9 +45,9 @@ TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
     list.setCurrentIndex(1);
     ClickCell(1);
     EXPECT_EQ(Shown(), spectra[1]);
-    EXPECT_TRUE(bench.commandTable.IsEnabled(Command::EditSpectrum));
+    EXPECT_TRUE(bench.Table().IsEnabled(Command::EditSpectrum));
     ClickCell(3, Qt::ControlModifier);
-    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::EditSpectrum));
+    EXPECT_FALSE(bench.Table().IsEnabled(Command::EditSpectrum));
     test::Screenshot(frame, "librarian_structures");
 
     const Workbench::Locators chosen{spectra[1], spectra[3]};
@@ -74,7 +74,7 @@ TEST_F(LibrarianWindow, ErasedRowsCanBePastedBack) {
 
 TEST_F(LibrarianWindow, EveryPaneKeepsItsSpectrumThroughASort) {
     list.SelectRow(1);
-    bench.specList.Sort(SpecListColumn::Number, 0);
+    bench.SpecList().Sort(SpecListColumn::Number, 0);
     EXPECT_EQ(list.GetSelectedRow(), 2) << "sorted in another window";
     emit list.Names().header()->sectionClicked(0);
     EXPECT_EQ(list.GetSelectedRow(), 1);
@@ -92,7 +92,7 @@ TEST_F(LibrarianWindow, ColumnsAndCaptionsFollowTheSettings) {
 
     CSpecListLayout layout;
     layout.selectedColumns = {3};
-    layout.Write(bench.profile);
+    layout.Write(bench.UserProfile());
     document.ReloadSettings();
     EXPECT_EQ(list.Names().header()->count(), 1);
     EXPECT_EQ(grid.GetCaption(2), name);
@@ -103,7 +103,7 @@ TEST_F(LibrarianWindow, TheLayoutIsFoundAgainAsItWasLeft) {
     bench.Trigger(Command::ChangeLayout);
     list.setCurrentIndex(1);
     list.Names().setColumnWidth(1, 123);
-    document.SaveSettings(bench.profile);
+    document.SaveSettings(bench.UserProfile());
     bench.Trigger(Command::ChangeLayout);
     EXPECT_EQ(frame.GetOrientation(), Arrangement::SideBySide);
 
@@ -138,15 +138,15 @@ TEST_F(LibrarianWindow, TheCurrentRowStaysInSightWhenThePaneShrinks) {
 }
 
 TEST_F(LibrarianWindow, OnlyTheUsersOwnSpectraCanBeRemovedFromTheirLibrary) {
-    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::DeleteFromLibrary));
-    bench.specList.AddToSpecList(std::vector{Read("userlib", 1)->locator}, false);
+    EXPECT_FALSE(bench.Table().IsEnabled(Command::DeleteFromLibrary));
+    bench.SpecList().AddToSpecList(std::vector{Read("userlib", 1)->locator}, false);
     bench.Trigger(Command::SelectAll);
-    EXPECT_TRUE(bench.commandTable.IsEnabled(Command::MoveToLibrary));
+    EXPECT_TRUE(bench.Table().IsEnabled(Command::MoveToLibrary));
 }
 
 TEST_F(LibrarianWindow, ADeletedLibrarysRowGivesWayToARenumberedOne) {
     const CSpectrum later = Read("zarn_msms", 1);
-    bench.specList.AddToSpecList(std::vector{Read("userlib", 1)->locator, later->locator}, false);
+    bench.SpecList().AddToSpecList(std::vector{Read("userlib", 1)->locator, later->locator}, false);
     RemoveLibrary(bench, "userlib");
     EXPECT_EQ(Shown(), Read("zarn_msms", 1)->locator);
     EXPECT_EQ((*document.GetActiveSpectrum())->name, later->name);

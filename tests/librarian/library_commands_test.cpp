@@ -103,7 +103,7 @@ TEST_F(LibraryCommands, OnlyWritableLibrariesWithoutEvaluationsTakeCopies) {
 TEST_F(LibraryCommands, MovingLeavesReadOnlySpectraWhereTheyAre) {
     List({Locate("mainlib", tolueneId), Locate("userlib", 1), Locate("zarn_msms", 1)});
     Import(unknownToluene);
-    bench->copyList = {Locate("userlib", 1), Locate("userlib", 2)};
+    bench->CopyList() = {Locate("userlib", 1), Locate("userlib", 2)};
     messages.answers = {yes};
     ExpectTarget("fresh");
     OnMoveToLibrary(*bench, AllRows());
@@ -111,18 +111,18 @@ TEST_F(LibraryCommands, MovingLeavesReadOnlySpectraWhereTheyAre) {
                                             Says("4 spectra were added"), Says("2 dead references")));
     EXPECT_EQ(Names(), "Toluene, Caffeine");
     EXPECT_EQ(Count("userlib"), 1);
-    EXPECT_THAT(bench->copyList, ElementsAre(Locate("userlib", 2)));
+    EXPECT_THAT(bench->CopyList(), ElementsAre(Locate("userlib", 2)));
 }
 
 TEST_F(LibraryCommands, ACancelledMoveHasEverySpectrumInOnePlaceAndTellsTheListOnce) {
     Import(mainLibraryText);
     int removals = 0;
-    QObject::connect(&bench->specList, &SharedSpecList::Removed, [&] { ++removals; });
+    QObject::connect(&bench->SpecList(), &SharedSpecList::Removed, [&] { ++removals; });
     ProgressRecorder progress;
     progress.checksBeforeCancel = 2;
     MoveSpectraToLibrary(*bench, AllRows(), "userlib");
     EXPECT_EQ(Count("userlib"), 2 + 3);
-    EXPECT_EQ(bench->specList->GetCount(), 10 - 3);
+    EXPECT_EQ(bench->SpecList()->GetCount(), 10 - 3);
     EXPECT_EQ(removals, 1);
     EXPECT_THAT(progress.titles, ElementsAre("Moving spectra..."));
 }
@@ -133,7 +133,7 @@ TEST_F(LibraryCommands, DeletingAsksByNameAndPassesOverProtectedSpectra) {
     Import(unknownToluene);
     OnDeleteFromLibrary(*bench, AllRows());
     EXPECT_THAT(TakeMessages(), ElementsAre(Says("MAINLIB/REPLIB/EVAL"), Says("spectra from userlib.")));
-    EXPECT_EQ(bench->specList->GetCount(), 4) << "the question was declined";
+    EXPECT_EQ(bench->SpecList()->GetCount(), 4) << "the question was declined";
 
     messages.answers = {yes};
     OnDeleteFromLibrary(*bench, AllRows());
@@ -162,11 +162,11 @@ TEST_F(LibraryCommands, AFullDiskStopsMovingAndDeletingWithOneErrorAndLosesNothi
 TEST_F(LibraryCommands, DeletingALibraryRenumbersWhatRefersToLaterOnes) {
     AddEvaluationLibrary();
     List({Locate("userlib", 1), Locate("checked", 2), Locate("mainlib", tolueneId)});
-    bench->copyList = {Locate("userlib", 2), Locate("zarn_msms", 3)};
+    bench->CopyList() = {Locate("userlib", 2), Locate("zarn_msms", 3)};
     RemoveLibrary(*bench, "no such library");
     RemoveLibrary(*bench, "zarn_msms");
     EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot delete")));
-    EXPECT_EQ(bench->copyList.size(), 2);
+    EXPECT_EQ(bench->CopyList().size(), 2);
 
     ExpectDeletionOf("userlib");
     OnDeleteLibrary(*bench);
@@ -174,7 +174,7 @@ TEST_F(LibraryCommands, DeletingALibraryRenumbersWhatRefersToLaterOnes) {
     EXPECT_FALSE(fs::exists(folder / "userlib"));
     EXPECT_EQ(Names(), "Anisole, Toluene");
     EXPECT_EQ(Shown(), Read("checked", 2));
-    EXPECT_THAT(bench->copyList, ElementsAre(Locate("zarn_msms", 3)));
+    EXPECT_THAT(bench->CopyList(), ElementsAre(Locate("zarn_msms", 3)));
 }
 
 TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {

@@ -242,7 +242,7 @@ TEST_F(SpectrumEditor, WhatIsNotEditedIsStoredAsItWas) {
         const CSpectrum original = Row(2);
         Edit(2, [](QDialog& editor) { Click(editor, "Add to List"); });
         EXPECT_EQ(Content(Row(0)), Content(original)) << original->name.toStdString();
-        bench->specList.RemoveFromSpecList(std::vector{3});
+        bench->SpecList().RemoveFromSpecList(std::vector{3});
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(SpectrumEditor, AnEmptiedSpectrumCanBeHeldButNotStored) {
         Click(editor, "Replace");
     });
     EXPECT_THAT(TakeMessages(), ElementsAre(Says("at least one peak")));
-    EXPECT_EQ(bench->specList->GetCount(), 1);
+    EXPECT_EQ(bench->SpecList()->GetCount(), 1);
     EXPECT_FALSE(Row(0)->HasPeaks());
 }
 
@@ -408,7 +408,7 @@ TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
     EXPECT_FALSE(ReplaceSpectrum(*bench, 1));
     ExpectEvaluation("Hold", "noisy\ttail");
     EXPECT_TRUE(ReplaceSpectrum(*bench, 0));
-    EXPECT_EQ(bench->evaluator, "Ada");
+    EXPECT_EQ(bench->Evaluator(), "Ada");
     Edit(0, [this](QDialog& editor) {
         Screenshot(editor, "editor_evaluation");
         ExpectTarget("Checked");

@@ -38,7 +38,7 @@ struct LibrarySearchWindow : testing::Test, test::StartedEngine {
     LibrarySearchWindow() { engine.libraries.SetSearchOrder({"mainlib", "userlib"}, SearchKind::Spectrum); }
 
     void Search(const CSpectrum& unknown) {
-        bench.specList.AddToFront({&unknown, 1});
+        bench.SpecList().AddToFront({&unknown, 1});
         ASSERT_TRUE(bench.Trigger(Command::LibrarySearch));
     }
 
@@ -54,7 +54,7 @@ struct LibrarySearchWindow : testing::Test, test::StartedEngine {
 TEST_F(LibrarySearchWindow, ASearchShowsTheBestHitBelowItsUnknown) {
     test::Screenshot(frame, "library_empty");
     EXPECT_EQ(frame.windowTitle(), "Library Search");
-    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::LibrarySearch));
+    EXPECT_FALSE(bench.Table().IsEnabled(Command::LibrarySearch));
 
     SearchToluene();
     test::Screenshot(frame, "library_searched");
@@ -81,7 +81,7 @@ TEST_F(LibrarySearchWindow, EveryResultIsComparedAndOnlyASearchBySpectrumTakesTh
 
     engine.libraries.SetSearchOrder({"mainlib", "userlib"}, SearchKind::Structure);
     const CSpectrum toluene = Read("mainlib", test::tolueneId);
-    bench.specList.AddToFront({&toluene, 1});
+    bench.SpecList().AddToFront({&toluene, 1});
     QWidget& specList = frame.SpecListPane().Names();
     QApplication::setActiveWindow(frame.window());
     specList.setFocus();
@@ -92,22 +92,22 @@ TEST_F(LibrarySearchWindow, EveryResultIsComparedAndOnlyASearchBySpectrumTakesTh
 }
 
 TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRowAndShowDbsBelongsToTheList) {
-    EXPECT_TRUE(bench.commandTable.IsEnabled(Command::ReplaceSpectrum));
+    EXPECT_TRUE(bench.Table().IsEnabled(Command::ReplaceSpectrum));
     EXPECT_TRUE(bench.Trigger(Command::ReplaceSpectrum)) << "with no row chosen, nothing is replaced";
 
     SearchToluene();
     document.SetActiveView(&hits.Names());
-    EXPECT_TRUE(bench.commandTable.IsEnabled(Command::ShowDatabases));
+    EXPECT_TRUE(bench.Table().IsEnabled(Command::ShowDatabases));
     hits.setCurrentIndex(1);
     document.SetActiveView(&hits.Structures());
-    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::ShowDatabases));
+    EXPECT_FALSE(bench.Table().IsEnabled(Command::ShowDatabases));
 }
 
 TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {
     SearchToluene();
     frame.UnknownPane().setCurrentIndex(1);
     const CSpectrum caffeine = Read("mainlib", test::caffeineId);
-    bench.specList.AddToFront({&caffeine, 1});
+    bench.SpecList().AddToFront({&caffeine, 1});
     EXPECT_EQ(NameOf(Pane::Query), "Caffeine");
     EXPECT_GE(frame.HitSpectrumPane().Range().HighMz(), 194);
 
@@ -177,7 +177,7 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     document.SaveHistory();
 
     test::TestWorkbench nextRun(engine);
-    document.SaveSettings(nextRun.profile);
+    document.SaveSettings(nextRun.UserProfile());
     CSeekerUU_Doc& reopened = nextRun.Open<CSeekerUU_Doc>();
     CSeekerUU_Frame& again = reopened.Frame();
     EXPECT_TRUE(again.ComparePane().isHidden());
@@ -219,7 +219,7 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
 
     CLibrarySearchLayout layout = document.Layout();
     layout.filter = {.polarity = FilterPolarity::Negative, .active = true};
-    layout.Write(bench.profile);
+    layout.Write(bench.UserProfile());
     document.ReloadSettings();
     EXPECT_EQ(NameOf(Pane::Reference), "");
     bench.Trigger(Command::LibrarySearch);
@@ -229,8 +229,8 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
 TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecified) {
     engine.libraries.SetSearchOrder({}, SearchKind::Spectrum);
     const CSpectrum unknown = Import(test::unknownToluene);
-    bench.specList.AddToFront({&unknown, 1});
-    EXPECT_FALSE(bench.commandTable.IsEnabled(Command::LibrarySearch));
+    bench.SpecList().AddToFront({&unknown, 1});
+    EXPECT_FALSE(bench.Table().IsEnabled(Command::LibrarySearch));
 
     CRowListView& names = frame.SpecListPane().Names();
     const QPoint onTheName(100, names.visualRect(names.model()->index(0, 0)).center().y());
@@ -292,7 +292,7 @@ TEST_F(LibrarySearchWindow, PropertiesOpenOnThePageOfTheActiveView) {
 
 TEST_F(LibrarySearchWindow, F10InTheLibrarianShowsItsOneSpectrumInTheSpecListTabFirst) {
     const CSpectrum spectra[] = {Read("mainlib", test::caffeineId), Read("mainlib", 1)};
-    bench.specList.AddToFront(spectra);
+    bench.SpecList().AddToFront(spectra);
     CSpecListDoc& librarian = bench.Open<CSpecListDoc>();
     librarian.Frame().ListPane().SelectRow(1);
     frame.UnknownPane().setCurrentIndex(1);

@@ -55,7 +55,7 @@ TEST_F(MsmsWindow, ShowsTheSelectedLeafAndNothingElseAndComesBackToIt) {
     }
 
     view.setCurrentIndex(leaf);
-    document.SaveSettings(bench.profile);
+    document.SaveSettings(bench.UserProfile());
     EXPECT_EQ((*bench.Open<CMSMSDoc>().GetActiveSpectrum())->name, "Theophylline");
 }
 

@@ -166,7 +166,7 @@ TEST_F(NamesWindow, TheNameListsTakeThreeQuartersBesideTheReplicatesAndTwoThirds
 TEST_F(NamesWindow, FollowsLibrariesThatChangeOrGo) {
     Choose("userlib");
     Type("benz");
-    bench.specList.AddToFront(std::array{Read("mainlib", 1)});
+    bench.SpecList().AddToFront(std::array{Read("mainlib", 1)});
     CopySpectraToLibrary(bench, std::array{0}, "userlib");
     frame.OnActivate(true);
     EXPECT_EQ(Shown()->name, "Benzene");
@@ -198,7 +198,7 @@ TEST_F(NamesWindow, ComesBackAsItWasLeft) {
     frame.Lists().setCurrentIndex(1);
     bench.Trigger(Command::ChangeLayout);
     bench.Trigger(Command::ChangeLayout);
-    document.SaveSettings(bench.profile);
+    document.SaveSettings(bench.UserProfile());
 
     CSeekerINCR_Doc& again = bench.Open<CSeekerINCR_Doc>();
     EXPECT_EQ((*again.GetActiveSpectrum())->name, "Anisole");

@@ -91,7 +91,7 @@ TEST_F(OtherSearchWindow, AFormulaWithoutHitsIsForgottenAndTheNextRunShowsTheLas
 
     test::TestWorkbench nextRun(engine);
     document.SaveHistory();
-    document.SaveSettings(nextRun.profile);
+    document.SaveSettings(nextRun.UserProfile());
     CSeekerETC_Doc& reopened = nextRun.Open<CSeekerETC_Doc>();
     EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "p-Xylene");
     EXPECT_EQ(reopened.Frame().windowTitle(), frame.windowTitle());
@@ -110,7 +110,7 @@ TEST_F(OtherSearchWindow, TheSelectedHitComesBackThoughTheNextRunShowsTheListUns
 
     test::TestWorkbench nextRun(engine);
     document.SaveHistory();
-    document.SaveSettings(nextRun.profile);
+    document.SaveSettings(nextRun.UserProfile());
     CSeekerETC_Doc& reopened = nextRun.Open<CSeekerETC_Doc>();
     EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "p-Xylene");
 }
@@ -127,7 +127,7 @@ TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
 
 TEST_F(OtherSearchWindow, TheEiModeOffersNoPrecursorSearch) {
     frame.SelectSearchMode(SearchKind::Precursor);
-    bench.options.mode = ProgramMode::Ei;
+    bench.Options().mode = ProgramMode::Ei;
     bench.UpdateAllDocuments(UpdateHint::ProgramMode);
     EXPECT_EQ(frame.SearchModeBox().findText("MS/MS Precursor m/z"), -1);
     EXPECT_EQ(frame.SelectedSearchMode(), SearchKind::NominalMass);

@@ -26,7 +26,7 @@ using testing::HasSubstr;
 struct ViewOutput : testing::Test, test::StartedEngine {
     ViewOutput() {
         const CSpectrum unknown = Import(test::unknownToluene);
-        bench.specList.AddToFront({&unknown, 1});
+        bench.SpecList().AddToFront({&unknown, 1});
         bench.Trigger(Command::LibrarySearch);
     }
 

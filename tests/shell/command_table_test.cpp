@@ -32,7 +32,7 @@ TEST_F(Commands, ADisabledOrUnofferedCommandDoesNotRun) {
     EXPECT_FALSE(bench.Trigger(Command::HitListFilter));
     allowed = true;
     EXPECT_TRUE(bench.Trigger(Command::HitListFilter));
-    bench.options.mode = ProgramMode::Ei;
+    bench.Options().mode = ProgramMode::Ei;
     EXPECT_FALSE(bench.Trigger(Command::HitListFilter));
 }
 
@@ -45,7 +45,7 @@ TEST_F(Commands, AnErrorIsShownAndTheProgramGoesOn) {
 
 TEST_F(Commands, AMenuShowsOnlyWhatSomebodyHandles) {
     QMenu menu;
-    bench.commandTable.Populate(
+    bench.Table().Populate(
         menu, {Command::Paste, Submenu("Empty", {Command::ZoomOut}), Renamed(Command::SelectAll, "Everything")});
     QStringList shown;
     for (const QAction* action : menu.actions()) {

@@ -30,9 +30,9 @@ void UnattendedMessages::RequestQuit(int exitCode) {
 
 void RequestHandler::SetFlags(int newFlags) {
     flags = newFlags;
-    app.automation = flags & requestFlag::automation;
+    app.SetAutomated(flags & requestFlag::automation);
     if (flags & (requestFlag::logHits | requestFlag::noLog))
-        app.logHits = !(flags & requestFlag::noLog);
+        app.SetLogHits(!(flags & requestFlag::noLog));
     if (flags & (requestFlag::extendedOptions | requestFlag::plainOptions))
         app.Engine().SetExtendedOptions(flags & requestFlag::extendedOptions);
 }
@@ -49,7 +49,7 @@ void RequestHandler::RunCommandLine(const CommandLine& line) {
 
 void RequestHandler::RunPending() {
     const Workbench::Busy busy(app);
-    while (HasPending() || app.automation) {
+    while (HasPending() || app.IsAutomated()) {
         try {
             if (queue.empty()) {
                 RunAutomation();
@@ -76,7 +76,7 @@ void RequestHandler::Run(const OutsideRequest& request) {
             app.SearchByNumber(request.numbers.front());
             break;
         case Activate:
-            if (!app.automation)
+            if (!app.IsAutomated())
                 app.Frame().BringToFront();
             RunAutomation();
             break;
@@ -87,7 +87,7 @@ void RequestHandler::RunAutomation() {
     automationPending = false;
     const auto onlyOnce = qScopeGuard([this] {
         flags &= ~requestFlag::automation;
-        app.automation = false;
+        app.SetAutomated(false);
     });
 
     const std::filesystem::path workFolder = ToPath(app.Engine().WorkFolder());
@@ -106,15 +106,15 @@ void RequestHandler::RunAutomation() {
 void RequestHandler::ImportRequested(const AutomationRequest& request) {
     SpecListMode mode = request.mode;
     std::optional<UnattendedMessages> unattended;
-    if (app.automation) {
+    if (app.IsAutomated()) {
         unattended.emplace();
         if (mode == SpecListMode::Ask)
             mode = SpecListMode::Prepend;
     } else {
         app.Frame().BringToFront();
         app.Activate(WindowId::LibrarySearch);
-        if (app.options.spectrumImport.addToSpecList != SpecListMode::Ask)
-            mode = app.options.spectrumImport.addToSpecList;
+        if (app.Options().spectrumImport.addToSpecList != SpecListMode::Ask)
+            mode = app.Options().spectrumImport.addToSpecList;
     }
     const WaitCursor wait;
     ImportSpectraFile(app, request.spectrumFile, {.withoutDialog = true, .mode = mode});
@@ -127,7 +127,7 @@ void RequestHandler::ImportFromCaller(const QString& path) {
 }
 
 bool RequestHandler::CanSwitchToCaller() const {
-    return (flags & requestFlag::instrument) && !app.automation && IsForeignWindow(callerWindow);
+    return (flags & requestFlag::instrument) && !app.IsAutomated() && IsForeignWindow(callerWindow);
 }
 
 void RequestHandler::OnSwitchToCaller() const {

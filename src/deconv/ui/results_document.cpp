@@ -20,7 +20,7 @@
 namespace zarnms {
 
 CDravoDoc::CDravoDoc(Workbench& workbench) : CZarnmsDocument(workbench, WindowId::Chromatogram) {
-    settings.LoadFromProfile(workbench.profile);
+    settings.LoadFromProfile(workbench.UserProfile());
     launcher = std::make_unique<RunLauncher>(*this, settings);
     frame = std::make_unique<CDravoFrame>(*this, settings, component, hit);
     BindViewCommands();
@@ -40,12 +40,12 @@ CDravoDoc::CDravoDoc(Workbench& workbench) : CZarnmsDocument(workbench, WindowId
     });
 
     const auto lastRun = settings.reload ? ReadRunFile(Engine(), settings.runName) : std::nullopt;
-    if (lastRun && Load(*lastRun, workbench.automation ? LoadMessages::None : LoadMessages::DamageOnly))
+    if (lastRun && Load(*lastRun, workbench.IsAutomated() ? LoadMessages::None : LoadMessages::DamageOnly))
         return;
     MatchResultKindToMode();
     // Results that have been deleted are no news.
     if (std::error_code absent;
-        settings.reload && !workbench.automation &&
+        settings.reload && !workbench.IsAutomated() &&
         std::filesystem::exists(RunFilePath(Engine(), settings.runName, runExtension::record), absent))
         ShowError(Sprintf("the results of \"%s\" cannot be reloaded.", settings.runName));
 }
@@ -64,7 +64,7 @@ bool CDravoDoc::OpenRunResults(const RunRecord& run) {
 bool CDravoDoc::Load(const RunRecord& run, LoadMessages messages) {
     const Workbench::Busy busy(workbench);
     const WaitCursor wait;
-    if (!LoadRunResults(table, Engine(), run, workbench.options.spectrumImport.ReadOptions(), settings.MergeWindow(),
+    if (!LoadRunResults(table, Engine(), run, workbench.Options().spectrumImport.ReadOptions(), settings.MergeWindow(),
                         messages))
         return false;
     loadedRun = run;
@@ -79,7 +79,7 @@ bool CDravoDoc::Load(const RunRecord& run, LoadMessages messages) {
 void CDravoDoc::MatchResultKindToMode() {
     if (loadedRun)
         return;
-    const ProgramMode mode = workbench.options.mode;
+    const ProgramMode mode = workbench.Options().mode;
     if (mode != ProgramMode::Any)
         table = DeconvResultTable({.kind = mode == ProgramMode::Ei ? DravoResultKind::Ei : DravoResultKind::Tandem});
     ShowNewTable();
@@ -193,7 +193,7 @@ std::optional<RecordedScores> CDravoDoc::GetRecordedScores() const {
 void CDravoDoc::DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) {
     const CSpectrum& spectrum = *GetSpectrum(pane);
     DrawTitledSpectrum(painter, rect, spectrum, pane == Pane::Query ? upperRange : lowerRange,
-                       MakePlotStyle(settings.views.compare, workbench.options.dizu, ColorMode::BlackAndWhite),
+                       MakePlotStyle(settings.views.compare, workbench.Options().dizu, ColorMode::BlackAndWhite),
                        {spectrum.DisplayName()});
 }
 

@@ -97,7 +97,7 @@ void RunLauncher::Poll() {
         workbench.Activate(WindowId::Chromatogram);
         document.OpenRunResults(outcome->run);
     }
-    workbench.commandTable.ScheduleUpdate();
+    workbench.Table().ScheduleUpdate();
 }
 
 void RunLauncher::ShowTask(const QString& text) const {

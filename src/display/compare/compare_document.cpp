@@ -294,7 +294,7 @@ PaneRanges CCompareDoc::GetZoom() const {
 void CCompareDoc::ReloadSettings() {
     // What the list holds is a fact about this session, which a restored configuration does not change.
     const bool holdsHitList = layout.list.fromHitList;
-    layout.Read(workbench.profile);
+    layout.Read(workbench.UserProfile());
     if (list.Count() > 0)
         layout.list.fromHitList = holdsHitList;
     list.SetSpectraOnPage(layout.list.spectraOnPage);

@@ -67,17 +67,17 @@ void CCompareListView::BindCommands() {
     const auto focused = [this] { return HasContent() ? comparison.Spectra()[comparison.FocusedRow()] : CSpectrum(); };
     const auto hasContent = [this] { return HasContent(); };
     const auto cut = [this, focused] {
-        Bench().copyList = {focused()->locator};
+        Bench().CopyList() = {focused()->locator};
         comparison.RemoveSpectra(comparison.FocusedRow(), 1);
     };
     const auto paste = [this] {
-        comparison.AddFromTransferList(std::exchange(Bench().copyList, {}), comparison.FocusedRow(), false);
+        comparison.AddFromTransferList(std::exchange(Bench().CopyList(), {}), comparison.FocusedRow(), false);
     };
     BindSpectrumCommands(commands, comparison, {focused, {}, {}});
     commands.Bind(Command::SendToCompare, [] {}).EnabledWhen([] { return false; });
     commands.Bind(Command::Cut, cut).EnabledWhen(hasContent);
     commands.Bind(Command::Erase, cut).EnabledWhen(hasContent);
-    commands.Bind(Command::Paste, paste).EnabledWhen([this] { return !Bench().copyList.empty(); });
+    commands.Bind(Command::Paste, paste).EnabledWhen([this] { return !Bench().CopyList().empty(); });
     commands.Bind(Command::ClearAll, [this] { comparison.RemoveAll(); }).EnabledWhen(hasContent);
     commands.Bind(Command::ZoomOut, [this] { comparison.ResetZoom(true); }).EnabledWhen([this] {
         return HasContent() && range.zoomed;
@@ -157,7 +157,7 @@ QRect CCompareListView::DrawItem(QPainter& painter, const QRect& rect, int row, 
     // The focused spectrum keeps the reference mass that the zoom took from the hit anchor.
     if (display.neutralLoss && display.hitAnchor.useDefault && row != comparison.FocusedRow())
         own.referenceMass = spectrum.NominalMass();
-    return DrawTitledSpectrum(painter, rect, spectrum, own, MakePlotStyle(settings, Bench().options.dizu, colors),
+    return DrawTitledSpectrum(painter, rect, spectrum, own, MakePlotStyle(settings, Bench().Options().dizu, colors),
                               CaptionOf(row), spots);
 }
 

@@ -105,7 +105,7 @@ void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, Color
     if (!comparison || rect.height() < captionHeight)
         return;
 
-    const PlotStyle style = MakePlotStyle(settings, Bench().options.dizu, colors);
+    const PlotStyle style = MakePlotStyle(settings, Bench().Options().dizu, colors);
     const QRect plotRect = rect.adjusted(0, 0, IsPrinting(painter) ? 0 : -rightMargin, -captionHeight);
     PeakHotSpotList spots;
     const QRect drawn = DrawResult(painter, plotRect, style, *comparison, spots);

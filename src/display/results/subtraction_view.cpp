@@ -17,8 +17,8 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
             return IsUsable();
         });
     };
-    bind(Command::Copy, [this](const Locators& held) { Bench().copyList = held; });
-    bind(Command::SendToSpecList, [this](const Locators& held) { Bench().specList.AddToSpecList(held, true); });
+    bind(Command::Copy, [this](const Locators& held) { Bench().CopyList() = held; });
+    bind(Command::SendToSpecList, [this](const Locators& held) { Bench().SpecList().AddToSpecList(held, true); });
     bind(Command::SendToCompare, [this](const Locators& held) { Bench().SendToCompare(held, &Document()); });
     bind(Command::SearchSelected, [this](const Locators& held) {
         Bench().SearchSpectra(held, SearchKind::Spectrum);

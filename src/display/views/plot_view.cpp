@@ -77,7 +77,7 @@ Caption CSpectPlotView::MakeCaption() const {
 }
 
 void CSpectPlotView::DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) {
-    const PlotStyle style = MakePlotStyle(settings, Bench().options.dizu, colors);
+    const PlotStyle style = MakePlotStyle(settings, Bench().Options().dizu, colors);
     const CaptionedMolecule* substitute = settings.showStructure ? Document().GetDerivativeInfo(Spectrum()) : nullptr;
     PeakHotSpotList spots;
     const QRect drawn = substitute ? DrawTitledSpectrumWithMolecule(painter, rect, Spectrum(), range, style,
@@ -138,7 +138,7 @@ void CSpectPlotView::AttachClipboardStructure() {
     if (!Bench().AttachClipboardStructure(*shown))
         return;
     update();
-    Bench().specList.AddToSpecList(std::array{Spectrum()->locator}, true);
+    Bench().SpecList().AddToSpecList(std::array{Spectrum()->locator}, true);
 }
 
 }  // namespace zarnms

@@ -11,7 +11,7 @@ namespace zarnms {
 void ShownSpectrum::BindCommandsOnSpectrum(CommandSet& commands, CZarnmsDocument& document) {
     BindSpectrumCommands(commands, document, {[this] { return Spectrum(); }, {}, {}});
 
-    const Workbench::Locators& copied = document.Bench().copyList;
+    const Workbench::Locators& copied = document.Bench().CopyList();
     commands.Bind(Command::Paste, [&] { document.PasteSpectrum(copied.front()); }).EnabledWhen([this, &copied] {
         return accepts && !copied.empty();
     });

@@ -77,7 +77,8 @@ CSpectTextView::CSpectTextView(CZarnmsDocument& owner) : DocumentView(*this, own
     const auto hasContent = [this] { return !Spectrum()->IsEmpty(); };
     BindCommandsOnSpectrum(commands, owner);
     commands.Bind(Command::Copy, [this] { copy(); }).EnabledWhen([this] { return textCursor().hasSelection(); });
-    commands.Bind(Command::CopySpectrum, [this] { Bench().copyList = {Spectrum()->locator}; }).EnabledWhen(hasContent);
+    commands.Bind(Command::CopySpectrum, [this] { Bench().CopyList() = {Spectrum()->locator}; })
+        .EnabledWhen(hasContent);
     commands.Bind(Command::SelectAll, [this] { selectAll(); }).EnabledWhen(hasContent);
     commands.Bind(Command::Find, [this] { Find(); }).EnabledWhen(hasContent);
     // Left unbound, they would reach the window and remove the spectrum from its list.

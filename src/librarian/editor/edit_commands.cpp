@@ -13,9 +13,9 @@ namespace zarnms {
 namespace {
 
 std::optional<CSpectrum> ReadRow(Workbench& workbench, int row) {
-    if (row < 0 || row >= workbench.specList->GetCount())
+    if (row < 0 || row >= workbench.SpecList()->GetCount())
         return std::nullopt;
-    return ReadSpectrum(workbench.Engine(), workbench.specList->GetAt(row).locator, {.forStoring = true});
+    return ReadSpectrum(workbench.Engine(), workbench.SpecList()->GetAt(row).locator, {.forStoring = true});
 }
 
 /// On success the spectrum is the library's.
@@ -31,7 +31,7 @@ bool StoreInChosenLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spec
         return false;
     }
     const auto evaluation =
-        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.evaluator, "New spectrum");
+        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator(), "New spectrum");
     return evaluation && AddNamedSpectrumToLibrary(engine, spectrum, *library, *evaluation);
 }
 
@@ -39,7 +39,7 @@ bool StoreInOwnLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spectru
     CSearchEngine& engine = workbench.Engine();
     if (!IsInEvaluationLibrary(engine, spectrum->locator))
         return OverwriteLibrarySpectrum(engine, spectrum);
-    const auto evaluation = RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.evaluator);
+    const auto evaluation = RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator());
     return evaluation && OverwriteLibrarySpectrum(engine, spectrum, *evaluation);
 }
 
@@ -69,10 +69,10 @@ bool StoreEdited(Workbench& workbench, QWidget* editor, EditAction action, CSpec
     }
     changes.Announce();
 
-    if (const auto row = workbench.specList->Find(old); row && action == EditAction::Replace)
-        workbench.specList.Replace(*row, spectrum);
+    if (const auto row = workbench.SpecList()->Find(old); row && action == EditAction::Replace)
+        workbench.SpecList().Replace(*row, spectrum);
     else
-        workbench.specList.AddToFront({&spectrum, 1});
+        workbench.SpecList().AddToFront({&spectrum, 1});
     return true;
 }
 
@@ -102,7 +102,7 @@ bool ReplaceSpectrum(Workbench& workbench, int row) {
     }
     changes.OnSpectrumRemoved(locator);
     changes.Announce();
-    workbench.specList.Replace(row, *spectrum);
+    workbench.SpecList().Replace(row, *spectrum);
     return true;
 }
 

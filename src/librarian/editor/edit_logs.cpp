@@ -95,10 +95,10 @@ void LogSpectrumEdit(Workbench& workbench, const CSpectrum* spectrum) {
     if (!CanBeLogged(spectrum))
         return;
     const CSpectrum subject = *spectrum;
-    DlgBestRep dialog(workbench.MainWindow(), subject, workbench.evaluator);
+    DlgBestRep dialog(workbench.MainWindow(), subject, workbench.Evaluator());
     if (!dialog.Run())
         return;
-    workbench.evaluator = dialog.evaluator;
+    workbench.Evaluator() = dialog.evaluator;
     // The name must not lead out of the work folder.
     const QString owner = QString(dialog.evaluator).replace('/', '_').replace('\\', '_');
     AppendToLog(workbench, "SpectrumEdits_" + owner + ".txt", subject,

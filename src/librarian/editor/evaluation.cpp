@@ -57,7 +57,7 @@ std::optional<QString> RunEvaluationDialog(QWidget* parent, const QStringList& e
 }
 
 std::optional<QString> GetEvaluationComment(Workbench& workbench, const CSpectrum& spectrum) {
-    return RunEvaluationDialog(workbench.MainWindow(), ReadSpectrumComment(spectrum->locator), workbench.evaluator);
+    return RunEvaluationDialog(workbench.MainWindow(), ReadSpectrumComment(spectrum->locator), workbench.Evaluator());
 }
 
 }  // namespace zarnms

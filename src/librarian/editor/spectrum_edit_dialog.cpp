@@ -53,7 +53,7 @@ CDlgSpectEdit::CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, St
       evaluationMode(IsInEvaluationLibrary(workbench.Engine(), spectrum->locator)) {
     QLayout* compound = CompoundForm();
     peaks = new PeakListEditor(draft);
-    plot = SpectrumPicture(draft, workbench.options.dizu);
+    plot = SpectrumPicture(draft, workbench.Options().dizu);
     auto* structure = new StructurePanel(workbench, draft, [this] { return cas->text(); });
     connect(peaks, &PeakListEditor::Changed, this, &CDlgSpectEdit::OnChanged);
     connect(structure, &StructurePanel::Changed, this, &CDlgSpectEdit::OnChanged);
@@ -112,7 +112,7 @@ QLayout* CDlgSpectEdit::CompoundForm() {
         if (RunRetentionIndexDialog(this, draft.riField))
             OnChanged();
     });
-    if (!OffersEi(workbench.options.mode))
+    if (!OffersEi(workbench.Options().mode))
         editRi->hide();
     QPushButton* info = Button("Additional Inf&o", [this] {
         if (QStringList tagged = draft.record.taggedFields; RunSpectrumInfoDialog(this, tagged)) {

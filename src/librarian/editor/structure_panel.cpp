@@ -98,7 +98,7 @@ void StructurePanel::TakeFromClipboard() {
 void StructurePanel::AttachFrom(const StructureSources& sources) {
     const auto current =
         HasUserStructure() ? ChosenStructure{draft.record.structureLocator, draft.record.molecule} : ChosenStructure{};
-    if (const auto chosen = RunAttachStructureDialog(window(), sources, current, workbench.options.structureImport))
+    if (const auto chosen = RunAttachStructureDialog(window(), sources, current, workbench.Options().structureImport))
         Take(*chosen);
 }
 

@@ -184,7 +184,7 @@ void ReportSkipped(const ExportCounts& counts, std::size_t selected) {
 void ExportSpectra(Workbench& workbench, std::span<const SpectrumLocator> spectra) {
     const Workbench::Busy busy(workbench);
     const auto file =
-        spectra.empty() ? std::nullopt : ChooseExportFile(workbench.MainWindow(), workbench.options.spectrumExport);
+        spectra.empty() ? std::nullopt : ChooseExportFile(workbench.MainWindow(), workbench.Options().spectrumExport);
     if (!file)
         return;
     if (file->type == ExportType::Mol && spectra.size() > 1)

@@ -53,7 +53,7 @@ struct Import {
 
 /// Nothing when the user cancels.
 std::optional<SpecListMode> DecideMode(const Workbench& workbench, SpecListMode mode) {
-    if (mode != SpecListMode::Ask || workbench.specList->GetCount() == 0)
+    if (mode != SpecListMode::Ask || workbench.SpecList()->GetCount() == 0)
         return mode;
     const Choice choice =
         Ask3({}, "You can either OVERWRITE or PREPEND the Spec List contents.", "&Overwrite", "&Prepend", "&Cancel");
@@ -108,10 +108,10 @@ int RunImport(Workbench& workbench, const Import& import, const ImportRequest& r
     if (spectra.empty())
         return 0;
     if (mode == SpecListMode::Overwrite)
-        workbench.specList.Clear();
-    const int added = workbench.specList.AddToFront(spectra);
+        workbench.SpecList().Clear();
+    const int added = workbench.SpecList().AddToFront(spectra);
     // Nobody is there to answer while another program drives this one.
-    if (!workbench.automation)
+    if (!workbench.IsAutomated())
         WarnOfLongComments(spectra);
 
     if (request.automaticSearch && workbench.Engine().settings.search.automaticSearch) {
@@ -125,7 +125,7 @@ int RunImport(Workbench& workbench, const Import& import, const ImportRequest& r
 
 int ImportSpectra(Workbench& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
-    const CImpExpSpect& options = workbench.options.spectrumImport;
+    const CImpExpSpect& options = workbench.Options().spectrumImport;
     Import import{.items = ScanSpectrumFile(engine, path),
                   .read =
                       [&](const ImportItem& item) {
@@ -266,7 +266,7 @@ std::optional<int> ImportSpectraFile(Workbench& workbench, const QString& path, 
 }
 
 void OnFileImport(Workbench& workbench) {
-    CImpExpSpect& options = workbench.options.spectrumImport;
+    CImpExpSpect& options = workbench.Options().spectrumImport;
     while (const auto path = ChooseImportFile(workbench.MainWindow(), options)) {
         const auto is = [file = ToPath(*path)](std::string_view extension) { return HasExtension(file, extension); };
         if (is(".cdf") || is(".mzml")) {
@@ -313,15 +313,16 @@ bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum, Clipboa
 void InsertClipboardStructure(Workbench& workbench) {
     CSpectrum spectrum;
     if (AttachClipboardStructure(workbench, spectrum, ClipboardStructureUse::NewCompound))
-        workbench.specList.AddToFront({&spectrum, 1});
+        workbench.SpecList().AddToFront({&spectrum, 1});
 }
 
 void InsertClipboardSpectra(Workbench& workbench) {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
     if (const auto path = WriteClipboardFile(workbench.Engine(), "Clipboard.mspec", text)) {
-        ImportSpectraFile(
-            workbench, *path,
-            {.withoutDialog = true, .mode = workbench.options.spectrumImport.addToSpecList, .automaticSearch = false});
+        ImportSpectraFile(workbench, *path,
+                          {.withoutDialog = true,
+                           .mode = workbench.Options().spectrumImport.addToSpecList,
+                           .automaticSearch = false});
     }
 }
 

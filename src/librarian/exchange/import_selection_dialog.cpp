@@ -100,7 +100,7 @@ public:
 
     CDlgImportSelectItems(Workbench& workbench, std::vector<ImportItem>& items, Contents described)
         : Dialog(workbench.MainWindow(), Sprintf(described.titleFormat, items.size()), "import"),
-          options(workbench.options.spectrumImport),
+          options(workbench.Options().spectrumImport),
           items(items),
           contents(std::move(described)) {
         MakeList();
@@ -159,7 +159,7 @@ private:
 
 bool SelectSpectraToImport(Workbench& workbench, const QString& path, std::vector<ImportItem>& items) {
     const auto read = [&](const ImportItem& item) {
-        const FileReadOptions options = workbench.options.spectrumImport.ReadOptions();
+        const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
         return ReadFileSpectrum(path, item.id.recordNumber, options).value_or(CSpectrum());
     };
     CDlgImportSelectItems dialog(workbench, items,

@@ -42,7 +42,7 @@ bool LibraryChanges::Delete(int row, const CSpectrum& spectrum) {
 int LibraryChanges::Announce() {
     const int dropped = workbench.RemoveReferences(removed);
     std::ranges::sort(removedRows);
-    workbench.specList.RemoveFromSpecList(removedRows);
+    workbench.SpecList().RemoveFromSpecList(removedRows);
     for (const auto& [library, spectrum] : changed) {
         for (const auto& document : workbench.Documents())
             document->OnLibraryContentChanged(spectrum);

@@ -42,7 +42,7 @@ void OnDeleteFromLibrary(Workbench& workbench, std::span<const int> rows) {
     std::set<int> libraries;
     bool anyProtected = false;
     for (const int row : rows) {
-        const SpectrumLocator& locator = workbench.specList->GetAt(row).locator;
+        const SpectrumLocator& locator = workbench.SpecList()->GetAt(row).locator;
         if (IsDeletable(engine, locator))
             libraries.insert(locator.libraryIndex);
         else if (!locator.IsHeld())

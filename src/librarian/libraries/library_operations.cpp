@@ -32,7 +32,7 @@ void WalkRows(Workbench& workbench, std::span<const int> rows, const RowWalk& wa
         progress->SetString(subjectLine, walk.subject);
     for (int done = 0; done < count; ++done) {
         const int row = rows[walk.direction == Direction::Down ? done : count - 1 - done];
-        const SpecListEntry entry = workbench.specList->GetAt(row);
+        const SpecListEntry entry = workbench.SpecList()->GetAt(row);
         if (progress)
             progress->SetString(nameLine, ConvertNameByEngine(entry.name));
         if (!visit(row, entry))

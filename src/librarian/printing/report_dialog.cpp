@@ -97,14 +97,14 @@ std::vector<int> RunPrintReportDialog(QWidget* parent, const QStringList& names,
 
 bool PrintSpecListReport(Workbench& workbench, const ReportStyle& style) {
     QStringList names;
-    for (int row = 0; row < workbench.specList->GetCount(); ++row)
-        names += workbench.specList->GetAt(row).name;
+    for (int row = 0; row < workbench.SpecList()->GetCount(); ++row)
+        names += workbench.SpecList()->GetAt(row).name;
 
-    CReportOptions& options = workbench.options.report;
+    CReportOptions& options = workbench.Options().report;
     options.firstHits = false;
     std::vector<ReportItem> items;
     for (const int row : RunPrintReportDialog(workbench.MainWindow(), names, options, false)) {
-        if (const auto spectrum = ReadSpectrum(workbench.Engine(), workbench.specList->GetAt(row).locator))
+        if (const auto spectrum = ReadSpectrum(workbench.Engine(), workbench.SpecList()->GetAt(row).locator))
             items.push_back({*spectrum});
     }
     return !items.empty() && CPrintReport(workbench.Engine(), items, options, style).Print(workbench.MainWindow());

@@ -19,14 +19,14 @@ CSpecListTabsWnd::CSpecListTabsWnd(CNamesView* names)
     SetEmptyHint("Open a file of spectra or structures (Ctrl+O), or drag spectra here.");
     // A model without columns has no rows to select either.
     names->SetColumns({static_cast<int>(SpecListColumn::Name)});
-    names->SetRowCount(workbench.specList->GetCount());
+    names->SetRowCount(workbench.SpecList()->GetCount());
     FollowSpecList();
     BindCommands();
 }
 
 void CSpecListTabsWnd::Reload() {
     current = {};
-    CListTabsWnd::Reload(workbench.specList->GetCount());
+    CListTabsWnd::Reload(workbench.SpecList()->GetCount());
 }
 
 std::vector<SpectrumLocator> CSpecListTabsWnd::SelectedSpectra() const {
@@ -35,16 +35,16 @@ std::vector<SpectrumLocator> CSpecListTabsWnd::SelectedSpectra() const {
 
 CSpectrum CSpecListTabsWnd::CurrentSpectrum() const {
     const int row = GetSelectedRow();
-    if (row < 0 || row >= workbench.specList->GetCount())
+    if (row < 0 || row >= workbench.SpecList()->GetCount())
         return {};
-    const SpectrumLocator& locator = workbench.specList->GetAt(row).locator;
+    const SpectrumLocator& locator = workbench.SpecList()->GetAt(row).locator;
     if (!current->locator.IsSameSpectrum(locator))
         current = ReadSpectrum(workbench.Engine(), locator).value_or(CSpectrum());
     return current;
 }
 
 void CSpecListTabsWnd::FollowSpecList() {
-    const SharedSpecList* shared = &workbench.specList;
+    const SharedSpecList* shared = &workbench.SpecList();
     connect(shared, &SharedSpecList::Inserted, this, [this](int first, int count) {
         Names().InsertRows(first, count);
         if (GetSelectedRow() == CRowListView::noRow)
@@ -58,18 +58,18 @@ void CSpecListTabsWnd::FollowSpecList() {
     connect(shared, &SharedSpecList::SelectionRequested, this, &CListTabsWnd::SelectRow);
 
     connect(Names().selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cell) {
-        if (cell.isValid() && cell.row() < workbench.specList->GetCount())
-            currentLocator = workbench.specList->GetAt(cell.row()).locator;
+        if (cell.isValid() && cell.row() < workbench.SpecList()->GetCount())
+            currentLocator = workbench.SpecList()->GetAt(cell.row()).locator;
     });
 }
 
 void CSpecListTabsWnd::OnRowsChanged() {
     current = {};
     Names().RefreshRows();
-    const int row = workbench.specList->Find(currentLocator).value_or(GetSelectedRow());
+    const int row = workbench.SpecList()->Find(currentLocator).value_or(GetSelectedRow());
     SelectRow(row);
     if (row != CRowListView::noRow)
-        currentLocator = workbench.specList->GetAt(row).locator;
+        currentLocator = workbench.SpecList()->GetAt(row).locator;
 }
 
 void CSpecListTabsWnd::BindCommands() {
@@ -80,8 +80,8 @@ void CSpecListTabsWnd::BindCommands() {
                           .any = any});
     commands.Bind(Command::Cut, [this] { RemoveSelected(); }).EnabledWhen(any);
     commands.Bind(Command::Erase, [this] { RemoveSelected(); }).EnabledWhen(any);
-    commands.Bind(Command::Paste, [this] { workbench.specList.AddToSpecList(workbench.copyList, true); })
-        .EnabledWhen([this] { return !workbench.copyList.empty(); });
+    commands.Bind(Command::Paste, [this] { workbench.SpecList().AddToSpecList(workbench.CopyList(), true); })
+        .EnabledWhen([this] { return !workbench.CopyList().empty(); });
     commands.Bind(Command::InsertClipboardStructure, [this] { InsertClipboardStructure(workbench); })
         .EnabledWhen(IsMDLClipboardAvailable);
 }
@@ -89,8 +89,8 @@ void CSpecListTabsWnd::BindCommands() {
 /// Erased rows, too, can be pasted back.
 void CSpecListTabsWnd::RemoveSelected() {
     const WaitCursor waiting;
-    workbench.copyList = SelectedSpectra();
-    workbench.specList.RemoveFromSpecList(GetSelection());
+    workbench.CopyList() = SelectedSpectra();
+    workbench.SpecList().RemoveFromSpecList(GetSelection());
 }
 
 }  // namespace zarnms

@@ -20,14 +20,14 @@ QString GetSourceText(const CSearchEngine& engine, const SpectrumLocator& locato
 
 /// Null for a row that the list has lost and of whose loss the view has yet to hear.
 const SpecListEntry* EntryAt(const Workbench& workbench, int row) {
-    return row >= 0 && row < workbench.specList->GetCount() ? &workbench.specList->GetAt(row) : nullptr;
+    return row >= 0 && row < workbench.SpecList()->GetCount() ? &workbench.SpecList()->GetAt(row) : nullptr;
 }
 
 }  // namespace
 
 CNamesView::CNamesView(CZarnmsDocument& document) : CHitsSpecListNamesView(document) {
     KeepNameInSight();
-    AcceptSpectra([this](const Locators& spectra) { Bench().specList.AddToSpecList(spectra, true); });
+    AcceptSpectra([this](const Locators& spectra) { Bench().SpecList().AddToSpecList(spectra, true); });
 }
 
 void CNamesView::InsertColumns() {
@@ -41,7 +41,7 @@ void CNamesView::InsertColumns() {
 CNamesView::Locators CNamesView::SelectedSpectra() const {
     Locators spectra;
     for (const int row : SelectedRows())
-        spectra.push_back(Bench().specList->GetAt(row).locator);
+        spectra.push_back(Bench().SpecList()->GetAt(row).locator);
     return spectra;
 }
 
@@ -54,7 +54,7 @@ QString CNamesView::GetColumnTitle(int code) const {
 QString CNamesView::GetCellText(int row, int code) const {
     const SpecListEntry* entry = EntryAt(Bench(), row);
     switch (entry ? SpecListColumn{code} : SpecListColumn::None) {
-        case SpecListColumn::Number: return QString::number(Bench().specList->GetListNumber(row));
+        case SpecListColumn::Number: return QString::number(Bench().SpecList()->GetListNumber(row));
         case SpecListColumn::Source: return GetSourceText(Bench().Engine(), entry->locator, Properties());
         case SpecListColumn::Name: return DecodeGreekLetters(entry->name);
         case SpecListColumn::NominalMass: return QString::number(entry->nominalMass);
@@ -79,13 +79,13 @@ int CNamesView::DefaultWidth(int code) const {
 
 std::optional<CNamesView::Sorted> CNamesView::SortByColumn(int code, int currentRow) {
     const WaitCursor waiting;
-    const auto sorted = Bench().specList.Sort(SpecListColumn{code}, currentRow);
+    const auto sorted = Bench().SpecList().Sort(SpecListColumn{code}, currentRow);
     return sorted ? std::optional(Sorted{sorted->descending, sorted->current}) : std::nullopt;
 }
 
 CSpecListStructsView::CSpecListStructsView(const CNamesView& names)
     : CHitsSpecListStructsView(names.Document()), names(names) {
-    AcceptSpectra([this](const Locators& spectra) { Bench().specList.AddToSpecList(spectra, true); });
+    AcceptSpectra([this](const Locators& spectra) { Bench().SpecList().AddToSpecList(spectra, true); });
 }
 
 QString CSpecListStructsView::GetCaption(int item) const {
@@ -97,7 +97,7 @@ QString CSpecListStructsView::GetCaption(int item) const {
 
     QString caption;
     if (shows(SpecListColumn::Number))
-        caption += QString::number(Bench().specList->GetListNumber(item)) + ' ';
+        caption += QString::number(Bench().SpecList()->GetListNumber(item)) + ' ';
     if (shows(SpecListColumn::Source))
         caption += '(' + GetSourceText(Bench().Engine(), entry->locator, Properties()) + ") ";
     return caption + DecodeGreekLetters(entry->name);

@@ -36,7 +36,7 @@ void CSpecListDoc::ResetZoom(bool) {
 }
 
 bool CSpecListDoc::PasteSpectrum(const SpectrumLocator& spectrum) {
-    workbench.specList.AddToSpecList({&spectrum, 1}, true);
+    workbench.SpecList().AddToSpecList({&spectrum, 1}, true);
     return true;
 }
 
@@ -47,7 +47,7 @@ void CSpecListDoc::OnPrepareContextMenu(QWidget& view, Menu& menu) {
 }
 
 void CSpecListDoc::ReloadSettings() {
-    layout.Read(workbench.profile);
+    layout.Read(workbench.UserProfile());
     frame->ApplyProperties(true);
     frame->ApplyLayout();
 }
@@ -66,8 +66,8 @@ int CSpecListDoc::OnLibraryRemoved(int, const QString&) {
 
 void CSpecListDoc::BindListCommands() {
     const auto hasOne = [this] { return List().GetSelectedCount() == 1; };
-    commands.Bind(Command::Paste, [this] { workbench.specList.AddToSpecList(workbench.copyList, true); })
-        .EnabledWhen([this] { return !workbench.copyList.empty(); });
+    commands.Bind(Command::Paste, [this] { workbench.SpecList().AddToSpecList(workbench.CopyList(), true); })
+        .EnabledWhen([this] { return !workbench.CopyList().empty(); });
     commands.Bind(Command::NewSpectrum, [this] { EditSpectrum(workbench, newSpectrumRow); });
     commands.Bind(Command::EditSpectrum, [this] { EditSpectrum(workbench, List().GetSelection().front()); })
         .EnabledWhen(hasOne);
@@ -77,7 +77,7 @@ void CSpecListDoc::BindListCommands() {
                   [this] {
                       PrintSpecListReport(workbench, {layout.plot, layout.text});
                   })
-        .EnabledWhen([this] { return workbench.specList->GetCount() > 0; });
+        .EnabledWhen([this] { return workbench.SpecList()->GetCount() > 0; });
     commands.Bind(Command::Properties, [this] { OnProperties(); });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &current); });
 }
@@ -102,7 +102,7 @@ void CSpecListDoc::BindLibraryCommands() {
     bindOnRows(Command::DeleteFromLibrary, OnDeleteFromLibrary).EnabledWhen(canRemove);
     commands.Bind(Command::ExportFromLibraries, [this] {
         if (const auto found = RunIdSearchDialog(workbench))
-            workbench.specList.AddToSpecList(found->hits, true);
+            workbench.SpecList().AddToSpecList(found->hits, true);
     });
     commands.Bind(Command::CreateLibrary, [this] { OnCreateLibrary(workbench); });
     commands.Bind(Command::DeleteLibrary, [this] { OnDeleteLibrary(workbench); }).EnabledWhen([this] {
@@ -114,7 +114,7 @@ bool CSpecListDoc::CanRemoveSelection() const {
     // Asked after every input, so it makes no list of the rows and stops at the first that will do.
     for (const QItemSelectionRange& range : List().Names().selectionModel()->selection()) {
         for (int row = range.top(), last = range.bottom(); row <= last; ++row) {
-            if (CanRemoveFromLibrary(workbench, workbench.specList->GetAt(row).locator))
+            if (CanRemoveFromLibrary(workbench, workbench.SpecList()->GetAt(row).locator))
                 return true;
         }
     }

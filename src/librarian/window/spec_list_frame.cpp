@@ -41,7 +41,7 @@ CSpecListFrame::CSpecListFrame(CZarnmsDocument& document, ListWindowLayout& layo
     listPane->SetContextMenu(menu);
 
     connect(listPane, &CListTabsWnd::RowDoubleClicked, this,
-            [&document] { document.Bench().commandTable.Trigger(EditSpectrum); });
+            [&document] { document.Bench().Table().Trigger(EditSpectrum); });
 }
 
 CSpecListTabsWnd& CSpecListFrame::ListPane() const {

@@ -75,7 +75,7 @@ void HitListDocument::OnHistory(int line) {
 }
 
 void HitListDocument::Reopen(int line) {
-    if (list.Reopen(line, workbench.automation))
+    if (list.Reopen(line, workbench.IsAutomated()))
         Regroup();
 }
 

@@ -189,8 +189,8 @@ void CSeekerUU_Doc::OnLinkCompoundId() {
     if (!place || !place->IsSameSpectrum(before))
         workbench.RemoveReferences(before);
     const auto stored = place ? ReadSpectrum(Engine(), *place) : std::nullopt;
-    if (const auto row = workbench.specList->Find(before); row && stored)
-        workbench.specList.Replace(*row, *stored);
+    if (const auto row = workbench.SpecList()->Find(before); row && stored)
+        workbench.SpecList().Replace(*row, *stored);
     SetSearchSpectrum(stored.value_or(CSpectrum()));
 }
 

@@ -54,8 +54,8 @@ HitListDocument::HitSettings CSeekerUU_Doc::Settings() {
 }
 
 void CSeekerUU_Doc::ReadSettings() {
-    layout.Read(workbench.profile, workbench.options.mode);
-    derivativeOptions.LoadFromProfile(workbench.profile);
+    layout.Read(workbench.UserProfile(), workbench.Options().mode);
+    derivativeOptions.LoadFromProfile(workbench.UserProfile());
 }
 
 void CSeekerUU_Doc::ReloadSettings() {
@@ -115,14 +115,14 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
     const int results = RunSearches(list, spectra,
                                     {.kind = kind,
                                      .weights = defaultWeights ? Weights::Default : Weights::Current,
-                                     .automation = workbench.automation,
-                                     .logHits = workbench.logHits,
+                                     .automation = workbench.IsAutomated(),
+                                     .logHits = workbench.LogsHits(),
                                      .onResult = onResult,
                                      .logsRi = logsRi});
     if (results > 0) {
         layout.display.neutralLoss = Hits().Search().IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss);
         ShowNewHitList();
-    } else if (!workbench.automation) {
+    } else if (!workbench.IsAutomated()) {
         ShowMessage(noHitsText);
     }
     frame->UnknownPane().LeaveSpecList();
@@ -237,7 +237,7 @@ std::optional<int> CSeekerUU_Doc::FindHitRow(const SpectrumLocator& locator) con
 }
 
 std::uint32_t CSeekerUU_Doc::GetDerivativeMask() const {
-    return Hits().Search().kind == SearchKind::Spectrum ? derivativeOptions.GetMask(workbench.options.mode) : 0;
+    return Hits().Search().kind == SearchKind::Spectrum ? derivativeOptions.GetMask(workbench.Options().mode) : 0;
 }
 
 std::vector<int> CSeekerUU_Doc::GetListColumns(ColumnSet set) const {

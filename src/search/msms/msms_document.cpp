@@ -47,7 +47,7 @@ CMSMSDoc::CMSMSDoc(Workbench& workbench)
 }
 
 void CMSMSDoc::ReloadSettings() {
-    layout.Read(workbench.profile);
+    layout.Read(workbench.UserProfile());
     frame->ApplyLayout();
 }
 

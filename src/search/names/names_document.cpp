@@ -27,7 +27,7 @@ CSeekerINCR_Doc::CSeekerINCR_Doc(Workbench& workbench)
 }
 
 void CSeekerINCR_Doc::ReloadSettings() {
-    layout.Read(workbench.profile);
+    layout.Read(workbench.UserProfile());
     frame->ApplyProperties();
     frame->ApplyLayout();
     frame->FillLibraries(Engine().libraries.SearchOrderNames(SearchKind::Name).value(0));

@@ -84,17 +84,17 @@ CSeekerETC_Doc::CSeekerETC_Doc(Workbench& workbench)
     : HitListDocument(workbench, WindowId::OtherSearch, CSearchHistory::otherSearchFile,
                       "Choose a kind of search in the list above to find library spectra by formula, mass, peaks or "
                       "number.") {
-    layout.Read(workbench.profile, workbench.options.mode);
+    layout.Read(workbench.UserProfile(), workbench.Options().mode);
     frame = std::make_unique<CSeekerETC_Frame>(*this, layout);
     Attach(frame->HitListPane(), frame->HistoryBox());
     frame->SpectrumPane().SetSpectrum(&hitSpectrum, true, layout.plot, layout.text);
-    frame->FillSearchModes(workbench.options.mode);
+    frame->FillSearchModes(workbench.Options().mode);
     ApplySettings();
     BindCommands();
 
     connect(&frame->SearchModeBox(), &QComboBox::activated, this, [this] {
         layout.searchMode = static_cast<int>(frame->SelectedSearchMode());
-        Bench().commandTable.Trigger(Command::RunOtherSearch);
+        Bench().Table().Trigger(Command::RunOtherSearch);
     });
     connect(this, &CZarnmsDocument::ViewsUpdated, this, [this](const ViewUpdate& update) {
         if (update.hint == UpdateHint::ProgramMode)
@@ -175,13 +175,13 @@ void CSeekerETC_Doc::ResetZoom(bool) {
 
 void CSeekerETC_Doc::OnProgramMode() {
     const SearchKind before = frame->SelectedSearchMode();
-    frame->FillSearchModes(workbench.options.mode);
+    frame->FillSearchModes(workbench.Options().mode);
     if (frame->SelectedSearchMode() != before)
         layout.searchMode = static_cast<int>(frame->SelectedSearchMode());
 }
 
 void CSeekerETC_Doc::ReloadSettings() {
-    layout.Read(workbench.profile, workbench.options.mode);
+    layout.Read(workbench.UserProfile(), workbench.Options().mode);
     ApplySettings();
     ShowAsSet();
 }

@@ -24,7 +24,7 @@ bool PrintHitReport(Workbench& workbench, const CHitsCB& hits, const ReportStyle
     for (const HeadName& head : CollectHeadNames(hits))
         names += head.name;
 
-    CReportOptions& options = workbench.options.report;
+    CReportOptions& options = workbench.Options().report;
     const std::vector<int> chosen =
         RunPrintReportDialog(workbench.MainWindow(), names, options, hits.Search().IsLibrarySearch());
     if (chosen.empty())

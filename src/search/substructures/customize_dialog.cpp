@@ -110,7 +110,7 @@ private:
 
 bool CustomizeSubstructures(Workbench& workbench) {
     std::vector<SubstructureEntry>& table = workbench.Engine().substructures;
-    CDlgSubStructsCustomize dialog(table, workbench.options);
+    CDlgSubStructsCustomize dialog(table, workbench.Options());
     if (!dialog.Run())
         return false;
     for (std::size_t index = 0; index < table.size(); ++index)

@@ -66,7 +66,7 @@ bool CommandTable::eventFilter(QObject*, QEvent* event) {
 }
 
 const CommandBinding* CommandTable::FindBinding(Command command) const {
-    if (!InfoOf(command).IsOfferedIn(workbench.options.mode))
+    if (!InfoOf(command).IsOfferedIn(workbench.Options().mode))
         return nullptr;
     if (CZarnmsDocument* document = workbench.ActiveDocument()) {
         const QWidget* view = document->ActiveView();
@@ -84,7 +84,7 @@ bool CommandTable::IsOffered(Command command) const {
     if (FindBinding(command))
         return true;
     CZarnmsDocument* document = workbench.ActiveDocument();
-    return document && InfoOf(command).IsOfferedIn(workbench.options.mode) &&
+    return document && InfoOf(command).IsOfferedIn(workbench.Options().mode) &&
            std::ranges::any_of(document->Frame().findChildren<QWidget*>(),
                                [command](const QWidget* widget) { return BindingIn(widget, command); });
 }
@@ -111,7 +111,7 @@ void CommandTable::Update() {
     for (const CommandInfo& info : AllCommands()) {
         const CommandBinding* binding = FindBinding(info.command);
         QAction* action = Action(info.command);
-        action->setVisible(info.IsOfferedIn(workbench.options.mode));
+        action->setVisible(info.IsOfferedIn(workbench.Options().mode));
         action->setEnabled(binding && binding->IsEnabled());
         action->setCheckable(binding && binding->IsCheckable());
         action->setChecked(binding && binding->IsChecked());

@@ -102,7 +102,7 @@ public:
 
 private:
     void Refresh() {
-        if (workbench.automation || !nextRefresh.hasExpired())
+        if (workbench.IsAutomated() || !nextRefresh.hasExpired())
             return;
         if (!window) {
             CloseSplash();
@@ -142,7 +142,7 @@ void ProgressWindows::ShowStatus(const QString& text) {
 }
 
 void ProgressWindows::Repaint() {
-    if (workbench.automation || !sinceRepaint.hasExpired(refreshInterval.count()))
+    if (workbench.IsAutomated() || !sinceRepaint.hasExpired(refreshInterval.count()))
         return;
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     sinceRepaint.restart();

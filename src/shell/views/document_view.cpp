@@ -57,7 +57,7 @@ public:
 
 private:
     bool OnDragEvent(QDropEvent& event) const {
-        const Locators spectra = view.Bench().dragList;
+        const Locators spectra = view.Bench().DragList();
         if (!view.dropAction || spectra.empty() || event.source() == &view.widget ||
             (view.dropCondition && !view.dropCondition())) {
             event.ignore();
@@ -100,7 +100,7 @@ void DocumentView::ShowContextMenu(const QPoint& screenPosition) {
     document.SetActiveView(&widget);
     document.OnPrepareContextMenu(widget, items);
 
-    CommandTable& table = Bench().commandTable;
+    CommandTable& table = Bench().Table();
     QMenu menu(widget.window());
     table.Update();
     table.Populate(menu, items);
@@ -118,13 +118,13 @@ void DocumentView::BindPrinting(const std::function<std::unique_ptr<CPrintJob>()
 void DocumentView::DragSpectra(Locators spectra) {
     if (spectra.empty())
         return;
-    Bench().dragList = std::move(spectra);
+    Bench().DragList() = std::move(spectra);
     auto* data = new QMimeData;
     data->setData(spectraMediaType, {});
     auto* drag = new QDrag(&widget);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
-    Bench().dragList.clear();
+    Bench().DragList().clear();
 }
 
 void DocumentView::AcceptSpectra(std::function<void(const Locators&)> onDrop, CommandBinding::Condition isAccepted) {

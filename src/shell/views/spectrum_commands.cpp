@@ -16,9 +16,9 @@ void BindCommandsOnSelected(CommandSet& commands, CZarnmsDocument& document, con
     const auto bind = [&](Command command, auto act) -> CommandBinding& {
         return commands.Bind(command, [selection, act] { act(selection.selected()); }).EnabledWhen(selection.any);
     };
-    bind(Command::Copy, [&bench](auto spectra) { bench.copyList = std::move(spectra); });
+    bind(Command::Copy, [&bench](auto spectra) { bench.CopyList() = std::move(spectra); });
     bind(Command::ExportSpectra, [&bench](const auto& spectra) { bench.ExportSpectra(spectra); });
-    bind(Command::SendToSpecList, [&bench](const auto& spectra) { bench.specList.AddToSpecList(spectra, true); });
+    bind(Command::SendToSpecList, [&bench](const auto& spectra) { bench.SpecList().AddToSpecList(spectra, true); });
     bind(Command::SendToCompare, [&](const auto& spectra) { bench.SendToCompare(spectra, &document); });
 
     const auto bindSearch = [&](Command command, SearchKind kind, bool (CSpectrumData::*hasInput)() const) {

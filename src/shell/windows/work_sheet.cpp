@@ -23,7 +23,7 @@ QToolBar& CZarnWorkSheet::AddTools(const Menu& items) {
         toolBar = new CZarnmsToolBar(sheetTitle);
         column->insertWidget(0, toolBar);
     }
-    owner.Bench().commandTable.Populate(*toolBar, items);
+    owner.Bench().Table().Populate(*toolBar, items);
     return *toolBar;
 }
 

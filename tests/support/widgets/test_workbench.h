@@ -11,7 +11,7 @@ namespace zarnms::test {
 /// A workbench for testing one window by itself: what the window sends to others is recorded.
 class TestWorkbench final : public Workbench {
 public:
-    explicit TestWorkbench(CSearchEngine& engine) : engine(engine) { options.Load(profile); }
+    explicit TestWorkbench(CSearchEngine& engine) : engine(engine) { Options().Load(UserProfile()); }
     ~TestWorkbench() override { CloseDocuments(); }
 
     /// Creates the document and shows its frame as the active window.
@@ -22,7 +22,7 @@ public:
         return document;
     }
 
-    bool Trigger(Command command) { return commandTable.Trigger(command); }
+    bool Trigger(Command command) { return Table().Trigger(command); }
 
     CSearchEngine& Engine() override { return engine; }
     QWidget* MainWindow() override { return &window; }
