@@ -36,7 +36,7 @@ void SearchThroughContext(benchmark::State& state, const path& folder) {
     CSearchEngine context;
     if (!context.Startup(FromPath(folder), FromPath(work.Path()), Profile(), {}))
         return state.SkipWithError("the libraries cannot be opened");
-    context.libraries.SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
+    context.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
 
     const engine::Library library(folder / "mainlib");
     const engine::SearchOptions options;

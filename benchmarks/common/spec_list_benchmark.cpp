@@ -69,7 +69,7 @@ void CopyToUserLibrary(benchmark::State& state) {
         !CreateLibrary(engine, "copies")) {
         return state.SkipWithError("the library cannot be made");
     }
-    const CSpecList list = Gather(engine.heldSpectra, state.range());
+    const CSpecList list = Gather(engine.HeldSpectra(), state.range());
 
     for ([[maybe_unused]] auto run : state) {
         for (int position = 0; position < list.GetCount(); ++position) {

@@ -51,12 +51,12 @@ struct FullLibrarian : OpenLibrarian {
     FullLibrarian() {
         std::vector<CSpectrum> spectra(longList, Read("mainlib", 1));
         const SpectrumLocator structure = [&] {
-            engine.heldSpectra.Add(spectra[0], HeldSource::File);
+            engine.HeldSpectra().Add(spectra[0], HeldSource::File);
             return spectra[0]->structureLocator;
         }();
         for (CSpectrum& spectrum : spectra) {
             spectrum.MakeUnique().structureLocator = structure;
-            engine.heldSpectra.Add(spectrum, HeldSource::File);
+            engine.HeldSpectra().Add(spectrum, HeldSource::File);
         }
         bench.SpecList().AddToFront(spectra);
         bench.Trigger(Command::SelectAll);
@@ -112,7 +112,7 @@ void CopyToLibrary(benchmark::State& state) {
         CopySpectraToLibrary(window.bench, window.rows, "first");
 
     window.engine.OpenLibraries();
-    window.engine.libraries.SetSearchOrder({"first"}, SearchKind::Spectrum);
+    window.engine.Libraries().SetSearchOrder({"first"}, SearchKind::Spectrum);
     const CSpectrum late = window.Read("first", window.count * 7 / 10);
     state.counters["findsItself"] = SearchLibrary(window.engine, late).value().hits.at(0) == late->locator;
 }

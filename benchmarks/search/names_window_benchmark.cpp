@@ -63,7 +63,7 @@ void ShowHits(benchmark::State& state, CSeekerETC_Doc* document, const Search& s
 }
 
 void RegisterOtherSearches(CSeekerETC_Doc& document) {
-    auto& settings = document.Engine().settings;
+    auto& settings = document.Engine().Settings();
     settings.other.formula = "C10H16";
     settings.other.nominalMass = 194;
     settings.exactMass.value = "194.08";

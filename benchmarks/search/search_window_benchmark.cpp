@@ -18,7 +18,7 @@ struct WindowWithUnknowns : test::StartedEngine {
     WindowWithUnknowns() {
         folder.Build("measured", engine::LibraryKind::User, ReadFile(test::RealData("library/ei-reference.msp")));
         engine.UpdateLibraryList();
-        engine.libraries.SetSearchOrder({"measured"}, SearchKind::Spectrum);
+        engine.Libraries().SetSearchOrder({"measured"}, SearchKind::Spectrum);
         const std::vector<CSpectrum> spectra = ImportAll(ReadFile(test::RealData("library/ei-queries.msp")));
         bench.SpecList().AddToFront(spectra);
         for (const CSpectrum& spectrum : spectra)

@@ -88,7 +88,7 @@ void CZarnmsApp::BindToolCommands() {
 
 void CZarnmsApp::BindOptionCommands() {
     commands.Bind(Command::SearchOptions, [this] { EditSearchOptions(*this, SearchKind::Spectrum); });
-    bool& matchRings = engine.settings.search.matchRings;
+    bool& matchRings = engine.Settings().search.matchRings;
     commands.Bind(Command::MatchRings, [&matchRings] { matchRings = !matchRings; }).CheckedWhen([&matchRings] {
         return matchRings;
     });

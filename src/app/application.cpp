@@ -46,7 +46,7 @@ CZarnmsApp::CZarnmsApp(Folders folders)
     : folders(std::move(folders)),
       frame(std::make_unique<CMainFrame>(*this)),
       progress(*this, [this](const QString& text) { frame->SetStatusText(text); }) {
-    engine.listener = this;
+    engine.SetListener(this);
     BindFileCommands();
     BindSearchCommands();
     BindToolCommands();
@@ -106,7 +106,7 @@ bool CZarnmsApp::StartSearchEngine(bool unattended) {
         ShowMessageById(Message::CannotInitializeDatabase);
         return false;
     }
-    engine.mode = Options().mode;
+    engine.SetMode(Options().mode);
     CSearchEngine::FolderQuestion askForFolder;
     if (!unattended)
         askForFolder = [](const QString& title, const QString& start) { return SelectDir(nullptr, title, start); };
@@ -133,8 +133,8 @@ void CZarnmsApp::ShowFirstUnknowns(const QString& path) {
 }
 
 void CZarnmsApp::ApplyProgramMode() {
-    engine.mode = Options().mode;
-    engine.settings.search.type = SearchTypeInMode(engine.settings.search.type, Options().mode);
+    engine.SetMode(Options().mode);
+    engine.Settings().search.type = SearchTypeInMode(engine.Settings().search.type, Options().mode);
     if (!OffersEi(Options().mode) && !OffersTandem(Options().mode))
         Options().showStructure = false;
     UpdateAllDocuments(UpdateHint::ProgramMode);
@@ -166,7 +166,7 @@ void CZarnmsApp::SaveSettings() {
 void CZarnmsApp::ReloadSettings() {
     const WaitCursor wait;
     Options().Load(UserProfile());
-    engine.mode = Options().mode;
+    engine.SetMode(Options().mode);
     engine.LoadSearchSettings(UserProfile());
     for (const auto& document : Documents())
         document->ReloadSettings();

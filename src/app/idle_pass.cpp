@@ -52,7 +52,7 @@ void IdlePass::OnIdle() {
 
 void IdlePass::PurgeHeldSpectra() {
     if (IsIdle(workbench))
-        workbench.Engine().heldSpectra.Purge(workbench.CollectUsedListSpectra());
+        workbench.Engine().HeldSpectra().Purge(workbench.CollectUsedListSpectra());
 }
 
 }  // namespace zarnms

@@ -53,7 +53,7 @@ SpectrumSearchType SearchTypeInMode(SpectrumSearchType type, ProgramMode mode) {
 }
 
 bool CanSelectSpectrumType(Workbench& workbench) {
-    const CLibraryList& libraries = workbench.Engine().libraries;
+    const CLibraryList& libraries = workbench.Engine().Libraries();
     return workbench.Options().allowSpectrumType ||
            (libraries.FindByName(engine::mainLibraryName) >= 0 &&
             libraries.FindByName(CLibraryList::accurateTandemLibraryName) >= 0);

@@ -24,7 +24,7 @@ void CZarnmsApp::CreateDocuments() {
     AddDocument<CCompareDoc>();
     AddDocument<CSpecListDoc>();
     AddDocument<CDravoDoc>();
-    if (Engine().libraries.HasTandemTree())
+    if (Engine().Libraries().HasTandemTree())
         AddDocument<CMSMSDoc>();
     for (const auto& document : Documents())
         frame->AddSheet(*document);

@@ -151,7 +151,7 @@ void SaveSession(CZarnmsApp& app) {
     const std::string records = EncodeSession(app);
     const std::string structures = TryReadFile(folder / structureStoreName).value_or("");
     AtomicFile session(folder / sessionName);
-    session.Write(Sealed(records, app.Engine().libraries, structures));
+    session.Write(Sealed(records, app.Engine().Libraries(), structures));
     WriteFileAtomically(folder / pendingCopyName, structures);
     session.Commit();
     AdoptPendingCopy(folder);

@@ -87,7 +87,7 @@ int SharedSpecList::OnLibraryRemoved(int libraryIndex) {
 }
 
 std::optional<CSpecList::SortResult> SharedSpecList::Sort(SpecListColumn column, int currentRow) {
-    const CLibraryList& libraries = workbench.Engine().libraries;
+    const CLibraryList& libraries = workbench.Engine().Libraries();
     const auto result =
         list.Sort(column, currentRow, [&](const SpectrumLocator& locator) { return libraries.GetSourceName(locator); });
     if (result)

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(RunDialogs, ARunNeedsItsFilesAndLibraries) {
     settings.eiInput = input + ".moved";
-    engine.libraries.SetSearchOrder({}, SearchKind::EiRun);
+    engine.Libraries().SetSearchOrder({}, SearchKind::EiRun);
     user.Expect([&](QDialog& dialog) {
         Click(dialog, "OK");
         Enter(dialog, "Input File", "/no/such.cdf");
@@ -95,7 +95,7 @@ TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
 
 TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
     settings.tandemInput = input;
-    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
     for (const bool run : {false, true}) {
         user.Expect([run](QDialog& dialog) {
             Screenshot(dialog, "tandem-run");
@@ -111,7 +111,7 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
             Click(dialog, "OK");
         });
         EXPECT_EQ(SetUpTandemRun(nullptr, engine, settings, DravoResultKind::Peptide), run);
-        EXPECT_EQ(engine.settings.search.ionTolerance == 0.01, run);
+        EXPECT_EQ(engine.Settings().search.ionTolerance == 0.01, run);
     }
     EXPECT_EQ(messages.texts, QStringList(2, "Please enter a number between 0.015 and 100000."));
 }

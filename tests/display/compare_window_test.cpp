@@ -267,7 +267,7 @@ TEST_F(CompareWindow, ComesBackAsItWasLeft) {
     const auto restored = [&](std::size_t missingBytes) {
         CCompareDoc next(bench);
         BinaryReader stream(std::string_view(session.Bytes()).substr(0, session.Bytes().size() - missingBytes));
-        next.ReadSession(stream, nullptr, engine.libraries);
+        next.ReadSession(stream, nullptr, engine.Libraries());
         EXPECT_EQ(static_cast<CCompareFrame&>(next.Frame()).Results().currentIndex(), 2);
         return Listed(next);
     };

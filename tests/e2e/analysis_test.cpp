@@ -115,7 +115,7 @@ TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
     Trigger(Command::ShowAll);
 
     // The rows' spectra outlast the dropping of those that nothing refers to.
-    app->Engine().heldSpectra.Purge(app->CollectUsedListSpectra());
+    app->Engine().HeldSpectra().Purge(app->CollectUsedListSpectra());
     Window().SetActiveView(&plot);
     Trigger(Command::SearchSelected);
     EXPECT_EQ(ShownName(Pane::Reference), "Chlorobenzene");
@@ -157,7 +157,7 @@ TEST_F(Analysis, APeptideRunListsSequencesAndOutlivesTheRemovalOfLibraries) {
                  "Name: YLYEIAR/2_0\nPrecursorMZ: 464.7402\nNum Peaks: 5\n"
                  "147.1128 200\n248.1605 500\n376.2191 999\n489.3031 700\n602.3872 300\n");
     SetUp();
-    app->Engine().libraries.SetSearchOrder({"zz peptides"}, SearchKind::PeptideRun);
+    app->Engine().Libraries().SetSearchOrder({"zz peptides"}, SearchKind::PeptideRun);
     user.Expect([&](QDialog& dialog) {
         Enter(dialog, "Input File", FromPath(folder.Write("my runs/digest.mzML", LcRun(peptide))));
         Click(dialog, "OK");
@@ -229,7 +229,7 @@ TEST_F(Analysis, AFailedRunIsReportedAndLeavesTheWindowAsItWas) {
 
 TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
     const auto input = folder.Write("my runs/tea.mzML", LcRun(caffeine));
-    app->Engine().libraries.SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
     user.Expect([&](QDialog& dialog) {
         Enter(dialog, "Input File", FromPath(input));
         Click(dialog, "Hybrid Search (long runtime)");

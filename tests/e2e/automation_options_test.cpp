@@ -42,7 +42,7 @@ protected:
     std::string Report() {
         Restart();
         SearchFor(phenolId, SearchKind::Spectrum);
-        CPrintAutoReport report(LibrarySearch().Hits(), app->Engine().settings.search);
+        CPrintAutoReport report(LibrarySearch().Hits(), app->Engine().Settings().search);
         return fmt::format("{}", fmt::join(PrintedPages(report), ""));
     }
 };

@@ -14,7 +14,7 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
     folder.Build("checked", engine::LibraryKind::Evaluation,
                  "Name: Known\nCompound_ID: 42\nNum Peaks: 3\n65 120; 91 999; 92 700\n");
     Restart();
-    app->Engine().libraries.SetSearchOrder({"checked"}, SearchKind::Spectrum);
+    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
     OpenFile(unknownToluene);
     Trigger(Command::LibrarySearch);
     user.Expect([](QDialog& dialog) {
@@ -27,7 +27,7 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
 
     ASSERT_EQ(SpecListNames(), QStringList{"Unknown solvent"});
     const SpectrumLocator stored = app->SpecList()->GetAt(0).locator;
-    EXPECT_EQ(app->Engine().libraries.GetSourceName(stored), "checked");
+    EXPECT_EQ(app->Engine().Libraries().GetSourceName(stored), "checked");
     EXPECT_EQ((*LibrarySearch().GetSpectrum(Pane::Query))->compoundId, 42);
     EXPECT_TRUE(ReadSpectrumComment(stored).value(0).endsWith("same peaks"));
     EXPECT_EQ(messages.texts, QStringList());

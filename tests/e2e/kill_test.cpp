@@ -150,7 +150,7 @@ TEST_F(Killed, BetweenTheFilesOfOneSaveTheSessionKeepsItsStructuresAndLibraries)
 
     Start();
     EXPECT_EQ(SpecListContent(), rows);
-    EXPECT_EQ(app->Engine().libraries.GetSourceName(app->SpecList()->GetAt(0).locator), "first");
+    EXPECT_EQ(app->Engine().Libraries().GetSourceName(app->SpecList()->GetAt(0).locator), "first");
     EXPECT_EQ(messages.texts, QStringList());
 }
 
@@ -175,7 +175,7 @@ TEST_F(Killed, WhileStoringTheLibraryKeepsItsSpectraAndFindsThem) {
     KillThroughout([&](int fatalChange) {
         const int changes = KillAtChange(fatalChange, folder / "userlib", store);
         Start();
-        app->Engine().libraries.SetSearchOrder({"userlib"}, SearchKind::Spectrum);
+        app->Engine().Libraries().SetSearchOrder({"userlib"}, SearchKind::Spectrum);
         QStringList found;
         while (const auto locator = FindSpectrumById(app->Engine(), "userlib", static_cast<int>(found.size()) + 1))
             found += ReadSpectrum(app->Engine(), *locator).value()->name;

@@ -124,7 +124,7 @@ TEST_F(MainRoad, SearchMenuLeadsToTheWindowThatSearches) {
 TEST_F(MainRoad, SpectraThatNothingRefersToAreDroppedWhenIdle) {
     OpenFile(twoUnknowns);
     app->SpecList().RemoveFromSpecList(std::vector{1});
-    EXPECT_TRUE(QTest::qWaitFor([this] { return app->Engine().heldSpectra.Count() == 1; }, 60'000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return app->Engine().HeldSpectra().Count() == 1; }, 60'000));
     EXPECT_TRUE(ReadSpectrum(app->Engine(), app->SpecList()->GetAt(0).locator));
 }
 
@@ -153,7 +153,7 @@ TEST_F(MainRoad, AnUnattendedRequestWaitsForNoMessageBox) {
 }
 
 TEST_F(MainRoad, AnImportedStructureIsSearchedAtOnceWithTheDefaultWeights) {
-    CSearchOptions& search = app->Engine().settings.search;
+    CSearchOptions& search = app->Engine().Settings().search;
     search.automaticSearch = true;
     search.weighting = 1;
     ImportStructures({tolueneId});

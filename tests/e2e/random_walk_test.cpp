@@ -74,7 +74,7 @@ protected:
         FinishStep();
         AwaitBackgroundRun();
         if (Below(10) == 0)
-            app->Engine().heldSpectra.Purge(app->CollectUsedListSpectra());
+            app->Engine().HeldSpectra().Purge(app->CollectUsedListSpectra());
     }
 
     void CheckSpecList() {

@@ -92,7 +92,7 @@ void SealedApp::FillChromatogram() {
         });
         Trigger(Command::AnalyzeEi);
     } else {
-        app->Engine().libraries.SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+        app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
         user.Expect([this](QDialog& dialog) {
             Enter(dialog, "Input File", tandemRunFile);
             ButtonNamed(dialog, "Run in background").setChecked(false);

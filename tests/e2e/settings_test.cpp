@@ -22,7 +22,7 @@ TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
     const QImage before = paneOf();
 
     Trigger(Command::ChangeLayout);
-    const bool matchRings = app->Engine().settings.search.matchRings;
+    const bool matchRings = app->Engine().Settings().search.matchRings;
     Trigger(Command::MatchRings);
     Settle();
     EXPECT_NE(paneOf(), before);
@@ -33,7 +33,7 @@ TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
     Settle();
     EXPECT_EQ(messages.texts, QStringList{"Save current configuration?"});
     EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::LibrarySearch);
-    EXPECT_EQ(app->Engine().settings.search.matchRings, matchRings);
+    EXPECT_EQ(app->Engine().Settings().search.matchRings, matchRings);
     EXPECT_EQ(paneOf(), before);
 
     Restart();
@@ -42,7 +42,7 @@ TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
 
 TEST_F(Settings, SavedRowsKeepTheirLibraryWhenOnlyTheProfileWasSavedAfterALibraryCame) {
     const auto libraryOfRow = [this] {
-        return app->Engine().libraries[app->SpecList()->GetAt(0).locator.libraryIndex].name;
+        return app->Engine().Libraries()[app->SpecList()->GetAt(0).locator.libraryIndex].name;
     };
     const CSpectrum stored = ReadSpectrum(app->Engine(), FindSpectrumById(app->Engine(), "userlib", 1).value()).value();
     app->SpecList().AddToFront({&stored, 1});
@@ -78,7 +78,7 @@ TEST_F(Settings, BadConfigurationsChangeNothing) {
 
     folder.Write("method.ini", "[MAIN]\nProgram=zarn ms\nMode=1\nActive Frame=-3\n");
     EXPECT_TRUE(configurations.RestoreConfigurationFrom(saved));
-    EXPECT_EQ(app->Engine().mode, ProgramMode::Ei);
+    EXPECT_EQ(app->Engine().Mode(), ProgramMode::Ei);
 
     // Cut at the end of its last line of settings.
     ASSERT_TRUE(configurations.SaveConfigurationTo(saved));
@@ -104,12 +104,12 @@ TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
     };
 
     choose("Tandem");
-    EXPECT_EQ(app->Engine().settings.search.type, SpectrumSearchType::MsMs);
+    EXPECT_EQ(app->Engine().Settings().search.type, SpectrumSearchType::MsMs);
     EXPECT_FALSE(app->Table().Action(Command::StartDravo)->isVisible());
     choose("EI");
     Restart();
-    EXPECT_EQ(app->Engine().mode, ProgramMode::Ei);
-    EXPECT_EQ(app->Engine().settings.search.type, SpectrumSearchType::EiNormal);
+    EXPECT_EQ(app->Engine().Mode(), ProgramMode::Ei);
+    EXPECT_EQ(app->Engine().Settings().search.type, SpectrumSearchType::EiNormal);
     EXPECT_FALSE(app->Table().IsOffered(Command::SearchPrecursor));
 }
 

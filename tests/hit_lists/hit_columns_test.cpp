@@ -130,7 +130,7 @@ TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
 }
 
 TEST_F(HitListColumns, TitleTellsWhatWasFoundWhere) {
-    engine.libraries.SetSearchOrder({"replib", "mainlib"}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({"replib", "mainlib"}, SearchKind::Spectrum);
     CSearchResult result = SpectrumResult({At("mainlib", toluene)});
     result.constraints.emplace();
     hits.SetResults(result);

@@ -73,7 +73,7 @@ TEST_F(HitListFiles, OtherSearchesKeepTheirInput) {
 TEST_F(HitListFiles, OutliveALibrary) {
     hits.SetResults(FullResult());
     const QString before = Written();
-    const int removed = engine.libraries.FindByName("own");
+    const int removed = engine.Libraries().FindByName("own");
     ASSERT_TRUE(DeleteLibrary(engine, "own"));
     hits.RemoveLibrary(removed);
 

@@ -39,7 +39,7 @@ TEST_F(HitGroups, ReplicatesAreTheLaterRowsOfTheirHit) {
 }
 
 TEST_F(HitGroups, EquivalentCompoundsAreFurtherMembers) {
-    engine.settings.structureKey = {.on = true, .isotope = true};
+    engine.Settings().structureKey = {.on = true, .isotope = true};
     hits.SetResults(SpectrumResult({At("mainlib", benzene)}));
     hits.ExpandAll();
     EXPECT_EQ(Column(Number), "1|*");
@@ -160,8 +160,8 @@ TEST_F(HitGroups, FollowTheRemovalOfALibrary) {
     unaffected.SetResults(TandemResult());
     hits.SetResults(SpectrumResult({At("tandem", hcd20), At("own", 1), At("mainlib", benzene)}));
 
-    const int removed = engine.libraries.FindByName("own");
-    ASSERT_LT(removed, engine.libraries.FindByName("tandem"));
+    const int removed = engine.Libraries().FindByName("own");
+    ASSERT_LT(removed, engine.Libraries().FindByName("tandem"));
     ASSERT_TRUE(DeleteLibrary(engine, "own"));
     EXPECT_EQ(hits.RemoveLibrary(removed), 1);
     EXPECT_TRUE(hits.Search().query->IsEmpty());

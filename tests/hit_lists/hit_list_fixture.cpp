@@ -46,7 +46,7 @@ HitListTest::HitListTest() {
     if (!engine.Startup(FromPath(folder.Path()), FromPath(folder.Path()), Profile(), {})) {
         throw Error("the engine did not start");
     }
-    engine.settings.structureKey.on = false;
+    engine.Settings().structureKey.on = false;
 }
 
 SpectrumLocator HitListTest::At(const QString& library, int id) const {

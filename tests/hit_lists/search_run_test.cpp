@@ -44,7 +44,7 @@ TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWritten) {
 }
 
 TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
-    engine.libraries.SetSearchOrder({"mainlib", "replib", "userlib"}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({"mainlib", "replib", "userlib"}, SearchKind::Spectrum);
     EXPECT_EQ(RunSearches(list, unknowns, {.onResult = [this] { progress.checksBeforeCancel = 0; }}), 1);
     EXPECT_THAT(Titles(), ElementsAre("1. Benzene"));
     EXPECT_EQ(list.Hits().Search().query->name, "Benzene");
@@ -53,7 +53,7 @@ TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
 }
 
 TEST_F(SearchRunTest, ALibraryThatGaveHitsCanBeWrittenAndSearchedAgain) {
-    engine.libraries.SetSearchOrder({"userlib"}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({"userlib"}, SearchKind::Spectrum);
     CSpectrum unknown = Import(test::unknownToluene);
     const std::vector spectra{unknown->locator};
     RunSearches(list, spectra, {});
@@ -101,13 +101,13 @@ TEST_F(SearchRunTest, AHitListOrHistoryThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(SearchRunTest, TheStatusTellsTheNextSearchFromTheOneShown) {
-    CSearchOptions& options = engine.settings.search;
+    CSearchOptions& options = engine.Settings().search;
     options.type = SpectrumSearchType::EiNeutralLoss;
     options.scoring = ScoringVariant::PartialSpectrum;
     RunSearches(list, unknowns, {});
     options.type = SpectrumSearchType::EiQuick;
-    engine.settings.ri.useInSearch = true;
-    EXPECT_THAT(DescribeSearchStatus(engine.settings, list.Hits().Search()),
+    engine.Settings().ri.useInSearch = true;
+    EXPECT_THAT(DescribeSearchStatus(engine.Settings(), list.Hits().Search()),
                 ElementsAre("Type of Search: EI Quick(RI)", "Displayed: EI Neutral Loss", "PSS ", "94", ""));
 }
 

@@ -46,7 +46,7 @@ protected:
             throw std::runtime_error("the engine did not start again");
         UpdateStructureIndexes(engine);
         for (const SearchKind kind : allSearchKinds)
-            engine.libraries.SetSearchOrder(engine.libraries.GetNamesForSearchKind(kind), kind);
+            engine.Libraries().SetSearchOrder(engine.Libraries().GetNamesForSearchKind(kind), kind);
     }
 
     void TearDown() override { EXPECT_THAT(messages.texts, IsEmpty()); }
@@ -133,8 +133,8 @@ protected:
         std::vector<QStringList> remaining;
         for (const SavedList& list : lists)
             remaining.emplace_back(Libraries(list.hits)).removeAll(doomed);
-        const int index = engine.libraries.FindByName(doomed);
-        ASSERT_LT(index, engine.libraries.FindByName(kept));
+        const int index = engine.Libraries().FindByName(doomed);
+        ASSERT_LT(index, engine.Libraries().FindByName(kept));
         ASSERT_TRUE(DeleteLibrary(engine, doomed));
 
         for (std::size_t i = 0; i < lists.size(); ++i) {
@@ -150,7 +150,7 @@ protected:
     }
 
     std::deque<SavedList> lists;
-    SearchSettings& settings = engine.settings;
+    SearchSettings& settings = engine.Settings();
 };
 
 TEST_F(HitListSearches, AnImportedSpectrumWithEachTypeOfSearch) {
@@ -183,7 +183,7 @@ TEST_F(HitListSearches, EachOtherSearch) {
     Take("registry", SearchByRegistryNumber(engine, QString::number(Read(kept, 1)->registryNumber)), "Toluene");
     Take("registry compound", SearchByRegistryCompound(engine, "7"), "Toluene");
 
-    engine.libraries.SetSearchOrder({kept}, SearchKind::Id);
+    engine.Libraries().SetSearchOrder({kept}, SearchKind::Id);
     Take("ID", SearchById(engine, "1-3"), "Toluene");
     settings.constraints = {.useInSequentialSearch = true, .nameActive = true, .nameFragment = "caff"};
     Take("sequential", SequentialSearch(engine), "Caffeine");
@@ -193,7 +193,7 @@ TEST_F(HitListSearches, EachOtherSearch) {
 TEST_F(HitListSearches, HitsNameTheOtherDatabasesOfTheirCompound) {
     folder.Write("dbs.txt", fmt::format("{}\t2 AB\tAlpha\t11\tBeta\t22\n", Read("mainlib", xyleneId)->registryNumber));
     engine::IndexOtherDatabases(folder.Path(), [](const std::string& warning) { ADD_FAILURE() << warning; });
-    ASSERT_TRUE(engine.otherDatabases.OpenOtherDatabases(engine.LibraryFolder()));
+    ASSERT_TRUE(engine.OtherDatabaseList().OpenOtherDatabases(engine.LibraryFolder()));
 
     CHitsCB hits(engine);
     settings.other.formula = "C8H10";

@@ -57,7 +57,7 @@ struct Exchange : testing::Test, test::StartedEngine {
 };
 
 TEST_F(Exchange, OpenImportsTheChosenSpectraInFileOrderAndSearchesThem) {
-    engine.settings.search.automaticSearch = true;
+    engine.Settings().search.automaticSearch = true;
     dialogs.ExpectFile(File("three.msp", threeSpectra));
     dialogs.Expect([](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Number of Spectra found: 3");

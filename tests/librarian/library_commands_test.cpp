@@ -52,7 +52,7 @@ TEST_F(LibraryCommands, CreatingRefusesANameThatIsTakenOrNoFolderName) {
     });
     OnCreateLibrary(*bench);
     EXPECT_THAT(TakeMessages(), ElementsAre(Says("already exist"), Says("cannot create library")));
-    EXPECT_EQ(engine->libraries.Count(), 4);
+    EXPECT_EQ(engine->Libraries().Count(), 4);
 }
 
 TEST_F(LibraryCommands, ALibraryOfAnyAcceptedNameIsThereAfterARestartAndTheirNumberIsLimited) {
@@ -64,8 +64,8 @@ TEST_F(LibraryCommands, ALibraryOfAnyAcceptedNameIsThereAfterARestartAndTheirNum
         CopySpectraToLibrary(*bench, std::vector{0}, name);
     }
     TakeMessages();
-    while (engine->libraries.Count() < CLibraryList::maxCount)
-        engine->libraries.Add({}, QString::number(engine->libraries.Count()), LibraryKind::User);
+    while (engine->Libraries().Count() < CLibraryList::maxCount)
+        engine->Libraries().Add({}, QString::number(engine->Libraries().Count()), LibraryKind::User);
     OnCreateLibrary(*bench);
     ExpectTarget("one more");
     OnAddToLibrary(*bench, std::vector{0});
@@ -73,7 +73,7 @@ TEST_F(LibraryCommands, ALibraryOfAnyAcceptedNameIsThereAfterARestartAndTheirNum
 
     Restart();
     for (const QString& name : names)
-        EXPECT_EQ(GetLibraryStatistics(*engine, engine->libraries.FindByName(name)).count, 1) << name.toStdString();
+        EXPECT_EQ(GetLibraryStatistics(*engine, engine->Libraries().FindByName(name)).count, 1) << name.toStdString();
 }
 
 TEST_F(LibraryCommands, CopyingKeepsTheOrderAndStopsAtASpectrumOfTheTarget) {
@@ -90,7 +90,7 @@ TEST_F(LibraryCommands, CopyingKeepsTheOrderAndStopsAtASpectrumOfTheTarget) {
 TEST_F(LibraryCommands, OnlyWritableLibrariesWithoutEvaluationsTakeCopies) {
     AddEvaluationLibrary();
     Import(unknownToluene);
-    engine->libraries[engine->libraries.FindByName("userlib")].Set(LibraryFlag::Writable, false);
+    engine->Libraries()[engine->Libraries().FindByName("userlib")].Set(LibraryFlag::Writable, false);
     for (const char* target : {"mainlib", "zarn_msms", "checked", "userlib"}) {
         const int before = Count(target);
         MoveSpectraToLibrary(*bench, AllRows(), target);

@@ -130,9 +130,9 @@ TEST_F(SpectrumEditor, ATypedSpectrumSurvivesStoringRestartReplacingExportAndMov
 
     Restart();
     EXPECT_EQ(Content(Read("mine", 1)), Content(typed));
-    engine->libraries.SetSearchOrder({"mainlib", "mine"}, SearchKind::Spectrum);
+    engine->Libraries().SetSearchOrder({"mainlib", "mine"}, SearchKind::Spectrum);
     EXPECT_EQ(SearchLibrary(*engine, typed).value().hits.at(0), Locate("mine", 1));
-    engine->typeAhead.library = "mine";
+    engine->TypeAhead().library = "mine";
     TypeAheadPage page;
     ASSERT_TRUE(SearchNamePrefix(*engine, "Abu", page));
     EXPECT_THAT(page.rows, testing::Contains(testing::Field(&TypeAheadRow::name, "Abufene")));

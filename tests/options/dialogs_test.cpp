@@ -68,7 +68,7 @@ TEST_F(OptionDialogs, DerivativesAndReplicatesFollowTheirCheckBoxes) {
     Expect({Picture("replicates"), IsEnabled("Derivatives", engine.HasStructureKeyDerivatives()), Press("Stereo"),
             Press("Display InChI Replicates"), IsEnabled("Isotope", false), confirm});
     EXPECT_TRUE(EditReplicateOptions(workbench));
-    EXPECT_EQ(engine.settings.structureKey, (StructureKeyOptions{.on = false, .stereo = true}));
+    EXPECT_EQ(engine.Settings().structureKey, (StructureKeyOptions{.on = false, .stereo = true}));
 }
 
 TEST_F(OptionDialogs, CommentFieldsReportOnlyAChange) {
@@ -81,7 +81,7 @@ TEST_F(OptionDialogs, CommentFieldsReportOnlyAChange) {
         Expect(steps);
         EXPECT_EQ(EditCommentFieldDisplay(workbench), changed);
     }
-    EXPECT_EQ(engine.settings.GetShownCommentFields(), (QStringList{"RI", "Source"}));
+    EXPECT_EQ(engine.Settings().GetShownCommentFields(), (QStringList{"RI", "Source"}));
 }
 
 TEST_F(OptionDialogs, MassRangeFollowsTheCharge) {

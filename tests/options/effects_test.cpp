@@ -53,12 +53,12 @@ protected:
     }
 
     void Reset() {
-        const CLibraryList withExtra = engine.libraries;
+        const CLibraryList withExtra = engine.Libraries();
         OptionsTest::Reset();
-        engine.libraries = withExtra;
+        engine.Libraries() = withExtra;
         for (const SearchKind kind : {Spectrum, Structure, Formula, NominalMass, AnyPeaks, Sequential, ExactMass})
-            engine.libraries.SetSearchOrder({"mainlib"}, kind);
-        engine.libraries.SetSearchOrder({"zarn_msms"}, Precursor);
+            engine.Libraries().SetSearchOrder({"mainlib"}, kind);
+        engine.Libraries().SetSearchOrder({"zarn_msms"}, Precursor);
     }
 
     CSearchResult Search(SearchKind kind, const CSpectrum& query = {}) {

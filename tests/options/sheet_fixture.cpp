@@ -120,9 +120,9 @@ bool OptionsTest::Edit(SearchKind kind, Steps steps) {
 }
 
 void OptionsTest::Reset(ProgramMode mode) {
-    engine.mode = mode;
-    engine.settings.LoadFromProfile(Profile());
-    engine.libraries = installed;
+    engine.SetMode(mode);
+    engine.Settings().LoadFromProfile(Profile());
+    engine.Libraries() = installed;
     RememberedChoices() = {};
     messages.texts.clear();
 }

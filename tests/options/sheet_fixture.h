@@ -47,7 +47,7 @@ protected:
 
     TestWorkbench workbench{engine};
     DialogDriver driver;
-    const CLibraryList installed = engine.libraries;
+    const CLibraryList installed = engine.Libraries();
 };
 
 }  // namespace zarnms::test

@@ -66,13 +66,13 @@ TEST_F(Sheet, DefaultProfileCanLeaveEveryPageInEveryMode) {
 }
 
 TEST_F(Sheet, CancelKeepsTheOptionsAndBothLibraryOrders) {
-    const SearchSettings before = engine.settings;
+    const SearchSettings before = engine.Settings();
     const Step include = Do({Select("Available libraries", "userlib"), Press(">> Add >>")});
     Expect({Press("Fast"), Page("Libraries"), include, Set("Spectrum or Structure Search", "Structure search"), include,
             Page("Constraints"), Set("From", "50"), Page("Search")});
     EXPECT_FALSE(EditSearchOptions(workbench, Spectrum));
-    EXPECT_EQ(engine.settings, before);
-    EXPECT_EQ(engine.libraries.Entries(), installed.Entries());
+    EXPECT_EQ(engine.Settings(), before);
+    EXPECT_EQ(engine.Libraries().Entries(), installed.Entries());
 }
 
 TEST_F(Sheet, RefusesBadInputOnItsPageWithTheFocusOnTheField) {
@@ -130,11 +130,11 @@ TEST_F(Sheet, RemembersThePageTheTypesAndTheFormulas) {
     EXPECT_TRUE(Edit(Formula, {IsOn("Constraints"), Set("Enter Chemical Formula:", "H6C6"), Page("Options")}));
     EXPECT_TRUE(Edit(Formula, {IsOn("Options"), Set("Enter Chemical Formula:", "CO")}));
     EXPECT_TRUE(Edit(Formula, {Shows("Enter Chemical Formula:", "CO|C6H6")}));
-    EXPECT_EQ(engine.settings.other.formula, "CO");
+    EXPECT_EQ(engine.Settings().other.formula, "CO");
 
     EXPECT_TRUE(Edit(Spectrum, {Set("Type", "HiRes NoPrecursor"), Press("Similarity"), Set("Type", "EI Simple")}));
     EXPECT_TRUE(Edit(Spectrum, {Press("Identity")}));
-    EXPECT_EQ(engine.settings.search.type, SpectrumSearchType::HiResNoPrecursor);
+    EXPECT_EQ(engine.Settings().search.type, SpectrumSearchType::HiResNoPrecursor);
 }
 
 TEST_F(Sheet, TypingReplacesWhatTheSearchLooksFor) {
@@ -142,11 +142,11 @@ TEST_F(Sheet, TypingReplacesWhatTheSearchLooksFor) {
         return [=](QDialog& sheet) { QTest::keyClicks(sheet.focusWidget(), keys); };
     };
     EXPECT_TRUE(Edit(ExactMass, {type("94.04")}));
-    EXPECT_EQ(engine.settings.exactMass.value, "94.04");
+    EXPECT_EQ(engine.Settings().exactMass.value, "94.04");
     EXPECT_TRUE(Edit(NominalMass, {type("92"), Page("Options"), Shows("Enter Molecular Weight:", "92"), type("78")}));
-    EXPECT_EQ(engine.settings.other.nominalMass, 78);
+    EXPECT_EQ(engine.Settings().other.nominalMass, 78);
     EXPECT_TRUE(Edit(Formula, {type("C6H6"), Page("Options"), type("CO")}));
-    EXPECT_EQ(engine.settings.other.formula, "CO");
+    EXPECT_EQ(engine.Settings().other.formula, "CO");
 }
 
 TEST_F(Sheet, TickingAConstraintTurnsToItsEditor) {
@@ -167,14 +167,14 @@ TEST_F(Sheet, PrecursorValueKeepsItsDigitsAndItsType) {
         Edit(Spectrum, {Press("Mass(Da)"), Set("Type", "MS/MS"), Press("In spectrum"), Set("Value", "1234.56789"),
                         Press("In spectrum"), Shows("Value", ""), Press("In spectrum"), Press("Similarity"),
                         Set("Value", "77"), Press("Identity"), Shows("Value", "1234.56789")}));
-    const CSearchOptions& options = engine.settings.search;
+    const CSearchOptions& options = engine.Settings().search;
     EXPECT_EQ(options.precursorMz, 1234.56789);
     EXPECT_EQ(options.precursorMass, 77);
     EXPECT_EQ(options.presearch, Presearch::Default);
 }
 
 TEST_F(Sheet, AutomationAndHiddenStructureOptionsReachTheRecord) {
-    CSearchOptions expected = engine.settings.search;
+    CSearchOptions expected = engine.Settings().search;
     expected.automaticSearch = expected.automaticReport = expected.returnFocus = expected.applyMaxLength = true;
     expected.printSpectra = expected.printStructure = expected.matchRings = expected.matchClusters = false;
     expected.hitsToPrint = 7;
@@ -185,16 +185,16 @@ TEST_F(Sheet, AutomationAndHiddenStructureOptionsReachTheRecord) {
                         Press("Include Spectrum Plot in Report"), Press("Draw Structure in Plots"),
                         Set("Number of Hits to Print", "7"), Press("Apply Maximum Spectrum Length"),
                         Set("Maximum spectrum length", "300")}));
-    EXPECT_EQ(engine.settings.search, expected);
+    EXPECT_EQ(engine.Settings().search, expected);
 
     engine.SetExtendedOptions(true);
     EXPECT_TRUE(
         Edit(Spectrum, {Page("Search"), Press("Custom"), [](QDialog& sheet) { Screenshot(sheet, "extended"); }}));
-    EXPECT_EQ(engine.settings.search.weighting, 1);
+    EXPECT_EQ(engine.Settings().search.weighting, 1);
 }
 
 TEST_F(Sheet, LimitsShowThePercentWithOneDecimal) {
-    engine.settings.search.minAbundance = 12.34F;
+    engine.Settings().search.minAbundance = 12.34F;
     Expect({Page("Limits"), Shows("Minimum Abundance value", "12.34"), Set("Minimum Abundance", "Percent"),
             Shows("Minimum Abundance value", "12.3")});
     EditSearchOptions(workbench, Spectrum);
@@ -247,7 +247,7 @@ TEST_F(Sheet, EditorsAreCheckedInTheirOwnOrderAndTickTheirRowEvenWhenItIsDisable
     Reset();
     EXPECT_TRUE(
         Edit(Formula, {Constraint("Elements Present"), Set("Elements", "C H"), IsChecked("Use Constraints", false)}));
-    EXPECT_TRUE(engine.settings.constraints.elementsActive);
+    EXPECT_TRUE(engine.Settings().constraints.elementsActive);
 }
 
 TEST_F(Sheet, PickerOrdersLibrariesAndNeedsOneExceptForStructures) {
@@ -259,8 +259,8 @@ TEST_F(Sheet, PickerOrdersLibrariesAndNeedsOneExceptForStructures) {
     EXPECT_TRUE(Edit(
         Spectrum, {Page("Libraries"), Select("Available libraries", "userlib"), Press(">> Add >>"), Press(">> Add >>"),
                    Select("Included Libs:", "userlib"), Press("Move Up"), structures, remove("mainlib")}));
-    EXPECT_EQ(engine.libraries.SearchOrderNames(Spectrum), (QStringList{"mainlib", "userlib", "replib"}));
-    EXPECT_TRUE(engine.libraries.SearchOrder(Structure).empty());
+    EXPECT_EQ(engine.Libraries().SearchOrderNames(Spectrum), (QStringList{"mainlib", "userlib", "replib"}));
+    EXPECT_TRUE(engine.Libraries().SearchOrder(Structure).empty());
 
     EXPECT_FALSE(Edit(Spectrum, {remove("mainlib"), remove("userlib"), remove("replib"), structures, Page("Search"),
                                  Shows("Available 18 Spectra in 4 Libraries", "mainlib|replib|userlib|zarn_msms")}));
@@ -268,7 +268,7 @@ TEST_F(Sheet, PickerOrdersLibrariesAndNeedsOneExceptForStructures) {
 }
 
 TEST_F(Sheet, ConstraintChecksFollowTheEditorsAndExcludeEachOther) {
-    const CSearchConstraints& c = engine.settings.constraints;
+    const CSearchConstraints& c = engine.Settings().constraints;
     EXPECT_TRUE(Edit(
         Sequential, {Set("From", "2500"), Set("To", "100"), IsChecked("Use Constraints", true), Toggle("Exact Mass")}));
     EXPECT_EQ(std::tuple(c.mwActive, c.exactMassActive, c.minMw, c.maxMw), std::tuple(true, false, 100, 2000));
@@ -289,7 +289,7 @@ TEST_F(Sheet, RelativePeaksKeepTheirReference) {
          Shows("Type", "Normal|Loss"), Peak("Loss", "m/z", "0", 0, 1000), relative, DoubleClickRow(0), cannotDelete,
          Shows("Type", "Normal|Loss|Rank|Maxmass"), Set("m/z", "92"), Press("Accept"),
          Shows("Rows", "R 92 1 3|L 0 0 1000"), [](QDialog& sheet) { Screenshot(sheet, "relative"); }}));
-    EXPECT_EQ(engine.settings.constraints.peaksMode, PeaksMode::Relative);
+    EXPECT_EQ(engine.Settings().constraints.peaksMode, PeaksMode::Relative);
 }
 
 TEST_F(Sheet, ElementCountsAreEditedInPlaceAndCutToTen) {
@@ -298,7 +298,7 @@ TEST_F(Sheet, ElementCountsAreEditedInPlaceAndCutToTen) {
         steps.push_back(Do({Set("than number", QString::number(count)), Press("Add")}));
     steps.push_back(Do({DoubleClickRow(5), Shows("than number", "5")}));
     EXPECT_TRUE(Edit(Sequential, steps));
-    const auto& counts = engine.settings.constraints.elementCounts;
+    const auto& counts = engine.Settings().constraints.elementCounts;
     ASSERT_EQ(counts.size(), 10U);
     EXPECT_EQ(counts.back(), (ElementCount{"Cl", CountRelation::Greater, 10}));
     EXPECT_EQ(messages.texts.value(0), "Error: invalid element: Xx.");
@@ -315,11 +315,11 @@ TEST_F(Sheet, AnyPeaksCountsAreLive) {
          Peak("Normal", "Value", "92", 50, 100), Shows("Rows", "N 91 90 100 3|N 92 50 100 1"),
          Shows("Tallies", "1 3|2 1"), Page("Libraries"), Select("Available libraries", "replib"), Press(">> Add >>"),
          Page("Peak"), Shows("Tallies", "1 4|2 2"), DoubleClickRow(0), Shows("Value", "91"), Shows("Tallies", "1 2")}));
-    EXPECT_EQ(engine.settings.anyPeaks.peaksRequired, 1);
+    EXPECT_EQ(engine.Settings().anyPeaks.peaksRequired, 1);
 }
 
 TEST_F(Sheet, AccuratePeaksAreCountedByTheirPolarity) {
-    engine.libraries.SetSearchOrder({"zarn_msms"}, AnyPeaks);
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, AnyPeaks);
     EXPECT_TRUE(Edit(AnyPeaks, {Set("Type", "AccurateLoss"), Set("Polarity for accurate m/z", " +"),
                                 Peak("AccurateLoss", "Value", "43.99", 0, 100), Shows("Tallies", "1 0"),
                                 DoubleClickRow(0), Press("Accept"), Shows("Tallies", "1 0"), DoubleClickRow(0),
@@ -327,15 +327,15 @@ TEST_F(Sheet, AccuratePeaksAreCountedByTheirPolarity) {
 }
 
 TEST_F(Sheet, AnyPeaksReportsARefusedPeakAndKeepsTheLaterOnes) {
-    engine.settings.anyPeaks.peaksRequired = 2;
+    engine.Settings().anyPeaks.peaksRequired = 2;
     for (const char* text : {R"(0 0 100 A 0 0 "abc" "")", "91 90 100 N"})
-        engine.settings.anyPeaks.entries.push_back(AnyPeakEntry::Parse(text).value());
+        engine.Settings().anyPeaks.entries.push_back(AnyPeakEntry::Parse(text).value());
     EXPECT_TRUE(Edit(AnyPeaks, {Shows("Rows", "N 91 90 100 3"), Peak("ExactMass", "Value", "x", 0, 100),
                                 Shows("Value", "x"), Set("Value", "91.0548"), Set("±", "10"), Press("Accept"),
                                 [](QDialog& sheet) { Screenshot(sheet, "accurate"); }}));
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("\"abc(+)\""));
-    EXPECT_EQ(engine.settings.anyPeaks.entries.size(), 2U);
+    EXPECT_EQ(engine.Settings().anyPeaks.entries.size(), 2U);
 }
 
 TEST_F(Sheet, EnterLeadsThroughThePeakEditsAndStopsAtABadOne) {

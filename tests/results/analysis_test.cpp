@@ -22,8 +22,8 @@ using enum ResultColumn;
 
 struct Analysis : test::RunFixture {
     Analysis() {
-        engine.companions = CompanionPrograms::Find(FromPath(test::ProgramFolder()) + u'/', engine.WorkFolder());
-        CSearchOptions& options = engine.settings.search;
+        engine.Companions() = CompanionPrograms::Find(FromPath(test::ProgramFolder()) + u'/', engine.WorkFolder());
+        CSearchOptions& options = engine.Settings().search;
         options.precursorToleranceUnits = options.ionToleranceUnits = ToleranceUnits::Ppm;
         options.precursorTolerance = 20;
         options.ionTolerance = 40;
@@ -46,7 +46,7 @@ struct Analysis : test::RunFixture {
     void UseMeasuredLibrary(const char* file, engine::LibraryKind kind, SearchKind search) {
         engine::BuildLibrary(folder / "Measured Spectra", kind, std::array{test::RealData("library") / file});
         ASSERT_TRUE(engine.UpdateLibraryList() && engine.OpenLibraries());
-        engine.libraries.SetSearchOrder({"measured spectra"}, search);
+        engine.Libraries().SetSearchOrder({"measured spectra"}, search);
     }
 
     QString MeasuredRun(const char* name) const {
@@ -124,7 +124,7 @@ TEST_F(Analysis, IdentifiesTheSpectraOfAnLcRun) {
     EXPECT_NEAR(table.ShownTime(0, true), 1.5, 0.01);
     EXPECT_TRUE(ListTandemRuns(engine, DravoResultKind::Tandem).at(0).hybridMerged);
 
-    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
     ASSERT_TRUE(
         Shows(RunTandemSearch(engine, {.dataFile = file, .kind = DravoResultKind::Peptide, .hybrid = true}, slot)));
     EXPECT_EQ(table.CountVisible(), 1);

@@ -11,8 +11,8 @@ namespace zarnms::test {
 /// The engine on the sample libraries, with a slot for a run and a table for its results.
 struct RunFixture : testing::Test, StartedEngine {
     RunFixture() {
-        engine.libraries.SetSearchOrder({"mainlib", "replib"}, SearchKind::EiRun);
-        engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+        engine.Libraries().SetSearchOrder({"mainlib", "replib"}, SearchKind::EiRun);
+        engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
     }
 
     std::filesystem::path Result(const std::string& name) const { return folder / "identifications" / name; }

@@ -20,7 +20,7 @@ struct Runs : test::RunFixture {
         for (const char* program :
              {"Pelvorn/Pelvorn64", "Pelvorn/hybrun", "RunKelpa/RunKelpa", "RunDravo/RunDravo", "RunDravo/cluster"})
             Install(program, "");
-        engine.companions = CompanionPrograms::Find(engine.WorkFolder(), engine.WorkFolder());
+        engine.Companions() = CompanionPrograms::Find(engine.WorkFolder(), engine.WorkFolder());
     }
 
     /// The script notes its arguments in its working folder, and prints its name.
@@ -140,7 +140,7 @@ TEST_F(Runs, AFailedHybridStageLeavesAPlainRun) {
     Install("Pelvorn/hybrun", "");
     fs::remove(folder / "Pelvorn/arguments");
     ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
-    engine.libraries.SetSearchOrder({}, SearchKind::MsMsRun);
+    engine.Libraries().SetSearchOrder({}, SearchKind::MsMsRun);
     EXPECT_FALSE(slot.Wait().run.hybridMerged);
     EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments"));
     EXPECT_THAT(messages.texts, ElementsAre("No libraries selected"));
@@ -154,7 +154,7 @@ TEST_F(Runs, ReportARunFileThatCannotBeWritten) {
 }
 
 TEST_F(Runs, TheCommandFileFollowsTheOptions) {
-    CSearchOptions& options = engine.settings.search;
+    CSearchOptions& options = engine.Settings().search;
     options.precursorToleranceUnits = options.ionToleranceUnits = ToleranceUnits::Ppm;
     options.precursorTolerance = 10.7;
     options.ionTolerance = 0.5;
@@ -170,10 +170,10 @@ TEST_F(Runs, TheCommandFileFollowsTheOptions) {
     EXPECT_THAT(TandemOptionsText(engine, DravoResultKind::Peptide, RunPolarity::Any).toStdString(),
                 HasSubstr(" azmvilP^\r\n /ZPPM 10  /MPPM 0.5  /PROGRESSNS"));
 
-    engine.libraries.SetSearchOrder({}, SearchKind::MsMsRun);
+    engine.Libraries().SetSearchOrder({}, SearchKind::MsMsRun);
     EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
     EXPECT_THAT(messages.texts, ElementsAre("No libraries selected"));
-    EXPECT_TRUE(engine.companions.runnerPresent && ReadRunFile(engine, "t"));
+    EXPECT_TRUE(engine.Companions().runnerPresent && ReadRunFile(engine, "t"));
 }
 
 TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {

@@ -35,7 +35,7 @@ void ClickRow(CRowListView& view, int row, int x = 100) {
 }
 
 struct LibrarySearchWindow : testing::Test, test::StartedEngine {
-    LibrarySearchWindow() { engine.libraries.SetSearchOrder({"mainlib", "userlib"}, SearchKind::Spectrum); }
+    LibrarySearchWindow() { engine.Libraries().SetSearchOrder({"mainlib", "userlib"}, SearchKind::Spectrum); }
 
     void Search(const CSpectrum& unknown) {
         bench.SpecList().AddToFront({&unknown, 1});
@@ -79,7 +79,7 @@ TEST_F(LibrarySearchWindow, EveryResultIsComparedAndOnlyASearchBySpectrumTakesTh
     document.RunSearch(std::array{unknowns[0]->locator, unknowns[1]->locator}, SearchKind::Spectrum);
     EXPECT_EQ(bench.hitListsOffered, 2);
 
-    engine.libraries.SetSearchOrder({"mainlib", "userlib"}, SearchKind::Structure);
+    engine.Libraries().SetSearchOrder({"mainlib", "userlib"}, SearchKind::Structure);
     const CSpectrum toluene = Read("mainlib", test::tolueneId);
     bench.SpecList().AddToFront({&toluene, 1});
     QWidget& specList = frame.SpecListPane().Names();
@@ -210,9 +210,9 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     document.SearchSpectra(SearchKind::Structure, {&unknown->locator, 1});
     EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
 
-    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    engine.settings.search.type = SpectrumSearchType::MsMs;
-    engine.settings.search.precursorInSpectrum = true;
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    engine.Settings().search.type = SpectrumSearchType::MsMs;
+    engine.Settings().search.precursorInSpectrum = true;
     Search(unknown);
     test::Screenshot(frame, "library_tandem");
     EXPECT_EQ(NameOf(Pane::Reference), "Caffeine");
@@ -227,7 +227,7 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
 }
 
 TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecified) {
-    engine.libraries.SetSearchOrder({}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({}, SearchKind::Spectrum);
     const CSpectrum unknown = Import(test::unknownToluene);
     bench.SpecList().AddToFront({&unknown, 1});
     EXPECT_FALSE(bench.Table().IsEnabled(Command::LibrarySearch));
@@ -240,15 +240,15 @@ TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecif
                 ElementsAre("Error: no libraries were specified - search terminated.", "No hits found."));
     EXPECT_EQ(frame.HistoryBox().count(), 0);
 
-    engine.libraries.SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
     QTest::mouseDClick(names.viewport(), Qt::LeftButton, {}, onTheName);
     EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
 }
 
 TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {
-    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    engine.settings.search.type = SpectrumSearchType::MsMs;
-    engine.settings.search.precursorInSpectrum = true;
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    engine.Settings().search.type = SpectrumSearchType::MsMs;
+    engine.Settings().search.precursorInSpectrum = true;
     Search(Import(test::unknownTandemCaffeine));
     QHeaderView& header = *hits.Names().header();
     const int name = header.count() - 1;

@@ -58,7 +58,7 @@ TEST_F(NamesWindow, TypingShowsTheFirstNameThatBeginsThatWay) {
     bench.Trigger(Command::Paste);
     EXPECT_EQ(edit.text(), "ALPHAPIN");
     bench.Trigger(Command::LibrarySearch);
-    EXPECT_EQ(engine.libraries.GetSourceName(bench.searched.at(0)), "mainlib");
+    EXPECT_EQ(engine.Libraries().GetSourceName(bench.searched.at(0)), "mainlib");
     EXPECT_EQ(NamesOf(bench.searched), QStringList("α-Pinene"));
 }
 

@@ -55,7 +55,7 @@ TEST_F(OtherSearchWindow, TheIdDialogRefusesLettersAndComesBackUntilThereAreHits
     EXPECT_THAT(HitNames(), ElementsAre("Acetone", "Anisole"));
     EXPECT_TRUE(frame.windowTitle().endsWith(", 2 spectra"));
     EXPECT_EQ(frame.SelectedSearchMode(), SearchKind::Id);
-    EXPECT_EQ(engine.settings.other.id, "1-2");
+    EXPECT_EQ(engine.Settings().other.id, "1-2");
 }
 
 TEST_F(OtherSearchWindow, TheCasDialogAsksAboutACheckDigitAndTakesAFile) {
@@ -74,7 +74,7 @@ TEST_F(OtherSearchWindow, TheCasDialogAsksAboutACheckDigitAndTakesAFile) {
 }
 
 TEST_F(OtherSearchWindow, AFormulaWithoutHitsIsForgottenAndTheNextRunShowsTheLastHit) {
-    QString& formula = engine.settings.other.formula;
+    QString& formula = engine.Settings().other.formula;
     formula = "C99H2";
     driver.Expect([](QDialog& dialog) { dialog.accept(); });
     driver.Expect([&](QDialog&) { EXPECT_EQ(formula, ""); });
@@ -98,7 +98,7 @@ TEST_F(OtherSearchWindow, AFormulaWithoutHitsIsForgottenAndTheNextRunShowsTheLas
 }
 
 TEST_F(OtherSearchWindow, TheSelectedHitComesBackThoughTheNextRunShowsTheListUnsorted) {
-    engine.settings.other.formula = "C8H10";
+    engine.Settings().other.formula = "C8H10";
     driver.Expect([](QDialog& dialog) { dialog.accept(); });
     bench.Trigger(Command::SearchFormula);
     QHeaderView& header = *frame.HitListPane().Names().header();

@@ -30,7 +30,7 @@ using testing::Not;
 class Reports : public testing::Test, protected test::StartedEngine {
 protected:
     Reports() {
-        engine.settings.search.presearch = Presearch::Off;
+        engine.Settings().search.presearch = Presearch::Off;
         hits.SetResults(SearchLibrary(engine, benzene).value());
     }
 
@@ -77,7 +77,7 @@ TEST_F(Reports, AFullPageOfTextNeedsNoPageForItsFooterAlone) {
 }
 
 TEST_F(Reports, TheAutomaticReportHoldsThreePlotsToAPage) {
-    CSearchOptions options = engine.settings.search;
+    CSearchOptions options = engine.Settings().search;
     options.hitsToPrint = 3;
     CPrintAutoReport withPlots(hits, options);
     EXPECT_THAT(PrintedPages(withPlots, "auto-report"),
@@ -91,7 +91,7 @@ TEST_F(Reports, TheAutomaticReportHoldsThreePlotsToAPage) {
 TEST_F(Reports, AJobThatCannotBePrintedSaysSo) {
     QPrinter printer;
     printer.setOutputFileName(FromPath(folder / "absent/report.pdf"));
-    EXPECT_FALSE(CPrintAutoReport(hits, engine.settings.search).PrintTo(printer));
+    EXPECT_FALSE(CPrintAutoReport(hits, engine.Settings().search).PrintTo(printer));
     EXPECT_THAT(messages.texts, ElementsAre("Error: cannot start page while printing."));
 }
 
@@ -125,9 +125,9 @@ TEST_F(Reports, TheNamesToChooseFromStandInOneColumn) {
 
 TEST_F(Reports, SubstructuresNotInUseAreNeitherShownNorPrinted) {
     const SubstructureInfo info = SubstructureInfo::From(hits);
-    const int surest = info.Present(engine.substructures).at(0).index;
-    const std::string entry = (engine.substructures[surest].name + ", ").toStdString();
-    CPrintSubstructureIdent before(info, engine.substructures);
+    const int surest = info.Present(engine.Substructures()).at(0).index;
+    const std::string entry = (engine.Substructures()[surest].name + ", ").toStdString();
+    CPrintSubstructureIdent before(info, engine.Substructures());
     EXPECT_THAT(PrintedPages(before, "substructure-report").at(0), AllOf(HasSubstr(entry), HasSubstr("Clorine")));
 
     driver.Expect([](QDialog& dialog) {
@@ -142,7 +142,7 @@ TEST_F(Reports, SubstructuresNotInUseAreNeitherShownNorPrinted) {
         test::Click(dialog, "OK");
     });
     ShowSubstructureIdentification(bench, hits);
-    CPrintSubstructureIdent after(info, engine.substructures);
+    CPrintSubstructureIdent after(info, engine.Substructures());
     EXPECT_THAT(PrintedPages(after), ElementsAre(AllOf(HasSubstr("Structures absent:"), Not(HasSubstr(entry)))));
 }
 
@@ -150,7 +150,7 @@ TEST_F(Reports, AnEmptyEstimateOfAWeightLeavesItsCellEmptyOnScreenAndOnPaper) {
     SubstructureInfo info;
     info.weights = {{92, 0}, {0, 3}, {136, 0}};
     EXPECT_THAT(WeightCells(info), ElementsAre(QStringList{"92", "0"}, QStringList{"", "3"}, QStringList{"136", ""}));
-    CPrintSubstructureIdent report(info, engine.substructures);
+    CPrintSubstructureIdent report(info, engine.Substructures());
     EXPECT_THAT(PrintedPages(report).at(0), AllOf(HasSubstr("92"), HasSubstr("136"), Not(HasSubstr("136 0"))));
 }
 

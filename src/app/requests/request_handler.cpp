@@ -98,7 +98,7 @@ void RequestHandler::RunAutomation() {
     if (request->spectrumFile.isEmpty())
         return;
     ImportRequested(*request);
-    if (app.Engine().settings.search.returnFocus && CanSwitchToCaller())
+    if (app.Engine().Settings().search.returnFocus && CanSwitchToCaller())
         OnSwitchToCaller();
     StartFollowUpProgram(workFolder, request->spectrumFile);
 }

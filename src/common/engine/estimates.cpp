@@ -90,7 +90,7 @@ std::vector<SubstructureProbability> EstimateSubstructures(const CSpectrum& quer
 }
 
 int ScoreWithRiSettings(const CSearchEngine& engine, const CSpectrum& spectrum) {
-    RiSearchSettings settings = engine.settings.ri;
+    RiSearchSettings settings = engine.Settings().ri;
     settings.useInSearch = true;
     const CSpectrum measuredOnly({.retentionIndexes = spectrum->retentionIndexes});
     const OwnedSpectrumBuffer buffer = MakeBuffer(measuredOnly, noSideArrays);

@@ -17,8 +17,8 @@ namespace {
 constexpr int detailLine = 3;
 
 const LibraryEntry* FindLibrary(const CSearchEngine& engine, const QString& name) {
-    const int index = engine.libraries.FindByName(name);
-    return index < 0 ? nullptr : &engine.libraries[index];
+    const int index = engine.Libraries().FindByName(name);
+    return index < 0 ? nullptr : &engine.Libraries()[index];
 }
 
 bool IsUserLibraryWith(const LibraryEntry* library, std::initializer_list<std::string_view> files) {
@@ -89,29 +89,29 @@ QString GetTandemTreePath(const CSearchEngine& engine) {
 
 QStringList GetIndexableLibraries(const CSearchEngine& engine) {
     QStringList names;
-    for (const int index : LibrariesWithIndex(engine.libraries, EngineIndexKind::Indexable))
-        names += engine.libraries[index].name;
+    for (const int index : LibrariesWithIndex(engine.Libraries(), EngineIndexKind::Indexable))
+        names += engine.Libraries()[index].name;
     return names;
 }
 
 std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index, Progress* progress) {
-    if (!engine.libraries.Contains(libraryIndex))
+    if (!engine.Libraries().Contains(libraryIndex))
         return engineResult::notFound;
     Request request;
-    request.Select(engine.libraries, libraryIndex);
+    request.Select(engine.Libraries(), libraryIndex);
     request.ReportTo({progress}, index == LibraryIndex::Names ? ProgressWithPosition : ProgressToWindow);
-    if (index == LibraryIndex::ExactMass && engine.libraries[libraryIndex].kind == LibraryKind::Main)
+    if (index == LibraryIndex::ExactMass && engine.Libraries()[libraryIndex].kind == LibraryKind::Main)
         request.SetText(engine::mainLibraryName);
     if (index == LibraryIndex::RetentionIndex)
-        request.SetUnspecifiedRi(engine.settings.unspecifiedRi);
+        request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
     return request.Run(BuildOperation(index));
 }
 
 void UpdateStructureIndexes(const CSearchEngine& engine) {
     Request request;
-    for (int index = 0; index < engine.libraries.Count(); ++index) {
-        if (engine.libraries[index].kind == LibraryKind::User)
-            request.Select(engine.libraries, index);
+    for (int index = 0; index < engine.Libraries().Count(); ++index) {
+        if (engine.Libraries()[index].kind == LibraryKind::User)
+            request.Select(engine.Libraries(), index);
     }
     std::unique_ptr<Progress> window;
     request.ReportTo({}, ProgressToOwnDialog);

@@ -12,8 +12,8 @@ namespace zarnms {
 namespace {
 
 const LibraryEntry* LibraryOf(const CSearchEngine& engine, const SpectrumLocator& locator) {
-    const bool isInLibrary = locator.recordNumber > 0 && engine.libraries.Contains(locator.libraryIndex);
-    return isInLibrary ? &engine.libraries[locator.libraryIndex] : nullptr;
+    const bool isInLibrary = locator.recordNumber > 0 && engine.Libraries().Contains(locator.libraryIndex);
+    return isInLibrary ? &engine.Libraries()[locator.libraryIndex] : nullptr;
 }
 
 bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
@@ -35,15 +35,15 @@ bool CreateLibraryFolder(const fs::path& folder) {
 bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBuffer& buffer,
                const QString& libraryName, std::int32_t mode = 0) {
     std::optional<SpectrumLocator> locator;
-    const int index = engine.libraries.FindByName(libraryName);
-    const bool isWritable = index >= 0 && engine.libraries[index].Has(LibraryFlag::Writable);
+    const int index = engine.Libraries().FindByName(libraryName);
+    const bool isWritable = index >= 0 && engine.Libraries()[index].Has(LibraryFlag::Writable);
     QString reason = isWritable ? "Its folder may be read-only, or the disk full." : "It is read-only.";
     if (isWritable) {
         Request request;
-        request.Select(engine.libraries, index);
+        request.Select(engine.Libraries(), index);
         request.spectrum = buffer.Get();
         request.mode = mode;
-        request.SetUnspecifiedRi(engine.settings.unspecifiedRi);
+        request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
         if (request.Succeeds(EngineOp::AddSpectrum))
             locator = FindSpectrumById(engine, libraryName, buffer->Id());
         else if (!request.Text().isEmpty())
@@ -55,10 +55,10 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
         return false;
     }
     spectrum = *stored;
-    if (engine.listener != nullptr && mode == requestMode::replacing)
-        engine.listener->OnSpectrumRemoved(*locator);
-    if (engine.listener != nullptr)
-        engine.listener->OnSpectrumAdded(*locator);
+    if (engine.Listener() != nullptr && mode == requestMode::replacing)
+        engine.Listener()->OnSpectrumRemoved(*locator);
+    if (engine.Listener() != nullptr)
+        engine.Listener()->OnSpectrumAdded(*locator);
     return true;
 }
 
@@ -78,17 +78,17 @@ bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& l
 }
 
 bool IsEvaluationLibrary(const CSearchEngine& engine, const QString& libraryName) {
-    const int index = engine.libraries.FindByName(libraryName);
-    return index >= 0 && IsUserLibraryWith(&engine.libraries[index], LibraryFlag::Evaluation);
+    const int index = engine.Libraries().FindByName(libraryName);
+    return index >= 0 && IsUserLibraryWith(&engine.Libraries()[index], LibraryFlag::Evaluation);
 }
 
 LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryIndex) {
-    if (!engine.libraries.Contains(libraryIndex))
+    if (!engine.Libraries().Contains(libraryIndex))
         return {};
     const auto ask = [&](EngineOp op) {
         std::int32_t answer = 0;
         Request request;
-        request.Select(engine.libraries, libraryIndex);
+        request.Select(engine.Libraries(), libraryIndex);
         request.numbers = &answer;
         return request.Succeeds(op) ? answer : 0;
     };
@@ -97,44 +97,44 @@ LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryI
 
 int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName) {
     int count = 0;
-    for (const int index : engine.libraries.FindWithLinkedParts(libraryName))
+    for (const int index : engine.Libraries().FindWithLinkedParts(libraryName))
         count += GetLibraryStatistics(engine, index).count;
     return count;
 }
 
 bool CreateLibrary(CSearchEngine& engine, const QString& name) {
-    if (engine.libraries.FindByName(name) >= 0)
+    if (engine.Libraries().FindByName(name) >= 0)
         return true;
     // The engine is given the library folders separated by carriage returns, and a hidden folder would not be found
     // again.
     const bool isUsableName = IsPlainFileName(ToPath(name).native()) && !name.contains('\r') && !name.startsWith('.');
     const QString folder = engine.LibraryFolder() + name;
-    if (!isUsableName || engine.libraries.Count() == CLibraryList::maxCount || !CreateLibraryFolder(ToPath(folder))) {
+    if (!isUsableName || engine.Libraries().Count() == CLibraryList::maxCount || !CreateLibraryFolder(ToPath(folder))) {
         ShowMessageById(Message::CannotCreateLibrary, name);
         return false;
     }
-    engine.libraries.Add(folder, name, LibraryKind::User);
+    engine.Libraries().Add(folder, name, LibraryKind::User);
     if (!engine.OpenLibraries())
         return false;
-    if (engine.listener != nullptr)
-        engine.listener->OnLibraryAdded(name);
+    if (engine.Listener() != nullptr)
+        engine.Listener()->OnLibraryAdded(name);
     return true;
 }
 
 bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
-    const int index = engine.libraries.FindByName(name);
+    const int index = engine.Libraries().FindByName(name);
     if (index < 0)
         return true;
     Request request;
-    request.Select(engine.libraries, index);
-    if (!engine.libraries[index].Has(LibraryFlag::Writable) || !request.Succeeds(EngineOp::DeleteLibrary)) {
+    request.Select(engine.Libraries(), index);
+    if (!engine.Libraries()[index].Has(LibraryFlag::Writable) || !request.Succeeds(EngineOp::DeleteLibrary)) {
         ShowMessageById(Message::CannotDeleteLibrary, name);
         return false;
     }
     // The library is gone now; a file that stays behind in its folder is no library.
     std::error_code ignored;
-    fs::remove_all(ToPath(engine.libraries[index].folder), ignored);
-    engine.libraries.Remove(name);
+    fs::remove_all(ToPath(engine.Libraries()[index].folder), ignored);
+    engine.Libraries().Remove(name);
     return engine.OpenLibraries();
 }
 
@@ -152,7 +152,7 @@ bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const
 bool OverwriteLibrarySpectrum(CSearchEngine& engine, CSpectrum& spectrum, const QString& line) {
     OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
     SetSecondTexts(buffer, {line});
-    return AddBuffer(engine, spectrum, buffer, engine.libraries.GetSourceName(spectrum->locator),
+    return AddBuffer(engine, spectrum, buffer, engine.Libraries().GetSourceName(spectrum->locator),
                      requestMode::replacing);
 }
 
@@ -162,20 +162,20 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
         return true;
     const OwnedSpectrumBuffer buffer = MakeBuffer(spectrum, noSideArrays);
     Request request;
-    if (engine.libraries.Contains(locator.libraryIndex))
-        request.Select(engine.libraries, locator.libraryIndex);
+    if (engine.Libraries().Contains(locator.libraryIndex))
+        request.Select(engine.Libraries(), locator.libraryIndex);
     request.spectrum = buffer.Get();
     if (!IsInWritableLibrary(engine, locator) || !request.Succeeds(EngineOp::DeleteSpectrum)) {
-        ShowMessageById(Message::CannotDeleteSpectrum, engine.libraries.GetSourceName(locator));
+        ShowMessageById(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator));
         return false;
     }
-    if (engine.listener != nullptr)
-        engine.listener->OnSpectrumRemoved(locator);
+    if (engine.Listener() != nullptr)
+        engine.Listener()->OnSpectrumRemoved(locator);
     return true;
 }
 
 void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added) {
-    const int count = GetLibraryStatistics(engine, engine.libraries.FindByName(libraryName)).count;
+    const int count = GetLibraryStatistics(engine, engine.Libraries().FindByName(libraryName)).count;
     const QString subject = added == 1 ? "Spectrum was" : Sprintf("%d spectra were", added);
     ShowMessage(Sprintf("%s added to the library \"%s\".\n Total number of spectra %d.", subject, libraryName, count));
 }

@@ -245,25 +245,25 @@ private:
 std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CSpectrum& query,
                                            ProgressRange progress) {
     const auto request = SearchRequest::Prepare(engine, SearchKind::Spectrum);
-    if (!request || !SpectrumSearch(*request, query, engine.settings).Run(progress))
+    if (!request || !SpectrumSearch(*request, query, engine.Settings()).Run(progress))
         return std::nullopt;
     CSearchResult& result = request->result;
     result.title = query->name;
     result.query = query;
-    result.options = engine.settings.search;
-    result.riSettings = engine.settings.ri;
+    result.options = engine.Settings().search;
+    result.riSettings = engine.Settings().ri;
     return std::move(result);
 }
 
 SpectrumComparison CompareSpectra(const CSearchEngine& engine, const CSpectrum& unknown, const CSpectrum& reference) {
-    const CSearchOptions& options = engine.settings.search;
+    const CSearchOptions& options = engine.Settings().search;
     const OwnedSpectrumBuffer first = MakeBuffer(unknown);
     const OwnedSpectrumBuffer second = MakeBuffer(reference);
     std::int32_t match = 0;
     std::int32_t secondFactor = 0;
     Request request;
     SetSearchOptions(request, *first, options);
-    request.SetRiFields(engine.settings.ri);
+    request.SetRiFields(engine.Settings().ri);
     request.spectrum = first.Get();
     request.secondSpectrum = second.Get();
     request.firstScores = &match;

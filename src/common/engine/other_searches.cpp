@@ -125,7 +125,7 @@ public:
         : engine(engine), request(request), hits(request, hitCapacity::search) {}
 
     bool Run() {
-        const std::vector<int> order = engine.libraries.SearchOrder(SearchKind::Sequential);
+        const std::vector<int> order = engine.Libraries().SearchOrder(SearchKind::Sequential);
         for (const int index : order)
             total += GetLibraryStatistics(engine, index).count;
         return std::ranges::all_of(order, [&](int index) { return cancelled || ScanLibrary(index); });
@@ -134,7 +134,7 @@ public:
 private:
     bool ScanLibrary(int index) {
         request.selection = {};
-        request.Select(engine.libraries, index);
+        request.Select(engine.Libraries(), index);
         request.SetText("0");
         int scanned = 0;
         for (int blockSize = hitCapacity::search; blockSize == hitCapacity::search && !cancelled;) {
@@ -146,7 +146,7 @@ private:
             KeepHits();
             scanned += blockSize;
             done += blockSize;
-            ShowProgress(engine.libraries[index].name, scanned);
+            ShowProgress(engine.Libraries()[index].name, scanned);
             request.SetText("");
         }
         return true;
@@ -154,7 +154,7 @@ private:
 
     void KeepHits() {
         CSearchResult& result = request.result;
-        const int limit = std::min(engine.settings.other.sequentialHitListSize, hitCapacity::search);
+        const int limit = std::min(engine.Settings().other.sequentialHitListSize, hitCapacity::search);
         result.inLibraryCount += request.hitCount;
         for (const EngineHitEntry& hit : hits.Entries()) {
             if (std::ssize(result.hits) >= limit)
@@ -184,7 +184,7 @@ private:
 }  // namespace
 
 std::optional<CSearchResult> SearchByFormulaText(const CSearchEngine& engine) {
-    const QString& formula = engine.settings.other.formula;
+    const QString& formula = engine.Settings().other.formula;
     const auto request = SearchRequest::Prepare(engine, SearchKind::Formula);
     if (!request || !Search(*request, {EngineOp::SearchByFormula, ToCp1252(formula)}))
         return std::nullopt;
@@ -193,7 +193,7 @@ std::optional<CSearchResult> SearchByFormulaText(const CSearchEngine& engine) {
 }
 
 std::optional<CSearchResult> SearchByMw(const CSearchEngine& engine) {
-    const int mass = engine.settings.other.nominalMass;
+    const int mass = engine.Settings().other.nominalMass;
     const auto request = SearchRequest::Prepare(engine, SearchKind::NominalMass);
     if (!request ||
         !Search(*request, {.op = EngineOp::SearchByNominalMass, .text = std::to_string(mass), .mayOverflow = true}))
@@ -203,7 +203,7 @@ std::optional<CSearchResult> SearchByMw(const CSearchEngine& engine) {
 }
 
 std::optional<CSearchResult> SearchAnyPeaks(const CSearchEngine& engine) {
-    const CAnyPeaksOptions& options = engine.settings.anyPeaks;
+    const CAnyPeaksOptions& options = engine.Settings().anyPeaks;
     const auto request = SearchRequest::Prepare(engine, SearchKind::AnyPeaks);
     if (!request || (!options.entries.empty() && !RunPeakSearch(*request, options)))
         return std::nullopt;
@@ -213,7 +213,7 @@ std::optional<CSearchResult> SearchAnyPeaks(const CSearchEngine& engine) {
 }
 
 std::optional<CSearchResult> SearchByExactMass(const CSearchEngine& engine) {
-    const CExactMassOptions& options = engine.settings.exactMass;
+    const CExactMassOptions& options = engine.Settings().exactMass;
     const auto request = SearchRequest::Prepare(engine, SearchKind::ExactMass);
     if (!request)
         return std::nullopt;
@@ -226,7 +226,7 @@ std::optional<CSearchResult> SearchByExactMass(const CSearchEngine& engine) {
 }
 
 std::optional<CSearchResult> SearchByPrecursorMz(const CSearchEngine& engine) {
-    const CPrecursorSearchOptions& options = engine.settings.precursor;
+    const CPrecursorSearchOptions& options = engine.Settings().precursor;
     const auto request = SearchRequest::Prepare(engine, SearchKind::Precursor);
     const TextQuery query{
         .op = EngineOp::SearchByPrecursorMz, .text = ToCp1252(options.ToEngineText()), .mayOverflow = true};
@@ -256,7 +256,7 @@ std::optional<CSearchResult> SearchByCas(const CSearchEngine& engine, const QStr
 }
 
 std::optional<CSearchResult> SearchById(const CSearchEngine& engine, const QString& text) {
-    if (engine.libraries.SearchOrder(SearchKind::Id).size() > 1) {
+    if (engine.Libraries().SearchOrder(SearchKind::Id).size() > 1) {
         ShowError("the ID number search needs one library.");
         return std::nullopt;
     }
@@ -274,11 +274,11 @@ std::optional<CSearchResult> SearchByRegistryCompound(const CSearchEngine& engin
 }
 
 int WriteMwSearchHits(const CSearchEngine& engine, std::string& output, int nominalMass) {
-    const int main = engine.libraries.FindMainLibrary();
+    const int main = engine.Libraries().FindMainLibrary();
     if (main < 0)
         return 0;
     SearchRequest request;
-    request.Select(engine.libraries, main);
+    request.Select(engine.Libraries(), main);
     Search(request, {.op = EngineOp::SearchByNominalMass, .text = std::to_string(nominalMass), .mayOverflow = true});
 
     int lines = 0;

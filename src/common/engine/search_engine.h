@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/engine/companion_programs.h"
@@ -101,6 +102,36 @@ public:
     bool HasStructureKeyDerivatives() const;
     const CompoundDatabases& Databases() const { return *databases; }
 
+    ProgramMode Mode() const { return mode; }
+    void SetMode(ProgramMode value) { mode = value; }
+    SearchSettings& Settings() { return settings; }
+    const SearchSettings& Settings() const { return settings; }
+    CLibraryList& Libraries() { return libraries; }
+    const CLibraryList& Libraries() const { return libraries; }
+    CUserSpectrumCache& HeldSpectra() { return heldSpectra; }
+    const CUserSpectrumCache& HeldSpectra() const { return heldSpectra; }
+    const CompanionPrograms& Companions() const { return companions; }
+    /// Run searches mark a runner that has gone missing.
+    CompanionPrograms& Companions() { return companions; }
+    std::vector<SubstructureEntry>& Substructures() { return substructures; }
+    const std::vector<SubstructureEntry>& Substructures() const { return substructures; }
+    GroupWeights& StructureGroupWeights() { return groupWeights; }
+    const GroupWeights& StructureGroupWeights() const { return groupWeights; }
+    TypeAheadSettings& TypeAhead() { return typeAhead; }
+    const TypeAheadSettings& TypeAhead() const { return typeAhead; }
+    void SetTypeAhead(TypeAheadSettings value) { typeAhead = std::move(value); }
+    OtherDatabases& OtherDatabaseList() { return otherDatabases; }
+    const OtherDatabases& OtherDatabaseList() const { return otherDatabases; }
+    /// Numbers the structures taken from the clipboard: 1, 2, ...
+    int NextClipboardStructureNumber() { return ++clipboardStructureCount; }
+    /// May be null.
+    LibraryListener* Listener() const { return listener; }
+    void SetListener(LibraryListener* value) { listener = value; }
+
+private:
+    bool FindLibraries(const FolderQuestion& askForFolder);
+    void ReadLibraryFlags();
+
     ProgramMode mode = ProgramMode::Any;
     SearchSettings settings;
     CLibraryList libraries;
@@ -110,15 +141,8 @@ public:
     GroupWeights groupWeights;
     TypeAheadSettings typeAhead;
     OtherDatabases otherDatabases;
-    /// Numbers the structures taken from the clipboard.
     int clipboardStructureCount = 0;
-    /// May be null.
     LibraryListener* listener = nullptr;
-
-private:
-    bool FindLibraries(const FolderQuestion& askForFolder);
-    void ReadLibraryFlags();
-
     bool ready = false;
     bool extendedOptions = false;
     QString workFolder;

@@ -8,12 +8,12 @@ namespace zarnms {
 std::unique_ptr<SearchRequest> SearchRequest::Prepare(const CSearchEngine& engine, SearchKind kind) {
     auto request = std::make_unique<SearchRequest>();
     request->result.kind = kind;
-    if (engine.libraries.MakeSelection(request->selection, kind) == 0) {
+    if (engine.Libraries().MakeSelection(request->selection, kind) == 0) {
         ShowMessageById(Message::NoLibrariesToSearch);
         return nullptr;
     }
-    if (const CSearchConstraints& conditions = engine.settings.constraints; conditions.AppliesTo(kind)) {
-        if (!conditions.ToEngineBlock(request->constraintBlock, kind, engine.mode))
+    if (const CSearchConstraints& conditions = engine.Settings().constraints; conditions.AppliesTo(kind)) {
+        if (!conditions.ToEngineBlock(request->constraintBlock, kind, engine.Mode()))
             return nullptr;
         request->constraints = &request->constraintBlock;
         request->result.constraints = conditions;

@@ -18,8 +18,8 @@ namespace {
 constexpr const char* evaluationLibraryName = "ar20170504-combined.eval";
 
 bool IsInLibraryOfKind(const CSearchEngine& engine, const SpectrumLocator& locator, LibraryKind kind) {
-    return locator.recordNumber > 0 && engine.libraries.Contains(locator.libraryIndex) &&
-           engine.libraries[locator.libraryIndex].kind == kind;
+    return locator.recordNumber > 0 && engine.Libraries().Contains(locator.libraryIndex) &&
+           engine.Libraries()[locator.libraryIndex].kind == kind;
 }
 
 bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, EngineOp op, std::int32_t mode = 0) {
@@ -76,7 +76,7 @@ std::optional<SpectrumLocator> FindRegistered(Request& request, std::int64_t num
 SpectrumLocator RestoreStructure(const CSearchEngine& engine, SpectrumLocator saved,
                                  const OpenedStructureFile* structures, const CLibraryList& savedWith) {
     if (saved.libraryIndex >= 0) {
-        engine.libraries.RemapLocator(saved, savedWith);
+        engine.Libraries().RemapLocator(saved, savedWith);
         return saved;
     }
     saved.kind = storeCode::openFile;
@@ -109,7 +109,7 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
                                       ReadOptions options) {
     std::optional<CSpectrum> spectrum;
     if (locator.IsHeld()) {
-        spectrum = engine.heldSpectra.Find(locator.recordNumber);
+        spectrum = engine.HeldSpectra().Find(locator.recordNumber);
     } else {
         const OwnedSpectrumBuffer buffer({.texts = options.texts});
         buffer->readWhole = 1;
@@ -124,7 +124,7 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
 
 std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, const SpectrumLocator& locator) {
     if (locator.IsHeld())
-        return engine.heldSpectra.Find(locator.recordNumber);
+        return engine.HeldSpectra().Find(locator.recordNumber);
     const OwnedSpectrumBuffer buffer(noSideArrays);
     if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumAlternate))
         return std::nullopt;
@@ -134,7 +134,7 @@ std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, cons
 std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, const SpectrumLocator& locator,
                                                  bool withRiScore) {
     if (locator.IsHeld()) {
-        const auto held = engine.heldSpectra.Find(locator.recordNumber);
+        const auto held = engine.HeldSpectra().Find(locator.recordNumber);
         return held ? std::optional(ScoredSpectrum{*held}) : std::nullopt;
     }
     const OwnedSpectrumBuffer buffer({.arrays = false});
@@ -145,7 +145,7 @@ std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, co
     ScoredSpectrum scored{.precursorBits = static_cast<std::uint16_t>(buffer->matchValue),
                           .instrumentType = buffer->matchCode,
                           .synonymCount = buffer->texts.count,
-                          .riScore = withRiScore ? ScoreReadSpectrum(*buffer, engine.settings.ri) : 0,
+                          .riScore = withRiScore ? ScoreReadSpectrum(*buffer, engine.Settings().ri) : 0,
                           .related = RelatedIn(engine, locator, *buffer)};
     buffer->texts.count = buffer->engineBytes[0];
     scored.spectrum = RecordOf(engine, locator, *buffer);
@@ -161,10 +161,10 @@ std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, cons
 }
 
 std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber) {
-    if (!OffersEi(engine.mode) || !engine.settings.structureKey.on)
+    if (!OffersEi(engine.Mode()) || !engine.Settings().structureKey.on)
         return {};
     std::vector<SpectrumLocator> equivalents;
-    for (const std::uint32_t number : engine.Databases().Equivalents(structureNumber, engine.settings.structureKey)) {
+    for (const std::uint32_t number : engine.Databases().Equivalents(structureNumber, engine.Settings().structureKey)) {
         const auto found =
             IsCasNumber(number) ? FindByCasNumber(engine, number) : FindByRegistryNumber(engine, -number);
         if (found)
@@ -174,11 +174,11 @@ std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, st
 }
 
 std::optional<SpectrumLocator> FindSpectrumById(const CSearchEngine& engine, const QString& libraryName, int id) {
-    const int index = engine.libraries.FindByName(libraryName);
+    const int index = engine.Libraries().FindByName(libraryName);
     if (index < 0)
         return std::nullopt;
     Request request;
-    request.Select(engine.libraries, index);
+    request.Select(engine.Libraries(), index);
     request.SetText(std::to_string(id));
     if (!request.Succeeds(EngineOp::FindById))
         return std::nullopt;
@@ -187,23 +187,23 @@ std::optional<SpectrumLocator> FindSpectrumById(const CSearchEngine& engine, con
 
 std::optional<SpectrumLocator> FindByRegistryNumber(const CSearchEngine& engine, std::uint32_t number) {
     Request request;
-    const auto& entries = engine.libraries.Entries();
+    const auto& entries = engine.Libraries().Entries();
     for (const LibraryKind kind : {LibraryKind::Main, LibraryKind::Replicates}) {
         if (const auto entry = std::ranges::find(entries, kind, &LibraryEntry::kind); entry != entries.end())
-            request.Select(engine.libraries, static_cast<int>(entry - entries.begin()));
+            request.Select(engine.Libraries(), static_cast<int>(entry - entries.begin()));
     }
     return FindRegistered(request, number);
 }
 
 std::optional<SpectrumLocator> FindInEvaluationLibrary(const CSearchEngine& engine, std::int32_t number) {
     Request request;
-    if (const int index = engine.libraries.FindByName(evaluationLibraryName); index >= 0)
+    if (const int index = engine.Libraries().FindByName(evaluationLibraryName); index >= 0)
         request.Select(index, selectionKind::main);
     return FindRegistered(request, number);
 }
 
 std::optional<SpectrumLocator> FindByCasNumber(const CSearchEngine& engine, std::uint32_t number) {
-    const int main = engine.libraries.FindMainLibrary();
+    const int main = engine.Libraries().FindMainLibrary();
     if (main < 0)
         return std::nullopt;
     Request request;
@@ -216,7 +216,7 @@ std::optional<SpectrumLocator> FindByCasNumber(const CSearchEngine& engine, std:
 void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedStructureFile* structures,
                       const CLibraryList& savedWith, HeldSource source) {
     // No molecule is loaded here: for a long Spec List that would take minutes.
-    if (SpectrumLocator locator = spectrum->locator; engine.libraries.RemapLocator(locator, savedWith)) {
+    if (SpectrumLocator locator = spectrum->locator; engine.Libraries().RemapLocator(locator, savedWith)) {
         if (const auto current = ReadSpectrum(engine, locator, {.molecule = false})) {
             spectrum = *current;
             return;
@@ -224,7 +224,7 @@ void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedSt
     }
     spectrum.MakeUnique().structureLocator =
         RestoreStructure(engine, spectrum->structureLocator, structures, savedWith);
-    engine.heldSpectra.Add(spectrum, source);
+    engine.HeldSpectra().Add(spectrum, source);
 }
 
 }  // namespace zarnms

@@ -101,7 +101,7 @@ std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString
     if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
         ShowMessage(loss, MessageIcon::Information);
     CSpectrum spectrum(FromEngineBuffer(*buffer));
-    engine.heldSpectra.Add(spectrum, HeldSource::File);
+    engine.HeldSpectra().Add(spectrum, HeldSource::File);
     return spectrum;
 }
 
@@ -116,7 +116,7 @@ std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const Import
     const auto [formula, nominalMass] = FormulaFromMolecule(spectrum->molecule);
     spectrum.SetNameFormulaMW(item.name, formula, nominalMass);
     CheckSpectrum(spectrum, false, false);
-    engine.heldSpectra.Add(spectrum, HeldSource::File);
+    engine.HeldSpectra().Add(spectrum, HeldSource::File);
     return spectrum;
 }
 

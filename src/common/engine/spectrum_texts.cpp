@@ -21,10 +21,10 @@ QString EngineHeaderText(const CSpectrum& spectrum) {
 QString NameWithSource(const CSearchEngine& engine, const CSpectrum& spectrum, HeaderParts::Name form) {
     const QString name =
         form == HeaderParts::Name::SpelledOut ? ConvertNameByEngine(spectrum->name) : spectrum.DisplayName();
-    QString text = Sprintf("(%s) %s", engine.libraries.GetSourceName(spectrum->locator), name);
+    QString text = Sprintf("(%s) %s", engine.Libraries().GetSourceName(spectrum->locator), name);
     text += EngineHeaderText(spectrum);
-    if (engine.settings.peptide.showFieldsOnPlot) {
-        const QString fields = spectrum.FormatCommentValues(engine.settings.GetShownCommentFields());
+    if (engine.Settings().peptide.showFieldsOnPlot) {
+        const QString fields = spectrum.FormatCommentValues(engine.Settings().GetShownCommentFields());
         if (!fields.isEmpty())
             text += ' ' + fields;
     }

@@ -28,7 +28,7 @@ bool NamesStructure(const SpectrumLocator& structure) {
 }
 
 std::optional<SpectrumLocator> FindStructureNumber(const CSearchEngine& engine, std::int32_t number) {
-    const int main = engine.libraries.FindMainLibrary();
+    const int main = engine.Libraries().FindMainLibrary();
     if (number == 0 || main < 0)
         return std::nullopt;
     Request request;
@@ -126,7 +126,7 @@ bool HasStructureNumber(const CSearchEngine& engine, std::int32_t structureNumbe
 StructureSources ListStructureSources(const CSearchEngine& engine, const SpectrumLocator& spectrum,
                                       const SpectrumLocator& structure) {
     const auto isUserLibrary = [&](int index) {
-        return engine.libraries.Contains(index) && engine.libraries[index].kind == LibraryKind::User;
+        return engine.Libraries().Contains(index) && engine.Libraries()[index].kind == LibraryKind::User;
     };
     int own = structure.libraryIndex;
     if (structure.kind == storeCode::temporary)
@@ -136,9 +136,9 @@ StructureSources ListStructureSources(const CSearchEngine& engine, const Spectru
         own = spectrum.libraryIndex;
 
     std::vector<StructureSources::Source> sources;
-    for (int index = 0; index < engine.libraries.Count(); ++index) {
+    for (int index = 0; index < engine.Libraries().Count(); ++index) {
         if (isUserLibrary(index) && HoldsStructures(storeCode::userLibrary, index))
-            sources.push_back({engine.libraries[index].name, index});
+            sources.push_back({engine.Libraries()[index].name, index});
     }
     if (HoldsStructures(storeCode::temporary, structureSource::temporary))
         sources.push_back({"<temp lib>", structureSource::temporary});

@@ -216,7 +216,7 @@ void ReadUserStructureFromStream(CSearchEngine& engine, BinaryReader& stream, CS
         const std::string_view mol = stream.ReadBytes(stream.ReadCount(1));
         spectrum.MakeUnique().structureLocator = StoreCarriedStructure(engine, mol).value_or(SpectrumLocator{});
     }
-    engine.heldSpectra.Add(spectrum, HeldSource::History);
+    engine.HeldSpectra().Add(spectrum, HeldSource::History);
 }
 
 }  // namespace zarnms

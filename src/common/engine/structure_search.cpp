@@ -105,7 +105,7 @@ bool Confirm(const CSearchEngine& context, const std::vector<RankedCandidate>& c
     std::vector<SpectrumLocator> found;
     std::unordered_map<std::uint64_t, HitScoreRecord> scores;
     for (const RankedCandidate& candidate : candidates) {
-        if (const auto locator = FindSpectrumById(context, context.libraries[candidate.library].name, candidate.id)) {
+        if (const auto locator = FindSpectrumById(context, context.Libraries()[candidate.library].name, candidate.id)) {
             found.push_back(*locator);
             scores[locator->Identity()] = {candidate.dotProduct, candidate.distance, HitScoreRecord::noProbability};
         }
@@ -140,10 +140,10 @@ std::vector<int> InWeightUnits(const std::vector<float>& weights) {
 std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& context, const CSpectrum& query,
                                                        Weights weights, ProgressRange progress) {
     const auto request = SearchRequest::Prepare(context, SearchKind::Structure);
-    const std::vector<int> order = SearchableLibraries(context.libraries);
+    const std::vector<int> order = SearchableLibraries(context.Libraries());
     if (!request || order.empty())
         return std::nullopt;
-    const CSearchOptions& options = context.settings.search;
+    const CSearchOptions& options = context.Settings().search;
     request->result.title = "Structure: " + query->name;
     request->result.query = query;
     request->result.options = options;
@@ -151,14 +151,14 @@ std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& cont
     if (!molecule)
         return std::move(request->result);
 
-    const auto& groupWeights =
-        weights == Weights::Default ? context.groupWeights.defaults : context.groupWeights.current;
+    const auto& groupWeights = weights == Weights::Default ? context.StructureGroupWeights().defaults
+                                                           : context.StructureGroupWeights().current;
     const int libraryCount = static_cast<int>(order.size());
     std::vector<StructureCandidate> candidates;
     try {
         for (int i = 0; i < libraryCount; ++i) {
             for (StructureCandidate& candidate :
-                 CollectStructureCandidates(context.libraries[order[i]], *molecule, options, groupWeights,
+                 CollectStructureCandidates(context.Libraries()[order[i]], *molecule, options, groupWeights,
                                             progress.Part(i, i + 1, libraryCount))) {
                 candidate.library = order[i];
                 candidates.push_back(candidate);
@@ -189,9 +189,9 @@ std::optional<std::vector<StructureGroupCount>> CalculateStructureVector(const C
 
 std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CSearchEngine& context, int libraryIndex,
                                                                         int id) {
-    if (!context.libraries.Contains(libraryIndex))
+    if (!context.Libraries().Contains(libraryIndex))
         return std::nullopt;
-    const auto groups = engine::GetUVectorByID(ToPath(context.libraries[libraryIndex].folder), id);
+    const auto groups = engine::GetUVectorByID(ToPath(context.Libraries()[libraryIndex].folder), id);
     return groups ? std::optional(ToCounts(*groups)) : std::nullopt;
 }
 
@@ -204,7 +204,7 @@ bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
     }
     std::ranges::sort(*groups, {},
                       [](const StructureGroupCount& entry) { return std::pair(-entry.count, entry.group); });
-    GroupWeights& weights = context.groupWeights;
+    GroupWeights& weights = context.StructureGroupWeights();
     GroupWeightsEdit shown{StructureGroupNames(), *groups, InWeightUnits(weights.defaults),
                            InWeightUnits(weights.current)};
     if (!edit(shown))
@@ -217,8 +217,8 @@ bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
 
 int CountLibraryStructureVectors(const CSearchEngine& context, const QString& libraryName) {
     int count = 0;
-    for (const int index : context.libraries.FindWithLinkedParts(libraryName))
-        count += engine::GetNumberUVectors(ToPath(context.libraries[index].folder));
+    for (const int index : context.Libraries().FindWithLinkedParts(libraryName))
+        count += engine::GetNumberUVectors(ToPath(context.Libraries()[index].folder));
     return count;
 }
 

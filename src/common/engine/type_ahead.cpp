@@ -36,12 +36,12 @@ std::int32_t NamesMode(bool alphanumeric, bool withReplicates) {
 /// The libraries whose names make up the pages, as row identifiers count them: the chosen one, its linked parts, and
 /// the rest of its group, which is offered nowhere else.
 std::vector<int> PartsOfPages(const CSearchEngine& engine) {
-    const int index = engine.libraries.FindByName(engine.typeAhead.library);
+    const int index = engine.Libraries().FindByName(engine.TypeAhead().library);
     if (index < 0)
         return {};
     std::vector<int> parts{index};
-    for (const QString& name : engine.libraries[index].linkedParts + engine.libraries[index].subLibraries) {
-        const int part = engine.libraries.FindByName(name);
+    for (const QString& name : engine.Libraries()[index].linkedParts + engine.Libraries()[index].subLibraries) {
+        const int part = engine.Libraries().FindByName(name);
         if (part >= 0 && std::ranges::count(parts, part) == 0 && std::ssize(parts) <= nameRowId::partMask)
             parts.push_back(part);
     }
@@ -59,9 +59,9 @@ bool GetNamesPage(const CSearchEngine& engine, std::string_view text, TypeAheadP
     std::array<std::int32_t, pageSize> numbers{}, positions{}, defaultReplicates{};
     Request request;
     for (const int part : parts)
-        request.Select(engine.libraries, part);
+        request.Select(engine.Libraries(), part);
     request.SetText(text);
-    request.mode = NamesMode(engine.typeAhead.alphanumeric, page.withReplicates);
+    request.mode = NamesMode(engine.TypeAhead().alphanumeric, page.withReplicates);
     request.hitLimit = pageSize;
     request.output = names.data();
     request.recordSize = sizeof(NameRow);
@@ -97,9 +97,10 @@ QString LibraryOfRow(const CSearchEngine& engine, std::int32_t rowNumber) {
     const int part = (rowNumber >> nameRowId::partShift) & nameRowId::partMask;
     if (part >= std::ssize(parts))
         return {};
-    if (engine.libraries[parts.front()].name == engine::mainLibraryName && (rowNumber & nameRowId::fromReplicates) != 0)
+    if (engine.Libraries()[parts.front()].name == engine::mainLibraryName &&
+        (rowNumber & nameRowId::fromReplicates) != 0)
         return engine::replicatesLibraryName;
-    return engine.libraries[parts[part]].name;
+    return engine.Libraries()[parts[part]].name;
 }
 
 std::optional<CSpectrum> ReadRow(const CSearchEngine& engine, std::int32_t rowNumber, ReadOptions options) {

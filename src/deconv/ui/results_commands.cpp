@@ -56,7 +56,7 @@ void CDravoDoc::BindViewCommands() {
 void CDravoDoc::BindRunCommands() {
     using enum Command;
     using enum DravoResultKind;
-    const CompanionPrograms& programs = Engine().companions;
+    const CompanionPrograms& programs = Engine().Companions();
     const auto bindAnalysis = [this](Command command, const bool& present, std::function<void()> analyze) {
         commands.Bind(command, std::move(analyze)).EnabledWhen([this, &present] {
             return present && !launcher->IsBusy();

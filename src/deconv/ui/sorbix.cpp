@@ -21,7 +21,7 @@ QStringList SorbixArguments(const RunRecord& run, const XicInfo& row) {
 }  // namespace
 
 bool SendRowToSorbix(const CSearchEngine& engine, const RunRecord& run, const XicInfo& row) {
-    const QString& folder = engine.companions.runnerFolder;
+    const QString& folder = engine.Companions().runnerFolder;
     const QString program = folder + "Sorbix";
     if (folder.isEmpty() || !QFileInfo(program).isFile())
         ShowMessage("Sorbix not found");

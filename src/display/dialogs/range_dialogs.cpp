@@ -144,7 +144,7 @@ bool EditAnchors(QWidget* parent, const RangeContext& context, CPlotDisplaySetti
 
 void RunRangeCommand(CZarnmsDocument& document, RangeDialog dialog, const RangeContext& context,
                      CPlotDisplaySettings& settings) {
-    CSearchOptions& search = document.Engine().settings.search;
+    CSearchOptions& search = document.Engine().Settings().search;
     LossAnchor specListAnchor{search.precursorMassInSpectrum, search.precursorMass};
     if (!EditRange(document.Bench().MainWindow(), dialog, context, settings, specListAnchor))
         return;

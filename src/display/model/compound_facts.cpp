@@ -76,11 +76,11 @@ CRIRecordList FormatRIRecords(const engine::RiRecords& found) {
 CompoundFacts GatherCompoundFacts(const CSearchEngine& engine, const CSpectrum& spectrum,
                                   std::optional<int> retentionRecords) {
     CompoundFacts facts;
-    facts.sourceName = engine.libraries.GetSourceName(spectrum->locator);
-    facts.commentKeyGroups = engine.settings.GetShownCommentFields();
+    facts.sourceName = engine.Libraries().GetSourceName(spectrum->locator);
+    facts.commentKeyGroups = engine.Settings().GetShownCommentFields();
     facts.statusLog = ReadSpectrumComment(spectrum->locator);
     facts.references = ReadSpectrumLongText(spectrum);
-    if (const auto databases = engine.otherDatabases.LookupOtherDatabaseList(spectrum->registryNumber)) {
+    if (const auto databases = engine.OtherDatabaseList().LookupOtherDatabaseList(spectrum->registryNumber)) {
         for (const auto& [name, value] : *databases)
             facts.otherDatabases.push_back({name, value});
     }

@@ -41,7 +41,7 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
 Difference<CSpectrum> CCompareResultSubtraction::Subtract() const {
     // On a neutral-loss axis equal losses cancel, so the lower spectrum moves until the two anchors coincide.
     const SpectrumPair pair = Pair();
-    return SubtractForCompare(Bench().Engine().settings.search, pair.upper, pair.lower,
+    return SubtractForCompare(Bench().Engine().Settings().search, pair.upper, pair.lower,
                               pair.upperRange.referenceMass - pair.lowerRange.referenceMass);
 }
 
@@ -53,7 +53,7 @@ bool CCompareResultSubtraction::IsUsable() const {
 
 CSpectrum CCompareResultSubtraction::Hold() const {
     CSpectrum remainder = Subtract().value;
-    Bench().Engine().heldSpectra.Add(remainder, HeldSource::Edited);
+    Bench().Engine().HeldSpectra().Add(remainder, HeldSource::Edited);
     return remainder;
 }
 

@@ -26,7 +26,8 @@ bool StoreInChosenLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spec
         return false;
     if (!IsEvaluationLibrary(engine, *library))
         return AddSpectrumToLibrary(engine, spectrum, *library);
-    if (spectrum->locator.recordNumber > 0 && spectrum->locator.libraryIndex == engine.libraries.FindByName(*library)) {
+    if (spectrum->locator.recordNumber > 0 &&
+        spectrum->locator.libraryIndex == engine.Libraries().FindByName(*library)) {
         ShowWarning("Error", "Spectrum alredy in the library. Use Replace");
         return false;
     }
@@ -45,7 +46,7 @@ bool StoreInOwnLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spectru
 
 bool Hold(CSearchEngine& engine, CSpectrum& spectrum) {
     const bool hadStructure = spectrum->structureLocator.recordNumber != 0;
-    engine.heldSpectra.Add(spectrum, HeldSource::Edited);
+    engine.HeldSpectra().Add(spectrum, HeldSource::Edited);
     const bool isWhole = !hadStructure || spectrum->structureLocator.recordNumber != 0;
     if (!isWhole)
         ShowMessageById(Message::CannotSaveStructure);
@@ -97,7 +98,7 @@ bool ReplaceSpectrum(Workbench& workbench, int row) {
     if (!evaluation)
         return false;
     if (!IsInWritableLibrary(engine, locator) || !ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
-        ShowMessageById(Message::CannotAddSpectrum, engine.libraries.GetSourceName(locator));
+        ShowMessageById(Message::CannotAddSpectrum, engine.Libraries().GetSourceName(locator));
         return false;
     }
     changes.OnSpectrumRemoved(locator);

@@ -85,7 +85,7 @@ void CDlgSpectEdit::keyPressEvent(QKeyEvent* event) {
 
 QLayout* CDlgSpectEdit::SourceRow() {
     const SpectrumLocator& locator = draft.record.locator;
-    const QString library = locator.recordNumber == 0 ? "none" : workbench.Engine().libraries.GetSourceName(locator);
+    const QString library = locator.recordNumber == 0 ? "none" : workbench.Engine().Libraries().GetSourceName(locator);
     return Row({"Library", ValueLabel(library), "    ID Number", ValueLabel(QString::number(draft.record.idNumber)),
                 Stretch()});
 }

@@ -122,7 +122,7 @@ QString StructurePanel::OriginText() const {
     }
     const SpectrumLocator& spectrum = draft.record.locator;
     const bool isOwn =
-        spectrum.recordNumber > 0 && spectrum.libraryIndex == workbench.Engine().libraries.FindMainLibrary();
+        spectrum.recordNumber > 0 && spectrum.libraryIndex == workbench.Engine().Libraries().FindMainLibrary();
     return isOwn ? "MAINLIB" : "MAINLIB via CAS number";
 }
 

@@ -114,7 +114,7 @@ int RunImport(Workbench& workbench, const Import& import, const ImportRequest& r
     if (!workbench.IsAutomated())
         WarnOfLongComments(spectra);
 
-    if (request.automaticSearch && workbench.Engine().settings.search.automaticSearch) {
+    if (request.automaticSearch && workbench.Engine().Settings().search.automaticSearch) {
         Workbench::Locators locators;
         for (const CSpectrum& spectrum : spectra)
             locators.push_back(spectrum->locator);
@@ -246,7 +246,7 @@ std::optional<SingleStructure> ReadClipboardStructure(Workbench& workbench, bool
         return std::nullopt;
 
     ImportItem& item = structure->item;
-    item.name = Sprintf("Clipboard #%d", ++engine.clipboardStructureCount);
+    item.name = Sprintf("Clipboard #%d", engine.NextClipboardStructureNumber());
     if (askForName && !structure->Confirm(workbench.MainWindow()))
         return std::nullopt;
     const auto stored = StoreStructure(item.id, &*file, item.name, item.comment);
@@ -306,7 +306,7 @@ bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum, Clipboa
     // An export would give the old structure.
     data.taggedFields.removeIf(
         [](const QString& line) { return TaggedFieldIndex(line) == static_cast<int>(TaggedField::Smiles); });
-    workbench.Engine().heldSpectra.Add(spectrum, HeldSource::Edited);
+    workbench.Engine().HeldSpectra().Add(spectrum, HeldSource::Edited);
     return true;
 }
 

@@ -9,10 +9,12 @@
 namespace zarnms {
 
 LibraryChanges::LibraryChanges(Workbench& workbench)
-    : workbench(workbench), busy(workbench), usualListener(std::exchange(workbench.Engine().listener, this)) {}
+    : workbench(workbench), busy(workbench), usualListener(workbench.Engine().Listener()) {
+    workbench.Engine().SetListener(this);
+}
 
 LibraryChanges::~LibraryChanges() {
-    workbench.Engine().listener = usualListener;
+    workbench.Engine().SetListener(usualListener);
 }
 
 void LibraryChanges::OnLibraryAdded(const QString& name) {

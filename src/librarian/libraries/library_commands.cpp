@@ -16,7 +16,7 @@ bool CanRemoveFromLibrary(Workbench& workbench, const SpectrumLocator& spectrum)
 }
 
 bool CanDeleteLibrary(Workbench& workbench) {
-    const auto& libraries = workbench.Engine().libraries.Entries();
+    const auto& libraries = workbench.Engine().Libraries().Entries();
     return libraries.size() > 1 && std::ranges::count(libraries, LibraryKind::User, &LibraryEntry::kind) > 0;
 }
 
@@ -51,7 +51,8 @@ void OnDeleteFromLibrary(Workbench& workbench, std::span<const int> rows) {
     if (anyProtected)
         ShowMessageById(Message::ProtectedSpectrumNotRemoved);
     if (!libraries.empty()) {
-        const QString source = libraries.size() == 1 ? engine.libraries[*libraries.begin()].name : "multiple libraries";
+        const QString source =
+            libraries.size() == 1 ? engine.Libraries()[*libraries.begin()].name : "multiple libraries";
         if (!AskYesNo(Sprintf("You are about to delete the highlighted spectra from %s.", source)))
             return;
     }
@@ -60,7 +61,7 @@ void OnDeleteFromLibrary(Workbench& workbench, std::span<const int> rows) {
 
 void OnCreateLibrary(Workbench& workbench) {
     CSearchEngine& engine = workbench.Engine();
-    if (engine.libraries.Count() >= CLibraryList::maxCount)
+    if (engine.Libraries().Count() >= CLibraryList::maxCount)
         return ShowMessageById(Message::TooManyLibraries);
     if (const auto name = AskNewLibraryName(workbench.MainWindow(), engine))
         CreateLibrary(engine, *name);

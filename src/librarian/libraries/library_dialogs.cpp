@@ -33,7 +33,7 @@ protected:
         return Group("Library Statistics", Form({{"Spectra", count}, {"ID Range", idRange}}));
     }
 
-    bool Exists(const QString& name) const { return engine.libraries.FindByName(name) >= 0; }
+    bool Exists(const QString& name) const { return engine.Libraries().FindByName(name) >= 0; }
 
     /// -1 when the list has no such name in any letter case.
     int RowOf(const QString& name) const { return list->row(list->findItems(name, Qt::MatchFixedString).value(0)); }
@@ -43,7 +43,7 @@ protected:
 
 private:
     void ShowStatistics() {
-        const int index = engine.libraries.FindByName(Current());
+        const int index = engine.Libraries().FindByName(Current());
         const LibraryStatistics statistics = GetLibraryStatistics(engine, index);
         count->setText(index < 0 ? QString() : QString::number(statistics.count));
         idRange->setText(index < 0 ? QString() : Sprintf("%d - %d", statistics.firstId, statistics.lastId));
@@ -57,7 +57,7 @@ class CDlgPickTheLib : public LibraryListDialog {
 public:
     CDlgPickTheLib(QWidget* parent, const CSearchEngine& engine)
         : LibraryListDialog(parent, "Choose library to delete", engine,
-                            engine.libraries.GetNamesByKind({LibraryKind::User})) {
+                            engine.Libraries().GetNamesByKind({LibraryKind::User})) {
         fields.Check(list, [this] { return !Current().isEmpty(); });
         connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
         SetContent(Column({Group("List of libraries", Column({list})), StatisticsGroup()}));
@@ -68,8 +68,8 @@ class CDlgPickTheLibWithCreate : public LibraryListDialog {
 public:
     CDlgPickTheLibWithCreate(QWidget* parent, const QString& title, const CSearchEngine& engine,
                              const QString& lastName)
-        : LibraryListDialog(parent, title, engine, engine.libraries.GetWritableNames()),
-          riType(engine.settings.unspecifiedRi) {
+        : LibraryListDialog(parent, title, engine, engine.Libraries().GetWritableNames()),
+          riType(engine.Settings().unspecifiedRi) {
         list->setCurrentRow(std::max(RowOf(lastName), 0));
         name->setText(Current());
         name->setPlaceholderText("Name of a new library");
@@ -97,7 +97,7 @@ private:
     }
 
     bool HasRoom() const {
-        if (Exists(Name()) || engine.libraries.Count() < CLibraryList::maxCount)
+        if (Exists(Name()) || engine.Libraries().Count() < CLibraryList::maxCount)
             return true;
         ShowMessageById(Message::TooManyLibraries);
         return false;
@@ -111,7 +111,7 @@ public:
     CDlgCreateLib(QWidget* parent, const CSearchEngine& engine)
         : LibraryListDialog(
               parent, "Create library", engine,
-              engine.libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User})) {
+              engine.Libraries().GetNamesByKind({LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User})) {
         fields.Check(name, [this] {
             if (Exists(Name()))
                 ShowMessage("Library already exist.Please select a new name.");
@@ -145,7 +145,7 @@ std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine,
     if (!dialog.Run())
         return std::nullopt;
     lastName = dialog.Name();
-    engine.settings.unspecifiedRi = dialog.riType;
+    engine.Settings().unspecifiedRi = dialog.riType;
     return CreateLibrary(engine, lastName) ? std::optional(lastName) : std::nullopt;
 }
 

@@ -48,7 +48,7 @@ void WalkRows(Workbench& workbench, std::span<const int> rows, const RowWalk& wa
 /// Gives the spectrum that was copied, as it is in its source.
 std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const SpecListEntry& entry,
                                                const QString& target) {
-    if (!entry.locator.IsHeld() && entry.locator.libraryIndex == engine.libraries.FindByName(target)) {
+    if (!entry.locator.IsHeld() && entry.locator.libraryIndex == engine.Libraries().FindByName(target)) {
         ShowError(Sprintf("\"%s\" is already in the library %s.", ConvertNameByEngine(entry.name), target));
         return std::nullopt;
     }
@@ -138,14 +138,14 @@ void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows) {
 
 void RemoveLibrary(Workbench& workbench, const QString& name) {
     CSearchEngine& engine = workbench.Engine();
-    const int index = engine.libraries.FindByName(name);
+    const int index = engine.Libraries().FindByName(name);
     if (index < 0)
         return;
     const Workbench::Busy busy(workbench);
-    const QString listedName = engine.libraries[index].name;
+    const QString listedName = engine.Libraries()[index].name;
     DeleteLibrary(engine, listedName);
     // The library may have gone although the others did not open again.
-    if (engine.libraries.FindByName(listedName) < 0)
+    if (engine.Libraries().FindByName(listedName) < 0)
         ReportDroppedReferences(workbench.RemoveLibraryReferences(index, listedName));
 }
 

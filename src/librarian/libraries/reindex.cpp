@@ -30,7 +30,7 @@ struct IndexCommand {
 bool IsIndexed(const CSearchEngine& engine, const QString& name, const IndexCommand& command) {
     if (command.index == LibraryIndex::AccurateMz)
         return HasAccurateMassIndex(engine, name);
-    const LibraryEntry& library = engine.libraries[engine.libraries.FindByName(name)];
+    const LibraryEntry& library = engine.Libraries()[engine.Libraries().FindByName(name)];
     const engine::LibraryKind kind = library.kind == LibraryKind::Main         ? engine::LibraryKind::Main
                                      : library.kind == LibraryKind::Replicates ? engine::LibraryKind::Replicates
                                                                                : engine::LibraryKind::User;
@@ -40,7 +40,7 @@ bool IsIndexed(const CSearchEngine& engine, const QString& name, const IndexComm
 class DlgIndex : public Dialog {
 public:
     DlgIndex(QWidget* parent, const CSearchEngine& engine, const IndexCommand& command, const QStringList& names)
-        : Dialog(parent, command.title, "reindex"), riType(engine.settings.unspecifiedRi), names(names) {
+        : Dialog(parent, command.title, "reindex"), riType(engine.Settings().unspecifiedRi), names(names) {
         for (const QString& name : names) {
             auto* item = new QListWidgetItem(IsIndexed(engine, name, command) ? name.toUpper() : name, list);
             item->setCheckState(Qt::Unchecked);
@@ -74,7 +74,7 @@ void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, cons
     progress->SetString(1, "Library");
     for (const QString& name : names) {
         progress->SetString(2, name);
-        const int library = engine.libraries.FindByName(name);
+        const int library = engine.Libraries().FindByName(name);
         const auto result = progress->IsCanceled() ? engineResult::cancelled
                                                    : BuildLibraryIndex(engine, library, command.index, progress.get());
         if (result == engineResult::cancelled)
@@ -90,20 +90,21 @@ void Reindex(Workbench& workbench, const IndexCommand& command, const QStringLis
     DlgIndex dialog(workbench.MainWindow(), engine, command, offered);
     if (!dialog.Run() || dialog.Ticked().isEmpty())
         return;
-    engine.settings.unspecifiedRi = dialog.riType;
+    engine.Settings().unspecifiedRi = dialog.riType;
     BuildIndexes(engine, command, dialog.Ticked());
     engine.OpenLibraries();
 }
 
 QStringList AllLibraries(Workbench& workbench) {
-    return workbench.Engine().libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User});
+    return workbench.Engine().Libraries().GetNamesByKind(
+        {LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User});
 }
 
 }  // namespace
 
 void ReindexExactMass(Workbench& workbench) {
     Reindex(workbench, {LibraryIndex::ExactMass, "(Re)Index Exact Mass", "Creating Exact MW index file", "exactmw"},
-            workbench.Engine().libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::User}));
+            workbench.Engine().Libraries().GetNamesByKind({LibraryKind::Main, LibraryKind::User}));
 }
 
 void ReindexAccurateMz(Workbench& workbench) {
@@ -130,7 +131,7 @@ void ReindexDerivatives(Workbench& workbench) {
 }
 
 void ReindexRetentionIndex(Workbench& workbench) {
-    QStringList offered = workbench.Engine().libraries.GetNamesByKind({LibraryKind::User});
+    QStringList offered = workbench.Engine().Libraries().GetNamesByKind({LibraryKind::User});
     // Library names are kept in lower case, so this leaves it out in whatever case it was made.
     offered.removeAll(CLibraryList::retentionLibraryName);
     Reindex(workbench, {LibraryIndex::RetentionIndex, "(Re)Index RI", "Creating RI index file", "rivalues"}, offered);

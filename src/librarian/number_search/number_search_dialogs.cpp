@@ -80,7 +80,7 @@ public:
         entry->setMinimumContentsLength(entryCharacters);
         entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         entry->addItems(RecentEntries(search.kind));
-        entry->setEditText(engine.settings.other.*search.remembered);
+        entry->setEditText(engine.Settings().other.*search.remembered);
         entry->lineEdit()->selectAll();
         fields.Check(entry, [this, &search] { return search.accepts(Text()); });
 
@@ -115,21 +115,21 @@ private:
     LayoutItem OneLibraryChoice() {
         auto* library = new QComboBox;
         library->addItems(
-            engine.libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::User, LibraryKind::Replicates}));
-        library->setCurrentText(engine.libraries.SearchOrderNames(SearchKind::Id).value(0));
+            engine.Libraries().GetNamesByKind({LibraryKind::Main, LibraryKind::User, LibraryKind::Replicates}));
+        library->setCurrentText(engine.Libraries().SearchOrderNames(SearchKind::Id).value(0));
         fields.Check(library, [this, library] {
             const QString name = library->currentText();
             if (name.isEmpty())
                 ShowMessageById(Message::NoLibrariesSpecified);
             else
-                engine.libraries.SetSearchOrder({name}, SearchKind::Id);
+                engine.Libraries().SetSearchOrder({name}, SearchKind::Id);
             return !name.isEmpty();
         });
 
         auto* count = new QLabel;
         auto* range = new QLabel;
         const auto showStatistics = [this, count, range](const QString& name) {
-            const int index = engine.libraries.FindByName(name);
+            const int index = engine.Libraries().FindByName(name);
             const LibraryStatistics found = index < 0 ? LibraryStatistics() : GetLibraryStatistics(engine, index);
             count->setText(index < 0 ? QString() : QString::number(found.count));
             range->setText(index < 0 ? QString() : Sprintf("%d - %d", found.firstId, found.lastId));
@@ -151,7 +151,7 @@ std::optional<CSearchResult> RunDialog(Workbench& workbench, const NumberSearch&
         if (!dialog.Run())
             return std::nullopt;
         RecentEntries(search.kind) = dialog.Entries();
-        engine.settings.other.*search.remembered = dialog.Text();
+        engine.Settings().other.*search.remembered = dialog.Text();
         if (auto result = SearchForHits(workbench, [&] { return search.run(engine, dialog.Text()); }))
             return result;
     }

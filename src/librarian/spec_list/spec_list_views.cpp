@@ -14,8 +14,8 @@ namespace zarnms {
 namespace {
 
 QString GetSourceText(const CSearchEngine& engine, const SpectrumLocator& locator, const CHitsViewProp& properties) {
-    return properties.shortLibraryName ? engine.libraries.GetSourceCode(locator)
-                                       : engine.libraries.GetSourceName(locator);
+    return properties.shortLibraryName ? engine.Libraries().GetSourceCode(locator)
+                                       : engine.Libraries().GetSourceName(locator);
 }
 
 /// Null for a row that the list has lost and of whose loss the view has yet to hear.

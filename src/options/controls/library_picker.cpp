@@ -56,11 +56,11 @@ CDlgLibsChild::CDlgLibsChild(CSearchEngine& engine, SearchKind kind)
       remove(Button("Remove", [this] { RemoveSelected(); })),
       up(Button("Move Up", [this] { MoveCurrent(-1); })),
       down(Button("Move Down", [this] { MoveCurrent(1); })) {
-    const QStringList offered = engine.libraries.GetNamesForSearchKind(kind);
+    const QStringList offered = engine.Libraries().GetNamesForSearchKind(kind);
     available->addItems(offered);
-    for (const int index : engine.libraries.SearchOrder(kind)) {
-        if (!engine.libraries[index].isLinkedPart)
-            included->addItem(engine.libraries[index].name);
+    for (const int index : engine.Libraries().SearchOrder(kind)) {
+        if (!engine.Libraries()[index].isLinkedPart)
+            included->addItem(engine.Libraries()[index].name);
     }
     available->setAccessibleName("Available libraries");
     add->setToolTip("Search the selected libraries too");
@@ -94,7 +94,7 @@ bool CDlgLibsChild::Store() {
         ShowMessageById(Message::NoLibrariesSpecified);
         return false;
     }
-    engine.libraries.SetSearchOrder(IncludedNames(), kind);
+    engine.Libraries().SetSearchOrder(IncludedNames(), kind);
     return true;
 }
 

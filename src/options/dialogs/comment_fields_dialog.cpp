@@ -10,7 +10,7 @@
 namespace zarnms {
 
 bool EditCommentFieldDisplay(Workbench& workbench) {
-    CPeptideSearchOptions& options = workbench.Engine().settings.peptide;
+    CPeptideSearchOptions& options = workbench.Engine().Settings().peptide;
     CPeptideSearchOptions edited = options;
     Dialog dialog(workbench.MainWindow(), "Display comment field options", "comment-fields");
     QLabel* prompt =

@@ -124,7 +124,7 @@ bool EditDerivativeOptions(QWidget* parent, CShowDerivativeOptions& options) {
 
 bool EditReplicateOptions(Workbench& workbench) {
     CSearchEngine& engine = workbench.Engine();
-    return EditCopy<CDlgICHIOptions>(workbench.MainWindow(), engine.settings.structureKey,
+    return EditCopy<CDlgICHIOptions>(workbench.MainWindow(), engine.Settings().structureKey,
                                      engine.HasStructureKeyDerivatives());
 }
 

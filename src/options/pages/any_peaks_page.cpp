@@ -37,7 +37,9 @@ QStringList ValueKindNames(PeakType type) {
 class CSpectSrchAnyPeaksPropertyPage final : public PropertyPage {
 public:
     explicit CSpectSrchAnyPeaksPropertyPage(SheetData& data)
-        : PropertyPage("Peak", "any-peaks-search"), libraries(data.engine.libraries), options(data.settings.anyPeaks) {
+        : PropertyPage("Peak", "any-peaks-search"),
+          libraries(data.engine.Libraries()),
+          options(data.settings.anyPeaks) {
         valueKind->setMinimumContentsLength(static_cast<int>(std::size("m/z (+)")));
         QLayout* entry = LabelledAbove({{"&Type", editors->typeBox},
                                         {"&Given as", valueKind},

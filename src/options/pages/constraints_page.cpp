@@ -45,7 +45,7 @@ public:
         : PropertyPage("Constraints", "constraints"),
           kind(data.kind),
           use(fields.CheckBox("&Use Constraints", data.UseConstraints())) {
-        AddConstraints(data.settings.constraints, data.engine.mode);
+        AddConstraints(data.settings.constraints, data.engine.Mode());
         list->setAccessibleName("Constraints");
         list->setSpacing(1);
         list->setFixedWidth(list->sizeHintForColumn(0) + 4 * list->frameWidth() + 2 * fontMetrics().height());

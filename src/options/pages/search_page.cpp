@@ -165,7 +165,7 @@ private:
         typeBox->clear();
         for (const auto type :
              {EiNormal, MsMs, HiResNoPrecursor, EiHybrid, EiSimple, EiNeutralLoss, MsMsInEi, MsMsHybrid}) {
-            if (IsIdentitySearch(type) != identity->isChecked() || !IsOffered(type, data.engine.mode))
+            if (IsIdentitySearch(type) != identity->isChecked() || !IsOffered(type, data.engine.Mode()))
                 continue;
             typeBox->addItem(SearchTypeName(type), static_cast<int>(type));
             if (type == wanted)
@@ -183,7 +183,7 @@ private:
         massPresearch->setEnabled(!tandem);
         if (tandem && massPresearch->isChecked())
             defaultPresearch->setChecked(true);
-        eiOptions->setVisible(OffersEi(data.engine.mode) && !tandem);
+        eiOptions->setVisible(OffersEi(data.engine.Mode()) && !tandem);
     }
 
     bool NeedsPrecursor() const { return UsesNominalPrecursor(Type()) || IsTandemSearch(Type()); }

@@ -99,19 +99,19 @@ private:
 
 bool EditSearchOptions(Workbench& workbench, SearchKind kind) {
     CSearchEngine& engine = workbench.Engine();
-    const auto description = DescribeSheet(kind, engine.mode);
+    const auto description = DescribeSheet(kind, engine.Mode());
     if (!description)
         return false;
 
-    const CLibraryList librariesBefore = engine.libraries;
+    const CLibraryList librariesBefore = engine.Libraries();
     if (kind == SearchKind::Precursor)
-        ProposeTandemLibraries(engine.libraries);
+        ProposeTandemLibraries(engine.Libraries());
     SheetData data{engine, kind};
     if (CSpectSrchPropertySheet(workbench.MainWindow(), *description, data).Run()) {
-        engine.settings = data.settings;
+        engine.Settings() = data.settings;
         return true;
     }
-    engine.libraries = librariesBefore;
+    engine.Libraries() = librariesBefore;
     if (kind == SearchKind::Formula)
         RememberedChoices().lastFormula.clear();
     return false;

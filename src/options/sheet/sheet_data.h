@@ -15,7 +15,7 @@ struct SheetData {
     CSearchEngine& engine;
     SearchKind kind;
     /// The working copy.
-    SearchSettings settings = engine.settings;
+    SearchSettings settings = engine.Settings();
 
     bool& UseConstraints() { return *settings.constraints.UseFlagFor(kind); }
 };

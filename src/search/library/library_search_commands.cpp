@@ -69,7 +69,7 @@ void CSeekerUU_Doc::BindViewCommands() {
     BindRangeCommands(commands, *this, layout.display, [this] {
         RangeContext context{.upperMass = AnchorMassOf(&searchSpectrum),
                              .lowerMass = AnchorMassOf(&hitSpectrum),
-                             .specListMass = specListSpectrum->IsEmpty() ? Engine().settings.search.precursorMass
+                             .specListMass = specListSpectrum->IsEmpty() ? Engine().Settings().search.precursorMass
                                                                          : specListSpectrum.NominalMass()};
         if (const CSpectrum& upper = *GetSpectrum(Pane::Query); !upper->IsEmpty())
             context.shown = frame->UnknownPane().ShownPlot().Range();
@@ -81,15 +81,15 @@ void CSeekerUU_Doc::BindToolCommands() {
     const auto hasSpectrumHits = [this] { return HasRows() && Hits().Search().kind == SearchKind::Spectrum; };
     commands.Bind(Command::EstimateMwFromHits, [this] { OnEstimateMw(); }).EnabledWhen(hasSpectrumHits);
     commands.Bind(Command::SubstructureIdentification, [this] { ShowSubstructureIdentification(workbench, Hits()); })
-        .EnabledWhen([this, hasSpectrumHits] { return hasSpectrumHits() && !Engine().substructures.empty(); });
+        .EnabledWhen([this, hasSpectrumHits] { return hasSpectrumHits() && !Engine().Substructures().empty(); });
     commands.Bind(Command::StructureSearchInfo, [this] { ShowStructureSearchInfo(workbench, Hits()); })
         .EnabledWhen([this] { return HasRows() && Hits().Search().kind == SearchKind::Structure; });
     commands
-        .Bind(
-            Command::PrintAutoReport,
-            [this] {
-                CPrintAutoReport(Hits(), Engine().settings.search).PrintWithoutAskingIfPossible(workbench.MainWindow());
-            })
+        .Bind(Command::PrintAutoReport,
+              [this] {
+                  CPrintAutoReport(Hits(), Engine().Settings().search)
+                      .PrintWithoutAskingIfPossible(workbench.MainWindow());
+              })
         .EnabledWhen([this] { return HasRows(); });
 
     commands.Bind(Command::LinkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
@@ -195,7 +195,7 @@ void CSeekerUU_Doc::OnLinkCompoundId() {
 }
 
 bool CSeekerUU_Doc::PrintAutoReport() const {
-    return CPrintAutoReport(Hits(), Engine().settings.search).PrintOnDefaultPrinter();
+    return CPrintAutoReport(Hits(), Engine().Settings().search).PrintOnDefaultPrinter();
 }
 
 void CSeekerUU_Doc::OnEstimateMw() const {

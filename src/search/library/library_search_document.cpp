@@ -75,7 +75,7 @@ void CSeekerUU_Doc::SearchSpectra(SearchKind kind, Locators spectra) {
     if (spectra.empty())
         return;
     bool defaultWeights = true;
-    if (kind == SearchKind::Structure && spectra.size() == 1 && Engine().settings.search.weighting != 0) {
+    if (kind == SearchKind::Structure && spectra.size() == 1 && Engine().Settings().search.weighting != 0) {
         if (const auto query = ReadSpectrum(Engine(), spectra.front()); query && (*query)->HasStructure()) {
             if (!EditGroupWeights(workbench, (*query)->molecule))
                 return;
@@ -98,7 +98,7 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
     const Workbench::Busy busy(workbench);
     QElapsedTimer sinceShown;
     sinceShown.start();
-    bool printing = Engine().settings.search.automaticReport;
+    bool printing = Engine().Settings().search.automaticReport;
     const auto onResult = [&] {
         Regroup();
         // A printer that fails is reported once, not for every spectrum.
@@ -272,7 +272,7 @@ std::vector<SpectrumLocator> CSeekerUU_Doc::SpectraInUse() const {
 }
 
 QStringList CSeekerUU_Doc::StatusPanes() const {
-    return DescribeSearchStatus(Engine().settings, Hits().Search());
+    return DescribeSearchStatus(Engine().Settings(), Hits().Search());
 }
 
 }  // namespace zarnms

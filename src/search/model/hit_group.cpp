@@ -34,14 +34,15 @@ TandemFacts TandemFactsOf(const ScoredSpectrum& read) {
 HitGroupMember MemberOf(const CSearchEngine& engine, const CSpectrum& spectrum, const SpectrumLocator& locator,
                         std::vector<SpectrumLocator> related) {
     related.insert(related.begin(), locator);
-    return {.name = spectrum->name,
-            .formula = spectrum->formula,
-            .structureLocator = spectrum->structureLocator,
-            .molecularWeight = spectrum->nominalMass,
-            .structureNumber = spectrum->StructureNumber(),
-            .registryNumber = spectrum->registryNumber,
-            .otherDatabases = engine.otherDatabases.LookupOtherDatabases(spectrum->registryNumber).value_or(QString()),
-            .spectra = std::move(related)};
+    return {
+        .name = spectrum->name,
+        .formula = spectrum->formula,
+        .structureLocator = spectrum->structureLocator,
+        .molecularWeight = spectrum->nominalMass,
+        .structureNumber = spectrum->StructureNumber(),
+        .registryNumber = spectrum->registryNumber,
+        .otherDatabases = engine.OtherDatabaseList().LookupOtherDatabases(spectrum->registryNumber).value_or(QString()),
+        .spectra = std::move(related)};
 }
 
 }  // namespace

@@ -309,12 +309,12 @@ HitLibraries CHitGroupList::GetHitLibraries() const {
     HitLibraries libraries;
     for (int index = 0; index < ShownCount(); ++index) {
         for (const HitRow& row : ExpandedRows(Shown(index), index)) {
-            const QString name = engine.libraries.GetSourceName(row.locator);
+            const QString name = engine.Libraries().GetSourceName(row.locator);
             if (libraries.names.contains(name, Qt::CaseInsensitive)) {
                 continue;
             }
             libraries.names << name;
-            if (engine.libraries.Contains(row.locator.libraryIndex)) {
+            if (engine.Libraries().Contains(row.locator.libraryIndex)) {
                 libraries.spectrumCount += GetLibraryStatistics(engine, row.locator.libraryIndex).count;
             }
         }

@@ -75,13 +75,13 @@ void CHitsCB::SetResults(const CSearchResult& result) {
     search.options = result.options.value_or(search.options);
     search.anyPeaksOptions = result.anyPeaksOptions.value_or(search.anyPeaksOptions);
     search.exactMassOptions = result.exactMassOptions.value_or(search.exactMassOptions);
-    search.riSettings = result.riSettings.value_or(engine.settings.ri);
+    search.riSettings = result.riSettings.value_or(engine.Settings().ri);
     if (search.IsLibrarySearch()) {
         search.query = result.query;
     }
     search.queryRi = FindQueryRi();
     search.inLibraryCount = result.inLibraryCount;
-    search.libraries = engine.libraries;
+    search.libraries = engine.Libraries();
     search.totalSpectra = CountSearched();
     search.extraColumns = ExtraColumnsOf(result);
 
@@ -109,8 +109,8 @@ int CHitsCB::FindQueryRi() const {
 
 int CHitsCB::CountSearched() const {
     int count = 0;
-    for (const int index : engine.libraries.SearchOrder(search.kind)) {
-        const LibraryEntry& library = engine.libraries[index];
+    for (const int index : engine.Libraries().SearchOrder(search.kind)) {
+        const LibraryEntry& library = engine.Libraries()[index];
         if (search.kind != SearchKind::Structure) {
             count += GetLibraryStatistics(engine, index).count;
         } else if (!library.isLinkedPart) {
@@ -138,7 +138,7 @@ int CHitsCB::RegroupKeepSelection(const CMsMsHitFilter& filter, bool bestMatchin
 
 std::optional<CHitsCB::SortResult> CHitsCB::SortByColumn(HitColumn column, int selectedRow) {
     const bool descending = column == sortColumn ? !sortDescending : column != HitColumn::Name;
-    const auto order = HitOrder(search, engine.libraries, column, descending);
+    const auto order = HitOrder(search, engine.Libraries(), column, descending);
     if (!order || RowCount() == 0) {
         return std::nullopt;
     }
@@ -220,7 +220,7 @@ QString CHitsCB::GetColumnTitle(HitColumn column, bool shortLibraryNames) const 
 }
 
 QString CHitsCB::GetCellText(int row, HitColumn column, CellStyle style) const {
-    return groups.HasRow(row) ? FormatHitCell(search, engine.libraries, groups.Row(row), column, style) : QString();
+    return groups.HasRow(row) ? FormatHitCell(search, engine.Libraries(), groups.Row(row), column, style) : QString();
 }
 
 QString CHitsCB::GetScoreSummary(int row, std::span<const int> wantedCodes) const {
@@ -256,7 +256,8 @@ QString CHitsCB::GetDatabasesText(int row) const {
         return {};
     }
     QString text;
-    if (const auto entries = engine.otherDatabases.LookupOtherDatabaseList(groups.Row(row).member->registryNumber)) {
+    if (const auto entries =
+            engine.OtherDatabaseList().LookupOtherDatabaseList(groups.Row(row).member->registryNumber)) {
         for (const auto& [name, value] : *entries) {
             text += name + "\r\n" + value + "\r\n";
         }

@@ -155,7 +155,7 @@ std::string EncodeHitListFile(const CSearchEngine& engine, const HitListFile& fi
     }
     writer.WriteInt(search.totalSpectra);
     writer.WriteList(search.extraColumns, WriteExtraColumn);
-    writer.WriteList(Remapped(file.hits, engine.libraries, search.libraries), WriteHit);
+    writer.WriteList(Remapped(file.hits, engine.Libraries(), search.libraries), WriteHit);
     return writer.Bytes();
 }
 
@@ -164,7 +164,7 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
     if (reader.ReadInt() != magic) {
         return std::nullopt;
     }
-    SearchDescription search{.riSettings = engine.settings.ri};
+    SearchDescription search{.riSettings = engine.Settings().ri};
     search.libraries = CLibraryList(ReadLibraryEntries(reader));
     search.kind = reader.Read<SearchKind>();
     if (search.kind < SearchKind::None || search.kind > SearchKind::RegistryCompound) {
@@ -180,7 +180,7 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
     if (!reader.Ok()) {
         return std::nullopt;
     }
-    return HitListFile{search, Remapped(hits, search.libraries, engine.libraries)};
+    return HitListFile{search, Remapped(hits, search.libraries, engine.Libraries())};
 }
 
 QString MakeHitListFileName(const QString& folder) {

@@ -43,7 +43,7 @@ QString FormatLogHit(const CHitsCB& hits, int groupIndex, LogStyle style) {
     line += Sprintf("Prob: %4.2f; CAS:%s; Mw: %u; Lib: <<%s>>; Id: %ld",
                     scores.probability < 0 ? unknownProbability : scores.probability / hundredthsInPercent,
                     spectrum->HasCasNumber() ? chem::Cas2Str(spectrum->casNumber) : "0", spectrum->nominalMass,
-                    hits.Engine().libraries.GetSourceName(group.hit.locator), spectrum->idNumber);
+                    hits.Engine().Libraries().GetSourceName(group.hit.locator), spectrum->idNumber);
     if (const auto matchWithoutRi = search.ExtraValue(group, HitColumn::MatchWithoutRi)) {
         line += Sprintf("; MF_no_RI: %.0f", *matchWithoutRi);
     }
@@ -122,7 +122,7 @@ QString FormatReportHit(const CHitsCB& hits, int groupIndex) {
     if (const int casNumber = group.Head().structureNumber; casNumber > 0) {
         text += Sprintf(" CAS: %s;", chem::Cas2Str(casNumber));
     }
-    return text + Sprintf(" Lib: %s; ID: %d.", hits.Engine().libraries.GetSourceName(group.hit.locator),
+    return text + Sprintf(" Lib: %s; ID: %d.", hits.Engine().Libraries().GetSourceName(group.hit.locator),
                           ReadRecord(hits, group)->idNumber);
 }
 

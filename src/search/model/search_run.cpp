@@ -36,16 +36,16 @@ QString DescribeLibraries(const QStringList& names) {
 
 std::unique_ptr<Progress> OpenSearchProgress(const CSearchEngine& engine, SearchKind kind) {
     const bool byStructure = kind == SearchKind::Structure;
-    const CSearchOptions& options = engine.settings.search;
+    const CSearchOptions& options = engine.Settings().search;
     auto progress = OpenProgress(byStructure ? "Structure search" : "MS library search");
-    const QString constraints = engine.settings.constraints.Describe(kind, options.type, options.presearch);
+    const QString constraints = engine.Settings().constraints.Describe(kind, options.type, options.presearch);
     if (!constraints.isEmpty())
         progress->SetString(ConstraintsLine, "CONSTRAINTS BEING USED:\n" + constraints);
     if (byStructure) {
         progress->SetString(TypeLine, "Search type: Structure similarity");
     } else {
         progress->SetString(TypeLine, "Search type: " + SearchTypeName(options.type) + DescribePresearch(options));
-        progress->SetString(LibrariesLine, DescribeLibraries(engine.libraries.SearchOrderNames(kind)));
+        progress->SetString(LibrariesLine, DescribeLibraries(engine.Libraries().SearchOrderNames(kind)));
     }
     return progress;
 }
@@ -60,7 +60,7 @@ std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumL
     if (run.kind == SearchKind::Structure) {
         if ((*query)->HasStructure())
             return StructureSimilaritySearch(engine, *query, run.weights, progress);
-    } else if ((*query)->HasPeaks() || engine.settings.search.presearch == Presearch::ByStructureKey) {
+    } else if ((*query)->HasPeaks() || engine.Settings().search.presearch == Presearch::ByStructureKey) {
         return SearchLibrary(engine, *query, progress);
     }
     return std::nullopt;

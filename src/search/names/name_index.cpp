@@ -10,8 +10,8 @@ QString SearchKeyOf(const QString& name, bool alphanumeric) {
 
 void NameIndex::Reload() {
     beginResetModel();
-    const int library = engine.libraries.FindByName(engine.typeAhead.library);
-    page = {.withReplicates = library >= 0 && engine.libraries[library].Has(LibraryFlag::ExtraIndex)};
+    const int library = engine.Libraries().FindByName(engine.TypeAhead().library);
+    page = {.withReplicates = library >= 0 && engine.Libraries()[library].Has(LibraryFlag::ExtraIndex)};
     count = GetNamesFrom(engine, 0, page) && !page.rows.empty() ? page.lastPosition + 1 : 0;
     endResetModel();
 }
@@ -19,7 +19,9 @@ void NameIndex::Reload() {
 int NameIndex::Find(const QString& key, const QString& name) {
     if (!SearchNamePrefix(engine, key, page) || page.rows.empty())
         return noRow;
-    const auto keyOf = [this](const TypeAheadRow& row) { return SearchKeyOf(row.name, engine.typeAhead.alphanumeric); };
+    const auto keyOf = [this](const TypeAheadRow& row) {
+        return SearchKeyOf(row.name, engine.TypeAhead().alphanumeric);
+    };
 
     // The page starts one name before the match, unless that is the first name of all.
     const int found = page.rows[page.rows.size() > 1 && keyOf(page.rows.front()) < key ? 1 : 0].position;

@@ -30,7 +30,7 @@ void CSeekerINCR_Doc::ReloadSettings() {
     layout.Read(workbench.UserProfile());
     frame->ApplyProperties();
     frame->ApplyLayout();
-    frame->FillLibraries(Engine().libraries.SearchOrderNames(SearchKind::Name).value(0));
+    frame->FillLibraries(Engine().Libraries().SearchOrderNames(SearchKind::Name).value(0));
     LoadNames();
 }
 
@@ -41,8 +41,8 @@ void CSeekerINCR_Doc::SaveSettings(Profile& profile) {
 
 void CSeekerINCR_Doc::LoadNames(const QString& preferredName) {
     const QString library = frame->ChosenLibrary();
-    Engine().typeAhead = {.alphanumeric = !frame->Edit().IsAlpha(), .library = library};
-    Engine().libraries.SetSearchOrder({library}, SearchKind::Name);
+    Engine().SetTypeAhead({.alphanumeric = !frame->Edit().IsAlpha(), .library = library});
+    Engine().Libraries().SetSearchOrder({library}, SearchKind::Name);
     outdated = false;
     names.Reload();
     SelectRow(NameIndex::noRow);
@@ -110,7 +110,7 @@ void CSeekerINCR_Doc::OnLibrarySelected() {
     if (HasNameIndex(Engine(), library) || BuildNameIndex(library))
         LoadNames();
     else
-        frame->FillLibraries(Engine().typeAhead.library);
+        frame->FillLibraries(Engine().TypeAhead().library);
 }
 
 bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
@@ -120,7 +120,7 @@ bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
     auto progress = OpenProgress("Creating incremental search files");
     progress->SetString(1, library);
     const auto result =
-        BuildLibraryIndex(Engine(), Engine().libraries.FindByName(library), LibraryIndex::Names, progress.get());
+        BuildLibraryIndex(Engine(), Engine().Libraries().FindByName(library), LibraryIndex::Names, progress.get());
     progress.reset();
     if (result != engineResult::ok && result != engineResult::cancelled)
         ShowError(Sprintf("cannot create the incremental search files for library %s.", library));
@@ -133,21 +133,21 @@ void CSeekerINCR_Doc::CatchUp() {
 }
 
 void CSeekerINCR_Doc::OnLibraryContentChanged(const SpectrumLocator& spectrum) {
-    const std::vector<int> parts = Engine().libraries.FindWithLinkedParts(Engine().typeAhead.library);
+    const std::vector<int> parts = Engine().Libraries().FindWithLinkedParts(Engine().TypeAhead().library);
     outdated = outdated || std::ranges::find(parts, spectrum.libraryIndex) != parts.end();
 }
 
 void CSeekerINCR_Doc::OnLibraryAdded(const QString&) {
-    frame->FillLibraries(Engine().typeAhead.library);
+    frame->FillLibraries(Engine().TypeAhead().library);
     // It may be the first library of all, or a further part of the one shown.
     outdated = true;
 }
 
 int CSeekerINCR_Doc::OnLibraryRemoved(int libraryIndex, const QString& name) {
     const int dropped = LibraryBrowserDocument::OnLibraryRemoved(libraryIndex, name);
-    frame->FillLibraries(Engine().typeAhead.library);
+    frame->FillLibraries(Engine().TypeAhead().library);
     // The name of a linked part begins with that of its library.
-    if (name.startsWith(Engine().typeAhead.library, Qt::CaseInsensitive))
+    if (name.startsWith(Engine().TypeAhead().library, Qt::CaseInsensitive))
         LoadNames();
     return dropped;
 }

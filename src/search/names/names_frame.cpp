@@ -97,7 +97,7 @@ void CSeekerINCR_Frame::CreateTools() {
 void CSeekerINCR_Frame::FillLibraries(const QString& chosen) {
     const QSignalBlocker quiet(libraryBox);
     libraryBox->clear();
-    for (const LibraryEntry& library : document.Engine().libraries.Entries()) {
+    for (const LibraryEntry& library : document.Engine().Libraries().Entries()) {
         if (!library.isSubLibrary && (library.kind == LibraryKind::Main || library.kind == LibraryKind::User))
             libraryBox->addItem(LibraryDisplayName(library), library.name);
     }

@@ -42,7 +42,7 @@ std::optional<CSearchResult> SearchBySheet(Workbench& workbench, SearchKind kind
         if (result || withoutHits == WithoutHits::GiveUp)
             return result;
         if (kind == SearchKind::Formula)
-            engine.settings.other.formula.clear();
+            engine.Settings().other.formula.clear();
     }
     return std::nullopt;
 }

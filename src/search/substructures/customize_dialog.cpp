@@ -109,7 +109,7 @@ private:
 }  // namespace
 
 bool CustomizeSubstructures(Workbench& workbench) {
-    std::vector<SubstructureEntry>& table = workbench.Engine().substructures;
+    std::vector<SubstructureEntry>& table = workbench.Engine().Substructures();
     CDlgSubStructsCustomize dialog(table, workbench.Options());
     if (!dialog.Run())
         return false;

@@ -20,7 +20,7 @@ class CDlgSubStructsIdent final : public Dialog {
 public:
     CDlgSubStructsIdent(Workbench& workbench, SubstructureInfo estimates)
         : Dialog(workbench.MainWindow(), "Substructure Information", "substructures"),
-          table(workbench.Engine().substructures),
+          table(workbench.Engine().Substructures()),
           info(std::move(estimates)) {
         QTreeWidget* weights = ColumnList({"MW", "Prob. (%)"}, ColumnWidths::Equal);
         weights->setSelectionMode(QAbstractItemView::NoSelection);

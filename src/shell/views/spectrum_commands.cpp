@@ -76,7 +76,7 @@ MenuItem CopyPlotMenu() {
 }
 
 bool HasLibrariesForSearch(const CSearchEngine& engine, SearchKind kind) {
-    return !engine.libraries.SearchOrder(kind).empty();
+    return !engine.Libraries().SearchOrder(kind).empty();
 }
 
 }  // namespace zarnms

@@ -21,7 +21,7 @@ MATCHER_P(Mentions, part, "") {
 /// Fails a test that leaves a message it did not expect.
 class EngineTest : public testing::Test, public StartedEngine, public LibraryListener {
 protected:
-    EngineTest() { engine.listener = this; }
+    EngineTest() { engine.SetListener(this); }
 
     void TearDown() override { EXPECT_THAT(messages.texts, IsEmpty()); }
 
@@ -37,7 +37,7 @@ protected:
     }
 
     QStringList events;
-    SearchSettings& settings = engine.settings;
+    SearchSettings& settings = engine.Settings();
 };
 
 }  // namespace zarnms::test

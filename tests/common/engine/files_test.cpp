@@ -107,7 +107,7 @@ TEST_F(FilesTest, AUserStructureTravelsInAStream) {
     BinaryReader reader(writer.Bytes());
     ReadUserStructureFromStream(engine, reader, spectrum);
     EXPECT_TRUE(reader.Ok() && reader.Remaining() == 0);
-    EXPECT_EQ(engine.libraries.GetSourceName(spectrum->locator), "History");
+    EXPECT_EQ(engine.Libraries().GetSourceName(spectrum->locator), "History");
     EXPECT_EQ(FormulaFromMolecule(ReadStructure(spectrum->structureLocator).value()).formula, "C7H8O");
     EXPECT_FALSE(fs::exists(folder / "$hist$.mol"));
 }

@@ -18,7 +18,7 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     for (const CSpectrum& original : {Read("mainlib", tolueneId), Read("zarn_msms", 1)}) {
         CSpectrum stored = original;
         ASSERT_TRUE(AddSpectrumToLibrary(engine, stored, "own"));
-        EXPECT_EQ(engine.libraries.GetSourceName(stored->locator), "own");
+        EXPECT_EQ(engine.Libraries().GetSourceName(stored->locator), "own");
         EXPECT_EQ(stored->peaks, original->peaks);
         EXPECT_EQ(stored->annotatedPeaks, original->annotatedPeaks);
         EXPECT_EQ(stored->synonyms, original->synonyms);
@@ -27,7 +27,7 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     }
     ASSERT_TRUE(DeleteSpectrumFromLibrary(engine, Read("own", 1)));
     EXPECT_THAT(events, ElementsAre("library Own", "added 1", "added 2", "removed 1"));
-    const LibraryStatistics statistics = GetLibraryStatistics(engine, engine.libraries.FindByName("own"));
+    const LibraryStatistics statistics = GetLibraryStatistics(engine, engine.Libraries().FindByName("own"));
     EXPECT_THAT((std::array{statistics.count, statistics.firstId, statistics.lastId}), ElementsAre(1, 2, 2));
     ReportLibraryAddition(engine, "own", 2);
     EXPECT_THAT(TakeMessages(),
@@ -77,7 +77,7 @@ TEST_F(LibraryMaintenanceTest, RefusesNamesThatAreNoNewFolder) {
         EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("cannot create library")));
     }
     EXPECT_TRUE(fs::exists(folder / "sources/mainlib.msp"));
-    EXPECT_EQ(engine.libraries.Count(), 4);
+    EXPECT_EQ(engine.Libraries().Count(), 4);
 }
 
 TEST_F(LibraryMaintenanceTest, TheReferenceLibrariesCannotBeChanged) {
@@ -102,7 +102,7 @@ TEST_F(LibraryMaintenanceTest, AnEvaluationLibraryKeepsALogWithEachSpectrum) {
                 UnorderedElementsAre(Mentions("first line"), Mentions("second line")));
 
     const auto stored = StoreSearchSpectrum(Import(unknownToluene), "$:32Identified\tas toluene", added->locator);
-    EXPECT_EQ(engine.libraries.GetSourceName(stored.value()), "checked");
+    EXPECT_EQ(engine.Libraries().GetSourceName(stored.value()), "checked");
     EXPECT_THAT(ReadSpectrumComment(*stored), ElementsAre(Mentions("as toluene")));
 
     EXPECT_EQ(StoreSearchSpectrum(added, "", {999, 0, 0}), added->locator);

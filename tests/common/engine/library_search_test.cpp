@@ -20,7 +20,7 @@ protected:
 
     void Choose(SpectrumSearchType type) {
         options.type = type;
-        engine.libraries.SetSearchOrder(
+        engine.Libraries().SetSearchOrder(
             IsTandemSearch(type) ? QStringList{"zarn_msms"} : QStringList{"mainlib", "replib"}, SearchKind::Spectrum);
     }
 
@@ -120,7 +120,7 @@ TEST_F(LibrarySearchTest, AGlycopeptideSearchGivesEachHitAllThreeScores) {
     folder.Build("glyco", engine::LibraryKind::Tandem, entry("Other", otherPeptide) + entry("Same", samePeptide));
     engine.UpdateLibraryList();
     const CSpectrum query = Import(entry("Query", "204.087 999\n366.14 500\n430.2 300\n543.3 200\n"));
-    engine.libraries.SetSearchOrder({"glyco"}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({"glyco"}, SearchKind::Spectrum);
     options.type = MsMs;
     options.peptideSearch = options.glycopeptideSearch = true;
 
@@ -149,7 +149,7 @@ TEST_F(LibrarySearchTest, FailureIsToldAndCancellingIsNot) {
     settings.constraints.useInLibrarySearch = settings.constraints.tagsActive = true;
     settings.constraints.tags = "Source=\"unclosed";
     EXPECT_FALSE(SearchLibrary(engine, toluene));
-    engine.libraries.SetSearchOrder({}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({}, SearchKind::Spectrum);
     EXPECT_FALSE(SearchLibrary(engine, toluene));
     EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("search failed with error code"), Mentions("no libraries")));
 }
@@ -208,7 +208,8 @@ TEST_F(LibrarySearchTest, EditedWeightsAreKeptOnlyWhenConfirmed) {
                       edit.current.at(group) = 1234;
                       return confirmed;
                   }));
-        EXPECT_EQ(engine.groupWeights.current[group], confirmed ? 0.1234F : engine.groupWeights.defaults[group]);
+        EXPECT_EQ(engine.StructureGroupWeights().current[group],
+                  confirmed ? 0.1234F : engine.StructureGroupWeights().defaults[group]);
     }
     EXPECT_FALSE(EditGroupWeights(engine, CMolecule(), {}));
     EXPECT_THAT(TakeMessages(), ElementsAre("No groups found."));

@@ -48,7 +48,7 @@ TEST_F(OtherSearchesTest, ByExactMassAndPrecursor) {
     settings.exactMass.uncertainty = "5";
     EXPECT_THAT(Outcome(SearchByExactMass(engine)), ElementsAre("Exact Mass", "Phenol"));
 
-    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Precursor);
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Precursor);
     settings.precursor.valueKind = MassValueKind::Mz;
     settings.precursor.value = "181.072";
     settings.precursor.uncertainty = "10";
@@ -93,12 +93,12 @@ TEST_F(OtherSearchesTest, ByPeaksWithLiveCounts) {
     EXPECT_THAT(Outcome(SearchAnyPeaks(engine)), ElementsAre("Any Peaks Search", "Ethylbenzene", "p-Xylene"));
 
     options.entries.push_back({{.type = PeakType::AccurateMz}, 0, "no mass"});
-    const auto counts = ValidatePeakEntries(engine.libraries, options.entries);
+    const auto counts = ValidatePeakEntries(engine.Libraries(), options.entries);
     ASSERT_THAT(counts, SizeIs(2));
     EXPECT_EQ(counts[0].spectra, 3);
     EXPECT_EQ(counts[1].cumulative, 2);
 
-    engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::AnyPeaks);
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::AnyPeaks);
     options.entries = {{{0, 50, 100, PeakType::AccurateMz}, 0, "124.0505", UncertaintyUnits::Ppm, "10"}};
     options.peaksRequired = 1;
     EXPECT_THAT(Outcome(SearchAnyPeaks(engine)), ElementsAre("Any Peaks Search", "Theophylline"));
@@ -110,7 +110,7 @@ TEST_F(OtherSearchesTest, TheSequentialSearchCountsPastItsLimitAndCanBeCancelled
         text += fmt::format("Name: {} {}\nCAS#: 50-00-0\nNum Peaks: 1\n50 999\n\n", i % 2 == 0 ? "Even" : "Odd", i);
     folder.Build("many", engine::LibraryKind::User, text);
     engine.UpdateLibraryList();
-    engine.libraries.SetSearchOrder({"many", "mainlib"}, SearchKind::Sequential);
+    engine.Libraries().SetSearchOrder({"many", "mainlib"}, SearchKind::Sequential);
     ConstrainName(SearchKind::Sequential, "even");
 
     ProgressRecorder progress;
@@ -124,10 +124,10 @@ TEST_F(OtherSearchesTest, TheSequentialSearchCountsPastItsLimitAndCanBeCancelled
     progress.checksBeforeCancel = 0;
     EXPECT_EQ(SequentialSearch(engine).value().inLibraryCount, 3000);
 
-    engine.libraries.SetSearchOrder({"many"}, SearchKind::Id);
+    engine.Libraries().SetSearchOrder({"many"}, SearchKind::Id);
     EXPECT_THAT(SearchById(engine, "1-6001").value().hits, SizeIs(5000));
     // A CAS number that more spectra carry than a list holds keeps the first 5000 too.
-    engine.libraries.SetSearchOrder({"many"}, SearchKind::Cas);
+    engine.Libraries().SetSearchOrder({"many"}, SearchKind::Cas);
     EXPECT_THAT(SearchByCas(engine, "50-00-0").value().hits, SizeIs(5000));
     EXPECT_THAT(TakeMessages(),
                 ElementsAre(Mentions("Search may be incomplete"), Mentions("Search may be incomplete")));

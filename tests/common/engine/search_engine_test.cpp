@@ -11,15 +11,15 @@ namespace {
 using SearchEngineTest = EngineTest;
 
 TEST_F(SearchEngineTest, StartupLearnsWhatEachLibraryCanDo) {
-    const CLibraryList& libraries = engine.libraries;
+    const CLibraryList& libraries = engine.Libraries();
     EXPECT_THAT(libraries.GetWritableNames(), ElementsAre("userlib"));
     EXPECT_TRUE(libraries.HasTandemTree());
     EXPECT_EQ(GetTandemTreePath(engine), PathOf("zarn_msms/tree.txt"));
     EXPECT_THAT(libraries.GetNamesForSearchKind(SearchKind::Precursor), Contains("zarn_msms"));
     EXPECT_THAT(libraries.GetNamesForSearchKind(SearchKind::ExactMass), Contains("mainlib"));
     EXPECT_THAT(libraries.GetNamesForSearchKind(SearchKind::Registry), Contains("replib"));
-    EXPECT_THAT(engine.substructures, Not(IsEmpty()));
-    EXPECT_THAT(engine.groupWeights.defaults, Not(IsEmpty()));
+    EXPECT_THAT(engine.Substructures(), Not(IsEmpty()));
+    EXPECT_THAT(engine.StructureGroupWeights().defaults, Not(IsEmpty()));
     EXPECT_TRUE(engine.HasStructureKeyDatabase());
 }
 
@@ -28,7 +28,7 @@ TEST_F(SearchEngineTest, UpdatingTheListAddsOnlyUserLibraries) {
     folder.Build("Checked", engine::LibraryKind::Evaluation, userLibraryText);
     ASSERT_TRUE(engine.UpdateLibraryList());
     EXPECT_THAT(events, ElementsAre("library checked"));
-    EXPECT_TRUE(engine.libraries.Entries().back().Has(LibraryFlag::Evaluation));
+    EXPECT_TRUE(engine.Libraries().Entries().back().Has(LibraryFlag::Evaluation));
     EXPECT_EQ(Read("checked", 1)->name, "Acetone");
 }
 
@@ -45,16 +45,16 @@ TEST(SearchEngineStartup, AsksForTheLibraryFolderAndKeepsItWithTheSettings) {
                                    [&](const QString&, const QString&) { return FromPath(libraries.Path()); }));
         EXPECT_THAT(messages.texts, ElementsAre(Mentions("Libraries not found")));
         EXPECT_EQ(engine.LibraryFolder(), FromPath(libraries.Path()) + '/');
-        engine.settings.search.type = SpectrumSearchType::EiHybrid;
-        engine.settings.unspecifiedRi = UnspecifiedRi::Polar;
-        engine.libraries.SetSearchOrder({"userlib", "mainlib"}, SearchKind::Spectrum);
+        engine.Settings().search.type = SpectrumSearchType::EiHybrid;
+        engine.Settings().unspecifiedRi = UnspecifiedRi::Polar;
+        engine.Libraries().SetSearchOrder({"userlib", "mainlib"}, SearchKind::Spectrum);
         engine.SaveSearchSettings(profile);
-        saved = engine.settings;
+        saved = engine.Settings();
     }
     CSearchEngine engine;
     ASSERT_TRUE(engine.Startup(workFolder, workFolder, profile, {}));
-    EXPECT_EQ(engine.settings, saved);
-    EXPECT_THAT(engine.libraries.SearchOrderNames(SearchKind::Spectrum), ElementsAre("userlib", "mainlib"));
+    EXPECT_EQ(engine.Settings(), saved);
+    EXPECT_THAT(engine.Libraries().SearchOrderNames(SearchKind::Spectrum), ElementsAre("userlib", "mainlib"));
 }
 
 TEST(SearchEngineStartup, EndsWhenTheUserChoosesNoFolder) {

@@ -63,11 +63,11 @@ TEST_F(SpectrumAccessTest, FindsSpectraOfTheSameCompound) {
 TEST_F(SpectrumAccessTest, HoldsSpectraUntilNothingRefersToThem) {
     const CSpectrum first = Import(unknownToluene);
     CSpectrum second = Read("userlib", 2);
-    engine.heldSpectra.Add(second, HeldSource::Edited);
-    EXPECT_EQ(engine.libraries.GetSourceName(first->locator), "Text File");
+    engine.HeldSpectra().Add(second, HeldSource::Edited);
+    EXPECT_EQ(engine.Libraries().GetSourceName(first->locator), "Text File");
     EXPECT_EQ(ReadStructure(second->structureLocator), Read("userlib", 2)->molecule);
 
-    engine.heldSpectra.Purge({second->idNumber});
+    engine.HeldSpectra().Purge({second->idNumber});
     EXPECT_FALSE(ReadSpectrum(engine, first->locator));
     EXPECT_EQ(ReadSpectrum(engine, second->locator), second);
     EXPECT_GT(Import(unknownToluene)->idNumber, second->idNumber);
@@ -115,7 +115,7 @@ TEST_F(SpectrumAccessTest, CheckingKeepsAccuratePeaksOnlyWithAPrecursor) {
 
 class TypeAheadTest : public EngineTest {
 protected:
-    TypeAheadTest() { engine.typeAhead.library = "MAINLIB"; }
+    TypeAheadTest() { engine.TypeAhead().library = "MAINLIB"; }
 
     TypeAheadPage page;
 };
@@ -137,7 +137,7 @@ TEST_F(TypeAheadTest, APageStartsAtAnyPosition) {
         text += fmt::format("Name: Compound {}\nNum Peaks: 1\n50 999\n\n", i);
     folder.Build("many", engine::LibraryKind::User, text);
     engine.UpdateLibraryList();
-    engine.typeAhead.library = "many";
+    engine.TypeAhead().library = "many";
 
     ASSERT_TRUE(GetNamesFrom(engine, 280, page));
     EXPECT_EQ(page.rows.front().name, "Compound 380");
@@ -152,7 +152,7 @@ TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
         folder.Build(name, engine::LibraryKind::User, "Name: From " + name + "\nNum Peaks: 1\n50 999\n");
     folder.Write("head/ALNUMLIB.LST", "head\nmember\nhead#2\n");
     engine.UpdateLibraryList();
-    engine.typeAhead.library = "head";
+    engine.TypeAhead().library = "head";
 
     ASSERT_TRUE(SearchNamePrefix(engine, "", page));
     ASSERT_THAT(page.rows, SizeIs(3));
@@ -161,8 +161,8 @@ TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
 }
 
 TEST_F(TypeAheadTest, ATandemLibraryListsTheSpectraUnderEachName) {
-    engine.typeAhead.library = "zarn_msms";
-    page.withReplicates = engine.libraries[SampleLibraries::tandemIndex].Has(LibraryFlag::ExtraIndex);
+    engine.TypeAhead().library = "zarn_msms";
+    page.withReplicates = engine.Libraries()[SampleLibraries::tandemIndex].Has(LibraryFlag::ExtraIndex);
     ASSERT_TRUE(SearchNamePrefix(engine, "", page) && ReadNameList(engine, page));
     ASSERT_THAT(page.rows, SizeIs(3));
     ASSERT_THAT(page.rows[0].replicates, SizeIs(2));

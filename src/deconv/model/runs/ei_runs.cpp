@@ -22,7 +22,7 @@ QString ResultNameOf(const QString& dataFile) {
 }
 
 HelperCommand CallOf(const CSearchEngine& engine, const char* program, QStringList arguments, fs::path log = {}) {
-    const QString& folder = engine.companions.deconvolutionFolder;
+    const QString& folder = engine.Companions().deconvolutionFolder;
     return {folder + program, std::move(arguments), folder, std::move(log)};
 }
 
@@ -33,13 +33,13 @@ QStringList CalibrationArgument(const EiRunRequest& request) {
 }
 
 QString OutputArgument(const CSearchEngine& engine) {
-    return "/o:" + FullPath(engine.companions.identificationsFolder);
+    return "/o:" + FullPath(engine.Companions().identificationsFolder);
 }
 
 QStringList RawReaderArgument(const CSearchEngine& engine) {
-    if (!engine.companions.rawFileReadersPresent)
+    if (!engine.Companions().rawFileReadersPresent)
         return {};
-    return {"/d:" + FullPath(engine.companions.runnerFolder)};
+    return {"/d:" + FullPath(engine.Companions().runnerFolder)};
 }
 
 QStringList PeakShapeArguments(const DeconvParams& params) {
@@ -72,7 +72,7 @@ QStringList HiResArguments(const CSearchEngine& engine, const EiRunRequest& requ
     const HiResParams& params = request.params;
     QStringList arguments;
     arguments << "/r:" + FullPath(request.dataFile) << CalibrationArgument(request)
-              << "/a:" + FullPath(engine.companions.deconvolutionFolder) << OutputArgument(engine)
+              << "/a:" + FullPath(engine.Companions().deconvolutionFolder) << OutputArgument(engine)
               << SearchProgramArgument(engine) << LibraryArguments(engine, DravoResultKind::Ei)
               << RawReaderArgument(engine) << "/root:" + FullPath(engine.LibraryFolder());
     // The resolving power and the least difference between two ions are the same for every run; cluster accepts
@@ -89,7 +89,7 @@ QStringList HiResArguments(const CSearchEngine& engine, const EiRunRequest& requ
 }
 
 bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool highResolution, BackgroundRun& slot) {
-    const CompanionPrograms& programs = engine.companions;
+    const CompanionPrograms& programs = engine.Companions();
     RunRecord run{.inputPath = FullPath(request.dataFile),
                   .resultName = ResultNameOf(request.dataFile),
                   .kind = DravoResultKind::Ei,
@@ -120,7 +120,7 @@ bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& requ
 }
 
 std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QString& dataFile) {
-    if (!engine.companions.clusteringPresent || engine.companions.identificationsFolder.isEmpty())
+    if (!engine.Companions().clusteringPresent || engine.Companions().identificationsFolder.isEmpty())
         return std::nullopt;
     const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << OutputArgument(engine)
                                                 << RawReaderArgument(engine) << QStringList{"/j:0", "/t:0.1"};
@@ -138,7 +138,7 @@ std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QStr
 
 int BuildCalibration(const CSearchEngine& engine, const QString& dataFile, const QString& calibrationFile,
                      const DeconvParams& params) {
-    if (!engine.companions.deconvolutionRunnerPresent)
+    if (!engine.Companions().deconvolutionRunnerPresent)
         return runNotStarted;
     return RunHelper(CallOf(engine, "RunDravo", BuildCalibrationArgs(dataFile, calibrationFile, params)));
 }

@@ -39,7 +39,7 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 }
 
 std::vector<fs::path> IdentificationFiles(const CSearchEngine& engine) {
-    return FilesIn(ToPath(engine.companions.identificationsFolder));
+    return FilesIn(ToPath(engine.Companions().identificationsFolder));
 }
 
 /// The name must agree in case, since the runs of "a.cdf" and "A.cdf" are two.
@@ -142,7 +142,7 @@ std::vector<fs::path> FilesOfRun(const CSearchEngine& engine, const QString& res
 
 /// Where the files of an earlier run wait while a new run of that name goes on.
 fs::path HoldingFolder(const CSearchEngine& engine, const QString& resultName) {
-    return ToPath(engine.companions.identificationsFolder) / ".earlier" / ToPath(resultName);
+    return ToPath(engine.Companions().identificationsFolder) / ".earlier" / ToPath(resultName);
 }
 
 void Discard(const fs::path& held) {
@@ -155,7 +155,7 @@ void Discard(const fs::path& held) {
 
 /// The earlier log comes back only `withLog`.
 void PutBack(const CSearchEngine& engine, const fs::path& held, bool withLog) {
-    const fs::path folder = ToPath(engine.companions.identificationsFolder);
+    const fs::path folder = ToPath(engine.Companions().identificationsFolder);
     for (const fs::path& file : FilesIn(held)) {
         if (std::error_code ignored; withLog || !HasExtension(file, runExtension::log))
             fs::rename(file, folder / file.filename(), ignored);
@@ -180,7 +180,7 @@ std::vector<RunRecord> ListRuns(const CSearchEngine& engine, DravoResultKind kin
 }  // namespace
 
 fs::path RunFilePath(const CSearchEngine& engine, const QString& resultName, std::string_view extension) {
-    fs::path usual = ToPath(engine.companions.identificationsFolder + resultName) += extension;
+    fs::path usual = ToPath(engine.Companions().identificationsFolder + resultName) += extension;
     if (std::error_code missing; fs::exists(usual, missing))
         return usual;
     const fs::path name = ToPath(resultName);
@@ -195,7 +195,7 @@ bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run) {
     const QString text = Sprintf("\"%s\"\t\"%s\"\t%d\t%d\r\n%s\r\n%s\r\n", run.inputPath, run.resultName, run.kind,
                                  FlagsOf(run), ParameterLine(run), run.libraries.join(u'\t'));
     try {
-        if (engine.companions.identificationsFolder.isEmpty())
+        if (engine.Companions().identificationsFolder.isEmpty())
             throw Error("There is no folder for results");
         // Its texts are paths and file names, which keep the system's encoding.
         WriteFileAtomically(RunFilePath(engine, run.resultName, runExtension::record), text.toStdString());
@@ -207,7 +207,7 @@ bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run) {
 }
 
 std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString& resultName) {
-    if (engine.companions.identificationsFolder.isEmpty())
+    if (engine.Companions().identificationsFolder.isEmpty())
         return std::nullopt;
     const fs::path path = RunFilePath(engine, resultName, runExtension::record);
     const std::string content = TryReadFile(path).value_or("");

@@ -8,13 +8,13 @@
 namespace zarnms {
 
 QStringList RunLibraries(const CSearchEngine& engine, DravoResultKind kind) {
-    return engine.libraries.SearchOrderNames(kind == DravoResultKind::Ei       ? SearchKind::EiRun
-                                             : kind == DravoResultKind::Tandem ? SearchKind::MsMsRun
-                                                                               : SearchKind::PeptideRun);
+    return engine.Libraries().SearchOrderNames(kind == DravoResultKind::Ei       ? SearchKind::EiRun
+                                               : kind == DravoResultKind::Tandem ? SearchKind::MsMsRun
+                                                                                 : SearchKind::PeptideRun);
 }
 
 bool CanStartRun(const CSearchEngine& engine, DravoResultKind kind, bool programPresent, const BackgroundRun& slot) {
-    if (!programPresent || engine.companions.identificationsFolder.isEmpty() || slot.IsBusy())
+    if (!programPresent || engine.Companions().identificationsFolder.isEmpty() || slot.IsBusy())
         return false;
     const bool hasLibraries = !RunLibraries(engine, kind).isEmpty();
     if (!hasLibraries)
@@ -36,7 +36,7 @@ QStringList LibraryArguments(const CSearchEngine& engine, DravoResultKind kind) 
 }
 
 QString SearchProgramArgument(const CSearchEngine& engine) {
-    return "/s:" + engine.companions.peptideSearchFolder + "Pelvorn64";
+    return "/s:" + engine.Companions().peptideSearchFolder + "Pelvorn64";
 }
 
 QString FullPath(const QString& path) {

@@ -73,7 +73,7 @@ QString HybridOptionsText(const CSearchEngine& engine, const RunRecord& run) {
                        : "iadylG /RI ds /NumDeltaForm -1  /W 0.01 /OutDeltaPrecursorMZ /All /HITS 1 /OutZARNrn "
                          "/OutPrecursorType /OutInstrType /OutSpectrumType /OutSpecNum /OutChemForm  /OutCE /MinMF 0 "
                          "/MzLimits 1 -1  /OutBestHitsOnly /LibInMem /UseLibAlias ";
-    text += ToleranceItems(engine.settings.search) + " /ZI 1.6 ";
+    text += ToleranceItems(engine.Settings().search) + " /ZI 1.6 ";
     if (!peptides)
         text += Sprintf("  /ROOT %s ", Quoted(FullPath(engine.LibraryFolder())));
     if (run.polarity != RunPolarity::Any)
@@ -86,7 +86,7 @@ QString HybridOptionsText(const CSearchEngine& engine, const RunRecord& run) {
 bool WriteTandemOptionsFile(const CSearchEngine& engine, const TandemRunRequest& request) {
     try {
         // Its only texts beyond ASCII are paths, which keep the system's encoding.
-        WriteFileAtomically(ToPath(engine.companions.runnerCommandFile),
+        WriteFileAtomically(ToPath(engine.Companions().runnerCommandFile),
                             TandemOptionsText(engine, request.kind, request.polarity).toStdString());
         return true;
     } catch (const Error& error) {
@@ -96,7 +96,7 @@ bool WriteTandemOptionsFile(const CSearchEngine& engine, const TandemRunRequest&
 }
 
 RunRecord RecordOf(const CSearchEngine& engine, const TandemRunRequest& request) {
-    const CSearchOptions& options = engine.settings.search;
+    const CSearchOptions& options = engine.Settings().search;
     RunRecord run{.inputPath = FullPath(request.dataFile),
                   .resultName = FromPath(formats::TandemResultName(ToPath(request.dataFile))),
                   .kind = request.kind,
@@ -111,7 +111,7 @@ RunRecord RecordOf(const CSearchEngine& engine, const TandemRunRequest& request)
 }  // namespace
 
 bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, BackgroundRun& slot) {
-    CompanionPrograms& programs = engine.companions;
+    CompanionPrograms& programs = engine.Companions();
     if (!CanStartRun(engine, request.kind, programs.runnerPresent, slot))
         return false;
     if (!WriteTandemOptionsFile(engine, request)) {
@@ -132,7 +132,7 @@ bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, Bac
 
 QString TandemOptionsText(const CSearchEngine& engine, DravoResultKind kind, RunPolarity polarity) {
     const bool peptides = kind == DravoResultKind::Peptide;
-    const CSearchOptions& options = engine.settings.search;
+    const CSearchOptions& options = engine.Settings().search;
     QString text = Sprintf("../Pelvorn/Pelvorn64 %s%s^\r\n", peptides ? "azmvilP" : "vaimzlG",
                            polarity == RunPolarity::Negative ? " /NegIons" : "");
     if (polarity != RunPolarity::Any)
@@ -155,7 +155,7 @@ std::optional<HelperCommand> HybridSearchCommand(const CSearchEngine& engine, co
     arguments << SearchProgramArgument(engine) << "/o:" + FullPath(FromPath(file(runExtension::table)))
               << "/f:" + FullPath(FromPath(file(runExtension::tandemSpectra))) << "/r:" + HybridOptionsText(engine, run)
               << libraries << Sprintf("/n:%d", processes) << Sprintf("/t:%d", run.kind);
-    const QString& folder = engine.companions.peptideSearchFolder;
+    const QString& folder = engine.Companions().peptideSearchFolder;
     return HelperCommand{folder + "hybrun", arguments, folder, file(runExtension::log)};
 }
 

@@ -173,7 +173,7 @@ auto SpectrumImporter(CSearchEngine& engine, const RunRecord& run, SharedSpectra
             data.comment = data.name;
             data.name = Sprintf("Component at scan %d(%.3f min) in %s", row.scan, row.retentionTime, run.inputPath);
         }
-        engine.heldSpectra.Add(spectrum, HeldSource::File);
+        engine.HeldSpectra().Add(spectrum, HeldSource::File);
         return spectrum;
     };
 }
@@ -226,7 +226,7 @@ ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, const T
 /// Without this the run would seem to have found less than it did.
 void ReportMissingLibraries(const CSearchEngine& engine, const RunRecord& run) {
     QStringList missing = run.libraries;
-    missing.removeIf([&](const QString& name) { return engine.libraries.FindByName(name) >= 0; });
+    missing.removeIf([&](const QString& name) { return engine.Libraries().FindByName(name) >= 0; });
     if (!missing.isEmpty()) {
         ShowMessage(Sprintf("\"%s\" was searched in libraries that are no longer there: %s.\nTheir hits are left out.",
                             run.resultName, missing.join(", ")));

@@ -76,7 +76,7 @@ public:
           high(resolution == Resolution::High),
           inputPath(high ? draft.hiResInput : draft.eiInput) {
         using enum EiAnalysis;
-        ForgetUnless(!high || HiResFileTypes(engine.companions).Holds(inputPath), inputPath);
+        ForgetUnless(!high || HiResFileTypes(engine.Companions()).Holds(inputPath), inputPath);
         ForgetUnless(true, draft.calibrationFile);
         // A choice that only other programs offer runs without retention indexes.
         draft.analysis = std::min(draft.analysis, NoRi);
@@ -112,7 +112,7 @@ public:
     /// Takes the choices of a dialog that was accepted. False when the user would not have a calibration written.
     bool Conclude() {
         if (high)
-            draft.hiResFileType = HiResFileTypes(engine.companions).CodeOf(inputPath);
+            draft.hiResFileType = HiResFileTypes(engine.Companions()).CodeOf(inputPath);
         if (draft.analysis != EiAnalysis::GenerateCalibration)
             return true;
         const auto file = ConfirmCalibrationFile(parentWidget(), MakeCalibrationFileName(inputPath));
@@ -122,7 +122,7 @@ public:
 
 private:
     std::optional<QString> BrowseInput(const QString& path) {
-        return high ? HiResFileTypes(engine.companions).Choose(this, path, draft.hiResFileType)
+        return high ? HiResFileTypes(engine.Companions()).Choose(this, path, draft.hiResFileType)
                     : PickGcMsFile(this, path, draft.instrument);
     }
 
@@ -157,9 +157,9 @@ public:
     CDialogDravoSelectTandem(QWidget* parent, CSearchEngine& engine, const DravoResultsSettings& settings,
                              DravoResultKind kind)
         : RunSetupDialog(parent, "Select MS/MS Input File", "tandem-run", engine, settings),
-          options(engine.settings.search) {
+          options(engine.Settings().search) {
         using enum RunPolarity;
-        const DataFileTypes types = TandemFileTypes(engine.companions);
+        const DataFileTypes types = TandemFileTypes(engine.Companions());
         ForgetUnless(!types.LacksReaderFor(draft.tandemInput), draft.tandemInput);
 
         QPushButton* libraries = LibrariesButton(
@@ -171,7 +171,7 @@ public:
         QComboBox* polarity =
             fields.DropDown(draft.polarity, {{Positive, "Positive"}, {Negative, "Negative"}, {Any, "Any"}});
         QCheckBox* hybrid = fields.CheckBox("H&ybrid Search (long runtime)", draft.hybridRun);
-        hybrid->setEnabled(engine.companions.hybridRunnerPresent);
+        hybrid->setEnabled(engine.Companions().hybridRunnerPresent);
         SetContent(
             Column({Form({{"&Input File", input}}), Row({"Treat spectra without a &charge as", polarity, Stretch()}),
                     Row({Button("&Tolerance", [this] { EditMassAccuracy(this, options); }), libraries, Stretch()}),
@@ -196,7 +196,7 @@ bool SetUpTandemRun(QWidget* parent, CSearchEngine& engine, DravoResultsSettings
     if (!dialog.Run())
         return false;
     settings = dialog.draft;
-    engine.settings.search = dialog.options;
+    engine.Settings().search = dialog.options;
     return true;
 }
 
