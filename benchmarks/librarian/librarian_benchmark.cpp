@@ -87,7 +87,7 @@ struct LibrarianWithImports : OpenLibrarian {
         bench.SpecList().Clear();
         Workbench::Locators copies;
         for (int id = 1; id <= count; ++id)
-            copies.push_back(FindSpectrumById(engine, "first", id).value());
+            copies.push_back(FindSpectrumById(engine.Libraries(), "first", id).value());
         bench.SpecList().AddToSpecList(copies, false);
         SelectAll();
     }

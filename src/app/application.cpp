@@ -90,7 +90,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     CleanUpHitListFiles(*this);
     ShowMainWindow();
     if (!IsAutomated()) {
-        UpdateStructureIndexes(engine);
+        UpdateStructureIndexes(engine.Libraries());
         RedrawAllViews();
         ShowFirstUnknowns(firstUnknowns);
     }

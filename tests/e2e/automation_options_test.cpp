@@ -35,7 +35,8 @@ protected:
     }
 
     void SearchFor(int id, SearchKind kind) {
-        LibrarySearch().SearchSpectra(kind, std::array{FindSpectrumById(app->Engine(), "mainlib", id).value()});
+        LibrarySearch().SearchSpectra(kind,
+                                      std::array{FindSpectrumById(app->Engine().Libraries(), "mainlib", id).value()});
     }
 
     /// The text of the automatic report on phenol, in a new run of the program.

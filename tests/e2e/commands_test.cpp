@@ -45,7 +45,7 @@ TEST(LibrarySearchCommands, EachOneThatIsEnabledCanBeStartedFromEveryPaneAndCanc
     CZarnmsApp app({work, work});
     ASSERT_TRUE(app.InitInstance({}));
     CZarnmsDocument& window = *app.FindDocument(WindowId::LibrarySearch);
-    const SpectrumLocator toluene = FindSpectrumById(app.Engine(), "mainlib", tolueneId).value();
+    const SpectrumLocator toluene = FindSpectrumById(app.Engine().Libraries(), "mainlib", tolueneId).value();
 
     const auto runEach = [&](const CommandSet& bound, QWidget* view, SearchKind searched) {
         for (const CommandInfo& info : AllCommands()) {

@@ -142,7 +142,7 @@ TEST_F(Killed, BetweenTheFilesOfOneSaveTheSessionKeepsItsStructuresAndLibraries)
     Start();
     app->SpecList().Clear();
     ImportStructures({caffeineId, phenolId});
-    app->SpecList().AddToSpecList(std::array{*FindSpectrumById(app->Engine(), "first", 1)}, false);
+    app->SpecList().AddToSpecList(std::array{*FindSpectrumById(app->Engine().Libraries(), "first", 1)}, false);
     const QStringList rows = SpecListContent();
     folder.Write("$zarnms$.new", exitAndRead("$zarnms$.sdf"));
     folder.Write("$zarnms$.sdf", oldStructures);
@@ -177,13 +177,14 @@ TEST_F(Killed, WhileStoringTheLibraryKeepsItsSpectraAndFindsThem) {
         Start();
         app->Engine().Libraries().SetSearchOrder({"userlib"}, SearchKind::Spectrum);
         QStringList found;
-        while (const auto locator = FindSpectrumById(app->Engine(), "userlib", static_cast<int>(found.size()) + 1))
+        while (const auto locator =
+                   FindSpectrumById(app->Engine().Libraries(), "userlib", static_cast<int>(found.size()) + 1))
             found += ReadSpectrum(app->Engine(), *locator).value()->name;
         EXPECT_EQ(found.mid(0, stored.size()), stored);
         EXPECT_TRUE(found.contains("Phenol"));
         stored = found;
 
-        app->SearchSpectra({*FindSpectrumById(app->Engine(), "userlib", static_cast<int>(found.size()))},
+        app->SearchSpectra({*FindSpectrumById(app->Engine().Libraries(), "userlib", static_cast<int>(found.size()))},
                            SearchKind::Spectrum);
         EXPECT_EQ(ShownName(Pane::Reference), found.back());
         EXPECT_EQ(messages.texts, QStringList());

@@ -129,7 +129,8 @@ TEST_F(MainRoad, SpectraThatNothingRefersToAreDroppedWhenIdle) {
 }
 
 TEST_F(MainRoad, RequestsOfOtherProgramsWaitForAnOpenDialog) {
-    const CSpectrum phenol = ReadSpectrum(app->Engine(), *FindSpectrumById(app->Engine(), "mainlib", phenolId)).value();
+    const CSpectrum phenol =
+        ReadSpectrum(app->Engine(), *FindSpectrumById(app->Engine().Libraries(), "mainlib", phenolId)).value();
     user.Expect([&](QDialog& about) {
         Screenshot(about, "about");
         EXPECT_TRUE(app->PostRequest("ARCHIVE 1"));
@@ -173,7 +174,7 @@ TEST_F(MainRoad, AnUnnamedStructureIsCalledAfterItsFile) {
 
 TEST_F(MainRoad, StructureOfAnotherProgramOutlastsTheRunAndARunThatDies) {
     const QString file = FromPath(folder / "Drawn.mol");
-    const auto toluene = FindSpectrumById(app->Engine(), "mainlib", tolueneId);
+    const auto toluene = FindSpectrumById(app->Engine().Libraries(), "mainlib", tolueneId);
     ASSERT_TRUE(WriteSpectrumStructureFile(ReadSpectrum(app->Engine(), *toluene).value(), file));
     user.Expect([](QDialog& dialog) { dialog.accept(); });
     Start({.molPath = file});

@@ -55,14 +55,15 @@ void SealedApp::LinkCompanionPrograms() const {
 
 void SealedApp::FillWindows() {
     const WindowId active = app->ActiveDocument()->Id();
-    const SpectrumLocator toluene = FindSpectrumById(app->Engine(), "mainlib", tolueneId).value();
+    const SpectrumLocator toluene = FindSpectrumById(app->Engine().Libraries(), "mainlib", tolueneId).value();
     const auto isEmpty = [this](WindowId window) {
         const auto& document = dynamic_cast<const HitListDocument&>(*app->FindDocument(window));
         return document.Hits().RowCount() == 0 || document.History().Entries().empty();
     };
     if (app->SpecList()->GetCount() <= 2) {
         ImportSpectraFile(*app, unknownsFile, {.withoutDialog = true, .automaticSearch = false});
-        app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine(), "userlib", 1).value()}, false);
+        app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine().Libraries(), "userlib", 1).value()},
+                                      false);
     }
     if (isEmpty(WindowId::LibrarySearch))
         app->SearchSpectra({toluene}, SearchKind::Spectrum);

@@ -44,7 +44,8 @@ TEST_F(Settings, SavedRowsKeepTheirLibraryWhenOnlyTheProfileWasSavedAfterALibrar
     const auto libraryOfRow = [this] {
         return app->Engine().Libraries()[app->SpecList()->GetAt(0).locator.libraryIndex].name;
     };
-    const CSpectrum stored = ReadSpectrum(app->Engine(), FindSpectrumById(app->Engine(), "userlib", 1).value()).value();
+    const CSpectrum stored =
+        ReadSpectrum(app->Engine(), FindSpectrumById(app->Engine().Libraries(), "userlib", 1).value()).value();
     app->SpecList().AddToFront({&stored, 1});
     Trigger(Command::Exit);
     app.reset();

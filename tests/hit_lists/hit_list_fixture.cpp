@@ -50,7 +50,7 @@ HitListTest::HitListTest() {
 }
 
 SpectrumLocator HitListTest::At(const QString& library, int id) const {
-    return FindSpectrumById(engine, library, id).value();
+    return FindSpectrumById(engine.Libraries(), library, id).value();
 }
 
 CSpectrum HitListTest::Spectrum(const QString& library, int id) const {

@@ -44,7 +44,7 @@ protected:
             folder.Build(name, engine::LibraryKind::User, toluene + std::string(tandemLibraryText));
         if (!engine.Startup(FromPath(folder.Path()), FromPath(folder.Path()), Profile(), {}))
             throw std::runtime_error("the engine did not start again");
-        UpdateStructureIndexes(engine);
+        UpdateStructureIndexes(engine.Libraries());
         for (const SearchKind kind : allSearchKinds)
             engine.Libraries().SetSearchOrder(engine.Libraries().GetNamesForSearchKind(kind), kind);
     }

@@ -35,7 +35,7 @@ struct LibrarianSession : testing::Test {
     }
 
     SpectrumLocator Locate(const QString& library, int id) const {
-        return FindSpectrumById(*engine, library, id).value();
+        return FindSpectrumById(engine->Libraries(), library, id).value();
     }
     CSpectrum Read(const QString& library, int id) const { return ReadSpectrum(*engine, Locate(library, id)).value(); }
     int Count(const QString& library) const { return CountLibrarySpectra(*engine, library); }

@@ -73,7 +73,8 @@ TEST_F(LibraryCommands, ALibraryOfAnyAcceptedNameIsThereAfterARestartAndTheirNum
 
     Restart();
     for (const QString& name : names)
-        EXPECT_EQ(GetLibraryStatistics(*engine, engine->Libraries().FindByName(name)).count, 1) << name.toStdString();
+        EXPECT_EQ(GetLibraryStatistics(engine->Libraries(), engine->Libraries().FindByName(name)).count, 1)
+            << name.toStdString();
 }
 
 TEST_F(LibraryCommands, CopyingKeepsTheOrderAndStopsAtASpectrumOfTheTarget) {

@@ -87,10 +87,10 @@ QString GetTandemTreePath(const CSearchEngine& engine) {
     return FromPath(FindIgnoringCase(folder, "tree.txt").value_or(folder / "tree.txt"));
 }
 
-QStringList GetIndexableLibraries(const CSearchEngine& engine) {
+QStringList GetIndexableLibraries(const CLibraryList& libraries) {
     QStringList names;
-    for (const int index : LibrariesWithIndex(engine.Libraries(), EngineIndexKind::Indexable))
-        names += engine.Libraries()[index].name;
+    for (const int index : LibrariesWithIndex(libraries, EngineIndexKind::Indexable))
+        names += libraries[index].name;
     return names;
 }
 
@@ -107,11 +107,11 @@ std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, Li
     return request.Run(BuildOperation(index));
 }
 
-void UpdateStructureIndexes(const CSearchEngine& engine) {
+void UpdateStructureIndexes(const CLibraryList& libraries) {
     Request request;
-    for (int index = 0; index < engine.Libraries().Count(); ++index) {
-        if (engine.Libraries()[index].kind == LibraryKind::User)
-            request.Select(engine.Libraries(), index);
+    for (int index = 0; index < libraries.Count(); ++index) {
+        if (libraries[index].kind == LibraryKind::User)
+            request.Select(libraries, index);
     }
     std::unique_ptr<Progress> window;
     request.ReportTo({}, ProgressToOwnDialog);

@@ -7,6 +7,7 @@
 // The indexes of libraries: which there are, and building them.
 namespace zarnms {
 
+class CLibraryList;
 class CSearchEngine;
 class Progress;
 
@@ -18,7 +19,7 @@ bool HasAccurateMassIndex(const CSearchEngine& engine, const QString& libraryNam
 QString GetTandemTreePath(const CSearchEngine& engine);
 
 /// The libraries that the engine can build indexes for.
-QStringList GetIndexableLibraries(const CSearchEngine& engine);
+QStringList GetIndexableLibraries(const CLibraryList& libraries);
 
 enum class LibraryIndex { Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives };
 
@@ -26,6 +27,6 @@ enum class LibraryIndex { Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, 
 std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index, Progress* progress);
 
 /// Brings the structure vectors of all user libraries up to date, with a progress window when there is work to do.
-void UpdateStructureIndexes(const CSearchEngine& engine);
+void UpdateStructureIndexes(const CLibraryList& libraries);
 
 }  // namespace zarnms

@@ -45,7 +45,7 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
         request.mode = mode;
         request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
         if (request.Succeeds(EngineOp::AddSpectrum))
-            locator = FindSpectrumById(engine, libraryName, buffer->Id());
+            locator = FindSpectrumById(engine.Libraries(), libraryName, buffer->Id());
         else if (!request.Text().isEmpty())
             reason = request.Text();
     }
@@ -77,18 +77,18 @@ bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& l
     return IsUserLibraryWith(LibraryOf(engine, locator), LibraryFlag::Evaluation);
 }
 
-bool IsEvaluationLibrary(const CSearchEngine& engine, const QString& libraryName) {
-    const int index = engine.Libraries().FindByName(libraryName);
-    return index >= 0 && IsUserLibraryWith(&engine.Libraries()[index], LibraryFlag::Evaluation);
+bool IsEvaluationLibrary(const CLibraryList& libraries, const QString& libraryName) {
+    const int index = libraries.FindByName(libraryName);
+    return index >= 0 && IsUserLibraryWith(&libraries[index], LibraryFlag::Evaluation);
 }
 
-LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryIndex) {
-    if (!engine.Libraries().Contains(libraryIndex))
+LibraryStatistics GetLibraryStatistics(const CLibraryList& libraries, int libraryIndex) {
+    if (!libraries.Contains(libraryIndex))
         return {};
     const auto ask = [&](EngineOp op) {
         std::int32_t answer = 0;
         Request request;
-        request.Select(engine.Libraries(), libraryIndex);
+        request.Select(libraries, libraryIndex);
         request.numbers = &answer;
         return request.Succeeds(op) ? answer : 0;
     };
@@ -98,7 +98,7 @@ LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryI
 int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName) {
     int count = 0;
     for (const int index : engine.Libraries().FindWithLinkedParts(libraryName))
-        count += GetLibraryStatistics(engine, index).count;
+        count += GetLibraryStatistics(engine.Libraries(), index).count;
     return count;
 }
 
@@ -175,7 +175,7 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
 }
 
 void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added) {
-    const int count = GetLibraryStatistics(engine, engine.Libraries().FindByName(libraryName)).count;
+    const int count = GetLibraryStatistics(engine.Libraries(), engine.Libraries().FindByName(libraryName)).count;
     const QString subject = added == 1 ? "Spectrum was" : Sprintf("%d spectra were", added);
     ShowMessage(Sprintf("%s added to the library \"%s\".\n Total number of spectra %d.", subject, libraryName, count));
 }

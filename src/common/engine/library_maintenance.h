@@ -10,6 +10,7 @@
 // function says otherwise.
 namespace zarnms {
 
+class CLibraryList;
 class CSearchEngine;
 
 struct LibraryStatistics {
@@ -22,10 +23,10 @@ struct LibraryStatistics {
 bool IsInReferenceLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
 bool IsInWritableLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
 bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
-bool IsEvaluationLibrary(const CSearchEngine& engine, const QString& libraryName);
+bool IsEvaluationLibrary(const CLibraryList& libraries, const QString& libraryName);
 
 /// All 0 for a library that cannot be read.
-LibraryStatistics GetLibraryStatistics(const CSearchEngine& engine, int libraryIndex);
+LibraryStatistics GetLibraryStatistics(const CLibraryList& libraries, int libraryIndex);
 
 /// Of a library and its linked parts.
 int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName);

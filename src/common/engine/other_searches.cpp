@@ -127,7 +127,7 @@ public:
     bool Run() {
         const std::vector<int> order = engine.Libraries().SearchOrder(SearchKind::Sequential);
         for (const int index : order)
-            total += GetLibraryStatistics(engine, index).count;
+            total += GetLibraryStatistics(engine.Libraries(), index).count;
         return std::ranges::all_of(order, [&](int index) { return cancelled || ScanLibrary(index); });
     }
 

@@ -97,7 +97,7 @@ std::vector<SpectrumLocator> RelatedIn(const CSearchEngine& engine, const Spectr
     for (int i = 0; i < std::min<int>(buffer.relatedCount, EngineSpectrumBuffer::maxRelated); ++i)
         add(SpectrumLocator::FromEngine(buffer.related[i]));
     if (IsInLibraryOfKind(engine, locator, LibraryKind::Replicates)) {
-        if (const auto original = FindByCasNumber(engine, buffer.casNumber))
+        if (const auto original = FindByCasNumber(engine.Libraries(), buffer.casNumber))
             add(*original);
     }
     return related;
@@ -165,45 +165,45 @@ std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, st
         return {};
     std::vector<SpectrumLocator> equivalents;
     for (const std::uint32_t number : engine.Databases().Equivalents(structureNumber, engine.Settings().structureKey)) {
-        const auto found =
-            IsCasNumber(number) ? FindByCasNumber(engine, number) : FindByRegistryNumber(engine, -number);
+        const auto found = IsCasNumber(number) ? FindByCasNumber(engine.Libraries(), number)
+                                               : FindByRegistryNumber(engine.Libraries(), -number);
         if (found)
             equivalents.push_back(*found);
     }
     return equivalents;
 }
 
-std::optional<SpectrumLocator> FindSpectrumById(const CSearchEngine& engine, const QString& libraryName, int id) {
-    const int index = engine.Libraries().FindByName(libraryName);
+std::optional<SpectrumLocator> FindSpectrumById(const CLibraryList& libraries, const QString& libraryName, int id) {
+    const int index = libraries.FindByName(libraryName);
     if (index < 0)
         return std::nullopt;
     Request request;
-    request.Select(engine.Libraries(), index);
+    request.Select(libraries, index);
     request.SetText(std::to_string(id));
     if (!request.Succeeds(EngineOp::FindById))
         return std::nullopt;
     return SpectrumLocator::FromEngine(request.locator);
 }
 
-std::optional<SpectrumLocator> FindByRegistryNumber(const CSearchEngine& engine, std::uint32_t number) {
+std::optional<SpectrumLocator> FindByRegistryNumber(const CLibraryList& libraries, std::uint32_t number) {
     Request request;
-    const auto& entries = engine.Libraries().Entries();
+    const auto& entries = libraries.Entries();
     for (const LibraryKind kind : {LibraryKind::Main, LibraryKind::Replicates}) {
         if (const auto entry = std::ranges::find(entries, kind, &LibraryEntry::kind); entry != entries.end())
-            request.Select(engine.Libraries(), static_cast<int>(entry - entries.begin()));
+            request.Select(libraries, static_cast<int>(entry - entries.begin()));
     }
     return FindRegistered(request, number);
 }
 
-std::optional<SpectrumLocator> FindInEvaluationLibrary(const CSearchEngine& engine, std::int32_t number) {
+std::optional<SpectrumLocator> FindInEvaluationLibrary(const CLibraryList& libraries, std::int32_t number) {
     Request request;
-    if (const int index = engine.Libraries().FindByName(evaluationLibraryName); index >= 0)
+    if (const int index = libraries.FindByName(evaluationLibraryName); index >= 0)
         request.Select(index, selectionKind::main);
     return FindRegistered(request, number);
 }
 
-std::optional<SpectrumLocator> FindByCasNumber(const CSearchEngine& engine, std::uint32_t number) {
-    const int main = engine.Libraries().FindMainLibrary();
+std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, std::uint32_t number) {
+    const int main = libraries.FindMainLibrary();
     if (main < 0)
         return std::nullopt;
     Request request;

@@ -49,12 +49,12 @@ std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, cons
 /// The spectra of the compounds whose structure key is equivalent under the structure-key options.
 std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber);
 
-std::optional<SpectrumLocator> FindSpectrumById(const CSearchEngine& engine, const QString& libraryName, int id);
+std::optional<SpectrumLocator> FindSpectrumById(const CLibraryList& libraries, const QString& libraryName, int id);
 /// In the main library, then in the replicates.
-std::optional<SpectrumLocator> FindByRegistryNumber(const CSearchEngine& engine, std::uint32_t number);
-std::optional<SpectrumLocator> FindInEvaluationLibrary(const CSearchEngine& engine, std::int32_t number);
+std::optional<SpectrumLocator> FindByRegistryNumber(const CLibraryList& libraries, std::uint32_t number);
+std::optional<SpectrumLocator> FindInEvaluationLibrary(const CLibraryList& libraries, std::int32_t number);
 /// In the main library.
-std::optional<SpectrumLocator> FindByCasNumber(const CSearchEngine& engine, std::uint32_t number);
+std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, std::uint32_t number);
 
 /// Makes a spectrum from a saved session usable: it is read again from its library or, failing that, held by the
 /// program. `structures` is the saved copy of the temporary structure store, or null.

@@ -105,7 +105,8 @@ bool Confirm(const CSearchEngine& context, const std::vector<RankedCandidate>& c
     std::vector<SpectrumLocator> found;
     std::unordered_map<std::uint64_t, HitScoreRecord> scores;
     for (const RankedCandidate& candidate : candidates) {
-        if (const auto locator = FindSpectrumById(context, context.Libraries()[candidate.library].name, candidate.id)) {
+        if (const auto locator =
+                FindSpectrumById(context.Libraries(), context.Libraries()[candidate.library].name, candidate.id)) {
             found.push_back(*locator);
             scores[locator->Identity()] = {candidate.dotProduct, candidate.distance, HitScoreRecord::noProbability};
         }
@@ -187,11 +188,11 @@ std::optional<std::vector<StructureGroupCount>> CalculateStructureVector(const C
     return prepared ? std::optional(ToCounts(engine::CalculateUVector(*prepared))) : std::nullopt;
 }
 
-std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CSearchEngine& context, int libraryIndex,
+std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CLibraryList& libraries, int libraryIndex,
                                                                         int id) {
-    if (!context.Libraries().Contains(libraryIndex))
+    if (!libraries.Contains(libraryIndex))
         return std::nullopt;
-    const auto groups = engine::GetUVectorByID(ToPath(context.Libraries()[libraryIndex].folder), id);
+    const auto groups = engine::GetUVectorByID(ToPath(libraries[libraryIndex].folder), id);
     return groups ? std::optional(ToCounts(*groups)) : std::nullopt;
 }
 
@@ -215,10 +216,10 @@ bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
     return true;
 }
 
-int CountLibraryStructureVectors(const CSearchEngine& context, const QString& libraryName) {
+int CountLibraryStructureVectors(const CLibraryList& libraries, const QString& libraryName) {
     int count = 0;
-    for (const int index : context.Libraries().FindWithLinkedParts(libraryName))
-        count += engine::GetNumberUVectors(ToPath(context.Libraries()[index].folder));
+    for (const int index : libraries.FindWithLinkedParts(libraryName))
+        count += engine::GetNumberUVectors(ToPath(libraries[index].folder));
     return count;
 }
 

@@ -9,6 +9,7 @@
 
 namespace zarnms {
 
+class CLibraryList;
 class CSearchEngine;
 
 enum class Weights { Default, Current };
@@ -33,7 +34,7 @@ QStringList StructureGroupNames();
 std::optional<std::vector<StructureGroupCount>> CalculateStructureVector(const CMolecule& molecule);
 
 /// The stored vector of a library spectrum's structure.
-std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CSearchEngine& context, int libraryIndex,
+std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CLibraryList& libraries, int libraryIndex,
                                                                         int id);
 
 /// What the weights dialog shows. Weights are in ten-thousandths.
@@ -50,6 +51,6 @@ bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
                       const std::function<bool(GroupWeightsEdit&)>& edit);
 
 /// Of a library and its linked parts.
-int CountLibraryStructureVectors(const CSearchEngine& context, const QString& libraryName);
+int CountLibraryStructureVectors(const CLibraryList& libraries, const QString& libraryName);
 
 }  // namespace zarnms

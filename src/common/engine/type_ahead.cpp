@@ -104,7 +104,8 @@ QString LibraryOfRow(const CSearchEngine& engine, std::int32_t rowNumber) {
 }
 
 std::optional<CSpectrum> ReadRow(const CSearchEngine& engine, std::int32_t rowNumber, ReadOptions options) {
-    const auto locator = FindSpectrumById(engine, LibraryOfRow(engine, rowNumber), rowNumber & nameRowId::numberMask);
+    const auto locator =
+        FindSpectrumById(engine.Libraries(), LibraryOfRow(engine, rowNumber), rowNumber & nameRowId::numberMask);
     return locator ? ReadSpectrum(engine, *locator, options) : std::nullopt;
 }
 

@@ -142,7 +142,7 @@ void CCompareDoc::ShowHitList(const SpectrumLocator& query, Locators hits) {
 void CCompareDoc::ShowCompareIdList(std::span<const std::uint32_t> registryNumbers) {
     std::vector<SpectrumLocator> found;
     for (const std::uint32_t number : registryNumbers) {
-        if (const auto locator = FindByRegistryNumber(Engine(), number))
+        if (const auto locator = FindByRegistryNumber(Engine().Libraries(), number))
             found.push_back(*locator);
     }
     RemoveAll();

@@ -24,7 +24,7 @@ bool StoreInChosenLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spec
     const auto library = PickTargetLibrary(editor, engine, TargetPurpose::Save);
     if (!library)
         return false;
-    if (!IsEvaluationLibrary(engine, *library))
+    if (!IsEvaluationLibrary(engine.Libraries(), *library))
         return AddSpectrumToLibrary(engine, spectrum, *library);
     if (spectrum->locator.recordNumber > 0 &&
         spectrum->locator.libraryIndex == engine.Libraries().FindByName(*library)) {

@@ -44,7 +44,7 @@ protected:
 private:
     void ShowStatistics() {
         const int index = engine.Libraries().FindByName(Current());
-        const LibraryStatistics statistics = GetLibraryStatistics(engine, index);
+        const LibraryStatistics statistics = GetLibraryStatistics(engine.Libraries(), index);
         count->setText(index < 0 ? QString() : QString::number(statistics.count));
         idRange->setText(index < 0 ? QString() : Sprintf("%d - %d", statistics.firstId, statistics.lastId));
     }

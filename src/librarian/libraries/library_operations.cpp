@@ -76,7 +76,7 @@ bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum) {
 
 void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
     CSearchEngine& engine = workbench.Engine();
-    if (IsEvaluationLibrary(engine, target))
+    if (IsEvaluationLibrary(engine.Libraries(), target))
         return ShowMessage("Cannot add specta to eval library");
     if (rows.empty())
         return;
@@ -95,7 +95,7 @@ void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const
 
 void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
     CSearchEngine& engine = workbench.Engine();
-    if (IsEvaluationLibrary(engine, target))
+    if (IsEvaluationLibrary(engine.Libraries(), target))
         return ShowMessage("Cannot move specta to eval library");
     if (rows.empty())
         return;

@@ -110,7 +110,7 @@ void ReindexExactMass(Workbench& workbench) {
 void ReindexAccurateMz(Workbench& workbench) {
     Reindex(workbench,
             {LibraryIndex::AccurateMz, "(Re)Index Accurate m/z", "Creating Accurate m/z and loss index file"},
-            GetIndexableLibraries(workbench.Engine()));
+            GetIndexableLibraries(workbench.Engine().Libraries()));
 }
 
 void ReindexHybridSearch(Workbench& workbench) {

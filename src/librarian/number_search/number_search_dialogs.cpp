@@ -130,7 +130,8 @@ private:
         auto* range = new QLabel;
         const auto showStatistics = [this, count, range](const QString& name) {
             const int index = engine.Libraries().FindByName(name);
-            const LibraryStatistics found = index < 0 ? LibraryStatistics() : GetLibraryStatistics(engine, index);
+            const LibraryStatistics found =
+                index < 0 ? LibraryStatistics() : GetLibraryStatistics(engine.Libraries(), index);
             count->setText(index < 0 ? QString() : QString::number(found.count));
             range->setText(index < 0 ? QString() : Sprintf("%d - %d", found.firstId, found.lastId));
         };

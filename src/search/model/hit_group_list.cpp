@@ -315,7 +315,7 @@ HitLibraries CHitGroupList::GetHitLibraries() const {
             }
             libraries.names << name;
             if (engine.Libraries().Contains(row.locator.libraryIndex)) {
-                libraries.spectrumCount += GetLibraryStatistics(engine, row.locator.libraryIndex).count;
+                libraries.spectrumCount += GetLibraryStatistics(engine.Libraries(), row.locator.libraryIndex).count;
             }
         }
     }

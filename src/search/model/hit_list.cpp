@@ -112,9 +112,9 @@ int CHitsCB::CountSearched() const {
     for (const int index : engine.Libraries().SearchOrder(search.kind)) {
         const LibraryEntry& library = engine.Libraries()[index];
         if (search.kind != SearchKind::Structure) {
-            count += GetLibraryStatistics(engine, index).count;
+            count += GetLibraryStatistics(engine.Libraries(), index).count;
         } else if (!library.isLinkedPart) {
-            count += CountLibraryStructureVectors(engine, library.name);
+            count += CountLibraryStructureVectors(engine.Libraries(), library.name);
         }
     }
     return count;

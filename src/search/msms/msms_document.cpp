@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "common/engine/library_indexes.h"
+#include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
 #include "common/libraries/library_list.h"
 #include "common/spectrum/tagged_fields.h"
@@ -15,7 +16,8 @@ namespace zarnms {
 namespace {
 
 std::optional<CSpectrum> ReadTandemSpectrum(const CSearchEngine& engine, int id, ReadOptions options = {}) {
-    const auto locator = id == 0 ? std::nullopt : FindSpectrumById(engine, CLibraryList::tandemLibraryName, id);
+    const auto locator =
+        id == 0 ? std::nullopt : FindSpectrumById(engine.Libraries(), CLibraryList::tandemLibraryName, id);
     return locator ? ReadSpectrum(engine, *locator, options) : std::nullopt;
 }
 

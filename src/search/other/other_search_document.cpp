@@ -143,7 +143,7 @@ void CSeekerETC_Doc::TakeResult(const CSearchResult& result) {
 
 void CSeekerETC_Doc::SearchByNumber(std::uint32_t number) {
     workbench.Activate(Id());
-    if (const auto found = FindInEvaluationLibrary(Engine(), static_cast<std::int32_t>(number)))
+    if (const auto found = FindInEvaluationLibrary(Engine().Libraries(), static_cast<std::int32_t>(number)))
         TakeResult({.kind = SearchKind::Registry, .hits = {*found}});
     else
         ShowMessage(noHitsText);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/engine/search_engine.h"
 #include "common/engine/structure_search.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
@@ -66,7 +67,8 @@ private:
         };
         show(queryGroups, SampleColumn);
         if (hit) {
-            const auto counts = GetStructureGroupCounts(engine, (*hit)->locator.libraryIndex, (*hit)->idNumber);
+            const auto counts =
+                GetStructureGroupCounts(engine.Libraries(), (*hit)->locator.libraryIndex, (*hit)->idNumber);
             show(counts.value_or(GroupCounts()), HitColumn);
         }
     }

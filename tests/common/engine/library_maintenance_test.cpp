@@ -27,7 +27,7 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     }
     ASSERT_TRUE(DeleteSpectrumFromLibrary(engine, Read("own", 1)));
     EXPECT_THAT(events, ElementsAre("library Own", "added 1", "added 2", "removed 1"));
-    const LibraryStatistics statistics = GetLibraryStatistics(engine, engine.Libraries().FindByName("own"));
+    const LibraryStatistics statistics = GetLibraryStatistics(engine.Libraries(), engine.Libraries().FindByName("own"));
     EXPECT_THAT((std::array{statistics.count, statistics.firstId, statistics.lastId}), ElementsAre(1, 2, 2));
     ReportLibraryAddition(engine, "own", 2);
     EXPECT_THAT(TakeMessages(),
@@ -114,7 +114,7 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
     ASSERT_TRUE(CreateLibrary(engine, "own"));
     CSpectrum caffeine = Read("zarn_msms", 1);
     ASSERT_TRUE(AddSpectrumToLibrary(engine, caffeine, "own"));
-    EXPECT_THAT(GetIndexableLibraries(engine), Contains("own"));
+    EXPECT_THAT(GetIndexableLibraries(engine.Libraries()), Contains("own"));
 
     using enum LibraryIndex;
     for (const LibraryIndex index : {Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives}) {
@@ -126,8 +126,8 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
     EXPECT_TRUE(HasAccurateMassIndex(engine, "own"));
     EXPECT_FALSE(HasNameIndex(engine, "replib"));
 
-    UpdateStructureIndexes(engine);
-    EXPECT_EQ(CountLibraryStructureVectors(engine, "own"), 1);
+    UpdateStructureIndexes(engine.Libraries());
+    EXPECT_EQ(CountLibraryStructureVectors(engine.Libraries(), "own"), 1);
 }
 
 }  // namespace

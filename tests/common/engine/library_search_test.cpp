@@ -200,7 +200,7 @@ TEST_F(LibrarySearchTest, AStructureSearchPutsHomologuesFirst) {
 
 TEST_F(LibrarySearchTest, EditedWeightsAreKeptOnlyWhenConfirmed) {
     const CSpectrum phenol = Read("mainlib", phenolId);
-    EXPECT_EQ(CalculateStructureVector(phenol->molecule), GetStructureGroupCounts(engine, 0, phenolId));
+    EXPECT_EQ(CalculateStructureVector(phenol->molecule), GetStructureGroupCounts(engine.Libraries(), 0, phenolId));
     for (const bool confirmed : {false, true}) {
         int group = 0;
         EXPECT_EQ(confirmed, EditGroupWeights(engine, phenol->molecule, [&](GroupWeightsEdit& edit) {

@@ -30,7 +30,7 @@ TEST_F(SpectrumAccessTest, ReadsALibrarySpectrumWithWhatWasAskedFor) {
 
     // A replicate has no structure of its own, and shows that of its compound.
     EXPECT_EQ(Read("replib", 1)->molecule, toluene->molecule);
-    EXPECT_FALSE(FindSpectrumById(engine, "mainlib", 999));
+    EXPECT_FALSE(FindSpectrumById(engine.Libraries(), "mainlib", 999));
     EXPECT_FALSE(ReadSpectrum(engine, {999, toluene->locator.kind, 0}));
 }
 
@@ -53,9 +53,9 @@ TEST_F(SpectrumAccessTest, FindsSpectraOfTheSameCompound) {
     EXPECT_EQ(ReadSpectrumScored(engine, toluene->locator, false).value().related,
               GetRelatedSpectra(engine, toluene->locator));
     EXPECT_THAT(ReadSpectrumScored(engine, replicate->locator, false).value().related, ElementsAre(toluene->locator));
-    EXPECT_EQ(FindByCasNumber(engine, 108883), toluene->locator);
-    EXPECT_EQ(FindByRegistryNumber(engine, toluene->registryNumber), toluene->locator);
-    EXPECT_FALSE(FindByCasNumber(engine, 50000));
+    EXPECT_EQ(FindByCasNumber(engine.Libraries(), 108883), toluene->locator);
+    EXPECT_EQ(FindByRegistryNumber(engine.Libraries(), toluene->registryNumber), toluene->locator);
+    EXPECT_FALSE(FindByCasNumber(engine.Libraries(), 50000));
     EXPECT_TRUE(HasStructureNumber(engine, 108883));
     EXPECT_FALSE(HasStructureNumber(engine, 50000));
 }

@@ -53,7 +53,7 @@ struct StartedEngine {
 
     /// With its molecule and texts.
     CSpectrum Read(const QString& library, int id) const {
-        return ReadSpectrum(engine, FindSpectrumById(engine, library, id).value()).value();
+        return ReadSpectrum(engine, FindSpectrumById(engine.Libraries(), library, id).value()).value();
     }
 
     QStringList NamesOf(const std::vector<SpectrumLocator>& locators) const {

@@ -37,7 +37,7 @@ public:
     std::optional<SpectrumLocator> Find(const ResultRow& row) {
         const auto [entry, isNew] = hits[row.library].try_emplace(row.hitId);
         if (isNew)
-            entry->second = FindSpectrumById(engine, row.library, row.hitId);
+            entry->second = FindSpectrumById(engine.Libraries(), row.library, row.hitId);
         return entry->second;
     }
 
