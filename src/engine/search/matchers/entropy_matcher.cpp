@@ -6,12 +6,18 @@
 #include <numeric>
 #include <tuple>
 
+#include "chem/elements.h"
 #include "engine/search/matchers/matcher.h"
 
 namespace zarnms::engine {
 namespace {
 
-// The cleaning and weighing of the usual entropy similarity. docs/scoring.md tells how the sizes were chosen.
+// The MS/MS search cleans and weighs spectra as the usual entropy similarity does; the searches that are not held to
+// the precursor keep a weight that grows with m/z, and allow for mass errors. docs/scoring.md tells how the sizes were
+// chosen.
+
+/// The share of the score that is lost when every match lies at the edge of the tolerance.
+constexpr float massErrorPenalty = 0.5F;
 
 /// Peaks closer than this are one peak split by the centroiding.
 constexpr float mergedWidth = 0.02F;
@@ -47,6 +53,37 @@ struct Weights {
     float unknown = 0;
     float known = 0;
 };
+
+/// Whether carbon-13 peaks appear depends on how widely the precursor was isolated, and not on the compound.
+void DropIsotopePeaks(std::vector<WeightedPeak>& peaks) {
+    constexpr double reach = 0.003;
+    std::vector<WeightedPeak> all;
+    all.swap(peaks);
+    peaks.reserve(all.size());
+    auto lighter = all.begin();
+    for (const WeightedPeak& peak : all) {
+        const double monoisotopic = peak.mz - chem::carbon13Shift;
+        while (lighter->mz < monoisotopic - reach)
+            ++lighter;
+        if (lighter->mz > monoisotopic + reach || lighter->weight <= peak.weight)
+            peaks.push_back(peak);
+    }
+}
+
+/// Turns intensities into weights that grow with m/z. The more a few peaks dominate a spectrum, the more its weak
+/// ones are raised.
+void WeighByMass(std::span<WeightedPeak> peaks) {
+    float total = 0;
+    float weightedLogs = 0;
+    for (const WeightedPeak& peak : peaks) {
+        total += peak.weight;
+        weightedLogs += peak.weight * std::log(peak.weight);
+    }
+    const float entropy = std::log(total) - weightedLogs / total;
+    const float power = std::min(1.0F, (1 + entropy) / 4);
+    for (WeightedPeak& peak : peaks)
+        peak.weight = std::pow(peak.weight, power) * std::sqrt(peak.mz);
+}
 
 /// Joins the peaks that lie closer than `mergedWidth` to a stronger one, at their weighted m/z. `peaks` is in order
 /// of m/z.
@@ -122,7 +159,7 @@ float EntropySimilarity(std::span<const Weights> pairs, float unknownTotal, floa
 class EntropyMatcher final : public Matcher {
 public:
     EntropyMatcher(const Reference& unknown, const SearchOptions& options)
-        : options(options), precursor(unknown.traits.mass) {
+        : options(options), precursor(unknown.traits.mass), usual(options.type == SearchType::Tandem) {
         Select(unknown, unknownPeaks);
     }
 
@@ -165,7 +202,9 @@ private:
         const double ignored =
             options.ignoreAroundPrecursor && own > 0 ? IgnoredWidth(*options.ignoreAroundPrecursor, own) : -1;
         // The precursor, and whatever lies above it, says nothing of how the compound breaks.
-        const auto isFragment = [&](const auto& peak) { return ignored < 0 || peak.mz < own - ignored; };
+        const auto isFragment = [&](const auto& peak) {
+            return usual ? ignored < 0 || peak.mz < own - ignored : std::abs(peak.mz - own) > ignored;
+        };
 
         selected.clear();
         for (int index = 0; const ExactPeak& peak : spectrum.exactPeaks) {
@@ -179,8 +218,14 @@ private:
         if (std::ranges::any_of(selected, isFragment)) {
             std::erase_if(selected, std::not_fn(isFragment));
         }
-        if (!selected.empty())
+        if (selected.empty())
+            return;
+        if (usual) {
             Weigh(selected);
+        } else {
+            DropIsotopePeaks(selected);
+            WeighByMass(selected);
+        }
     }
 
     void CollectPairs(float shift) {
@@ -253,7 +298,7 @@ private:
         if (pairs.empty())
             return best;
         for (const float energyShift : energyShifts) {
-            if (energyShift > 0 && reference.traits.mass <= 0)
+            if (energyShift > 0 && (!usual || reference.traits.mass <= 0))
                 break;
             const Similarity similarity = Score(energyShift / reference.traits.mass, best.counts);
             best.match = std::max(best.match, similarity.match);
@@ -272,6 +317,7 @@ private:
         };
         Weights shared;
         float product = 0;
+        float errors = 0;
         Weights squares;
         matched.clear();
         for (const PeakPair& pair : pairs) {
@@ -282,6 +328,7 @@ private:
                 squares = {squares.unknown + weights.unknown * weights.unknown,
                            squares.known + weights.known * weights.known};
                 product += weights.unknown * weights.known;
+                errors += weights.known * pair.error * pair.error;
             }
         }
         Similarity similarity;
@@ -299,15 +346,18 @@ private:
             total.known += weight;
             squares.known += weight * weight;
         }
-        similarity.match = EntropySimilarity(matched, total.unknown, total.known);
-        similarity.reverse = EntropySimilarity(matched, shared.unknown, total.known);
-        similarity.partial = EntropySimilarity(matched, total.unknown, shared.known);
+        const float accuracy = usual ? 1 : 1 - massErrorPenalty * errors / shared.known;
+        similarity.match = accuracy * EntropySimilarity(matched, total.unknown, total.known);
+        similarity.reverse = accuracy * EntropySimilarity(matched, shared.unknown, total.known);
+        similarity.partial = accuracy * EntropySimilarity(matched, total.unknown, shared.known);
         similarity.dot = Cosine(product, squares.unknown, squares.known);
         return similarity;
     }
 
     const SearchOptions& options;
     float precursor;
+    /// Whether the spectra are cleaned and weighed as the usual entropy similarity does.
+    bool usual;
     std::vector<WeightedPeak> unknownPeaks;
     // Of the last reference; kept for their memory.
     std::vector<WeightedPeak> knownPeaks;
