@@ -159,7 +159,8 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     negative.polarity = formats::Polarity::Negative;
     Spectrum heavier = Caffeine();
     heavier.precursorMz += 0.01;
-    // A spectrum of the precursor that shares no fragment is listed, at 0, when the candidates are those of the precursor.
+    // A spectrum of the precursor that shares no fragment is listed, at 0, when the candidates are those of the
+    // precursor.
     Build({Caffeine(), negative, heavier, TandemSpectrum("Isomer", 195.0877, {{110.0713, 999}}), Acetophenone(),
            TandemSpectrum("Unlike", 195.0877, {{50.0153, 999}})});
     const auto numbers = [this](SearchOptions options) {

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "engine/search/matchers/lanes.h"
@@ -15,38 +14,10 @@ namespace {
 
 /// What is left of the weight of a reference peak that the unknown lacks: weak samples lose peaks.
 constexpr float missedPeakWeight = 0.6F;
-
-/// The costs of the corrections, as shares of a perfect score. The match was fitted to rank known unknowns; the
-/// reverse and the partial match keep the older, milder costs of the ratios and of the heavy peak.
-struct Costs {
-    /// Neighbouring peaks whose ratios wholly disagree.
-    float ratios = 0;
-    /// A base peak that is too heavy to come from the reference compound, times its abundance to a power.
-    float heavyPeak = 0;
-    /// For each natural log unit by which the unknown has more peaks than the reference.
-    float fewerPeaks = 0;
-    /// Earned for each log unit by which the reference has more peaks, up to `richerPeaksReach`: a reference rich in
-    /// weak peaks was measured carefully, while one with few peaks matches many compounds.
-    float richerPeaks = 0;
-    /// Of the reference's five strongest peaks, for each fifth that is not among the unknown's ten strongest.
-    float strongPeaksMissed = 0;
-    /// For base peaks at different m/z.
-    float otherBasePeak = 0;
-    /// Times the share of the reference's squared weights on peaks that the unknown lacks.
-    float referenceUnseen = 0;
-};
-constexpr Costs matchCosts{.ratios = 0.266F,
-                           .heavyPeak = 1.66F,
-                           .fewerPeaks = 0.612F,
-                           .richerPeaks = 0.137F,
-                           .strongPeaksMissed = 0.0656F,
-                           .otherBasePeak = 0.0319F,
-                           .referenceUnseen = 0.345F};
-constexpr Costs sideCosts{.ratios = 0.1F, .heavyPeak = 0.25F};
-/// Peak counts that differ by more than this many log units earn no more.
-constexpr float richerPeaksReach = 1;
-constexpr int strongReferencePeaks = 5;
-constexpr int strongUnknownPeaks = 10;
+/// The cost of neighbouring peaks whose ratios wholly disagree.
+constexpr float ratioPenalty = 0.1F;
+/// The cost of a base peak that is too heavy to come from the reference compound.
+constexpr float heavyPeakPenalty = 0.25F;
 /// Isotope peaks reach this far above the molecular weight.
 constexpr int isotopeReach = 6;
 
@@ -77,15 +48,7 @@ struct UnknownMass {
     float squaresFromHere = 0;
     /// Of the strongest peak, from 0 to 1: how much it speaks against a lighter compound.
     float excessFromHere = 0;
-    int peaksFromHere = 0;
-    /// Among the unknown's `strongUnknownPeaks` strongest.
-    bool isStrong = false;
 };
-
-/// Whether one peak comes before another in order of strength, the lighter first among equals.
-bool IsStronger(NominalPeak one, NominalPeak other) {
-    return one.abundance != other.abundance ? one.abundance > other.abundance : one.mz < other.mz;
-}
 
 class CosineMatcher final : public Matcher {
 public:
@@ -97,46 +60,31 @@ public:
           range(unknown.nominalPeaks, options.limits),
           masses(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
           factors(AbundanceFactors(weighting, damping, range)) {
-        std::vector<NominalPeak> strongestFirst;
         for (const NominalPeak peak : unknown.nominalPeaks) {
             if (range.Holds(peak)) {
                 masses[peak.mz] = {peak.abundance, WeightOf(peak) * WeightOf(peak),
-                                   Weighting::Similarity().OfAbundance(peak.abundance) * damping.Of(peak.abundance), 1};
-                strongestFirst.push_back(peak);
+                                   Weighting::Similarity().OfAbundance(peak.abundance) * damping.Of(peak.abundance)};
             }
         }
         for (int mz = masses.Beyond() - 1; mz >= 0; --mz) {
             masses[mz].squaresFromHere += masses[mz + 1].squaresFromHere;
             masses[mz].excessFromHere = std::max(masses[mz].excessFromHere, masses[mz + 1].excessFromHere);
-            masses[mz].peaksFromHere += masses[mz + 1].peaksFromHere;
         }
-        std::ranges::sort(strongestFirst, IsStronger);
-        for (const NominalPeak peak : std::span(strongestFirst).first(std::min<std::size_t>(strongestFirst.size(), strongUnknownPeaks)))
-            masses[peak.mz].isStrong = true;
-        basePeakMz = strongestFirst.empty() ? 0 : strongestFirst.front().mz;
         terms.resize(tabledMz + 1);
         for (int mz = 1; mz <= tabledMz; ++mz) {
             terms[mz] = TermsAt(mz);
         }
     }
 
-    float UpperBound(const Reference& reference) const override {
-        const Similarity similarity = Cosines(reference, SumTerms(reference.nominalPeaks));
-        if (!corrected || ranking != Ranking::Full)
-            return similarity.Of(ranking);
-        // The reference has no more peaks in the range than in all.
-        const int unknownPeaks = masses[range.StartWith(reference.nominalPeaks)].peaksFromHere;
-        return similarity.match + matchCosts.richerPeaks * RicherPeaks(std::ssize(reference.nominalPeaks), unknownPeaks);
-    }
+    float UpperBound(const Reference& reference) const override { return Cosines(reference).Of(ranking); }
 
     Similarity Match(const Reference& reference) override {
-        const Lanes sums = SumTerms(reference.nominalPeaks);
-        Similarity similarity = Cosines(reference, sums);
+        Similarity similarity = Cosines(reference);
         const float disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks);
         if (corrected) {
-            similarity.match -= matchCosts.ratios * disagreement + PeakSetCosts(reference, sums);
-            similarity.reverse -= sideCosts.ratios * disagreement;
-            similarity.partial -= sideCosts.ratios * disagreement;
+            for (float* score : {&similarity.match, &similarity.reverse, &similarity.partial}) {
+                *score -= ratioPenalty * disagreement;
+            }
         }
         return similarity;
     }
@@ -163,55 +111,16 @@ private:
         return sums;
     }
 
-    /// The cosines, less the cost of a heavy peak.
-    Similarity Cosines(const Reference& reference, const Lanes& sums) const {
+    /// Everything but the penalty for ratios.
+    Similarity Cosines(const Reference& reference) const {
+        const Lanes sums = SumTerms(reference.nominalPeaks);
         const float unknownSquares = masses[range.StartWith(reference.nominalPeaks)].squaresFromHere;
-        const float excess = corrected ? masses[LastExplainedMz(reference) + 1].excessFromHere : 0;
+        const float penalty = corrected ? heavyPeakPenalty * masses[LastExplainedMz(reference) + 1].excessFromHere : 0;
         const float dot = Cosine(sums[Product], unknownSquares, sums[ReferenceSquares]);
-        return {.match = dot - matchCosts.heavyPeak * excess,
+        return {.match = dot - penalty,
                 .reverse = Cosine(sums[Product], sums[SharedUnknown], sums[ReferenceSquares]),
-                .partial = Cosine(sums[Product], unknownSquares, sums[SharedReference]) - sideCosts.heavyPeak * excess,
+                .partial = Cosine(sums[Product], unknownSquares, sums[SharedReference]) - penalty,
                 .dot = dot};
-    }
-
-    /// What the reference's peak count, its strongest peaks and its peaks that the unknown lacks cost the match; 0
-    /// for a spectrum against itself.
-    float PeakSetCosts(const Reference& reference, const Lanes& sums) const {
-        std::array<NominalPeak, strongReferencePeaks> strongest{};
-        int count = 0;
-        for (const NominalPeak peak : reference.nominalPeaks) {
-            if (!range.Holds(peak))
-                continue;
-            auto place = static_cast<int>(std::min<std::size_t>(count, strongest.size()));
-            for (; place > 0 && IsStronger(peak, strongest[place - 1]); --place) {
-                if (place < std::ssize(strongest))
-                    strongest[place] = strongest[place - 1];
-            }
-            if (place < std::ssize(strongest))
-                strongest[place] = peak;
-            ++count;
-        }
-        const int unknownPeaks = masses[range.StartWith(reference.nominalPeaks)].peaksFromHere;
-        if (count == 0 || unknownPeaks == 0)
-            return 0;
-
-        const auto leading = std::span(strongest).first(std::min<std::size_t>(count, strongest.size()));
-        const auto missed = std::ranges::count_if(leading, [&](NominalPeak peak) { return !masses[peak.mz].isStrong; });
-        const float logRatio = std::log(static_cast<float>(count)) - std::log(static_cast<float>(unknownPeaks));
-        const float seen = sums[SharedReference];
-        const float all = seen + (sums[ReferenceSquares] - seen) / (missedPeakWeight * missedPeakWeight);
-        return matchCosts.fewerPeaks * std::max(0.0F, -logRatio) -
-               matchCosts.richerPeaks * RicherPeaks(count, unknownPeaks) +
-               matchCosts.strongPeaksMissed * static_cast<float>(missed) / static_cast<float>(leading.size()) +
-               matchCosts.otherBasePeak * static_cast<float>(leading.front().mz != basePeakMz) +
-               matchCosts.referenceUnseen * (all > 0 ? 1 - seen / all : 0);
-    }
-
-    /// The log units by which the reference has more peaks than the unknown, up to `richerPeaksReach`.
-    static float RicherPeaks(std::ptrdiff_t referencePeaks, int unknownPeaks) {
-        if (referencePeaks <= unknownPeaks || unknownPeaks == 0)
-            return 0;
-        return std::min(richerPeaksReach, std::log(static_cast<float>(referencePeaks) / static_cast<float>(unknownPeaks)));
     }
 
     /// The end of the reference's molecular ion, or its last peak if that is heavier.
@@ -256,7 +165,6 @@ private:
     MassTable<UnknownMass> masses;
     std::vector<Lanes> factors;
     std::vector<Lanes> terms;
-    int basePeakMz = 0;
 };
 
 }  // namespace
