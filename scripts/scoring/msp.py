@@ -1,3 +1,4 @@
+"""Reads the records of an MSP file, and the answers of a set of known unknowns."""
 import re
 def read(path):
     recs=[]; cur=None
