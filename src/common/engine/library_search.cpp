@@ -119,12 +119,19 @@ private:
         result.inLibraryCount = request.inLibrary;
         request.hitCount = std::min<int>(request.hitCount, hitLimit);
         for (std::size_t hit = 0; hit < hits.Entries().size(); ++hit) {
-            // A compound asked for by its key is listed however little its spectrum matches.
-            if (matches[hit] == 0 && reverseMatches[hit] == 0 && request.options.inchiKeyPresearch == 0)
+            if (matches[hit] == 0 && reverseMatches[hit] == 0 && !ListsEveryCandidate())
                 continue;
             result.hits.push_back(SpectrumLocator::FromEngine(hits.Entries()[hit]));
             result.scores.push_back(ScoresOf(hit));
         }
+    }
+
+    /// A compound asked for by its key is listed however little its spectrum matches, and so is a spectrum of the
+    /// unknown's precursor that shares none of its fragments: it still tells which compounds of that mass there are.
+    bool ListsEveryCandidate() const {
+        const bool byPrecursor = options.type == SpectrumSearchType::MsMs &&
+                                 (options.presearch == Presearch::Default || options.presearch == Presearch::Fast);
+        return request.options.inchiKeyPresearch != 0 || byPrecursor;
     }
 
     HitScoreRecord ScoresOf(std::size_t hit) const {

@@ -97,6 +97,19 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
     EXPECT_THAT(Search(caffeine), SizeIs(2));
 }
 
+TEST_F(LibrarySearchTest, TheSpectraOfThePrecursorAreListedEvenWithoutASharedFragment) {
+    Choose(MsMs);
+    const CSpectrum unlike = Import(R"(Name: Unknown without a known fragment
+PrecursorMZ: 195.0879
+Ion_mode: P
+Num Peaks: 1
+50.0153 999
+)");
+    EXPECT_THAT(Search(unlike), ElementsAre("Caffeine", "Caffeine"));
+    options.presearch = Presearch::Off;
+    EXPECT_THAT(Search(unlike), IsEmpty());
+}
+
 TEST_F(LibrarySearchTest, AHybridSearchExplainsTheMassDifference) {
     for (const auto& [type, query, analogue] :
          {std::tuple(EiHybrid, toluene, "Benzene"), {MsMsHybrid, caffeine, "Theophylline"}}) {
