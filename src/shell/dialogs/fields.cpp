@@ -86,15 +86,16 @@ QLineEdit* Fields::NumberEdit(Number& value, Number low, Number high, QLineEdit*
 
 template <typename Number>
 QString NumberRequest(Number low, Number high) {
-    const QString request = std::is_integral_v<Number> ? "Enter an integer" : "Enter a number";
+    constexpr bool whole = std::is_integral_v<Number>;
     const auto text = [](Number bound) {
         return QString::number(static_cast<double>(bound), 'f', QLocale::FloatingPointShortest);
     };
     if (high < std::numeric_limits<Number>::max())
-        return request + " between " + text(low) + " and " + text(high) + '.';
+        return QString(whole ? "Enter an integer between %1 and %2." : "Enter a number between %1 and %2.")
+            .arg(text(low), text(high));
     if (low > std::numeric_limits<Number>::lowest())
-        return request + " of at least " + text(low) + '.';
-    return request + '.';
+        return QString(whole ? "Enter an integer of at least %1." : "Enter a number of at least %1.").arg(text(low));
+    return whole ? "Enter an integer." : "Enter a number.";
 }
 
 template QString NumberRequest(int low, int high);
