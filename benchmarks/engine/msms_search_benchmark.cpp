@@ -103,10 +103,10 @@ void Batch(benchmark::State& state, const fs::path& folder, const fs::path& prog
     const fs::path one = work.Path() / "one.msp";
     WriteFileAtomically(one, text.substr(0, text.find("\n\n") + 2));
     const auto run = [&](const fs::path& input) {
-        return SecondsOfRun(fmt::format("'{}' G /ZPPM 20 /MPPM 40 /MatchPolarity /HITS 1 /LIB '{}' /INP '{}' "
-                                        "/OUTTAB '{}' > /dev/null",
-                                        program.string(), folder.string(), input.string(),
-                                        (work.Path() / "hits.tsv").string()));
+        return SecondsOfRun(
+            fmt::format("'{}' G /ZPPM 20 /MPPM 40 /MatchPolarity /HITS 1 /LIB '{}' /INP '{}' "
+                        "/OUTTAB '{}' > /dev/null",
+                        program.string(), folder.string(), input.string(), (work.Path() / "hits.tsv").string()));
     };
     run(one);
     for (auto _ : state) {
@@ -118,8 +118,7 @@ void Batch(benchmark::State& state, const fs::path& folder, const fs::path& prog
 void Register(const fs::path& folder, std::span<const fs::path> programs) {
     const int spectra = Library(folder).Count();
     const auto add = [&](std::string_view name, std::size_t iterations, auto function, auto... arguments) {
-        return benchmark::RegisterBenchmark(fmt::format("{}/{}", name, spectra).c_str(), function, folder,
-                                            arguments...)
+        return benchmark::RegisterBenchmark(fmt::format("{}/{}", name, spectra).c_str(), function, folder, arguments...)
             ->Iterations(static_cast<benchmark::IterationCount>(iterations))
             ->Unit(benchmark::kMillisecond);
     };
@@ -158,7 +157,8 @@ int main(int argc, char** argv) {
             libraries.push_back(std::filesystem::canonical(argument));
     }
     if (libraries.empty() || !zarnms::test::HasRealData()) {
-        fmt::print(stderr, "usage: msms_search_benchmark LIBRARY... [--pelvorn=PROGRAM]...\nThe unknowns are read from {}.\n",
+        fmt::print(stderr,
+                   "usage: msms_search_benchmark LIBRARY... [--pelvorn=PROGRAM]...\nThe unknowns are read from {}.\n",
                    zarnms::test::RealData("library").string());
         return 2;
     }

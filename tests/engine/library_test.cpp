@@ -122,6 +122,34 @@ TEST_F(LibraryTest, RebuildsAnIndexWhoseContentsAreDamaged) {
     EXPECT_EQ(ReadFile(folder / "inchikey.inu"), sound);
 }
 
+TEST_F(LibraryTest, FindsDamageInALargeIndexWhereItIsFirstReadAndThenRebuildsIt) {
+    // Each summary takes 128 bytes, so that 600 of them fill several blocks.
+    const fs::path folder = Make("lib", LibraryKind::User, std::vector<Spectrum>(600, SampleSpectrum("a")));
+    const std::string sound = ReadFile(folder / "catalog.inu");
+    const std::size_t damagedRow = 40;
+    const auto damage = [&] {
+        constexpr std::size_t firstSection = 64;
+        WriteFileAtomically(folder / "catalog.inu",
+                            std::string(sound).replace(firstSection + damagedRow * sizeof(Summary), 1, "\x7F"));
+    };
+    damage();
+    {
+        const Library library(folder);
+        const auto index = library.OpenIndex(catalogueIndex);
+        EXPECT_EQ(index->Checked<Summary>(0, 500, 1).front().number, 501) << "another block is sound";
+        EXPECT_THAT([&] { index->Checked<Summary>(0, damagedRow, 1); },
+                    testing::ThrowsMessage<Error>(testing::HasSubstr("catalog.inu is damaged")));
+        EXPECT_TRUE(index->IsDamaged());
+        EXPECT_EQ(library.OpenIndex(catalogueIndex)->Checked<Summary>(0, damagedRow, 1).front().number, 41);
+    }
+    EXPECT_EQ(ReadFile(folder / "catalog.inu"), sound);
+
+    damage();
+    EXPECT_THROW(Library(folder).Catalogue(), Error) << "read whole";
+    EXPECT_EQ(Library(folder).Catalogue()[damagedRow].number, 41);
+    EXPECT_EQ(ReadFile(folder / "catalog.inu"), sound);
+}
+
 TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {
     const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A")});
     const std::string sound = ReadFile(folder / "inchikey.inu");

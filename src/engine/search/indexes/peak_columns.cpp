@@ -161,8 +161,7 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
 PeakColumns::PeakColumns(std::shared_ptr<const Index> opened)
     : index(std::move(opened)),
       columns(index->Section<Column>(ColumnSection)),
-      arrays(index->Section<std::uint8_t>(ArraySection)),
-      lists(index->Section<std::uint32_t>(ListSection)),
+      arrays(index->Unchecked<std::uint8_t>(ArraySection)),
       scales(index->Section<std::uint16_t>(ScaleSection)) {}
 
 void PeakColumns::AddArrays(std::span<const ColumnWeight> weights, std::span<std::uint16_t> scores) const {
@@ -187,10 +186,13 @@ std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::si
 
     Tally tally(scales.size());
     const std::span<std::uint16_t> scores = tally.Scores();
+    for (const ColumnWeight entry : std::span(weights.begin(), listed.begin()))
+        index->Checked<std::uint8_t>(ArraySection, columns[entry.column].start, scales.size() / 2);
     AddArrays({weights.begin(), listed.begin()}, scores);
     for (const auto [column, weight] : listed) {
         const auto factor = static_cast<std::uint32_t>(weight);
-        for (const std::uint32_t entry : lists.subspan(columns[column].start, columns[column].size))
+        for (const std::uint32_t entry :
+             index->Checked<std::uint32_t>(ListSection, columns[column].start, columns[column].size))
             scores[entry >> weightBits] += static_cast<std::uint16_t>((entry & fullWeight) * factor);
     }
     ApplyScales(scales.data(), scores.data(), scores.size());
