@@ -72,6 +72,18 @@ void Search(benchmark::State& state, const fs::path& folder, Region options) {
     state.counters["resident MB"] = ResidentMegabytes();
 }
 
+/// The engine started on the library and its first search, with the files already in the system's cache. What is
+/// resident then is what that search read.
+void FirstSearch(benchmark::State& state, const fs::path& folder, Region options) {
+    double resident = 0;
+    for (auto _ : state) {
+        test::SearchClient client(folder.parent_path());
+        benchmark::DoNotOptimize(client.Search(Unknown(0), options));
+        resident = ResidentMegabytes();
+    }
+    state.counters["resident MB"] = resident;
+}
+
 /// Not a time: how often the search keeps the first hit of the search in which every spectrum is scored.
 void FirstHitKept(benchmark::State& state, const fs::path& folder, Region options) {
     test::SearchClient client(folder.parent_path());
@@ -124,19 +136,22 @@ void Register(const fs::path& folder, std::span<const fs::path> programs) {
     };
     const std::size_t all = Unknowns().size();
     // Scoring every spectrum takes about a microsecond each.
-    const std::size_t some = std::clamp<std::size_t>(20'000'000 / spectra, 3, all);
+    const std::size_t some = std::clamp<std::size_t>(2'000'000 / spectra, 3, all);
     const struct {
         const char* name;
         Region options;
     } searches[] = {{"MsmsPrecursor", WithPrecursor()},
                     {"HiResNoPrecursor", Variant(Region::TandemVariant::noPrecursor)},
                     {"MsmsHybrid", Variant(Region::TandemVariant::hybrid)}};
+    // First, while nothing else is resident.
+    add("FirstSearchAfterOpening", 1, FirstSearch, WithPrecursor())->UseRealTime();
     for (const auto& [name, options] : searches) {
         add(name, all, Search, options)->MeasureProcessCPUTime();
         add(fmt::format("{}AllScored", name), some, Search, Exhaustive(options))->MeasureProcessCPUTime();
     }
-    for (const auto& [name, options] : searches)
-        add(fmt::format("{}FirstHitKept", name), some, FirstHitKept, options);
+    // The precursor's window is exact, and leaves nothing to compare.
+    for (const auto& [name, options] : std::span(searches).subspan(1))
+        add(fmt::format("{}FirstHitKept", name), 2 * some, FirstHitKept, options);
     for (const fs::path& program : programs)
         add(fmt::format("Pelvorn64<{}>", program.string()), 1, Batch, program)->UseManualTime();
 }

@@ -114,4 +114,25 @@ private:
     std::int64_t checkedAt = 0;
 };
 
+/// The rows of a section, each checked when it is read, or rows in memory. Any thread may read them.
+template <typename T>
+class CheckedRows {
+public:
+    CheckedRows() = default;
+    explicit CheckedRows(std::span<const T> inMemory) : rows(inMemory) {}
+    CheckedRows(std::shared_ptr<const Index> index, std::size_t section)
+        : index(std::move(index)), section(section), rows(this->index->template Unchecked<T>(section)) {}
+
+    std::size_t size() const { return rows.size(); }
+    const T& operator[](std::size_t row) const {
+        return index ? index->template Checked<T>(section, row, 1).front() : rows[row];
+    }
+    std::span<const T> All() const { return index ? index->template Checked<T>(section, 0, rows.size()) : rows; }
+
+private:
+    std::shared_ptr<const Index> index;
+    std::size_t section = 0;
+    std::span<const T> rows;
+};
+
 }  // namespace zarnms::engine
