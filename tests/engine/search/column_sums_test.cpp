@@ -42,12 +42,19 @@ struct Columns {
             }
             expected[row] = static_cast<std::uint16_t>(std::uint32_t{expected[row]} * scales[row] >> 11);
         }
+        for (std::size_t first = 0; first < scores.size(); first += Tally::blockSize)
+            expected.push_back(
+                *std::max_element(expected.begin() + static_cast<std::ptrdiff_t>(first),
+                                  expected.begin() + static_cast<std::ptrdiff_t>(first + Tally::blockSize)));
         return expected;
     }
 
+    /// The sums, followed by the highest of each block.
     std::vector<std::uint16_t> Sum(Vectors vectors) const {
         std::vector<std::uint16_t> summed = scores;
-        SumColumns({.columns = columns, .factors = factors, .scales = scales, .scores = summed}, vectors);
+        std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
+        SumColumns({.columns = columns, .factors = factors, .scales = scales, .scores = summed, .tops = tops}, vectors);
+        summed.insert(summed.end(), tops.begin(), tops.end());
         return summed;
     }
 

@@ -1,5 +1,6 @@
 #include "engine/search/indexes/column_sums.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/search/indexes/tally.h"
@@ -34,8 +35,12 @@ void SumPortably(const ColumnSum& sum) {
                     static_cast<std::uint16_t>(scores[i + bytesPerBlock] + (bytes[i] >> weightBits) * factor);
             }
         }
-        for (std::size_t i = 0; i < blockSize; ++i)
+        std::uint16_t top = 0;
+        for (std::size_t i = 0; i < blockSize; ++i) {
             sum.scores[first + i] = Scaled(scores[i], sum.scales[first + i]);
+            top = std::max(top, sum.scores[first + i]);
+        }
+        sum.tops[first / blockSize] = top;
     }
 }
 
@@ -62,6 +67,13 @@ constexpr std::size_t prefetchBytes = 512;
                            _mm256_srli_epi16(low, ColumnSum::scaleBits));
 }
 
+/// The highest of 16 values: the lowest of what they lack to the largest value.
+[[gnu::target("avx2")]] inline std::uint16_t Highest(__m256i values) {
+    const __m128i half = _mm_max_epu16(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
+    const __m128i all = _mm_set1_epi16(-1);
+    return static_cast<std::uint16_t>(0xFFFF ^ _mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(half, all)), 0));
+}
+
 /// Adds up `Blocks` blocks from `first` on.
 template <std::size_t Blocks>
 [[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::size_t first) {
@@ -84,8 +96,11 @@ template <std::size_t Blocks>
     }
     for (std::size_t half = 0; half < 2 * Blocks; ++half) {
         const std::size_t row = first + half * bytesPerBlock;
-        Store(&sum.scores[row], Scaled(scores[half], Load(&sum.scales[row])));
+        scores[half] = Scaled(scores[half], Load(&sum.scales[row]));
+        Store(&sum.scores[row], scores[half]);
     }
+    for (std::size_t block = 0; block < Blocks; ++block)
+        sum.tops[first / blockSize + block] = Highest(_mm256_max_epu16(scores[2 * block], scores[2 * block + 1]));
 }
 
 [[gnu::target("avx2")]] void SumWithAvx2(const ColumnSum& sum) {

@@ -16,6 +16,8 @@ struct ColumnSum {
     std::span<const std::uint16_t> scales;
     /// For each spectrum, in whole blocks: what else it scored, and then the sum.
     std::span<std::uint16_t> scores;
+    /// For each block, its highest sum.
+    std::span<std::uint16_t> tops;
 
     static constexpr int scaleBits = 11;
 };

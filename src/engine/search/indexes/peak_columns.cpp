@@ -153,9 +153,10 @@ std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::si
         arrays.push_back(index->Checked<std::uint8_t>(ArraySection, columns[column].start, scales.size() / 2).data());
         factors.push_back(static_cast<std::uint16_t>(weight));
     }
-    SumColumns({.columns = arrays, .factors = factors, .scales = scales, .scores = scores});
+    std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
+    SumColumns({.columns = arrays, .factors = factors, .scales = scales, .scores = scores, .tops = tops});
 
-    std::vector<int> numbers = tally.Best(count);
+    std::vector<int> numbers = tally.Best(count, tops);
     AddUnindexed(*index, numbers);
     return numbers;
 }
