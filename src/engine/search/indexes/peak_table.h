@@ -47,6 +47,13 @@ public:
                 .traits = row.traits};
     }
 
+    /// Asks for a spectrum's row ahead of `Find`, which can then fetch its peaks at once.
+    void PrefetchRow(int number) const {
+        if (number >= 1 && number <= std::ssize(rows)) {
+            __builtin_prefetch(&rows[static_cast<std::size_t>(number - 1)]);
+        }
+    }
+
 private:
     struct Row {
         std::uint32_t firstPeak = 0;
