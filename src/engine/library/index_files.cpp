@@ -53,15 +53,15 @@ struct BlockTableHeader {
     std::uint32_t checksum;
 };
 constexpr std::uint32_t blockTableMagic = 0x4B424D5A;  // "ZMBK"
-/// Small enough that the first search of a large library reads little more than it needs.
-constexpr std::size_t checkedBlockSize = 16384;
+/// A page: the first search of a large library reads and checks little more than it needs.
+constexpr std::size_t checkedBlockSize = 4096;
 
 std::uint32_t ChecksumOf(std::string_view bytes) {
     return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
-std::size_t BlockCount(std::string_view section) {
-    return (section.size() + checkedBlockSize - 1) / checkedBlockSize;
+std::size_t BlockCount(std::string_view section, std::size_t blockSize = checkedBlockSize) {
+    return (section.size() + blockSize - 1) / blockSize;
 }
 
 std::vector<std::uint32_t> BlockTable(std::span<const std::string_view> sections) {
@@ -89,21 +89,29 @@ public:
         BlockTableHeader header{};
         std::memcpy(&header, sections.back().data(), sizeof header);
         const std::string_view sums = sections.back().substr(sizeof header);
+        // Files written with another size of block stay readable.
+        const std::size_t blockSize = header.blockSize;
+        if (header.magic != blockTableMagic || blockSize == 0 || header.sectionCount != sections.size() - 1)
+            return nullptr;
         std::size_t blocks = 0;
         for (const std::string_view section : sections.first(sections.size() - 1))
-            blocks += BlockCount(section);
-        if (header.magic != blockTableMagic || header.blockSize != checkedBlockSize ||
-            header.sectionCount != sections.size() - 1 || sums.size() != blocks * sizeof(std::uint32_t) ||
-            header.checksum != ChecksumOf(sums))
+            blocks += BlockCount(section, blockSize);
+        if (sums.size() != blocks * sizeof(std::uint32_t) || header.checksum != ChecksumOf(sums))
             return nullptr;
-        return std::make_shared<BlockChecks>(sections.first(sections.size() - 1), SectionAs<std::uint32_t>(sums), file);
+        return std::make_shared<BlockChecks>(sections.first(sections.size() - 1), SectionAs<std::uint32_t>(sums),
+                                             blockSize, file);
     }
 
-    BlockChecks(std::span<const std::string_view> sections, std::span<const std::uint32_t> sums, fs::path file)
-        : file(std::move(file)), sections(sections.begin(), sections.end()), sums(sums), sound(sums.size()) {
+    BlockChecks(std::span<const std::string_view> sections, std::span<const std::uint32_t> sums, std::size_t blockSize,
+                fs::path file)
+        : file(std::move(file)),
+          blockSize(blockSize),
+          sections(sections.begin(), sections.end()),
+          sums(sums),
+          sound(sums.size()) {
         for (const std::string_view section : sections) {
             firstBlocks.push_back(blocks);
-            blocks += BlockCount(section);
+            blocks += BlockCount(section, blockSize);
         }
     }
 
@@ -121,11 +129,11 @@ public:
     }
 
     void Check(std::size_t section, std::size_t offset, std::size_t size) {
-        for (std::size_t block = offset / checkedBlockSize; block * checkedBlockSize < offset + size; ++block) {
+        for (std::size_t block = offset / blockSize; block * blockSize < offset + size; ++block) {
             std::atomic<bool>& found = sound[firstBlocks[section] + block];
             if (found.load(std::memory_order_acquire))
                 continue;
-            if (ChecksumOf(sections[section].substr(block * checkedBlockSize, checkedBlockSize)) !=
+            if (ChecksumOf(sections[section].substr(block * blockSize, blockSize)) !=
                 sums[firstBlocks[section] + block]) {
                 // Gone, the file is built anew by the next opening; the mapped bytes stay readable meanwhile.
                 damaged = true;
@@ -141,9 +149,10 @@ public:
 
 private:
     /// Checking so little at once costs less than a search would lose to a damaged block.
-    static constexpr std::size_t eagerlyCheckedBlocks = 4;
+    static constexpr std::size_t eagerlyCheckedBlocks = 16;
 
     fs::path file;
+    std::size_t blockSize;
     std::vector<std::string_view> sections;
     std::span<const std::uint32_t> sums;
     std::vector<std::size_t> firstBlocks;

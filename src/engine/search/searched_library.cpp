@@ -135,6 +135,9 @@ std::vector<int> SearchedLibrary::ByPrecursor(const Reference& unknown, const Se
     }
     const float basePeak = std::ranges::max(unknown.exactPeaks, {}, &ExactPeak::intensity).mz;
     std::vector<int> numbers = ions->WithPrecursor(precursor, options.precursorTolerance);
+    for (const int number : numbers) {
+        peaks.PrefetchRow(number);
+    }
     std::erase_if(numbers, [&](int number) {
         // Spectra that are newer than the index come with any precursor.
         const Reference spectrum = peaks.Find(number);
