@@ -13,6 +13,7 @@
 #include "engine/library/library.h"
 #include "engine/search/known_unknowns.h"
 #include "engine/search/search_client.h"
+#include "ratios.h"
 #include "support/temp_folder.h"
 
 namespace zarnms::engine {
@@ -127,7 +128,7 @@ void Batch(benchmark::State& state, const fs::path& folder, const fs::path& prog
     }
 }
 
-void Register(const fs::path& folder, std::span<const fs::path> programs) {
+void Register(const fs::path& folder, std::span<const fs::path> programs, test::RatioReporter& reporter) {
     const int spectra = Library(folder).Count();
     const auto add = [&](std::string_view name, std::size_t iterations, auto function, auto... arguments) {
         return benchmark::RegisterBenchmark(fmt::format("{}/{}", name, spectra).c_str(), function, folder, arguments...)
@@ -154,6 +155,21 @@ void Register(const fs::path& folder, std::span<const fs::path> programs) {
         add(fmt::format("{}FirstHitKept", name), 2 * some, FirstHitKept, options);
     for (const fs::path& program : programs)
         add(fmt::format("Pelvorn64<{}>", program.string()), 1, Batch, program)->UseManualTime();
+
+    const auto named = [spectra](std::string_view name) { return fmt::format("{}/{}/", name, spectra); };
+    for (const auto& [name, options] : searches) {
+        reporter.Add({named(fmt::format("{}AllScored", name)), named(name),
+                      fmt::format("times faster than scoring every spectrum, {}", name)});
+    }
+    // The first program named is the one to be compared with.
+    if (!programs.empty()) {
+        const std::string first = named(fmt::format("Pelvorn64<{}>", programs.front().string()));
+        reporter.Add({first, named("MsmsPrecursor"), "times faster than the first batch program, MsmsPrecursor"});
+        for (const fs::path& program : programs.subspan(1)) {
+            reporter.Add({first, named(fmt::format("Pelvorn64<{}>", program.string())),
+                          fmt::format("times faster than the first batch program, {}", program.string())});
+        }
+    }
 }
 
 }  // namespace
@@ -177,7 +193,8 @@ int main(int argc, char** argv) {
                    zarnms::test::RealData("library").string());
         return 2;
     }
+    zarnms::test::RatioReporter reporter;
     for (const std::filesystem::path& library : libraries)
-        zarnms::engine::Register(library, programs);
-    benchmark::RunSpecifiedBenchmarks();
+        zarnms::engine::Register(library, programs, reporter);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
 }
