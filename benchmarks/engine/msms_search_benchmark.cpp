@@ -13,8 +13,8 @@
 #include "engine/library/library.h"
 #include "engine/search/known_unknowns.h"
 #include "engine/search/search_client.h"
-#include "ratios.h"
 #include "support/temp_folder.h"
+#include "timed_searches.h"
 
 namespace zarnms::engine {
 namespace {
@@ -22,15 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using Region = EngineSearchOptions;
 
-const std::vector<test::KnownUnknown>& Unknowns() {
-    static const auto unknowns = test::ReadKnownUnknowns("msms");
-    return unknowns;
-}
-
-/// Spread over the whole set, however few are taken.
 const formats::Spectrum& Unknown(std::size_t turn) {
-    constexpr std::size_t stride = 101;
-    return Unknowns()[turn * stride % Unknowns().size()].spectrum;
+    return test::InTurn(test::UnknownsOf("msms"), turn);
 }
 
 /// The profile's MS/MS search: 20 ppm for the precursor and 40 ppm for the ions, of the unknown's polarity.
@@ -55,22 +48,8 @@ Region Exhaustive(Region options) {
     return options;
 }
 
-double ResidentMegabytes() {
-    const std::string status = ReadFile("/proc/self/status");
-    constexpr std::string_view key = "VmRSS:";
-    return std::stod(status.substr(status.find(key) + key.size())) / 1024;
-}
-
-/// With as many iterations as unknowns the time is the mean over all of them.
 void Search(benchmark::State& state, const fs::path& folder, Region options) {
-    test::SearchClient client(folder.parent_path());
-    // Maps and checks the parts of the files that these searches read, as a few minutes of work would.
-    for (std::size_t turn = 0; turn < static_cast<std::size_t>(state.max_iterations); ++turn)
-        client.Search(Unknown(turn), options);
-    std::size_t turn = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(client.Search(Unknown(turn++), options));
-    state.counters["resident MB"] = ResidentMegabytes();
+    test::TimeSearches(state, folder, test::UnknownsOf("msms"), options);
 }
 
 /// The engine started on the library and its first search, with the files already in the system's cache. What is
@@ -80,7 +59,7 @@ void FirstSearch(benchmark::State& state, const fs::path& folder, Region options
     for (auto _ : state) {
         test::SearchClient client(folder.parent_path());
         benchmark::DoNotOptimize(client.Search(Unknown(0), options));
-        resident = ResidentMegabytes();
+        resident = test::ResidentMegabytes();
     }
     state.counters["resident MB"] = resident;
 }
@@ -124,7 +103,7 @@ void Batch(benchmark::State& state, const fs::path& folder, const fs::path& prog
     run(one);
     for (auto _ : state) {
         const double seconds = run(all) - run(one);
-        state.SetIterationTime(seconds / static_cast<double>(Unknowns().size() - 1));
+        state.SetIterationTime(seconds / static_cast<double>(test::UnknownsOf("msms").size() - 1));
     }
 }
 
@@ -135,7 +114,7 @@ void Register(const fs::path& folder, std::span<const fs::path> programs, test::
             ->Iterations(static_cast<benchmark::IterationCount>(iterations))
             ->Unit(benchmark::kMillisecond);
     };
-    const std::size_t all = Unknowns().size();
+    const std::size_t all = test::UnknownsOf("msms").size();
     // Scoring every spectrum takes about a microsecond each.
     const std::size_t some = std::clamp<std::size_t>(2'000'000 / spectra, 3, all);
     const struct {

@@ -10,7 +10,7 @@
 #include "engine/library/library.h"
 #include "engine/search/known_unknowns.h"
 #include "engine/search/search_client.h"
-#include "ratios.h"
+#include "timed_searches.h"
 
 namespace zarnms::engine {
 namespace {
@@ -19,14 +19,11 @@ namespace fs = std::filesystem;
 using Region = EngineSearchOptions;
 
 const std::vector<test::KnownUnknown>& Unknowns() {
-    static const auto unknowns = test::ReadKnownUnknowns("ei");
-    return unknowns;
+    return test::UnknownsOf("ei");
 }
 
-/// Spread over the whole set, however few are taken.
 const formats::Spectrum& Unknown(std::size_t turn) {
-    constexpr std::size_t stride = 101;
-    return Unknowns()[turn * stride % Unknowns().size()].spectrum;
+    return test::InTurn(Unknowns(), turn);
 }
 
 /// As a raw scan would show it: with 0.2 to 2% of background at every low mass.
@@ -41,12 +38,6 @@ formats::Spectrum NoisyUnknown(std::size_t turn) {
     return unknown;
 }
 
-double ResidentMegabytes() {
-    const std::string status = ReadFile("/proc/self/status");
-    constexpr std::string_view key = "VmRSS:";
-    return std::stod(status.substr(status.find(key) + key.size())) / 1024;
-}
-
 Region WithoutPresearch(Region options) {
     options.singlePass = 1;
     return options;
@@ -57,16 +48,8 @@ Region WithFastPresearch(Region options) {
     return options;
 }
 
-/// With as many iterations as unknowns the time is the mean over all of them.
 void Search(benchmark::State& state, const fs::path& folder, Region options) {
-    test::SearchClient client(folder.parent_path());
-    // Maps the files, as a few minutes of work would.
-    for (std::size_t turn = 0; turn < static_cast<std::size_t>(state.max_iterations); ++turn)
-        client.Search(Unknown(turn), options);
-    std::size_t turn = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(client.Search(Unknown(turn++), options));
-    state.counters["resident MB"] = ResidentMegabytes();
+    test::TimeSearches(state, folder, Unknowns(), options);
 }
 
 /// Not a time: how often the presearch keeps the first hit of the exhaustive search.
