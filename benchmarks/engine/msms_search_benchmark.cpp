@@ -101,10 +101,12 @@ void Batch(benchmark::State& state, const fs::path& folder, const fs::path& prog
                         program.string(), folder.string(), input.string(), (work.Path() / "hits.tsv").string()));
     };
     run(one);
+    double whole = 0;
     for (auto _ : state) {
-        const double seconds = run(all) - run(one);
-        state.SetIterationTime(seconds / static_cast<double>(test::UnknownsOf("msms").size() - 1));
+        whole = run(all);
+        state.SetIterationTime((whole - run(one)) / static_cast<double>(test::UnknownsOf("msms").size() - 1));
     }
+    state.counters["whole run s"] = whole;
 }
 
 void Register(const fs::path& folder, std::span<const fs::path> programs, test::RatioReporter& reporter) {

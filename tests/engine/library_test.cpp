@@ -9,6 +9,7 @@
 #include <random>
 
 #include "base/files.h"
+#include "engine/library/block_checksum.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library_info.h"
 #include "engine/library/record_codec.h"
@@ -120,6 +121,20 @@ TEST_F(LibraryTest, RebuildsAnIndexWhoseContentsAreDamaged) {
     WriteFileAtomically(folder / "inchikey.inu", std::string(sound).replace(firstSection, 4, 4, '\x7F'));
     EXPECT_THAT(FindByInchiKey(Library(folder), "A"), ElementsAre(1));
     EXPECT_EQ(ReadFile(folder / "inchikey.inu"), sound);
+}
+
+TEST(BlockChecksum, IsTheCrc32cWithAndWithoutTheInstruction) {
+    EXPECT_EQ(BlockChecksum("123456789"), 0xE3069283);
+    EXPECT_EQ(PortableBlockChecksum("123456789"), 0xE3069283);
+    std::string bytes(4099, '\0');
+    std::mt19937 random(1);
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    // Whole words and the bytes left over.
+    for (const std::size_t size : {0, 1, 8, 13, 4096, 4099})
+        EXPECT_EQ(BlockChecksum(std::string_view(bytes).substr(0, size)),
+                  PortableBlockChecksum(std::string_view(bytes).substr(0, size)))
+            << size;
 }
 
 TEST_F(LibraryTest, FindsDamageInALargeIndexWhereItIsFirstReadAndThenRebuildsIt) {

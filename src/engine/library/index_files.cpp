@@ -8,6 +8,7 @@
 #include "base/binary_stream.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
+#include "engine/library/block_checksum.h"
 #include "engine/library/library.h"
 #include "engine/library/record_store.h"
 
@@ -52,13 +53,9 @@ struct BlockTableHeader {
     /// Of the checksums that follow.
     std::uint32_t checksum;
 };
-constexpr std::uint32_t blockTableMagic = 0x4B424D5A;  // "ZMBK"
+constexpr std::uint32_t blockTableMagic = 0x43424D5A;  // "ZMBC", for CRC-32C
 /// A page: the first search of a large library reads and checks little more than it needs.
 constexpr std::size_t checkedBlockSize = 4096;
-
-std::uint32_t ChecksumOf(std::string_view bytes) {
-    return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
-}
 
 std::size_t BlockCount(std::string_view section, std::size_t blockSize = checkedBlockSize) {
     return (section.size() + blockSize - 1) / blockSize;
@@ -68,11 +65,11 @@ std::vector<std::uint32_t> BlockTable(std::span<const std::string_view> sections
     std::vector<std::uint32_t> table(sizeof(BlockTableHeader) / sizeof(std::uint32_t));
     for (const std::string_view section : sections) {
         for (std::size_t block = 0; block < BlockCount(section); ++block)
-            table.push_back(ChecksumOf(section.substr(block * checkedBlockSize, checkedBlockSize)));
+            table.push_back(BlockChecksum(section.substr(block * checkedBlockSize, checkedBlockSize)));
     }
     const std::string_view sums(reinterpret_cast<const char*>(table.data() + 4), (table.size() - 4) * 4);
     const BlockTableHeader header{blockTableMagic, checkedBlockSize, static_cast<std::uint32_t>(sections.size()),
-                                  ChecksumOf(sums)};
+                                  BlockChecksum(sums)};
     std::memcpy(table.data(), &header, sizeof header);
     return table;
 }
@@ -96,7 +93,7 @@ public:
         std::size_t blocks = 0;
         for (const std::string_view section : sections.first(sections.size() - 1))
             blocks += BlockCount(section, blockSize);
-        if (sums.size() != blocks * sizeof(std::uint32_t) || header.checksum != ChecksumOf(sums))
+        if (sums.size() != blocks * sizeof(std::uint32_t) || header.checksum != BlockChecksum(sums))
             return nullptr;
         return std::make_shared<BlockChecks>(sections.first(sections.size() - 1), SectionAs<std::uint32_t>(sums),
                                              blockSize, file);
@@ -133,7 +130,7 @@ public:
             std::atomic<bool>& found = sound[firstBlocks[section] + block];
             if (found.load(std::memory_order_acquire))
                 continue;
-            if (ChecksumOf(sections[section].substr(block * blockSize, blockSize)) !=
+            if (BlockChecksum(sections[section].substr(block * blockSize, blockSize)) !=
                 sums[firstBlocks[section] + block]) {
                 // Gone, the file is built anew by the next opening; the mapped bytes stay readable meanwhile.
                 damaged = true;
