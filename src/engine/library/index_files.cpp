@@ -62,12 +62,14 @@ std::size_t BlockCount(std::string_view section, std::size_t blockSize = checked
 }
 
 std::vector<std::uint32_t> BlockTable(std::span<const std::string_view> sections) {
-    std::vector<std::uint32_t> table(sizeof(BlockTableHeader) / sizeof(std::uint32_t));
+    constexpr std::size_t headerWords = sizeof(BlockTableHeader) / sizeof(std::uint32_t);
+    std::vector<std::uint32_t> table(headerWords);
     for (const std::string_view section : sections) {
         for (std::size_t block = 0; block < BlockCount(section); ++block)
             table.push_back(BlockChecksum(section.substr(block * checkedBlockSize, checkedBlockSize)));
     }
-    const std::string_view sums(reinterpret_cast<const char*>(table.data() + 4), (table.size() - 4) * 4);
+    const std::string_view sums(reinterpret_cast<const char*>(table.data() + headerWords),
+                                (table.size() - headerWords) * sizeof(std::uint32_t));
     const BlockTableHeader header{blockTableMagic, checkedBlockSize, static_cast<std::uint32_t>(sections.size()),
                                   BlockChecksum(sums)};
     std::memcpy(table.data(), &header, sizeof header);
