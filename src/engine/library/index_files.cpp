@@ -107,7 +107,8 @@ public:
           blockSize(blockSize),
           sections(sections.begin(), sections.end()),
           sums(sums),
-          sound(sums.size()) {
+          sound(sums.size()),
+          wholeSound(sections.size()) {
         for (const std::string_view section : sections) {
             firstBlocks.push_back(blocks);
             blocks += BlockCount(section, blockSize);
@@ -128,6 +129,10 @@ public:
     }
 
     void Check(std::size_t section, std::size_t offset, std::size_t size) {
+        // A whole array is asked for again and again, and once seen sound needs no look at each block.
+        const bool whole = offset == 0 && size == sections[section].size();
+        if (whole && wholeSound[section].load(std::memory_order_acquire))
+            return;
         for (std::size_t block = offset / blockSize; block * blockSize < offset + size; ++block) {
             std::atomic<bool>& found = sound[firstBlocks[section] + block];
             if (found.load(std::memory_order_acquire))
@@ -142,6 +147,8 @@ public:
             }
             found.store(true, std::memory_order_release);
         }
+        if (whole)
+            wholeSound[section].store(true, std::memory_order_release);
     }
 
     bool IsDamaged() const { return damaged; }
@@ -157,6 +164,7 @@ private:
     std::vector<std::size_t> firstBlocks;
     std::size_t blocks = 0;
     std::vector<std::atomic<bool>> sound;
+    std::vector<std::atomic<bool>> wholeSound;
     std::atomic<bool> damaged = false;
 };
 
