@@ -157,12 +157,12 @@ TEST_F(LibraryTest, FindsDamageInALargeIndexWhereItIsFirstReadAndThenRebuildsIt)
         EXPECT_TRUE(index->IsDamaged());
         EXPECT_EQ(library.OpenIndex(catalogueIndex)->Checked<Summary>(0, damagedRow, 1).front().number, 41);
     }
-    EXPECT_EQ(ReadFile(folder / "catalog.inu"), sound);
+    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
 
     damage();
     EXPECT_THROW(Library(folder).Catalogue(), Error) << "read whole";
     EXPECT_EQ(Library(folder).Catalogue()[damagedRow].number, 41);
-    EXPECT_EQ(ReadFile(folder / "catalog.inu"), sound);
+    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
 }
 
 TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {

@@ -139,7 +139,7 @@ TEST_F(SearcherTest, ASearchFindsADamagedBlockOfALargeIndexAndTheNextOpeningRebu
     };
     EXPECT_THAT(searchAnew, testing::ThrowsMessage<Error>(testing::HasSubstr("spec_acc.inu is damaged")));
     EXPECT_EQ(searchAnew().at(0), 1);
-    EXPECT_EQ(ReadFile(file), sound);
+    EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
 }
 
 TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {
