@@ -64,6 +64,8 @@ public:
 
     /// Row n - 1 describes spectrum n; there are `HighestNumber` rows. Valid until the library changes.
     std::span<const Summary> Catalogue() const;
+    /// The same, reading only the rows that are asked for.
+    CheckedRows<Summary> CatalogueRows() const;
     /// Null for a number that is not there.
     const Summary* FindSummary(int number) const;
 

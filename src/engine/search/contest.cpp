@@ -110,6 +110,9 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
     std::vector<Reference> references;
     references.reserve(candidates.size());
     for (const HitLocation location : candidates) {
+        LibraryOf(location).Peaks().PrefetchRow(location.number);
+    }
+    for (const HitLocation location : candidates) {
         references.push_back(LibraryOf(location).Peaks().Find(location.number));
     }
     constexpr std::size_t lookAhead = 6;

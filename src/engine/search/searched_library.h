@@ -31,7 +31,7 @@ private:
     std::vector<int> ByExactPeaks(const Reference& unknown, const SearchOptions& options) const;
     std::vector<int> ByPrecursor(const Reference& unknown, const SearchOptions& options) const;
 
-    std::span<const Summary> catalogue;
+    CheckedRows<Summary> catalogue;
     PeakTable peaks;
     // Those that go with the kind of `peaks`.
     std::optional<PeakColumns> mzColumns;

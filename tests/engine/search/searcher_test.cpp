@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
+#include "base/files.h"
 #include "base/parallel.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
@@ -99,6 +101,45 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
             EXPECT_EQ(scoresOf(searcher.Search({unknown, options}).hits), expected);
         }
     }
+}
+
+/// Where a byte of a section of an index file lies: after a header of 32 bytes and the sizes of the sections, each
+/// section starts on a multiple of 64.
+std::size_t OffsetInFile(const std::string& file, std::size_t section, std::size_t offset) {
+    constexpr std::size_t header = 32;
+    constexpr std::size_t alignment = 64;
+    const auto sizeOf = [&](std::size_t i) {
+        std::uint64_t size = 0;
+        std::memcpy(&size, file.data() + header + i * sizeof size, sizeof size);
+        return static_cast<std::size_t>(size);
+    };
+    std::uint32_t sections = 0;
+    std::memcpy(&sections, file.data() + header - sizeof sections, sizeof sections);
+    std::size_t start = header + sections * sizeof(std::uint64_t);
+    for (std::size_t i = 0;; start += sizeOf(i++)) {
+        start = (start + alignment - 1) / alignment * alignment;
+        if (i == section)
+            return start + offset;
+    }
+}
+
+TEST_F(SearcherTest, ASearchFindsADamagedBlockOfALargeIndexAndTheNextOpeningRebuildsIt) {
+    const std::vector<Spectrum> spectra = RandomSpectra(1500);
+    Build(spectra);
+    const fs::path file = folder / "0" / "spec_acc.inu";
+    const std::string sound = ReadFile(file);
+    constexpr std::size_t exactPeaks = 2;
+    WriteFileAtomically(file, std::string(sound).replace(OffsetInFile(sound, exactPeaks, 100'000), 1, "\x7F"));
+    const SearchOptions everySpectrum{.type = SearchType::Tandem, .presearch = PresearchMode::Off};
+    const auto searchAnew = [&] {
+        owned.clear();
+        libraries.clear();
+        libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
+        return Numbers(spectra[0], everySpectrum);
+    };
+    EXPECT_THAT(searchAnew, testing::ThrowsMessage<Error>(testing::HasSubstr("spec_acc.inu is damaged")));
+    EXPECT_EQ(searchAnew().at(0), 1);
+    EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
 }
 
 TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {

@@ -55,11 +55,11 @@ struct Weights {
 };
 
 /// Whether carbon-13 peaks appear depends on how widely the precursor was isolated, and not on the compound.
-void DropIsotopePeaks(std::vector<WeightedPeak>& peaks) {
+/// `all` is kept for its memory.
+void DropIsotopePeaks(std::vector<WeightedPeak>& peaks, std::vector<WeightedPeak>& all) {
     constexpr double reach = 0.003;
-    std::vector<WeightedPeak> all;
     all.swap(peaks);
-    peaks.reserve(all.size());
+    peaks.clear();
     auto lighter = all.begin();
     for (const WeightedPeak& peak : all) {
         const double monoisotopic = peak.mz - chem::carbon13Shift;
@@ -194,7 +194,7 @@ private:
     }
 
     /// The peaks that take part.
-    void Select(const Reference& spectrum, std::vector<WeightedPeak>& selected) const {
+    void Select(const Reference& spectrum, std::vector<WeightedPeak>& selected) {
         const PeakLimits& limits = options.limits;
         const auto lowest = static_cast<float>(limits.minimumIsCeiling ? 0 : limits.minimumMz);
         const float highest = limits.maximumMz > 0 ? static_cast<float>(limits.maximumMz) : HUGE_VALF;
@@ -223,7 +223,7 @@ private:
         if (usual) {
             Weigh(selected);
         } else {
-            DropIsotopePeaks(selected);
+            DropIsotopePeaks(selected, scratch);
             WeighByMass(selected);
         }
     }
@@ -361,6 +361,7 @@ private:
     std::vector<WeightedPeak> unknownPeaks;
     // Of the last reference; kept for their memory.
     std::vector<WeightedPeak> knownPeaks;
+    std::vector<WeightedPeak> scratch;
     std::vector<PeakPair> pairs;
     std::vector<Weights> matched;
 };
