@@ -12,12 +12,14 @@ namespace zarnms {
 
 namespace {
 
-std::uint8_t ColumnBit(RiColumnType type) {
+std::uint8_t ColumnBit(RetentionColumn type) {
     using RiBit = EngineSearchOptions::RiBit;
     switch (type) {
-        case RiColumnType::StandardNonPolar: return RiBit::standardNonPolar;
-        case RiColumnType::SemiStandardNonPolar: return RiBit::semiStandardNonPolar;
-        case RiColumnType::StandardPolar: return RiBit::standardPolar;
+        case RetentionColumn::StandardNonPolar: return RiBit::standardNonPolar;
+        case RetentionColumn::SemiStandardNonPolar: return RiBit::semiStandardNonPolar;
+        case RetentionColumn::Polar: return RiBit::standardPolar;
+        // No column bit is what the engine reads as any column.
+        case RetentionColumn::Any: break;
     }
     return 0;
 }
@@ -94,7 +96,7 @@ void Request::SetRiFields(const RiSearchSettings& settings) {
 }
 
 void Request::SetUnspecifiedRi(UnspecifiedRi type) {
-    options.riBits = ColumnBit(static_cast<RiColumnType>(type));
+    options.riBits = ColumnBit(static_cast<RetentionColumn>(type));
 }
 
 HitBuffer::HitBuffer(Request& request, int capacity) : request(request), entries(capacity) {

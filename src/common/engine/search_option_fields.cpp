@@ -72,48 +72,48 @@ void SetTandemFields(Fields& fields, const CSearchOptions& options) {
                         BitIf(options.ionToleranceUnits == ppm, Bit::ionsInPpm) |
                         BitIf(options.ignorePrecursorToleranceUnits == ppm, Bit::ignoredPrecursorInPpm);
 
-    if (options.type == SpectrumSearchType::HiResNoPrecursor) {
+    if (options.type == SearchType::HighResolution) {
         fields.tandemVariant = Fields::TandemVariant::noPrecursor;
         return;
     }
     if (options.peptideSearch && options.glycopeptideSearch)
-        fields.glycanScoreKind = static_cast<std::uint8_t>(options.glycoMainScore + 1);
-    if (options.type == SpectrumSearchType::MsMsHybrid) {
+        fields.glycanScoreKind = static_cast<std::uint8_t>(static_cast<int>(options.glycoMainScore) + 1);
+    if (options.type == SearchType::TandemHybrid) {
         fields.tandemVariant = Fields::TandemVariant::hybrid;
         return;
     }
     // The precursor alone picks the candidates, so there is nothing for a second pass to do.
-    const bool byPrecursor = options.presearch == Presearch::Default;
+    const bool byPrecursor = options.presearch == PresearchMode::Default;
     if (byPrecursor)
         fields.singlePass = 1;
     fields.tandemPresearchBits = BitIf(byPrecursor, Fields::TandemPresearchBit::byPrecursor) |
-                                 BitIf(options.presearch != Presearch::Off, Fields::TandemPresearchBit::on);
+                                 BitIf(options.presearch != PresearchMode::Off, Fields::TandemPresearchBit::on);
 }
 
 }  // namespace
 
 void SetSearchOptions(EngineRequest& request, EngineSpectrumBuffer& query, const CSearchOptions& options) {
-    using enum SpectrumSearchType;
+    using enum SearchType;
     Fields& fields = request.options;
     fields = {};
     fields.type = static_cast<std::int32_t>(options.type);
     fields.matchIonMode = options.ionMode;
-    fields.penalize = options.ubiquityCorrection && options.type <= EiNormal;
-    fields.shiftsPeaks = IsHybridSearch(options.type) || options.type == EiNeutralLoss;
-    fields.eiOptionBits = options.type <= EiSimple ? eiOptionBits : 0;
-    if (options.scoring != ScoringVariant::FullSpectrum) {
-        fields.reverseBits = options.scoring == ScoringVariant::ImpurityTolerant ? Fields::ReverseBit::reverse
+    fields.penalize = options.ubiquityCorrection && options.type <= Normal;
+    fields.shiftsPeaks = IsHybrid(options.type) || options.type == NeutralLoss;
+    fields.eiOptionBits = options.type <= Simple ? eiOptionBits : 0;
+    if (options.scoring != Ranking::Full) {
+        fields.reverseBits = options.scoring == Ranking::Reverse ? Fields::ReverseBit::reverse
                                                                                  : Fields::ReverseBit::partial;
     }
     fields.derivativeBits = Fields::DerivativeBit::always |
-                            BitIf(options.tmsMode == TmsMode::Tms, Fields::DerivativeBit::tmsMode1) |
-                            BitIf(options.tmsMode == TmsMode::NonTms, Fields::DerivativeBit::tmsMode2);
+                            BitIf(options.tmsMode == TmsMode::TmsOnly, Fields::DerivativeBit::tmsMode1) |
+                            BitIf(options.tmsMode == TmsMode::NonTmsOnly, Fields::DerivativeBit::tmsMode2);
     std::ranges::copy(fixedBefore, fields.fixedBefore);
     std::ranges::copy(fixedAfter, fields.fixedAfter);
 
-    fields.fastPresearch = options.presearch == Presearch::Fast;
-    fields.inchiKeyPresearch = options.presearch == Presearch::ByStructureKey;
-    fields.singlePass = options.presearch == Presearch::Off || fields.inchiKeyPresearch;
+    fields.fastPresearch = options.presearch == PresearchMode::Fast;
+    fields.inchiKeyPresearch = options.presearch == PresearchMode::ByInchiKey;
+    fields.singlePass = options.presearch == PresearchMode::Off || fields.inchiKeyPresearch;
     if (fields.inchiKeyPresearch)
         SetFieldText(fields.inchiKey, ToCp1252(options.structureKey));
 
@@ -124,13 +124,13 @@ void SetSearchOptions(EngineRequest& request, EngineSpectrumBuffer& query, const
         SetMolecularWeight(fields, query, options);
     if (options.applyLimits)
         SetLimits(fields, options);
-    if (IsTandemSearch(options.type))
+    if (IsAccurate(options.type))
         SetTandemFields(fields, options);
 }
 
 void PrepareHybridSearch(EngineRequest& request, const CSearchOptions& options) {
     EngineSpectrumBuffer& query = *request.spectrum;
-    if (options.type == SpectrumSearchType::EiHybrid) {
+    if (options.type == SearchType::Hybrid) {
         query.engineBytes[2] = 0;
         query.exactMass = 0;
         request.options.hybridSetting = JustAbove(eiHybridSetting);

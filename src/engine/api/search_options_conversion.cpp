@@ -52,7 +52,8 @@ void ReadPresearch(const EngineRequest& request, SearchOptions& options) {
 
 void ReadAccurateOptions(const Region& region, SearchOptions& options) {
     const auto tolerance = [&region](float sent, std::uint8_t ppmBit) {
-        return Tolerance{sent / Region::toleranceScale, (region.tandemBits & ppmBit) != 0};
+        return Tolerance{sent / Region::toleranceScale,
+                         (region.tandemBits & ppmBit) != 0 ? ToleranceUnits::Ppm : ToleranceUnits::Mz};
     };
     options.precursorMz = DecodePackedMz(region.precursorMz);
     options.precursorTolerance = tolerance(region.precursorTolerance, Region::TandemBit::precursorInPpm);

@@ -155,10 +155,10 @@ TEST(Scores, AccuratePeaksMatchWithinTheTolerance) {
     const auto match = [&](Tolerance tolerance) {
         return MatchOf(unknown, reference, {.type = SearchType::Tandem, .ionTolerance = tolerance});
     };
-    EXPECT_EQ(match({25, true}), 0);
-    EXPECT_EQ(match({0.0025, false}), 0);
-    EXPECT_NEAR(match({60, true}), 874, 1);
-    EXPECT_EQ(match({0.5, false}), 999);
+    EXPECT_EQ(match({25, ToleranceUnits::Ppm}), 0);
+    EXPECT_EQ(match({0.0025, ToleranceUnits::Mz}), 0);
+    EXPECT_NEAR(match({60, ToleranceUnits::Ppm}), 874, 1);
+    EXPECT_EQ(match({0.5, ToleranceUnits::Mz}), 999);
 }
 
 TEST(Scores, ThePrecursorAndIsotopePeaksCanBeIgnored) {
