@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "base/binary_stream.h"
 #include "common/options/display_filters.h"
@@ -58,6 +59,26 @@ TEST(SearchOptions, LoadsDefaultsAndReplacesWhatIsOutOfRange) {
     EXPECT_EQ(edited.precursorMz, 4);
     EXPECT_EQ(edited.maxMass, 0);
     EXPECT_EQ(edited.minMassKind, MinMassKind::Off);
+}
+
+TEST(SearchOptions, ReadTheNumbersThatProfilesStore) {
+    const auto stored = Loaded<CSearchOptions>(
+        "[Search Options]\nType=7\nReverse=2\nPreasearch=4\nTMSmode=2\nGlyco Main Score=1\n"
+        "Precursor Tolerance Units=0\nIons Tolerance Units=1\n");
+    EXPECT_EQ(stored.type, SearchType::HighResolution);
+    EXPECT_EQ(stored.scoring, Ranking::Partial);
+    EXPECT_EQ(stored.presearch, PresearchMode::ByInchiKey);
+    EXPECT_EQ(stored.tmsMode, TmsMode::NonTmsOnly);
+    EXPECT_EQ(stored.glycoMainScore, GlycanScore::Glycan);
+    EXPECT_EQ(stored.precursorToleranceUnits, ToleranceUnits::Mz);
+    EXPECT_EQ(stored.ionToleranceUnits, ToleranceUnits::Ppm);
+
+    const RetentionColumn columns[] = {RetentionColumn::StandardNonPolar, RetentionColumn::SemiStandardNonPolar,
+                                       RetentionColumn::Polar};
+    for (int stored = 0; stored < 3; ++stored) {
+        const std::string text = "[RI Search Options]\nColumn Type=" + std::to_string(stored) + "\n";
+        EXPECT_EQ(Loaded<RiSearchSettings>(text).columnType, columns[stored]);
+    }
 }
 
 TEST(SearchOptions, SurviveProfileAndStreamAndDescribeThemselves) {
