@@ -1,7 +1,6 @@
 #include "common/engine/search_option_fields.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/engine/request.h"
 #include "engine/api/packed_mz.h"
@@ -15,11 +14,6 @@ namespace {
 
 constexpr float eiHybridSetting = 50;
 constexpr float tandemHybridSetting = 1;
-
-/// So that a difference exactly at a limit still passes after the limit has been rounded to a float.
-float JustAbove(float limit) {
-    return limit > 0 ? std::nextafter(limit, HUGE_VALF) : limit;
-}
 
 struct MolecularWeight {
     int value = 0;
@@ -102,12 +96,12 @@ void PrepareHybridSearch(EngineRequest& request, const CSearchOptions& options) 
     if (options.type == SearchType::Hybrid) {
         query.engineBytes[2] = 0;
         query.exactMass = 0;
-        request.options.hybridSetting = JustAbove(eiHybridSetting);
+        request.options.hybridSetting = engine::PackedLimit(eiHybridSetting);
         return;
     }
     if (!options.precursorInSpectrum)
         query.exactMass = EncodePackedMz(options.precursorMz);
-    request.options.hybridSetting = JustAbove(tandemHybridSetting);
+    request.options.hybridSetting = engine::PackedLimit(tandemHybridSetting);
 }
 
 }  // namespace zarnms

@@ -19,6 +19,9 @@ namespace zarnms::engine {
 /// `EngineOp::SearchByNominalMass` and the mass as the request's text, which the caller sets for that pass.
 void PackSearchOptions(const SearchOptions& options, EngineSearchOptions& region);
 void PackRetentionOptions(const RetentionOptions& options, EngineSearchOptions& region);
+/// A limit as the search options send it: just above its value, so that a difference exactly at the limit still passes
+/// after the limit has been rounded to a float.
+float PackedLimit(float limit);
 /// The bit that names a column; none for any column.
 std::uint8_t RetentionColumnBit(RetentionColumn column);
 

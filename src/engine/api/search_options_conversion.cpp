@@ -25,13 +25,8 @@ std::uint8_t BitIf(bool condition, std::uint8_t bit) {
     return condition ? bit : 0;
 }
 
-/// So that a difference exactly at a limit still passes after the limit has been rounded to a float.
-float JustAbove(float limit) {
-    return limit > 0 ? std::nextafter(limit, HUGE_VALF) : limit;
-}
-
 float PackTolerance(double value) {
-    return JustAbove(static_cast<float>(value * Region::toleranceScale));
+    return PackedLimit(static_cast<float>(value * Region::toleranceScale));
 }
 
 std::uint8_t PpmBitIf(const Tolerance& tolerance, std::uint8_t bit) {
@@ -146,6 +141,10 @@ void ReadAccurateOptions(const Region& region, SearchOptions& options) {
 }
 
 }  // namespace
+
+float PackedLimit(float limit) {
+    return limit > 0 ? std::nextafter(limit, HUGE_VALF) : limit;
+}
 
 std::uint8_t RetentionColumnBit(RetentionColumn column) {
     switch (column) {
