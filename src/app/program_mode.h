@@ -17,7 +17,7 @@ class Workbench;
 QString ModeSuffix(ProgramMode mode);
 
 /// The nearest type of search that the mode offers.
-SpectrumSearchType SearchTypeInMode(SpectrumSearchType type, ProgramMode mode);
+SearchType SearchTypeInMode(SearchType type, ProgramMode mode);
 
 /// Choosing makes sense with libraries of both kinds, unless the profile allows it anyway.
 bool CanSelectSpectrumType(Workbench& workbench);

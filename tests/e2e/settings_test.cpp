@@ -104,12 +104,12 @@ TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
     };
 
     choose("Tandem");
-    EXPECT_EQ(app->Engine().settings.search.type, SpectrumSearchType::MsMs);
+    EXPECT_EQ(app->Engine().settings.search.type, SearchType::Tandem);
     EXPECT_FALSE(app->commandTable.Action(Command::StartDravo)->isVisible());
     choose("EI");
     Restart();
     EXPECT_EQ(app->Engine().mode, ProgramMode::Ei);
-    EXPECT_EQ(app->Engine().settings.search.type, SpectrumSearchType::EiNormal);
+    EXPECT_EQ(app->Engine().settings.search.type, SearchType::Normal);
     EXPECT_FALSE(app->commandTable.IsOffered(Command::SearchPrecursor));
 }
 

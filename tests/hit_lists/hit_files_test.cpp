@@ -18,7 +18,7 @@ class HitListFiles : public HitListTest {
 protected:
     CSearchResult FullResult() const {
         CSearchResult result =
-            SpectrumResult({At("tandem", hcd20), At("own", 1), At("mainlib", toluene)}, SpectrumSearchType::EiHybrid);
+            SpectrumResult({At("tandem", hcd20), At("own", 1), At("mainlib", toluene)}, SearchType::Hybrid);
         result.constraints.emplace();
         result.riSettings = {.useInSearch = true, .window = 33, .slope = 2};
         result.extraColumns = {{84, "Match no RI"}, {85, "RI"}};
@@ -232,11 +232,11 @@ TEST_F(HitListFiles, LogHasALineForEachOfTheFirstHits) {
 }
 
 TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
-    using enum SpectrumSearchType;
-    const std::pair<SpectrumSearchType, QString> cases[] = {{EiNormal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;"},
-                                                            {EiHybrid, "C7H8; MF: 800; RMF: 810"},
-                                                            {MsMsInEi, ""},
-                                                            {MsMs, "C7H8; Score: 800; DP: 810; Prob 12.3%;"}};
+    using enum SearchType;
+    const std::pair<SearchType, QString> cases[] = {{Normal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;"},
+                                                    {Hybrid, "C7H8; MF: 800; RMF: 810"},
+                                                    {TandemInEi, ""},
+                                                    {Tandem, "C7H8; Score: 800; DP: 810; Prob 12.3%;"}};
     for (const auto& [type, scores] : cases) {
         CSearchResult result = FullResult();
         result.options->type = type;

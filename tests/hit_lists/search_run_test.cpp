@@ -102,10 +102,10 @@ TEST_F(SearchRunTest, AHitListOrHistoryThatCannotBeWrittenIsReported) {
 
 TEST_F(SearchRunTest, TheStatusTellsTheNextSearchFromTheOneShown) {
     CSearchOptions& options = engine.settings.search;
-    options.type = SpectrumSearchType::EiNeutralLoss;
-    options.scoring = ScoringVariant::PartialSpectrum;
+    options.type = SearchType::NeutralLoss;
+    options.scoring = Ranking::Partial;
     RunSearches(list, unknowns, {});
-    options.type = SpectrumSearchType::EiQuick;
+    options.type = SearchType::Quick;
     engine.settings.ri.useInSearch = true;
     EXPECT_THAT(DescribeSearchStatus(engine.settings, list.Hits().Search()),
                 ElementsAre("Type of Search: EI Quick(RI)", "Displayed: EI Neutral Loss", "PSS ", "94", ""));

@@ -211,7 +211,7 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
 
     engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    engine.settings.search.type = SpectrumSearchType::MsMs;
+    engine.settings.search.type = SearchType::Tandem;
     engine.settings.search.precursorInSpectrum = true;
     Search(unknown);
     test::Screenshot(frame, "library_tandem");
@@ -247,7 +247,7 @@ TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecif
 
 TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {
     engine.libraries.SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    engine.settings.search.type = SpectrumSearchType::MsMs;
+    engine.settings.search.type = SearchType::Tandem;
     engine.settings.search.precursorInSpectrum = true;
     Search(Import(test::unknownTandemCaffeine));
     QHeaderView& header = *hits.Names().header();

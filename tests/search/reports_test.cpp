@@ -30,7 +30,7 @@ using testing::Not;
 class Reports : public testing::Test, protected test::StartedEngine {
 protected:
     Reports() {
-        engine.settings.search.presearch = Presearch::Off;
+        engine.settings.search.presearch = PresearchMode::Off;
         hits.SetResults(SearchLibrary(engine, benzene).value());
     }
 

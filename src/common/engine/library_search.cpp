@@ -87,7 +87,7 @@ private:
     }
 
     void PrepareAnnotations() {
-        if (!IsHybridSearch(options.type))
+        if (!IsHybrid(options.type))
             return;
         PrepareHybridSearch(request, options);
         annotationsPerHit = std::max(options.massForm, 0);
@@ -98,9 +98,9 @@ private:
     bool FirstPass(bool warnOfOverflow) {
         if (request.options.singlePass != 0)
             request.hitLimit = hitLimit;
-        if (options.presearch == Presearch::Off)
+        if (options.presearch == PresearchMode::Off)
             PrepareAnnotations();
-        const bool byMass = options.presearch == Presearch::ByMass;
+        const bool byMass = options.presearch == PresearchMode::ByMass;
         if (byMass)
             request.SetText(std::to_string(options.presearchMass));
         const std::int32_t outcome = request.Run(byMass ? EngineOp::SearchByNominalMass : EngineOp::SearchSpectrum);
@@ -129,8 +129,8 @@ private:
     /// A compound asked for by its key is listed however little its spectrum matches, and so is a spectrum of the
     /// unknown's precursor that shares none of its fragments: it still tells which compounds of that mass there are.
     bool ListsEveryCandidate() const {
-        const bool byPrecursor = options.type == SpectrumSearchType::MsMs &&
-                                 (options.presearch == Presearch::Default || options.presearch == Presearch::Fast);
+        const bool byPrecursor = options.type == SearchType::Tandem &&
+                                 (options.presearch == PresearchMode::Default || options.presearch == PresearchMode::Fast);
         return request.options.inchiKeyPresearch != 0 || byPrecursor;
     }
 
@@ -276,9 +276,9 @@ SpectrumComparison CompareSpectra(const CSearchEngine& engine, const CSpectrum& 
     request.firstScores = &match;
     request.secondScores = &secondFactor;
 
-    const int nominalPeaks = options.type == SpectrumSearchType::EiHybrid ? second->peakCount.Get() : 0;
-    MatchBlock block(IsHybridSearch(options.type) ? std::max<int>(second->annotated.count, nominalPeaks) : 0);
-    if (IsHybridSearch(options.type))
+    const int nominalPeaks = options.type == SearchType::Hybrid ? second->peakCount.Get() : 0;
+    MatchBlock block(IsHybrid(options.type) ? std::max<int>(second->annotated.count, nominalPeaks) : 0);
+    if (IsHybrid(options.type))
         request.matchBlock = block.Head();
     if (!request.Succeeds(EngineOp::CompareSpectra))
         return {.type = options.type};

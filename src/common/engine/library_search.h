@@ -27,7 +27,7 @@ struct SpectrumComparison {
     /// The reverse match factor, or for the tandem search types the dot product.
     int secondFactor = 0;
     std::vector<HybridMatchRow> rows;
-    SpectrumSearchType type = SpectrumSearchType::EiNormal;
+    SearchType type = SearchType::Normal;
 };
 
 /// Scores one spectrum against another as the library search would. Both factors are 0 when that is not possible.

@@ -53,7 +53,7 @@ int ScoreReadSpectrum(EngineSpectrumBuffer& buffer, RiSearchSettings settings) {
     settings.useInSearch = false;
     request.SetRiFields(settings);
     request.options.riBits |= RiBit::useInSearch;
-    if (settings.columnType == RiColumnType::StandardNonPolar)
+    if (settings.columnType == RetentionColumn::StandardNonPolar)
         request.options.riBits |= RiBit::anyColumn;
     request.options.type = EngineSearchOptions::Type::normal;
     request.spectrum = &buffer;

@@ -23,7 +23,7 @@ bool HaveSamePrecursor(const CSearchOptions& options, const CSpectrum& a, const 
 
 std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& document) {
     if (const auto scores = document.GetRecordedScores()) {
-        const auto type = scores->tandem ? SpectrumSearchType::MsMs : SpectrumSearchType::EiNormal;
+        const auto type = scores->tandem ? SearchType::Tandem : SearchType::Normal;
         return SpectrumComparison{scores->match, scores->secondFactor, {}, type};
     }
     const CSpectrum* query = document.GetSpectrum(Pane::Query);
@@ -34,7 +34,7 @@ std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& documen
 }
 
 QString FormatMatchFactors(const SpectrumComparison& comparison) {
-    return Sprintf(IsTandemSearch(comparison.type) ? " MF=%d Dot=%d" : " MF=%d RMF=%d", comparison.match,
+    return Sprintf(IsAccurate(comparison.type) ? " MF=%d Dot=%d" : " MF=%d RMF=%d", comparison.match,
                    comparison.secondFactor);
 }
 

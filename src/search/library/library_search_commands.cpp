@@ -148,8 +148,7 @@ void CSeekerUU_Doc::OnProperties() {
     // Before the first search the hit list is of no kind.
     const bool searched = Hits().Search().IsLibrarySearch();
     std::vector<int> codes;
-    for (const HitColumn column :
-         searched ? Hits().GetColumnList() : GetDefaultHitColumns(SpectrumSearchType::EiNormal, {}))
+    for (const HitColumn column : searched ? Hits().GetColumnList() : GetDefaultHitColumns(SearchType::Normal, {}))
         codes.push_back(static_cast<int>(column));
     const PropertiesRequest request{frame.get(), static_cast<int>(PageOfActiveView()),
                                     Engine().HasRetentionIndexDatabase()};

@@ -34,12 +34,10 @@ struct SearchDescription {
 
     /// A search by spectrum or by structure: it has a query, and its hits have scores.
     bool IsLibrarySearch() const { return kind == SearchKind::Spectrum || kind == SearchKind::Structure; }
-    bool IsSpectrumSearch(SpectrumSearchType type) const {
-        return kind == SearchKind::Spectrum && options.type == type;
-    }
+    bool IsSpectrumSearch(SearchType type) const { return kind == SearchKind::Spectrum && options.type == type; }
     bool IsHybrid() const;
     bool IsGlycopeptide() const;
-    bool IsReverse() const { return options.scoring != ScoringVariant::FullSpectrum; }
+    bool IsReverse() const { return options.scoring != Ranking::Full; }
 
     /// The in-library factor is worked out only for a plain identity search.
     bool HasInLibraryFactor() const;

@@ -19,9 +19,9 @@ enum ProgressLine { TypeLine, LibrariesLine, SpectrumLine, ConstraintsLine };
 
 QString DescribePresearch(const CSearchOptions& options) {
     switch (options.presearch) {
-        case Presearch::Fast: return ", Presearch: Fast";
-        case Presearch::Off: return ", Presearch: Off";
-        case Presearch::ByMass: return Sprintf(", Presearch: MW=%d", options.presearchMass);
+        case PresearchMode::Fast: return ", Presearch: Fast";
+        case PresearchMode::Off: return ", Presearch: Off";
+        case PresearchMode::ByMass: return Sprintf(", Presearch: MW=%d", options.presearchMass);
         default: return {};
     }
 }
@@ -60,7 +60,7 @@ std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumL
     if (run.kind == SearchKind::Structure) {
         if ((*query)->HasStructure())
             return StructureSimilaritySearch(engine, *query, run.weights, progress);
-    } else if ((*query)->HasPeaks() || engine.settings.search.presearch == Presearch::ByStructureKey) {
+    } else if ((*query)->HasPeaks() || engine.settings.search.presearch == PresearchMode::ByInchiKey) {
         return SearchLibrary(engine, *query, progress);
     }
     return std::nullopt;

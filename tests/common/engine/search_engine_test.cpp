@@ -45,7 +45,7 @@ TEST(SearchEngineStartup, AsksForTheLibraryFolderAndKeepsItWithTheSettings) {
                                    [&](const QString&, const QString&) { return FromPath(libraries.Path()); }));
         EXPECT_THAT(messages.texts, ElementsAre(Mentions("Libraries not found")));
         EXPECT_EQ(engine.LibraryFolder(), FromPath(libraries.Path()) + '/');
-        engine.settings.search.type = SpectrumSearchType::EiHybrid;
+        engine.settings.search.type = SearchType::Hybrid;
         engine.settings.unspecifiedRi = UnspecifiedRi::Polar;
         engine.libraries.SetSearchOrder({"userlib", "mainlib"}, SearchKind::Spectrum);
         engine.SaveSearchSettings(profile);

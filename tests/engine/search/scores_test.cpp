@@ -49,12 +49,12 @@ TEST(Scores, FollowTheDocumentedFormulas) {
     // as it stands it would score 839.
     const auto tandem = [](std::vector<formats::AccuratePeak> peaks) { return TandemSpectrum("", 300, peaks); };
     EXPECT_NEAR(MatchOf(tandem({{50, 999}, {100, 250}, {200, 40}}), tandem({{50, 999}, {100, 500}, {120, 100}}),
-                        {.type = SearchType::Tandem, .ionTolerance = {0.01, false}}),
+                        {.type = SearchType::Tandem, .ionTolerance = {0.01, ToleranceUnits::Mz}}),
                 854, 1);
     // Peaks within 0.02 merge, peaks under 1% and the precursor's go, and the spectra have less entropy than 3.
     EXPECT_NEAR(MatchOf(tandem({{100.05, 999}, {150, 5}, {250.1, 600}, {250.11, 100}}),
                         tandem({{100.0503, 200}, {250.1002, 999}, {299.9, 500}}),
-                        {.type = SearchType::Tandem, .ionTolerance = {0.01, false}}),
+                        {.type = SearchType::Tandem, .ionTolerance = {0.01, ToleranceUnits::Mz}}),
                 975.5, 1);
 }
 
@@ -167,12 +167,12 @@ TEST(Scores, AccuratePeaksMatchWithinTheTolerance) {
     const auto match = [&](Tolerance tolerance, SearchType type) {
         return MatchOf(unknown, reference, {.type = type, .ionTolerance = tolerance});
     };
-    EXPECT_EQ(match({25, true}, SearchType::Tandem), 0);
-    EXPECT_EQ(match({0.0025, false}, SearchType::Tandem), 0);
-    EXPECT_EQ(match({0.5, false}, SearchType::Tandem), 999);
+    EXPECT_EQ(match({25, ToleranceUnits::Ppm}, SearchType::Tandem), 0);
+    EXPECT_EQ(match({0.0025, ToleranceUnits::Mz}, SearchType::Tandem), 0);
+    EXPECT_EQ(match({0.5, ToleranceUnits::Mz}, SearchType::Tandem), 999);
     // Only the searches beyond the precursor's spectra lose points for mass errors.
-    EXPECT_EQ(match({60, true}, SearchType::Tandem), 999);
-    EXPECT_NEAR(match({60, true}, SearchType::HighResolution), 874, 1);
+    EXPECT_EQ(match({60, ToleranceUnits::Ppm}, SearchType::Tandem), 999);
+    EXPECT_NEAR(match({60, ToleranceUnits::Ppm}, SearchType::HighResolution), 874, 1);
 }
 
 TEST(Scores, ThePrecursorAndIsotopePeaksCanBeIgnored) {

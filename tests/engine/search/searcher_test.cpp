@@ -212,7 +212,7 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     EXPECT_THAT(numbers({.matchIonMode = true}), ElementsAre(1, 4, 6));
     EXPECT_THAT(numbers({.presearch = PresearchMode::Fast}), ElementsAre(1, 2));
     EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
-    EXPECT_THAT(numbers({.precursorTolerance = {0.02, false}}), ElementsAre(1, 2, 3, 4, 6));
+    EXPECT_THAT(numbers({.precursorTolerance = {0.02, ToleranceUnits::Mz}}), ElementsAre(1, 2, 3, 4, 6));
     EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
 }
 
