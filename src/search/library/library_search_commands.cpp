@@ -96,8 +96,9 @@ void CSeekerUU_Doc::BindToolCommands() {
         return !searchSpectrum->IsEmpty() && hitSpectrum->compoundId != 0;
     });
     commands.Bind(Command::ReplaceSpectrum, [this] {
+        // It tells the user of a failure.
         if (frame->SpecListPane().GetSelectedCount() == 1)
-            ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front());
+            static_cast<void>(ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front()));
     });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, SpectrumOfActiveView()); });
 }
