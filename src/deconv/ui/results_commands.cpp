@@ -142,7 +142,8 @@ void CDravoDoc::OnSendToVantrel() {
     data.formula = hit->formula;
     data.nominalMass = hit->nominalMass;
     data.taggedFields += hit->taggedFields;
-    SendToInterpreter(Engine(), &identified);
+    // It tells the user of a failure.
+    static_cast<void>(SendToInterpreter(Engine(), &identified));
 }
 
 }  // namespace zarnms

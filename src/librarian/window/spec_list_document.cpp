@@ -136,7 +136,8 @@ void CSpecListDoc::OnSearchByF10() {
     if (spectra.size() == 1) {
         if (CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch))
             search->ShowSpecListRow(List().GetSelection().front());
-        SendToInterpreter(Engine(), &current);
+        // It tells the user of a failure.
+        static_cast<void>(SendToInterpreter(Engine(), &current));
     }
     if (!spectra.empty())
         workbench.SearchSpectra(spectra, SearchKind::Spectrum);

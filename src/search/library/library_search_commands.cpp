@@ -85,11 +85,12 @@ void CSeekerUU_Doc::BindToolCommands() {
     commands.Bind(Command::StructureSearchInfo, [this] { ShowStructureSearchInfo(workbench, Hits()); })
         .EnabledWhen([this] { return HasRows() && Hits().Search().kind == SearchKind::Structure; });
     commands
-        .Bind(
-            Command::PrintAutoReport,
-            [this] {
-                CPrintAutoReport(Hits(), Engine().settings.search).PrintWithoutAskingIfPossible(workbench.MainWindow());
-            })
+        .Bind(Command::PrintAutoReport,
+              [this] {
+                  // It tells the user of a failure.
+                  static_cast<void>(CPrintAutoReport(Hits(), Engine().settings.search)
+                                        .PrintWithoutAskingIfPossible(workbench.MainWindow()));
+              })
         .EnabledWhen([this] { return HasRows(); });
 
     commands.Bind(Command::LinkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
