@@ -44,7 +44,10 @@ struct Session {
         QApplication::processEvents();
     }
 
-    void Import(const fs::path& file) { ImportSpectraFile(app, FromPath(file), {.withoutDialog = true}); }
+    void Import(const fs::path& file) {
+        if (!ImportSpectraFile(app, FromPath(file), {.withoutDialog = true}))
+            throw std::runtime_error("the spectra were not imported");
+    }
     CSeekerUU_Frame& Window() const { return app.Document<CSeekerUU_Doc>(WindowId::LibrarySearch).Frame(); }
 
     CZarnmsApp app;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "common/engine/library_maintenance.h"
 #include "common/engine/library_search.h"
@@ -38,7 +39,8 @@ struct OpenLibrarian : test::StartedEngine {
     }
 
     void ImportFile(const QString& path) {
-        ImportSpectraFile(bench, path, {.withoutDialog = true});
+        if (!ImportSpectraFile(bench, path, {.withoutDialog = true}))
+            throw std::runtime_error("the spectra were not imported");
         QApplication::processEvents();
     }
 
@@ -76,8 +78,8 @@ BENCHMARK(ImportFile)->Arg(longList / 10)->Arg(longList)->Iterations(1)->Unit(be
 /// Imported spectra, all selected and on the copy list, and two empty libraries.
 struct LibrarianWithImports : OpenLibrarian {
     explicit LibrarianWithImports(const benchmark::State& state) : count(static_cast<int>(state.range(0))) {
-        CreateLibrary(engine, "first");
-        CreateLibrary(engine, "second");
+        if (!CreateLibrary(engine, "first") || !CreateLibrary(engine, "second"))
+            throw std::runtime_error("the libraries were not created");
         ImportFile(WriteSpectra(count));
         SelectAll();
     }

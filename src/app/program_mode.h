@@ -23,6 +23,6 @@ SearchType SearchTypeInMode(SearchType type, ProgramMode mode);
 bool CanSelectSpectrumType(Workbench& workbench);
 
 /// Nothing when the dialog is cancelled.
-std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current);
+[[nodiscard]] std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current);
 
 }  // namespace zarnms

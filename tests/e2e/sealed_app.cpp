@@ -61,7 +61,7 @@ void SealedApp::FillWindows() {
         return document.Hits().RowCount() == 0 || document.History().Entries().empty();
     };
     if (app->specList->GetCount() <= 2) {
-        ImportSpectraFile(*app, unknownsFile, {.withoutDialog = true, .automaticSearch = false});
+        ASSERT_TRUE(ImportSpectraFile(*app, unknownsFile, {.withoutDialog = true, .automaticSearch = false}));
         app->specList.AddToSpecList(std::array{FindSpectrumById(app->Engine(), "userlib", 1).value()}, false);
     }
     if (isEmpty(WindowId::LibrarySearch))

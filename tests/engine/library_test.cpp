@@ -261,7 +261,7 @@ TEST_F(LibraryTest, TheErrorForADamagedRecordSaysWhereItIs) {
         .Run("UPDATE spectra SET record = substr(record, 1, 3) WHERE number = 2");
     const Library library(folder);
     const auto saysWhere = testing::ThrowsMessage<Error>(testing::StrEq("spectrum 2 of library solvents is damaged"));
-    EXPECT_THAT([&] { library.Read(2); }, saysWhere);
+    EXPECT_THAT([&] { return library.Read(2); }, saysWhere);
     EXPECT_THAT([&] { library.ForEach([](int, const Spectrum&) {}); }, saysWhere);
 }
 

@@ -102,7 +102,7 @@ private:
             PrepareAnnotations();
         const bool byMass = options.presearch == PresearchMode::ByMass;
         if (byMass)
-            request.SetText(std::to_string(options.presearchMass));
+            request.SetNumber(options.presearchMass);
         const std::int32_t outcome = request.Run(byMass ? EngineOp::SearchByNominalMass : EngineOp::SearchSpectrum);
         return (outcome == engineResult::tooManySimilarSpectra && !warnOfOverflow) ||
                SearchSucceededOrOverflowed(outcome);

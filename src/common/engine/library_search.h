@@ -12,8 +12,8 @@ class CSearchEngine;
 
 /// Searches the chosen libraries for a spectrum, with the context's options and constraints. The result may have no
 /// hits. Nothing when the user cancelled, or, after a message, when the search could not be made.
-std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CSpectrum& query,
-                                           ProgressRange progress = {});
+[[nodiscard]] std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CSpectrum& query,
+                                                         ProgressRange progress = {});
 
 /// What a hybrid comparison did with one peak of the reference.
 struct HybridMatchRow {

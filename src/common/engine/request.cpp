@@ -44,6 +44,11 @@ bool Request::SetText(std::string_view bytes) {
     return SetFieldText(text, bytes);
 }
 
+void Request::SetNumber(std::int64_t number) {
+    // Twenty characters, where the text has room for 511.
+    static_cast<void>(SetText(std::to_string(number)));
+}
+
 QString Request::Text() const {
     return FromCp1252(FieldText(text));
 }
@@ -113,7 +118,7 @@ void HitBuffer::Assign(std::span<const SpectrumLocator> hits) {
 std::vector<int> LibrariesWithIndex(const CLibraryList& libraries, EngineIndexKind kind, EngineOp question) {
     std::vector<std::int32_t> statuses(libraries.Count(), engineResult::noIndex);
     Request request;
-    request.SetText(std::to_string(static_cast<int>(kind)));
+    request.SetNumber(static_cast<int>(kind));
     request.numbers = statuses.data();
     std::vector<int> indexes;
     if (!request.Succeeds(question))

@@ -46,10 +46,10 @@ Difference<CSpectrum> SubtractForCompare(const CSearchOptions& options, const CS
     const bool absolute = options.ionToleranceUnits == ToleranceUnits::Mz;
     const double tolerance = options.ionTolerance * ionToleranceAllowance * (absolute ? 1 : partPerMillion);
     Difference<CSpectrum> difference = SubtractAccurateSpectra(a, b, tolerance, absolute);
-    if (difference.value->HasPeaks()) {
-        ConvertSpectrum(difference.value);
-        CheckSpectrum(difference.value, true, true);
-    }
+    // The difference is shown whatever the engine makes of it: a refusal leaves it as the subtraction made it, and
+    // the second check only tells whether it could be searched.
+    if (difference.value->HasPeaks() && ConvertSpectrum(difference.value))
+        static_cast<void>(CheckSpectrum(difference.value, true, true));
     return difference;
 }
 

@@ -57,7 +57,7 @@ public:
     void Refresh();
 
     /// Nothing for a number that is not there. `idNumber` is the number; `molecule` is left to `MoleculeOf`.
-    std::optional<formats::Spectrum> Read(int number) const;
+    [[nodiscard]] std::optional<formats::Spectrum> Read(int number) const;
     /// Visits every spectrum in the order of the numbers. Reports progress and throws `Cancelled`.
     void ForEach(const std::function<void(int number, const formats::Spectrum&)>& visit,
                  Progress& progress = Progress::None()) const;
@@ -81,7 +81,7 @@ public:
     /// outlives its spectra. 0 for a spectrum without one.
     int StructureOf(int spectrumNumber) const;
     int StructureCount() const;
-    std::optional<StoredStructure> ReadStructure(int structureNumber) const;
+    [[nodiscard]] std::optional<StoredStructure> ReadStructure(int structureNumber) const;
     /// The structure of a spectrum, or null.
     std::shared_ptr<const chem::Molecule> MoleculeOf(int spectrumNumber) const;
 

@@ -24,7 +24,7 @@ public:
 
     /// The numbers of the spectra worth scoring, each once, the more promising first where that is known. Nothing
     /// when every spectrum has to be scored.
-    std::optional<std::vector<int>> Presearch(const Scorer& scorer, const SearchOptions& options) const;
+    [[nodiscard]] std::optional<std::vector<int>> Presearch(const Scorer& scorer, const SearchOptions& options) const;
 
 private:
     std::vector<int> ByNominalPeaks(const Reference& unknown, const SearchOptions& options) const;

@@ -85,19 +85,21 @@ void CSeekerUU_Doc::BindToolCommands() {
     commands.Bind(Command::StructureSearchInfo, [this] { ShowStructureSearchInfo(workbench, Hits()); })
         .EnabledWhen([this] { return HasRows() && Hits().Search().kind == SearchKind::Structure; });
     commands
-        .Bind(
-            Command::PrintAutoReport,
-            [this] {
-                CPrintAutoReport(Hits(), Engine().settings.search).PrintWithoutAskingIfPossible(workbench.MainWindow());
-            })
+        .Bind(Command::PrintAutoReport,
+              [this] {
+                  // It tells the user of a failure.
+                  static_cast<void>(CPrintAutoReport(Hits(), Engine().settings.search)
+                                        .PrintWithoutAskingIfPossible(workbench.MainWindow()));
+              })
         .EnabledWhen([this] { return HasRows(); });
 
     commands.Bind(Command::LinkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
         return !searchSpectrum->IsEmpty() && hitSpectrum->compoundId != 0;
     });
     commands.Bind(Command::ReplaceSpectrum, [this] {
+        // It tells the user of a failure.
         if (frame->SpecListPane().GetSelectedCount() == 1)
-            ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front());
+            static_cast<void>(ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front()));
     });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, SpectrumOfActiveView()); });
 }

@@ -52,7 +52,7 @@ struct SearchDescription {
     double MassErrorPpm(const CHitGroup& group) const;
 
     /// Nothing when the list has no such column.
-    std::optional<float> ExtraValue(const CHitGroup& group, HitColumn column) const;
+    [[nodiscard]] std::optional<float> ExtraValue(const CHitGroup& group, HitColumn column) const;
 
     /// The retention index of a hit; 0 for none.
     int LibraryRi(const CHitGroup& group) const;

@@ -2,11 +2,14 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine/library_search.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
+#include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
 #include "search/model/hit_reports.h"
@@ -92,6 +95,7 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     const int count = static_cast<int>(spectra.size());
     int results = 0;
     int blocksWritten = 0;
+    bool logLost = false;
     for (int i = 0; i < count; ++i) {
         const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count));
         if (progress && progress->IsCanceled())
@@ -102,8 +106,13 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         list.Take(*result);
         run.onResult();
         const bool withRi = run.logsRi(hits.GetColumnSet());
-        if (run.logHits)
-            WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi});
+        // Told once, not for each spectrum of the batch.
+        if (run.logHits && hits.Search().IsLibrarySearch() &&
+            !WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi}) &&
+            !std::exchange(logLost, true)) {
+            ShowError(Sprintf("cannot add the hits to %s. The folder may be read-only, or the disk full.",
+                              engine.WorkFolder() + hitLogFile));
+        }
         if (run.automation && WriteLogText(hits, searchResultFile, {.withRi = withRi}))
             ++blocksWritten;
     }

@@ -175,7 +175,7 @@ TEST(SmallOptionRecords, FollowTheirRangesAndTheMode) {
 class Constraints : public testing::Test {
 protected:
     Constraints() {
-        EngineCall(&request, EngineOp::Initialize);
+        EXPECT_EQ(EngineCall(&request, EngineOp::Initialize), engineResult::ok);
         c.useInLibrarySearch = c.useInFormulaSearch = c.useInPrecursorSearch = true;
         c.mwActive = c.elementsActive = c.elementCountsActive = c.tagsActive = c.exactMassActive = true;
         c.minMw = 50;
@@ -186,7 +186,8 @@ protected:
         c.protons = {true, RangeMode::Range, "5", "2", ""};
         c.exactMass.value = "200";
     }
-    ~Constraints() override { EngineCall(&request, EngineOp::Shutdown); }
+    // The next test starts the engine again, and says so when it cannot.
+    ~Constraints() override { static_cast<void>(EngineCall(&request, EngineOp::Shutdown)); }
 
     EngineRequest request{};
     EngineConstraintBlock block{};
