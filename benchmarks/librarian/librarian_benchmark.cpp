@@ -15,6 +15,7 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/window/spec_list_document.h"
 #include "offscreen_main.h"
+#include "shell/commands/command.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
