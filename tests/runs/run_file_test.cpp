@@ -87,9 +87,13 @@ TEST(RunFile, RefusesCorruptedScans) {
 
 TEST(RunFile, RefusesANetCdfHeaderThatAnnouncesBillionsOfDimensions) {
     constexpr std::size_t dimensionCount = 12;
-    std::string bytes = test::ToNetCdf(test::SimulatedRun().Scans());
-    bytes[dimensionCount] = '\xB1';
-    EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged);
+    std::string classic = test::ToNetCdf(test::SimulatedRun().Scans());
+    classic[dimensionCount] = '\xB1';
+    // The 64-bit layout counts in eight bytes: no records, then the tag of the dimensions and their count.
+    const std::string wide =
+        std::string("CDF\5", 4) + std::string(8, '\0') + std::string("\0\0\0\x0A\0\0\0\xB1", 8) + std::string(68, '\0');
+    for (const std::string& bytes : {classic, wide})
+        EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged) << bytes.substr(0, 4);
 }
 
 TEST(RunFile, TellsMissingFilesAndForeignFormatsApart) {
