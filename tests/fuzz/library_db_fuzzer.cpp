@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& row : store.ReadAfter(0, rows)) {
             store.Evaluations(row.spectrum.idNumber);
             if (row.structure != 0)
-                store.ReadStructure(row.structure);
+                static_cast<void>(store.ReadStructure(row.structure));  // only its reading is fuzzed
         }
         store.ChangesSince(0);
         store.Find(engine::RecordStore::Key::Cas, 0, INT64_MAX);

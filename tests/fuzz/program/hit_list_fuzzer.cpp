@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarnms;
     CSearchEngine& engine = test::FuzzEngine().engine;
-    DecodeHitListFile(engine, test::AsText(data, size));
+    // The decoder's refusal is what most inputs give; a crash or a leak is the fault sought.
+    static_cast<void>(DecodeHitListFile(engine, test::AsText(data, size)));
     CHitsCB hits(engine);
     if (!hits.ReadFile(FromPath(test::WriteInput("input.HLM", data, size)), true))
         return 0;

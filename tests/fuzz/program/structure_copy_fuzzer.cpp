@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int position = 1;
     file->ListFileStructures(listed, {}, position);
     for (int number = 1; number <= listed; ++number)
-        file->ReadListedStructure(number);
+        static_cast<void>(file->ReadListedStructure(number));  // only its reading is fuzzed
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <iostream>
+#include <stdexcept>
 
 #include "base/binary_stream.h"
 #include "base/files.h"
@@ -173,7 +174,8 @@ void AddProgramFiles(Corpora& corpora) {
                       .kind = kind,
                       .calibrationFile = "alkanes.cal"};
         run.SetLibraries({"mainlib", "zarn_msms#2"});
-        WriteRunFile(engine, run);
+        if (!WriteRunFile(engine, run))
+            throw std::runtime_error("cannot write the run record of " + run.resultName.toStdString());
         corpora.AddFile("run_record_fuzzer", RunFilePath(engine, run.resultName, runExtension::record));
     }
 }
