@@ -187,7 +187,10 @@ TEST(SearchHistory, IsKnownAsDamagedWhenCutAtTheEndOfAnyLine) {
         EXPECT_NE(load(whole.substr(0, end + 1)).DamagedFile(), "") << end;
 
     // Files without the marks are read as they stand.
-    EXPECT_EQ(load("2.HLM title of 2.HLM\r\n").DamagedFile(), "");
+    for (const char* text : {"2.HLM title of 2.HLM\r\n", "2.HLM title of 2.HLM"}) {
+        EXPECT_EQ(load(text).DamagedFile(), "") << text;
+        EXPECT_THAT(load(text).NumberedTitles(), ElementsAre("1. title of 2.HLM")) << text;
+    }
     history.Clear();
     history.Save(work, "Library.his");
     EXPECT_EQ(zarnms::ReadFile(folder / "work/Library.his"), "");
