@@ -18,6 +18,7 @@
 #include "platform/strings.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/library/library_search_document.h"
+#include "shell/commands/command.h"
 #include "support/locations.h"
 #include "support/temp_folder.h"
 
@@ -44,8 +45,11 @@ struct Session {
         QApplication::processEvents();
     }
 
-    void Import(const fs::path& file) { ImportSpectraFile(app, FromPath(file), {.withoutDialog = true}); }
-    CSeekerUU_Frame& Window() const { return app.Document<CSeekerUU_Doc>(WindowId::LibrarySearch).Frame(); }
+    void Import(const fs::path& file) {
+        if (!ImportSpectraFile(app, FromPath(file), {.withoutDialog = true}))
+            throw std::runtime_error("the spectra were not imported");
+    }
+    CSeekerUU_Frame& Window() const { return app.Document<CSeekerUU_Doc>().Frame(); }
 
     CZarnmsApp app;
 };

@@ -10,6 +10,7 @@
 #include "engine/library/library.h"
 #include "engine/search/known_unknowns.h"
 #include "engine/search/search_client.h"
+#include "timed_searches.h"
 
 namespace zarnms::engine {
 namespace {
@@ -18,14 +19,11 @@ namespace fs = std::filesystem;
 using Region = EngineSearchOptions;
 
 const std::vector<test::KnownUnknown>& Unknowns() {
-    static const auto unknowns = test::ReadKnownUnknowns("ei");
-    return unknowns;
+    return test::UnknownsOf("ei");
 }
 
-/// Spread over the whole set, however few are taken.
 const formats::Spectrum& Unknown(std::size_t turn) {
-    constexpr std::size_t stride = 101;
-    return Unknowns()[turn * stride % Unknowns().size()].spectrum;
+    return test::InTurn(Unknowns(), turn);
 }
 
 /// As a raw scan would show it: with 0.2 to 2% of background at every low mass.
@@ -40,12 +38,6 @@ formats::Spectrum NoisyUnknown(std::size_t turn) {
     return unknown;
 }
 
-double ResidentMegabytes() {
-    const std::string status = ReadFile("/proc/self/status");
-    constexpr std::string_view key = "VmRSS:";
-    return std::stod(status.substr(status.find(key) + key.size())) / 1024;
-}
-
 Region WithoutPresearch(Region options) {
     options.singlePass = 1;
     return options;
@@ -56,16 +48,8 @@ Region WithFastPresearch(Region options) {
     return options;
 }
 
-/// With as many iterations as unknowns the time is the mean over all of them.
 void Search(benchmark::State& state, const fs::path& folder, Region options) {
-    test::SearchClient client(folder.parent_path());
-    // Maps the files, as a few minutes of work would.
-    for (std::size_t turn = 0; turn < static_cast<std::size_t>(state.max_iterations); ++turn)
-        client.Search(Unknown(turn), options);
-    std::size_t turn = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(client.Search(Unknown(turn++), options));
-    state.counters["resident MB"] = ResidentMegabytes();
+    test::TimeSearches(state, folder, Unknowns(), options);
 }
 
 /// Not a time: how often the presearch keeps the first hit of the exhaustive search.
@@ -127,7 +111,35 @@ void PlainLoop(benchmark::State& state, const fs::path& folder) {
     }
 }
 
-void Register(const fs::path& folder) {
+/// Not a search: the time that one core takes to read as many bytes as an EI Normal search touches, from memory and
+/// not from the caches. That search adds up 24 dense columns of 4 bits for every spectrum (there are 23.9 on average
+/// for these unknowns), writes, reads and scales a tally of 16 bits, and scores 600 candidates, each with its row,
+/// its peaks and its summary in three cache lines.
+void MemoryBound(benchmark::State& state, const fs::path& folder) {
+    const auto spectra = static_cast<std::size_t>(Library(folder).HighestNumber());
+    constexpr std::size_t columns = 24;
+    constexpr std::size_t candidates = 600;
+    constexpr std::size_t cacheLine = 64;
+    const std::size_t bytes = columns * spectra / 2 + 4 * 2 * spectra + candidates * 3 * cacheLine;
+    // Far more than the caches hold, so that each turn reads another part.
+    constexpr std::size_t poolBytes = std::size_t{1} << 30;
+    std::vector<std::uint64_t> pool(poolBytes / sizeof(std::uint64_t), 1);
+    const std::size_t words = bytes / sizeof(std::uint64_t);
+    std::size_t first = 0;
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        if (first + words > pool.size())
+            first = 0;
+        for (std::size_t i = first; i < first + words; ++i)
+            sum += pool[i];
+        first += words;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void Register(const fs::path& folder, test::RatioReporter& reporter) {
     const int spectra = Library(folder).Count();
     const auto add = [&](std::string_view name, std::size_t iterations, auto function, auto... arguments) {
         benchmark::RegisterBenchmark(fmt::format("{}/{}", name, spectra).c_str(), function, folder, arguments...)
@@ -145,7 +157,12 @@ void Register(const fs::path& folder) {
     add("Hybrid", some, Search, test::DefaultSearchRegion(Region::Type::hybrid));
     add("HybridPresearchOff", some, Search, WithoutPresearch(test::DefaultSearchRegion(Region::Type::hybrid)));
     add("PlainLoop", some, PlainLoop);
+    add("MemoryBound", some, MemoryBound);
     add("PresearchRecall", all, PresearchRecall);
+    const auto named = [spectra](std::string_view name) { return fmt::format("{}/{}/", name, spectra); };
+    reporter.Add({named("Normal"), named("MemoryBound"), "times the memory bound, EI Normal"});
+    reporter.Add({named("PlainLoop"), named("Normal"), "times faster than the plain loop, EI Normal"});
+    reporter.Add({named("PlainLoop"), named("NormalFast"), "times faster than the plain loop, fast presearch"});
 }
 
 }  // namespace
@@ -158,7 +175,8 @@ int main(int argc, char** argv) {
                    zarnms::test::RealData("library").string());
         return 2;
     }
+    zarnms::test::RatioReporter reporter;
     for (int i = 1; i < argc; ++i)
-        zarnms::engine::Register(std::filesystem::canonical(argv[i]));
-    benchmark::RunSpecifiedBenchmarks();
+        zarnms::engine::Register(std::filesystem::canonical(argv[i]), reporter);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "common/engine/library_maintenance.h"
 #include "common/engine/library_search.h"
@@ -14,6 +15,7 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/window/spec_list_document.h"
 #include "offscreen_main.h"
+#include "shell/commands/command.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -38,7 +40,8 @@ struct OpenLibrarian : test::StartedEngine {
     }
 
     void ImportFile(const QString& path) {
-        ImportSpectraFile(bench, path, {.withoutDialog = true});
+        if (!ImportSpectraFile(bench, path, {.withoutDialog = true}))
+            throw std::runtime_error("the spectra were not imported");
         QApplication::processEvents();
     }
 
@@ -76,8 +79,8 @@ BENCHMARK(ImportFile)->Arg(longList / 10)->Arg(longList)->Iterations(1)->Unit(be
 /// Imported spectra, all selected and on the copy list, and two empty libraries.
 struct LibrarianWithImports : OpenLibrarian {
     explicit LibrarianWithImports(const benchmark::State& state) : count(static_cast<int>(state.range(0))) {
-        CreateLibrary(engine, "first");
-        CreateLibrary(engine, "second");
+        if (!CreateLibrary(engine, "first") || !CreateLibrary(engine, "second"))
+            throw std::runtime_error("the libraries were not created");
         ImportFile(WriteSpectra(count));
         SelectAll();
     }

@@ -64,7 +64,8 @@ void CZarnmsApp::BindToolCommands() {
                   UpdateStructureWindow();
               })
         .CheckedWhen([this] { return Options().showStructure; });
-    commands.Bind(Command::StartInterpreter, [this] { SendToInterpreter(engine, nullptr); });
+    // It tells the user of a failure.
+    commands.Bind(Command::StartInterpreter, [this] { static_cast<void>(SendToInterpreter(engine, nullptr)); });
     commands.Bind(Command::StartDravo, RunUpDravo);
     commands.Bind(Command::UpdateLibraryList, [this] {
         const WaitCursor wait;

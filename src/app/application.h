@@ -29,10 +29,10 @@ public:
 
     /// Opens the libraries, restores the last session, shows the main window and does what the command line asks.
     /// False, after a message, when the program cannot run. Closing the main window saves everything.
-    bool InitInstance(const CommandLine& commandLine);
+    [[nodiscard]] bool InitInstance(const CommandLine& commandLine);
 
     /// Takes a line from the local socket, to be carried out when the program is idle. False when it is no request.
-    bool PostRequest(const QByteArray& line);
+    [[nodiscard]] bool PostRequest(const QByteArray& line);
 
     void CloseWhenIdle() { idle.CloseMainWindow(); }
     bool FailedToSave() const { return failedToSave; }
@@ -72,7 +72,7 @@ public:
     void SendHitsToCompare(const Locators& hits) override;
     void ExportSpectra(const Locators& spectra) override;
     void FindNameInTypeAhead(const QString& name) override;
-    bool AttachClipboardStructure(CSpectrum& spectrum) override;
+    [[nodiscard]] bool AttachClipboardStructure(CSpectrum& spectrum) override;
     void WebSearch(const QString& text, bool whole) override;
     void UpdateStructureWindow() override;
 
@@ -84,7 +84,7 @@ public:
 
 private:
     /// Unattended, nobody is asked for the folder of the libraries.
-    bool StartSearchEngine(bool unattended);
+    [[nodiscard]] bool StartSearchEngine(bool unattended);
     void CreateDocuments();
     void ShowMainWindow();
     void ShowFirstUnknowns(const QString& path);

@@ -102,8 +102,9 @@ void Configurations::OnRestoreConfiguration() {
     if (OfferToSave() != Saving::Done)
         return;
     const FileRequest request = ConfigurationFiles("Restore Configuration", app.Engine().WorkFolder());
+    // It tells the user why when it cannot.
     if (const auto file = ChooseFileToOpen(app.MainWindow(), request))
-        RestoreConfigurationFrom(file->path);
+        static_cast<void>(RestoreConfigurationFrom(file->path));
 }
 
 void Configurations::OnRecentConfiguration(const QString& path) {

@@ -15,8 +15,8 @@ public:
     explicit Configurations(CZarnmsApp& app) : app(app) {}
 
     /// Each tells the user when it fails, and then changes nothing.
-    bool SaveConfigurationTo(const QString& path);
-    bool RestoreConfigurationFrom(const QString& path);
+    [[nodiscard]] bool SaveConfigurationTo(const QString& path);
+    [[nodiscard]] bool RestoreConfigurationFrom(const QString& path);
 
     void OnSaveConfiguration() { ChooseAndSave(); }
     void OnRestoreConfiguration();

@@ -33,21 +33,21 @@ QString ModeSuffix(ProgramMode mode) {
     return {};
 }
 
-SpectrumSearchType SearchTypeInMode(SpectrumSearchType type, ProgramMode mode) {
-    using enum SpectrumSearchType;
+SearchType SearchTypeInMode(SearchType type, ProgramMode mode) {
+    using enum SearchType;
     if (mode == ProgramMode::Any)
         return type;
     const bool ei = mode == ProgramMode::Ei;
     switch (type) {
-        case MsMsHybrid:
-        case MsMsInEi: return ei ? EiHybrid : type;
-        case MsMs:
-        case HiResNoPrecursor: return ei ? EiNormal : type;
-        case EiSimple:
-        case EiHybrid:
-        case EiNeutralLoss: return ei ? type : MsMsHybrid;
-        case EiNormal: return ei ? type : MsMs;
-        case EiQuick: break;
+        case TandemHybrid:
+        case TandemInEi: return ei ? Hybrid : type;
+        case Tandem:
+        case HighResolution: return ei ? Normal : type;
+        case Simple:
+        case Hybrid:
+        case NeutralLoss: return ei ? type : TandemHybrid;
+        case Normal: return ei ? type : Tandem;
+        case Quick: break;
     }
     return type;
 }

@@ -17,12 +17,12 @@ class Workbench;
 QString ModeSuffix(ProgramMode mode);
 
 /// The nearest type of search that the mode offers.
-SpectrumSearchType SearchTypeInMode(SpectrumSearchType type, ProgramMode mode);
+SearchType SearchTypeInMode(SearchType type, ProgramMode mode);
 
 /// Choosing makes sense with libraries of both kinds, unless the profile allows it anyway.
 bool CanSelectSpectrumType(Workbench& workbench);
 
 /// Nothing when the dialog is cancelled.
-std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current);
+[[nodiscard]] std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current);
 
 }  // namespace zarnms

@@ -82,8 +82,7 @@ void CZarnmsApp::SendHitListToCompare() {
             hits.push_back(hit.locator);
     }
     std::optional<LossAnchor> anchor;
-    if (search.IsSpectrumSearch(SpectrumSearchType::EiHybrid) ||
-        search.IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss))
+    if (search.IsSpectrumSearch(SearchType::Hybrid) || search.IsSpectrumSearch(SearchType::NeutralLoss))
         anchor = LossAnchor{search.options.precursorMassInSpectrum, search.options.precursorMass};
     Document<CCompareDoc>().SendHitListToCompare(search.query->locator, hits, anchor);
 }

@@ -8,12 +8,12 @@ class CSearchEngine;
 class CSpectrum;
 
 /// Starts the spectrum interpreter "vantrel", with a file of the spectrum as its argument when one is given.
-bool SendToInterpreter(const CSearchEngine& engine, const CSpectrum* spectrum);
+[[nodiscard]] bool SendToInterpreter(const CSearchEngine& engine, const CSpectrum* spectrum);
 
 /// Ends the interpreters that this run has started.
 void QuitInterpreter();
 
 /// Starts the interactive deconvolution program "dravo".
-bool RunUpDravo();
+[[nodiscard]] bool RunUpDravo();
 
 }  // namespace zarnms

@@ -37,14 +37,15 @@ std::vector<SendToEntry> GetSendToStrings(const QString& workFolder);
 const std::vector<SendToEntry>& SendToTable(const QString& workFolder);
 Menu CustomEditorItems(const CSearchEngine& engine);
 
-bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& spectrum);
-bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& spectrum, std::size_t index);
+[[nodiscard]] bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& spectrum);
+[[nodiscard]] bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& spectrum,
+                                               std::size_t index);
 
 /// As MOL text, under its own media type and as plain text.
-bool CopyStructureToClipboard(const CSearchEngine& engine, const CSpectrum& spectrum);
+[[nodiscard]] bool CopyStructureToClipboard(const CSearchEngine& engine, const CSpectrum& spectrum);
 
 /// The MOL text on the clipboard.
-std::optional<std::string> GetMDLClipboardData();
+[[nodiscard]] std::optional<std::string> GetMDLClipboardData();
 bool IsMDLClipboardAvailable();
 
 }  // namespace zarnms

@@ -113,7 +113,7 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
         EXPECT_EQ(SetUpTandemRun(nullptr, engine, settings, DravoResultKind::Peptide), run);
         EXPECT_EQ(engine.Settings().search.ionTolerance == 0.01, run);
     }
-    EXPECT_EQ(messages.texts, QStringList(2, "Please enter a number between 0.015 and 100000."));
+    EXPECT_EQ(messages.texts, QStringList(2, "Enter a number between 0.015 and 100000."));
 }
 
 }  // namespace

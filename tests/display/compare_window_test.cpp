@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -221,6 +223,17 @@ TEST_F(CompareWindow, EveryComparisonIsScoredAndPrints) {
         Screenshot(frame, Sprintf("compare-%d", tab));
         window.FocusRow(0);
     }
+}
+
+TEST_F(CompareWindow, CopyPlotTakesTheFocusedSpectrumAtTheSizeOfARow) {
+    Search();
+    window.SetActiveView(&list);
+    ASSERT_TRUE(bench.Trigger(Command::CopyPlotColor));
+    const QImage copy = QGuiApplication::clipboard()->image();
+    const QSize row(list.width() - list.ScrollBarWidth(), list.height() / window.List().RowsOnPage());
+    ASSERT_FALSE(copy.isNull());
+    // The bitmap is finer than the screen, by the same factor both ways.
+    EXPECT_EQ(copy.width() * row.height(), copy.height() * row.width());
 }
 
 TEST_F(CompareWindow, TheRemainderOfAMixtureCanBeSearched) {

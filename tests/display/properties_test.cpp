@@ -80,7 +80,7 @@ TEST_F(ViewProperties, TheHistogramsRangeIsCheckedAndPutInOrder) {
         test::Click(dialog, "OK");
     });
     EXPECT_TRUE(Edit(LibrarySearchPage::Histogram));
-    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts, QStringList{"Enter an integer between 0 and 1000."});
     EXPECT_EQ(std::pair(layout.histogram.minScore, layout.histogram.maxScore), std::pair(200, 800));
 }
 

@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPalette>
 #include <QPdfWriter>
 #include <gmock/gmock.h>
@@ -47,6 +48,52 @@ void ExpectNoCollision(const CSpectrumPlot& plot, const std::array<QRectF, 2>& a
             << label.mz;
     }
 }
+
+/// Keeps the texts that are painted on it, and nothing else.
+class TextRecorder final : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : size(size) {}
+
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+    QStringList texts;
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(QStringList& texts) : QPaintEngine(AllFeatures), texts(texts) {}
+        bool begin(QPaintDevice* /*device*/) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& /*state*/) override {}
+        void drawPixmap(const QRectF& /*target*/, const QPixmap& /*pixmap*/, const QRectF& /*source*/) override {}
+        void drawPath(const QPainterPath& /*path*/) override {}
+        void drawPolygon(const QPointF* /*points*/, int /*count*/, PolygonDrawMode /*mode*/) override {}
+        void drawTextItem(const QPointF& /*position*/, const QTextItem& item) override { texts += item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList& texts;
+    };
+
+    int metric(PaintDeviceMetric metric) const override {
+        constexpr int dotsPerInch = 96;
+        switch (metric) {
+            case PdmWidth: return size.width();
+            case PdmHeight: return size.height();
+            case PdmDepth: return 32;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return dotsPerInch;
+            default: return QPaintDevice::metric(metric);
+        }
+    }
+
+    QSize size;
+    mutable Engine engine{texts};
+};
 
 class Plot : public testing::Test {
 protected:
@@ -232,6 +279,16 @@ TEST_F(Plot, ThePrecursorMarkIsFilledOnlyUnderAPeak) {
         return sheet.CountPixels(style.axis);
     };
     EXPECT_GT(inkWith(103.4), inkWith(103.6) + 5);
+}
+
+TEST_F(Plot, AZoomedIntensityAxisEndsAtThePercentsThatItsSticksAreDrawnTo) {
+    range = {.xMin = 0, .xMax = 200, .yMin = 123, .yMax = 456, .zoomed = true};
+    TextRecorder device(rect.size());
+    QPainter painter(&device);
+    painter.setFont(canvas.painter.font());
+    DrawSpectrum(painter, rect, SpectrumOf({{50, 999}, {100, 300}}), range, style);
+    EXPECT_TRUE(device.texts.contains("12.3") && device.texts.contains("45.6")) << device.texts.join(' ').toStdString();
+    EXPECT_FALSE(device.texts.contains("12") || device.texts.contains("46")) << "rounded ends would mislabel the ticks";
 }
 
 TEST_F(Plot, APrinterGetsOneInchMarginsAndNoHotSpots) {

@@ -158,7 +158,7 @@ TEST_F(Killed, BetweenTheFilesOfOneSaveTheSessionKeepsItsStructuresAndLibraries)
 TEST_F(Killed, WhileStoringTheLibraryKeepsItsSpectraAndFindsThem) {
     if (const fs::path work = qgetenv(storingFolderVariable).toStdString(); !work.empty()) {
         StartIn(work, work);
-        ImportSpectraFile(*app, FromPath(work / "sources/mainlib.msp"), {.withoutDialog = true});
+        ASSERT_TRUE(ImportSpectraFile(*app, FromPath(work / "sources/mainlib.msp"), {.withoutDialog = true}));
         for (const std::vector<int>& rows : {std::vector{0, 1, 2}, {3}, {4, 5}})
             CopySpectraToLibrary(*app, rows, "userlib");
         return;

@@ -52,8 +52,9 @@ protected:
         QFile::remove(path);
         CSearchEngine& engine = app->Engine();
         for (const MainId id : ids)
-            ExportSpectrum(engine, *ReadSpectrum(engine, *FindSpectrumById(engine.Libraries(), "mainlib", id)), true,
-                           path, ExportType::Sdf);
+            ASSERT_TRUE(ExportSpectrum(engine,
+                                       *ReadSpectrum(engine, *FindSpectrumById(engine.Libraries(), "mainlib", id)),
+                                       true, path, ExportType::Sdf));
         user.ExpectFile(path);
         user.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
         Trigger(Command::Open);

@@ -61,7 +61,7 @@ void SealedApp::FillWindows() {
         return document.Hits().RowCount() == 0 || document.History().Entries().empty();
     };
     if (app->SpecList()->GetCount() <= 2) {
-        ImportSpectraFile(*app, unknownsFile, {.withoutDialog = true, .automaticSearch = false});
+        ASSERT_TRUE(ImportSpectraFile(*app, unknownsFile, {.withoutDialog = true, .automaticSearch = false}));
         app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine().Libraries(), "userlib", 1).value()},
                                       false);
     }

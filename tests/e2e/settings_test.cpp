@@ -105,12 +105,12 @@ TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
     };
 
     choose("Tandem");
-    EXPECT_EQ(app->Engine().Settings().search.type, SpectrumSearchType::MsMs);
+    EXPECT_EQ(app->Engine().Settings().search.type, SearchType::Tandem);
     EXPECT_FALSE(app->Table().Action(Command::StartDravo)->isVisible());
     choose("EI");
     Restart();
     EXPECT_EQ(app->Engine().Mode(), ProgramMode::Ei);
-    EXPECT_EQ(app->Engine().Settings().search.type, SpectrumSearchType::EiNormal);
+    EXPECT_EQ(app->Engine().Settings().search.type, SearchType::Normal);
     EXPECT_FALSE(app->Table().IsOffered(Command::SearchPrecursor));
 }
 

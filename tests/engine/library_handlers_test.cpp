@@ -54,8 +54,9 @@ std::string FormulaAt(EngineHitEntry locator) {
     request.mode = requestMode::convertToFormula;
     request.output = formula;
     request.outputSize = sizeof formula;
-    if (EngineCall(&request, EngineOp::ReadStructure) == ok)
-        EngineCall(&request, EngineOp::ConvertStructure);
+    if (EngineCall(&request, EngineOp::ReadStructure) == ok) {
+        EXPECT_EQ(EngineCall(&request, EngineOp::ConvertStructure), ok);
+    }
     return formula;
 }
 
@@ -233,7 +234,7 @@ TEST_F(LibraryHandlers, EvaluationsAccumulate) {
 TEST_F(LibraryHandlers, FindsMainStructuresByCasRegistryAndSpectrumNumber) {
     for (const auto& [text, formula] : {std::pair{"64175", "C2H6O"}, {"-3", "C5H14OSi"}, {"-1", ""}, {"50000", ""}}) {
         EngineRequest request = RequestFor(mainlib, text);
-        EngineCall(&request, EngineOp::FindStructureNumber);
+        EXPECT_EQ(EngineCall(&request, EngineOp::FindStructureNumber) == ok, *formula != '\0') << text;
         EXPECT_EQ(FormulaAt(request.structureLocator), formula) << text;
     }
     EngineRequest request{};

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "base/files.h"
+#include "engine/library/block_checksum.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library_info.h"
 #include "engine/library/record_codec.h"
@@ -126,6 +127,48 @@ TEST_F(LibraryTest, RebuildsAnIndexWhoseContentsAreDamaged) {
     EXPECT_EQ(ReadFile(folder / "inchikey.inu"), sound);
 }
 
+TEST(BlockChecksum, IsTheCrc32cWithAndWithoutTheInstruction) {
+    EXPECT_EQ(BlockChecksum("123456789"), 0xE3069283);
+    EXPECT_EQ(PortableBlockChecksum("123456789"), 0xE3069283);
+    std::string bytes(4099, '\0');
+    std::mt19937 random(1);
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    // Whole words and the bytes left over.
+    for (const std::size_t size : {0, 1, 8, 13, 4096, 4099})
+        EXPECT_EQ(BlockChecksum(std::string_view(bytes).substr(0, size)),
+                  PortableBlockChecksum(std::string_view(bytes).substr(0, size)))
+            << size;
+}
+
+TEST_F(LibraryTest, FindsDamageInALargeIndexWhereItIsFirstReadAndThenRebuildsIt) {
+    // Each summary takes 128 bytes, so that 600 of them fill several blocks.
+    const fs::path folder = Make("lib", LibraryKind::User, std::vector<Spectrum>(600, SampleSpectrum("a")));
+    const std::string sound = ReadFile(folder / "catalog.inu");
+    const std::size_t damagedRow = 40;
+    const auto damage = [&] {
+        constexpr std::size_t firstSection = 64;
+        WriteFileAtomically(folder / "catalog.inu",
+                            std::string(sound).replace(firstSection + damagedRow * sizeof(Summary), 1, "\x7F"));
+    };
+    damage();
+    {
+        const Library library(folder);
+        const auto index = library.OpenIndex(catalogueIndex);
+        EXPECT_EQ(index->Checked<Summary>(0, 500, 1).front().number, 501) << "another block is sound";
+        EXPECT_THAT([&] { index->Checked<Summary>(0, damagedRow, 1); },
+                    testing::ThrowsMessage<Error>(testing::HasSubstr("catalog.inu is damaged")));
+        EXPECT_TRUE(index->IsDamaged());
+        EXPECT_EQ(library.OpenIndex(catalogueIndex)->Checked<Summary>(0, damagedRow, 1).front().number, 41);
+    }
+    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+
+    damage();
+    EXPECT_THROW(Library(folder).Catalogue(), Error) << "read whole";
+    EXPECT_EQ(Library(folder).Catalogue()[damagedRow].number, 41);
+    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+}
+
 TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {
     const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A")});
     const std::string sound = ReadFile(folder / "inchikey.inu");
@@ -218,7 +261,7 @@ TEST_F(LibraryTest, TheErrorForADamagedRecordSaysWhereItIs) {
         .Run("UPDATE spectra SET record = substr(record, 1, 3) WHERE number = 2");
     const Library library(folder);
     const auto saysWhere = testing::ThrowsMessage<Error>(testing::StrEq("spectrum 2 of library solvents is damaged"));
-    EXPECT_THAT([&] { library.Read(2); }, saysWhere);
+    EXPECT_THAT([&] { return library.Read(2); }, saysWhere);
     EXPECT_THAT([&] { library.ForEach([](int, const Spectrum&) {}); }, saysWhere);
 }
 

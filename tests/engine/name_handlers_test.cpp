@@ -96,9 +96,9 @@ TEST_F(NameHandlers, GivesKeysAndSpellsOutGreekLetters) {
     EngineRequest request = RequestFor(0, "5\xE0-Cholest-7-ene");
     request.output = key;
     request.recordSize = sizeof key;
-    EngineCall(&request, EngineOp::LookupNamePrefix);
+    EXPECT_EQ(EngineCall(&request, EngineOp::LookupNamePrefix), engineResult::ok);
     EXPECT_STREQ(key, "5ALPHACHOLEST7ENE");
-    EngineCall(&request, EngineOp::DisplayName);
+    EXPECT_EQ(EngineCall(&request, EngineOp::DisplayName), engineResult::ok);
     EXPECT_STREQ(request.text, "5.alpha.-Cholest-7-ene");
 }
 

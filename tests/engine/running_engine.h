@@ -18,14 +18,16 @@ public:
     RunningEngine(const std::filesystem::path& libraryFolder, const std::filesystem::path& workFolder)
         : libraryFolder(libraryFolder), workFolder(workFolder) {
         EngineRequest request{};
-        EngineCall(&request, EngineOp::Initialize);
+        if (EngineCall(&request, EngineOp::Initialize) != engineResult::ok)
+            throw Error("the engine does not start");
         Open();
     }
     RunningEngine(const RunningEngine&) = delete;
 
     ~RunningEngine() {
         EngineRequest request{};
-        EngineCall(&request, EngineOp::Shutdown);
+        // The next test starts the engine again, and says so when it cannot.
+        static_cast<void>(EngineCall(&request, EngineOp::Shutdown));
     }
 
     /// Returns the status byte of each library.

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/error.h"
 #include "formats/spectrum_reader.h"
 #include "formats/text/jcamp_ordinates.h"
 #include "formats/tic.h"
@@ -19,6 +20,12 @@ TEST(Jcamp, AllCompressedFormsGiveTheSameOrdinates) {
     };
     for (const auto& lines : tables)
         EXPECT_THAT(DecodeOrdinates(lines).values, ElementsAre(1, 2, 3, 3, 2, 1, 0, -1, -2, -3)) << lines.front();
+}
+
+TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMost) {
+    EXPECT_EQ(DecodeOrdinates({"1@S000"}).values.size(), 1000U) << "a thousand zeros in seven bytes";
+    EXPECT_THAT([] { DecodeOrdinates({"1AS0000"}); },
+                testing::ThrowsMessage<zarnms::Error>(HasSubstr("more than 8000 points")));
 }
 
 TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {

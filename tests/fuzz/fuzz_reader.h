@@ -1,22 +1,20 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "chem/molecule.h"
+#include "formats/runs/run_file.h"
 #include "formats/spectrum_file.h"
 #include "formats/spectrum_writer.h"
 #include "formats/structure_file.h"
 
 // Whatever the bytes, a reader may fail only by throwing `Error`.
-
-/// RDKit's parser loses the atoms it has made when it throws on a malformed table.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libRDKit";
-}
 
 namespace zarnms::test {
 
@@ -40,6 +38,22 @@ inline int FuzzSpectrumReader(const char* name, const std::uint8_t* data, std::s
             continue;
         }
         RequireExportable(spectrum);
+    }
+    return 0;
+}
+
+/// A whole run, whose format the name's extension or the content chooses. Each scan must be as promised.
+inline int FuzzRunReader(const char* name, std::string_view start, const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (!bytes.starts_with(start))
+        return -1;
+    try {
+        formats::ReadRun(name, bytes, [](formats::Scan&& scan) {
+            if (scan.mz.size() != scan.intensities.size() || !std::ranges::is_sorted(scan.mz))
+                std::abort();
+        });
+    } catch (const formats::RunError&) {
+        return 0;
     }
     return 0;
 }

@@ -5,13 +5,13 @@ namespace {
 
 using namespace record;
 using enum HitColumn;
-using enum SpectrumSearchType;
+using enum SearchType;
 using testing::ElementsAre;
 
 class HitListColumns : public HitListTest {
 protected:
     /// Toluene, benzene and pinene for a query of retention index 800, with one extra column.
-    CSearchResult Result(SpectrumSearchType type, HitColumn extra, std::array<float, 3> values) const {
+    CSearchResult Result(SearchType type, HitColumn extra, std::array<float, 3> values) const {
         CSearchResult result =
             SpectrumResult({At("mainlib", toluene), At("mainlib", benzene), At("mainlib", pinene)}, type);
         result.query.MakeUnique().retentionIndexes = {{'M', 800, 0, 1}};
@@ -31,17 +31,17 @@ protected:
 TEST_F(HitListColumns, EngineScoresHaveTheirFormats) {
     constexpr float predicted = 'V' << 14;
     const struct {
-        SpectrumSearchType type;
+        SearchType type;
         HitColumn column;
         std::array<float, 3> values;
         QString cells;
     } cases[] = {
-        {EiNormal, LibraryRi, {763, 0, predicted + 937}, "763| |937*"},
-        {EiNormal, PartialMatch, {1000, 998.4F, 0}, "999|998|0"},
-        {EiNormal, MatchedPeaks, {150000, 0.00001234F, -0.0F}, "1.5e+5|1.23e-5|0"},
-        {EiNormal, EstimatedQueryRi, {1234.9F, 0, 0}, "1234|0|0"},
-        {EiHybrid, DeltaMass, {-1014, 14.9F, 0}, "-1014|14|0"},
-        {MsMsHybrid, DeltaMass, {0.0123F, 123.4F, 1234567}, "0.0123|123.400|1234567"},
+        {Normal, LibraryRi, {763, 0, predicted + 937}, "763| |937*"},
+        {Normal, PartialMatch, {1000, 998.4F, 0}, "999|998|0"},
+        {Normal, MatchedPeaks, {150000, 0.00001234F, -0.0F}, "1.5e+5|1.23e-5|0"},
+        {Normal, EstimatedQueryRi, {1234.9F, 0, 0}, "1234|0|0"},
+        {Hybrid, DeltaMass, {-1014, 14.9F, 0}, "-1014|14|0"},
+        {TandemHybrid, DeltaMass, {0.0123F, 123.4F, 1234567}, "0.0123|123.400|1234567"},
     };
     for (const auto& [type, column, values, cells] : cases) {
         hits.SetResults(Result(type, column, values));
@@ -51,7 +51,7 @@ TEST_F(HitListColumns, EngineScoresHaveTheirFormats) {
 }
 
 TEST_F(HitListColumns, RetentionDifferenceNeedsBothIndexes) {
-    CSearchResult result = Result(EiNormal, LibraryRi, {763, 0, 937});
+    CSearchResult result = Result(Normal, LibraryRi, {763, 0, 937});
     hits.SetResults(result);
     EXPECT_EQ(Column(RiDifference), "37|-|-137");
     EXPECT_EQ(Column(MwFromRi), "97.2|-|116.8");
@@ -61,13 +61,13 @@ TEST_F(HitListColumns, RetentionDifferenceNeedsBothIndexes) {
     hits.SetResults(result);
     EXPECT_EQ(Column(RiDifference), "-63|-|-237");
 
-    result.riSettings->columnType = RiColumnType::StandardPolar;
+    result.riSettings->columnType = RetentionColumn::Polar;
     hits.SetResults(result);
     EXPECT_EQ(Column(RiDifference), "-|-|-");
 }
 
 TEST_F(HitListColumns, CaptionsTellScoresApartByLetters) {
-    CSearchResult result = Result(EiNormal, LibraryRi, {763, 0, 0});
+    CSearchResult result = Result(Normal, LibraryRi, {763, 0, 0});
     result.scores[0].probability = 1234;
     result.scores[1].probability = 999;
     hits.SetResults(result);
@@ -87,9 +87,9 @@ TEST_F(HitListColumns, OtherSearchesShowNotesAndTheLibraryIndex) {
 }
 
 TEST_F(HitListColumns, GlycopeptideSearchHasItsOwnScores) {
-    CSearchResult result = Result(MsMs, MatchedPeaks, {9, 7, 8});
+    CSearchResult result = Result(Tandem, MatchedPeaks, {9, 7, 8});
     result.options->glycopeptideSearch = true;
-    result.options->glycoMainScore = 1;
+    result.options->glycoMainScore = GlycanScore::Glycan;
     result.scores[0].peakStatisticsA = {2, 3, 4, 5};
     hits.SetResults(result);
 
@@ -101,20 +101,20 @@ TEST_F(HitListColumns, GlycopeptideSearchHasItsOwnScores) {
 TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
     const struct {
         SearchKind kind;
-        SpectrumSearchType type;
+        SearchType type;
         bool useRi;
         ColumnSet set;
         QString matchTitle;
         std::vector<HitColumn> shown;
     } cases[] = {
-        {SearchKind::Structure, MsMs, true, ColumnSet::Structure, "DotProd", {Match, Name}},
-        {SearchKind::Spectrum, EiQuick, false, ColumnSet::Ei, "Match", {Match, Probability, Name}},
-        {SearchKind::Spectrum, EiNeutralLoss, true, ColumnSet::EiWithRi, "Match", {Match, RiDifference, Name}},
-        {SearchKind::Spectrum, EiHybrid, false, ColumnSet::EiHybrid, "Match", {Match, Name}},
-        {SearchKind::Spectrum, EiHybrid, true, ColumnSet::EiHybridWithRi, "Match", {Match, RiDifference, Name}},
-        {SearchKind::Spectrum, MsMsInEi, false, ColumnSet::Tandem, "Match", {Match, Name}},
-        {SearchKind::Spectrum, MsMsHybrid, false, ColumnSet::TandemHybrid, "Score", {Match, Energy, Name}},
-        {SearchKind::Formula, EiNormal, false, ColumnSet::Other, "Match", {Name}},
+        {SearchKind::Structure, Tandem, true, ColumnSet::Structure, "DotProd", {Match, Name}},
+        {SearchKind::Spectrum, Quick, false, ColumnSet::Ei, "Match", {Match, Probability, Name}},
+        {SearchKind::Spectrum, NeutralLoss, true, ColumnSet::EiWithRi, "Match", {Match, RiDifference, Name}},
+        {SearchKind::Spectrum, Hybrid, false, ColumnSet::EiHybrid, "Match", {Match, Name}},
+        {SearchKind::Spectrum, Hybrid, true, ColumnSet::EiHybridWithRi, "Match", {Match, RiDifference, Name}},
+        {SearchKind::Spectrum, TandemInEi, false, ColumnSet::Tandem, "Match", {Match, Name}},
+        {SearchKind::Spectrum, TandemHybrid, false, ColumnSet::TandemHybrid, "Score", {Match, Energy, Name}},
+        {SearchKind::Formula, Normal, false, ColumnSet::Other, "Match", {Name}},
     };
     for (const auto& c : cases) {
         CSearchResult result = Result(c.type, LibraryRi, {});
@@ -143,7 +143,7 @@ TEST_F(HitListColumns, TitleTellsWhatWasFoundWhere) {
 }
 
 TEST_F(HitListColumns, FirstClickSortsInTheColumnsOwnDirection) {
-    CSearchResult result = Result(EiHybrid, LibraryRi, {763, 650, 937});
+    CSearchResult result = Result(Hybrid, LibraryRi, {763, 650, 937});
     result.options->precursorInSpectrum = true;
     for (const auto& [hit, percent] : {std::pair{0, "9.5"}, {1, "10"}, {2, "9.75"}}) {
         result.scores[hit].texts[HitScoreRecord::Percentage] = percent;

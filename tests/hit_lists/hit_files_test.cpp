@@ -18,7 +18,7 @@ class HitListFiles : public HitListTest {
 protected:
     CSearchResult FullResult() const {
         CSearchResult result =
-            SpectrumResult({At("tandem", hcd20), At("own", 1), At("mainlib", toluene)}, SpectrumSearchType::EiHybrid);
+            SpectrumResult({At("tandem", hcd20), At("own", 1), At("mainlib", toluene)}, SearchType::Hybrid);
         result.constraints.emplace();
         result.riSettings = {.useInSearch = true, .window = 33, .slope = 2};
         result.extraColumns = {{84, "Match no RI"}, {85, "RI"}};
@@ -187,7 +187,10 @@ TEST(SearchHistory, IsKnownAsDamagedWhenCutAtTheEndOfAnyLine) {
         EXPECT_NE(load(whole.substr(0, end + 1)).DamagedFile(), "") << end;
 
     // Files without the marks are read as they stand.
-    EXPECT_EQ(load("2.HLM title of 2.HLM\r\n").DamagedFile(), "");
+    for (const char* text : {"2.HLM title of 2.HLM\r\n", "2.HLM title of 2.HLM"}) {
+        EXPECT_EQ(load(text).DamagedFile(), "") << text;
+        EXPECT_THAT(load(text).NumberedTitles(), ElementsAre("1. title of 2.HLM")) << text;
+    }
     history.Clear();
     history.Save(work, "Library.his");
     EXPECT_EQ(zarnms::ReadFile(folder / "work/Library.his"), "");
@@ -232,11 +235,11 @@ TEST_F(HitListFiles, LogHasALineForEachOfTheFirstHits) {
 }
 
 TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
-    using enum SpectrumSearchType;
-    const std::pair<SpectrumSearchType, QString> cases[] = {{EiNormal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;"},
-                                                            {EiHybrid, "C7H8; MF: 800; RMF: 810"},
-                                                            {MsMsInEi, ""},
-                                                            {MsMs, "C7H8; Score: 800; DP: 810; Prob 12.3%;"}};
+    using enum SearchType;
+    const std::pair<SearchType, QString> cases[] = {{Normal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;"},
+                                                    {Hybrid, "C7H8; MF: 800; RMF: 810"},
+                                                    {TandemInEi, ""},
+                                                    {Tandem, "C7H8; Score: 800; DP: 810; Prob 12.3%;"}};
     for (const auto& [type, scores] : cases) {
         CSearchResult result = FullResult();
         result.options->type = type;

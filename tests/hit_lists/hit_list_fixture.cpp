@@ -57,7 +57,7 @@ CSpectrum HitListTest::Spectrum(const QString& library, int id) const {
     return ReadSpectrum(engine, At(library, id)).value();
 }
 
-CSearchResult HitListTest::SpectrumResult(const std::vector<SpectrumLocator>& locators, SpectrumSearchType type) const {
+CSearchResult HitListTest::SpectrumResult(const std::vector<SpectrumLocator>& locators, SearchType type) const {
     CSearchResult result{.kind = SearchKind::Spectrum,
                          .query = Spectrum("own", 1),
                          .options = CSearchOptions(),

@@ -29,7 +29,7 @@ protected:
 
     /// A search for the "own" spectrum with these hits, scored 900, 800 and so on.
     CSearchResult SpectrumResult(const std::vector<SpectrumLocator>& locators,
-                                 SpectrumSearchType type = SpectrumSearchType::EiNormal) const;
+                                 SearchType type = SearchType::Normal) const;
     /// A search by name that found the whole tandem library.
     CSearchResult TandemResult() const;
 

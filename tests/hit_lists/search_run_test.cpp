@@ -43,6 +43,15 @@ TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWritten) {
     EXPECT_FALSE(fs::exists(folder / hitLogFile));
 }
 
+TEST_F(SearchRunTest, ALogThatCannotBeWrittenIsReportedOnceForTheBatch) {
+    fs::create_directories(folder / hitLogFile / "in the way");
+    EXPECT_EQ(RunSearches(list, unknowns, {.logHits = true}), 2);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr("cannot add the hits to"));
+    EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr(hitLogFile));
+    messages.texts.clear();
+}
+
 TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
     engine.Libraries().SetSearchOrder({"mainlib", "replib", "userlib"}, SearchKind::Spectrum);
     EXPECT_EQ(RunSearches(list, unknowns, {.onResult = [this] { progress.checksBeforeCancel = 0; }}), 1);
@@ -102,10 +111,10 @@ TEST_F(SearchRunTest, AHitListOrHistoryThatCannotBeWrittenIsReported) {
 
 TEST_F(SearchRunTest, TheStatusTellsTheNextSearchFromTheOneShown) {
     CSearchOptions& options = engine.Settings().search;
-    options.type = SpectrumSearchType::EiNeutralLoss;
-    options.scoring = ScoringVariant::PartialSpectrum;
+    options.type = SearchType::NeutralLoss;
+    options.scoring = Ranking::Partial;
     RunSearches(list, unknowns, {});
-    options.type = SpectrumSearchType::EiQuick;
+    options.type = SearchType::Quick;
     engine.Settings().ri.useInSearch = true;
     EXPECT_THAT(DescribeSearchStatus(engine.Settings(), list.Hits().Search()),
                 ElementsAre("Type of Search: EI Quick(RI)", "Displayed: EI Neutral Loss", "PSS ", "94", ""));

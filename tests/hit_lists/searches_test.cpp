@@ -156,9 +156,9 @@ protected:
 TEST_F(HitListSearches, AnImportedSpectrumWithEachTypeOfSearch) {
     const auto unknowns = ImportAll(fmt::format("{}\n{}", unknownToluene, unknownTandemCaffeine));
     settings.search.precursorInSpectrum = true;
-    for (int code = 0; code <= static_cast<int>(SpectrumSearchType::MsMsHybrid); ++code) {
-        const auto type = static_cast<SpectrumSearchType>(code);
-        const bool tandem = IsTandemSearch(type);
+    for (int code = 0; code <= static_cast<int>(SearchType::TandemHybrid); ++code) {
+        const auto type = static_cast<SearchType>(code);
+        const bool tandem = IsAccurate(type);
         settings.search.type = type;
         Take(SearchTypeName(type), SearchLibrary(engine, unknowns.at(tandem)), tandem ? "Caffeine" : "Toluene");
     }

@@ -44,7 +44,7 @@ struct LibrarianSession : testing::Test {
     void List(const Workbench::Locators& spectra) { bench->SpecList().AddToSpecList(spectra, false); }
     void Import(std::string_view text) {
         const auto path = folder.Write("import " + std::to_string(++imports) + ".msp", text);
-        ImportSpectraFile(*bench, FromPath(path), {.withoutDialog = true});
+        ASSERT_TRUE(ImportSpectraFile(*bench, FromPath(path), {.withoutDialog = true}));
     }
 
     CSpectrum Row(int row) const { return ReadSpectrum(*engine, bench->SpecList()->GetAt(row).locator).value(); }

@@ -119,7 +119,7 @@ TEST_F(LibrarianWindow, TheCurrentRowStaysInSightWhenThePaneShrinks) {
     std::string text;
     for (int i = 0; i < 40; ++i)
         text += "Name: Unknown " + std::to_string(i) + "\nNum Peaks: 1\n" + std::to_string(20 + i) + " 999\n\n";
-    ImportSpectraFile(bench, FromPath(folder.Write("many.msp", text)), {.withoutDialog = true});
+    ASSERT_EQ(ImportSpectraFile(bench, FromPath(folder.Write("many.msp", text)), {.withoutDialog = true}), 40);
     const int row = 30;
     for (const int tab : {0, 1}) {
         list.setCurrentIndex(tab);

@@ -108,8 +108,8 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
     used.kind = SearchKind::Spectrum;
     used.libraries = QStringList{"replib", "mainlib"};
     used.queryNominalMass = 92;
-    used.options.type = SpectrumSearchType::EiHybrid;
-    used.options.presearch = Presearch::ByStructureKey;
+    used.options.type = SearchType::Hybrid;
+    used.options.presearch = PresearchMode::ByInchiKey;
     used.options.applyLimits = used.options.maxMassOn = true;
     CSearchConstraints& c = used.constraints.emplace();
     c.nameActive = c.peaksActive = c.elementCountsActive = c.charge.active = true;

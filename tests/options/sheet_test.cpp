@@ -134,7 +134,7 @@ TEST_F(Sheet, RemembersThePageTheTypesAndTheFormulas) {
 
     EXPECT_TRUE(Edit(Spectrum, {Set("Type", "HiRes NoPrecursor"), Press("Similarity"), Set("Type", "EI Simple")}));
     EXPECT_TRUE(Edit(Spectrum, {Press("Identity")}));
-    EXPECT_EQ(engine.Settings().search.type, SpectrumSearchType::HiResNoPrecursor);
+    EXPECT_EQ(engine.Settings().search.type, SearchType::HighResolution);
 }
 
 TEST_F(Sheet, TypingReplacesWhatTheSearchLooksFor) {
@@ -170,7 +170,7 @@ TEST_F(Sheet, PrecursorValueKeepsItsDigitsAndItsType) {
     const CSearchOptions& options = engine.Settings().search;
     EXPECT_EQ(options.precursorMz, 1234.56789);
     EXPECT_EQ(options.precursorMass, 77);
-    EXPECT_EQ(options.presearch, Presearch::Default);
+    EXPECT_EQ(options.presearch, PresearchMode::Default);
 }
 
 TEST_F(Sheet, AutomationAndHiddenStructureOptionsReachTheRecord) {

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "formats/result_name.h"
+#include "formats/runs/centroids.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_run.h"
@@ -102,9 +103,13 @@ TEST(RunFile, RefusesCompressedArraysThatInflateToManyTimesTheFile) {
 
 TEST(RunFile, RefusesANetCdfHeaderThatAnnouncesBillionsOfDimensions) {
     constexpr std::size_t dimensionCount = 12;
-    std::string bytes = test::ToNetCdf(test::SimulatedRun().Scans());
-    bytes[dimensionCount] = '\xB1';
-    EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged);
+    std::string classic = test::ToNetCdf(test::SimulatedRun().Scans());
+    classic[dimensionCount] = '\xB1';
+    // The 64-bit layout counts in eight bytes: no records, then the tag of the dimensions and their count.
+    const std::string wide =
+        std::string("CDF\5", 4) + std::string(8, '\0') + std::string("\0\0\0\x0A\0\0\0\xB1", 8) + std::string(68, '\0');
+    for (const std::string& bytes : {classic, wide})
+        EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged) << bytes.substr(0, 4);
 }
 
 // The netCDF library allocates what a header announces, and dies when that fails.
@@ -161,6 +166,17 @@ TEST(RunFile, ReducesAProfileToCentroids) {
     }
     EXPECT_THAT(Read("a.mzML", test::ToMzMl({&profile, 1})).at(0).mz,
                 ElementsAre(DoubleNear(100.0011, 1e-4), DoubleNear(100.0305, 1e-4)));
+}
+
+TEST(RunFile, KeepsCentroidsInOrderWhereTheirMeansLosePrecision) {
+    // At m/z this close to 0 the products of m/z and intensity lose digits, and a mean could fall before its peak.
+    Scan profile{.mz = {1.8153690967674232e-307, 1.815803681505413e-307, 1.8162382662434026e-307,
+                        1.829411616113715e-307, 1.829411616113715e-307, 1.8294387776598394e-307},
+                 .intensities = {38.39764641882567, 51425.279451707946, 87.60436701220127, 20.735499228001913,
+                                 2.0832337e-317, 1.10409796617983e-13}};
+    ReduceToCentroids(profile);
+    EXPECT_EQ(profile.mz.size(), 3u);
+    EXPECT_TRUE(std::ranges::is_sorted(profile.mz));
 }
 
 TEST(RunFile, ReadsMeasuredRuns) {

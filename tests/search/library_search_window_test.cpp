@@ -211,7 +211,7 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
 
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    engine.Settings().search.type = SpectrumSearchType::MsMs;
+    engine.Settings().search.type = SearchType::Tandem;
     engine.Settings().search.precursorInSpectrum = true;
     Search(unknown);
     test::Screenshot(frame, "library_tandem");
@@ -247,7 +247,7 @@ TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecif
 
 TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    engine.Settings().search.type = SpectrumSearchType::MsMs;
+    engine.Settings().search.type = SearchType::Tandem;
     engine.Settings().search.precursorInSpectrum = true;
     Search(Import(test::unknownTandemCaffeine));
     QHeaderView& header = *hits.Names().header();

@@ -30,7 +30,7 @@ using testing::Not;
 class Reports : public testing::Test, protected test::StartedEngine {
 protected:
     Reports() {
-        engine.Settings().search.presearch = Presearch::Off;
+        engine.Settings().search.presearch = PresearchMode::Off;
         hits.SetResults(SearchLibrary(engine, benzene).value());
     }
 

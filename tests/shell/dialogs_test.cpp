@@ -25,8 +25,10 @@ TEST(PropertySheet, APageWithARefusedFieldCannotBeLeft) {
     test::MessageRecorder messages;
     test::DialogDriver driver;
     driver.Expect([&](QDialog& dialog) {
-        test::Enter(dialog, "Count", "10");
-        EXPECT_FALSE(sheet.SetActivePage(1));
+        for (const char* refused : {"x", "10"}) {
+            test::Enter(dialog, "Count", refused);
+            EXPECT_FALSE(sheet.SetActivePage(1));
+        }
         test::Enter(dialog, "Count", "9");
         test::Enter(dialog, "Formula", "Qq2");
         test::Click(dialog, "OK");
@@ -34,8 +36,8 @@ TEST(PropertySheet, APageWithARefusedFieldCannotBeLeft) {
         test::Click(dialog, "OK");
     });
     EXPECT_TRUE(sheet.Run());
-    EXPECT_THAT(messages.texts,
-                ElementsAre("Please enter an integer between 1 and 9.", "Error: invalid chemical formula: Qq2."));
+    EXPECT_THAT(messages.texts, ElementsAre("Enter an integer.", "Enter an integer between 1 and 9.",
+                                            "Error: invalid chemical formula: Qq2."));
     EXPECT_EQ(count, 9);
     EXPECT_EQ(formula, "C2H6O");
 }

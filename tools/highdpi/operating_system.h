@@ -43,15 +43,15 @@ public:
 
     virtual KernelVersion QueryKernelVersion() = 0;
     /// What the system tells applications.
-    virtual std::optional<WindowsVersion> QueryReportedVersion() = 0;
-    virtual std::optional<Desktop> QueryDesktop() = 0;
+    [[nodiscard]] virtual std::optional<WindowsVersion> QueryReportedVersion() = 0;
+    [[nodiscard]] virtual std::optional<Desktop> QueryDesktop() = 0;
     /// The full path of the running program.
-    virtual std::optional<std::string> OwnPath() = 0;
+    [[nodiscard]] virtual std::optional<std::string> OwnPath() = 0;
     /// Whether it exists and is no folder.
     virtual bool IsFile(const std::string& path) = 0;
-    virtual bool WriteFile(const std::string& path, std::string_view content) = 0;
+    [[nodiscard]] virtual bool WriteFile(const std::string& path, std::string_view content) = 0;
     /// Starts a Windows command line, minimized and without the focus, and does not wait for it.
-    virtual bool Start(const std::string& commandLine) = 0;
+    [[nodiscard]] virtual bool Start(const std::string& commandLine) = 0;
     virtual void Print(std::string_view text) = 0;
 };
 
@@ -59,12 +59,12 @@ public:
 class LinuxSystem : public OperatingSystem {
 public:
     KernelVersion QueryKernelVersion() override { return {KernelVersion::Source::NoLibrary}; }
-    std::optional<WindowsVersion> QueryReportedVersion() override { return std::nullopt; }
-    std::optional<Desktop> QueryDesktop() override { return std::nullopt; }
-    std::optional<std::string> OwnPath() override;
+    [[nodiscard]] std::optional<WindowsVersion> QueryReportedVersion() override { return std::nullopt; }
+    [[nodiscard]] std::optional<Desktop> QueryDesktop() override { return std::nullopt; }
+    [[nodiscard]] std::optional<std::string> OwnPath() override;
     bool IsFile(const std::string& path) override;
-    bool WriteFile(const std::string& path, std::string_view content) override;
-    bool Start(const std::string&) override { return false; }
+    [[nodiscard]] bool WriteFile(const std::string& path, std::string_view content) override;
+    [[nodiscard]] bool Start(const std::string&) override { return false; }
     void Print(std::string_view text) override;
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 using engine::SearchType;
 using engine::Tolerance;
+using engine::ToleranceUnits;
 
 constexpr std::string_view firstNumberOption = "/OutSpecNum";
 /// Hits that are scored even when they are not listed: a probability weighs them, and one may replace a hit of the
@@ -57,12 +58,12 @@ void TakeRetentionOption(std::string_view text, engine::RetentionOptions& option
 }
 
 template <typename Target>
-auto StoreTolerance(Target& target, bool inPpm) {
-    return [&target, inPpm](std::string_view text) {
+auto StoreTolerance(Target& target, ToleranceUnits units) {
+    return [&target, units](std::string_view text) {
         const double value = ParseNumber<double>(text).value_or(-1);
         if (value < 0)
             throw UsageError("\"{}\" is not a tolerance", text);
-        target = Tolerance{value, inPpm};
+        target = Tolerance{value, units};
     };
 }
 
@@ -103,13 +104,13 @@ std::vector<CommandOption> OptionsOf(Job& job) {
         {"/UseUncPeaks", "", "keep the peaks that are marked uncertain", useUncertain(UncertainPeaks::Used)},
         {"/UseMatchUncPeaks", "", "count them only for the hits that have them",
          useUncertain(UncertainPeaks::UsedWhereMatched)},
-        {"/Z", "MZ", "the precursor tolerance", StoreTolerance(search.precursorTolerance, false)},
-        {"/ZPPM", "PPM", "the same in ppm (20)", StoreTolerance(search.precursorTolerance, true)},
-        {"/M", "MZ", "the product-ion tolerance", StoreTolerance(search.ionTolerance, false)},
-        {"/MPPM", "PPM", "the same in ppm (40)", StoreTolerance(search.ionTolerance, true)},
+        {"/Z", "MZ", "the precursor tolerance", StoreTolerance(search.precursorTolerance, ToleranceUnits::Mz)},
+        {"/ZPPM", "PPM", "the same in ppm (20)", StoreTolerance(search.precursorTolerance, ToleranceUnits::Ppm)},
+        {"/M", "MZ", "the product-ion tolerance", StoreTolerance(search.ionTolerance, ToleranceUnits::Mz)},
+        {"/MPPM", "PPM", "the same in ppm (40)", StoreTolerance(search.ionTolerance, ToleranceUnits::Ppm)},
         {"/ZI", "MZ", "ignore the peaks this close to the precursor",
-         StoreTolerance(search.ignoreAroundPrecursor, false)},
-        {"/ZIPPM", "PPM", "the same in ppm", StoreTolerance(search.ignoreAroundPrecursor, true)},
+         StoreTolerance(search.ignoreAroundPrecursor, ToleranceUnits::Mz)},
+        {"/ZIPPM", "PPM", "the same in ppm", StoreTolerance(search.ignoreAroundPrecursor, ToleranceUnits::Ppm)},
         {"/MatchPolarity", "", "hits must have the spectrum's polarity", SetFlag(search.matchIonMode)},
         {"/MatchCharge", "", "the same, and peptides the size of its charge",
          [&job](std::string_view) { job.matchCharge = job.search.matchIonMode = true; }},

@@ -22,7 +22,7 @@ struct AutomationRequest {
 
 /// Takes the request that "AUTOIMP.MSD" points to: deletes the results of the one before, and then the request file.
 /// Nothing for a file that cannot be read or has not the form of a request, which stays where it is.
-std::optional<AutomationRequest> ReadAutomationRequest(const std::filesystem::path& workFolder);
+[[nodiscard]] std::optional<AutomationRequest> ReadAutomationRequest(const std::filesystem::path& workFolder);
 
 /// Starts the command line of "THIRDPARTY.MSD", when there is one, with the file as one more argument.
 void StartFollowUpProgram(const std::filesystem::path& workFolder, const QString& spectrumFile);

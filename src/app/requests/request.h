@@ -41,7 +41,7 @@ struct OutsideRequest {
     QString path;
 
     /// Nothing for a line that is no request.
-    static std::optional<OutsideRequest> Parse(const QByteArray& line);
+    [[nodiscard]] static std::optional<OutsideRequest> Parse(const QByteArray& line);
 };
 
 }  // namespace zarnms

@@ -117,13 +117,15 @@ void RequestHandler::ImportRequested(const AutomationRequest& request) {
             mode = app.Options().spectrumImport.addToSpecList;
     }
     const WaitCursor wait;
-    ImportSpectraFile(app, request.spectrumFile, {.withoutDialog = true, .mode = mode});
+    // The import tells the user of what it cannot read; the caller asked for no answer.
+    static_cast<void>(ImportSpectraFile(app, request.spectrumFile, {.withoutDialog = true, .mode = mode}));
 }
 
 void RequestHandler::ImportFromCaller(const QString& path) {
     if (app.ActiveDocument()->Id() != WindowId::Librarian)
         app.Activate(WindowId::LibrarySearch);
-    ImportSpectraFile(app, path, {.structureFile = true, .withoutDialog = true});
+    // The import tells the user of what it cannot read; the caller asked for no answer.
+    static_cast<void>(ImportSpectraFile(app, path, {.structureFile = true, .withoutDialog = true}));
 }
 
 bool RequestHandler::CanSwitchToCaller() const {

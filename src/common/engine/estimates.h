@@ -20,7 +20,7 @@ int EstimateNominalMass(const CSpectrum& spectrum);
 int FormulaNominalMass(const QString& formula);
 
 /// The lines of the chlorine and bromine estimate; nothing when the analysis failed.
-std::optional<QString> EstimateChlorineBromine(const CSpectrum& spectrum);
+[[nodiscard]] std::optional<QString> EstimateChlorineBromine(const CSpectrum& spectrum);
 
 /// The hits of a list, as three lists of one length.
 struct HitArrays {
@@ -58,6 +58,6 @@ struct RetentionIndexEstimate {
 };
 
 /// From the structure.
-std::optional<RetentionIndexEstimate> EstimateRetentionIndex(const CSpectrum& spectrum);
+[[nodiscard]] std::optional<RetentionIndexEstimate> EstimateRetentionIndex(const CSpectrum& spectrum);
 
 }  // namespace zarnms

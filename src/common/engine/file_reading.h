@@ -20,10 +20,10 @@ public:
     FileSpectra(const std::filesystem::path& path, const FileReadOptions& options);
 
     /// What `ReadFileSpectrum` gives.
-    std::optional<CSpectrum> Read(int position) const;
+    [[nodiscard]] std::optional<CSpectrum> Read(int position) const;
 
     /// The same before it becomes the program's record, which costs far more. May be called from several threads.
-    std::optional<formats::Spectrum> Parse(int position) const;
+    [[nodiscard]] std::optional<formats::Spectrum> Parse(int position) const;
 
 private:
     formats::SpectrumFile file;

@@ -7,6 +7,7 @@
 #include "common/engine/request.h"
 #include "common/engine/search_engine.h"
 #include "engine/library/library_kind.h"
+#include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
 
@@ -101,7 +102,7 @@ std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, Li
     request.Select(engine.Libraries(), libraryIndex);
     request.ReportTo({progress}, index == LibraryIndex::Names ? ProgressWithPosition : ProgressToWindow);
     if (index == LibraryIndex::ExactMass && engine.Libraries()[libraryIndex].kind == LibraryKind::Main)
-        request.SetText(engine::mainLibraryName);
+        static_cast<void>(request.SetText(engine::mainLibraryName));  // a name of a few letters
     if (index == LibraryIndex::RetentionIndex)
         request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
     return request.Run(BuildOperation(index));
@@ -116,8 +117,13 @@ void UpdateStructureIndexes(const CLibraryList& libraries) {
     std::unique_ptr<Progress> window;
     request.ReportTo({}, ProgressToOwnDialog);
     request.shared.plain.progressUser = &window;
-    request.Run(EngineOp::UpdateStructureIndexes);
+    const std::int32_t result = request.Run(EngineOp::UpdateStructureIndexes);
     ShowStatus({});
+    if (result != engineResult::ok && result != engineResult::cancelled) {
+        ShowError(
+            "cannot bring the structure index of every user library up to date. A library folder may be "
+            "read-only, or the disk full; structure searches miss the spectra added since.");
+    }
 }
 
 }  // namespace zarnms

@@ -24,7 +24,8 @@ QStringList GetIndexableLibraries(const CLibraryList& libraries);
 enum class LibraryIndex { Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives };
 
 /// Returns the engine's result code. `progress` may be null. The library's flags follow at the next `OpenLibraries`.
-std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index, Progress* progress);
+[[nodiscard]] std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index,
+                                             Progress* progress);
 
 /// Brings the structure vectors of all user libraries up to date, with a progress window when there is work to do.
 void UpdateStructureIndexes(const CLibraryList& libraries);

@@ -32,37 +32,38 @@ LibraryStatistics GetLibraryStatistics(const CLibraryList& libraries, int librar
 int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName);
 
 /// True also when a library of that name exists.
-bool CreateLibrary(CSearchEngine& engine, const QString& name);
+[[nodiscard]] bool CreateLibrary(CSearchEngine& engine, const QString& name);
 
 /// Removes the library with its folder. On success the later libraries have moved up in the list, and the caller
 /// renumbers the locators that it holds. True also when there is no such library.
-bool DeleteLibrary(CSearchEngine& engine, const QString& name);
+[[nodiscard]] bool DeleteLibrary(CSearchEngine& engine, const QString& name);
 
 /// On success the spectrum is the library's, read back. Only a writable library takes it.
-bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
-                          bool withTexts = true);
+[[nodiscard]] bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
+                                        bool withTexts = true);
 
 /// With its texts, and with a line for its status log.
-bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
-                               const QString& line);
+[[nodiscard]] bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
+                                             const QString& line);
 
 /// Stores an edited spectrum under its own locator, with a line for its status log if there is one. The old spectrum
 /// stays whole unless the new one is stored, even when the program is killed.
-bool OverwriteLibrarySpectrum(CSearchEngine& engine, CSpectrum& spectrum, const QString& line = {});
+[[nodiscard]] bool OverwriteLibrarySpectrum(CSearchEngine& engine, CSpectrum& spectrum, const QString& line = {});
 
 /// True at once for a spectrum that the program holds.
-bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum);
+[[nodiscard]] bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum);
 
 /// Tells the user how many spectra were added and how many the library now has.
 void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added);
 
 /// Records `text` with a spectrum of an evaluation library, and, with `other` and its lines, which spectrum of such a
 /// library it stands in for. Shows no message.
-bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator, const QString& text,
-                            const CSpectrum* other = nullptr, const QStringList& otherLines = {});
+[[nodiscard]] bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                          const QString& text, const CSpectrum* other = nullptr,
+                                          const QStringList& otherLines = {});
 
 /// Stores a search spectrum in the place of `target`, and returns where it is now. That may be its old place.
-std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
-                                                   const SpectrumLocator& target);
+[[nodiscard]] std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
+                                                                 const SpectrumLocator& target);
 
 }  // namespace zarnms

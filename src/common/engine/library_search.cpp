@@ -87,7 +87,7 @@ private:
     }
 
     void PrepareAnnotations() {
-        if (!IsHybridSearch(options.type))
+        if (!IsHybrid(options.type))
             return;
         PrepareHybridSearch(request, options);
         annotationsPerHit = std::max(options.massForm, 0);
@@ -98,11 +98,11 @@ private:
     bool FirstPass(bool warnOfOverflow) {
         if (request.options.singlePass != 0)
             request.hitLimit = hitLimit;
-        if (options.presearch == Presearch::Off)
+        if (options.presearch == PresearchMode::Off)
             PrepareAnnotations();
-        const bool byMass = options.presearch == Presearch::ByMass;
+        const bool byMass = options.presearch == PresearchMode::ByMass;
         if (byMass)
-            request.SetText(std::to_string(options.presearchMass));
+            request.SetNumber(options.presearchMass);
         const std::int32_t outcome = request.Run(byMass ? EngineOp::SearchByNominalMass : EngineOp::SearchSpectrum);
         return (outcome == engineResult::tooManySimilarSpectra && !warnOfOverflow) ||
                SearchSucceededOrOverflowed(outcome);
@@ -119,12 +119,19 @@ private:
         result.inLibraryCount = request.inLibrary;
         request.hitCount = std::min<int>(request.hitCount, hitLimit);
         for (std::size_t hit = 0; hit < hits.Entries().size(); ++hit) {
-            // A compound asked for by its key is listed however little its spectrum matches.
-            if (matches[hit] == 0 && reverseMatches[hit] == 0 && request.options.inchiKeyPresearch == 0)
+            if (matches[hit] == 0 && reverseMatches[hit] == 0 && !ListsEveryCandidate())
                 continue;
             result.hits.push_back(SpectrumLocator::FromEngine(hits.Entries()[hit]));
             result.scores.push_back(ScoresOf(hit));
         }
+    }
+
+    /// A compound asked for by its key is listed however little its spectrum matches, and so is a spectrum of the
+    /// unknown's precursor that shares none of its fragments: it still tells which compounds of that mass there are.
+    bool ListsEveryCandidate() const {
+        const bool byPrecursor = options.type == SearchType::Tandem &&
+                                 (options.presearch == PresearchMode::Default || options.presearch == PresearchMode::Fast);
+        return request.options.inchiKeyPresearch != 0 || byPrecursor;
     }
 
     HitScoreRecord ScoresOf(std::size_t hit) const {
@@ -269,9 +276,9 @@ SpectrumComparison CompareSpectra(const CSearchEngine& engine, const CSpectrum& 
     request.firstScores = &match;
     request.secondScores = &secondFactor;
 
-    const int nominalPeaks = options.type == SpectrumSearchType::EiHybrid ? second->peakCount.Get() : 0;
-    MatchBlock block(IsHybridSearch(options.type) ? std::max<int>(second->annotated.count, nominalPeaks) : 0);
-    if (IsHybridSearch(options.type))
+    const int nominalPeaks = options.type == SearchType::Hybrid ? second->peakCount.Get() : 0;
+    MatchBlock block(IsHybrid(options.type) ? std::max<int>(second->annotated.count, nominalPeaks) : 0);
+    if (IsHybrid(options.type))
         request.matchBlock = block.Head();
     if (!request.Succeeds(EngineOp::CompareSpectra))
         return {.type = options.type};

@@ -12,8 +12,8 @@ class CSearchEngine;
 
 /// Searches the chosen libraries for a spectrum, with the context's options and constraints. The result may have no
 /// hits. Nothing when the user cancelled, or, after a message, when the search could not be made.
-std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CSpectrum& query,
-                                           ProgressRange progress = {});
+[[nodiscard]] std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CSpectrum& query,
+                                                         ProgressRange progress = {});
 
 /// What a hybrid comparison did with one peak of the reference.
 struct HybridMatchRow {
@@ -27,7 +27,7 @@ struct SpectrumComparison {
     /// The reverse match factor, or for the tandem search types the dot product.
     int secondFactor = 0;
     std::vector<HybridMatchRow> rows;
-    SpectrumSearchType type = SpectrumSearchType::EiNormal;
+    SearchType type = SearchType::Normal;
 };
 
 /// Scores one spectrum against another as the library search would. Both factors are 0 when that is not possible.

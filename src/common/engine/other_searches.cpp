@@ -76,10 +76,13 @@ std::optional<CSearchResult> SearchByNumbers(const CSearchEngine& engine, Search
 /// The engine's query by peaks, which lasts as long as this does.
 class PeakQuery {
 public:
-    explicit PeakQuery(Request& request) : request(request) { request.Run(EngineOp::BeginPeakQuery); }
+    // Beginning and ending a query only forget its peaks, which the engine always can.
+    explicit PeakQuery(Request& request) : request(request) {
+        static_cast<void>(request.Run(EngineOp::BeginPeakQuery));
+    }
     PeakQuery(const PeakQuery&) = delete;
     PeakQuery& operator=(const PeakQuery&) = delete;
-    ~PeakQuery() { request.Run(EngineOp::EndPeakQuery); }
+    ~PeakQuery() { static_cast<void>(request.Run(EngineOp::EndPeakQuery)); }
 
     std::int32_t Add(const AnyPeakEntry& entry) {
         EngineQueryPeak& peak = request.peak;
@@ -135,7 +138,7 @@ private:
     bool ScanLibrary(int index) {
         request.selection = {};
         request.Select(engine.Libraries(), index);
-        request.SetText("0");
+        request.SetNumber(0);
         int scanned = 0;
         for (int blockSize = hitCapacity::search; blockSize == hitCapacity::search && !cancelled;) {
             if (!SearchSucceeded(request.Run(EngineOp::SequentialStep)))
@@ -147,7 +150,8 @@ private:
             scanned += blockSize;
             done += blockSize;
             ShowProgress(engine.Libraries()[index].name, scanned);
-            request.SetText("");
+            // An empty text goes on after the last step.
+            request.text[0] = '\0';
         }
         return true;
     }

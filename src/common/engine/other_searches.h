@@ -13,22 +13,22 @@ namespace zarnms {
 class CLibraryList;
 class CSearchEngine;
 
-std::optional<CSearchResult> SearchByFormulaText(const CSearchEngine& engine);
-std::optional<CSearchResult> SearchByMw(const CSearchEngine& engine);
-std::optional<CSearchResult> SearchAnyPeaks(const CSearchEngine& engine);
-std::optional<CSearchResult> SearchByExactMass(const CSearchEngine& engine);
-std::optional<CSearchResult> SearchByPrecursorMz(const CSearchEngine& engine);
+[[nodiscard]] std::optional<CSearchResult> SearchByFormulaText(const CSearchEngine& engine);
+[[nodiscard]] std::optional<CSearchResult> SearchByMw(const CSearchEngine& engine);
+[[nodiscard]] std::optional<CSearchResult> SearchAnyPeaks(const CSearchEngine& engine);
+[[nodiscard]] std::optional<CSearchResult> SearchByExactMass(const CSearchEngine& engine);
+[[nodiscard]] std::optional<CSearchResult> SearchByPrecursorMz(const CSearchEngine& engine);
 
 /// Opens a progress window; cancelling keeps the hits found so far.
-std::optional<CSearchResult> SequentialSearch(const CSearchEngine& engine);
+[[nodiscard]] std::optional<CSearchResult> SequentialSearch(const CSearchEngine& engine);
 
 /// A CAS number, with or without hyphens, or "f=" and the path of a file of them.
-std::optional<CSearchResult> SearchByCas(const CSearchEngine& engine, const QString& text);
+[[nodiscard]] std::optional<CSearchResult> SearchByCas(const CSearchEngine& engine, const QString& text);
 
 /// These take numbers and ranges, or a file reference. The ID search needs exactly one library to be chosen.
-std::optional<CSearchResult> SearchById(const CSearchEngine& engine, const QString& text);
-std::optional<CSearchResult> SearchByRegistryNumber(const CSearchEngine& engine, const QString& text);
-std::optional<CSearchResult> SearchByRegistryCompound(const CSearchEngine& engine, const QString& text);
+[[nodiscard]] std::optional<CSearchResult> SearchById(const CSearchEngine& engine, const QString& text);
+[[nodiscard]] std::optional<CSearchResult> SearchByRegistryNumber(const CSearchEngine& engine, const QString& text);
+[[nodiscard]] std::optional<CSearchResult> SearchByRegistryCompound(const CSearchEngine& engine, const QString& text);
 
 /// Appends a line of name, formula, CAS number and registry number for each compound of the main library with that
 /// nominal mass, and returns how many.

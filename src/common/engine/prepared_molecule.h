@@ -8,6 +8,6 @@
 namespace zarnms {
 
 /// The atoms and bonds of a drawn structure, for finding its groups. Nothing for one without bonds.
-std::optional<chem::Molecule> PrepareMolecule(const CMolecule& molecule);
+[[nodiscard]] std::optional<chem::Molecule> PrepareMolecule(const CMolecule& molecule);
 
 }  // namespace zarnms

@@ -5,24 +5,11 @@
 #include "base/fixed_text.h"
 #include "common/libraries/library_list.h"
 #include "engine/api/engine_call.h"
+#include "engine/api/search_conversion.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 
 namespace zarnms {
-
-namespace {
-
-std::uint8_t ColumnBit(RiColumnType type) {
-    using RiBit = EngineSearchOptions::RiBit;
-    switch (type) {
-        case RiColumnType::StandardNonPolar: return RiBit::standardNonPolar;
-        case RiColumnType::SemiStandardNonPolar: return RiBit::semiStandardNonPolar;
-        case RiColumnType::StandardPolar: return RiBit::standardPolar;
-    }
-    return 0;
-}
-
-}  // namespace
 
 void DefaultEngineProgress(EngineProgress* progress) {
     progress->cancel = 0;
@@ -57,6 +44,11 @@ bool Request::SetText(std::string_view bytes) {
     return SetFieldText(text, bytes);
 }
 
+void Request::SetNumber(std::int64_t number) {
+    // Twenty characters, where the text has room for 511.
+    static_cast<void>(SetText(std::to_string(number)));
+}
+
 QString Request::Text() const {
     return FromCp1252(FieldText(text));
 }
@@ -84,17 +76,21 @@ void Request::ReportTo(const ProgressRange& range, EngineProgressCallback callba
 }
 
 void Request::SetRiFields(const RiSearchSettings& settings) {
-    using RiBit = EngineSearchOptions::RiBit;
-    options.riFieldsSet = 1;
-    options.riBits =
-        settings.useInSearch ? RiBit::useInSearch | RiBit::semiStandardNonPolar : ColumnBit(settings.columnType);
-    options.riBits |= RiBit::useOtherNonPolar | RiBit::useUnspecified;
-    options.riWindow = static_cast<std::int16_t>(settings.window);
-    options.riPenalty = settings.PenaltyRate();
+    // While indexes lower the scores they are those of the semi-standard non-polar column; the settings' column only
+    // chooses the index that the hits report. Other non-polar and unspecified indexes always stand in.
+    const engine::RetentionOptions retention{
+        .penalize = settings.useInSearch,
+        .column = settings.useInSearch ? RetentionColumn::SemiStandardNonPolar : settings.columnType,
+        .useOtherNonPolar = true,
+        .useUnspecified = true,
+        .window = settings.window,
+        .penalty = settings.PenaltyRate()};
+    engine::PackRetentionOptions(retention, options);
 }
 
 void Request::SetUnspecifiedRi(UnspecifiedRi type) {
-    options.riBits = ColumnBit(static_cast<RiColumnType>(type));
+    // Numbered as the columns, with none for unspecified.
+    options.riBits = engine::RetentionColumnBit(static_cast<RetentionColumn>(type));
 }
 
 HitBuffer::HitBuffer(Request& request, int capacity) : request(request), entries(capacity) {
@@ -122,7 +118,7 @@ void HitBuffer::Assign(std::span<const SpectrumLocator> hits) {
 std::vector<int> LibrariesWithIndex(const CLibraryList& libraries, EngineIndexKind kind, EngineOp question) {
     std::vector<std::int32_t> statuses(libraries.Count(), engineResult::noIndex);
     Request request;
-    request.SetText(std::to_string(static_cast<int>(kind)));
+    request.SetNumber(static_cast<int>(kind));
     request.numbers = statuses.data();
     std::vector<int> indexes;
     if (!request.Succeeds(question))

@@ -26,11 +26,13 @@ void ProgressToWindow(EngineProgress* progress);
 struct Request : EngineRequest {
     Request();
 
-    std::int32_t Run(EngineOp operation);
-    bool Succeeds(EngineOp operation) { return Run(operation) == engineResult::ok; }
+    [[nodiscard]] std::int32_t Run(EngineOp operation);
+    [[nodiscard]] bool Succeeds(EngineOp operation) { return Run(operation) == engineResult::ok; }
 
     /// False when the text had to be cut.
-    bool SetText(std::string_view bytes);
+    [[nodiscard]] bool SetText(std::string_view bytes);
+    /// A number always fits.
+    void SetNumber(std::int64_t number);
     QString Text() const;
 
     /// Appends to the selection.

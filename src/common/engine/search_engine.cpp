@@ -29,7 +29,8 @@ void ClearTemporaryStructures() {
     for (const EngineHitEntry& store : stores) {
         Request request;
         request.structureLocator = store;
-        request.Run(EngineOp::ClearStructureStore);
+        // A store that cannot be cleared only keeps structures that nothing names any longer.
+        static_cast<void>(request.Run(EngineOp::ClearStructureStore));
     }
 }
 
@@ -64,11 +65,12 @@ CSearchEngine::~CSearchEngine() {
         QFile::remove(TemporaryFile());
     if (!ready)
         return;
+    // The program is ending: nobody could act on a failure of these.
     Request endNames;
     endNames.hitLimit = -1;
-    endNames.Run(EngineOp::NamesFrom);
+    static_cast<void>(endNames.Run(EngineOp::NamesFrom));
     ClearTemporaryStructures();
-    Request().Run(EngineOp::Shutdown);
+    static_cast<void>(Request().Run(EngineOp::Shutdown));
 }
 
 bool CSearchEngine::Startup(const QString& programFolder, const QString& workFolderPath, const Profile& profile,
@@ -114,7 +116,8 @@ bool CSearchEngine::OpenLibraries() {
     libraries.MakeSelectionAll(request.selection, workFolder, libraryFolder, texts);
     const bool opened = request.Succeeds(EngineOp::OpenLibraries);
     const LibrarySelectionBlock answer = request.selection;
-    request.Run(EngineOp::FinishOpenLibraries);
+    // Which libraries did not open is told by their status, which `UnusableLibraries` gives.
+    static_cast<void>(request.Run(EngineOp::FinishOpenLibraries));
     if (!opened) {
         ShowMessageById(Message::CannotOpenLibraries);
         return false;

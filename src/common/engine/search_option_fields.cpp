@@ -1,11 +1,10 @@
 #include "common/engine/search_option_fields.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "base/fixed_text.h"
 #include "common/engine/request.h"
 #include "engine/api/packed_mz.h"
+#include "engine/api/search_conversion.h"
 #include "engine/api/spectrum_buffer.h"
 #include "platform/strings.h"
 
@@ -13,132 +12,96 @@ namespace zarnms {
 
 namespace {
 
-using Fields = EngineSearchOptions;
-
-constexpr std::uint8_t fixedBefore[] = {3, 1, 0, 0, 3, 0};
-constexpr std::uint8_t fixedAfter[] = {1, 0, 0, 0, 2};
-constexpr std::int32_t eiOptionBits = 0x32A145;
 constexpr float eiHybridSetting = 50;
 constexpr float tandemHybridSetting = 1;
 
-/// So that a difference exactly at a limit still passes after the limit has been rounded to a float.
-float JustAbove(float limit) {
-    return limit > 0 ? std::nextafter(limit, HUGE_VALF) : limit;
-}
+struct MolecularWeight {
+    int value = 0;
+    bool estimated = false;
+};
 
-float Tolerance(double option) {
-    return JustAbove(static_cast<float>(option * Fields::toleranceScale));
-}
-
-std::uint8_t BitIf(bool condition, std::uint8_t bit) {
-    return condition ? bit : 0;
-}
-
-void SetMolecularWeight(Fields& fields, EngineSpectrumBuffer& query, const CSearchOptions& options) {
-    fields.molecularWeight = options.precursorMassInSpectrum ? query.nominalMass.Get() : options.precursorMass;
-    if (!options.precursorMassInSpectrum || fields.molecularWeight != 0)
-        return;
+MolecularWeight MolecularWeightOf(EngineSpectrumBuffer& query, const CSearchOptions& options) {
+    if (!options.precursorMassInSpectrum)
+        return {options.precursorMass};
+    if (query.nominalMass != 0)
+        return {query.nominalMass};
     Request estimate;
     estimate.spectrum = &query;
-    fields.weightEstimated = 1;
+    MolecularWeight weight{.estimated = true};
     if (estimate.Succeeds(EngineOp::EstimateMolecularWeight) && estimate.nominalMass != 0) {
-        fields.molecularWeight = estimate.nominalMass;
-        return;
+        weight.value = estimate.nominalMass;
+        return weight;
     }
     for (const int mz : std::span(query.peakMz).first(query.peakCount))
-        fields.molecularWeight = std::max<int>(fields.molecularWeight, mz);
+        weight.value = std::max(weight.value, mz);
+    return weight;
 }
 
-void SetLimits(Fields& fields, const CSearchOptions& options) {
+engine::PeakLimits LimitsOf(const CSearchOptions& options) {
     constexpr float perMillePerPercent = 10;
-    if (options.minMassKind != MinMassKind::Off)
-        fields.minimumMass = options.minMassKind == MinMassKind::EqualTo ? options.minMass : -options.minMass;
-    if (options.maxMassOn)
-        fields.maximumMass = options.maxMass;
+    if (!options.applyLimits)
+        return {};
     const int abundance =
         options.minAbundanceKind != 0 ? static_cast<int>(options.minAbundance * perMillePerPercent) : 0;
-    fields.minimumAbundance = std::max(abundance, 1);
+    return {.minimumAbundance = std::max(abundance, 1),
+            .minimumMz = options.minMassKind != MinMassKind::Off ? options.minMass : 0,
+            .minimumIsCeiling = options.minMassKind == MinMassKind::NeverGreaterThan,
+            .maximumMz = options.maxMassOn ? options.maxMass : 0};
 }
 
-void SetTandemFields(Fields& fields, const CSearchOptions& options) {
-    using Bit = Fields::TandemBit;
-    constexpr auto ppm = ToleranceUnits::Ppm;
-    fields.type = Fields::Type::tandem;
-    fields.ionTolerance = Tolerance(options.ionTolerance);
-    fields.precursorMz =
-        options.precursorInSpectrum || options.precursorMz <= 1 ? 0 : EncodePackedMz(options.precursorMz);
-    fields.tandemBits = BitIf(!options.peptideSearch, Bit::noPeptideScoring) |
-                        BitIf(options.precursorToleranceUnits == ppm, Bit::precursorInPpm) |
-                        BitIf(options.ionToleranceUnits == ppm, Bit::ionsInPpm) |
-                        BitIf(options.ignorePrecursorToleranceUnits == ppm, Bit::ignoredPrecursorInPpm);
+std::optional<GlycanScore> GlycanScoreOf(const CSearchOptions& options) {
+    const bool scored = options.peptideSearch && options.glycopeptideSearch &&
+                        (options.type == SearchType::Tandem || options.type == SearchType::TandemHybrid);
+    return scored ? std::optional(options.glycoMainScore) : std::nullopt;
+}
 
-    if (options.type == SpectrumSearchType::HiResNoPrecursor) {
-        fields.tandemVariant = Fields::TandemVariant::noPrecursor;
-        return;
-    }
-    if (options.peptideSearch && options.glycopeptideSearch)
-        fields.glycanScoreKind = static_cast<std::uint8_t>(options.glycoMainScore + 1);
-    if (options.type == SpectrumSearchType::MsMsHybrid) {
-        fields.tandemVariant = Fields::TandemVariant::hybrid;
-        return;
-    }
-    // The precursor alone picks the candidates, so there is nothing for a second pass to do.
-    const bool byPrecursor = options.presearch == Presearch::Default;
-    if (byPrecursor)
-        fields.singlePass = 1;
-    fields.tandemPresearchBits = BitIf(byPrecursor, Fields::TandemPresearchBit::byPrecursor) |
-                                 BitIf(options.presearch != Presearch::Off, Fields::TandemPresearchBit::on);
+engine::SearchOptions EngineOptionsOf(const CSearchOptions& options) {
+    const bool ownPrecursor = options.precursorInSpectrum || options.precursorMz <= 1;
+    return {
+        .type = options.type,
+        .presearch = options.presearch,
+        .presearchMass = options.presearchMass,
+        .inchiKey = ToCp1252(options.structureKey),
+        .ranking = options.scoring,
+        .limits = LimitsOf(options),
+        .ubiquityCorrection = options.ubiquityCorrection,
+        .tmsMode = options.tmsMode,
+        .precursorMz = ownPrecursor ? 0 : options.precursorMz,
+        .precursorTolerance = {options.precursorTolerance, options.precursorToleranceUnits},
+        .ionTolerance = {options.ionTolerance, options.ionToleranceUnits},
+        .ignoreAroundPrecursor = options.ignorePrecursor
+                                     ? std::optional(engine::Tolerance{options.ignorePrecursorTolerance,
+                                                                       options.ignorePrecursorToleranceUnits})
+                                     : std::nullopt,
+        .matchIonMode = options.ionMode,
+        .peptideScoring = options.peptideSearch,
+        .glycanScore = GlycanScoreOf(options),
+    };
 }
 
 }  // namespace
 
 void SetSearchOptions(EngineRequest& request, EngineSpectrumBuffer& query, const CSearchOptions& options) {
-    using enum SpectrumSearchType;
-    Fields& fields = request.options;
-    fields = {};
-    fields.type = static_cast<std::int32_t>(options.type);
-    fields.matchIonMode = options.ionMode;
-    fields.penalize = options.ubiquityCorrection && options.type <= EiNormal;
-    fields.shiftsPeaks = IsHybridSearch(options.type) || options.type == EiNeutralLoss;
-    fields.eiOptionBits = options.type <= EiSimple ? eiOptionBits : 0;
-    if (options.scoring != ScoringVariant::FullSpectrum) {
-        fields.reverseBits = options.scoring == ScoringVariant::ImpurityTolerant ? Fields::ReverseBit::reverse
-                                                                                 : Fields::ReverseBit::partial;
-    }
-    fields.derivativeBits = Fields::DerivativeBit::always |
-                            BitIf(options.tmsMode == TmsMode::Tms, Fields::DerivativeBit::tmsMode1) |
-                            BitIf(options.tmsMode == TmsMode::NonTms, Fields::DerivativeBit::tmsMode2);
-    std::ranges::copy(fixedBefore, fields.fixedBefore);
-    std::ranges::copy(fixedAfter, fields.fixedAfter);
-
-    fields.fastPresearch = options.presearch == Presearch::Fast;
-    fields.inchiKeyPresearch = options.presearch == Presearch::ByStructureKey;
-    fields.singlePass = options.presearch == Presearch::Off || fields.inchiKeyPresearch;
-    if (fields.inchiKeyPresearch)
-        SetFieldText(fields.inchiKey, ToCp1252(options.structureKey));
-
-    fields.ignorePrecursor = options.ignorePrecursor;
-    fields.ignoredPrecursorTolerance = Tolerance(options.ignorePrecursorTolerance);
-    fields.precursorTolerance = Tolerance(options.precursorTolerance);
+    engine::SearchOptions typed = EngineOptionsOf(options);
+    MolecularWeight weight;
     if (UsesNominalPrecursor(options.type))
-        SetMolecularWeight(fields, query, options);
-    if (options.applyLimits)
-        SetLimits(fields, options);
-    if (IsTandemSearch(options.type))
-        SetTandemFields(fields, options);
+        weight = MolecularWeightOf(query, options);
+    typed.molecularWeight = weight.value;
+    engine::PackSearchOptions(typed, request.options);
+    request.options.weightEstimated = weight.estimated;
 }
 
 void PrepareHybridSearch(EngineRequest& request, const CSearchOptions& options) {
     EngineSpectrumBuffer& query = *request.spectrum;
-    if (options.type == SpectrumSearchType::EiHybrid) {
+    if (options.type == SearchType::Hybrid) {
         query.engineBytes[2] = 0;
         query.exactMass = 0;
-        request.options.hybridSetting = JustAbove(eiHybridSetting);
+        request.options.hybridSetting = engine::PackedLimit(eiHybridSetting);
         return;
     }
     if (!options.precursorInSpectrum)
         query.exactMass = EncodePackedMz(options.precursorMz);
-    request.options.hybridSetting = JustAbove(tandemHybridSetting);
+    request.options.hybridSetting = engine::PackedLimit(tandemHybridSetting);
 }
 
 }  // namespace zarnms

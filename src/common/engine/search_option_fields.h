@@ -13,8 +13,4 @@ void SetSearchOptions(EngineRequest& request, EngineSpectrumBuffer& query, const
 /// Adds what only the two hybrid types need, to the request and to its query.
 void PrepareHybridSearch(EngineRequest& request, const CSearchOptions& options);
 
-constexpr bool IsHybridSearch(SpectrumSearchType type) {
-    return type == SpectrumSearchType::EiHybrid || type == SpectrumSearchType::MsMsHybrid;
-}
-
 }  // namespace zarnms

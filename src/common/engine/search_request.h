@@ -19,7 +19,7 @@ struct SearchRequest : Request {
     bool IsConstrained() const { return result.constraints.has_value(); }
 
     /// Drops the hits that fail the constraints, if any. False, after a message, when that could not be done.
-    bool FilterHits();
+    [[nodiscard]] bool FilterHits();
 
     EngineConstraintBlock constraintBlock{};
     CSearchResult result;

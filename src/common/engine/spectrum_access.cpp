@@ -53,7 +53,7 @@ int ScoreReadSpectrum(EngineSpectrumBuffer& buffer, RiSearchSettings settings) {
     settings.useInSearch = false;
     request.SetRiFields(settings);
     request.options.riBits |= RiBit::useInSearch;
-    if (settings.columnType == RiColumnType::StandardNonPolar)
+    if (settings.columnType == RetentionColumn::StandardNonPolar)
         request.options.riBits |= RiBit::anyColumn;
     request.options.type = EngineSearchOptions::Type::normal;
     request.spectrum = &buffer;
@@ -66,7 +66,7 @@ std::optional<SpectrumLocator> FirstHit(const HitBuffer& hits) {
 
 std::optional<SpectrumLocator> FindRegistered(Request& request, std::int64_t number) {
     const HitBuffer hits(request, hitCapacity::lookup);
-    request.SetText(std::to_string(number));
+    request.SetNumber(number);
     if (request.selection.count == 0 || !request.Succeeds(EngineOp::FindByRegistryNumber))
         return std::nullopt;
     return FirstHit(hits);
@@ -179,7 +179,7 @@ std::optional<SpectrumLocator> FindSpectrumById(const CLibraryList& libraries, c
         return std::nullopt;
     Request request;
     request.Select(libraries, index);
-    request.SetText(std::to_string(id));
+    request.SetNumber(id);
     if (!request.Succeeds(EngineOp::FindById))
         return std::nullopt;
     return SpectrumLocator::FromEngine(request.locator);
@@ -209,7 +209,7 @@ std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, st
     Request request;
     const HitBuffer hits(request, hitCapacity::named);
     request.Select(main, selectionKind::main);
-    request.SetText(std::to_string(number));
+    request.SetNumber(number);
     return SearchSucceeded(request.Run(EngineOp::FindByCasInLibraries)) ? FirstHit(hits) : std::nullopt;
 }
 

@@ -22,11 +22,12 @@ struct ReadOptions {
 };
 
 /// Of a library or held by the program. Nothing, and no message, when it cannot be read.
-std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
-                                      ReadOptions options = {});
+[[nodiscard]] std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                                    ReadOptions options = {});
 
 /// The record alone: no texts, accurate peaks or molecule.
-std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, const SpectrumLocator& locator);
+[[nodiscard]] std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine,
+                                                             const SpectrumLocator& locator);
 
 /// A hit as a hit list groups and filters it. The numbers are 0 for a spectrum that the program holds.
 struct ScoredSpectrum {
@@ -40,8 +41,8 @@ struct ScoredSpectrum {
     /// As `GetRelatedSpectra` gives them.
     std::vector<SpectrumLocator> related;
 };
-std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, const SpectrumLocator& locator,
-                                                 bool withRiScore);
+[[nodiscard]] std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine,
+                                                               const SpectrumLocator& locator, bool withRiScore);
 
 /// The other spectra of the same compound; for a replicate also the main library's.
 std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, const SpectrumLocator& locator);
@@ -49,12 +50,14 @@ std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, cons
 /// The spectra of the compounds whose structure key is equivalent under the structure-key options.
 std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber);
 
-std::optional<SpectrumLocator> FindSpectrumById(const CLibraryList& libraries, const QString& libraryName, int id);
+[[nodiscard]] std::optional<SpectrumLocator> FindSpectrumById(const CLibraryList& libraries, const QString& libraryName,
+                                                              int id);
 /// In the main library, then in the replicates.
-std::optional<SpectrumLocator> FindByRegistryNumber(const CLibraryList& libraries, std::uint32_t number);
-std::optional<SpectrumLocator> FindInEvaluationLibrary(const CLibraryList& libraries, std::int32_t number);
+[[nodiscard]] std::optional<SpectrumLocator> FindByRegistryNumber(const CLibraryList& libraries, std::uint32_t number);
+[[nodiscard]] std::optional<SpectrumLocator> FindInEvaluationLibrary(const CLibraryList& libraries,
+                                                                     std::int32_t number);
 /// In the main library.
-std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, std::uint32_t number);
+[[nodiscard]] std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, std::uint32_t number);
 
 /// Makes a spectrum from a saved session usable: it is read again from its library or, failing that, held by the
 /// program. `structures` is the saved copy of the temporary structure store, or null.

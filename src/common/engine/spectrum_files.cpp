@@ -49,7 +49,7 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     const fs::path source = ToPath(path);
     Request request;
     request.sourcePath = source.c_str();
-    request.SetText(std::to_string(number));
+    request.SetNumber(number);
     request.spectrum = buffer.Get();
     SetReadOptions(request, options);
     // Here the bytes of the progress user value hold a coefficient, which the default callback never looks at.
@@ -115,7 +115,8 @@ std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const Import
     ReloadMolecule(engine, spectrum);
     const auto [formula, nominalMass] = FormulaFromMolecule(spectrum->molecule);
     spectrum.SetNameFormulaMW(item.name, formula, nominalMass);
-    CheckSpectrum(spectrum, false, false);
+    if (!CheckSpectrum(spectrum, false, false))
+        return std::nullopt;
     engine.HeldSpectra().Add(spectrum, HeldSource::File);
     return spectrum;
 }

@@ -36,21 +36,23 @@ struct FileReadOptions {
 };
 
 /// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
-std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const FileReadOptions& options = {});
+[[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,
+                                                        const FileReadOptions& options = {});
 
 /// The same, held by the program. The user is told of parts that are too long to be read.
-std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
-                                            const FileReadOptions& options = {});
+[[nodiscard]] std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
+                                                          const FileReadOptions& options = {});
 
-/// A held spectrum without peaks for a structure of an open file, with its name, formula and nominal mass.
-std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const ImportItem& item,
-                                             const OpenedStructureFile& file);
+/// A held spectrum without peaks for a structure of an open file, with its name, formula and nominal mass. Empty when
+/// the structure cannot be stored or the engine refuses the spectrum.
+[[nodiscard]] std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const ImportItem& item,
+                                                           const OpenedStructureFile& file);
 
 enum class ExportType { Text = 1, Jcamp = 2, Mol = 3, Sdf = 4 };
 
 /// Adds the spectrum, or its structure, to the file. The user is told of a failure and of parts that were left out;
 /// a spectrum that has no structure to write gives false without a message.
-bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& path,
-                    ExportType type);
+[[nodiscard]] bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts,
+                                  const QString& path, ExportType type);
 
 }  // namespace zarnms

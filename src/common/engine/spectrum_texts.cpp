@@ -35,8 +35,7 @@ QString NameWithSource(const CSearchEngine& engine, const CSpectrum& spectrum, H
 
 QString ConvertNameByEngine(const QString& name) {
     Request request;
-    request.SetText(ToCp1252(name));
-    return request.Succeeds(EngineOp::DisplayName) ? request.Text() : name;
+    return request.SetText(ToCp1252(name)) && request.Succeeds(EngineOp::DisplayName) ? request.Text() : name;
 }
 
 QString FormatSpectrumHeader(const CSearchEngine& engine, const CSpectrum& spectrum, HeaderParts parts) {

@@ -33,7 +33,7 @@ std::optional<SpectrumLocator> FindStructureNumber(const CSearchEngine& engine, 
         return std::nullopt;
     Request request;
     request.Select(main, selectionKind::main);
-    request.SetText(IsCasNumber(number) ? std::to_string(static_cast<std::uint32_t>(number)) : std::to_string(number));
+    request.SetNumber(IsCasNumber(number) ? std::int64_t{static_cast<std::uint32_t>(number)} : number);
     if (!request.Succeeds(EngineOp::FindStructureNumber))
         return std::nullopt;
     return SpectrumLocator::FromEngine(request.structureLocator);

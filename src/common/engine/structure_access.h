@@ -12,7 +12,7 @@ namespace zarnms {
 
 class CSearchEngine;
 
-std::optional<CMolecule> ReadStructure(const SpectrumLocator& structure);
+[[nodiscard]] std::optional<CMolecule> ReadStructure(const SpectrumLocator& structure);
 
 /// The structure that the locator names or, when it names none, the main library's for the structure number; the
 /// locator then names that. Empty when there is none.

@@ -53,7 +53,9 @@ std::vector<ImportItem> ListSourceEntries(Request& request, int capacity, const 
     std::vector<EngineHitEntry> locators(capacity);
     std::vector<std::int32_t> positions(capacity);
     std::vector<ListEntryRow> rows(capacity);
-    request.SetText(ToCp1252(substring));
+    // No name is longer than the text can be.
+    if (!request.SetText(ToCp1252(substring)))
+        return {};
     request.shared.plain.position = position;
     request.hitCapacity = capacity;
     request.entryLocators = locators.data();
@@ -113,7 +115,8 @@ void OpenedStructureFile::Closer::operator()(StructureFileHandle* open) const {
     const std::unique_ptr<StructureFileHandle> owned(open);
     Request request;
     request.structureFile = open;
-    request.Run(EngineOp::CloseStructureFile);
+    // The engine has forgotten the file either way, and nothing was written to it.
+    static_cast<void>(request.Run(EngineOp::CloseStructureFile));
 }
 
 std::optional<OpenedStructureFile> OpenedStructureFile::Open(const QString& path) {
@@ -148,10 +151,10 @@ std::vector<ImportItem> OpenedStructureFile::ListFileStructures(int capacity, co
 
 std::optional<SpectrumLocator> OpenedStructureFile::SaveUserStructure(int number, const QString& name) const {
     Request request;
-    request.SetText(ToCp1252(name));
     request.structureLocator.number = number;
     request.structureFile = Handle();
-    if (!request.Succeeds(EngineOp::SaveUserStructure) || request.shared.plain.count == 0)
+    if (!request.SetText(ToCp1252(name)) || !request.Succeeds(EngineOp::SaveUserStructure) ||
+        request.shared.plain.count == 0)
         return std::nullopt;
     return SpectrumLocator::FromEngine(request.structureLocator);
 }
@@ -173,8 +176,8 @@ std::optional<int> FindStructurePosition(const QString& name, const CMolecule& m
     EngineStructureBlock block{};
     request.structure = &block;
     request.structureLocator = structure.ToEngine();
-    request.SetText(ToCp1252(name));
-    if (!molecule->ToEngineBlock(block) || !request.Succeeds(EngineOp::ReadFileStructure))
+    if (!request.SetText(ToCp1252(name)) || !molecule->ToEngineBlock(block) ||
+        !request.Succeeds(EngineOp::ReadFileStructure))
         return std::nullopt;
     structure = SpectrumLocator::FromEngine(request.structureLocator);
     return request.shared.plain.position;

@@ -18,15 +18,15 @@ struct StructureFileHandle;
 /// A MOL, SDF or KCF file that the engine keeps open for as long as this lives.
 class OpenedStructureFile {
 public:
-    static std::optional<OpenedStructureFile> Open(const QString& path);
+    [[nodiscard]] static std::optional<OpenedStructureFile> Open(const QString& path);
 
-    std::optional<CMolecule> ReadListedStructure(int number) const;
+    [[nodiscard]] std::optional<CMolecule> ReadListedStructure(int number) const;
 
     /// Up to `capacity` of the structures whose name holds `substring`, from `position` (1 at first), which moves on.
     std::vector<ImportItem> ListFileStructures(int capacity, const QString& substring, int& position) const;
 
     /// Keeps one of the file's structures, under a name, for a spectrum that is being edited.
-    std::optional<SpectrumLocator> SaveUserStructure(int number, const QString& name) const;
+    [[nodiscard]] std::optional<SpectrumLocator> SaveUserStructure(int number, const QString& name) const;
 
     StructureFileHandle* Handle() const { return handle.get(); }
 
@@ -44,14 +44,16 @@ inline constexpr int structureBlockRows = 100;
 std::vector<ImportItem> ListLibraryStructures(int libraryIndex, const QString& substring, int& position);
 
 /// Where a structure is in its store. The locator becomes the one under which the engine found it.
-std::optional<int> FindStructurePosition(const QString& name, const CMolecule& molecule, SpectrumLocator& structure);
+[[nodiscard]] std::optional<int> FindStructurePosition(const QString& name, const CMolecule& molecule,
+                                                       SpectrumLocator& structure);
 
 /// Copies a structure, which may be one of `file`, to the temporary store and returns its locator there.
-std::optional<SpectrumLocator> StoreStructure(const SpectrumLocator& structure, const OpenedStructureFile* file,
-                                              const QString& name = {}, const QString& comment = {});
+[[nodiscard]] std::optional<SpectrumLocator> StoreStructure(const SpectrumLocator& structure,
+                                                            const OpenedStructureFile* file, const QString& name = {},
+                                                            const QString& comment = {});
 
 /// Adds the spectrum's structure to a MOL or SD file. False when it has none or the file cannot be written.
-bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path);
+[[nodiscard]] bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path);
 
 /// Lets a structure of a store that may not outlast the run travel in a hit-list file.
 void WriteUserStructureToStream(const CSearchEngine& engine, BinaryWriter& stream, const SpectrumLocator& structure);

@@ -16,8 +16,10 @@ enum class Weights { Default, Current };
 
 /// Finds the library structures most like the query's. The result may have no hits. Nothing when no chosen library has
 /// structure vectors, or, after a message, when the search could not be made.
-std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& context, const CSpectrum& query,
-                                                       Weights weights = Weights::Default, ProgressRange progress = {});
+[[nodiscard]] std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& context,
+                                                                     const CSpectrum& query,
+                                                                     Weights weights = Weights::Default,
+                                                                     ProgressRange progress = {});
 
 /// How often a structure group occurs in a structure.
 struct StructureGroupCount {
@@ -31,11 +33,11 @@ struct StructureGroupCount {
 QStringList StructureGroupNames();
 
 /// Nothing for a molecule without bonds.
-std::optional<std::vector<StructureGroupCount>> CalculateStructureVector(const CMolecule& molecule);
+[[nodiscard]] std::optional<std::vector<StructureGroupCount>> CalculateStructureVector(const CMolecule& molecule);
 
 /// The stored vector of a library spectrum's structure.
-std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CLibraryList& libraries, int libraryIndex,
-                                                                        int id);
+[[nodiscard]] std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CLibraryList& libraries,
+                                                                                      int libraryIndex, int id);
 
 /// What the weights dialog shows. Weights are in ten-thousandths.
 struct GroupWeightsEdit {
@@ -47,8 +49,8 @@ struct GroupWeightsEdit {
 };
 
 /// Lets `edit` change the current weights for a search of the molecule, and keeps them when it returns true.
-bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
-                      const std::function<bool(GroupWeightsEdit&)>& edit);
+[[nodiscard]] bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
+                                    const std::function<bool(GroupWeightsEdit&)>& edit);
 
 /// Of a library and its linked parts.
 int CountLibraryStructureVectors(const CLibraryList& libraries, const QString& libraryName);

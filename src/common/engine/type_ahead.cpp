@@ -60,7 +60,9 @@ bool GetNamesPage(const CSearchEngine& engine, std::string_view text, TypeAheadP
     Request request;
     for (const int part : parts)
         request.Select(engine.Libraries(), part);
-    request.SetText(text);
+    // No name is longer than the text can be.
+    if (!request.SetText(text))
+        return false;
     request.mode = NamesMode(engine.TypeAhead().alphanumeric, page.withReplicates);
     request.hitLimit = pageSize;
     request.output = names.data();
@@ -123,7 +125,8 @@ bool SearchNamePrefix(const CSearchEngine& engine, const QString& prefix, TypeAh
 std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates) {
     char key[nameKeyRoom]{};
     Request request;
-    request.SetText(StoredName(name));
+    if (!request.SetText(StoredName(name)))
+        return std::nullopt;
     request.mode = NamesMode(alphanumeric, withReplicates);
     request.output = key;
     request.recordSize = sizeof key - 1;

@@ -38,24 +38,25 @@ struct TypeAheadPage {
 };
 
 /// The page from a position on.
-bool GetNamesFrom(const CSearchEngine& engine, int position, TypeAheadPage& page);
+[[nodiscard]] bool GetNamesFrom(const CSearchEngine& engine, int position, TypeAheadPage& page);
 
 /// The page that starts one name before the first with that prefix.
-bool SearchNamePrefix(const CSearchEngine& engine, const QString& prefix, TypeAheadPage& page);
+[[nodiscard]] bool SearchNamePrefix(const CSearchEngine& engine, const QString& prefix, TypeAheadPage& page);
 
 /// The key by which the index sorts a name: what has to be typed to reach it.
-std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates);
+[[nodiscard]] std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates);
 
 /// Fills the replicates of every row. False for a page without replicates.
 bool ReadNameList(const CSearchEngine& engine, TypeAheadPage& page);
 
-std::optional<CSpectrum> ReadTypeAheadSpectrum(const CSearchEngine& engine, std::int32_t rowNumber);
+[[nodiscard]] std::optional<CSpectrum> ReadTypeAheadSpectrum(const CSearchEngine& engine, std::int32_t rowNumber);
 
 struct TypeAheadMolecule {
     CMolecule molecule;
     /// To show in place of an empty molecule.
     QString formula;
 };
-std::optional<TypeAheadMolecule> ReadTypeAheadMolecule(const CSearchEngine& engine, std::int32_t rowNumber);
+[[nodiscard]] std::optional<TypeAheadMolecule> ReadTypeAheadMolecule(const CSearchEngine& engine,
+                                                                     std::int32_t rowNumber);
 
 }  // namespace zarnms

@@ -20,7 +20,7 @@ std::int16_t RiSearchSettings::PenaltyRate() const {
 
 void RiSearchSettings::VisitSettings(const SettingVisitor& visit) {
     visit(Setting{"Use RI in Search", useInSearch});
-    visit(Setting{"Column Type", columnType}.Default(RiColumnType::SemiStandardNonPolar));
+    visit(Setting{"Column Type", columnType}.Default(RetentionColumn::SemiStandardNonPolar));
     visit(Setting{"Override Selected Column", overrideSelectedColumn});
     visit(Setting{"Use Other NonPolar", useOtherNonPolar}.Default(true));
     visit(Setting{"Library Uncpecified", libraryUnspecified}.Default(true));

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "engine/search/search_options.h"
+
 namespace zarnms {
 
 class Profile;
 class SettingVisitor;
 
-enum class RiColumnType : std::int32_t { StandardNonPolar, SemiStandardNonPolar, StandardPolar };
+using engine::RetentionColumn;
 
 /// How retention indices enter the scores of a library search.
 struct RiSearchSettings {
@@ -15,7 +17,7 @@ struct RiSearchSettings {
     bool overrideSelectedColumn = false;
     bool useOtherNonPolar = true;
     bool libraryUnspecified = true;
-    RiColumnType columnType = RiColumnType::SemiStandardNonPolar;
+    RetentionColumn columnType = RetentionColumn::SemiStandardNonPolar;
     std::int32_t window = 20;  ///< the difference that costs nothing
     std::int32_t slope = 0;    ///< 0 "very weak" to 5 "infinite"
 

@@ -176,12 +176,12 @@ bool CSearchConstraints::ToEngineBlock(EngineConstraintBlock& block, SearchKind 
     return PutTexts(*this, block, tandem);
 }
 
-QString CSearchConstraints::Describe(SearchKind kind, SpectrumSearchType searchType, Presearch presearch) const {
+QString CSearchConstraints::Describe(SearchKind kind, SearchType searchType, PresearchMode presearch) const {
     if (!AppliesTo(kind))
         return {};
     const Acting acts(*this, kind);
-    const bool tandemSearch = kind == SearchKind::Spectrum && IsTandemSearch(searchType);
-    const bool anyPrecursor = tandemSearch && (searchType != SpectrumSearchType::MsMs || presearch == Presearch::Off);
+    const bool tandemSearch = kind == SearchKind::Spectrum && IsAccurate(searchType);
+    const bool anyPrecursor = tandemSearch && (searchType != SearchType::Tandem || presearch == PresearchMode::Off);
     const bool sequential = kind == SearchKind::Sequential;
 
     const std::pair<bool, const char*> parts[]{

@@ -98,7 +98,7 @@ struct CSearchConstraints {
     /// False when an active text is too long for the engine: the user has been told, and the search must not run.
     [[nodiscard]] bool ToEngineBlock(EngineConstraintBlock& block, SearchKind kind, ProgramMode mode) const;
     /// The names of the constraints that act, for the progress window.
-    QString Describe(SearchKind kind, SpectrumSearchType searchType, Presearch presearch) const;
+    QString Describe(SearchKind kind, SearchType searchType, PresearchMode presearch) const;
 
     void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);

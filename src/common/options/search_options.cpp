@@ -15,17 +15,17 @@ constexpr const char* section = "Search Options";
 constexpr double lowestPrecursorMz = 4;
 
 void VisitSearchSettings(CSearchOptions& o, const SettingVisitor& visit) {
-    using enum SpectrumSearchType;
-    visit(Setting{"Type", o.type}.Default(EiNormal).Within(EiQuick, MsMsHybrid));
+    using enum SearchType;
+    visit(Setting{"Type", o.type}.Default(Normal).Within(Quick, TandemHybrid));
     visit(Setting{"As MW", o.precursorMassInSpectrum}.Default(true));
     visit(Setting{"MW", o.precursorMass}.Default(1).Within(1, maxOptionMass));
-    visit(Setting{"Reverse", o.scoring}.Within(ScoringVariant::FullSpectrum, ScoringVariant::PartialSpectrum));
+    visit(Setting{"Reverse", o.scoring}.Within(Ranking::Full, Ranking::Partial));
     visit(Setting{"Penalize", o.ubiquityCorrection});
     visit(Setting{"Use Unncert Peaks", o.uncertainPeaks});
-    visit(Setting{"Preasearch", o.presearch}.Within(Presearch::Default, Presearch::ByStructureKey));
+    visit(Setting{"Preasearch", o.presearch}.Within(PresearchMode::Default, PresearchMode::ByInchiKey));
     visit(Setting{"Search with MW", o.presearchMass}.Default(1).Within(1, maxOptionMass));
     visit(Setting{"INCHIKEY", o.structureKey});
-    visit(Setting{"TMSmode", o.tmsMode}.Within(TmsMode::Off, TmsMode::NonTms));
+    visit(Setting{"TMSmode", o.tmsMode}.Within(TmsMode::Off, TmsMode::NonTmsOnly));
     visit(Setting{"Mass dForm", o.massForm}.Default(1).Within(0, 1000));
 }
 
@@ -73,7 +73,7 @@ void VisitTandemSettings(CSearchOptions& o, const SettingVisitor& visit) {
     visit(Setting{"Ignore Precursor Tolerance", o.ignorePrecursorTolerance}.Default(1.6));
     visit(Setting{"Ignore Precursor Tolerance Units", o.ignorePrecursorToleranceUnits});
     visit(Setting{"GlycoPeptide Search", o.glycopeptideSearch});
-    visit(Setting{"Glyco Main Score", o.glycoMainScore}.Within(0, 2));
+    visit(Setting{"Glyco Main Score", o.glycoMainScore}.Within(GlycanScore::Sequence, GlycanScore::SequenceAndGlycan));
     visit(Setting{"Ion Mode", o.ionMode});
 }
 
@@ -90,41 +90,40 @@ void Transfer(auto fields, auto& o) {
     fields(o.ignorePrecursorTolerance, o.ignorePrecursorToleranceUnits, o.ionMode, o.tmsMode, o.structureKey);
 }
 
-QString DescribePresearch(Presearch presearch, int mass) {
+QString DescribePresearch(PresearchMode presearch, int mass) {
     switch (presearch) {
-        case Presearch::Default: return ", Presearch Default";
-        case Presearch::Fast: return ", Presearch Fast";
-        case Presearch::Off: return ", Presearch Off";
-        case Presearch::ByMass: return Sprintf(", Presearch MW=%d", mass);
+        case PresearchMode::Default: return ", Presearch Default";
+        case PresearchMode::Fast: return ", Presearch Fast";
+        case PresearchMode::Off: return ", Presearch Off";
+        case PresearchMode::ByMass: return Sprintf(", Presearch MW=%d", mass);
         default: return {};
     }
 }
 
 }  // namespace
 
-QString SearchTypeName(SpectrumSearchType type) {
+QString SearchTypeName(SearchType type) {
     constexpr std::array names{"EI Quick",    "EI Normal", "EI Simple",         "EI Hybrid",   "EI Neutral Loss",
                                "MS/MS in EI", "MS/MS",     "HiRes NoPrecursor", "MS/MS Hybrid"};
     const auto index = static_cast<std::size_t>(type);
     return index < names.size() ? names[index] : "";
 }
 
-CSearchOptions::CSearchOptions(ProgramMode mode)
-    : type(OffersEi(mode) ? SpectrumSearchType::EiNormal : SpectrumSearchType::MsMs) {}
+CSearchOptions::CSearchOptions(ProgramMode mode) : type(OffersEi(mode) ? SearchType::Normal : SearchType::Tandem) {}
 
 QString CSearchOptions::Describe(int spectrumPrecursorMass, double spectrumPrecursorMz, int queryRi) const {
     QString text = SearchTypeName(type);
     if (UsesNominalPrecursor(type))
         text += Sprintf(" precursor = %d", spectrumPrecursorMass);
-    if (IsTandemSearch(type))
+    if (IsAccurate(type))
         text += Sprintf(" precursor = %.4f", precursorInSpectrum ? spectrumPrecursorMz : precursorMz);
     if (queryRi > 0)
         text += Sprintf(", query RI = %d", queryRi);
-    if (scoring == ScoringVariant::ImpurityTolerant)
+    if (scoring == Ranking::Reverse)
         text += ", Impurity Tolerant Search";
-    if (scoring == ScoringVariant::PartialSpectrum)
+    if (scoring == Ranking::Partial)
         text += ", Partial Spectrum Search";
-    if (ubiquityCorrection && (type == SpectrumSearchType::EiQuick || type == SpectrumSearchType::EiNormal))
+    if (ubiquityCorrection && (type == SearchType::Quick || type == SearchType::Normal))
         text += ", Penalize";
     return text + DescribePresearch(presearch, presearchMass);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/options/program_mode.h"
+#include "engine/search/search_options.h"
 
 namespace zarnms {
 
@@ -13,34 +14,18 @@ class BinaryWriter;
 class Profile;
 class SettingVisitor;
 
-enum class SpectrumSearchType : std::int32_t {
-    EiQuick,
-    EiNormal,
-    EiSimple,
-    EiHybrid,
-    EiNeutralLoss,
-    MsMsInEi,
-    MsMs,
-    HiResNoPrecursor,
-    MsMsHybrid,
-};
+// The choices that reach the engine are the engine's own.
+using engine::GlycanScore;
+using engine::PresearchMode;
+using engine::Ranking;
+using engine::SearchType;
+using engine::TmsMode;
+using engine::ToleranceUnits;
 
 /// "EI Normal", "MS/MS Hybrid" and so on.
-QString SearchTypeName(SpectrumSearchType type);
+QString SearchTypeName(SearchType type);
 
-constexpr bool UsesNominalPrecursor(SpectrumSearchType type) {
-    return type >= SpectrumSearchType::EiHybrid && type <= SpectrumSearchType::MsMsInEi;
-}
-
-constexpr bool IsTandemSearch(SpectrumSearchType type) {
-    return type >= SpectrumSearchType::MsMs && type <= SpectrumSearchType::MsMsHybrid;
-}
-
-enum class ScoringVariant : std::int8_t { FullSpectrum, ImpurityTolerant, PartialSpectrum };
-enum class Presearch : std::int32_t { Default, Fast, Off, ByMass, ByStructureKey };
 enum class MinMassKind : std::int32_t { Off, EqualTo, NeverGreaterThan };
-enum class ToleranceUnits : std::int32_t { Mz, Ppm };
-enum class TmsMode : std::int32_t { Off, Tms, NonTms };
 enum class StructureSortMode : std::int32_t { DotProduct, Distance };
 
 /// The options of the library spectrum search and of the structure-similarity search.
@@ -49,13 +34,13 @@ struct CSearchOptions {
     /// Starts with a search type that the mode offers.
     explicit CSearchOptions(ProgramMode mode);
 
-    SpectrumSearchType type = SpectrumSearchType::EiNormal;
+    SearchType type = SearchType::Normal;
     bool precursorMassInSpectrum = true;  ///< EI types: take the nominal mass from the spectrum
     std::int32_t precursorMass = 1;
-    ScoringVariant scoring = ScoringVariant::FullSpectrum;
+    Ranking scoring = Ranking::Full;
     bool ubiquityCorrection = false;
     bool uncertainPeaks = false;
-    Presearch presearch = Presearch::Default;
+    PresearchMode presearch = PresearchMode::Default;
     std::int32_t presearchMass = 1;
 
     bool applyLimits = false;
@@ -93,7 +78,7 @@ struct CSearchOptions {
     double ignorePrecursorTolerance = 1.6;
     ToleranceUnits ignorePrecursorToleranceUnits = ToleranceUnits::Mz;
     bool glycopeptideSearch = false;
-    std::int32_t glycoMainScore = 0;  ///< 0 peptide sequence, 1 glycan, 2 both
+    GlycanScore glycoMainScore = GlycanScore::Sequence;
 
     QString structureKey;  ///< for the presearch by key; empty for the search spectrum's own
     bool ionMode = false;

@@ -16,16 +16,16 @@ constexpr std::array engineScoreTitles{"E-Omssa",   "T/F-qry",     "T/F-lib",   
 
 static_assert(engineScoreTitles.size() == static_cast<int>(LastEngineScore) - static_cast<int>(FirstEngineScore) + 1);
 
-std::vector<HitColumn> ColumnsOfType(SpectrumSearchType type) {
+std::vector<HitColumn> ColumnsOfType(SearchType type) {
     switch (type) {
-        case SpectrumSearchType::EiQuick:
-        case SpectrumSearchType::EiNormal:
-        case SpectrumSearchType::EiSimple:
-        case SpectrumSearchType::MsMsInEi:
+        case SearchType::Quick:
+        case SearchType::Normal:
+        case SearchType::Simple:
+        case SearchType::TandemInEi:
             return {Number,          Library,   Match,        MatchWithoutRi, Probability,
                     ReverseMatch,    Databases, LibraryRi,    RiDifference,   PartialMatch,
                     MolecularWeight, Formula,   MatchedPeaks, Synonyms,       Name};
-        case SpectrumSearchType::EiHybrid:
+        case SearchType::Hybrid:
             return {Number,
                     Library,
                     Match,
@@ -48,11 +48,11 @@ std::vector<HitColumn> ColumnsOfType(SpectrumSearchType type) {
                     OriginalMatchedPeaks,
                     Synonyms,
                     Name};
-        case SpectrumSearchType::EiNeutralLoss:
+        case SearchType::NeutralLoss:
             return {Number,    Library,      Match,        MatchWithoutRi, Probability,
                     Databases, LibraryRi,    RiDifference, DeltaMass,      MolecularWeight,
                     Formula,   ReverseMatch, PartialMatch, Synonyms,       Name};
-        case SpectrumSearchType::MsMsHybrid:
+        case SearchType::TandemHybrid:
             return {Number,
                     Library,
                     Match,
@@ -86,10 +86,10 @@ std::vector<HitColumn> ColumnsOfType(SpectrumSearchType type) {
     }
 }
 
-bool IsOffered(HitColumn column, SpectrumSearchType type, HitColumnTraits traits) {
+bool IsOffered(HitColumn column, SearchType type, HitColumnTraits traits) {
     switch (column) {
-        case MassError: return type != SpectrumSearchType::HiResNoPrecursor;
-        case Probability: return !traits.reverse && type != SpectrumSearchType::EiSimple && !UsesNominalPrecursor(type);
+        case MassError: return type != SearchType::HighResolution;
+        case Probability: return !traits.reverse && type != SearchType::Simple && !UsesNominalPrecursor(type);
         case MatchWithoutRi:
         case RiDifference:
         case HybridRiDifference: return traits.riInUse;
@@ -116,7 +116,7 @@ QString GetUsualColumnTitle(HitColumn column, bool shortLibraryNames) {
         case Match: return "Match";
         case ReverseMatch: return "R.Match";
         case Score4:
-        case Score5: return GetGlycoScoreTitle(column, 0);
+        case Score5: return GetGlycoScoreTitle(column, GlycanScore::Sequence);
         case Distance: return "Distance";
         case DotProduct: return "DotProd";
         case Probability: return "Prob. (%)";
@@ -141,15 +141,15 @@ QString GetUsualColumnTitle(HitColumn column, bool shortLibraryNames) {
     }
 }
 
-QString GetGlycoScoreTitle(HitColumn column, int mainScore) {
+QString GetGlycoScoreTitle(HitColumn column, GlycanScore mainScore) {
     std::array<QString, 3> titles{"Seq Score", "Glyco Score", "S/G Score"};
     // The main score comes first, and the other two keep their order.
-    const auto main = titles.begin() + std::clamp(mainScore, 0, 2);
+    const auto main = titles.begin() + std::clamp(static_cast<int>(mainScore), 0, 2);
     std::rotate(titles.begin(), main, main + 1);
     return column == Score4 ? titles[1] : column == Score5 ? titles[2] : titles[0];
 }
 
-std::vector<HitColumn> GetDefaultHitColumns(SpectrumSearchType type, HitColumnTraits traits) {
+std::vector<HitColumn> GetDefaultHitColumns(SearchType type, HitColumnTraits traits) {
     std::vector<HitColumn> columns = ColumnsOfType(type);
     std::erase_if(columns, [&](HitColumn column) { return !IsOffered(column, type, traits); });
     return columns;

@@ -76,7 +76,7 @@ QString GetUsualColumnTitle(HitColumn column, bool shortLibraryNames = false);
 
 /// "Seq Score", "Glyco Score" or "S/G Score": the title of the match, `Score4` or `Score5` column of a glycopeptide
 /// search whose main score is the given one of these three.
-QString GetGlycoScoreTitle(HitColumn column, int mainScore);
+QString GetGlycoScoreTitle(HitColumn column, GlycanScore mainScore);
 
 /// What, beside its type, decides the columns of a library spectrum search.
 struct HitColumnTraits {
@@ -86,7 +86,7 @@ struct HitColumnTraits {
 };
 
 /// The columns that a search offers, in the order in which they are shown.
-std::vector<HitColumn> GetDefaultHitColumns(SpectrumSearchType type, HitColumnTraits traits);
+std::vector<HitColumn> GetDefaultHitColumns(SearchType type, HitColumnTraits traits);
 std::vector<HitColumn> GetStructureSearchColumns(bool hasMsMsHits);
 std::vector<HitColumn> GetOtherSearchColumns(bool hasMsMsHits);
 

@@ -69,8 +69,9 @@ void CDravoDoc::BindRunCommands() {
 
     const auto reopen = [this](DravoResultKind kind) {
         const std::vector<RunRecord> runs = ListRuns(kind);
+        // Results that cannot be read are reported, and the table stays as it was.
         if (const auto chosen = runs.empty() ? std::nullopt : ChooseRunToReopen(frame.get(), runs))
-            OpenRunResults(*chosen);
+            static_cast<void>(OpenRunResults(*chosen));
     };
     const auto remove = [this](DravoResultKind kind) {
         if (std::vector<RunRecord> runs = ListRuns(kind); !runs.empty())
@@ -128,8 +129,9 @@ void CDravoDoc::OnProperties() {
 
 void CDravoDoc::OnSendToSorbix() {
     const auto info = table.GetXicInfo(GetFocusedRow());
+    // It tells the user why Sorbix could not start.
     if (info && table.Row(GetFocusedRow())->scan >= 0)
-        SendRowToSorbix(Engine(), *loadedRun, *info);
+        static_cast<void>(SendRowToSorbix(Engine(), *loadedRun, *info));
 }
 
 void CDravoDoc::OnSendToVantrel() {
@@ -139,7 +141,8 @@ void CDravoDoc::OnSendToVantrel() {
     data.formula = hit->formula;
     data.nominalMass = hit->nominalMass;
     data.taggedFields += hit->taggedFields;
-    SendToInterpreter(Engine(), &identified);
+    // It tells the user of a failure.
+    static_cast<void>(SendToInterpreter(Engine(), &identified));
 }
 
 }  // namespace zarnms

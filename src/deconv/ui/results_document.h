@@ -31,7 +31,7 @@ public:
     bool GroupView() const { return settings.GroupView(table.Kind()); }
 
     /// False, after a message and with the window as it was, when the results cannot be read.
-    bool OpenRunResults(const RunRecord& run);
+    [[nodiscard]] bool OpenRunResults(const RunRecord& run);
 
     /// Among the visible rows; -1 for none.
     int GetFocusedRow() const;
@@ -56,7 +56,7 @@ public:
     bool IsIndependentZoom() const override { return settings.views.compare.independentZoom; }
     const CSpectrum* GetSpectrum(Pane pane) const override { return pane == Pane::Query ? &component : &hit; }
     const CSpectrum* GetActiveSpectrum() const override { return &hit; }
-    std::optional<RecordedScores> GetRecordedScores() const override;
+    [[nodiscard]] std::optional<RecordedScores> GetRecordedScores() const override;
     void DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) override;
     void OnPrepareContextMenu(QWidget& view, Menu& menu) override;
     void SaveSettings(Profile& profile) override;
@@ -65,7 +65,7 @@ public:
     std::vector<SpectrumLocator> SpectraInUse() const override { return table.SpectraInUse(); }
 
 private:
-    bool Load(const RunRecord& run, LoadMessages messages);
+    [[nodiscard]] bool Load(const RunRecord& run, LoadMessages messages);
     void ShowNewTable();
     void MatchResultKindToMode();
     void Refilter(int row);

@@ -81,8 +81,9 @@ void RunLauncher::FollowRun() {
         return slot.Wait();
     }();
     ShowRunError(outcome, RunManner::Waited);
+    // Results that cannot be read are reported, and the table stays as it was.
     if (outcome.Succeeded())
-        document.OpenRunResults(outcome.run);
+        static_cast<void>(document.OpenRunResults(outcome.run));
 }
 
 void RunLauncher::Poll() {
@@ -95,7 +96,8 @@ void RunLauncher::Poll() {
     ShowRunError(*outcome, RunManner::InBackground);
     if (outcome->Succeeded() && AskToOpenResults(workbench.MainWindow(), outcome->run.resultName)) {
         workbench.Activate(WindowId::Chromatogram);
-        document.OpenRunResults(outcome->run);
+        // Results that cannot be read are reported, and the table stays as it was.
+        static_cast<void>(document.OpenRunResults(outcome->run));
     }
     workbench.Table().ScheduleUpdate();
 }

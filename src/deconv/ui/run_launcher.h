@@ -23,7 +23,7 @@ public:
 
 private:
     /// Tells the user how it went.
-    bool Calibrate(const QString& dataFile, const DeconvParams& params);
+    [[nodiscard]] bool Calibrate(const QString& dataFile, const DeconvParams& params);
     void FollowRun();
     void Poll();
     void ShowTask(const QString& text) const;

@@ -7,6 +7,6 @@ struct RunRecord;
 struct XicInfo;
 
 /// Starts Sorbix on the ion chromatograms of a row of that run, and leaves it running. False after a message.
-bool SendRowToSorbix(const CSearchEngine& engine, const RunRecord& run, const XicInfo& row);
+[[nodiscard]] bool SendRowToSorbix(const CSearchEngine& engine, const RunRecord& run, const XicInfo& row);
 
 }  // namespace zarnms

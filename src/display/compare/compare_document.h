@@ -78,7 +78,7 @@ public:
     const CSpectrum* GetSpectrum(Pane pane) const override;
     const CSpectrum* GetActiveSpectrum() const override { return GetSpectrum(Pane::Reference); }
     void DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) override;
-    bool PasteSpectrum(const SpectrumLocator& locator) override;
+    [[nodiscard]] bool PasteSpectrum(const SpectrumLocator& locator) override;
 
     void ReloadSettings() override;
     void SaveSettings(Profile& profile) override;

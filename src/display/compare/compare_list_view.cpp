@@ -191,6 +191,10 @@ void CCompareListView::DrawContent(QPainter& painter, const QRect& rect, ColorMo
         DrawItem(painter, rect, comparison.FocusedRow(), colors, nullptr);
 }
 
+QSize CCompareListView::CopySize() const {
+    return {width() - ScrollBarWidth(), height() / std::max(RowsOnPage(), 1)};
+}
+
 std::unique_ptr<CPrintJob> CCompareListView::MakePrintJob() {
     return MakePlotPrintJob(
         [this](QPainter& painter, const QRect& area) { DrawContent(painter, area, ColorMode::BlackAndWhite); });

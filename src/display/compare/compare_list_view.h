@@ -39,6 +39,8 @@ public:
     std::unique_ptr<CPrintJob> MakePrintJob() override;
 
 protected:
+    /// One row of the page, for the focused entry alone.
+    QSize CopySize() const override;
     void OnUpdate(const ViewUpdate& change) override;
     void OnThemeChanged() override;
     QString ToolTipAt(const QPoint& position) const override;

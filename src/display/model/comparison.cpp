@@ -23,7 +23,7 @@ bool HaveSamePrecursor(const CSearchOptions& options, const CSpectrum& a, const 
 
 std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& document) {
     if (const auto scores = document.GetRecordedScores()) {
-        const auto type = scores->tandem ? SpectrumSearchType::MsMs : SpectrumSearchType::EiNormal;
+        const auto type = scores->tandem ? SearchType::Tandem : SearchType::Normal;
         return SpectrumComparison{scores->match, scores->secondFactor, {}, type};
     }
     const CSpectrum* query = document.GetSpectrum(Pane::Query);
@@ -34,7 +34,7 @@ std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& documen
 }
 
 QString FormatMatchFactors(const SpectrumComparison& comparison) {
-    return Sprintf(IsTandemSearch(comparison.type) ? " MF=%d Dot=%d" : " MF=%d RMF=%d", comparison.match,
+    return Sprintf(IsAccurate(comparison.type) ? " MF=%d Dot=%d" : " MF=%d RMF=%d", comparison.match,
                    comparison.secondFactor);
 }
 
@@ -46,10 +46,10 @@ Difference<CSpectrum> SubtractForCompare(const CSearchOptions& options, const CS
     const bool absolute = options.ionToleranceUnits == ToleranceUnits::Mz;
     const double tolerance = options.ionTolerance * ionToleranceAllowance * (absolute ? 1 : partPerMillion);
     Difference<CSpectrum> difference = SubtractAccurateSpectra(a, b, tolerance, absolute);
-    if (difference.value->HasPeaks()) {
-        ConvertSpectrum(difference.value);
-        CheckSpectrum(difference.value, true, true);
-    }
+    // The difference is shown whatever the engine makes of it: a refusal leaves it as the subtraction made it, and
+    // the second check only tells whether it could be searched.
+    if (difference.value->HasPeaks() && ConvertSpectrum(difference.value))
+        static_cast<void>(CheckSpectrum(difference.value, true, true));
     return difference;
 }
 

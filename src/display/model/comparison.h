@@ -10,7 +10,7 @@ namespace zarnms {
 class CZarnmsDocument;
 
 /// Scores the document's two spectra; nothing when it lacks one.
-std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& document);
+[[nodiscard]] std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& document);
 
 /// Such as " MF=912 RMF=934".
 QString FormatMatchFactors(const SpectrumComparison& comparison);

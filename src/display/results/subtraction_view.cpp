@@ -27,7 +27,8 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
         .Bind(Command::SendToInterpreter,
               [this] {
                   const CSpectrum remainder = Hold();
-                  SendToInterpreter(Bench().Engine(), &remainder);
+                  // It tells the user of a failure.
+                  static_cast<void>(SendToInterpreter(Bench().Engine(), &remainder));
               })
         .EnabledWhen([this] { return IsUsable(); });
 

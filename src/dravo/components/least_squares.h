@@ -26,7 +26,7 @@ public:
     CurveFit(ScanRange window, std::span<const Series* const> curves);
 
     /// Both have an element for each scan of the window.
-    Result Solve(std::span<const double> values, std::span<const double> weights) const;
+    [[nodiscard]] Result Solve(std::span<const double> values, std::span<const double> weights) const;
 
     /// The fitted value at an index into the window.
     double ValueAt(const Result& result, std::size_t index) const;

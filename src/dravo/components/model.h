@@ -21,12 +21,12 @@ struct Model {
     bool joined = false;
 
     /// Takes the shape of a curve without background around its highest point. False when none is above 0.
-    bool SetProfile(const Series& curve);
+    [[nodiscard]] bool SetProfile(const Series& curve);
     /// The same around its highest point near the present apex: a larger peak further off is another compound.
-    bool AdjustProfile(const Series& curve);
+    [[nodiscard]] bool AdjustProfile(const Series& curve);
 
 private:
-    bool SetProfileAround(const Series& curve, ScanRange candidates);
+    [[nodiscard]] bool SetProfileAround(const Series& curve, ScanRange candidates);
 };
 
 /// The cosine of the two profiles.

@@ -5,7 +5,7 @@
 namespace zarnms {
 
 /// Runs one operation of the search engine and returns an `engineResult`. It never throws.
-std::int32_t EngineCall(EngineRequest* request, EngineOp op);
+[[nodiscard]] std::int32_t EngineCall(EngineRequest* request, EngineOp op);
 
 /// The m/z that a bound of a mass window stands for.
 double EngineMassToDouble(std::int32_t mass);

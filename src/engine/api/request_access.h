@@ -57,7 +57,7 @@ SelectedLibrary SingleLibrary(const EngineState& state, const EngineRequest& req
 std::vector<SpectrumRef> ReadHits(const EngineRequest& request);
 /// Stores as many hits as the hit buffer's capacity allows, and their count. `TooManySimilarSpectra` tells that some
 /// were left out.
-Result WriteHits(EngineRequest& request, std::span<const SpectrumRef> hits);
+[[nodiscard]] Result WriteHits(EngineRequest& request, std::span<const SpectrumRef> hits);
 
 /// Reports through the request's callback, inside its progress range.
 class RequestProgress : public Progress {
@@ -75,7 +75,7 @@ private:
 
 /// The handler of an operation that rebuilds indexes of the selected library: `RebuildIndexes<exactMassIndex>`.
 template <const IndexDefinition&... definitions>
-Result RebuildIndexes(EngineState& state, EngineRequest& request) {
+[[nodiscard]] Result RebuildIndexes(EngineState& state, EngineRequest& request) {
     const Library& library = *SingleLibrary(state, request).library;
     RequestProgress progress(request);
     std::size_t done = 0;

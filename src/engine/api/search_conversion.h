@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "engine/search/hit.h"
@@ -14,7 +15,18 @@ struct HybridMatchBlock;
 // Between the packed request of a spectrum search and the typed search.
 namespace zarnms::engine {
 
-/// Throws `Result::BadRequest` for an unknown search type.
+/// Fills the request's search options, but for the retention-index fields. A presearch by mass is asked for with
+/// `EngineOp::SearchByNominalMass` and the mass as the request's text, which the caller sets for that pass.
+void PackSearchOptions(const SearchOptions& options, EngineSearchOptions& region);
+void PackRetentionOptions(const RetentionOptions& options, EngineSearchOptions& region);
+/// A limit as the search options send it: just above its value, so that a difference exactly at the limit still passes
+/// after the limit has been rounded to a float.
+float PackedLimit(float limit);
+/// The bit that names a column; none for any column.
+std::uint8_t RetentionColumnBit(RetentionColumn column);
+
+/// Reads what `PackSearchOptions` and `PackRetentionOptions` wrote. Throws `Result::BadRequest` for an unknown search
+/// type.
 SearchOptions ReadSearchOptions(const EngineRequest& request);
 RetentionOptions ReadRetentionOptions(const EngineSearchOptions& region);
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/fixed_text.h"
@@ -13,6 +15,74 @@ namespace zarnms::engine {
 namespace {
 
 using Region = EngineSearchOptions;
+
+// Fields that the engine ignores, sent as they always were.
+constexpr std::uint8_t fixedBefore[] = {3, 1, 0, 0, 3, 0};
+constexpr std::uint8_t fixedAfter[] = {1, 0, 0, 0, 2};
+constexpr std::int32_t eiOptionBits = 0x32A145;
+
+std::uint8_t BitIf(bool condition, std::uint8_t bit) {
+    return condition ? bit : 0;
+}
+
+float PackTolerance(double value) {
+    return PackedLimit(static_cast<float>(value * Region::toleranceScale));
+}
+
+std::uint8_t PpmBitIf(const Tolerance& tolerance, std::uint8_t bit) {
+    return BitIf(tolerance.units == ToleranceUnits::Ppm, bit);
+}
+
+void PackType(SearchType type, Region& region) {
+    region.type = IsAccurate(type) ? Region::Type::tandem : static_cast<std::int32_t>(type);
+    region.tandemVariant = type == SearchType::HighResolution ? Region::TandemVariant::noPrecursor
+                           : type == SearchType::TandemHybrid ? Region::TandemVariant::hybrid
+                                                              : 0;
+    region.shiftsPeaks = IsHybrid(type) || type == SearchType::NeutralLoss;
+    region.eiOptionBits = type <= SearchType::Simple ? eiOptionBits : 0;
+}
+
+void PackPresearch(const SearchOptions& options, Region& region) {
+    using enum PresearchMode;
+    region.fastPresearch = options.presearch == Fast;
+    region.inchiKeyPresearch = options.presearch == ByInchiKey;
+    region.singlePass = options.presearch == Off || options.presearch == ByInchiKey;
+    if (region.inchiKeyPresearch)
+        SetFieldText(region.inchiKey, options.inchiKey);
+    if (options.type != SearchType::Tandem)
+        return;
+    // The precursor alone picks the candidates, so there is nothing for a second pass to do.
+    const bool byPrecursor = options.presearch == Default;
+    if (byPrecursor)
+        region.singlePass = 1;
+    region.tandemPresearchBits = BitIf(byPrecursor, Region::TandemPresearchBit::byPrecursor) |
+                                 BitIf(options.presearch != Off, Region::TandemPresearchBit::on);
+}
+
+void PackLimits(const PeakLimits& limits, Region& region) {
+    region.minimumAbundance = limits.minimumAbundance;
+    region.minimumMass = limits.minimumIsCeiling ? -limits.minimumMz : limits.minimumMz;
+    region.maximumMass = limits.maximumMz;
+}
+
+/// The precursor tolerance, and whether to ignore peaks around the precursor, are sent for every type.
+void PackAccurateOptions(const SearchOptions& options, Region& region) {
+    using Bit = Region::TandemBit;
+    const Tolerance ignored = options.ignoreAroundPrecursor.value_or(Tolerance{});
+    region.ignorePrecursor = options.ignoreAroundPrecursor.has_value();
+    region.ignoredPrecursorTolerance = PackTolerance(ignored.value);
+    region.precursorTolerance = PackTolerance(options.precursorTolerance.value);
+    region.matchIonMode = options.matchIonMode;
+    if (!IsAccurate(options.type))
+        return;
+    region.ionTolerance = PackTolerance(options.ionTolerance.value);
+    region.precursorMz = options.precursorMz > 0 ? EncodePackedMz(options.precursorMz) : 0;
+    region.tandemBits = BitIf(!options.peptideScoring, Bit::noPeptideScoring) |
+                        PpmBitIf(options.precursorTolerance, Bit::precursorInPpm) |
+                        PpmBitIf(options.ionTolerance, Bit::ionsInPpm) | PpmBitIf(ignored, Bit::ignoredPrecursorInPpm);
+    if (options.glycanScore)
+        region.glycanScoreKind = static_cast<std::uint8_t>(static_cast<int>(*options.glycanScore) + 1);
+}
 
 SearchType ReadType(const Region& region) {
     const std::int32_t type = region.type;
@@ -52,7 +122,8 @@ void ReadPresearch(const EngineRequest& request, SearchOptions& options) {
 
 void ReadAccurateOptions(const Region& region, SearchOptions& options) {
     const auto tolerance = [&region](float sent, std::uint8_t ppmBit) {
-        return Tolerance{sent / Region::toleranceScale, (region.tandemBits & ppmBit) != 0};
+        return Tolerance{sent / Region::toleranceScale,
+                         (region.tandemBits & ppmBit) != 0 ? ToleranceUnits::Ppm : ToleranceUnits::Mz};
     };
     options.precursorMz = DecodePackedMz(region.precursorMz);
     options.precursorTolerance = tolerance(region.precursorTolerance, Region::TandemBit::precursorInPpm);
@@ -70,6 +141,50 @@ void ReadAccurateOptions(const Region& region, SearchOptions& options) {
 }
 
 }  // namespace
+
+float PackedLimit(float limit) {
+    return limit > 0 ? std::nextafter(limit, HUGE_VALF) : limit;
+}
+
+std::uint8_t RetentionColumnBit(RetentionColumn column) {
+    switch (column) {
+        case RetentionColumn::StandardNonPolar: return Region::RiBit::standardNonPolar;
+        case RetentionColumn::SemiStandardNonPolar: return Region::RiBit::semiStandardNonPolar;
+        case RetentionColumn::Polar: return Region::RiBit::standardPolar;
+        // No column bit is what `ReadRetentionOptions` takes for any column.
+        case RetentionColumn::Any: break;
+    }
+    return 0;
+}
+
+void PackSearchOptions(const SearchOptions& options, EngineSearchOptions& region) {
+    using Bit = Region::ReverseBit;
+    region = {};
+    PackType(options.type, region);
+    region.reverseBits = options.ranking == Ranking::Reverse   ? Bit::reverse
+                         : options.ranking == Ranking::Partial ? Bit::partial
+                                                               : 0;
+    region.penalize = options.ubiquityCorrection && options.type <= SearchType::Normal;
+    region.molecularWeight = options.molecularWeight;
+    region.derivativeBits = Region::DerivativeBit::always |
+                            BitIf(options.tmsMode == TmsMode::TmsOnly, Region::DerivativeBit::tmsMode1) |
+                            BitIf(options.tmsMode == TmsMode::NonTmsOnly, Region::DerivativeBit::tmsMode2);
+    std::ranges::copy(fixedBefore, region.fixedBefore);
+    std::ranges::copy(fixedAfter, region.fixedAfter);
+    PackPresearch(options, region);
+    PackLimits(options.limits, region);
+    PackAccurateOptions(options, region);
+}
+
+void PackRetentionOptions(const RetentionOptions& options, EngineSearchOptions& region) {
+    using Bit = Region::RiBit;
+    region.riFieldsSet = 1;
+    region.riBits = BitIf(options.penalize, Bit::useInSearch) | RetentionColumnBit(options.column) |
+                    BitIf(options.useOtherNonPolar, Bit::useOtherNonPolar) |
+                    BitIf(options.useUnspecified, Bit::useUnspecified);
+    region.riWindow = static_cast<std::int16_t>(options.window);
+    region.riPenalty = static_cast<std::int16_t>(options.penalty);
+}
 
 RetentionOptions ReadRetentionOptions(const EngineSearchOptions& region) {
     if (!region.riFieldsSet)

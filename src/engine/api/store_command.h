@@ -15,8 +15,8 @@ struct StoreCommand {
     std::string comment;
 
     /// Shortens the comment and then the name to fit the request's text. Nothing when the path alone is too long.
-    std::optional<std::string> Format() const;
-    static std::optional<StoreCommand> Parse(std::string_view text);
+    [[nodiscard]] std::optional<std::string> Format() const;
+    [[nodiscard]] static std::optional<StoreCommand> Parse(std::string_view text);
 
     bool operator==(const StoreCommand&) const = default;
 };

@@ -87,7 +87,7 @@ private:
 
     bool AcceptsPeaks(const Summary& summary) const {
         int reference = formats::baseAbundance;
-        for (const NominalPeak& peak : wanted.peaks) {
+        for (const NominalQueryPeak& peak : wanted.peaks) {
             const bool first = &peak == &wanted.peaks.front();
             const int mz = peak.type == NominalPeakType::Loss ? ParentMz(summary) - peak.mz : peak.mz;
             const int abundance = peaks->Abundance(summary.number, mz);

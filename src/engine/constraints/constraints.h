@@ -29,7 +29,7 @@ constexpr std::optional<NominalPeakType> NominalPeakTypeOf(char letter) {
 }
 
 /// A peak at a whole m/z, or at a loss from the molecular or precursor ion.
-struct NominalPeak {
+struct NominalQueryPeak {
     NominalPeakType type = NominalPeakType::Normal;
     int mz = 0;
     /// In percent; for `Rank` the ranks, of which 1 is the base peak's.
@@ -53,7 +53,7 @@ struct Constraints {
     bool everyElement = false;
     std::vector<AtomCount> atomCounts;
 
-    std::vector<NominalPeak> peaks;
+    std::vector<NominalQueryPeak> peaks;
     /// The abundances of all peaks but the first are in percent of the first, not of the base peak.
     bool relativePeaks = false;
 

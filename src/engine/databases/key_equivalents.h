@@ -18,7 +18,8 @@ public:
 
     /// With `derivatives` a compound and its derivatives count as equivalents too. Nothing when the library cannot be
     /// read or lacks the index that is needed.
-    static std::optional<KeyEquivalents> MSICHI_OpenDBEx(const std::filesystem::path& libraryFolder, bool derivatives);
+    [[nodiscard]] static std::optional<KeyEquivalents> MSICHI_OpenDBEx(const std::filesystem::path& libraryFolder,
+                                                                       bool derivatives);
 
     /// The other compounds with the same key, and on request those that differ only in isotopes or in stereochemistry.
     std::vector<std::uint32_t> MSICHI_GetEq(std::uint32_t structureNumber, bool isotope, bool stereo) const;

@@ -29,7 +29,7 @@ public:
 
     /// Whether the index names lines beyond the end of the text, which then was cut short, even at the end of a line.
     bool IsCutShort() const;
-    std::optional<Line> Find(std::uint32_t registryNumber) const;
+    [[nodiscard]] std::optional<Line> Find(std::uint32_t registryNumber) const;
 
 private:
     struct IndexEntry {

@@ -53,7 +53,7 @@ struct RiRecords {
 class RetentionDatabase {
 public:
     /// Nothing when the library has no such records.
-    static std::optional<RetentionDatabase> RI_OpenDB(const std::filesystem::path& libraryFolder);
+    [[nodiscard]] static std::optional<RetentionDatabase> RI_OpenDB(const std::filesystem::path& libraryFolder);
 
     /// The key is "C" and a CAS number, "U" and a registry number below 2000000, or "R" and a higher one less 2000000.
     /// A negative limit asks for all.

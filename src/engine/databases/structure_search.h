@@ -47,7 +47,7 @@ std::vector<StructureCandidate> GetHomologID(const std::filesystem::path& librar
                                              int capacity = 400, Progress& progress = Progress::None());
 
 /// Nothing for a spectrum without a structure. Does not throw.
-std::optional<GroupVector> GetUVectorByID(const std::filesystem::path& library, int id);
+[[nodiscard]] std::optional<GroupVector> GetUVectorByID(const std::filesystem::path& library, int id);
 
 /// How many spectra a structure search can find; 0 without `structureVectorFile`. Does not throw.
 int GetNumberUVectors(const std::filesystem::path& library);

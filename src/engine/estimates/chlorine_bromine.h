@@ -27,7 +27,7 @@ struct HalogenEstimate {
 };
 
 /// From the isotope clusters of an EI spectrum. Nothing for a spectrum without peaks.
-std::optional<HalogenEstimate> EstimateHalogens(std::span<const formats::Peak> peaks);
+[[nodiscard]] std::optional<HalogenEstimate> EstimateHalogens(std::span<const formats::Peak> peaks);
 
 /// What the estimate chooses from: first no halogen, then each of `HalogenClusters`.
 Choices CollectHalogenClues(const PeakProfile& profile);

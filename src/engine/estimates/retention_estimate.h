@@ -17,6 +17,6 @@ struct RetentionEstimate {
 };
 
 /// A sum of group increments. Nothing for salts, mixtures, glycans and molecules with atoms that have no increment.
-std::optional<RetentionEstimate> RI_Estm(const chem::Molecule& molecule);
+[[nodiscard]] std::optional<RetentionEstimate> RI_Estm(const chem::Molecule& molecule);
 
 }  // namespace zarnms::engine

@@ -58,17 +58,35 @@ struct IndexDefinition {
     std::string FileName(LibraryKind kind) const;
 };
 
+/// The checksums of an index file's blocks, each block checked the first time it is read.
+class BlockChecks;
+
 /// The memory-mapped sections of an index, and what has happened to the library since they were built. To see the
 /// library as it is, skip the outdated spectra in the sections and look at the added ones directly.
 /// Immutable, so any thread may read it.
 class Index {
 public:
-    /// Aligned to 64 bytes in a file. Throws when there is no such section.
+    /// Aligned to 64 bytes in a file. Throws when there is no such section, or when it is damaged.
     template <typename T>
     std::span<const T> Section(std::size_t section) const {
         return SectionAs<T>(Text(section));
     }
     std::string_view Text(std::size_t section) const;
+
+    /// The same without reading it all: whoever takes it reads no part of it before `Checked` has seen that part.
+    /// Searches touch a few blocks of the large files, and checking only those keeps the rest out of memory.
+    template <typename T>
+    std::span<const T> Unchecked(std::size_t section) const {
+        return SectionAs<T>(UncheckedText(section));
+    }
+    /// `count` elements from `first` on of a section taken through `Unchecked`. Throws when they are damaged.
+    template <typename T>
+    std::span<const T> Checked(std::size_t section, std::size_t first, std::size_t count) const {
+        Check(section, first * sizeof(T), count * sizeof(T));
+        return Unchecked<T>(section).subspan(first, count);
+    }
+    /// Whether a block was found damaged, after which the file had better be built anew.
+    bool IsDamaged() const;
 
     /// Ascending numbers of the spectra that were added or replaced since, and are still there.
     std::span<const int> Added() const { return added; }
@@ -82,13 +100,39 @@ public:
 private:
     friend class IndexFiles;
 
+    std::string_view UncheckedText(std::size_t section) const;
+    void Check(std::size_t section, std::size_t offset, std::size_t size) const;
+
     std::shared_ptr<const void> storage;
+    /// Null when there is nothing left to check.
+    std::shared_ptr<BlockChecks> checks;
     std::vector<std::string_view> sections;
     std::vector<int> added;
     std::vector<int> outdated;
     int highestNumber = 0;
     std::int64_t builtAt = 0;
     std::int64_t checkedAt = 0;
+};
+
+/// The rows of a section, each checked when it is read, or rows in memory. Any thread may read them.
+template <typename T>
+class CheckedRows {
+public:
+    CheckedRows() = default;
+    explicit CheckedRows(std::span<const T> inMemory) : rows(inMemory) {}
+    CheckedRows(std::shared_ptr<const Index> index, std::size_t section)
+        : index(std::move(index)), section(section), rows(this->index->template Unchecked<T>(section)) {}
+
+    std::size_t size() const { return rows.size(); }
+    const T& operator[](std::size_t row) const {
+        return index ? index->template Checked<T>(section, row, 1).front() : rows[row];
+    }
+    std::span<const T> All() const { return index ? index->template Checked<T>(section, 0, rows.size()) : rows; }
+
+private:
+    std::shared_ptr<const Index> index;
+    std::size_t section = 0;
+    std::span<const T> rows;
 };
 
 }  // namespace zarnms::engine

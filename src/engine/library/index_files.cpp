@@ -2,9 +2,13 @@
 
 #include <zlib.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "base/binary_stream.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
+#include "engine/library/block_checksum.h"
 #include "engine/library/library.h"
 #include "engine/library/record_store.h"
 
@@ -41,7 +45,128 @@ std::uint32_t ChecksumOf(std::span<const std::string_view> sections) {
     return static_cast<std::uint32_t>(sum);
 }
 
+/// Written after the sections as one more: this header, then the checksum of each block of each section in turn.
+struct BlockTableHeader {
+    std::uint32_t magic;
+    std::uint32_t blockSize;
+    std::uint32_t sectionCount;
+    /// Of the checksums that follow.
+    std::uint32_t checksum;
+};
+constexpr std::uint32_t blockTableMagic = 0x43424D5A;  // "ZMBC", for CRC-32C
+/// A page: the first search of a large library reads and checks little more than it needs.
+constexpr std::size_t checkedBlockSize = 4096;
+
+std::size_t BlockCount(std::string_view section, std::size_t blockSize = checkedBlockSize) {
+    return (section.size() + blockSize - 1) / blockSize;
+}
+
+std::vector<std::uint32_t> BlockTable(std::span<const std::string_view> sections) {
+    constexpr std::size_t headerWords = sizeof(BlockTableHeader) / sizeof(std::uint32_t);
+    std::vector<std::uint32_t> table(headerWords);
+    for (const std::string_view section : sections) {
+        for (std::size_t block = 0; block < BlockCount(section); ++block)
+            table.push_back(BlockChecksum(section.substr(block * checkedBlockSize, checkedBlockSize)));
+    }
+    const std::string_view sums(reinterpret_cast<const char*>(table.data() + headerWords),
+                                (table.size() - headerWords) * sizeof(std::uint32_t));
+    const BlockTableHeader header{blockTableMagic, checkedBlockSize, static_cast<std::uint32_t>(sections.size()),
+                                  BlockChecksum(sums)};
+    std::memcpy(table.data(), &header, sizeof header);
+    return table;
+}
+
 }  // namespace
+
+/// Which blocks have been found sound. Threads that check the same block at once both do the work, and agree.
+class BlockChecks {
+public:
+    /// Null unless the last of the sections is a sound table of the others' checksums.
+    static std::shared_ptr<BlockChecks> Find(std::span<const std::string_view> sections, const fs::path& file) {
+        if (sections.empty() || sections.back().size() < sizeof(BlockTableHeader))
+            return nullptr;
+        BlockTableHeader header{};
+        std::memcpy(&header, sections.back().data(), sizeof header);
+        const std::string_view sums = sections.back().substr(sizeof header);
+        // Files written with another size of block stay readable.
+        const std::size_t blockSize = header.blockSize;
+        if (header.magic != blockTableMagic || blockSize == 0 || header.sectionCount != sections.size() - 1)
+            return nullptr;
+        std::size_t blocks = 0;
+        for (const std::string_view section : sections.first(sections.size() - 1))
+            blocks += BlockCount(section, blockSize);
+        if (sums.size() != blocks * sizeof(std::uint32_t) || header.checksum != BlockChecksum(sums))
+            return nullptr;
+        return std::make_shared<BlockChecks>(sections.first(sections.size() - 1), SectionAs<std::uint32_t>(sums),
+                                             blockSize, file);
+    }
+
+    BlockChecks(std::span<const std::string_view> sections, std::span<const std::uint32_t> sums, std::size_t blockSize,
+                fs::path file)
+        : file(std::move(file)),
+          blockSize(blockSize),
+          sections(sections.begin(), sections.end()),
+          sums(sums),
+          sound(sums.size()),
+          wholeSound(sections.size()) {
+        for (const std::string_view section : sections) {
+            firstBlocks.push_back(blocks);
+            blocks += BlockCount(section, blockSize);
+        }
+    }
+
+    /// False when a file of only a few blocks is damaged.
+    bool CheckAllIfSmall() {
+        if (blocks > eagerlyCheckedBlocks)
+            return true;
+        try {
+            for (std::size_t section = 0; section < sections.size(); ++section)
+                Check(section, 0, sections[section].size());
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    }
+
+    void Check(std::size_t section, std::size_t offset, std::size_t size) {
+        // A whole array is asked for again and again, and once seen sound needs no look at each block.
+        const bool whole = offset == 0 && size == sections[section].size();
+        if (whole && wholeSound[section].load(std::memory_order_acquire))
+            return;
+        for (std::size_t block = offset / blockSize; block * blockSize < offset + size; ++block) {
+            std::atomic<bool>& found = sound[firstBlocks[section] + block];
+            if (found.load(std::memory_order_acquire))
+                continue;
+            if (BlockChecksum(sections[section].substr(block * blockSize, blockSize)) !=
+                sums[firstBlocks[section] + block]) {
+                // Gone, the file is built anew by the next opening; the mapped bytes stay readable meanwhile.
+                damaged = true;
+                std::error_code ignored;
+                fs::remove(file, ignored);
+                throw Error("{} is damaged; it is built anew when the library is next opened", file.string());
+            }
+            found.store(true, std::memory_order_release);
+        }
+        if (whole)
+            wholeSound[section].store(true, std::memory_order_release);
+    }
+
+    bool IsDamaged() const { return damaged; }
+
+private:
+    /// Checking so little at once costs less than a search would lose to a damaged block.
+    static constexpr std::size_t eagerlyCheckedBlocks = 16;
+
+    fs::path file;
+    std::size_t blockSize;
+    std::vector<std::string_view> sections;
+    std::span<const std::uint32_t> sums;
+    std::vector<std::size_t> firstBlocks;
+    std::size_t blocks = 0;
+    std::vector<std::atomic<bool>> sound;
+    std::vector<std::atomic<bool>> wholeSound;
+    std::atomic<bool> damaged = false;
+};
 
 std::string IndexFileName(std::string_view name, LibraryKind kind) {
     if (name.find('.') != std::string_view::npos)
@@ -54,14 +179,34 @@ std::string IndexDefinition::FileName(LibraryKind kind) const {
 }
 
 std::string_view Index::Text(std::size_t section) const {
+    const std::string_view text = UncheckedText(section);
+    Check(section, 0, text.size());
+    return text;
+}
+
+std::string_view Index::UncheckedText(std::size_t section) const {
     if (section >= sections.size())
         throw Error("an index file is damaged");
     return sections[section];
 }
 
+void Index::Check(std::size_t section, std::size_t offset, std::size_t size) const {
+    // Offsets are read from the index itself, and a damaged one may point anywhere.
+    if (offset + size > UncheckedText(section).size() || offset + size < offset)
+        throw Error("an index file is damaged");
+    if (checks && size > 0)
+        checks->Check(section, offset, size);
+}
+
+bool Index::IsDamaged() const {
+    return checks && checks->IsDamaged();
+}
+
 std::shared_ptr<const Index> IndexFiles::Open(const IndexDefinition& definition, Progress& progress) {
-    auto index = WithChanges(opened[&definition]);
-    if (!index)
+    // A file in which a search found a damaged block is built anew.
+    const bool damaged = opened[&definition] && opened[&definition]->IsDamaged();
+    auto index = damaged ? nullptr : WithChanges(opened[&definition]);
+    if (!index && !damaged)
         index = WithChanges(Map(definition, Check::Contents));
     if (!index) {
         index = Build(definition, progress);
@@ -107,8 +252,19 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, 
         reader.ReadBytes(PaddingAfter(file->Bytes().size() - reader.Remaining()));
         index->sections.push_back(reader.ReadBytes(sizes.Read<std::uint64_t>()));
     }
-    if (check == Check::Contents && reader.Read<std::uint32_t>() != ChecksumOf(index->sections))
+    const auto checksum = reader.Read<std::uint32_t>();
+    if (auto checks = BlockChecks::Find(index->sections, PathOf(definition))) {
+        // In a large file each block is checked when it is first read, so that opening a large library costs next
+        // to nothing and leaves in memory only what is searched. A small one is checked at once, and rebuilt.
+        index->sections.pop_back();
+        if (check == Check::Contents && !checks->CheckAllIfSmall())
+            return nullptr;
+        if (check == Check::Contents)
+            index->checks = std::move(checks);
+    } else if (check == Check::Contents && checksum != ChecksumOf(index->sections)) {
+        // Written before blocks had checksums of their own.
         return nullptr;
+    }
     index->storage = file;
     index->highestNumber = header.highestNumber;
     index->builtAt = index->checkedAt = header.revision;
@@ -143,6 +299,7 @@ std::shared_ptr<const Index> IndexFiles::Build(const IndexDefinition& definition
 
     auto writer = std::make_shared<IndexWriter>();
     definition.build(library, *writer, progress);
+    writer->Add(BlockTable(writer->Sections()));
     progress.Advance(1, 1);
     index->sections = writer->Sections();
     index->storage = std::move(writer);

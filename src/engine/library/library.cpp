@@ -59,9 +59,13 @@ struct Library::CatalogueCache {
     std::span<const Summary> rows;
     std::int64_t revision = 0;
 
+    bool InMemory() const { return rows.data() == copy.data(); }
+
     void Update(int number, RecordStore& store) {
-        if (rows.data() != copy.data())
-            copy.assign(rows.begin(), rows.end());
+        if (!InMemory()) {
+            const auto checked = file->Checked<Summary>(0, 0, rows.size());
+            copy.assign(checked.begin(), checked.end());
+        }
         copy.resize(static_cast<std::size_t>(store.Current().highestNumber));
         const auto row = store.Read(number);
         copy.at(static_cast<std::size_t>(number - 1)) = row ? SummaryOf(*row) : Summary{};
@@ -144,28 +148,31 @@ void Library::ForEach(const std::function<void(int, const formats::Spectrum&)>& 
     }
 }
 
-std::span<const Summary> Library::Catalogue() const {
+CheckedRows<Summary> Library::CatalogueRows() const {
     CatalogueCache& cache = *catalogue;
     if (!cache.file) {
-        const auto file = OpenIndex(catalogueIndex);
-        cache.rows = file->Section<Summary>(0);
-        for (const auto changed : {file->Outdated(), file->Added()}) {
+        cache.file = OpenIndex(catalogueIndex);
+        cache.rows = cache.file->Unchecked<Summary>(0);
+        for (const auto changed : {cache.file->Outdated(), cache.file->Added()}) {
             for (const int number : changed)
                 cache.Update(number, *store);
         }
         if (std::ssize(cache.rows) < HighestNumber())
             cache.Update(HighestNumber(), *store);
-        cache.file = file;
     } else if (cache.revision != Revision()) {
         for (const auto& change : store->ChangesSince(cache.revision))
             cache.Update(change.number, *store);
     }
     cache.revision = Revision();
-    return cache.rows;
+    return cache.InMemory() ? CheckedRows<Summary>(cache.rows) : CheckedRows<Summary>(cache.file, 0);
+}
+
+std::span<const Summary> Library::Catalogue() const {
+    return CatalogueRows().All();
 }
 
 const Summary* Library::FindSummary(int number) const {
-    const auto rows = Catalogue();
+    const auto rows = CatalogueRows();
     if (number < 1 || number > std::ssize(rows))
         return nullptr;
     const Summary& row = rows[static_cast<std::size_t>(number - 1)];

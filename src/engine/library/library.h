@@ -57,13 +57,15 @@ public:
     void Refresh();
 
     /// Nothing for a number that is not there. `idNumber` is the number; `molecule` is left to `MoleculeOf`.
-    std::optional<formats::Spectrum> Read(int number) const;
+    [[nodiscard]] std::optional<formats::Spectrum> Read(int number) const;
     /// Visits every spectrum in the order of the numbers. Reports progress and throws `Cancelled`.
     void ForEach(const std::function<void(int number, const formats::Spectrum&)>& visit,
                  Progress& progress = Progress::None()) const;
 
     /// Row n - 1 describes spectrum n; there are `HighestNumber` rows. Valid until the library changes.
     std::span<const Summary> Catalogue() const;
+    /// The same, reading only the rows that are asked for.
+    CheckedRows<Summary> CatalogueRows() const;
     /// Null for a number that is not there.
     const Summary* FindSummary(int number) const;
 
@@ -79,7 +81,7 @@ public:
     /// outlives its spectra. 0 for a spectrum without one.
     int StructureOf(int spectrumNumber) const;
     int StructureCount() const;
-    std::optional<StoredStructure> ReadStructure(int structureNumber) const;
+    [[nodiscard]] std::optional<StoredStructure> ReadStructure(int structureNumber) const;
     /// The structure of a spectrum, or null.
     std::shared_ptr<const chem::Molecule> MoleculeOf(int spectrumNumber) const;
 

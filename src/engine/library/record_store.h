@@ -46,7 +46,7 @@ public:
     const State& Current() const { return state; }
     void Refresh();
 
-    std::optional<Row> Read(int number);
+    [[nodiscard]] std::optional<Row> Read(int number);
     /// The next spectra with numbers above `number`; none at the end.
     std::vector<Row> ReadAfter(int number, int limit);
     /// In the order of the numbers.
@@ -60,7 +60,7 @@ public:
 
     int StructureOf(int number);
     int StructureCount();
-    std::optional<StoredStructure> ReadStructure(int number);
+    [[nodiscard]] std::optional<StoredStructure> ReadStructure(int number);
     std::vector<std::string> Evaluations(int number);
 
     /// Runs `changes`, which alone may call the members below. May be nested.
@@ -69,7 +69,7 @@ public:
     int PutStructure(const StoredStructure& structure);
     void Put(int number, const formats::Spectrum& spectrum, int structure);
     /// False when the spectrum was not there.
-    bool Delete(int number);
+    [[nodiscard]] bool Delete(int number);
     void SetEvaluations(int number, std::span<const std::string> lines);
 
     /// After the first filling of a new store: writes it through to the disk and makes later changes durable.

@@ -74,7 +74,7 @@ bool IsWithinPercent(int abundance, int reference, const IntRange& percent) {
 PeakIndex::PeakIndex(const Library& library, Progress& progress)
     : postings(library, peakIndex, PeakLister(library), progress) {}
 
-void PeakIndex::ForEachWith(const NominalPeak& peak, const std::function<void(int)>& visit) const {
+void PeakIndex::ForEachWith(const NominalQueryPeak& peak, const std::function<void(int)>& visit) const {
     const std::uint32_t key = Key(peak.type, peak.mz);
     postings.ForEach(key, key, [&](int number, int value) {
         if (peak.type == NominalPeakType::Rank ? peak.range.Contains(value)

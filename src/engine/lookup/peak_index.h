@@ -25,7 +25,7 @@ public:
     PeakIndex(const Library& library, Progress& progress);
 
     /// Visits each spectrum that has the peak, with an abundance or rank in its range.
-    void ForEachWith(const NominalPeak& peak, const std::function<void(int number)>& visit) const;
+    void ForEachWith(const NominalQueryPeak& peak, const std::function<void(int number)>& visit) const;
 
     /// 0 when the spectrum has no such peak.
     int Abundance(int number, int mz) const;

@@ -45,7 +45,7 @@ void ForEachExplainedPeak(const Library& library, const AccurateQueryPeak& peak,
     }
 }
 
-void ForEachWith(const Library& library, const NominalPeak& peak, const Visit& visit, Progress& progress) {
+void ForEachWith(const Library& library, const NominalQueryPeak& peak, const Visit& visit, Progress& progress) {
     if (peak.type == NominalPeakType::Loss && peak.mz > maxIndexedLoss)
         throw Error("losses can be searched up to {}", maxIndexedLoss);
     if (peak.type == NominalPeakType::Rank && peak.range.high > maxIndexedRank)

@@ -10,7 +10,7 @@
 
 namespace zarnms::engine {
 
-using QueryPeak = std::variant<NominalPeak, AccurateQueryPeak>;
+using QueryPeak = std::variant<NominalQueryPeak, AccurateQueryPeak>;
 
 /// The any-peaks search in one library: how many of the peaks given so far each spectrum has.
 class PeakTally {

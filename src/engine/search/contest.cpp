@@ -22,6 +22,15 @@ void Prefetch(std::span<const std::byte> bytes) {
     asm volatile("");
 }
 
+/// Whether the presearch's candidates are all worth listing, however unlike the unknown they are: whoever asks for a
+/// compound by its key wants to see its spectra, and a spectrum of the unknown's precursor that shares none of its
+/// fragments still tells the chemist which compounds of that mass the libraries hold.
+bool ListsEveryCandidate(const SearchOptions& options) {
+    return options.presearch == PresearchMode::ByInchiKey ||
+           (options.type == SearchType::Tandem &&
+            (options.presearch == PresearchMode::Default || options.presearch == PresearchMode::Fast));
+}
+
 void PrefetchPeaks(const Reference& reference) {
     Prefetch(std::as_bytes(reference.nominalPeaks));
     Prefetch(std::as_bytes(reference.exactPeaks));
@@ -66,8 +75,7 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
     if (IsFull() && !(entrant < best.front())) {
         return;
     }
-    // Whoever asks for a compound by its key wants to see its spectra, however unlike the unknown they are.
-    if (entrant.score < leastScore && query.options.presearch != PresearchMode::ByInchiKey) {
+    if (entrant.score < leastScore && !ListsEveryCandidate(query.options)) {
         turnedAway |= query.options.retention.penalize;
         return;
     }
@@ -101,6 +109,9 @@ void Contest::EnterAll(Progress& progress) {
 void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress) {
     std::vector<Reference> references;
     references.reserve(candidates.size());
+    for (const HitLocation location : candidates) {
+        LibraryOf(location).Peaks().PrefetchRow(location.number);
+    }
     for (const HitLocation location : candidates) {
         references.push_back(LibraryOf(location).Peaks().Find(location.number));
     }

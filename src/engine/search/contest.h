@@ -15,7 +15,7 @@ public:
     Contest(std::span<const SearchedLibrary> libraries, const Query& query);
 
     /// The spectra that the presearch chooses; nothing when it has to be all of them.
-    std::optional<std::vector<HitLocation>> Presearch() const;
+    [[nodiscard]] std::optional<std::vector<HitLocation>> Presearch() const;
 
     void EnterAll(Progress& progress);
     /// Falls back on all spectra when the candidates are a guess and too many of them are turned away.

@@ -15,7 +15,7 @@ struct Calibration {
 
 Calibration CalibrationOf(SearchType type) {
     switch (type) {
-        case SearchType::Tandem: return {60, -100};
+        case SearchType::Tandem: return {55, -950};
         case SearchType::HighResolution:
         case SearchType::TandemHybrid: return {42, 550};
         case SearchType::Normal: return {23, 550};

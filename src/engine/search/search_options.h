@@ -1,17 +1,29 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 // How a spectrum search compares spectra. docs/scoring.md has the formulas.
+// The program's option records hold these enumerations too: their numbers are those that the profile and the hit-list
+// files store, and their sizes those of the hit-list files' fields.
 namespace zarnms::engine {
 
-/// Numbered as the program's "Type" setting.
-enum class SearchType { Quick, Normal, Simple, Hybrid, NeutralLoss, TandemInEi, Tandem, HighResolution, TandemHybrid };
+enum class SearchType : std::int32_t {
+    Quick,
+    Normal,
+    Simple,
+    Hybrid,
+    NeutralLoss,
+    TandemInEi,
+    Tandem,
+    HighResolution,
+    TandemHybrid
+};
 
 /// The types that match accurate m/z values within a tolerance; the others match whole masses.
 constexpr bool IsAccurate(SearchType type) {
-    return type >= SearchType::Tandem;
+    return type >= SearchType::Tandem && type <= SearchType::TandemHybrid;
 }
 
 /// The types that match the unknown's peaks also shifted by its difference in mass from the reference.
@@ -19,31 +31,38 @@ constexpr bool ShiftsPeaks(SearchType type) {
     return type > SearchType::Simple && !IsAccurate(type);
 }
 
+/// The types that compare with the reference's nominal molecular weight.
+constexpr bool UsesNominalPrecursor(SearchType type) {
+    return type >= SearchType::Hybrid && type <= SearchType::TandemInEi;
+}
+
 constexpr bool IsHybrid(SearchType type) {
     return type == SearchType::Hybrid || type == SearchType::TandemHybrid;
 }
 
 /// How the spectra worth scoring are chosen.
-enum class PresearchMode { Default, Fast, Off, ByMass, ByInchiKey };
+enum class PresearchMode : std::int32_t { Default, Fast, Off, ByMass, ByInchiKey };
 
 /// The score that orders the hits.
-enum class Ranking {
+enum class Ranking : std::int8_t {
     Full,
     Reverse,  ///< Peaks that only the unknown has are taken for impurities.
     Partial,  ///< Peaks that only the reference has are taken to have been missed.
 };
 
-enum class TmsMode { Off, TmsOnly, NonTmsOnly };
+enum class TmsMode : std::int32_t { Off, TmsOnly, NonTmsOnly };
 
 /// Which annotated ions of a glycopeptide make its score.
-enum class GlycanScore { Sequence, Glycan, SequenceAndGlycan };
+enum class GlycanScore : std::int32_t { Sequence, Glycan, SequenceAndGlycan };
+
+enum class ToleranceUnits : std::int32_t { Mz, Ppm };
 
 struct Tolerance {
     double value = 0;
-    bool inPpm = false;
+    ToleranceUnits units = ToleranceUnits::Mz;
 
     /// The half-width of the window around an m/z.
-    constexpr double At(double mz) const { return inPpm ? mz * value * 1e-6 : value; }
+    constexpr double At(double mz) const { return units == ToleranceUnits::Ppm ? mz * value * 1e-6 : value; }
 };
 
 /// The peaks that take part, in both spectra.
@@ -58,7 +77,7 @@ struct PeakLimits {
     int maximumMz = 0;
 };
 
-enum class RetentionColumn { SemiStandardNonPolar, StandardNonPolar, Polar, Any };
+enum class RetentionColumn : std::int32_t { StandardNonPolar, SemiStandardNonPolar, Polar, Any };
 
 struct RetentionOptions {
     static constexpr int infinitePenalty = -1;
@@ -75,7 +94,7 @@ struct RetentionOptions {
 };
 
 /// Peaks this close to their spectrum's precursor take no part, unless the options say otherwise.
-inline constexpr Tolerance usualIgnoredAroundPrecursor{1.6, false};
+inline constexpr Tolerance usualIgnoredAroundPrecursor{1.6, ToleranceUnits::Mz};
 
 struct SearchOptions {
     SearchType type = SearchType::Normal;
@@ -99,8 +118,8 @@ struct SearchOptions {
     // The searches of accurate masses.
     /// 0 for the unknown's own.
     double precursorMz = 0;
-    Tolerance precursorTolerance{20, true};
-    Tolerance ionTolerance{40, true};
+    Tolerance precursorTolerance{20, ToleranceUnits::Ppm};
+    Tolerance ionTolerance{40, ToleranceUnits::Ppm};
     /// Peaks this close to their spectrum's precursor take no part.
     std::optional<Tolerance> ignoreAroundPrecursor = usualIgnoredAroundPrecursor;
     bool matchIonMode = false;

@@ -63,7 +63,7 @@ bool HasPeakNear(const Reference& spectrum, float mz, Tolerance tolerance) {
 }  // namespace
 
 SearchedLibrary::SearchedLibrary(const Library& library, PeakKind kind, Progress& progress)
-    : catalogue(library.Catalogue()), peaks(library, kind, progress) {
+    : catalogue(library.CatalogueRows()), peaks(library, kind, progress) {
     if (kind == PeakKind::Nominal) {
         mzColumns.emplace(library.OpenIndex(mzColumnIndex, progress));
         lossColumns.emplace(library.OpenIndex(lossColumnIndex, progress));
@@ -74,20 +74,21 @@ SearchedLibrary::SearchedLibrary(const Library& library, PeakKind kind, Progress
 
 const Summary& SearchedLibrary::SummaryOf(int number) const {
     static constexpr Summary none;
-    return number >= 1 && number <= std::ssize(catalogue) ? catalogue[number - 1] : none;
+    return number >= 1 && number <= std::ssize(catalogue) ? catalogue[static_cast<std::size_t>(number - 1)] : none;
 }
 
 std::optional<std::vector<int>> SearchedLibrary::Presearch(const Scorer& scorer, const SearchOptions& options) const {
     switch (options.presearch) {
         case PresearchMode::Off: return std::nullopt;
         case PresearchMode::ByMass:
-            return NumbersWhere(catalogue,
+            return NumbersWhere(catalogue.All(),
                                 [&](const Summary& row) { return row.nominalMass == options.presearchMass; });
         case PresearchMode::ByInchiKey: {
             const std::string_view own = scorer.UnknownSummary().InchiKey();
             const std::string wanted = ToUpper(Skeleton(options.inchiKey.empty() ? own : options.inchiKey));
-            return NumbersWhere(
-                catalogue, [&](const Summary& row) { return !wanted.empty() && row.InchiKey().starts_with(wanted); });
+            return NumbersWhere(catalogue.All(), [&](const Summary& row) {
+                return !wanted.empty() && row.InchiKey().starts_with(wanted);
+            });
         }
         case PresearchMode::Default:
         case PresearchMode::Fast: break;
@@ -134,6 +135,9 @@ std::vector<int> SearchedLibrary::ByPrecursor(const Reference& unknown, const Se
     }
     const float basePeak = std::ranges::max(unknown.exactPeaks, {}, &ExactPeak::intensity).mz;
     std::vector<int> numbers = ions->WithPrecursor(precursor, options.precursorTolerance);
+    for (const int number : numbers) {
+        peaks.PrefetchRow(number);
+    }
     std::erase_if(numbers, [&](int number) {
         // Spectra that are newer than the index come with any precursor.
         const Reference spectrum = peaks.Find(number);

@@ -24,14 +24,14 @@ public:
 
     /// The numbers of the spectra worth scoring, each once, the more promising first where that is known. Nothing
     /// when every spectrum has to be scored.
-    std::optional<std::vector<int>> Presearch(const Scorer& scorer, const SearchOptions& options) const;
+    [[nodiscard]] std::optional<std::vector<int>> Presearch(const Scorer& scorer, const SearchOptions& options) const;
 
 private:
     std::vector<int> ByNominalPeaks(const Reference& unknown, const SearchOptions& options) const;
     std::vector<int> ByExactPeaks(const Reference& unknown, const SearchOptions& options) const;
     std::vector<int> ByPrecursor(const Reference& unknown, const SearchOptions& options) const;
 
-    std::span<const Summary> catalogue;
+    CheckedRows<Summary> catalogue;
     PeakTable peaks;
     // Those that go with the kind of `peaks`.
     std::optional<PeakColumns> mzColumns;

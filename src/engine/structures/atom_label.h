@@ -13,6 +13,6 @@ namespace zarnms::engine {
 std::string AtomLabel(const chem::Atom& atom);
 
 /// The atom of such a text; nothing for any other text.
-std::optional<chem::Atom> ParseAtomLabel(std::string_view text);
+[[nodiscard]] std::optional<chem::Atom> ParseAtomLabel(std::string_view text);
 
 }  // namespace zarnms::engine

@@ -40,6 +40,6 @@ struct DerivativePrecursor {
 
 /// The compound that the molecule would have been made from; nothing when it bears none of the groups. Groups that
 /// also occur in nature and in drugs, such as acetyl, count only in a molecule without any of the others.
-std::optional<DerivativePrecursor> FindDerivativePrecursor(const chem::Molecule& molecule);
+[[nodiscard]] std::optional<DerivativePrecursor> FindDerivativePrecursor(const chem::Molecule& molecule);
 
 }  // namespace zarnms::engine

@@ -57,8 +57,9 @@ std::vector<Point> Centroids(const std::vector<Point>& profile) {
             moment += point.mz * point.intensity;
             sum += point.intensity;
         }
+        // Rounding could put the mean of equal m/z just beyond them, and before the centroid of the next peak.
         if (sum > 0)
-            centroids.push_back({moment / sum, sum});
+            centroids.push_back({std::clamp(moment / sum, profile[first].mz, profile[end - 1].mz), sum});
     }
     return centroids;
 }

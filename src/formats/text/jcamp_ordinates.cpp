@@ -1,5 +1,6 @@
 #include "formats/text/jcamp_ordinates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,8 +14,10 @@
 namespace zarnms::formats {
 namespace {
 
-/// Bounds what a few bytes of duplicate counts can unfold to.
+/// Bound what a few bytes of duplicate counts can unfold to: no table has more points than this, nor more than a
+/// thousand for each of its bytes, which even a profile of long runs of zeros stays far below.
 constexpr std::size_t mostOrdinates = 2'000'000;
+constexpr std::size_t mostOrdinatesPerByte = 1'000;
 constexpr double checkTolerance = 0.5;
 
 enum class Form { Value, Difference, Duplicate };
@@ -73,6 +76,8 @@ std::optional<Token> TakeToken(std::string_view& line) {
 
 class Decoder {
 public:
+    explicit Decoder(std::size_t limit) : limit(limit) {}
+
     void AddLine(std::string_view line) {
         const auto x = TakeToken(line);
         if (!x)
@@ -104,8 +109,8 @@ private:
         if (token.form != Form::Value && result.values.empty())
             throw Error("the table starts with a difference or a duplicate");
         const double count = token.form == Form::Duplicate ? token.number - 1 : 1;
-        if (count + static_cast<double>(result.values.size()) > mostOrdinates)
-            throw Error("the table has more than {} points", mostOrdinates);
+        if (count + static_cast<double>(result.values.size()) > static_cast<double>(limit))
+            throw Error("the table has more than {} points", limit);
         if (token.form == Form::Value) {
             step.reset();
             result.values.push_back(token.number);
@@ -117,6 +122,7 @@ private:
             result.values.push_back(result.values.back() + step.value_or(0));
     }
 
+    std::size_t limit;
     /// Set while the last value came from a difference.
     std::optional<double> step;
 };
@@ -124,7 +130,10 @@ private:
 }  // namespace
 
 JcampOrdinates DecodeOrdinates(const std::vector<std::string_view>& lines) {
-    Decoder decoder;
+    std::size_t bytes = 0;
+    for (const std::string_view line : lines)
+        bytes += line.size() + 1;
+    Decoder decoder(std::min(mostOrdinates, mostOrdinatesPerByte * bytes));
     for (const std::string_view line : lines)
         decoder.AddLine(line);
     return std::move(decoder.result);

@@ -17,7 +17,8 @@ struct ChosenStructure {
 
 /// Lets the user pick a structure from one of the sources, starting at `current` when that has one. A structure of a
 /// file is kept by the engine, so that the locator outlasts the dialog.
-std::optional<ChosenStructure> RunAttachStructureDialog(QWidget* parent, const StructureSources& sources,
-                                                        const ChosenStructure& current, CImpExp& fileSettings);
+[[nodiscard]] std::optional<ChosenStructure> RunAttachStructureDialog(QWidget* parent, const StructureSources& sources,
+                                                                      const ChosenStructure& current,
+                                                                      CImpExp& fileSettings);
 
 }  // namespace zarnms

@@ -10,6 +10,6 @@ inline constexpr int newSpectrumRow = -1;
 void EditSpectrum(Workbench& workbench, int row);
 
 /// Asks for a new evaluation of the row's spectrum and records it. Does nothing outside an evaluation library.
-bool ReplaceSpectrum(Workbench& workbench, int row);
+[[nodiscard]] bool ReplaceSpectrum(Workbench& workbench, int row);
 
 }  // namespace zarnms

@@ -17,10 +17,10 @@ class Workbench;
 QString EvaluationTimeStamp();
 
 /// Gives the new evaluation line: status, time, evaluator and reason, between TABs. Cancel leaves `evaluator` as it is.
-std::optional<QString> RunEvaluationDialog(QWidget* parent, const QStringList& earlierLines, QString& evaluator,
-                                           const QString& initialReason = {});
+[[nodiscard]] std::optional<QString> RunEvaluationDialog(QWidget* parent, const QStringList& earlierLines,
+                                                         QString& evaluator, const QString& initialReason = {});
 
 /// The same for a library spectrum, with its earlier evaluations and the remembered evaluator.
-std::optional<QString> GetEvaluationComment(Workbench& workbench, const CSpectrum& spectrum);
+[[nodiscard]] std::optional<QString> GetEvaluationComment(Workbench& workbench, const CSpectrum& spectrum);
 
 }  // namespace zarnms

@@ -30,7 +30,8 @@ PeakListEditor::PeakListEditor(SpectrumDraft& draft)
       list(ColumnList({"m/z", "Abund.", "Annotation"}, ColumnWidths::Equal)),
       count(new QLabel),
       roundingNote(Note("Decimals, annotations and a precursor are kept only with HiRes Spectrum.")) {
-    QPushButton* accept = Button("A&ccept", [this] { AcceptPeak(); });
+    // A refused peak has been complained of, and its field has the focus.
+    QPushButton* accept = Button("A&ccept", [this] { static_cast<void>(AcceptPeak()); });
     accept->setToolTip("Put the typed peak into the list (Enter in the abundance field)");
     QPushButton* remove = Button("&Delete", [this] { DeleteSelected(); });
     remove->setToolTip("Remove the selected peaks");

@@ -19,7 +19,7 @@ public:
     explicit PeakListEditor(SpectrumDraft& draft);
 
     /// Takes a peak that was typed but not yet accepted. False when it is refused.
-    bool AcceptTypedPeak();
+    [[nodiscard]] bool AcceptTypedPeak();
     bool HasTypedPeak() const;
     void FocusMz();
 
@@ -30,7 +30,7 @@ signals:
     void Changed();
 
 private:
-    bool AcceptPeak();
+    [[nodiscard]] bool AcceptPeak();
     void DeleteSelected();
     void TakeCurrentRow();
     void FillList();

@@ -38,15 +38,15 @@ private:
     QLineEdit* WeightEdit();
     QLineEdit* CasEdit();
     QPlainTextEdit* LinesEdit(const QString& shown, StoredForm storedForm, std::function<void(QStringList)> take);
-    bool TakeWeight();
-    bool TakeCasNumber();
+    [[nodiscard]] bool TakeWeight();
+    [[nodiscard]] bool TakeCasNumber();
 
     void TakeFormulaFromStructure();
     void OnChanged();
     void ShowState();
 
     /// Nothing after a message.
-    std::optional<CSpectrum> CheckedSpectrum(EditAction action);
+    [[nodiscard]] std::optional<CSpectrum> CheckedSpectrum(EditAction action);
     void Finish(EditAction action);
 
     Workbench& workbench;

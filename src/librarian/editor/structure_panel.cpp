@@ -44,10 +44,13 @@ StructurePanel::StructurePanel(Workbench& workbench, SpectrumDraft& draft, std::
     QPushButton* molFile = Button("Get MolFile", [this] { GetMolFile(); });
     molFile->setToolTip("Take the structure from a MOL or SD file");
     fromClipboard = Button("From Clipboard", [this] { TakeFromClipboard(); });
-    toClipboard =
-        Button("To Clipboard", [&] { CopyStructureToClipboard(workbench.Engine(), CSpectrum(draft.record)); });
-    toEditor =
-        Button("Stucture Editor", [&] { OpenStructureInDefaultEditor(workbench.Engine(), CSpectrum(draft.record)); });
+    // These tell the user of a failure.
+    toClipboard = Button("To Clipboard", [&] {
+        static_cast<void>(CopyStructureToClipboard(workbench.Engine(), CSpectrum(draft.record)));
+    });
+    toEditor = Button("Stucture Editor", [&] {
+        static_cast<void>(OpenStructureInDefaultEditor(workbench.Engine(), CSpectrum(draft.record)));
+    });
 
     setLayout(
         Row({Column({picture, origin}), Column({get, molFile, fromClipboard, toClipboard, toEditor, Stretch()})}));

@@ -293,13 +293,19 @@ bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum, Clipboa
     if (!structure)
         return false;
 
-    if (spectrum->name.isEmpty())
-        spectrum.SetNameFormulaMW(structure->item.name, {}, {});
+    CSpectrum attached = spectrum;
+    if (attached->name.isEmpty())
+        attached.SetNameFormulaMW(structure->item.name, {}, {});
     if (isNewCompound) {
         const auto [formula, nominalMass] = FormulaFromMolecule(structure->molecule);
-        spectrum.SetNameFormulaMW({}, formula, nominalMass);
+        attached.SetNameFormulaMW({}, formula, nominalMass);
     }
-    CheckSpectrum(spectrum, spectrum->precursorMz != 0, false);
+    if (!CheckSpectrum(attached, attached->precursorMz != 0, false)) {
+        ShowError(
+            Sprintf("cannot attach the structure to %s: the search engine refuses the spectrum.", attached->name));
+        return false;
+    }
+    spectrum = std::move(attached);
     CSpectrumData& data = spectrum.MakeUnique();
     data.structureLocator = structure->item.id;
     data.molecule = structure->molecule;
@@ -318,11 +324,12 @@ void InsertClipboardStructure(Workbench& workbench) {
 
 void InsertClipboardSpectra(Workbench& workbench) {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    // The import tells the user of what it cannot read, and the Spec List shows what it added.
     if (const auto path = WriteClipboardFile(workbench.Engine(), "Clipboard.mspec", text)) {
-        ImportSpectraFile(workbench, *path,
-                          {.withoutDialog = true,
-                           .mode = workbench.Options().spectrumImport.addToSpecList,
-                           .automaticSearch = false});
+        static_cast<void>(ImportSpectraFile(workbench, *path,
+                                            {.withoutDialog = true,
+                                             .mode = workbench.Options().spectrumImport.addToSpecList,
+                                             .automaticSearch = false}));
     }
 }
 

@@ -25,7 +25,8 @@ struct ImportRequest {
 
 /// Puts the file's spectra at the top of the Spec List, in their order, and returns how many. Nothing when the user
 /// did not confirm the single structure.
-std::optional<int> ImportSpectraFile(Workbench& workbench, const QString& path, const ImportRequest& request);
+[[nodiscard]] std::optional<int> ImportSpectraFile(Workbench& workbench, const QString& path,
+                                                   const ImportRequest& request);
 
 /// File > Open.
 void OnFileImport(Workbench& workbench);
@@ -41,9 +42,9 @@ enum class ClipboardStructureUse {
 };
 
 /// Makes `spectrum` a new spectrum, held by the program, that has the clipboard's structure. False, with the spectrum
-/// unchanged, when there is none or the user cancels.
-bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum,
-                              ClipboardStructureUse use = ClipboardStructureUse::Attach);
+/// unchanged, when there is none, the user cancels or the engine refuses the spectrum.
+[[nodiscard]] bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum,
+                                            ClipboardStructureUse use = ClipboardStructureUse::Attach);
 
 /// Imports the clipboard's text as a file of spectra.
 void InsertClipboardSpectra(Workbench& workbench);

@@ -20,7 +20,7 @@ public:
     void OnSpectrumRemoved(const SpectrumLocator& locator) override;
 
     /// Deletes the spectrum of a Spec List row from its library. The row stays until `Announce`.
-    bool Delete(int row, const CSpectrum& spectrum);
+    [[nodiscard]] bool Delete(int row, const CSpectrum& spectrum);
 
     /// Tells the windows, and counts the rows and other references that were dropped. Call it once, at the end.
     int Announce();

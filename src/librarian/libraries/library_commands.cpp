@@ -63,8 +63,9 @@ void OnCreateLibrary(Workbench& workbench) {
     CSearchEngine& engine = workbench.Engine();
     if (engine.Libraries().Count() >= CLibraryList::maxCount)
         return ShowMessageById(Message::TooManyLibraries);
+    // It tells the user why when it cannot.
     if (const auto name = AskNewLibraryName(workbench.MainWindow(), engine))
-        CreateLibrary(engine, *name);
+        static_cast<void>(CreateLibrary(engine, *name));
 }
 
 void OnDeleteLibrary(Workbench& workbench) {

@@ -18,12 +18,12 @@ class Fields;
 enum class TargetPurpose { Copy, Move, Save };
 
 /// A library for spectra to go into. A new name is created first; when that fails, the user has been told.
-std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine, TargetPurpose purpose);
+[[nodiscard]] std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine, TargetPurpose purpose);
 
-std::optional<QString> PickLibraryToDelete(QWidget* parent, const CSearchEngine& engine);
+[[nodiscard]] std::optional<QString> PickLibraryToDelete(QWidget* parent, const CSearchEngine& engine);
 
 /// A name that no library has yet.
-std::optional<QString> AskNewLibraryName(QWidget* parent, const CSearchEngine& engine);
+[[nodiscard]] std::optional<QString> AskNewLibraryName(QWidget* parent, const CSearchEngine& engine);
 
 /// The choice of the column type for retention indexes that state none.
 QComboBox* RiTypeBox(Fields& fields, UnspecifiedRi& type);

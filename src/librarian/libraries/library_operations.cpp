@@ -143,8 +143,8 @@ void RemoveLibrary(Workbench& workbench, const QString& name) {
         return;
     const Workbench::Busy busy(workbench);
     const QString listedName = engine.Libraries()[index].name;
-    DeleteLibrary(engine, listedName);
-    // The library may have gone although the others did not open again.
+    // It tells the user why when it fails. The library may have gone although the others did not open again.
+    static_cast<void>(DeleteLibrary(engine, listedName));
     if (engine.Libraries().FindByName(listedName) < 0)
         ReportDroppedReferences(workbench.RemoveLibraryReferences(index, listedName));
 }

@@ -11,13 +11,13 @@ namespace zarnms {
 
 class Workbench;
 
-std::optional<CSearchResult> RunIdSearchDialog(Workbench& workbench);
-std::optional<CSearchResult> RunCasSearchDialog(Workbench& workbench);
-std::optional<CSearchResult> RunRegistrySearchDialog(Workbench& workbench);
-std::optional<CSearchResult> RunRegistryCompoundSearchDialog(Workbench& workbench);
+[[nodiscard]] std::optional<CSearchResult> RunIdSearchDialog(Workbench& workbench);
+[[nodiscard]] std::optional<CSearchResult> RunCasSearchDialog(Workbench& workbench);
+[[nodiscard]] std::optional<CSearchResult> RunRegistrySearchDialog(Workbench& workbench);
+[[nodiscard]] std::optional<CSearchResult> RunRegistryCompoundSearchDialog(Workbench& workbench);
 
 /// Runs a search for library spectra and gives its result only when that has hits. The user is told when it has none.
-std::optional<CSearchResult> SearchForHits(Workbench& workbench,
-                                           const std::function<std::optional<CSearchResult>()>& search);
+[[nodiscard]] std::optional<CSearchResult> SearchForHits(Workbench& workbench,
+                                                         const std::function<std::optional<CSearchResult>()>& search);
 
 }  // namespace zarnms

@@ -16,6 +16,6 @@ std::vector<int> RunPrintReportDialog(QWidget* parent, const QStringList& names,
                                       bool hasSearchSpectrum);
 
 /// The Librarian's report. True when something was sent to the printer.
-bool PrintSpecListReport(Workbench& workbench, const ReportStyle& style);
+[[nodiscard]] bool PrintSpecListReport(Workbench& workbench, const ReportStyle& style);
 
 }  // namespace zarnms

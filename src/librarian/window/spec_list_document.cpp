@@ -71,12 +71,16 @@ void CSpecListDoc::BindListCommands() {
     commands.Bind(Command::NewSpectrum, [this] { EditSpectrum(workbench, newSpectrumRow); });
     commands.Bind(Command::EditSpectrum, [this] { EditSpectrum(workbench, List().GetSelection().front()); })
         .EnabledWhen(hasOne);
-    commands.Bind(Command::ReplaceSpectrum, [this] { ReplaceSpectrum(workbench, List().GetSelection().front()); })
+    // These tell the user of a failure themselves.
+    commands
+        .Bind(Command::ReplaceSpectrum,
+              [this] { static_cast<void>(ReplaceSpectrum(workbench, List().GetSelection().front())); })
         .EnabledWhen(hasOne);
-    commands.Bind(Command::PrintReport,
-                  [this] {
-                      PrintSpecListReport(workbench, {layout.plot, layout.text});
-                  })
+    commands
+        .Bind(Command::PrintReport,
+              [this] {
+                  static_cast<void>(PrintSpecListReport(workbench, {layout.plot, layout.text}));
+              })
         .EnabledWhen([this] { return workbench.SpecList()->GetCount() > 0; });
     commands.Bind(Command::Properties, [this] { OnProperties(); });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &current); });
@@ -132,7 +136,8 @@ void CSpecListDoc::OnSearchByF10() {
     if (spectra.size() == 1) {
         if (CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch))
             search->ShowSpecListRow(List().GetSelection().front());
-        SendToInterpreter(Engine(), &current);
+        // It tells the user of a failure.
+        static_cast<void>(SendToInterpreter(Engine(), &current));
     }
     if (!spectra.empty())
         workbench.SearchSpectra(spectra, SearchKind::Spectrum);

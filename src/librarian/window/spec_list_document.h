@@ -20,7 +20,7 @@ public:
     void OnSelectItem(QWidget& view, int row) override;
     void ResetZoom(bool byUser) override;
     const CSpectrum* GetActiveSpectrum() const override { return &current; }
-    bool PasteSpectrum(const SpectrumLocator& spectrum) override;
+    [[nodiscard]] bool PasteSpectrum(const SpectrumLocator& spectrum) override;
     void OnPrepareContextMenu(QWidget& view, Menu& menu) override;
     std::vector<int> GetListColumns(ColumnSet) const override { return layout.selectedColumns; }
 

@@ -27,10 +27,10 @@ void SetDigitsOnly(QLineEdit* edit, bool digitsOnly = true);
 int LeadingInteger(const QLineEdit* edit);
 
 /// For a `Fields::Check`: passes `valid` on, after showing the complaint when it is false.
-bool Require(bool valid, const QString& complaint);
-bool Require(bool valid, Message complaint);
+[[nodiscard]] bool Require(bool valid, const QString& complaint);
+[[nodiscard]] bool Require(bool valid, Message complaint);
 
 /// The symbol in its proper case; nothing, after a message, when there is no such element.
-std::optional<QString> CheckElement(const QString& symbol);
+[[nodiscard]] std::optional<QString> CheckElement(const QString& symbol);
 
 }  // namespace zarnms

@@ -21,7 +21,7 @@ public:
 
     /// Writes the order straight into the engine's library list. False, after a message, when no library is chosen;
     /// only the structure search may go without.
-    bool Store();
+    [[nodiscard]] bool Store();
 
 private:
     QStringList IncludedNames() const;

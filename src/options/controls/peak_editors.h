@@ -48,7 +48,7 @@ public:
     PeakType Type() const;
 
     /// Nothing when an edit is refused. The m/z of an accurate type is 0: its value is the edit's text.
-    std::optional<PeakConstraint> Read();
+    [[nodiscard]] std::optional<PeakConstraint> Read();
     /// `valueText` stands in the m/z edit.
     void Show(const PeakConstraint& peak, const QString& valueText);
     void Clear();
@@ -72,7 +72,7 @@ private:
     int LowestTo() const;
 
     /// Checks the edits in their order up to this one, which may be null for all.
-    bool CheckBefore(const QLineEdit* edit);
+    [[nodiscard]] bool CheckBefore(const QLineEdit* edit);
     bool IsValid(const QLineEdit* edit) const;
 
     std::function<PeakLimits()> limits;

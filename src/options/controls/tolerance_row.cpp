@@ -5,7 +5,6 @@
 
 #include "common/options/search_options.h"
 #include "options/controls/edits.h"
-#include "platform/strings.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/layout.h"
 
@@ -21,9 +20,7 @@ QLayout* ToleranceRow(Fields& fields, const QString& name, double& tolerance, To
     fields.Check(edit, [=, &tolerance, &units] {
         const auto [lowest, high] = units == ToleranceUnits::Ppm ? ppmRange : mzRange;
         const double low = mayBeZero ? 0 : lowest;
-        const auto text = [](double number) { return QString::number(number, 'f', QLocale::FloatingPointShortest); };
-        return Require(tolerance >= low && tolerance <= high,
-                       Sprintf("Please enter a number between %s and %s.", text(low), text(high)));
+        return Require(tolerance >= low && tolerance <= high, NumberRequest(low, high));
     });
     return Row({edit, unitsBox, Stretch()});
 }

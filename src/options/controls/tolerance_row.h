@@ -2,14 +2,14 @@
 
 #include <QString>
 
-#include <cstdint>
+#include "engine/search/search_options.h"
 
 class QLayout;
 
 namespace zarnms {
 
 class Fields;
-enum class ToleranceUnits : std::int32_t;
+using engine::ToleranceUnits;
 
 /// A tolerance and its units, on which its range depends.
 QLayout* ToleranceRow(Fields& fields, const QString& name, double& tolerance, ToleranceUnits& units,

@@ -184,9 +184,9 @@ class CRIOptionsPropertyPage final : public PropertyPage {
 public:
     explicit CRIOptionsPropertyPage(RiSearchSettings& ri) : PropertyPage("RI (GC)", topic) {
         const auto columns = fields.RadioButtons(
-            ri.columnType, {{RiColumnType::SemiStandardNonPolar, "Semi-Standard Non-Polar (e.g. DB-5)"},
-                            {RiColumnType::StandardNonPolar, "Standard Non-Polar (e.g. DB-1)"},
-                            {RiColumnType::StandardPolar, "Standard Polar (e.g. DB-WAX)"}});
+            ri.columnType, {{RetentionColumn::SemiStandardNonPolar, "Semi-Standard Non-Polar (e.g. DB-5)"},
+                            {RetentionColumn::StandardNonPolar, "Standard Non-Polar (e.g. DB-1)"},
+                            {RetentionColumn::Polar, "Standard Polar (e.g. DB-WAX)"}});
         QCheckBox* use =
             fields.CheckBox("Use Semi-Standard Non-Polar Column Retention Index for Score corrections", ri.useInSearch);
         QComboBox* rate = fields.DropDown(

@@ -12,19 +12,19 @@
 namespace zarnms {
 namespace {
 
-using enum SpectrumSearchType;
+using enum SearchType;
 
 /// A precursor m/z must lie above this.
 constexpr double lowestPrecursorMz = 3;
 
-bool IsOffered(SpectrumSearchType type, ProgramMode mode) {
-    return type == HiResNoPrecursor || (type < MsMsInEi ? OffersEi(mode) : OffersTandem(mode));
+bool IsOffered(SearchType type, ProgramMode mode) {
+    return type == HighResolution || (type < TandemInEi ? OffersEi(mode) : OffersTandem(mode));
 }
 
-QString PrecursorCaption(SpectrumSearchType type) {
-    if (IsTandemSearch(type))
+QString PrecursorCaption(SearchType type) {
+    if (IsAccurate(type))
         return "Precursor Ion m/z";
-    return type == MsMsInEi ? "Precursor Ion MW" : "Precursor MW";
+    return type == TandemInEi ? "Precursor Ion MW" : "Precursor MW";
 }
 
 class CSpectSrchOptionPropertyPage final : public PropertyPage {
@@ -78,11 +78,11 @@ private:
         similarity = new QRadioButton("&Similarity");
         similarity->setToolTip("Find related compounds, for an unknown that is in no library");
         typeBox = new QComboBox;
-        typeBox->setMinimumContentsLength(SearchTypeName(HiResNoPrecursor).size());
+        typeBox->setMinimumContentsLength(SearchTypeName(HighResolution).size());
         QComboBox* scoring =
-            fields.DropDown(options.scoring, {{ScoringVariant::FullSpectrum, "Full Spectrum Search (Score) "},
-                                              {ScoringVariant::ImpurityTolerant, "Impurity Tolerant Search (Rev-Dot)"},
-                                              {ScoringVariant::PartialSpectrum, "Partial Spectrum Search (PSS-Dot)"}});
+            fields.DropDown(options.scoring, {{Ranking::Full, "Full Spectrum Search (Score) "},
+                                              {Ranking::Reverse, "Impurity Tolerant Search (Rev-Dot)"},
+                                              {Ranking::Partial, "Partial Spectrum Search (PSS-Dot)"}});
         QFormLayout* form =
             Form({{"", Row({identity, similarity, Stretch()})}, {"&Type", typeBox}, {"Scorin&g", scoring}});
         form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -104,8 +104,8 @@ private:
                                    fields.CheckBox("Apply &Limits", options.applyLimits), ubiquity});
         QLayout* automation = Column({fields.CheckBox("&Automation", options.automaticSearch),
                                       fields.CheckBox("Auto &Report", options.automaticReport), Stretch()});
-        QComboBox* tms = fields.DropDown(options.tmsMode,
-                                         {{TmsMode::Off, "Off"}, {TmsMode::Tms, "TMS"}, {TmsMode::NonTms, "Non-TMS"}});
+        QComboBox* tms = fields.DropDown(
+            options.tmsMode, {{TmsMode::Off, "Off"}, {TmsMode::TmsOnly, "TMS"}, {TmsMode::NonTmsOnly, "Non-TMS"}});
         QLayout* ei =
             Column({fields.CheckBox("Use RI", data.settings.ri.useInSearch), Row({"T&MS mode", tms}), Stretch()});
         ei->setContentsMargins(0, 0, 0, 0);
@@ -115,11 +115,11 @@ private:
     }
 
     QWidget* MakePresearchGroup() {
-        const auto choices = fields.RadioButtons(options.presearch, {{Presearch::Default, "Default"},
-                                                                     {Presearch::Fast, "Fast"},
-                                                                     {Presearch::Off, "Off"},
-                                                                     {Presearch::ByMass, "Mass(Da)"},
-                                                                     {Presearch::ByStructureKey, "InChIKey"}});
+        const auto choices = fields.RadioButtons(options.presearch, {{PresearchMode::Default, "Default"},
+                                                                     {PresearchMode::Fast, "Fast"},
+                                                                     {PresearchMode::Off, "Off"},
+                                                                     {PresearchMode::ByMass, "Mass(Da)"},
+                                                                     {PresearchMode::ByInchiKey, "InChIKey"}});
         defaultPresearch = choices[0];
         massPresearch = choices[3];
         QRadioButton* keyPresearch = choices[4];
@@ -150,21 +150,21 @@ private:
         return Group("Structure Similarity Search Options", content);
     }
 
-    SpectrumSearchType Type() const { return static_cast<SpectrumSearchType>(typeBox->currentData().toInt()); }
+    SearchType Type() const { return static_cast<SearchType>(typeBox->currentData().toInt()); }
 
     bool& InSpectrumOption() {
-        return IsTandemSearch(Type()) ? options.precursorInSpectrum : options.precursorMassInSpectrum;
+        return IsAccurate(Type()) ? options.precursorInSpectrum : options.precursorMassInSpectrum;
     }
 
-    std::optional<SpectrumSearchType>& LastTypeOfGroup() const {
+    std::optional<SearchType>& LastTypeOfGroup() const {
         return identity->isChecked() ? RememberedChoices().lastIdentityType : RememberedChoices().lastSimilarityType;
     }
 
     /// Selects the first type of the group when the wanted one is not on offer.
-    void ListTypes(std::optional<SpectrumSearchType> wanted) {
+    void ListTypes(std::optional<SearchType> wanted) {
         typeBox->clear();
         for (const auto type :
-             {EiNormal, MsMs, HiResNoPrecursor, EiHybrid, EiSimple, EiNeutralLoss, MsMsInEi, MsMsHybrid}) {
+             {Normal, Tandem, HighResolution, Hybrid, Simple, NeutralLoss, TandemInEi, TandemHybrid}) {
             if (IsIdentitySearch(type) != identity->isChecked() || !IsOffered(type, data.engine.Mode()))
                 continue;
             typeBox->addItem(SearchTypeName(type), static_cast<int>(type));
@@ -175,7 +175,7 @@ private:
     }
 
     void OnSearchTypeChanged() {
-        const bool tandem = IsTandemSearch(Type());
+        const bool tandem = IsAccurate(Type());
         LastTypeOfGroup() = Type();
         precursorGroup->setTitle(PrecursorCaption(Type()));
         precursorGroup->setEnabled(NeedsPrecursor());
@@ -186,12 +186,12 @@ private:
         eiOptions->setVisible(OffersEi(data.engine.Mode()) && !tandem);
     }
 
-    bool NeedsPrecursor() const { return UsesNominalPrecursor(Type()) || IsTandemSearch(Type()); }
+    bool NeedsPrecursor() const { return UsesNominalPrecursor(Type()) || IsAccurate(Type()); }
 
     /// The edit is empty while it is disabled, and holds the nominal mass or the m/z as the type asks.
     void UpdatePrecursorValue() {
         const bool show = NeedsPrecursor() && !inSpectrum->isChecked();
-        const bool asMz = IsTandemSearch(Type());
+        const bool asMz = IsAccurate(Type());
         if (show == precursorShown && asMz == precursorIsMz)
             return;
         if (precursorShown)

@@ -33,16 +33,16 @@ QString ConstraintsLine(const UsedSearchOptions& used) {
     return used.constraints ? "Constraints have been used" : "No constraints";
 }
 
-QString TypeText(SpectrumSearchType type, int precursor) {
-    using enum SpectrumSearchType;
+QString TypeText(SearchType type, int precursor) {
+    using enum SearchType;
     switch (type) {
-        case EiQuick: return "Quick";
-        case EiNormal: return "Normal";
-        case EiSimple: return "Simple.";
-        case EiHybrid: return Sprintf("Hybrid.  Precursor m/z = %d", precursor);
-        case EiNeutralLoss: return Sprintf("Neutral Loss.  Precursor m/z = %d", precursor);
-        case MsMsInEi: return Sprintf("MS/MS in EI.  Precursor Ion = %d", precursor);
-        case MsMsHybrid: return "MS/MS Hybrid.";
+        case Quick: return "Quick";
+        case Normal: return "Normal";
+        case Simple: return "Simple.";
+        case Hybrid: return Sprintf("Hybrid.  Precursor m/z = %d", precursor);
+        case NeutralLoss: return Sprintf("Neutral Loss.  Precursor m/z = %d", precursor);
+        case TandemInEi: return Sprintf("MS/MS in EI.  Precursor Ion = %d", precursor);
+        case TandemHybrid: return "MS/MS Hybrid.";
         default: return SearchTypeName(type);
     }
 }
@@ -57,11 +57,11 @@ QString SearchTypeLine(const UsedSearchOptions& used) {
 
 QString PresearchText(const CSearchOptions& options) {
     switch (options.presearch) {
-        case Presearch::Default: return "default";
-        case Presearch::Fast: return "fast";
-        case Presearch::Off: return "off";
-        case Presearch::ByMass: return Sprintf("search only MW = %d", options.presearchMass);
-        case Presearch::ByStructureKey: return "InChIKey";
+        case PresearchMode::Default: return "default";
+        case PresearchMode::Fast: return "fast";
+        case PresearchMode::Off: return "off";
+        case PresearchMode::ByMass: return Sprintf("search only MW = %d", options.presearchMass);
+        case PresearchMode::ByInchiKey: return "InChIKey";
     }
     return {};
 }
@@ -85,11 +85,10 @@ QString OptionsText(const UsedSearchOptions& used) {
                                 TextIf(options.matchRings, "Match number of rings. ");
         return TextIf(!matches.isEmpty(), matches + '\n');
     }
-    return TextIf(options.scoring == ScoringVariant::ImpurityTolerant, "Impurity Tolerant Search\n") +
-           TextIf(options.scoring == ScoringVariant::PartialSpectrum, "Partial Spectrum Search\n") + "Presearch " +
+    return TextIf(options.scoring == Ranking::Reverse, "Impurity Tolerant Search\n") +
+           TextIf(options.scoring == Ranking::Partial, "Partial Spectrum Search\n") + "Presearch " +
            PresearchText(options) + '\n' +
-           TextIf(options.ubiquityCorrection && options.type <= SpectrumSearchType::EiNormal,
-                  "Penalize rare compounds\n") +
+           TextIf(options.ubiquityCorrection && options.type <= SearchType::Normal, "Penalize rare compounds\n") +
            LimitsLine(options) + ConstraintsLine(used);
 }
 

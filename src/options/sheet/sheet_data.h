@@ -25,8 +25,8 @@ struct SheetMemory {
     /// These three searches start on the Constraints page, where the formula or the mass can be typed too.
     std::map<SearchKind, int> activePageByKind{
         {SearchKind::Formula, 1}, {SearchKind::NominalMass, 1}, {SearchKind::Sequential, 1}};
-    std::optional<SpectrumSearchType> lastIdentityType;
-    std::optional<SpectrumSearchType> lastSimilarityType;
+    std::optional<SearchType> lastIdentityType;
+    std::optional<SearchType> lastSimilarityType;
     QString lastFormula;
     /// The newest first.
     QStringList formulaHistory;
@@ -38,9 +38,9 @@ struct SheetMemory {
 SheetMemory& RememberedChoices();
 
 /// The other types are similarity searches.
-constexpr bool IsIdentitySearch(SpectrumSearchType type) {
-    using enum SpectrumSearchType;
-    return type == EiQuick || type == EiNormal || type == MsMs || type == HiResNoPrecursor;
+constexpr bool IsIdentitySearch(SearchType type) {
+    using enum SearchType;
+    return type == Quick || type == Normal || type == Tandem || type == HighResolution;
 }
 
 }  // namespace zarnms

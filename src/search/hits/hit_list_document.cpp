@@ -41,8 +41,9 @@ void HitListDocument::BindCommands() {
     commands.Bind(Command::CloseAllReplicates, [this] { ShowReplicates(false); }).EnabledWhen(hasRows);
     commands
         .Bind(Command::PrintReport,
+              // It tells the user of a failure.
               [this] {
-                  PrintHitReport(workbench, Hits(), {Settings().plot, Settings().text});
+                  static_cast<void>(PrintHitReport(workbench, Hits(), {Settings().plot, Settings().text}));
               })
         .EnabledWhen(hasRows);
     commands.Bind(Command::HitListFilter, [this] { OnHitListFilter(); })

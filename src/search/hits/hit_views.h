@@ -15,7 +15,8 @@ class CHitsCB;
 struct CaptionedMolecule;
 
 /// The compound from which a row's hit was made, when that was by a kind of derivatisation in the mask.
-std::optional<CaptionedMolecule> DerivativePrecursorOf(const CHitGroupList& groups, int row, std::uint32_t mask);
+[[nodiscard]] std::optional<CaptionedMolecule> DerivativePrecursorOf(const CHitGroupList& groups, int row,
+                                                                     std::uint32_t mask);
 
 /// A line for each hit. A click on the sign before a group of replicates opens or closes it.
 class CHitsNamesView final : public CHitsSpecListNamesView {

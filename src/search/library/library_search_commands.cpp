@@ -87,8 +87,9 @@ void CSeekerUU_Doc::BindToolCommands() {
     commands
         .Bind(Command::PrintAutoReport,
               [this] {
-                  CPrintAutoReport(Hits(), Engine().Settings().search)
-                      .PrintWithoutAskingIfPossible(workbench.MainWindow());
+                  // It tells the user of a failure.
+                  static_cast<void>(CPrintAutoReport(Hits(), Engine().Settings().search)
+                                        .PrintWithoutAskingIfPossible(workbench.MainWindow()));
               })
         .EnabledWhen([this] { return HasRows(); });
 
@@ -96,8 +97,9 @@ void CSeekerUU_Doc::BindToolCommands() {
         return !searchSpectrum->IsEmpty() && hitSpectrum->compoundId != 0;
     });
     commands.Bind(Command::ReplaceSpectrum, [this] {
+        // It tells the user of a failure.
         if (frame->SpecListPane().GetSelectedCount() == 1)
-            ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front());
+            static_cast<void>(ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front()));
     });
     commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, SpectrumOfActiveView()); });
 }
@@ -148,8 +150,7 @@ void CSeekerUU_Doc::OnProperties() {
     // Before the first search the hit list is of no kind.
     const bool searched = Hits().Search().IsLibrarySearch();
     std::vector<int> codes;
-    for (const HitColumn column :
-         searched ? Hits().GetColumnList() : GetDefaultHitColumns(SpectrumSearchType::EiNormal, {}))
+    for (const HitColumn column : searched ? Hits().GetColumnList() : GetDefaultHitColumns(SearchType::Normal, {}))
         codes.push_back(static_cast<int>(column));
     const PropertiesRequest request{frame.get(), static_cast<int>(PageOfActiveView()),
                                     Engine().HasRetentionIndexDatabase()};

@@ -120,7 +120,7 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
                                      .onResult = onResult,
                                      .logsRi = logsRi});
     if (results > 0) {
-        layout.display.neutralLoss = Hits().Search().IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss);
+        layout.display.neutralLoss = Hits().Search().IsSpectrumSearch(SearchType::NeutralLoss);
         ShowNewHitList();
     } else if (!workbench.IsAutomated()) {
         ShowMessage(noHitsText);
@@ -135,8 +135,7 @@ void CSeekerUU_Doc::OnHistory(int line) {
 
 void CSeekerUU_Doc::ShowNewHitList() {
     const SearchDescription& search = Hits().Search();
-    if (search.IsSpectrumSearch(SpectrumSearchType::EiHybrid) ||
-        search.IsSpectrumSearch(SpectrumSearchType::EiNeutralLoss)) {
+    if (search.IsSpectrumSearch(SearchType::Hybrid) || search.IsSpectrumSearch(SearchType::NeutralLoss)) {
         layout.display.searchAnchor = {search.options.precursorMassInSpectrum, search.options.precursorMass};
         layout.display.hitAnchor.useDefault = true;
     }

@@ -52,7 +52,7 @@ public:
     const CSpectrum* GetSpectrum(Pane pane) const override;
     void DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) override;
     const CaptionedMolecule* GetDerivativeInfo(const CSpectrum& spectrum) const override;
-    std::optional<int> FindHitRow(const SpectrumLocator& locator) const override;
+    [[nodiscard]] std::optional<int> FindHitRow(const SpectrumLocator& locator) const override;
     std::uint32_t GetDerivativeMask() const override;
     std::vector<int> GetListColumns(ColumnSet set) const override;
 
@@ -82,7 +82,7 @@ private:
     void OnProperties();
     LibrarySearchPage PageOfActiveView() const;
     void OnDerivativePrecursor();
-    bool PrintAutoReport() const;
+    [[nodiscard]] bool PrintAutoReport() const;
     void OnEstimateMw() const;
     void OnLinkCompoundId();
     const CSpectrum* SpectrumOfActiveView() const;

@@ -82,10 +82,10 @@ QString ExtraValueText(const SearchDescription& search, const HitRow& row, HitCo
         }
         return style.caption ? text + "RI" : text;
     }
-    if (column == EstimatedQueryRi || (column == DeltaMass && search.IsSpectrumSearch(SpectrumSearchType::EiHybrid))) {
+    if (column == EstimatedQueryRi || (column == DeltaMass && search.IsSpectrumSearch(SearchType::Hybrid))) {
         return QString::number(IntegerPart(*value));
     }
-    if (column == DeltaMass && search.IsSpectrumSearch(SpectrumSearchType::MsMsHybrid)) {
+    if (column == DeltaMass && search.IsSpectrumSearch(SearchType::TandemHybrid)) {
         return AccurateMassText(*value);
     }
     if (HasPeakStatistics(search, column)) {

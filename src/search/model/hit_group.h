@@ -63,7 +63,8 @@ struct TandemFacts {
 /// A hit with the other spectra of its compound. Collapsed it is one row of a list, expanded one row for each spectrum.
 struct CHitGroup {
     /// Reads the hit, its replicates and its equivalent compounds. Nothing when the hit cannot be read.
-    static std::optional<CHitGroup> Read(const CSearchEngine& engine, HitRecord hit, const DerivedValues& derived);
+    [[nodiscard]] static std::optional<CHitGroup> Read(const CSearchEngine& engine, HitRecord hit,
+                                                       const DerivedValues& derived);
 
     const HitGroupMember& Head() const { return members.front(); }
     const HitScoreRecord& Scores() const { return hit.scores; }

@@ -99,7 +99,7 @@ public:
     const HitRow& Row(int row) const { return rows.at(row); }
 
     /// These three take any number for a row, and give nothing, `Single` and -1 outside the list.
-    std::optional<SpectrumLocator> GetHitAtRow(int row) const;
+    [[nodiscard]] std::optional<SpectrumLocator> GetHitAtRow(int row) const;
     HitRowKind GetRowKind(int row) const { return HasRow(row) ? Row(row).kind : HitRowKind::Single; }
     int GroupIndexOfRow(int row) const { return HasRow(row) ? Row(row).groupIndex : -1; }
 
@@ -122,7 +122,7 @@ public:
 
     /// Drops the hit of that spectrum with its group, and the spectrum from every other group. Nothing when the list
     /// does not hold it.
-    std::optional<RemovedHitRows> RemoveSpectrum(const SpectrumLocator& locator);
+    [[nodiscard]] std::optional<RemovedHitRows> RemoveSpectrum(const SpectrumLocator& locator);
 
     /// The libraries of the shown groups' spectra, in the order of their first appearance.
     HitLibraries GetHitLibraries() const;

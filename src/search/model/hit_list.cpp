@@ -180,12 +180,12 @@ ColumnSet CHitsCB::GetColumnSet() const {
     }
     const bool withRi = search.riSettings.useInSearch;
     switch (search.options.type) {
-        case SpectrumSearchType::EiQuick:
-        case SpectrumSearchType::EiNormal:
-        case SpectrumSearchType::EiSimple:
-        case SpectrumSearchType::EiNeutralLoss: return withRi ? ColumnSet::EiWithRi : ColumnSet::Ei;
-        case SpectrumSearchType::EiHybrid: return withRi ? ColumnSet::EiHybridWithRi : ColumnSet::EiHybrid;
-        case SpectrumSearchType::MsMsHybrid: return ColumnSet::TandemHybrid;
+        case SearchType::Quick:
+        case SearchType::Normal:
+        case SearchType::Simple:
+        case SearchType::NeutralLoss: return withRi ? ColumnSet::EiWithRi : ColumnSet::Ei;
+        case SearchType::Hybrid: return withRi ? ColumnSet::EiHybridWithRi : ColumnSet::EiHybrid;
+        case SearchType::TandemHybrid: return ColumnSet::TandemHybrid;
         default: return ColumnSet::Tandem;
     }
 }
@@ -216,7 +216,7 @@ QString CHitsCB::GetColumnTitle(HitColumn column, bool shortLibraryNames) const 
     if (isMatch && search.kind == SearchKind::Structure) {
         return GetUsualColumnTitle(HitColumn::DotProduct);
     }
-    return isMatch && IsTandemSearch(search.options.type) ? "Score" : GetUsualColumnTitle(column, shortLibraryNames);
+    return isMatch && IsAccurate(search.options.type) ? "Score" : GetUsualColumnTitle(column, shortLibraryNames);
 }
 
 QString CHitsCB::GetCellText(int row, HitColumn column, CellStyle style) const {
@@ -229,17 +229,17 @@ QString CHitsCB::GetScoreSummary(int row, std::span<const int> wantedCodes) cons
     }
     using enum HitColumn;
     const auto cell = [&](HitColumn column) { return GetCellText(row, column, {.caption = true}); };
-    const SpectrumSearchType type = search.options.type;
+    const SearchType type = search.options.type;
     const bool byStructure = search.kind == SearchKind::Structure;
 
     QString summary = cell(Match) + ' ';
-    if (const HitColumn second = byStructure            ? Distance
-                                 : IsTandemSearch(type) ? DotProduct
-                                                        : ReverseMatch;
+    if (const HitColumn second = byStructure        ? Distance
+                                 : IsAccurate(type) ? DotProduct
+                                                    : ReverseMatch;
         IsWanted(second, wantedCodes)) {
         summary += cell(second);
     }
-    const bool similarity = type >= SpectrumSearchType::EiSimple && type <= SpectrumSearchType::EiNeutralLoss;
+    const bool similarity = type >= SearchType::Simple && type <= SearchType::NeutralLoss;
     if (IsWanted(Probability, wantedCodes) && !byStructure && !search.IsReverse() && !similarity) {
         summary += ' ' + cell(Probability);
     }

@@ -37,7 +37,7 @@ public:
     /// Reads every hit from its library, which takes a while for a long list.
     void SetResults(const CSearchResult& result);
 
-    std::optional<CSpectrum> GetHitSpectrum(int row, ReadOptions options = {}) const;
+    [[nodiscard]] std::optional<CSpectrum> GetHitSpectrum(int row, ReadOptions options = {}) const;
 
     /// Returns the row that then shows the spectrum of `selectedRow`.
     int RegroupKeepSelection(const CMsMsHitFilter& filter, bool bestMatchingOnly, int selectedRow = -1);
@@ -78,7 +78,7 @@ public:
     /// Takes the list of a file, without the hits that no library has any longer. On failure the user is told, though
     /// with `quiet` not of invalid content; a file that cannot be opened leaves the list as it was, any other empties
     /// it.
-    bool ReadFile(const QString& path, bool quiet = false);
+    [[nodiscard]] bool ReadFile(const QString& path, bool quiet = false);
 
 private:
     void SetHits(std::vector<HitRecord> hits);

@@ -34,7 +34,7 @@ RiSearchSettings ReadRiSettings(BinaryReader& reader) {
     for (bool* flag : {&ri.useInSearch, &ri.overrideSelectedColumn, &ri.useOtherNonPolar, &ri.libraryUnspecified}) {
         *flag = reader.ReadInt() != 0;
     }
-    ri.columnType = reader.Read<RiColumnType>();
+    ri.columnType = reader.Read<RetentionColumn>();
     ri.window = reader.ReadInt();
     ri.slope = reader.ReadInt();
     return ri;

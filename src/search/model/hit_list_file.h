@@ -25,7 +25,7 @@ std::string EncodeHitListFile(const CSearchEngine& engine, const HitListFile& fi
 
 /// Nothing for bytes that are no whole hit-list file. Hits of libraries that have gone are left out, and the program
 /// holds the query.
-std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes);
+[[nodiscard]] std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes);
 
 /// A name that no file of the folder has yet.
 QString MakeHitListFileName(const QString& folder);

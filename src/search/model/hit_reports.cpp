@@ -66,14 +66,14 @@ QString FormatReportScores(const SearchDescription& search, const CHitGroup& gro
     const QString probability =
         scores.probability < 0 ? QString() : " Prob " + FormatProbability(scores.probability) + "%;";
     switch (search.options.type) {
-        case SpectrumSearchType::EiQuick:
-        case SpectrumSearchType::EiNormal: return scored("%s; MF: %d; RMF: %d;") + probability;
-        case SpectrumSearchType::EiSimple:
-        case SpectrumSearchType::EiHybrid:
-        case SpectrumSearchType::EiNeutralLoss: return scored("%s; MF: %d; RMF: %d");
-        case SpectrumSearchType::MsMs:
-        case SpectrumSearchType::HiResNoPrecursor:
-        case SpectrumSearchType::MsMsHybrid: return scored("%s; Score: %d; DP: %d;") + probability;
+        case SearchType::Quick:
+        case SearchType::Normal: return scored("%s; MF: %d; RMF: %d;") + probability;
+        case SearchType::Simple:
+        case SearchType::Hybrid:
+        case SearchType::NeutralLoss: return scored("%s; MF: %d; RMF: %d");
+        case SearchType::Tandem:
+        case SearchType::HighResolution:
+        case SearchType::TandemHybrid: return scored("%s; Score: %d; DP: %d;") + probability;
         default: return {};
     }
 }

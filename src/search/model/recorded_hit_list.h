@@ -28,7 +28,7 @@ public:
     void Take(const CSearchResult& result);
 
     /// Reads the list of an entry; see `CHitsCB::ReadFile`.
-    bool Reopen(int entry, bool quiet);
+    [[nodiscard]] bool Reopen(int entry, bool quiet);
 
     /// The hit list and the files stay.
     void ClearHistory() { history.Clear(); }

@@ -10,21 +10,21 @@
 namespace zarnms {
 
 bool SearchDescription::IsHybrid() const {
-    return IsSpectrumSearch(SpectrumSearchType::EiHybrid) || IsSpectrumSearch(SpectrumSearchType::MsMsHybrid);
+    return IsSpectrumSearch(SearchType::Hybrid) || IsSpectrumSearch(SearchType::TandemHybrid);
 }
 
 bool SearchDescription::IsGlycopeptide() const {
-    return kind == SearchKind::Spectrum && IsTandemSearch(options.type) && options.peptideSearch &&
+    return kind == SearchKind::Spectrum && IsAccurate(options.type) && options.peptideSearch &&
            options.glycopeptideSearch;
 }
 
 bool SearchDescription::HasInLibraryFactor() const {
-    return options.type <= SpectrumSearchType::EiNormal && !IsReverse();
+    return options.type <= SearchType::Normal && !IsReverse();
 }
 
 bool SearchDescription::HasNonPolarRi() const {
-    return riSettings.columnType == RiColumnType::SemiStandardNonPolar ||
-           (riSettings.columnType == RiColumnType::StandardNonPolar && riSettings.useOtherNonPolar);
+    return riSettings.columnType == RetentionColumn::SemiStandardNonPolar ||
+           (riSettings.columnType == RetentionColumn::StandardNonPolar && riSettings.useOtherNonPolar);
 }
 
 double SearchDescription::TargetMass() const {

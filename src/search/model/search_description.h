@@ -34,12 +34,10 @@ struct SearchDescription {
 
     /// A search by spectrum or by structure: it has a query, and its hits have scores.
     bool IsLibrarySearch() const { return kind == SearchKind::Spectrum || kind == SearchKind::Structure; }
-    bool IsSpectrumSearch(SpectrumSearchType type) const {
-        return kind == SearchKind::Spectrum && options.type == type;
-    }
+    bool IsSpectrumSearch(SearchType type) const { return kind == SearchKind::Spectrum && options.type == type; }
     bool IsHybrid() const;
     bool IsGlycopeptide() const;
-    bool IsReverse() const { return options.scoring != ScoringVariant::FullSpectrum; }
+    bool IsReverse() const { return options.scoring != Ranking::Full; }
 
     /// The in-library factor is worked out only for a plain identity search.
     bool HasInLibraryFactor() const;
@@ -54,7 +52,7 @@ struct SearchDescription {
     double MassErrorPpm(const CHitGroup& group) const;
 
     /// Nothing when the list has no such column.
-    std::optional<float> ExtraValue(const CHitGroup& group, HitColumn column) const;
+    [[nodiscard]] std::optional<float> ExtraValue(const CHitGroup& group, HitColumn column) const;
 
     /// The retention index of a hit; 0 for none.
     int LibraryRi(const CHitGroup& group) const;

@@ -16,7 +16,8 @@ namespace {
 constexpr FileMarks marks{"; zarnms history", "; end of zarnms history"};
 
 bool IsDamagedHistory(std::string_view text) {
-    return HasControlCodes(text) || !(text.empty() || text.ends_with('\n')) || marks.IsCutShort(text);
+    // A file without the marks, such as one written by hand, may well lack the last line end.
+    return HasControlCodes(text) || marks.IsCutShort(text);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine/library_search.h"
 #include "common/engine/search_engine.h"
 #include "common/engine/spectrum_access.h"
+#include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
 #include "search/model/hit_reports.h"
@@ -19,9 +22,9 @@ enum ProgressLine { TypeLine, LibrariesLine, SpectrumLine, ConstraintsLine };
 
 QString DescribePresearch(const CSearchOptions& options) {
     switch (options.presearch) {
-        case Presearch::Fast: return ", Presearch: Fast";
-        case Presearch::Off: return ", Presearch: Off";
-        case Presearch::ByMass: return Sprintf(", Presearch: MW=%d", options.presearchMass);
+        case PresearchMode::Fast: return ", Presearch: Fast";
+        case PresearchMode::Off: return ", Presearch: Off";
+        case PresearchMode::ByMass: return Sprintf(", Presearch: MW=%d", options.presearchMass);
         default: return {};
     }
 }
@@ -60,7 +63,7 @@ std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumL
     if (run.kind == SearchKind::Structure) {
         if ((*query)->HasStructure())
             return StructureSimilaritySearch(engine, *query, run.weights, progress);
-    } else if ((*query)->HasPeaks() || engine.Settings().search.presearch == Presearch::ByStructureKey) {
+    } else if ((*query)->HasPeaks() || engine.Settings().search.presearch == PresearchMode::ByInchiKey) {
         return SearchLibrary(engine, *query, progress);
     }
     return std::nullopt;
@@ -92,6 +95,7 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     const int count = static_cast<int>(spectra.size());
     int results = 0;
     int blocksWritten = 0;
+    bool logLost = false;
     for (int i = 0; i < count; ++i) {
         const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count));
         if (progress && progress->IsCanceled())
@@ -102,8 +106,13 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         list.Take(*result);
         run.onResult();
         const bool withRi = run.logsRi(hits.GetColumnSet());
-        if (run.logHits)
-            WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi});
+        // Told once, not for each spectrum of the batch.
+        if (run.logHits && hits.Search().IsLibrarySearch() &&
+            !WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi}) &&
+            !std::exchange(logLost, true)) {
+            ShowError(Sprintf("cannot add the hits to %s. The folder may be read-only, or the disk full.",
+                              engine.WorkFolder() + hitLogFile));
+        }
         if (run.automation && WriteLogText(hits, searchResultFile, {.withRi = withRi}))
             ++blocksWritten;
     }

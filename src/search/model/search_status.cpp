@@ -9,14 +9,14 @@
 namespace zarnms {
 namespace {
 
-QString TypeText(SpectrumSearchType type, bool withRi) {
+QString TypeText(SearchType type, bool withRi) {
     return SearchTypeName(type) + (withRi ? "(RI)" : "");
 }
 
-QString ScoringText(ScoringVariant scoring) {
+QString ScoringText(Ranking scoring) {
     switch (scoring) {
-        case ScoringVariant::ImpurityTolerant: return "Rev ";
-        case ScoringVariant::PartialSpectrum: return "PSS ";
+        case Ranking::Reverse: return "Rev ";
+        case Ranking::Partial: return "PSS ";
         default: return {};
     }
 }
@@ -26,7 +26,7 @@ QString MassText(const SearchDescription& search) {
     int mass = 0;
     if (UsesNominalPrecursor(options.type))
         mass = search.NominalPrecursor();
-    else if (options.presearch == Presearch::ByMass)
+    else if (options.presearch == PresearchMode::ByMass)
         mass = options.presearchMass;
     return mass == 0 ? QString() : QString::number(mass);
 }
@@ -34,8 +34,8 @@ QString MassText(const SearchDescription& search) {
 }  // namespace
 
 QStringList DescribeSearchStatus(const SearchSettings& next, const SearchDescription& shown) {
-    const SpectrumSearchType nextType = next.search.type;
-    const QString nextText = "Type of Search: " + TypeText(nextType, next.ri.useInSearch && !IsTandemSearch(nextType));
+    const SearchType nextType = next.search.type;
+    const QString nextText = "Type of Search: " + TypeText(nextType, next.ri.useInSearch && !IsAccurate(nextType));
     if (shown.kind != SearchKind::Spectrum)
         return {nextText, shown.kind == SearchKind::Structure ? "Structure" : "", {}, {}, {}};
 
@@ -44,7 +44,7 @@ QStringList DescribeSearchStatus(const SearchSettings& next, const SearchDescrip
         shown.riSettings.useInSearch && std::ranges::any_of(shown.extraColumns, [](const ExtraHitColumn& column) {
             return column.code == static_cast<int>(HitColumn::MatchWithoutRi);
         });
-    const bool penalized = options.ubiquityCorrection && options.type <= SpectrumSearchType::EiNormal;
+    const bool penalized = options.ubiquityCorrection && options.type <= SearchType::Normal;
     return {nextText, "Displayed: " + TypeText(options.type, usedRi), ScoringText(options.scoring), MassText(shown),
             penalized ? "Penalize" : ""};
 }

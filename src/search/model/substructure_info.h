@@ -41,7 +41,7 @@ struct SubstructureInfo {
 using SubstructureSet = std::vector<bool>;
 
 /// Nothing for a file that is not such a set. Both throw `Error` when the file cannot be read or written.
-std::optional<SubstructureSet> ReadSubstructureSet(const std::filesystem::path& path);
+[[nodiscard]] std::optional<SubstructureSet> ReadSubstructureSet(const std::filesystem::path& path);
 void WriteSubstructureSet(const std::filesystem::path& path, const SubstructureSet& set);
 
 }  // namespace zarnms

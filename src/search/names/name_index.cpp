@@ -41,8 +41,8 @@ std::optional<TypeAheadRow> NameIndex::Row(int row) const {
     if (row < 0 || row >= count)
         return std::nullopt;
     // With the row in the middle of the page, a view can go on in either direction.
-    if (!FindInPage(row))
-        GetNamesFrom(engine, std::max(row - TypeAheadSettings::pageSize / 2, 0), page);
+    if (!FindInPage(row) && !GetNamesFrom(engine, std::max(row - TypeAheadSettings::pageSize / 2, 0), page))
+        return std::nullopt;
     const TypeAheadRow* found = FindInPage(row);
     return found ? std::optional(*found) : std::nullopt;
 }

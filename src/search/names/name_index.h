@@ -25,8 +25,8 @@ public:
     /// is called `name` is preferred.
     int Find(const QString& key, const QString& name = {});
 
-    std::optional<TypeAheadRow> Row(int row) const;
-    std::optional<TypeAheadRow> RowWithReplicates(int row) const;
+    [[nodiscard]] std::optional<TypeAheadRow> Row(int row) const;
+    [[nodiscard]] std::optional<TypeAheadRow> RowWithReplicates(int row) const;
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count; }
     QVariant data(const QModelIndex& index, int role) const override;

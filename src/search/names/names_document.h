@@ -51,7 +51,7 @@ public:
 private:
     void LoadNames(const QString& preferredName = {});
     QString CurrentName() const;
-    bool BuildNameIndex(const QString& library);
+    [[nodiscard]] bool BuildNameIndex(const QString& library);
 
     CIncrementalSearchLayout layout;
     NameIndex names;

@@ -31,7 +31,7 @@ public:
 
     void OnSelectItem(QWidget& view, int row) override;
     void ResetZoom(bool byUser) override;
-    bool PasteSpectrum(const SpectrumLocator& locator) override;
+    [[nodiscard]] bool PasteSpectrum(const SpectrumLocator& locator) override;
     std::vector<int> GetListColumns(ColumnSet) const override { return layout.selectedColumns; }
     void ReloadSettings() override;
     void SaveSettings(Profile& profile) override;

@@ -42,7 +42,8 @@ public:
             if (CustomizeSubstructures(workbench))
                 FillLists();
         };
-        const auto print = [this] { CPrintSubstructureIdent(info, table).Print(this); };
+        // It tells the user of a failure.
+        const auto print = [this] { static_cast<void>(CPrintSubstructureIdent(info, table).Print(this)); };
         Buttons().setStandardButtons(QDialogButtonBox::Ok);
         Buttons().addButton(Button("&Customize", customize), QDialogButtonBox::ActionRole);
         Buttons().addButton(Button("&Print", print), QDialogButtonBox::ActionRole);

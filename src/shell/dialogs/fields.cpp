@@ -70,24 +70,36 @@ QLineEdit* Fields::NumberEdit(Number& value, Number low, Number high, QLineEdit*
     edit = edit ? edit : new QLineEdit;
     SetWidthInDigits(edit, whole ? integerDigits : realDigits);
     Bind([edit, &value] { edit->setText(FromUtf8(fmt::format("{}", value))); }, [] {});
-
-    std::string request = whole ? "Please enter an integer" : "Please enter a number";
-    if (high < std::numeric_limits<Number>::max())
-        request += fmt::format(" between {} and {}", low, high);
-    else if (low > std::numeric_limits<Number>::lowest())
-        request += fmt::format(" of at least {}", low);
     Check(edit, [=, &value] {
         const auto number = ParseNumber<Number>(edit->text().toStdString());
         if (number && *number >= low && *number <= high) {
             value = *number;
         } else if (edit->isEnabled()) {
-            ShowMessage(FromUtf8(request) + '.');
+            ShowMessage(NumberRequest(number ? low : std::numeric_limits<Number>::lowest(),
+                                      number ? high : std::numeric_limits<Number>::max()));
             return false;
         }
         return true;
     });
     return edit;
 }
+
+template <typename Number>
+QString NumberRequest(Number low, Number high) {
+    constexpr bool whole = std::is_integral_v<Number>;
+    const auto text = [](Number bound) {
+        return QString::number(static_cast<double>(bound), 'f', QLocale::FloatingPointShortest);
+    };
+    if (high < std::numeric_limits<Number>::max())
+        return QString(whole ? "Enter an integer between %1 and %2." : "Enter a number between %1 and %2.")
+            .arg(text(low), text(high));
+    if (low > std::numeric_limits<Number>::lowest())
+        return QString(whole ? "Enter an integer of at least %1." : "Enter a number of at least %1.").arg(text(low));
+    return whole ? "Enter an integer." : "Enter a number.";
+}
+
+template QString NumberRequest(int low, int high);
+template QString NumberRequest(double low, double high);
 
 QLineEdit* Fields::Integer(int& value, int low, int high, QLineEdit* edit) {
     return NumberEdit(value, low, high, edit);

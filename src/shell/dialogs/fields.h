@@ -100,6 +100,13 @@ private:
     std::vector<Step> steps;
 };
 
+/// What a number edit asks for when it refuses a text, in the words that every dialog shares: "Enter an integer."
+/// for a text that is no number, "Enter an integer between 1 and 9." for one out of range, "Enter a number ..." for
+/// a real. A bound at the limit of the type is no bound.
+template <typename Number>
+QString NumberRequest(Number low = std::numeric_limits<Number>::lowest(),
+                      Number high = std::numeric_limits<Number>::max());
+
 /// Puts the focus on a control whose content was refused, with its text selected. Returns false, for the caller to.
 bool Refuse(QWidget* control);
 

@@ -27,11 +27,11 @@ struct ChosenFile {
     int filter = 1;
 };
 
-std::optional<ChosenFile> ChooseFileToOpen(QWidget* parent, const FileRequest& request);
+[[nodiscard]] std::optional<ChosenFile> ChooseFileToOpen(QWidget* parent, const FileRequest& request);
 
 /// A name without an extension gets the first of the chosen filter.
-std::optional<ChosenFile> ChooseFileToSave(QWidget* parent, const FileRequest& request);
+[[nodiscard]] std::optional<ChosenFile> ChooseFileToSave(QWidget* parent, const FileRequest& request);
 
-std::optional<QString> SelectDir(QWidget* parent, const QString& title, const QString& start);
+[[nodiscard]] std::optional<QString> SelectDir(QWidget* parent, const QString& title, const QString& start);
 
 }  // namespace zarnms

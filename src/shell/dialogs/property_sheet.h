@@ -22,7 +22,7 @@ public:
     virtual void Load() { fields.Load(); }
 
     /// False, after a message, keeps the user on this page.
-    virtual bool Store() { return fields.Store(); }
+    [[nodiscard]] virtual bool Store() { return fields.Store(); }
 
     /// Sets the page's layout, flush with the sheet's.
     void SetContent(QLayout* content);

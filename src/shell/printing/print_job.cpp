@@ -37,7 +37,9 @@ bool CPrintJob::PrintWithoutAskingIfPossible(QWidget* parent) {
 void CPrintJob::Preview(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) { PrintTo(*target); });
+    // A page that cannot be drawn has been reported, and the preview shows what was drawn.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [this](QPrinter* target) { static_cast<void>(PrintTo(*target)); });
     dialog.resize(820, 700);
     dialog.exec();
 }

@@ -17,12 +17,12 @@ public:
     virtual ~CPrintJob() = default;
 
     /// Each tells the user of a failure, and returns whether anything was printed.
-    bool Print(QWidget* parent);
-    bool PrintOnDefaultPrinter();
-    bool PrintTo(QPrinter& printer);
+    [[nodiscard]] bool Print(QWidget* parent);
+    [[nodiscard]] bool PrintOnDefaultPrinter();
+    [[nodiscard]] bool PrintTo(QPrinter& printer);
 
     /// Opens the print dialog only where there is no default printer, so that a PDF file can still be had.
-    bool PrintWithoutAskingIfPossible(QWidget* parent);
+    [[nodiscard]] bool PrintWithoutAskingIfPossible(QWidget* parent);
 
     void Preview(QWidget* parent);
 

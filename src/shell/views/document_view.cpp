@@ -110,7 +110,9 @@ void DocumentView::ShowContextMenu(const QPoint& screenPosition) {
 
 void DocumentView::BindPrinting(const std::function<std::unique_ptr<CPrintJob>()>& makeJob,
                                 const CommandBinding::Condition& hasContent) {
-    commands.Bind(Command::Print, [this, makeJob] { makeJob()->Print(widget.window()); }).EnabledWhen(hasContent);
+    // It tells the user of a failure.
+    commands.Bind(Command::Print, [this, makeJob] { static_cast<void>(makeJob()->Print(widget.window())); })
+        .EnabledWhen(hasContent);
     commands.Bind(Command::PrintPreview, [this, makeJob] { makeJob()->Preview(widget.window()); })
         .EnabledWhen(hasContent);
 }

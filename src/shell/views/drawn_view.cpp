@@ -52,27 +52,28 @@ std::unique_ptr<CPrintJob> CZarnmsView::MakePrintJob() {
         [this](QPainter& painter, const QRect& area) { DrawContent(painter, area, ColorMode::BlackAndWhite); });
 }
 
-void CZarnmsView::DrawCopy(QPaintDevice& device, ColorMode colors) {
+void CZarnmsView::DrawCopy(QPaintDevice& device, const QRect& area, ColorMode colors) {
     QPainter painter(&device);
     painter.setFont(font());
-    painter.fillRect(rect(), colors == ColorMode::Color ? background : Qt::white);
-    DrawContent(painter, rect(), colors);
+    painter.fillRect(area, colors == ColorMode::Color ? background : Qt::white);
+    DrawContent(painter, area, colors);
 }
 
 void CZarnmsView::CopyToClipboard(ColorMode colors) {
+    const QRect area({0, 0}, CopySize());
     QBuffer svg;
     QSvgGenerator generator;
     generator.setOutputDevice(&svg);
     generator.setResolution(logicalDpiY());
-    generator.setSize(size());
-    generator.setViewBox(rect());
-    DrawCopy(generator, colors);
+    generator.setSize(area.size());
+    generator.setViewBox(area);
+    DrawCopy(generator, area, colors);
 
     // Finer than the screen, so that the picture is still sharp in a printed report.
     constexpr int bitmapScale = 2;
-    QImage bitmap(size() * bitmapScale, QImage::Format_RGB32);
+    QImage bitmap(area.size() * bitmapScale, QImage::Format_RGB32);
     bitmap.setDevicePixelRatio(bitmapScale);
-    DrawCopy(bitmap, colors);
+    DrawCopy(bitmap, area, colors);
 
     auto* data = new QMimeData;
     data->setData("image/svg+xml", svg.data());

@@ -23,7 +23,7 @@ public:
     /// Without content the view shows its hint.
     virtual bool HasContent() const = 0;
 
-    /// As SVG and as a bitmap.
+    /// As SVG and as a bitmap, of `CopySize`.
     void CopyToClipboard(ColorMode colors);
 
     virtual std::unique_ptr<CPrintJob> MakePrintJob();
@@ -41,6 +41,9 @@ protected:
         SetLook(ToQFont(settings.font), ToQColor(Themed(settings).Color(ColorId::Background)));
     }
 
+    /// The size of the picture that Copy Plot makes: the view's own, unless the view shows more than it copies.
+    virtual QSize CopySize() const { return size(); }
+
     /// The text for the pointer at that place, as plain text; empty for none.
     virtual QString ToolTipAt(const QPoint& /*position*/) const { return {}; }
 
@@ -53,7 +56,7 @@ protected:
 
 private:
     bool TrackDrag(const QEvent& event);
-    void DrawCopy(QPaintDevice& device, ColorMode colors);
+    void DrawCopy(QPaintDevice& device, const QRect& area, ColorMode colors);
 
     QColor background;
     QRubberBand* rubberBand;

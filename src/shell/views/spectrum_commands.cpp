@@ -42,14 +42,15 @@ void BindCommandsOnCurrent(CommandSet& commands, Workbench& bench, const std::fu
 
     commands.Bind(Command::FindName, [&bench, current] { bench.FindNameInTypeAhead(current()->name); })
         .EnabledWhen(exists);
+    // These tell the user of a failure.
     bind(Command::SendToInterpreter, [](auto& engine, const CSpectrum& spectrum) {
-        SendToInterpreter(engine, &spectrum);
+        static_cast<void>(SendToInterpreter(engine, &spectrum));
     }).EnabledWhen(exists);
     bind(Command::CopyStructure, CopyStructureToClipboard).EnabledWhen(hasStructure);
     bind(Command::DefaultStructureEditor, OpenStructureInDefaultEditor).EnabledWhen(hasStructure);
     for (std::size_t index = 0; index < customEditorCommands.size(); ++index) {
         bind(customEditorCommands[index], [index](auto& engine, const CSpectrum& spectrum) {
-            OpenStructureInCustomEditor(engine, spectrum, index);
+            static_cast<void>(OpenStructureInCustomEditor(engine, spectrum, index));
         }).EnabledWhen(hasStructure);
     }
 }

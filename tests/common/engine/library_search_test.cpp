@@ -9,7 +9,7 @@
 namespace zarnms::test {
 namespace {
 
-using enum SpectrumSearchType;
+using enum SearchType;
 
 class LibrarySearchTest : public EngineTest {
 protected:
@@ -18,10 +18,10 @@ protected:
         options.peptideSearch = false;
     }
 
-    void Choose(SpectrumSearchType type) {
+    void Choose(SearchType type) {
         options.type = type;
         engine.Libraries().SetSearchOrder(
-            IsTandemSearch(type) ? QStringList{"zarn_msms"} : QStringList{"mainlib", "replib"}, SearchKind::Spectrum);
+            IsAccurate(type) ? QStringList{"zarn_msms"} : QStringList{"mainlib", "replib"}, SearchKind::Spectrum);
     }
 
     QStringList Search(const CSpectrum& query) { return NamesOf(SearchLibrary(engine, query).value().hits); }
@@ -33,15 +33,15 @@ protected:
 
 TEST_F(LibrarySearchTest, EveryTypeFindsTheCompoundAndTheComparisonAgrees) {
     for (const auto type :
-         {EiQuick, EiNormal, EiSimple, EiHybrid, EiNeutralLoss, MsMsInEi, MsMs, HiResNoPrecursor, MsMsHybrid}) {
-        for (const Presearch presearch : {Presearch::Default, Presearch::Fast, Presearch::Off}) {
+         {Quick, Normal, Simple, Hybrid, NeutralLoss, TandemInEi, Tandem, HighResolution, TandemHybrid}) {
+        for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast, PresearchMode::Off}) {
             SCOPED_TRACE(SearchTypeName(type).toStdString() + ", presearch " + std::to_string(int(presearch)));
             Choose(type);
             options.presearch = presearch;
-            const CSpectrum& query = IsTandemSearch(type) ? caffeine : toluene;
+            const CSpectrum& query = IsAccurate(type) ? caffeine : toluene;
             const CSearchResult result = SearchLibrary(engine, query).value();
             ASSERT_EQ(result.scores.size(), result.hits.size());
-            EXPECT_EQ(NamesOf(result.hits).value(0), IsTandemSearch(type) ? "Caffeine" : "Toluene");
+            EXPECT_EQ(NamesOf(result.hits).value(0), IsAccurate(type) ? "Caffeine" : "Toluene");
             EXPECT_GT(result.scores.at(0).match, 900);
             EXPECT_TRUE(std::ranges::is_sorted(result.scores, std::greater(), &HitScoreRecord::match));
 
@@ -63,22 +63,22 @@ TEST_F(LibrarySearchTest, TheResultCarriesScoresAndTheOptionsUsed) {
     EXPECT_EQ(result.scores[0].compoundSet, result.scores[1].compoundSet);
     EXPECT_NE(result.scores[0].compoundSet, result.scores[2].compoundSet);
 
-    options.scoring = ScoringVariant::ImpurityTolerant;
+    options.scoring = Ranking::Reverse;
     EXPECT_LT(SearchLibrary(engine, toluene).value().scores[0].probability, 0);
 }
 
 TEST_F(LibrarySearchTest, PresearchesAndConstraintsNarrowTheHits) {
-    options.presearch = Presearch::ByMass;
+    options.presearch = PresearchMode::ByMass;
     options.presearchMass = 106;
     EXPECT_THAT(Search(toluene), UnorderedElementsAre("Ethylbenzene", "p-Xylene"));
 
-    options.presearch = Presearch::ByStructureKey;
+    options.presearch = PresearchMode::ByInchiKey;
     options.structureKey = "RYYVLZVUVIJVGH-UHFFFAOYSA-N";
     EXPECT_THAT(Search(toluene), ElementsAre("Caffeine"));
 
     settings.constraints.useInLibrarySearch = settings.constraints.nameActive = true;
     settings.constraints.nameFragment = "xyl";
-    for (const Presearch presearch : {Presearch::Default, Presearch::Off, Presearch::ByMass}) {
+    for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Off, PresearchMode::ByMass}) {
         options.presearch = presearch;
         EXPECT_THAT(Search(toluene), ElementsAre("p-Xylene"));
     }
@@ -86,7 +86,7 @@ TEST_F(LibrarySearchTest, PresearchesAndConstraintsNarrowTheHits) {
 }
 
 TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
-    Choose(MsMs);
+    Choose(Tandem);
     options.precursorToleranceUnits = ToleranceUnits::Ppm;
     options.precursorTolerance = 2;
     EXPECT_THAT(Search(caffeine), ElementsAre("Caffeine", "Caffeine"));
@@ -97,14 +97,27 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
     EXPECT_THAT(Search(caffeine), SizeIs(2));
 }
 
+TEST_F(LibrarySearchTest, TheSpectraOfThePrecursorAreListedEvenWithoutASharedFragment) {
+    Choose(SearchType::Tandem);
+    const CSpectrum unlike = Import(R"(Name: Unknown without a known fragment
+PrecursorMZ: 195.0879
+Ion_mode: P
+Num Peaks: 1
+50.0153 999
+)");
+    EXPECT_THAT(Search(unlike), ElementsAre("Caffeine", "Caffeine"));
+    options.presearch = PresearchMode::Off;
+    EXPECT_THAT(Search(unlike), IsEmpty());
+}
+
 TEST_F(LibrarySearchTest, AHybridSearchExplainsTheMassDifference) {
     for (const auto& [type, query, analogue] :
-         {std::tuple(EiHybrid, toluene, "Benzene"), {MsMsHybrid, caffeine, "Theophylline"}}) {
+         {std::tuple(Hybrid, toluene, "Benzene"), {TandemHybrid, caffeine, "Theophylline"}}) {
         Choose(type);
         const CSearchResult result = SearchLibrary(engine, query).value();
         const auto hit = NamesOf(result.hits).indexOf(analogue);
         const auto& texts = result.scores.at(hit).texts;
-        EXPECT_EQ(texts[HitScoreRecord::PredictedFormula], type == EiHybrid ? "C7H8" : "C8H10N4O2");
+        EXPECT_EQ(texts[HitScoreRecord::PredictedFormula], type == Hybrid ? "C7H8" : "C8H10N4O2");
         EXPECT_THAT(texts[HitScoreRecord::FormulaDifference], Mentions("CH2"));
         EXPECT_THAT(CompareSpectra(engine, query, ReadSpectrum(engine, result.hits[hit]).value()).rows, Not(IsEmpty()));
     }
@@ -121,20 +134,20 @@ TEST_F(LibrarySearchTest, AGlycopeptideSearchGivesEachHitAllThreeScores) {
     engine.UpdateLibraryList();
     const CSpectrum query = Import(entry("Query", "204.087 999\n366.14 500\n430.2 300\n543.3 200\n"));
     engine.Libraries().SetSearchOrder({"glyco"}, SearchKind::Spectrum);
-    options.type = MsMs;
+    options.type = Tandem;
     options.peptideSearch = options.glycopeptideSearch = true;
 
-    const auto scoresOfSame = [&](int mainScore) {
+    const auto scoresOfSame = [&](GlycanScore mainScore) {
         options.glycoMainScore = mainScore;
         const CSearchResult result = SearchLibrary(engine, query).value();
         const HitScoreRecord& scores = result.scores.at(NamesOf(result.hits).indexOf("Same"));
         EXPECT_NE(scores.peakStatisticsA, decltype(scores.peakStatisticsA){});
         return std::array{scores.match, scores.score4, scores.score5};
     };
-    const auto [sequence, glycan, both] = scoresOfSame(0);
+    const auto [sequence, glycan, both] = scoresOfSame(GlycanScore::Sequence);
     EXPECT_GT(sequence, glycan);
-    EXPECT_THAT(scoresOfSame(1), ElementsAre(glycan, sequence, both));
-    EXPECT_THAT(scoresOfSame(2), ElementsAre(both, sequence, glycan));
+    EXPECT_THAT(scoresOfSame(GlycanScore::Glycan), ElementsAre(glycan, sequence, both));
+    EXPECT_THAT(scoresOfSame(GlycanScore::SequenceAndGlycan), ElementsAre(both, sequence, glycan));
 }
 
 TEST_F(LibrarySearchTest, FailureIsToldAndCancellingIsNot) {

@@ -45,7 +45,7 @@ TEST(SearchEngineStartup, AsksForTheLibraryFolderAndKeepsItWithTheSettings) {
                                    [&](const QString&, const QString&) { return FromPath(libraries.Path()); }));
         EXPECT_THAT(messages.texts, ElementsAre(Mentions("Libraries not found")));
         EXPECT_EQ(engine.LibraryFolder(), FromPath(libraries.Path()) + '/');
-        engine.Settings().search.type = SpectrumSearchType::EiHybrid;
+        engine.Settings().search.type = SearchType::Hybrid;
         engine.Settings().unspecifiedRi = UnspecifiedRi::Polar;
         engine.Libraries().SetSearchOrder({"userlib", "mainlib"}, SearchKind::Spectrum);
         engine.SaveSearchSettings(profile);

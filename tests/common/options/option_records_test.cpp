@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "base/binary_stream.h"
 #include "common/options/display_filters.h"
@@ -53,11 +54,31 @@ TEST(SearchOptions, LoadsDefaultsAndReplacesWhatIsOutOfRange) {
 
     const auto edited = Loaded<CSearchOptions>(
         "[Search Options]\nType=9\nReverse=256\nParent Mass=2.5\nMin Mass=-150\nMax Mass=100\nMin Mass Type=3\n");
-    EXPECT_EQ(edited.type, SpectrumSearchType::EiNormal);
-    EXPECT_EQ(edited.scoring, ScoringVariant::FullSpectrum);
+    EXPECT_EQ(edited.type, SearchType::Normal);
+    EXPECT_EQ(edited.scoring, Ranking::Full);
     EXPECT_EQ(edited.precursorMz, 4);
     EXPECT_EQ(edited.maxMass, 0);
     EXPECT_EQ(edited.minMassKind, MinMassKind::Off);
+}
+
+TEST(SearchOptions, ReadTheNumbersThatProfilesStore) {
+    const auto stored = Loaded<CSearchOptions>(
+        "[Search Options]\nType=7\nReverse=2\nPreasearch=4\nTMSmode=2\nGlyco Main Score=1\n"
+        "Precursor Tolerance Units=0\nIons Tolerance Units=1\n");
+    EXPECT_EQ(stored.type, SearchType::HighResolution);
+    EXPECT_EQ(stored.scoring, Ranking::Partial);
+    EXPECT_EQ(stored.presearch, PresearchMode::ByInchiKey);
+    EXPECT_EQ(stored.tmsMode, TmsMode::NonTmsOnly);
+    EXPECT_EQ(stored.glycoMainScore, GlycanScore::Glycan);
+    EXPECT_EQ(stored.precursorToleranceUnits, ToleranceUnits::Mz);
+    EXPECT_EQ(stored.ionToleranceUnits, ToleranceUnits::Ppm);
+
+    const RetentionColumn columns[] = {RetentionColumn::StandardNonPolar, RetentionColumn::SemiStandardNonPolar,
+                                       RetentionColumn::Polar};
+    for (int stored = 0; stored < 3; ++stored) {
+        const std::string text = "[RI Search Options]\nColumn Type=" + std::to_string(stored) + "\n";
+        EXPECT_EQ(Loaded<RiSearchSettings>(text).columnType, columns[stored]);
+    }
 }
 
 TEST(SearchOptions, SurviveProfileAndStreamAndDescribeThemselves) {
@@ -73,9 +94,9 @@ TEST(SearchOptions, SurviveProfileAndStreamAndDescribeThemselves) {
     EXPECT_EQ(writer.Bytes().size(), 131U + 4 + 3);
 
     EXPECT_EQ(options.Describe(0, 300, 0), "MS/MS precursor = 195.0877, Presearch Default");
-    options.type = SpectrumSearchType::EiHybrid;
-    options.scoring = ScoringVariant::ImpurityTolerant;
-    options.presearch = Presearch::ByMass;
+    options.type = SearchType::Hybrid;
+    options.scoring = Ranking::Reverse;
+    options.presearch = PresearchMode::ByMass;
     EXPECT_EQ(options.Describe(92, 0, 760),
               "EI Hybrid precursor = 92, query RI = 760, Impurity Tolerant Search, Presearch MW=1");
 }
@@ -154,7 +175,7 @@ TEST(SmallOptionRecords, FollowTheirRangesAndTheMode) {
 class Constraints : public testing::Test {
 protected:
     Constraints() {
-        EngineCall(&request, EngineOp::Initialize);
+        EXPECT_EQ(EngineCall(&request, EngineOp::Initialize), engineResult::ok);
         c.useInLibrarySearch = c.useInFormulaSearch = c.useInPrecursorSearch = true;
         c.mwActive = c.elementsActive = c.elementCountsActive = c.tagsActive = c.exactMassActive = true;
         c.minMw = 50;
@@ -165,7 +186,8 @@ protected:
         c.protons = {true, RangeMode::Range, "5", "2", ""};
         c.exactMass.value = "200";
     }
-    ~Constraints() override { EngineCall(&request, EngineOp::Shutdown); }
+    // The next test starts the engine again, and says so when it cannot.
+    ~Constraints() override { static_cast<void>(EngineCall(&request, EngineOp::Shutdown)); }
 
     EngineRequest request{};
     EngineConstraintBlock block{};
@@ -212,10 +234,9 @@ TEST_F(Constraints, NeverOverrunTheBlock) {
 }
 
 TEST_F(Constraints, ApplyAndAreDescribedByKindOfSearch) {
-    EXPECT_EQ(c.Describe(SearchKind::Spectrum, SpectrumSearchType::MsMs, Presearch::Off),
+    EXPECT_EQ(c.Describe(SearchKind::Spectrum, SearchType::Tandem, PresearchMode::Off),
               "MW; Elements Value; Elements Present; Tags in Comment;Peptide specific;Exact Mass;");
-    EXPECT_EQ(c.Describe(SearchKind::Formula, SpectrumSearchType::EiNormal, Presearch::Off),
-              "Tags in Comment;Exact Mass;");
+    EXPECT_EQ(c.Describe(SearchKind::Formula, SearchType::Normal, PresearchMode::Off), "Tags in Comment;Exact Mass;");
     EXPECT_FALSE(c.AppliesTo(SearchKind::Cas) || c.AppliesTo(SearchKind::Sequential));
 
     c.tagsActive = c.protons.active = false;

@@ -227,10 +227,10 @@ TEST_F(Lookup, PeakQueryCountsAndPutsTheBestFirst) {
 TEST_F(Lookup, EachTypeOfPeakFindsItsSpectra) {
     using enum AccuratePeakType;
     const std::pair<QueryPeak, Numbers> cases[]{
-        {NominalPeak{Loss, 15}, {4}},
-        {NominalPeak{Loss, 57}, {5}},
-        {NominalPeak{Rank, 55, {2, 2}}, {3}},
-        {NominalPeak{Maxmass, 91}, {3}},
+        {NominalQueryPeak{Loss, 15}, {4}},
+        {NominalQueryPeak{Loss, 57}, {5}},
+        {NominalQueryPeak{Rank, 55, {2, 2}}, {3}},
+        {NominalQueryPeak{Maxmass, 91}, {3}},
         {AccurateQueryPeak{AccurateMz, NeutralMassWindow("f=C6H5 r=2")}, {6}},
         {AccurateQueryPeak{AccurateMz, NeutralMassWindow("f=C6H5"), {0, 100}, Polarity::Positive}, {}},
         {AccurateQueryPeak{AccurateMz, NeutralMassWindow("m=138.0662 p=+"), {60, 100}}, {}},
@@ -318,7 +318,7 @@ TEST_F(Lookup, IndexesFollowChangesOfTheLibrary) {
     library->Replace(4, Ei("Styrene", "C8H8", 100425, {{78, 400}, {104, 999}}));
     library->Add(SmallLibrary()[0]);
 
-    EXPECT_EQ(WithPeak(*library, NominalPeak{Normal, 91}), (Numbers{3, 8}));
+    EXPECT_EQ(WithPeak(*library, NominalQueryPeak{Normal, 91}), (Numbers{3, 8}));
     EXPECT_EQ(FindByExactMass(*library, {92, 107}), (Numbers{4, 8}));
     Constraints constraints;
     constraints.nameFragment = "ene";
@@ -364,9 +364,9 @@ TEST(MeasuredLookup, EiSearchesFindWhatAScanFinds) {
     EXPECT_EQ(FindByNominalMass(ei.library, 136), ei.Scan([](S s) { return s.nominalMass == 136; }));
     EXPECT_EQ(FindByExactMass(ei.library, NeutralMassWindow("m=150.1 a=20")),
               ei.Scan([](S s) { return std::abs(s.exactMass - 150.1) <= 0.02; }));
-    EXPECT_EQ(WithPeak(ei.library, NominalPeak{Normal, 91, {20, 100}}),
+    EXPECT_EQ(WithPeak(ei.library, NominalQueryPeak{Normal, 91, {20, 100}}),
               ei.Scan([](S s) { return HasPeak(s, 91, 200); }));
-    EXPECT_EQ(WithPeak(ei.library, NominalPeak{Loss, 18, {5, 100}}),
+    EXPECT_EQ(WithPeak(ei.library, NominalQueryPeak{Loss, 18, {5, 100}}),
               ei.Scan([](S s) { return HasPeak(s, s.nominalMass - 18, 50); }));
 
     Constraints constraints;

@@ -44,6 +44,18 @@ TEST(Scores, FollowTheDocumentedFormulas) {
     EXPECT_EQ(MatchOf(unknown, reference, {.type = SearchType::Simple}), 941);
     EXPECT_EQ(MatchOf(unknown, reference, {.type = SearchType::Quick}), 703);
     EXPECT_EQ(MatchOf(unknown, reference, {.type = SearchType::Normal}), 631);
+
+    // The same peaks as MS/MS spectra of precursor 300: the reference weighed toward a higher energy scores 854, where
+    // as it stands it would score 839.
+    const auto tandem = [](std::vector<formats::AccuratePeak> peaks) { return TandemSpectrum("", 300, peaks); };
+    EXPECT_NEAR(MatchOf(tandem({{50, 999}, {100, 250}, {200, 40}}), tandem({{50, 999}, {100, 500}, {120, 100}}),
+                        {.type = SearchType::Tandem, .ionTolerance = {0.01, ToleranceUnits::Mz}}),
+                854, 1);
+    // Peaks within 0.02 merge, peaks under 1% and the precursor's go, and the spectra have less entropy than 3.
+    EXPECT_NEAR(MatchOf(tandem({{100.05, 999}, {150, 5}, {250.1, 600}, {250.11, 100}}),
+                        tandem({{100.0503, 200}, {250.1002, 999}, {299.9, 500}}),
+                        {.type = SearchType::Tandem, .ionTolerance = {0.01, ToleranceUnits::Mz}}),
+                975.5, 1);
 }
 
 TEST(Scores, OnlyAPeakBeyondTheIsotopesOfTheMolecularIonSpeaksAgainstTheReference) {
@@ -152,20 +164,26 @@ TEST(Scores, TandemInEiAllowsForTheProtonAndForFragmentsNotSeen) {
 TEST(Scores, AccuratePeaksMatchWithinTheTolerance) {
     const Spectrum unknown = TandemSpectrum("", 500, {{100.003, 999}});
     const Spectrum reference = TandemSpectrum("", 500, {{100.000, 999}});
-    const auto match = [&](Tolerance tolerance) {
-        return MatchOf(unknown, reference, {.type = SearchType::Tandem, .ionTolerance = tolerance});
+    const auto match = [&](Tolerance tolerance, SearchType type) {
+        return MatchOf(unknown, reference, {.type = type, .ionTolerance = tolerance});
     };
-    EXPECT_EQ(match({25, true}), 0);
-    EXPECT_EQ(match({0.0025, false}), 0);
-    EXPECT_NEAR(match({60, true}), 874, 1);
-    EXPECT_EQ(match({0.5, false}), 999);
+    EXPECT_EQ(match({25, ToleranceUnits::Ppm}, SearchType::Tandem), 0);
+    EXPECT_EQ(match({0.0025, ToleranceUnits::Mz}, SearchType::Tandem), 0);
+    EXPECT_EQ(match({0.5, ToleranceUnits::Mz}, SearchType::Tandem), 999);
+    // Only the searches beyond the precursor's spectra lose points for mass errors.
+    EXPECT_EQ(match({60, ToleranceUnits::Ppm}, SearchType::Tandem), 999);
+    EXPECT_NEAR(match({60, ToleranceUnits::Ppm}, SearchType::HighResolution), 874, 1);
 }
 
 TEST(Scores, ThePrecursorAndIsotopePeaksCanBeIgnored) {
-    const Spectrum spent =
+    const Spectrum spent = TandemSpectrum("", 195.0877, {{69.0447, 60}, {110.0713, 250}, {138.0662, 999}});
+    const Spectrum isotopes =
         TandemSpectrum("", 195.0877, {{69.0447, 60}, {110.0713, 250}, {138.0662, 999}, {139.0696, 70}});
     EXPECT_EQ(MatchOf(spent, Caffeine(), {.type = SearchType::Tandem}), 999);
     EXPECT_LT(MatchOf(spent, Caffeine(), {.type = SearchType::Tandem, .ignoreAroundPrecursor = std::nullopt}), 850);
+    // Only the searches beyond the precursor's spectra drop carbon-13 peaks.
+    EXPECT_EQ(MatchOf(isotopes, Caffeine(), {.type = SearchType::HighResolution}), 999);
+    EXPECT_LT(MatchOf(isotopes, Caffeine(), {.type = SearchType::Tandem}), 990);
 }
 
 TEST(Scores, PeptideAndGlycanScoresGoByTheAnnotations) {

@@ -137,7 +137,7 @@ TEST_F(SearchOperationsTest, GlycopeptideHitsAreScoredAgainInPlace) {
     client->request.options.glycanScoreKind = 1;
     ASSERT_EQ(client->Call(EngineOp::RetrieveHits), engineResult::ok);
     EXPECT_THAT(Numbers(client->request.hitCount), ElementsAre(5));
-    EXPECT_THAT(client->first[0], testing::AllOf(testing::Gt(400), testing::Lt(800)));
+    EXPECT_THAT(client->first[0], testing::AllOf(testing::Gt(400), testing::Lt(900)));
 }
 
 TEST_F(SearchOperationsTest, ConstraintsAndTheMassPresearchNarrowTheList) {

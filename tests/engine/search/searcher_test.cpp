@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
+#include "base/files.h"
 #include "base/parallel.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
@@ -101,6 +103,45 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
     }
 }
 
+/// Where a byte of a section of an index file lies: after a header of 32 bytes and the sizes of the sections, each
+/// section starts on a multiple of 64.
+std::size_t OffsetInFile(const std::string& file, std::size_t section, std::size_t offset) {
+    constexpr std::size_t header = 32;
+    constexpr std::size_t alignment = 64;
+    const auto sizeOf = [&](std::size_t i) {
+        std::uint64_t size = 0;
+        std::memcpy(&size, file.data() + header + i * sizeof size, sizeof size);
+        return static_cast<std::size_t>(size);
+    };
+    std::uint32_t sections = 0;
+    std::memcpy(&sections, file.data() + header - sizeof sections, sizeof sections);
+    std::size_t start = header + sections * sizeof(std::uint64_t);
+    for (std::size_t i = 0;; start += sizeOf(i++)) {
+        start = (start + alignment - 1) / alignment * alignment;
+        if (i == section)
+            return start + offset;
+    }
+}
+
+TEST_F(SearcherTest, ASearchFindsADamagedBlockOfALargeIndexAndTheNextOpeningRebuildsIt) {
+    const std::vector<Spectrum> spectra = RandomSpectra(1500);
+    Build(spectra);
+    const fs::path file = folder / "0" / "spec_acc.inu";
+    const std::string sound = ReadFile(file);
+    constexpr std::size_t exactPeaks = 2;
+    WriteFileAtomically(file, std::string(sound).replace(OffsetInFile(sound, exactPeaks, 100'000), 1, "\x7F"));
+    const SearchOptions everySpectrum{.type = SearchType::Tandem, .presearch = PresearchMode::Off};
+    const auto searchAnew = [&] {
+        owned.clear();
+        libraries.clear();
+        libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
+        return Numbers(spectra[0], everySpectrum);
+    };
+    EXPECT_THAT(searchAnew, testing::ThrowsMessage<Error>(testing::HasSubstr("spec_acc.inu is damaged")));
+    EXPECT_EQ(searchAnew().at(0), 1);
+    EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
+}
+
 TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {
     const std::vector<Spectrum> spectra = RandomSpectra(1500);
     Build(spectra);
@@ -159,16 +200,19 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     negative.polarity = formats::Polarity::Negative;
     Spectrum heavier = Caffeine();
     heavier.precursorMz += 0.01;
-    Build({Caffeine(), negative, heavier, TandemSpectrum("Isomer", 195.0877, {{110.0713, 999}}), Acetophenone()});
+    // A spectrum of the precursor that shares no fragment is listed, at 0, when the candidates are those of the
+    // precursor.
+    Build({Caffeine(), negative, heavier, TandemSpectrum("Isomer", 195.0877, {{110.0713, 999}}), Acetophenone(),
+           TandemSpectrum("Unlike", 195.0877, {{50.0153, 999}})});
     const auto numbers = [this](SearchOptions options) {
         options.type = SearchType::Tandem;
         return Numbers(Caffeine(), options);
     };
-    EXPECT_THAT(numbers({}), ElementsAre(1, 2, 4));
-    EXPECT_THAT(numbers({.matchIonMode = true}), ElementsAre(1, 4));
+    EXPECT_THAT(numbers({}), ElementsAre(1, 2, 4, 6));
+    EXPECT_THAT(numbers({.matchIonMode = true}), ElementsAre(1, 4, 6));
     EXPECT_THAT(numbers({.presearch = PresearchMode::Fast}), ElementsAre(1, 2));
     EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
-    EXPECT_THAT(numbers({.precursorTolerance = {0.02, false}}), ElementsAre(1, 2, 3, 4));
+    EXPECT_THAT(numbers({.precursorTolerance = {0.02, ToleranceUnits::Mz}}), ElementsAre(1, 2, 3, 4, 6));
     EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
 }
 

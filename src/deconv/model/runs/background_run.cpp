@@ -79,8 +79,9 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
     SettleRunFiles(engine, outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
+    // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
     if (outcome.Succeeded())
-        WriteRunFile(engine, outcome.run);
+        static_cast<void>(WriteRunFile(engine, outcome.run));
     return outcome;
 }
 

@@ -37,7 +37,7 @@ public:
     void Start(RunRecord record, const HelperCommand& command, bool thenHybrid = false);
 
     /// Never blocks, but may show a message. Nothing while the slot is free or the run goes on.
-    std::optional<RunOutcome> Poll();
+    [[nodiscard]] std::optional<RunOutcome> Poll();
 
     /// The slot must be busy. Windows are repainted meanwhile, but take no input.
     RunOutcome Wait();

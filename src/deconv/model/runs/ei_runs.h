@@ -23,11 +23,11 @@ struct EiRunRequest {
 
 /// Each sets aside the earlier results of the same name and starts the run in the slot. False, with the slot as it was,
 /// when the run is refused: silently for a busy slot or a missing program or folder, otherwise after a message.
-bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
-bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
+[[nodiscard]] bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
+[[nodiscard]] bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
 
 /// How many scans a high-resolution run should combine, 1 to 100. Waits; nothing when the estimate fails.
-std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QString& dataFile);
+[[nodiscard]] std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QString& dataFile);
 
 /// Makes the calibration file from a run of n-alkanes. Waits, and returns RunDravo's exit code: 0 when it was made.
 int BuildCalibration(const CSearchEngine& engine, const QString& dataFile, const QString& calibrationFile,

@@ -23,7 +23,7 @@ struct HelperCommand {
 };
 
 /// Nothing when the program did not start; the log then says why.
-std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command);
+[[nodiscard]] std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command);
 
 /// The exit code. Windows are repainted meanwhile, but take no input.
 int WaitForHelper(ChildProcess& process);

@@ -27,10 +27,10 @@ inline constexpr std::string_view log = ".log";
 std::filesystem::path RunFilePath(const CSearchEngine& engine, const QString& resultName, std::string_view extension);
 
 /// False after a message.
-bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run);
+[[nodiscard]] bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run);
 
 /// The record's result name is the one given, whatever the file says. Nothing, and no message, when it is unreadable.
-std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString& resultName);
+[[nodiscard]] std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString& resultName);
 
 /// The runs whose results can be opened, newest first.
 std::vector<RunRecord> ListEiRuns(const CSearchEngine& engine);
@@ -38,12 +38,12 @@ std::vector<RunRecord> ListTandemRuns(const CSearchEngine& engine, DravoResultKi
 
 /// Spares the run's own input and `input`, should they lie among its files. False after a message, and then the run
 /// is still listed.
-bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input = {});
+[[nodiscard]] bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input = {});
 
 /// A result name holds one generation of results, of whichever kind, but a run that fails must not cost the user the
 /// earlier one. So before a run its earlier files are moved aside, sparing the inputs as `DeleteRunFiles` does, and
 /// settled when it ends. False after a message, and then nothing is aside.
-bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input);
+[[nodiscard]] bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input);
 
 /// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
 /// why, and the earlier ones come back. Nothing when none are aside.

@@ -25,12 +25,12 @@ struct TandemRunRequest {
 /// Writes the command file, sets aside the earlier results of the same name and starts the run in the slot. False, with
 /// the slot as it was, when the run is refused: silently for a busy slot or a missing program or folder, otherwise
 /// after a message. A command file that cannot be written also marks the runner as not present.
-bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, BackgroundRun& slot);
+[[nodiscard]] bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, BackgroundRun& slot);
 
 /// The search that RunKelpa is to run, as its command file holds it.
 QString TandemOptionsText(const CSearchEngine& engine, DravoResultKind kind, RunPolarity polarity);
 
 /// The call of hybrun that adds the hybrid columns to a run's table. Nothing when no library is selected for it.
-std::optional<HelperCommand> HybridSearchCommand(const CSearchEngine& engine, const RunRecord& run);
+[[nodiscard]] std::optional<HelperCommand> HybridSearchCommand(const CSearchEngine& engine, const RunRecord& run);
 
 }  // namespace zarnms

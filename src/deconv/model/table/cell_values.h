@@ -17,6 +17,6 @@ CellValue ValueOf(const EiResultRow& row, ResultColumn column, bool groupView);
 CellValue ValueOf(const MsmsResultRow& row, ResultColumn column, bool groupView);
 
 /// The component's retention index, measured or else estimated, less its hit's. Nothing unless both are known.
-std::optional<int> RiDifferenceOf(const EiResultRow& row);
+[[nodiscard]] std::optional<int> RiDifferenceOf(const EiResultRow& row);
 
 }  // namespace zarnms

@@ -25,7 +25,7 @@ struct RetentionIndexFit {
 
 /// Fits the library indexes of the abundant, well identified components, and once more without the outliers. Nothing
 /// when there are too few of them.
-std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow>& rows);
+[[nodiscard]] std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow>& rows);
 
 /// Sets `estimatedRi`, and lowers the score of a hit whose library index is far from it.
 void ApplyRetentionIndexFit(EiResultRow& row, const RetentionIndexFit& fit);

@@ -19,9 +19,9 @@ enum class LoadMessages { Shown, DamageOnly, None };
 /// yet. `importOptions` are the user's; the run decides whether EI spectra keep their accurate m/z. Rows whose hit is
 /// in no open library are left out. False, with the table as it was, when the results cannot be read.
 /// The engine must outlast the table.
-bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRecord& run,
-                    const FileReadOptions& importOptions, double mergeWindow,
-                    LoadMessages messages = LoadMessages::Shown);
+[[nodiscard]] bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRecord& run,
+                                  const FileReadOptions& importOptions, double mergeWindow,
+                                  LoadMessages messages = LoadMessages::Shown);
 
 struct TicFile {
     std::vector<DravoTic> points;

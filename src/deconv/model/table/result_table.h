@@ -100,14 +100,14 @@ public:
     QString GetCellText(int index, ResultColumn column, bool groupView) const;
 
     /// Nothing for EI results.
-    std::optional<XicInfo> GetXicInfo(int index) const;
+    [[nodiscard]] std::optional<XicInfo> GetXicInfo(int index) const;
 
     /// Whether a better hit than the row's was dropped as an in-source fragment or an unusual adduct.
     bool IsInSourceHit(int index, const DravoResultsSettings& settings) const;
 
     /// Of all rows, and of the visible rows; nothing without any.
-    std::optional<ValueRange> GetTimeRange(bool groupView) const;
-    std::optional<ValueRange> GetValueRange(bool groupView) const;
+    [[nodiscard]] std::optional<ValueRange> GetTimeRange(bool groupView) const;
+    [[nodiscard]] std::optional<ValueRange> GetValueRange(bool groupView) const;
 
     /// As a click on the header does: a second click turns the order round. Returns the index that the row `selected`
     /// has now, or -1; nothing when the column cannot be sorted.

@@ -38,7 +38,7 @@ public:
     Column Required(std::string_view name) const;
 
     /// Passes over lines that have not as many fields as the header. False at the end of the table.
-    bool NextLine();
+    [[nodiscard]] bool NextLine();
 
 private:
     std::string_view rest;

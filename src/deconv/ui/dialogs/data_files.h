@@ -41,7 +41,7 @@ struct DataFileTypes {
     bool LacksReaderFor(const QString& path) const;
 
     /// Offers the readable types, that of `code` first.
-    std::optional<QString> Choose(QWidget* parent, const QString& path, int code) const;
+    [[nodiscard]] std::optional<QString> Choose(QWidget* parent, const QString& path, int code) const;
 
     std::vector<Type> types;
 };
@@ -50,11 +50,11 @@ DataFileTypes HiResFileTypes(const CompanionPrograms& programs);
 DataFileTypes TandemFileTypes(const CompanionPrograms& programs);
 
 /// `instrument` keeps the format that the user was looking for.
-std::optional<QString> PickGcMsFile(QWidget* parent, const QString& path, int& instrument);
+[[nodiscard]] std::optional<QString> PickGcMsFile(QWidget* parent, const QString& path, int& instrument);
 
-std::optional<QString> ChooseExistingCalibration(QWidget* parent, const QString& path);
+[[nodiscard]] std::optional<QString> ChooseExistingCalibration(QWidget* parent, const QString& path);
 
 /// Where a calibration is to be written: at `path`, unless that exists and the user decides otherwise.
-std::optional<QString> ConfirmCalibrationFile(QWidget* parent, const QString& path);
+[[nodiscard]] std::optional<QString> ConfirmCalibrationFile(QWidget* parent, const QString& path);
 
 }  // namespace zarnms

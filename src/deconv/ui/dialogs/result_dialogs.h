@@ -12,7 +12,7 @@ namespace zarnms {
 
 class CSearchEngine;
 
-std::optional<RunRecord> ChooseRunToReopen(QWidget* parent, const std::vector<RunRecord>& runs);
+[[nodiscard]] std::optional<RunRecord> ChooseRunToReopen(QWidget* parent, const std::vector<RunRecord>& runs);
 
 /// Deletes the results that the user ticks.
 void OfferRunsForDeletion(QWidget* parent, const CSearchEngine& engine, std::vector<RunRecord> runs);

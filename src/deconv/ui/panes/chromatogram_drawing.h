@@ -45,7 +45,7 @@ public:
     const std::vector<Marker>& Markers() const { return markers; }
 
     /// The row of the nearest marker under the point; of several equally near, the first.
-    std::optional<int> RowAt(const QPointF& point) const;
+    [[nodiscard]] std::optional<int> RowAt(const QPointF& point) const;
 
     /// The ranges within a dragged rectangle. Nothing for a mere click, a drag outside the plot, or too short a time.
     std::optional<ChromatogramRanges> ZoomTo(const QRectF& dragged) const;

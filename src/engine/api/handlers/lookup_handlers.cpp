@@ -209,7 +209,7 @@ struct PeakQuery {
 QueryPeak ReadQueryPeak(const EngineQueryPeak& given) {
     const auto letter = static_cast<char>(given.type & EngineQueryPeak::typeLetterMask);
     if (const auto type = NominalPeakTypeOf(letter))
-        return NominalPeak{*type, given.low, {given.high, given.abundance.maximum}};
+        return NominalQueryPeak{*type, given.low, {given.high, given.abundance.maximum}};
 
     const auto type = static_cast<AccuratePeakType>(letter);
     const bool known = type == AccuratePeakType::ExactMass || type == AccuratePeakType::AccurateMz ||

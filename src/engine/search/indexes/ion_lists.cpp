@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ranges>
 
 #include "engine/library/library.h"
 #include "engine/search/indexes/peak_table.h"
@@ -71,9 +72,12 @@ void IonLists::Write(const Library& library, IndexWriter& writer, Progress& prog
 IonLists::IonLists(std::shared_ptr<const Index> index) : index(std::move(index)) {}
 
 std::span<const IonLists::Entry> IonLists::Around(Section section, double mass, double reach) const {
-    const std::span<const Entry> list = index->Section<Entry>(section);
-    const auto first = std::ranges::lower_bound(list, mass - reach, {}, &Entry::mass);
-    return {first, std::ranges::upper_bound(first, list.end(), mass + reach, {}, &Entry::mass)};
+    // Only the entries that the binary search looks at are read, and checked.
+    const auto rows = std::views::iota(std::size_t{0}, index->Unchecked<Entry>(section).size());
+    const auto massAt = [&](std::size_t row) { return index->Checked<Entry>(section, row, 1).front().mass; };
+    const std::size_t first = *std::ranges::lower_bound(rows, mass - reach, {}, massAt);
+    const std::size_t end = *std::ranges::upper_bound(rows.begin() + first, rows.end(), mass + reach, {}, massAt);
+    return index->Checked<Entry>(section, first, end - first);
 }
 
 std::vector<int> IonLists::WithPrecursor(double mz, Tolerance tolerance) const {

@@ -4,16 +4,10 @@
 #include <cmath>
 
 #include "engine/library/library.h"
+#include "engine/search/indexes/column_sums.h"
 #include "engine/search/indexes/peak_table.h"
 #include "engine/search/indexes/tally.h"
 #include "engine/search/matchers/weighting.h"
-
-// Lets the loader choose wider instructions where the processor has them.
-#if defined(__x86_64__) && !defined(__clang__)
-#define ZARNMS_WIDEST_VECTORS [[gnu::target_clones("avx2", "default")]]
-#else
-#define ZARNMS_WIDEST_VECTORS
-#endif
 
 namespace zarnms::engine {
 namespace {
@@ -26,12 +20,9 @@ constexpr std::size_t bytesPerBlock = Tally::blockSize / 2;
 /// The lengths to which the two vectors are scaled. Their product, with what rounding adds, stays within 16 bits.
 constexpr float spectrumLength = 255;
 constexpr float unknownLength = 230;
-/// The fraction bits of a spectrum's scale.
-constexpr int scaleBits = 11;
+constexpr int scaleBits = ColumnSum::scaleBits;
 /// A column becomes an array when one spectrum in this many is in it.
 constexpr std::size_t arrayDensity = 16;
-/// The scores of this many spectra stay in the fastest cache while all the arrays are added to them.
-constexpr std::size_t stripSize = 8192;
 
 float Length(std::span<const ColumnWeight> weights) {
     float squares = 0;
@@ -43,30 +34,6 @@ float Length(std::span<const ColumnWeight> weights) {
 void MultiplyAndRound(std::span<ColumnWeight> weights, float factor) {
     for (ColumnWeight& entry : weights)
         entry.weight = std::round(entry.weight * factor);
-}
-
-/// The time goes into waiting for memory, so the bytes that are added next are fetched meanwhile.
-ZARNMS_WIDEST_VECTORS
-void AddArray(const std::uint8_t* __restrict bytes, const std::uint8_t* next, std::uint16_t factor,
-              std::uint16_t* __restrict scores, std::size_t count) {
-    for (std::size_t block = 0; block < count / Tally::blockSize; ++block) {
-        __builtin_prefetch(next + block * bytesPerBlock);
-        for (std::size_t i = 0; i < bytesPerBlock; ++i) {
-            const std::uint16_t both = bytes[block * bytesPerBlock + i];
-            const std::size_t row = block * Tally::blockSize + i;
-            scores[row] += static_cast<std::uint16_t>((both & fullWeight) * factor);
-            scores[row + bytesPerBlock] += static_cast<std::uint16_t>((both >> weightBits) * factor);
-        }
-    }
-}
-
-ZARNMS_WIDEST_VECTORS
-void ApplyScales(const std::uint16_t* __restrict scales, std::uint16_t* __restrict scores, std::size_t count) {
-    for (std::size_t block = 0; block < count; block += Tally::blockSize) {
-        for (std::size_t i = 0; i < Tally::blockSize; ++i)
-            scores[block + i] =
-                static_cast<std::uint16_t>(std::uint32_t{scores[block + i]} * scales[block + i] >> scaleBits);
-    }
 }
 
 void PutIntoArray(std::uint8_t* bytes, std::uint32_t entry) {
@@ -161,20 +128,7 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
 PeakColumns::PeakColumns(std::shared_ptr<const Index> opened)
     : index(std::move(opened)),
       columns(index->Section<Column>(ColumnSection)),
-      arrays(index->Section<std::uint8_t>(ArraySection)),
-      lists(index->Section<std::uint32_t>(ListSection)),
       scales(index->Section<std::uint16_t>(ScaleSection)) {}
-
-void PeakColumns::AddArrays(std::span<const ColumnWeight> weights, std::span<std::uint16_t> scores) const {
-    for (std::size_t first = 0; first < scores.size(); first += stripSize) {
-        const auto stripOf = [&](std::size_t i) { return &arrays[columns[weights[i].column].start + first / 2]; };
-        for (std::size_t i = 0; i < weights.size(); ++i) {
-            AddArray(stripOf(i), stripOf(std::min(i + 1, weights.size() - 1)),
-                     static_cast<std::uint16_t>(weights[i].weight), &scores[first],
-                     std::min(stripSize, scores.size() - first));
-        }
-    }
-}
 
 std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::size_t peakCount,
                                       std::size_t count) const {
@@ -187,15 +141,22 @@ std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::si
 
     Tally tally(scales.size());
     const std::span<std::uint16_t> scores = tally.Scores();
-    AddArrays({weights.begin(), listed.begin()}, scores);
     for (const auto [column, weight] : listed) {
         const auto factor = static_cast<std::uint32_t>(weight);
-        for (const std::uint32_t entry : lists.subspan(columns[column].start, columns[column].size))
+        for (const std::uint32_t entry :
+             index->Checked<std::uint32_t>(ListSection, columns[column].start, columns[column].size))
             scores[entry >> weightBits] += static_cast<std::uint16_t>((entry & fullWeight) * factor);
     }
-    ApplyScales(scales.data(), scores.data(), scores.size());
+    std::vector<const std::uint8_t*> arrays;
+    std::vector<std::uint16_t> factors;
+    for (const auto [column, weight] : std::span(weights.begin(), listed.begin())) {
+        arrays.push_back(index->Checked<std::uint8_t>(ArraySection, columns[column].start, scales.size() / 2).data());
+        factors.push_back(static_cast<std::uint16_t>(weight));
+    }
+    std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
+    SumColumns({.columns = arrays, .factors = factors, .scales = scales, .scores = scores, .tops = tops});
 
-    std::vector<int> numbers = tally.Best(count);
+    std::vector<int> numbers = tally.Best(count, tops);
     AddUnindexed(*index, numbers);
     return numbers;
 }

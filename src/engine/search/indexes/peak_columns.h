@@ -44,15 +44,11 @@ private:
         std::uint32_t size = 0;
         std::uint32_t isArray = 0;
     };
+    /// The lists hold the spectrum's number less 1, followed by the 4 bits of its weight.
     enum Section : std::size_t { ColumnSection, ArraySection, ListSection, ScaleSection };
-
-    void AddArrays(std::span<const ColumnWeight> weights, std::span<std::uint16_t> scores) const;
 
     std::shared_ptr<const Index> index;
     std::span<const Column> columns;
-    std::span<const std::uint8_t> arrays;
-    /// The spectrum's number less 1, followed by the 4 bits of its weight.
-    std::span<const std::uint32_t> lists;
     /// For each spectrum, the factor that makes all their vectors equally long.
     std::span<const std::uint16_t> scales;
 };

@@ -42,9 +42,7 @@ void PeakTable::Write(const Library& library, PeakKind kind, IndexWriter& writer
 PeakTable::PeakTable(const Library& library, PeakKind kind, Progress& progress)
     : kind(kind),
       index(library.OpenIndex(kind == PeakKind::Nominal ? nominalPeakIndex : exactPeakIndex, progress)),
-      rows(index->Section<Row>(RowSection)),
-      nominalPeaks(index->Section<NominalPeak>(NominalSection)),
-      exactPeaks(index->Section<ExactPeak>(ExactSection)) {
+      rows(index->Unchecked<Row>(RowSection)) {
     for (const int number : index->Added()) {
         if (const auto spectrum = library.Read(number); spectrum && Belongs(*spectrum, kind)) {
             added.try_emplace(number, *spectrum, kind);

@@ -38,11 +38,20 @@ public:
         if (number < 1 || number > std::ssize(rows)) {
             return {};
         }
-        const Row& row = rows[number - 1];
+        const Row& row = index->Checked<Row>(RowSection, number - 1, 1).front();
         if (kind == PeakKind::Nominal) {
-            return {.nominalPeaks = nominalPeaks.subspan(row.firstPeak, row.peakCount), .traits = row.traits};
+            return {.nominalPeaks = index->Checked<NominalPeak>(NominalSection, row.firstPeak, row.peakCount),
+                    .traits = row.traits};
         }
-        return {.exactPeaks = exactPeaks.subspan(row.firstPeak, row.peakCount), .traits = row.traits};
+        return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount),
+                .traits = row.traits};
+    }
+
+    /// Asks for a spectrum's row ahead of `Find`, which can then fetch its peaks at once.
+    void PrefetchRow(int number) const {
+        if (number >= 1 && number <= std::ssize(rows)) {
+            __builtin_prefetch(&rows[static_cast<std::size_t>(number - 1)]);
+        }
     }
 
 private:
@@ -55,9 +64,8 @@ private:
 
     PeakKind kind;
     std::shared_ptr<const Index> index;
+    /// Each read through `Index::Checked`.
     std::span<const Row> rows;
-    std::span<const NominalPeak> nominalPeaks;
-    std::span<const ExactPeak> exactPeaks;
     /// The spectra that are newer than the index.
     std::map<int, OwnedReference> added;
 };

@@ -25,15 +25,17 @@ std::uint16_t LeastOfBest(const Histogram& histogram, std::size_t count) {
 }  // namespace
 
 std::vector<int> Tally::Best(std::size_t count) const {
-    // When `count` blocks reach a score, so do `count` spectra, and all other blocks can be passed over.
     std::vector<std::uint16_t> tops(scores.size() / blockSize);
-    Histogram histogram{};
     for (std::size_t block = 0; block < tops.size(); ++block) {
-        std::uint16_t top = 0;
-        for (std::size_t i = 0; i < blockSize; ++i) {
-            top = std::max(top, scores[block * blockSize + i]);
-        }
-        tops[block] = top;
+        tops[block] = std::ranges::max(std::span(scores).subspan(block * blockSize, blockSize));
+    }
+    return Best(count, tops);
+}
+
+std::vector<int> Tally::Best(std::size_t count, std::span<const std::uint16_t> tops) const {
+    // When `count` blocks reach a score, so do `count` spectra, and all other blocks can be passed over.
+    Histogram histogram{};
+    for (const std::uint16_t top : tops) {
         ++histogram[top / scoresPerGrade];
     }
     const std::uint16_t least = LeastOfBest(histogram, count);

@@ -20,6 +20,8 @@ public:
     std::span<std::uint16_t> Scores() { return scores; }
     /// The numbers of at most `count` spectra with the highest scores above 0, the best first.
     std::vector<int> Best(std::size_t count) const;
+    /// The same, given the highest score of each block.
+    std::vector<int> Best(std::size_t count, std::span<const std::uint16_t> tops) const;
 
 private:
     std::vector<std::uint16_t> scores;

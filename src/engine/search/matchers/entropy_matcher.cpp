@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <numeric>
 #include <tuple>
 
 #include "chem/elements.h"
@@ -10,8 +12,22 @@
 namespace zarnms::engine {
 namespace {
 
+// The MS/MS search cleans and weighs spectra as the usual entropy similarity does; the searches that are not held to
+// the precursor keep a weight that grows with m/z, and allow for mass errors. docs/scoring.md tells how the sizes were
+// chosen.
+
 /// The share of the score that is lost when every match lies at the edge of the tolerance.
 constexpr float massErrorPenalty = 0.5F;
+
+/// Peaks closer than this are one peak split by the centroiding.
+constexpr float mergedWidth = 0.02F;
+/// Peaks weaker than this share of the strongest are noise.
+constexpr float noiseShare = 0.01F;
+/// Spectra of less entropy than this have their weak peaks raised.
+constexpr float lowEntropy = 3;
+/// The reweighings of a reference toward a higher collision energy, exp(-β m/z / precursor), of which the best counts.
+constexpr std::array<float, 2> energyShifts{0, 10};
+
 /// With peptide scoring, what is left of the peaks that say nothing about the sequence.
 constexpr float nonSequenceWeight = 0.25F;
 
@@ -39,11 +55,11 @@ struct Weights {
 };
 
 /// Whether carbon-13 peaks appear depends on how widely the precursor was isolated, and not on the compound.
-void DropIsotopePeaks(std::vector<WeightedPeak>& peaks) {
+/// `all` is kept for its memory.
+void DropIsotopePeaks(std::vector<WeightedPeak>& peaks, std::vector<WeightedPeak>& all) {
     constexpr double reach = 0.003;
-    std::vector<WeightedPeak> all;
     all.swap(peaks);
-    peaks.reserve(all.size());
+    peaks.clear();
     auto lighter = all.begin();
     for (const WeightedPeak& peak : all) {
         const double monoisotopic = peak.mz - chem::carbon13Shift;
@@ -54,8 +70,9 @@ void DropIsotopePeaks(std::vector<WeightedPeak>& peaks) {
     }
 }
 
-/// Turns intensities into weights. The more a few peaks dominate a spectrum, the more its weak ones are raised.
-void Weigh(std::span<WeightedPeak> peaks) {
+/// Turns intensities into weights that grow with m/z. The more a few peaks dominate a spectrum, the more its weak
+/// ones are raised.
+void WeighByMass(std::span<WeightedPeak> peaks) {
     float total = 0;
     float weightedLogs = 0;
     for (const WeightedPeak& peak : peaks) {
@@ -66,6 +83,65 @@ void Weigh(std::span<WeightedPeak> peaks) {
     const float power = std::min(1.0F, (1 + entropy) / 4);
     for (WeightedPeak& peak : peaks)
         peak.weight = std::pow(peak.weight, power) * std::sqrt(peak.mz);
+}
+
+/// Joins the peaks that lie closer than `mergedWidth` to a stronger one, at their weighted m/z. `peaks` is in order
+/// of m/z.
+void MergeNeighbours(std::vector<WeightedPeak>& peaks) {
+    std::vector<std::size_t> strongestFirst(peaks.size());
+    std::iota(strongestFirst.begin(), strongestFirst.end(), 0);
+    std::ranges::stable_sort(strongestFirst, std::greater{}, [&](std::size_t index) { return peaks[index].weight; });
+    std::vector<bool> taken(peaks.size());
+    std::vector<WeightedPeak> merged;
+    for (const std::size_t strong : strongestFirst) {
+        if (taken[strong])
+            continue;
+        const float centre = peaks[strong].mz;
+        std::size_t first = strong;
+        while (first > 0 && centre - peaks[first - 1].mz < mergedWidth)
+            --first;
+        WeightedPeak sum = peaks[strong];
+        double weightedMz = 0;
+        double weight = 0;
+        for (std::size_t index = first; index < peaks.size() && peaks[index].mz - centre < mergedWidth; ++index) {
+            if (!taken[index]) {
+                taken[index] = true;
+                weightedMz += double{peaks[index].mz} * peaks[index].weight;
+                weight += peaks[index].weight;
+            }
+        }
+        sum.mz = static_cast<float>(weightedMz / weight);
+        sum.weight = static_cast<float>(weight);
+        merged.push_back(sum);
+    }
+    std::ranges::sort(merged, {}, &WeightedPeak::mz);
+    peaks = std::move(merged);
+}
+
+/// Scales the weights to a sum of 1.
+void Normalize(std::span<WeightedPeak> peaks) {
+    float total = 0;
+    for (const WeightedPeak& peak : peaks)
+        total += peak.weight;
+    for (WeightedPeak& peak : peaks)
+        peak.weight /= total;
+}
+
+/// Turns intensities into weights that sum to 1. The more a few peaks dominate a spectrum, the more its weak ones are
+/// raised.
+void Weigh(std::vector<WeightedPeak>& peaks) {
+    MergeNeighbours(peaks);
+    const float strongest = std::ranges::max(peaks, {}, &WeightedPeak::weight).weight;
+    std::erase_if(peaks, [&](const WeightedPeak& peak) { return peak.weight < noiseShare * strongest; });
+    Normalize(peaks);
+    float entropy = 0;
+    for (const WeightedPeak& peak : peaks)
+        entropy -= peak.weight * std::log(peak.weight);
+    if (entropy < lowEntropy) {
+        for (WeightedPeak& peak : peaks)
+            peak.weight = std::pow(peak.weight, 0.25F + 0.25F * entropy);
+        Normalize(peaks);
+    }
 }
 
 /// 1 less the entropy gained by mixing the two spectra, each scaled to a sum of 1: 1 for equal spectra, and 0 for
@@ -83,7 +159,7 @@ float EntropySimilarity(std::span<const Weights> pairs, float unknownTotal, floa
 class EntropyMatcher final : public Matcher {
 public:
     EntropyMatcher(const Reference& unknown, const SearchOptions& options)
-        : options(options), precursor(unknown.traits.mass) {
+        : options(options), precursor(unknown.traits.mass), usual(options.type == SearchType::Tandem) {
         Select(unknown, unknownPeaks);
     }
 
@@ -118,14 +194,17 @@ private:
     }
 
     /// The peaks that take part.
-    void Select(const Reference& spectrum, std::vector<WeightedPeak>& selected) const {
+    void Select(const Reference& spectrum, std::vector<WeightedPeak>& selected) {
         const PeakLimits& limits = options.limits;
         const auto lowest = static_cast<float>(limits.minimumIsCeiling ? 0 : limits.minimumMz);
         const float highest = limits.maximumMz > 0 ? static_cast<float>(limits.maximumMz) : HUGE_VALF;
         const float own = spectrum.traits.mass;
         const double ignored =
             options.ignoreAroundPrecursor && own > 0 ? IgnoredWidth(*options.ignoreAroundPrecursor, own) : -1;
-        const auto isFragment = [&](const auto& peak) { return std::abs(peak.mz - own) > ignored; };
+        // The precursor, and whatever lies above it, says nothing of how the compound breaks.
+        const auto isFragment = [&](const auto& peak) {
+            return usual ? ignored < 0 || peak.mz < own - ignored : std::abs(peak.mz - own) > ignored;
+        };
 
         selected.clear();
         for (int index = 0; const ExactPeak& peak : spectrum.exactPeaks) {
@@ -139,8 +218,14 @@ private:
         if (std::ranges::any_of(selected, isFragment)) {
             std::erase_if(selected, std::not_fn(isFragment));
         }
-        DropIsotopePeaks(selected);
-        Weigh(selected);
+        if (selected.empty())
+            return;
+        if (usual) {
+            Weigh(selected);
+        } else {
+            DropIsotopePeaks(selected, scratch);
+            WeighByMass(selected);
+        }
     }
 
     void CollectPairs(float shift) {
@@ -209,16 +294,35 @@ private:
 
     Similarity MatchShifted(const Reference& reference, float shift) {
         Pair(reference, shift);
-        Similarity similarity{.counts = CountIons()};
+        Similarity best{.counts = CountIons()};
+        if (pairs.empty())
+            return best;
+        for (const float energyShift : energyShifts) {
+            if (energyShift > 0 && (!usual || reference.traits.mass <= 0))
+                break;
+            const Similarity similarity = Score(energyShift / reference.traits.mass, best.counts);
+            best.match = std::max(best.match, similarity.match);
+            best.reverse = std::max(best.reverse, similarity.reverse);
+            best.partial = std::max(best.partial, similarity.partial);
+            best.dot = std::max(best.dot, similarity.dot);
+        }
+        return best;
+    }
 
+    /// The scores of the pairs, with each reference peak of m/z m weighed down by exp(-rate m).
+    Similarity Score(float rate, const Scores& counts) {
+        const auto knownWeight = [&](const WeightedPeak& peak) {
+            const float weight = peak.weight * Emphasis(peak.ion, counts);
+            return rate > 0 ? weight * std::exp(-rate * peak.mz) : weight;
+        };
         Weights shared;
         float product = 0;
         float errors = 0;
         Weights squares;
         matched.clear();
         for (const PeakPair& pair : pairs) {
-            if (const float emphasis = Emphasis(pair.known->ion, similarity.counts); emphasis > 0) {
-                const Weights weights{pair.unknown->weight * emphasis, pair.known->weight * emphasis};
+            const Weights weights{pair.unknown->weight * Emphasis(pair.known->ion, counts), knownWeight(*pair.known)};
+            if (weights.known > 0) {
                 matched.push_back(weights);
                 shared = {shared.unknown + weights.unknown, shared.known + weights.known};
                 squares = {squares.unknown + weights.unknown * weights.unknown,
@@ -227,22 +331,22 @@ private:
                 errors += weights.known * pair.error * pair.error;
             }
         }
-        if (matched.empty()) {
+        Similarity similarity;
+        if (matched.empty())
             return similarity;
-        }
 
         Weights total = shared;
         for (const WeightedPeak& peak : unknownPeaks) {
-            const float weight = peak.paired ? 0 : peak.weight * Emphasis(IonClass::Other, similarity.counts);
+            const float weight = peak.paired ? 0 : peak.weight * Emphasis(IonClass::Other, counts);
             total.unknown += weight;
             squares.unknown += weight * weight;
         }
         for (const WeightedPeak& peak : knownPeaks) {
-            const float weight = peak.paired ? 0 : peak.weight * Emphasis(peak.ion, similarity.counts);
+            const float weight = peak.paired ? 0 : knownWeight(peak);
             total.known += weight;
             squares.known += weight * weight;
         }
-        const float accuracy = 1 - massErrorPenalty * errors / shared.known;
+        const float accuracy = usual ? 1 : 1 - massErrorPenalty * errors / shared.known;
         similarity.match = accuracy * EntropySimilarity(matched, total.unknown, total.known);
         similarity.reverse = accuracy * EntropySimilarity(matched, shared.unknown, total.known);
         similarity.partial = accuracy * EntropySimilarity(matched, total.unknown, shared.known);
@@ -252,9 +356,12 @@ private:
 
     const SearchOptions& options;
     float precursor;
+    /// Whether the spectra are cleaned and weighed as the usual entropy similarity does.
+    bool usual;
     std::vector<WeightedPeak> unknownPeaks;
     // Of the last reference; kept for their memory.
     std::vector<WeightedPeak> knownPeaks;
+    std::vector<WeightedPeak> scratch;
     std::vector<PeakPair> pairs;
     std::vector<Weights> matched;
 };

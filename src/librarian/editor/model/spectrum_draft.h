@@ -32,7 +32,7 @@ public:
     QStringList PartsTooLong() const;
 
     /// The spectrum as it would be stored. Nothing, and no message, when the engine does not take it whole.
-    std::optional<CSpectrum> Converted() const;
+    [[nodiscard]] std::optional<CSpectrum> Converted() const;
 
     /// Its `annotatedPeaks` are the rows. It has no integer peaks, and its tagged fields lack `riField`.
     CSpectrumData record;

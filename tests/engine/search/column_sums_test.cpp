@@ -1,0 +1,81 @@
+#include "engine/search/indexes/column_sums.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/search/indexes/tally.h"
+
+namespace zarnms::engine {
+namespace {
+
+/// Random columns of 4-bit weights, large factors and scales, and scores that the lists left.
+struct Columns {
+    explicit Columns(std::size_t spectra, std::size_t count) : scales(spectra), scores(spectra) {
+        std::mt19937 random(static_cast<unsigned>(spectra + count));
+        std::uniform_int_distribution<int> byte(0, 255);
+        bytes.resize(count, std::vector<std::uint8_t>(spectra / 2));
+        for (std::vector<std::uint8_t>& column : bytes) {
+            for (std::uint8_t& both : column)
+                both = static_cast<std::uint8_t>(byte(random));
+            columns.push_back(column.data());
+            factors.push_back(static_cast<std::uint16_t>(std::uniform_int_distribution<int>(1, 230)(random)));
+        }
+        for (std::size_t i = 0; i < spectra; ++i) {
+            scales[i] = static_cast<std::uint16_t>(std::uniform_int_distribution<int>(0, 65535)(random));
+            scores[i] = static_cast<std::uint16_t>(byte(random));
+        }
+    }
+
+    /// The sums one spectrum at a time, from how a column lays out its spectra.
+    std::vector<std::uint16_t> Expected() const {
+        std::vector<std::uint16_t> expected = scores;
+        for (std::size_t row = 0; row < expected.size(); ++row) {
+            const std::size_t block = row / Tally::blockSize;
+            const std::size_t place = row % Tally::blockSize;
+            const std::size_t half = Tally::blockSize / 2;
+            for (std::size_t column = 0; column < columns.size(); ++column) {
+                const std::uint8_t both = bytes[column][block * half + place % half];
+                const int weight = place < half ? both & 0x0F : both >> 4;
+                expected[row] = static_cast<std::uint16_t>(expected[row] + weight * factors[column]);
+            }
+            expected[row] = static_cast<std::uint16_t>(std::uint32_t{expected[row]} * scales[row] >> 11);
+        }
+        for (std::size_t first = 0; first < scores.size(); first += Tally::blockSize)
+            expected.push_back(
+                *std::max_element(expected.begin() + static_cast<std::ptrdiff_t>(first),
+                                  expected.begin() + static_cast<std::ptrdiff_t>(first + Tally::blockSize)));
+        return expected;
+    }
+
+    /// The sums, followed by the highest of each block.
+    std::vector<std::uint16_t> Sum(Vectors vectors) const {
+        std::vector<std::uint16_t> summed = scores;
+        std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
+        SumColumns({.columns = columns, .factors = factors, .scales = scales, .scores = summed, .tops = tops}, vectors);
+        summed.insert(summed.end(), tops.begin(), tops.end());
+        return summed;
+    }
+
+    std::vector<std::vector<std::uint8_t>> bytes;
+    std::vector<const std::uint8_t*> columns;
+    std::vector<std::uint16_t> factors;
+    std::vector<std::uint16_t> scales;
+    std::vector<std::uint16_t> scores;
+};
+
+TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
+    std::vector<Vectors> kinds = {Vectors::Portable};
+    if (WidestVectors() != Vectors::Portable)
+        kinds.push_back(WidestVectors());
+    // Lengths with and without a remainder of single blocks, and sums that wrap around.
+    for (const auto& [spectra, count] : {std::pair<std::size_t, std::size_t>{32, 1}, {96, 3}, {4096, 24}, {4192, 40}}) {
+        const Columns columns(spectra, count);
+        for (const Vectors vectors : kinds)
+            EXPECT_EQ(columns.Sum(vectors), columns.Expected()) << spectra << " spectra, vectors " << int(vectors);
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::engine
