@@ -7,10 +7,10 @@
 
 #include <chrono>
 
-#include "common/engine/library_search.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
-#include "common/engine/spectrum_files.h"
+#include "common/engine_client/library_search.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/spectrum_files.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
 #include "engine/search/searcher.h"

@@ -4,12 +4,12 @@
 
 #include <random>
 
-#include "common/engine/library_maintenance.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
 #include "common/spec_list/spec_list.h"
 #include "engine/library_builder.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
 #include "support/temp_folder.h"

@@ -7,8 +7,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "common/engine/library_maintenance.h"
-#include "common/engine/library_search.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/library_search.h"
 #include "librarian/exchange/export.h"
 #include "librarian/exchange/import.h"
 #include "librarian/libraries/library_operations.h"

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "deconv/model/results_settings.h"
 #include "deconv/model/table/result_loading.h"
 #include "engine/library_builder.h"

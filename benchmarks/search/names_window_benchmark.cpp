@@ -7,8 +7,8 @@
 #include <iostream>
 #include <random>
 
-#include "common/engine/other_searches.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/other_searches.h"
+#include "common/engine_client/search_engine.h"
 #include "platform/strings.h"
 #include "search/names/names_document.h"
 #include "search/other/other_search_document.h"

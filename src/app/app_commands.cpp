@@ -3,7 +3,7 @@
 #include "app/application.h"
 #include "app/library_upkeep.h"
 #include "app/main_frame.h"
-#include "app/program_mode.h"
+#include "app/mode_choice.h"
 #include "display/dialogs/dizu_dialog.h"
 #include "librarian/editor/edit_logs.h"
 #include "librarian/exchange/import.h"

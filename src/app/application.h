@@ -6,7 +6,7 @@
 #include "app/configurations.h"
 #include "app/idle_pass.h"
 #include "app/requests/request_handler.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "shell/feedback/progress_windows.h"
 #include "shell/workbench.h"
 

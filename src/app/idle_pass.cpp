@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/requests/request_handler.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "shell/idle.h"
 #include "shell/workbench.h"
 

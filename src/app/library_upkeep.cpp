@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "engine/library/library_info.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "app/menus.h"
-#include "app/program_mode.h"
+#include "app/mode_choice.h"
 #include "shell/commands/command.h"
 #include "shell/dialogs/elided_label.h"
 #include "shell/feedback/about.h"

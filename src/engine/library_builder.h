@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/library/library_kind.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::formats {
 struct Spectrum;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::engine {
 

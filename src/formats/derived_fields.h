@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 // What a record holds twice, as a number and as a text, and what follows from its other fields.
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 // The ELU file, in which deconvolution leaves the spectra of a run's components. `SpectrumFile` reads it.
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/scan.h"
+#include "formats/run_scan.h"
 
 // The MGF file, in which the MS/MS spectra of a run are handed on. `SpectrumFile` reads it.
 namespace zarnms::formats {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 // What a spectrum goes through when it was typed, edited or computed and not read from a file.
 

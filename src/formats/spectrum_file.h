@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/import_options.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::formats {
 

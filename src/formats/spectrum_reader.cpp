@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "formats/structures/sdf.h"
 #include "formats/text/readers.h"
-#include "formats/xml/scan.h"
+#include "formats/xml/xml_scans.h"
 
 namespace zarnms::formats {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::formats {
 

@@ -6,9 +6,9 @@
 #include <QStandardPaths>
 
 #include "base/files.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_files.h"
-#include "common/engine/structure_files.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_files.h"
+#include "common/engine_client/structure_files.h"
 #include "platform/messages.h"
 
 namespace zarnms {

@@ -4,8 +4,8 @@
 #include <numeric>
 #include <ranges>
 
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
 #include "platform/messages.h"
 #include "shell/workbench.h"
 

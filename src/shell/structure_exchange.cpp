@@ -13,8 +13,8 @@
 
 #include "base/files.h"
 #include "base/text.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/structure_files.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/structure_files.h"
 #include "platform/messages.h"
 
 namespace zarnms {

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "app/requests/control_files.h"
-#include "app/requests/request.h"
+#include "app/requests/outside_request.h"
 #include "base/files.h"
 #include "support/qt/printers.h"
 #include "support/temp_folder.h"

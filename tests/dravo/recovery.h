@@ -8,7 +8,7 @@
 
 #include "dravo/deconvolution.h"
 #include "engine/search/searcher.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 #include "support/simulated_run.h"
 
 // How well deconvolution gives back the spectra that were put into a simulated run.

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/spectrum_access.h"
 #include "e2e/running_app.h"
 #include "search/reports/hit_list_reports.h"
 #include "shell/commands/command.h"

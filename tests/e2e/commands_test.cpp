@@ -1,6 +1,6 @@
 #include <set>
 
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "e2e/running_app.h"
 #include "shell/commands/command.h"
 #include "shell/feedback/message_boxes.h"

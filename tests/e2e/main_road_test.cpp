@@ -1,7 +1,7 @@
 #include <set>
 
 #include "base/files.h"
-#include "common/engine/structure_files.h"
+#include "common/engine_client/structure_files.h"
 #include "display/compare/compare_document.h"
 #include "e2e/running_app.h"
 #include "search/hits/hit_list_pane.h"

@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "base/files.h"
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/spectrum_access.h"
 #include "e2e/running_app.h"
 #include "shell/commands/command.h"
 #include "support/locations.h"

@@ -7,7 +7,7 @@
 #include "engine/api/operations.h"
 #include "engine/api/owned_spectrum_buffer.h"
 #include "engine/api/packed_mz.h"
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 #include "engine/api/spectrum_conversion.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"

@@ -3,7 +3,7 @@
 #include "base/files.h"
 #include "chem/molecule_text.h"
 #include "engine/api/owned_spectrum_buffer.h"
-#include "engine/api/progress.h"
+#include "engine/api/progress_block.h"
 #include "engine/api/request_access.h"
 #include "engine/api/result_blocks.h"
 #include "engine/api/spectrum_buffer.h"

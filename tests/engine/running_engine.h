@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/fixed_text.h"
 #include "engine/api/engine_call.h"
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 #include "engine/library/library_info.h"
 
 namespace zarnms::test {

@@ -5,7 +5,7 @@
 #include "base/error.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 #include "fuzz_files.h"
 
 // A library's memory-mapped index files, here its catalogue: the header, the section sizes and the checksum decide

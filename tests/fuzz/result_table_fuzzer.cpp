@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
-#include "formats/result_table.h"
+#include "formats/result_table_text.h"
 
 /// The tables in which the console programs hand on their hits to one another.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
-#include "common/engine/library_maintenance.h"
+#include "common/engine_client/library_maintenance.h"
 #include "hit_lists/hit_list_fixture.h"
 #include "search/model/hit_list_file.h"
 #include "search/model/hit_reports.h"

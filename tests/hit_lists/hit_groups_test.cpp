@@ -1,4 +1,4 @@
-#include "common/engine/library_maintenance.h"
+#include "common/engine_client/library_maintenance.h"
 #include "engine/constraints/tandem_types.h"
 #include "hit_lists/hit_list_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "search/model/hit_list.h"
 #include "support/qt/recorders.h"
 #include "support/temp_folder.h"

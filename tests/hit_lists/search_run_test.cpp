@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "base/files.h"
-#include "common/engine/library_maintenance.h"
+#include "common/engine_client/library_maintenance.h"
 #include "search/model/recorded_hit_list.h"
 #include "search/model/search_status.h"
 #include "support/full_disk.h"

@@ -3,11 +3,11 @@
 #include <deque>
 
 #include "base/files.h"
-#include "common/engine/library_indexes.h"
-#include "common/engine/library_maintenance.h"
-#include "common/engine/library_search.h"
-#include "common/engine/other_searches.h"
-#include "common/engine/structure_search.h"
+#include "common/engine_client/index_maintenance.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/library_search.h"
+#include "common/engine_client/other_searches.h"
+#include "common/engine_client/structure_queries.h"
 #include "engine/databases/other_databases.h"
 #include "search/model/hit_list.h"
 #include "search/model/hit_reports.h"

@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "common/engine/library_maintenance.h"
+#include "common/engine_client/library_maintenance.h"
 #include "librarian/exchange/import.h"
 #include "librarian/window/spec_list_document.h"
 #include "support/qt/started_engine.h"

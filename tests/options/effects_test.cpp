@@ -2,9 +2,9 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "common/engine/library_search.h"
-#include "common/engine/other_searches.h"
-#include "common/engine/structure_search.h"
+#include "common/engine_client/library_search.h"
+#include "common/engine_client/other_searches.h"
+#include "common/engine_client/structure_queries.h"
 #include "options/dialogs/weights_dialog.h"
 #include "options/sheet_fixture.h"
 

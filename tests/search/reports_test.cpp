@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 
 #include "base/files.h"
-#include "common/engine/library_search.h"
-#include "common/engine/structure_search.h"
+#include "common/engine_client/library_search.h"
+#include "common/engine_client/structure_queries.h"
 #include "librarian/printing/report_dialog.h"
 #include "search/model/hit_list.h"
 #include "search/model/hit_reports.h"

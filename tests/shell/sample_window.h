@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <gmock/gmock.h>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "shell/views/row_list_view.h"
 #include "shell/windows/tabbed_window.h"
 #include "shell/windows/work_sheet.h"

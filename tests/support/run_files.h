@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/scan.h"
+#include "formats/run_scan.h"
 
 // Small instrument runs for tests, as the bytes of their files.
 namespace zarnms::test {

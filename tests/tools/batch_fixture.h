@@ -10,7 +10,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "engine/library_builder.h"
-#include "formats/result_table.h"
+#include "formats/result_table_text.h"
 #include "support/locations.h"
 #include "support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 #include "base/mapped_file.h"
 #include "base/numbers.h"
 #include "base/text.h"
-#include "formats/result_table.h"
+#include "formats/result_table_text.h"
 #include "formats/text/outside_text.h"
 
 namespace zarnms::hybrun {

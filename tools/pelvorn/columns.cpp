@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "formats/result_table.h"
+#include "formats/result_table_text.h"
 #include "pelvorn/job.h"
 #include "pelvorn/peptide.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/search/hit.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::pelvorn {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "formats/result_table.h"
+#include "formats/result_table_text.h"
 #include "runkelpa/tandem_run.h"
 
 namespace zarnms::kelpa {

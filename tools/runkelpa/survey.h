@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/scan.h"
+#include "formats/run_scan.h"
 
 namespace zarnms::kelpa {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "formats/scan.h"
+#include "formats/run_scan.h"
 #include "formats/tic.h"
 
 namespace zarnms::kelpa {

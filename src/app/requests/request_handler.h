@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "app/requests/request.h"
+#include "app/requests/outside_request.h"
 #include "platform/messages.h"
 
 namespace zarnms {

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "base/fixed_text.h"
-#include "common/molecule/molecule.h"
+#include "common/molecule/molecule_data.h"
 #include "engine/api/structure_block.h"
 #include "platform/strings.h"
 

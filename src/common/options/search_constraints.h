@@ -10,8 +10,8 @@
 #include "common/libraries/search_kind.h"
 #include "common/options/accurate_mass_options.h"
 #include "common/options/any_peaks_options.h"
+#include "common/options/library_search_options.h"
 #include "common/options/program_mode.h"
-#include "common/options/search_options.h"
 
 namespace zarnms {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/engine/estimates.h"
+#include "common/engine_client/estimates.h"
 #include "common/text/names.h"
 #include "common/text/words.h"
 #include "engine/api/packed_mz.h"

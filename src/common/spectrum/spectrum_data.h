@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/molecule/molecule.h"
+#include "common/molecule/molecule_data.h"
 #include "common/spectrum/spectrum_locator.h"
 
 namespace zarnms {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "formats/fields.h"
+#include "formats/field_tags.h"
 
 // A tagged field is a line of "$:", a two-digit field index and the value. The fields describe the spectrum; the engine
 // keeps them in one list with the synonyms.

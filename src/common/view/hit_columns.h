@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/options/search_options.h"
+#include "common/options/library_search_options.h"
 
 namespace zarnms {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QStatusTipEvent>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/run_files.h"
 #include "deconv/ui/dialogs/result_dialogs.h"
 #include "deconv/ui/panes/chromatogram_view.h"

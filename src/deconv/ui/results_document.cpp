@@ -1,7 +1,7 @@
 #include "deconv/ui/results_document.h"
 
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/table/result_loading.h"
 #include "deconv/ui/panes/chromatogram_view.h"

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "deconv/model/table/result_table.h"
 #include "platform/messages.h"
 

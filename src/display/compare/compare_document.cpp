@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/binary_stream.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
-#include "common/engine/structure_access.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/structure_access.h"
 #include "display/compare/compare_frame.h"
 #include "display/compare/compare_list_view.h"
 #include "display/dialogs/range_dialogs.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QtMath>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "platform/messages.h"
 #include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"

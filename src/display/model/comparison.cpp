@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/engine/spectrum_checks.h"
+#include "common/engine_client/storable_spectrum.h"
 #include "platform/strings.h"
 #include "shell/windows/document.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/engine/library_search.h"
+#include "common/engine_client/library_search.h"
 #include "common/spectrum/subtraction.h"
 
 namespace zarnms {

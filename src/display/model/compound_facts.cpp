@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "common/engine/compound_databases.h"
-#include "common/engine/estimates.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/compound_databases.h"
+#include "common/engine_client/estimates.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "engine/databases/retention_database.h"
 #include "platform/strings.h"
 

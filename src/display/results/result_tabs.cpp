@@ -1,6 +1,6 @@
 #include "display/results/result_tabs.h"
 
-#include "common/engine/library_search.h"
+#include "common/engine_client/library_search.h"
 #include "display/results/subtraction_view.h"
 
 namespace zarnms {

@@ -1,6 +1,6 @@
 #include "display/results/subtraction_view.h"
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "display/model/comparison.h"
 #include "platform/strings.h"
 #include "shell/commands/command.h"

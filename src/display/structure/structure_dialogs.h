@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QFrame>
 
-#include "common/molecule/molecule.h"
+#include "common/molecule/molecule_data.h"
 
 class QLineEdit;
 

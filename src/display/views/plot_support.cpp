@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "common/view/plot_view_props.h"
 #include "shell/icons.h"
 

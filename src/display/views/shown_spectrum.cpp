@@ -1,6 +1,6 @@
 #include "display/views/shown_spectrum.h"
 
-#include "common/engine/estimate_messages.h"
+#include "common/engine_client/estimate_messages.h"
 #include "shell/commands/command.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/windows/document.h"

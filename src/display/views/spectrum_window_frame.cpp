@@ -1,6 +1,6 @@
 #include "display/views/spectrum_window_frame.h"
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "display/properties/edit_properties.h"
 #include "shell/commands/command.h"
 

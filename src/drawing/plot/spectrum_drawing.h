@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/engine/library_search.h"
+#include "common/engine_client/library_search.h"
 #include "common/spectrum/spectrum.h"
 #include "drawing/plot/spectrum_plot.h"
 #include "drawing/structure/structure_drawing.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "common/engine/library_search.h"
+#include "common/engine_client/library_search.h"
 #include "common/spectrum/spectrum.h"
 #include "drawing/painting.h"
 #include "drawing/plot/label_layout.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "common/molecule/molecule.h"
+#include "common/molecule/molecule_data.h"
 
 namespace zarnms {
 

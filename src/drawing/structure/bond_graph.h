@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "common/molecule/molecule.h"
+#include "common/molecule/molecule_data.h"
 
 namespace zarnms {
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "common/molecule/molecule.h"
+#include "common/molecule/molecule_data.h"
 #include "drawing/structure/structure_colors.h"
 
 // Structures in the painter's font. A formula, where one is given, is drawn when there is no structure or no room.

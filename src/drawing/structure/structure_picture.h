@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/molecule/molecule.h"
+#include "common/molecule/molecule_data.h"
 #include "drawing/structure/atom_label_layout.h"
 #include "drawing/structure/bond_graph.h"
 #include "drawing/structure/structure_colors.h"

@@ -6,7 +6,7 @@
 
 #include "chem/cas_number.h"
 #include "common/spectrum/experimental_fields.h"
-#include "common/spectrum/packed_mz.h"
+#include "common/spectrum/mass_decimals.h"
 #include "common/spectrum/spectrum.h"
 #include "common/text/words.h"
 #include "common/view/list_view_props.h"

@@ -5,7 +5,7 @@
 #include "engine/api/engine_state.h"
 #include "engine/api/operations.h"
 #include "engine/api/packed_mz.h"
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 
 namespace zarnms {
 namespace {

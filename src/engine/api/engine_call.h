@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 
 namespace zarnms {
 

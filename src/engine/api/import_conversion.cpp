@@ -1,6 +1,6 @@
 #include "engine/api/import_conversion.h"
 
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 #include "engine/api/spectrum_conversion.h"
 
 namespace zarnms::engine {

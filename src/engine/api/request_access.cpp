@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/fixed_text.h"
-#include "engine/api/progress.h"
-#include "engine/api/request.h"
+#include "engine/api/progress_block.h"
+#include "engine/api/request_block.h"
 
 namespace zarnms::engine {
 namespace {

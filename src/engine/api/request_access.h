@@ -8,7 +8,7 @@
 #include "engine/api/engine_state.h"
 #include "engine/api/hit_entry.h"
 #include "engine/api/operations.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 // What the handlers of all subjects need from a request.
 namespace zarnms::engine {

@@ -6,8 +6,8 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "engine/api/packed_mz.h"
-#include "engine/api/request.h"
 #include "engine/api/request_access.h"
+#include "engine/api/request_block.h"
 #include "engine/api/result_blocks.h"
 #include "engine/api/search_conversion.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "base/fixed_text.h"
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 #include "engine/api/result_blocks.h"
 #include "engine/api/search_conversion.h"
 #include "engine/api/spectrum_buffer.h"

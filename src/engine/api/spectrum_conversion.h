@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms {
 struct EngineSpectrumBuffer;

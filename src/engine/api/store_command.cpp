@@ -1,7 +1,7 @@
 #include "engine/api/store_command.h"
 
 #include "base/text.h"
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 
 namespace zarnms::engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/constraints/constraints.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::engine {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 // The mass texts of docs/constraints.md, such as "m=301.1410 r=5 c=1 ". A text that cannot be read throws `Error`.
 namespace zarnms::engine {

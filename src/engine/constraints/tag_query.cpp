@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 #include "base/numbers.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 // A tag text has a line "tag=value" for each tag, in lower case, and a line feed before each line.
 namespace zarnms::engine {

@@ -8,7 +8,7 @@
 
 #include "engine/databases/structure_groups.h"
 #include "engine/library/index.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::engine {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/databases/structure_groups.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 // The structure-similarity search. Each function takes the folder of one library and sees it as it is now, spectra
 // added since the last indexing included. A library that cannot be read throws `Error`; a cancel throws `Cancelled`.

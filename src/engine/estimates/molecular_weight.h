@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/estimates/scored_hit.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/databases/structure_groups.h"
 #include "engine/estimates/scored_hit.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::engine {
 

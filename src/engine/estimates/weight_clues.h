@@ -6,7 +6,7 @@
 
 #include "engine/estimates/choice_model.h"
 #include "engine/estimates/scored_hit.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 

@@ -13,8 +13,8 @@
 #include "engine/library/library_kind.h"
 #include "engine/library/stored_structure.h"
 #include "engine/library/summary.h"
-#include "engine/progress.h"
-#include "formats/spectrum.h"
+#include "engine/operation_progress.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 

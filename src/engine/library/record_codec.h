@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 

@@ -11,7 +11,7 @@
 
 #include "engine/library/sqlite.h"
 #include "engine/library/stored_structure.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/constraints/constraints.h"
 #include "engine/library/index.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::engine {
 

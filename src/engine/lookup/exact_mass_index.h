@@ -4,7 +4,7 @@
 
 #include "engine/constraints/mass_window.h"
 #include "engine/library/index.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::engine {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/library/library.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 namespace {

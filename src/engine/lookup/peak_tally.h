@@ -6,7 +6,7 @@
 
 #include "engine/constraints/constraints.h"
 #include "engine/lookup/accurate_peak_index.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::engine {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/library/index.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 // The one form of the peak and mass indexes: ascending keys, each with the spectra that have it.
 namespace zarnms::engine {

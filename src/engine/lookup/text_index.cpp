@@ -4,7 +4,7 @@
 #include "engine/constraints/peptide_pattern.h"
 #include "engine/constraints/tag_query.h"
 #include "engine/library/library.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/library/index.h"
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 
 namespace zarnms::engine {
 

@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 #include "chem/formula.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 namespace {

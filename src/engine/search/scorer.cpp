@@ -6,7 +6,7 @@
 #include "engine/estimates/molecular_weight.h"
 #include "engine/search/modifications.h"
 #include "engine/search/retention.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/search/contest.h"
 #include "engine/search/searched_library.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/progress.h"
+#include "engine/operation_progress.h"
 #include "engine/search/hit.h"
 #include "engine/search/search_options.h"
 

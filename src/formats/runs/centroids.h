@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/scan.h"
+#include "formats/run_scan.h"
 
 namespace zarnms::formats {
 

@@ -8,7 +8,7 @@
 #include "base/mapped_file.h"
 #include "formats/runs/centroids.h"
 #include "formats/runs/run_readers.h"
-#include "formats/xml/scan.h"
+#include "formats/xml/xml_scans.h"
 
 namespace zarnms::formats {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "formats/scan.h"
+#include "formats/run_scan.h"
 
 // Whole instrument runs: netCDF, mzML, mzXML and mzData. Only the console programs link this library.
 namespace zarnms::formats {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "formats/scan.h"
+#include "formats/run_scan.h"
 
 // Each passes on the scans as the file has them, and throws `Error` when any part of it is malformed or missing.
 namespace zarnms::formats {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 #include "formats/text/key_table.h"
 
 // The keys with which text formats describe a spectrum. All formats share one vocabulary.

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "formats/fields.h"
+#include "formats/field_tags.h"
 
 namespace zarnms::formats {
 

@@ -5,9 +5,9 @@
 #include "base/numbers.h"
 #include "formats/text/outside_text.h"
 #include "formats/xml/binary_array.h"
-#include "formats/xml/scan.h"
 #include "formats/xml/scan_splitter.h"
 #include "formats/xml/xml_parser.h"
+#include "formats/xml/xml_scans.h"
 
 namespace zarnms::formats {
 namespace {

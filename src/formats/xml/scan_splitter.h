@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "formats/scan.h"
+#include "formats/run_scan.h"
 #include "formats/spectrum_reader.h"
 #include "formats/text/outside_text.h"
 #include "formats/xml/binary_array.h"

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "common/engine/structure_files.h"
+#include "common/engine_client/structure_files.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "engine/api/hit_entry.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/engine/structure_access.h"
+#include "common/engine_client/structure_access.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #include "librarian/editor/edit_commands.h"
 
-#include "common/engine/library_maintenance.h"
-#include "common/engine/spectrum_access.h"
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "librarian/editor/evaluation.h"
 #include "librarian/editor/spectrum_edit_dialog.h"
 #include "librarian/libraries/library_changes.h"

@@ -1,6 +1,6 @@
 #include "librarian/editor/editor_fields.h"
 
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "common/text/names.h"
 #include "platform/messages.h"
 #include "shell/dialogs/fields.h"

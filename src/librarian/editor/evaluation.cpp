@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QGroupBox>
 
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "librarian/editor/editor_fields.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"

@@ -7,11 +7,11 @@
 #include <QRegularExpressionValidator>
 
 #include "chem/cas_number.h"
-#include "common/engine/estimates.h"
-#include "common/engine/library_maintenance.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_texts.h"
-#include "common/engine/structure_access.h"
+#include "common/engine_client/estimates.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_texts.h"
+#include "common/engine_client/structure_access.h"
 #include "common/text/names.h"
 #include "formats/spectrum_checks.h"
 #include "librarian/editor/draft_pictures.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "chem/cas_number.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "common/text/names.h"
 #include "engine/api/hit_entry.h"
 #include "librarian/editor/attach_structure_dialog.h"

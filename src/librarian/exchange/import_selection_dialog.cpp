@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "common/engine/spectrum_files.h"
-#include "common/engine/structure_files.h"
+#include "common/engine_client/spectrum_files.h"
+#include "common/engine_client/structure_files.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "drawing/plot/spectrum_drawing.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/engine/import_item.h"
+#include "common/engine_client/import_item.h"
 
 // The dialog in which the user chooses among the entries of a file. Each function keeps only the chosen items, in
 // their order, and gives false when the user cancels.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/engine/library_maintenance.h"
+#include "common/engine_client/library_maintenance.h"
 #include "shell/windows/document.h"
 
 namespace zarnms {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "shell/workbench.h"
 
 namespace zarnms {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "common/engine/library_maintenance.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/search_engine.h"
 #include "librarian/libraries/library_dialogs.h"
 #include "librarian/libraries/library_operations.h"
 #include "platform/messages.h"

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "common/engine/library_maintenance.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/search_engine.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"

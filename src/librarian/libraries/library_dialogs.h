@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "common/engine/search_settings.h"
+#include "common/engine_client/search_settings.h"
 
 class QComboBox;
 class QWidget;

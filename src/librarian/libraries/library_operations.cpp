@@ -3,9 +3,9 @@
 #include <functional>
 #include <set>
 
-#include "common/engine/library_maintenance.h"
-#include "common/engine/spectrum_access.h"
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "librarian/libraries/library_changes.h"
 #include "platform/messages.h"
 #include "platform/progress.h"

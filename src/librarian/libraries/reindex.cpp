@@ -5,8 +5,8 @@
 #include <QScopeGuard>
 
 #include "base/files.h"
-#include "common/engine/library_indexes.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/index_maintenance.h"
+#include "common/engine_client/search_engine.h"
 #include "engine/api/engine_op.h"
 #include "engine/library/index.h"
 #include "librarian/libraries/library_dialogs.h"

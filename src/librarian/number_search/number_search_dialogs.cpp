@@ -10,10 +10,10 @@
 #include <map>
 
 #include "chem/cas_number.h"
-#include "common/engine/library_maintenance.h"
-#include "common/engine/other_searches.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/search_messages.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/other_searches.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_messages.h"
 #include "common/text/number_text.h"
 #include "options/controls/library_picker.h"
 #include "platform/messages.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "common/engine/search_result.h"
+#include "common/engine_client/search_result.h"
 
 // The searches by number. Each shows its dialog again until a search has hits; nothing when the user cancels.
 

@@ -6,7 +6,7 @@
 
 #include <numeric>
 
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/spectrum_access.h"
 #include "common/text/names.h"
 #include "platform/strings.h"
 #include "shell/dialogs/dialog.h"

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "common/spectrum/plot_range.h"
 #include "display/model/compound_facts.h"
 #include "drawing/plot/spectrum_drawing.h"

@@ -1,6 +1,6 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/spectrum_access.h"
 #include "librarian/exchange/import.h"
 #include "librarian/spec_list/spec_list_views.h"
 #include "shell/commands/command.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
-#include "common/engine/structure_access.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/structure_access.h"
 #include "common/text/names.h"
 #include "common/view/hit_columns.h"
 #include "shell/wait_cursor.h"

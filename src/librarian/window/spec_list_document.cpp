@@ -1,6 +1,6 @@
 #include "librarian/window/spec_list_document.h"
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "display/properties/edit_properties.h"
 #include "display/views/spectrum_tabs.h"
 #include "librarian/editor/edit_commands.h"

@@ -7,7 +7,7 @@
 
 #include "base/code_page.h"
 #include "base/numbers.h"
-#include "common/engine/spectrum_checks.h"
+#include "common/engine_client/storable_spectrum.h"
 #include "common/options/other_search_options.h"
 #include "common/options/search_constraints.h"
 #include "options/controls/edits.h"

@@ -6,9 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "common/engine/library_maintenance.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/structure_search.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/structure_queries.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"

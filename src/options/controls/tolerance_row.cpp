@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "common/options/search_options.h"
+#include "common/options/library_search_options.h"
 #include "options/controls/edits.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/layout.h"

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/workbench.h"

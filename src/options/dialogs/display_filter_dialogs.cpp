@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "common/options/msms_hit_filter.h"
 #include "engine/constraints/tandem_types.h"
 #include "options/controls/edits.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "common/engine/structure_search.h"
+#include "common/engine_client/structure_queries.h"
 #include "options/controls/edits.h"
 #include "platform/strings.h"
 #include "shell/dialogs/dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/molecule/molecule.h"
+#include "common/molecule/molecule_data.h"
 
 namespace zarnms {
 

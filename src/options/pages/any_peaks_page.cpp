@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "common/engine/other_searches.h"
+#include "common/engine_client/other_searches.h"
 #include "options/controls/peak_editors.h"
 #include "options/dialogs/mass_range_dialog.h"
 #include "options/pages/pages.h"

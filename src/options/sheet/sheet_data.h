@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 
 namespace zarnms {
 

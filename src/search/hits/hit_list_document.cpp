@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "common/engine/search_engine.h"
-#include "common/engine/search_messages.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_messages.h"
 #include "common/view/list_view_props.h"
 #include "display/dialogs/range_dialogs.h"
 #include "options/dialogs/display_filter_dialogs.h"

@@ -1,8 +1,8 @@
 #include <QGuiApplication>
 
-#include "common/engine/estimates.h"
-#include "common/engine/library_maintenance.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/estimates.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/search_engine.h"
 #include "display/dialogs/range_dialogs.h"
 #include "display/properties/edit_properties.h"
 #include "display/results/result_tabs.h"

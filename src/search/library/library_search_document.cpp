@@ -2,8 +2,8 @@
 
 #include <QElapsedTimer>
 
-#include "common/engine/search_engine.h"
-#include "common/engine/search_messages.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_messages.h"
 #include "display/model/zoom.h"
 #include "display/results/result_tabs.h"
 #include "display/views/plot_text_splitter.h"

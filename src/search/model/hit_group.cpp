@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
 #include "common/text/number_text.h"
 #include "common/text/peptide_names.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/engine/search_result.h"
+#include "common/engine_client/search_result.h"
 #include "common/spectrum/tagged_fields.h"
 
 namespace zarnms {

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "common/engine/library_maintenance.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/search_engine.h"
 #include "engine/constraints/tandem_types.h"
 #include "engine/library/read_batch.h"
 

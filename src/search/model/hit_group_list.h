@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/engine/structure_access.h"
+#include "common/engine_client/structure_access.h"
 #include "common/options/msms_hit_filter.h"
 #include "search/model/hit_group.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/spectrum_access.h"
 #include "common/view/column_state.h"
 #include "search/model/hit_cells.h"
 #include "search/model/hit_group_list.h"

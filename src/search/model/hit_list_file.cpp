@@ -8,8 +8,8 @@
 #include <span>
 
 #include "base/binary_stream.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/structure_files.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/structure_files.h"
 #include "platform/strings.h"
 
 namespace zarnms {

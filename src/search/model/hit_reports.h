@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "common/engine/estimates.h"
+#include "common/engine_client/estimates.h"
 
 // What a hit list yields for logs, printouts and estimates. All of it is about the shown groups, in the order shown.
 namespace zarnms {

@@ -1,9 +1,9 @@
 #include "search/model/recorded_hit_list.h"
 
 #include "base/error.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/search_result.h"
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_result.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "platform/messages.h"
 #include "platform/strings.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/engine/search_result.h"
+#include "common/engine_client/search_result.h"
 #include "common/libraries/library_list.h"
 #include "common/view/hit_columns.h"
 

@@ -6,7 +6,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "base/text_damage.h"
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "platform/strings.h"
 
 namespace zarnms {

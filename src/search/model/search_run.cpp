@@ -6,9 +6,9 @@
 
 #include "base/error.h"
 #include "base/files.h"
-#include "common/engine/library_search.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/library_search.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/strings.h"

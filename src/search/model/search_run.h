@@ -3,7 +3,7 @@
 #include <functional>
 #include <span>
 
-#include "common/engine/structure_search.h"
+#include "common/engine_client/structure_queries.h"
 #include "common/libraries/search_kind.h"
 #include "common/spectrum/spectrum_locator.h"
 #include "common/view/column_state.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/engine/search_settings.h"
+#include "common/engine_client/search_settings.h"
 #include "common/view/hit_columns.h"
 #include "search/model/search_description.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/binary_stream.h"
 #include "base/files.h"
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "search/model/hit_list.h"
 #include "search/model/hit_reports.h"
 

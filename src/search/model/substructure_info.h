@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "common/engine/estimates.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/estimates.h"
+#include "common/engine_client/search_engine.h"
 
 namespace zarnms {
 

@@ -1,9 +1,9 @@
 #include "search/msms/msms_document.h"
 
 #include "base/files.h"
-#include "common/engine/library_indexes.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
+#include "common/engine_client/index_maintenance.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
 #include "common/libraries/library_list.h"
 #include "common/spectrum/tagged_fields.h"
 #include "display/properties/edit_properties.h"

@@ -1,6 +1,6 @@
 #include "search/names/name_index.h"
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 
 namespace zarnms {
 

@@ -2,7 +2,7 @@
 
 #include <QAbstractListModel>
 
-#include "common/engine/type_ahead.h"
+#include "common/engine_client/type_ahead.h"
 
 namespace zarnms {
 

@@ -1,7 +1,7 @@
 #include "search/names/names_document.h"
 
-#include "common/engine/library_indexes.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/index_maintenance.h"
+#include "common/engine_client/search_engine.h"
 #include "common/text/names.h"
 #include "display/properties/edit_properties.h"
 #include "engine/api/engine_op.h"

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QToolBar>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "platform/progress.h"
 #include "search/names/names_document.h"
 #include "shell/commands/command.h"

@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 
-#include "common/engine/other_searches.h"
-#include "common/engine/search_engine.h"
-#include "common/engine/search_messages.h"
+#include "common/engine_client/other_searches.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_messages.h"
 #include "common/text/names.h"
 #include "display/properties/edit_properties.h"
 #include "display/views/spectrum_tabs.h"

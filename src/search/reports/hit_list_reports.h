@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/options/search_options.h"
+#include "common/options/library_search_options.h"
 #include "librarian/printing/spectrum_report.h"
 
 namespace zarnms {

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "common/engine/search_engine.h"
-#include "common/engine/structure_search.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/structure_queries.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "search/model/hit_list.h"

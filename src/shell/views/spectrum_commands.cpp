@@ -1,6 +1,6 @@
 #include "shell/views/spectrum_commands.h"
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "shell/commands/command.h"
 #include "shell/outside_programs.h"
 #include "shell/structure_exchange.h"

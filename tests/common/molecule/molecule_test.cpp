@@ -1,8 +1,7 @@
-#include "common/molecule/molecule.h"
-
 #include <gmock/gmock.h>
 
 #include "base/binary_stream.h"
+#include "common/molecule/molecule_data.h"
 #include "engine/api/structure_block.h"
 #include "support/qt/printers.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/binary_stream.h"
-#include "common/spectrum/packed_mz.h"
+#include "common/spectrum/mass_decimals.h"
 #include "sample_record.h"
 #include "support/qt/started_engine.h"
 

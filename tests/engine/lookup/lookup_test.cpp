@@ -10,7 +10,7 @@
 #include "engine/api/constraint_block.h"
 #include "engine/api/engine_state.h"
 #include "engine/api/operations.h"
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 #include "engine/constraints/constraint_filter.h"
 #include "engine/library_builder.h"
 #include "engine/lookup/exact_mass_index.h"

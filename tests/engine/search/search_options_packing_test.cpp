@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/fixed_text.h"
-#include "engine/api/request.h"
+#include "engine/api/request_block.h"
 #include "engine/api/search_conversion.h"
 
 namespace zarnms::engine {

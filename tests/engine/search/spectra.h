@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 // Small spectra for the search tests.
 namespace zarnms::test {

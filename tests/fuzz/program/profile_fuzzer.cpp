@@ -1,14 +1,14 @@
 #include <cstdlib>
 
-#include "common/engine/search_settings.h"
+#include "common/engine_client/search_settings.h"
 #include "common/libraries/library_list.h"
 #include "common/options/accurate_mass_options.h"
 #include "common/options/any_peaks_options.h"
+#include "common/options/library_search_options.h"
 #include "common/options/other_search_options.h"
 #include "common/options/program_options.h"
 #include "common/options/ri_search_settings.h"
 #include "common/options/search_constraints.h"
-#include "common/options/search_options.h"
 #include "deconv/model/results_settings.h"
 #include "fuzz_files.h"
 #include "fuzz_program.h"

@@ -1,4 +1,4 @@
-#include "common/engine/structure_files.h"
+#include "common/engine_client/structure_files.h"
 #include "fuzz_files.h"
 #include "fuzz_program.h"
 

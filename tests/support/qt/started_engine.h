@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "common/engine/search_engine.h"
-#include "common/engine/spectrum_access.h"
-#include "common/engine/spectrum_files.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/spectrum_files.h"
 #include "engine/library_builder.h"
 #include "platform/profile.h"
 #include "support/qt/recorders.h"

@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/numbers.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "platform/messages.h"
 
 namespace zarnms {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "common/options/search_options.h"
+#include "common/options/library_search_options.h"
 #include "common/view/list_view_props.h"
 
 namespace zarnms {

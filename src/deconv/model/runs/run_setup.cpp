@@ -1,7 +1,7 @@
 #include "deconv/model/runs/run_setup.h"
 
 #include "base/files.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/background_run.h"
 #include "platform/messages.h"
 

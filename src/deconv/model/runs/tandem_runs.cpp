@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/parallel.h"
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/background_run.h"
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/runs/run_setup.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "deconv/model/table/result_rows.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 // What is worked out for the components of an EI run when they are loaded.
 namespace zarnms {

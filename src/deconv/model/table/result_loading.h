@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/engine/spectrum_files.h"
+#include "common/engine_client/spectrum_files.h"
 #include "deconv/model/table/result_table.h"
 
 namespace zarnms {

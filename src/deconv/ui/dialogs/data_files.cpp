@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/engine/companion_programs.h"
+#include "common/engine_client/companion_programs.h"
 #include "platform/messages.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/dialogs/layout.h"

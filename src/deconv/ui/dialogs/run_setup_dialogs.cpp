@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "common/engine/search_engine.h"
+#include "common/engine_client/search_engine.h"
 #include "deconv/model/results_settings.h"
 #include "deconv/model/runs/ei_runs.h"
 #include "deconv/ui/dialogs/data_files.h"

@@ -5,8 +5,8 @@
 
 #include "base/fixed_text.h"
 #include "chem/formula.h"
-#include "engine/api/request.h"
 #include "engine/api/request_access.h"
+#include "engine/api/request_block.h"
 #include "engine/api/result_blocks.h"
 #include "engine/api/spectrum_buffer.h"
 #include "engine/api/spectrum_conversion.h"

@@ -2,8 +2,8 @@
 
 #include "base/files.h"
 #include "base/numbers.h"
-#include "engine/api/request.h"
 #include "engine/api/request_access.h"
+#include "engine/api/request_block.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library_builder.h"
 #include "engine/lookup/exact_mass_index.h"

@@ -5,8 +5,8 @@
 #include "base/fixed_text.h"
 #include "base/numbers.h"
 #include "base/spelled_names.h"
-#include "engine/api/request.h"
 #include "engine/api/request_access.h"
+#include "engine/api/request_block.h"
 #include "engine/api/result_blocks.h"
 #include "engine/names/name_list.h"
 

@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "engine/api/constraint_conversion.h"
-#include "engine/api/request.h"
 #include "engine/api/request_access.h"
+#include "engine/api/request_block.h"
 #include "engine/api/result_blocks.h"
 #include "engine/api/search_conversion.h"
 #include "engine/api/spectrum_conversion.h"

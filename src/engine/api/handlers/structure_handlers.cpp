@@ -2,8 +2,8 @@
 
 #include "base/fixed_text.h"
 #include "base/numbers.h"
-#include "engine/api/request.h"
 #include "engine/api/request_access.h"
+#include "engine/api/request_block.h"
 #include "engine/api/result_blocks.h"
 #include "engine/api/store_command.h"
 #include "engine/api/structure_conversion.h"

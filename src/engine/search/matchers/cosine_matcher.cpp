@@ -5,7 +5,7 @@
 #include "engine/search/matchers/mass_range.h"
 #include "engine/search/matchers/matcher.h"
 #include "engine/search/matchers/weighting.h"
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "formats/spectrum.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
 namespace {

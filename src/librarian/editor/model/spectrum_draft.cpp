@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/engine/spectrum_checks.h"
-#include "common/engine/spectrum_texts.h"
+#include "common/engine_client/spectrum_texts.h"
+#include "common/engine_client/storable_spectrum.h"
 #include "common/spectrum/tagged_fields.h"
 #include "formats/spectrum_checks.h"
 

@@ -1,0 +1,226 @@
+#include "common/engine_client/library_maintenance.h"
+
+#include "base/files.h"
+#include "common/engine_client/engine_request.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/spectrum_buffers.h"
+#include "platform/messages.h"
+
+namespace zarnms {
+
+namespace {
+
+const LibraryEntry* LibraryOf(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    const bool isInLibrary = locator.recordNumber > 0 && engine.Libraries().Contains(locator.libraryIndex);
+    return isInLibrary ? &engine.Libraries()[locator.libraryIndex] : nullptr;
+}
+
+bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
+    return library != nullptr && library->kind == LibraryKind::User && library->Has(flag);
+}
+
+/// Makes the folder and an empty library in it, or leaves nothing behind.
+bool CreateLibraryFolder(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::create_directory(folder, error))
+        return false;
+    Request request;
+    if (request.SetText(folder.native()) && request.Succeeds(EngineOp::CreateLibrary))
+        return true;
+    fs::remove_all(folder, error);
+    return false;
+}
+
+bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBuffer& buffer,
+               const QString& libraryName, std::int32_t mode = 0) {
+    std::optional<SpectrumLocator> locator;
+    const int index = engine.Libraries().FindByName(libraryName);
+    const bool isWritable = index >= 0 && engine.Libraries()[index].Has(LibraryFlag::Writable);
+    QString reason = isWritable ? "Its folder may be read-only, or the disk full." : "It is read-only.";
+    if (isWritable) {
+        Request request;
+        request.Select(engine.Libraries(), index);
+        request.spectrum = buffer.Get();
+        request.mode = mode;
+        request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
+        if (request.Succeeds(EngineOp::AddSpectrum))
+            locator = FindSpectrumById(engine.Libraries(), libraryName, buffer->Id());
+        else if (!request.Text().isEmpty())
+            reason = request.Text();
+    }
+    const auto stored = locator ? ReadSpectrum(engine, *locator) : std::nullopt;
+    if (!stored) {
+        ShowError(MessageText(Message::CannotAddSpectrum, libraryName) + '\n' + reason);
+        return false;
+    }
+    spectrum = *stored;
+    if (engine.Listener() != nullptr && mode == requestMode::replacing)
+        engine.Listener()->OnSpectrumRemoved(*locator);
+    if (engine.Listener() != nullptr)
+        engine.Listener()->OnSpectrumAdded(*locator);
+    return true;
+}
+
+}  // namespace
+
+bool IsInReferenceLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    const LibraryEntry* library = LibraryOf(engine, locator);
+    return library != nullptr && (library->kind == LibraryKind::Main || library->kind == LibraryKind::Replicates);
+}
+
+bool IsInWritableLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    return IsUserLibraryWith(LibraryOf(engine, locator), LibraryFlag::Writable);
+}
+
+bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
+    return IsUserLibraryWith(LibraryOf(engine, locator), LibraryFlag::Evaluation);
+}
+
+bool IsEvaluationLibrary(const CLibraryList& libraries, const QString& libraryName) {
+    const int index = libraries.FindByName(libraryName);
+    return index >= 0 && IsUserLibraryWith(&libraries[index], LibraryFlag::Evaluation);
+}
+
+LibraryStatistics GetLibraryStatistics(const CLibraryList& libraries, int libraryIndex) {
+    if (!libraries.Contains(libraryIndex))
+        return {};
+    const auto ask = [&](EngineOp op) {
+        std::int32_t answer = 0;
+        Request request;
+        request.Select(libraries, libraryIndex);
+        request.numbers = &answer;
+        return request.Succeeds(op) ? answer : 0;
+    };
+    return {ask(EngineOp::CountSpectra), ask(EngineOp::FirstId), ask(EngineOp::LastId)};
+}
+
+int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName) {
+    int count = 0;
+    for (const int index : engine.Libraries().FindWithLinkedParts(libraryName))
+        count += GetLibraryStatistics(engine.Libraries(), index).count;
+    return count;
+}
+
+bool CreateLibrary(CSearchEngine& engine, const QString& name) {
+    if (engine.Libraries().FindByName(name) >= 0)
+        return true;
+    // The engine is given the library folders separated by carriage returns, and a hidden folder would not be found
+    // again.
+    const bool isUsableName = IsPlainFileName(ToPath(name).native()) && !name.contains('\r') && !name.startsWith('.');
+    const QString folder = engine.LibraryFolder() + name;
+    if (!isUsableName || engine.Libraries().Count() == CLibraryList::maxCount || !CreateLibraryFolder(ToPath(folder))) {
+        ShowMessageById(Message::CannotCreateLibrary, name);
+        return false;
+    }
+    engine.Libraries().Add(folder, name, LibraryKind::User);
+    if (!engine.OpenLibraries())
+        return false;
+    if (engine.Listener() != nullptr)
+        engine.Listener()->OnLibraryAdded(name);
+    return true;
+}
+
+bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
+    const int index = engine.Libraries().FindByName(name);
+    if (index < 0)
+        return true;
+    Request request;
+    request.Select(engine.Libraries(), index);
+    if (!engine.Libraries()[index].Has(LibraryFlag::Writable) || !request.Succeeds(EngineOp::DeleteLibrary)) {
+        ShowMessageById(Message::CannotDeleteLibrary, name);
+        return false;
+    }
+    // The library is gone now; a file that stays behind in its folder is no library.
+    std::error_code ignored;
+    fs::remove_all(ToPath(engine.Libraries()[index].folder), ignored);
+    engine.Libraries().Remove(name);
+    return engine.OpenLibraries();
+}
+
+bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName, bool withTexts) {
+    return AddBuffer(engine, spectrum, MakeBufferForKeeping(spectrum, withTexts), libraryName);
+}
+
+bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
+                               const QString& line) {
+    OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
+    SetSecondTexts(buffer, {line});
+    return AddBuffer(engine, spectrum, buffer, libraryName);
+}
+
+bool OverwriteLibrarySpectrum(CSearchEngine& engine, CSpectrum& spectrum, const QString& line) {
+    OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
+    SetSecondTexts(buffer, {line});
+    return AddBuffer(engine, spectrum, buffer, engine.Libraries().GetSourceName(spectrum->locator),
+                     requestMode::replacing);
+}
+
+bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum) {
+    const SpectrumLocator locator = spectrum->locator;
+    if (locator.IsHeld())
+        return true;
+    const OwnedSpectrumBuffer buffer = MakeBuffer(spectrum, noSideArrays);
+    Request request;
+    if (engine.Libraries().Contains(locator.libraryIndex))
+        request.Select(engine.Libraries(), locator.libraryIndex);
+    request.spectrum = buffer.Get();
+    if (!IsInWritableLibrary(engine, locator) || !request.Succeeds(EngineOp::DeleteSpectrum)) {
+        ShowMessageById(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator));
+        return false;
+    }
+    if (engine.Listener() != nullptr)
+        engine.Listener()->OnSpectrumRemoved(locator);
+    return true;
+}
+
+void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added) {
+    const int count = GetLibraryStatistics(engine.Libraries(), engine.Libraries().FindByName(libraryName)).count;
+    const QString subject = added == 1 ? "Spectrum was" : Sprintf("%d spectra were", added);
+    ShowMessage(Sprintf("%s added to the library \"%s\".\n Total number of spectra %d.", subject, libraryName, count));
+}
+
+bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator, const QString& text,
+                            const CSpectrum* other, const QStringList& otherLines) {
+    if (!IsInEvaluationLibrary(engine, locator) || (other && !IsInEvaluationLibrary(engine, (*other)->locator)))
+        return false;
+    const auto spectrum = ReadSpectrum(engine, locator, {.molecule = false});
+    if (!spectrum)
+        return false;
+
+    Request request;
+    OwnedSpectrumBuffer buffer = MakeBuffer(*spectrum);
+    if (!text.isEmpty())
+        SetSecondTexts(buffer, {text});
+    request.spectrum = buffer.Get();
+    std::optional<OwnedSpectrumBuffer> otherBuffer;
+    if (other != nullptr) {
+        SetSecondTexts(otherBuffer.emplace(MakeBuffer(*other)), otherLines);
+        request.secondSpectrum = otherBuffer->Get();
+    }
+    return request.Succeeds(EngineOp::ReplaceSpectrum);
+}
+
+std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
+                                                   const SpectrumLocator& target) {
+    OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
+    SetSecondTexts(buffer, {text});
+    Request request;
+    HitBuffer hits(request, 1);
+    hits.Assign({&target, 1});
+    request.spectrum = buffer.Get();
+    switch (request.Run(EngineOp::StoreSearchSpectrum)) {
+        case engineResult::ok: break;
+        case engineResult::storeTargetUnreadable:
+        case engineResult::storeTargetReadOnly:
+        case engineResult::storeDeleteFailed:
+        case engineResult::storeRolledBack: ShowMessage("Failed"); break;
+        case engineResult::storeLostWithBackup:
+            ShowMessage("Failed. SearchSpectrum lost. Created backup file _SavedSpectrum_ID_<ID>.msp");
+            return std::nullopt;
+        default: ShowMessage("Failed. SearchSpectrum lost"); return std::nullopt;
+    }
+    return SpectrumLocator::FromEngine(buffer->locator);
+}
+
+}  // namespace zarnms

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "common/engine_client/user_spectrum_cache.h"
+
+// Reading spectra by locator, and finding locators by number.
+namespace zarnms {
+
+class CLibraryList;
+class CSearchEngine;
+class OpenedStructureFile;
+
+struct ReadOptions {
+    bool molecule = true;
+    /// Synonyms and tagged fields.
+    bool texts = true;
+    /// As the record was stored, for writing it to a library or a file. When a part of it is too long to be read,
+    /// the user is asked whether to go on without, and No gives nothing.
+    bool forStoring = false;
+};
+
+/// Of a library or held by the program. Nothing, and no message, when it cannot be read.
+[[nodiscard]] std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                                    ReadOptions options = {});
+
+/// The record alone: no texts, accurate peaks or molecule.
+[[nodiscard]] std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine,
+                                                             const SpectrumLocator& locator);
+
+/// A hit as a hit list groups and filters it. The numbers are 0 for a spectrum that the program holds.
+struct ScoredSpectrum {
+    /// Without molecule and accurate peaks, and with only the texts that the lists show.
+    CSpectrum spectrum;
+    int precursorBits = 0;
+    int instrumentType = 0;
+    int synonymCount = 0;
+    /// Only when it was asked for.
+    int riScore = 0;
+    /// As `GetRelatedSpectra` gives them.
+    std::vector<SpectrumLocator> related;
+};
+[[nodiscard]] std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine,
+                                                               const SpectrumLocator& locator, bool withRiScore);
+
+/// The other spectra of the same compound; for a replicate also the main library's.
+std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, const SpectrumLocator& locator);
+
+/// The spectra of the compounds whose structure key is equivalent under the structure-key options.
+std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber);
+
+[[nodiscard]] std::optional<SpectrumLocator> FindSpectrumById(const CLibraryList& libraries, const QString& libraryName,
+                                                              int id);
+/// In the main library, then in the replicates.
+[[nodiscard]] std::optional<SpectrumLocator> FindByRegistryNumber(const CLibraryList& libraries, std::uint32_t number);
+[[nodiscard]] std::optional<SpectrumLocator> FindInEvaluationLibrary(const CLibraryList& libraries,
+                                                                     std::int32_t number);
+/// In the main library.
+[[nodiscard]] std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, std::uint32_t number);
+
+/// Makes a spectrum from a saved session usable: it is read again from its library or, failing that, held by the
+/// program. `structures` is the saved copy of the temporary structure store, or null.
+void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedStructureFile* structures,
+                      const CLibraryList& savedWith, HeldSource source);
+
+}  // namespace zarnms

@@ -1,0 +1,145 @@
+#include "common/engine_client/spectrum_files.h"
+
+#include "base/files.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "common/engine_client/engine_request.h"
+#include "common/engine_client/export_aside.h"
+#include "common/engine_client/file_reading.h"
+#include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_buffers.h"
+#include "common/engine_client/storable_spectrum.h"
+#include "common/engine_client/structure_access.h"
+#include "common/engine_client/structure_files.h"
+#include "platform/messages.h"
+#include "platform/progress.h"
+
+namespace zarnms {
+
+namespace {
+
+/// The texts of a reference library's spectrum that may be exported.
+constexpr int maxReferenceTexts = 10;
+
+/// Each line of the engine's names file is a name, a blank and the entry's number.
+std::vector<ImportItem> ParseNamesFile(std::string_view names, int count) {
+    std::vector<ImportItem> items;
+    int shownPercent = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto line = TakeLine(names);
+        if (!line)
+            break;
+        if (const std::size_t blank = line->rfind(' '); blank != std::string_view::npos) {
+            items.push_back({.id = {LeadingNumber<std::int32_t>(line->substr(blank))},
+                             .name = FromCp1252(line->substr(0, blank)),
+                             .position = static_cast<int>(items.size())});
+        }
+        if (const auto percent = static_cast<int>(std::int64_t{i} * 100 / count); percent > shownPercent) {
+            shownPercent = percent;
+            ShowStatus(Sprintf("Retrieving names %d%%", percent));
+        }
+    }
+    ShowStatus({});
+    return items;
+}
+
+bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path, int number,
+                          const FileReadOptions& options) {
+    const fs::path source = ToPath(path);
+    Request request;
+    request.sourcePath = source.c_str();
+    request.SetNumber(number);
+    request.spectrum = buffer.Get();
+    SetReadOptions(request, options);
+    // Here the bytes of the progress user value hold a coefficient, which the default callback never looks at.
+    return request.Succeeds(EngineOp::ReadFileSpectrum);
+}
+
+bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type) {
+    Request request;
+    request.spectrum = buffer.Get();
+    request.outputPath = path.c_str();
+    return request.Succeeds(type == ExportType::Text ? EngineOp::ExportText : EngineOp::ExportJcamp);
+}
+
+}  // namespace
+
+std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QString& path) {
+    const fs::path source = ToPath(path);
+    const fs::path temporary = ToPath(engine.TemporaryFile());
+    Request request;
+    request.sourcePath = source.c_str();
+    request.outputPath = temporary.c_str();
+    const bool scanned = request.Succeeds(EngineOp::ScanSpectrumFile) && request.entryCount > 0;
+    const auto names = TryReadFile(temporary);
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+
+    if (!scanned)
+        ShowMessageText(Message::FileIsNotALibrary,
+                        MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Text());
+    else if (!names)
+        ShowMessageById(Message::CannotOpenTemporaryForReading, temporary);
+    else
+        return ParseNamesFile(*names, request.entryCount);
+    return {};
+}
+
+std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const FileReadOptions& options) {
+    const OwnedSpectrumBuffer buffer;
+    if (!ReadFileSpectrumInto(buffer, path, number, options))
+        return std::nullopt;
+    return CSpectrum(FromEngineBuffer(*buffer));
+}
+
+std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
+                                            const FileReadOptions& options) {
+    const OwnedSpectrumBuffer buffer;
+    if (!ReadFileSpectrumInto(buffer, path, number, options))
+        return std::nullopt;
+    if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
+        ShowMessage(loss, MessageIcon::Information);
+    CSpectrum spectrum(FromEngineBuffer(*buffer));
+    engine.HeldSpectra().Add(spectrum, HeldSource::File);
+    return spectrum;
+}
+
+std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const ImportItem& item,
+                                             const OpenedStructureFile& file) {
+    const auto structure = StoreStructure(item.id, &file, item.name, item.comment);
+    if (!structure)
+        return std::nullopt;
+    CSpectrum spectrum;
+    spectrum.MakeUnique().structureLocator = *structure;
+    ReloadMolecule(engine, spectrum);
+    const auto [formula, nominalMass] = FormulaFromMolecule(spectrum->molecule);
+    spectrum.SetNameFormulaMW(item.name, formula, nominalMass);
+    if (!CheckSpectrum(spectrum, false, false))
+        return std::nullopt;
+    engine.HeldSpectra().Add(spectrum, HeldSource::File);
+    return spectrum;
+}
+
+bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& path,
+                    ExportType type) {
+    return ExportSpectrumAside(engine, spectrum, withTexts, path, path, type);
+}
+
+bool ExportSpectrumAside(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& aside,
+                         const QString& path, ExportType type) {
+    bool written = false;
+    if (type == ExportType::Mol || type == ExportType::Sdf) {
+        written = WriteSpectrumStructureFile(spectrum, aside);
+        if (!written && spectrum->molecule->IsEmpty())
+            return false;
+    } else {
+        const int maxTexts = IsInReferenceLibrary(engine, spectrum->locator) ? maxReferenceTexts : allTexts;
+        written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type);
+    }
+    if (!written)
+        ShowError(MessageText(Message::CannotUpdateFile, path) + " The disk may also be full.");
+    return written;
+}
+
+}  // namespace zarnms

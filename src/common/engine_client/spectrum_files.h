@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "common/engine_client/import_item.h"
+#include "common/engine_client/search_settings.h"
+#include "common/spectrum/spectrum.h"
+
+// Spectra from and to the files of other programs.
+namespace zarnms {
+
+class CSearchEngine;
+class OpenedStructureFile;
+
+/// The spectra of a file, in its order. Empty, after a message, when it holds none.
+std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QString& path);
+
+struct FileReadOptions {
+    /// Accuracies are numbers of decimals.
+    static constexpr int fullAccuracy = 4;
+
+    bool synonyms = true;
+    /// 0 to 2: which spectra without a precursor keep their accurate m/z.
+    int accurateMs1Mode = 0;
+    /// Each m/z is multiplied by the factor and has the offset added before it is rounded.
+    double mzFactor = 1;
+    double mzOffset = 0;
+    int precursorAccuracy = fullAccuracy;
+    int peakAccuracy = fullAccuracy;
+    int inSourceAccuracy = fullAccuracy;
+    /// 0 is off.
+    double thresholdPercent = 0;
+    double thresholdAbsolute = 0;
+    UnspecifiedRi riType = UnspecifiedRi::Unspecified;
+};
+
+/// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
+[[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,
+                                                        const FileReadOptions& options = {});
+
+/// The same, held by the program. The user is told of parts that are too long to be read.
+[[nodiscard]] std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
+                                                          const FileReadOptions& options = {});
+
+/// A held spectrum without peaks for a structure of an open file, with its name, formula and nominal mass. Empty when
+/// the structure cannot be stored or the engine refuses the spectrum.
+[[nodiscard]] std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const ImportItem& item,
+                                                           const OpenedStructureFile& file);
+
+enum class ExportType { Text = 1, Jcamp = 2, Mol = 3, Sdf = 4 };
+
+/// Adds the spectrum, or its structure, to the file. The user is told of a failure and of parts that were left out;
+/// a spectrum that has no structure to write gives false without a message.
+[[nodiscard]] bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts,
+                                  const QString& path, ExportType type);
+
+}  // namespace zarnms

@@ -1,0 +1,47 @@
+#include "formats/run_scan.h"
+
+#include <fmt/format.h>
+
+#include "base/error.h"
+
+namespace zarnms::formats {
+namespace {
+
+/// Binary reals have further digits, which mean nothing.
+constexpr int mzDecimals = 6;
+
+}  // namespace
+
+void Scan::CheckArrays() const {
+    if (mz.size() != intensities.size())
+        throw Error("the scan has {} m/z values and {} intensities", mz.size(), intensities.size());
+}
+
+Spectrum ToSpectrum(const Scan& scan) {
+    Spectrum spectrum;
+    spectrum.name = fmt::format("Scan {}", scan.number);
+    if (scan.retentionTime > 0) {
+        spectrum.name += fmt::format(" ({:.3f} min)", scan.retentionTime);
+        spectrum.experimental.Add(Experimental::RetentionTime, fmt::format("{:.4f}", scan.retentionTime));
+    }
+    if (scan.msLevel > 0)
+        spectrum.tags.Add(Tag::SpectrumType, fmt::format("MS{}", scan.msLevel));
+    if (scan.precursorMz >= 1 && scan.precursorMz <= maxPeakMz) {
+        spectrum.precursorMz = scan.precursorMz;
+        spectrum.name += fmt::format(" precursor {:.4f}", scan.precursorMz);
+    }
+    if (scan.polarity)
+        spectrum.tags.Add(Tag::IonMode, std::string{static_cast<char>(*scan.polarity)});
+    if (scan.charge != 0)
+        spectrum.tags.Add(Tag::Charge, fmt::to_string(scan.charge));
+    if (scan.collisionEnergy != 0)
+        spectrum.tags.Add(Tag::CollisionEnergy, fmt::to_string(scan.collisionEnergy));
+
+    for (std::size_t i = 0; i < scan.mz.size(); ++i) {
+        if (scan.intensities[i] > 0)
+            spectrum.accuratePeaks.push_back({RoundToDecimals(scan.mz[i], mzDecimals), scan.intensities[i]});
+    }
+    return spectrum;
+}
+
+}  // namespace zarnms::formats

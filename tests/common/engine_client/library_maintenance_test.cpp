@@ -1,0 +1,134 @@
+#include "common/engine_client/library_maintenance.h"
+
+#include "base/files.h"
+#include "common/engine_client/index_maintenance.h"
+#include "common/engine_client/spectrum_texts.h"
+#include "common/engine_client/structure_access.h"
+#include "common/engine_client/structure_queries.h"
+#include "engine_test.h"
+
+namespace zarnms::test {
+namespace {
+
+using LibraryMaintenanceTest = EngineTest;
+
+TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
+    ASSERT_TRUE(CreateLibrary(engine, "Own"));
+    EXPECT_TRUE(CreateLibrary(engine, "OWN"));
+    for (const CSpectrum& original : {Read("mainlib", tolueneId), Read("zarn_msms", 1)}) {
+        CSpectrum stored = original;
+        ASSERT_TRUE(AddSpectrumToLibrary(engine, stored, "own"));
+        EXPECT_EQ(engine.Libraries().GetSourceName(stored->locator), "own");
+        EXPECT_EQ(stored->peaks, original->peaks);
+        EXPECT_EQ(stored->annotatedPeaks, original->annotatedPeaks);
+        EXPECT_EQ(stored->synonyms, original->synonyms);
+        EXPECT_EQ(stored->retentionIndexes, original->retentionIndexes);
+        EXPECT_EQ(FormulaFromMolecule(stored->molecule).formula, original->formula);
+    }
+    ASSERT_TRUE(DeleteSpectrumFromLibrary(engine, Read("own", 1)));
+    EXPECT_THAT(events, ElementsAre("library Own", "added 1", "added 2", "removed 1"));
+    const LibraryStatistics statistics = GetLibraryStatistics(engine.Libraries(), engine.Libraries().FindByName("own"));
+    EXPECT_THAT((std::array{statistics.count, statistics.firstId, statistics.lastId}), ElementsAre(1, 2, 2));
+    ReportLibraryAddition(engine, "own", 2);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre("2 spectra were added to the library \"own\".\n Total number of spectra 1."));
+
+    ASSERT_TRUE(DeleteLibrary(engine, "userlib"));
+    EXPECT_FALSE(fs::exists(folder / "userlib"));
+    EXPECT_EQ(Read("own", 2)->name, "Caffeine");
+}
+
+TEST_F(LibraryMaintenanceTest, ALongFormulaAndCommentSurviveImportStoringAndExport) {
+    const QString formula = "C100H200Br10Cl10F10N10O10P10";
+    const QString comment(5000, u'c');
+    CSpectrum spectrum = Import(
+        Sprintf("Name: Long\nFormula: %s\nComments: %s\nNum Peaks: 1\n50 999\n", formula, comment).toStdString());
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "userlib"));
+    spectrum = ReadSpectrum(engine, spectrum->locator, {.forStoring = true}).value();
+    ASSERT_TRUE(OverwriteLibrarySpectrum(engine, spectrum));
+    ASSERT_TRUE(ExportSpectrum(engine, spectrum, true, PathOf("long.msp"), ExportType::Text));
+
+    const CSpectrum exported = Import(ReadFile(folder / "long.msp"));
+    EXPECT_EQ(exported->formula, formula);
+    EXPECT_EQ(exported->comment, comment);
+}
+
+TEST_F(LibraryMaintenanceTest, WhatCannotBeReadWholeIsNotDroppedSilently) {
+    std::string text = "Name: Wordy\nComments: " + std::string(40000, 'c') + '\n';
+    for (int i = 0; i < 500; ++i)
+        text += fmt::format("Synon: Another name, number {}\n", i);
+    text += "Num Peaks: 1\n50 999\n";
+    const auto namesTheParts = Mentions("\"Wordy\" are too long to be kept whole: comment, fields and synonyms.");
+    Import(text);
+    EXPECT_THAT(TakeMessages(), ElementsAre(namesTheParts));
+
+    folder.Build("wordy", engine::LibraryKind::User, text);
+    engine.UpdateLibraryList();
+    const SpectrumLocator locator = Read("wordy", 1)->locator;
+    messages.answers = {0, 1};
+    EXPECT_TRUE(ReadSpectrum(engine, locator, {.forStoring = true}));
+    EXPECT_FALSE(ReadSpectrum(engine, locator, {.forStoring = true}));
+    EXPECT_THAT(TakeMessages(), ElementsAre(namesTheParts, namesTheParts));
+}
+
+TEST_F(LibraryMaintenanceTest, RefusesNamesThatAreNoNewFolder) {
+    for (const char* name : {"", ".", "..", "../outside", "a/b", "two\rlines", "sources"}) {
+        EXPECT_FALSE(CreateLibrary(engine, name)) << name;
+        EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("cannot create library")));
+    }
+    EXPECT_TRUE(fs::exists(folder / "sources/mainlib.msp"));
+    EXPECT_EQ(engine.Libraries().Count(), 4);
+}
+
+TEST_F(LibraryMaintenanceTest, TheReferenceLibrariesCannotBeChanged) {
+    CSpectrum toluene = Read("mainlib", tolueneId);
+    EXPECT_FALSE(AddSpectrumToLibrary(engine, toluene, "zarn_msms"));
+    EXPECT_FALSE(DeleteSpectrumFromLibrary(engine, toluene));
+    EXPECT_FALSE(DeleteLibrary(engine, "mainlib"));
+    EXPECT_FALSE(ReplaceLibrarySpectrum(engine, toluene->locator, "checked"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("cannot add"), Mentions("cannot delete spectrum"),
+                                            Mentions("cannot delete the library")));
+    EXPECT_EQ(Read("mainlib", tolueneId), toluene);
+    EXPECT_THAT(events, IsEmpty());
+}
+
+TEST_F(LibraryMaintenanceTest, AnEvaluationLibraryKeepsALogWithEachSpectrum) {
+    folder.Build("checked", engine::LibraryKind::Evaluation, userLibraryText);
+    engine.UpdateLibraryList();
+    CSpectrum added = Import(unknownToluene);
+    ASSERT_TRUE(AddNamedSpectrumToLibrary(engine, added, "checked", "$:32Added\tfirst line"));
+    ASSERT_TRUE(ReplaceLibrarySpectrum(engine, added->locator, "$:32Accepted\tsecond line"));
+    EXPECT_THAT(ReadSpectrumComment(added->locator),
+                UnorderedElementsAre(Mentions("first line"), Mentions("second line")));
+
+    const auto stored = StoreSearchSpectrum(Import(unknownToluene), "$:32Identified\tas toluene", added->locator);
+    EXPECT_EQ(engine.Libraries().GetSourceName(stored.value()), "checked");
+    EXPECT_THAT(ReadSpectrumComment(*stored), ElementsAre(Mentions("as toluene")));
+
+    EXPECT_EQ(StoreSearchSpectrum(added, "", {999, 0, 0}), added->locator);
+    EXPECT_THAT(TakeMessages(), ElementsAre("Failed"));
+}
+
+TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
+    ProgressRecorder progress;
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    CSpectrum caffeine = Read("zarn_msms", 1);
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, caffeine, "own"));
+    EXPECT_THAT(GetIndexableLibraries(engine.Libraries()), Contains("own"));
+
+    using enum LibraryIndex;
+    for (const LibraryIndex index : {Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives}) {
+        EXPECT_EQ(BuildLibraryIndex(engine, caffeine->locator.libraryIndex, index, OpenProgress("Indexing").get()), 0)
+            << static_cast<int>(index);
+    }
+    EXPECT_THAT(progress.positions, Not(IsEmpty()));
+    EXPECT_TRUE(HasNameIndex(engine, "own"));
+    EXPECT_TRUE(HasAccurateMassIndex(engine, "own"));
+    EXPECT_FALSE(HasNameIndex(engine, "replib"));
+
+    UpdateStructureIndexes(engine.Libraries());
+    EXPECT_EQ(CountLibraryStructureVectors(engine.Libraries(), "own"), 1);
+}
+
+}  // namespace
+}  // namespace zarnms::test
