@@ -18,7 +18,7 @@ Calibration CalibrationOf(SearchType type) {
         case SearchType::Tandem: return {55, -950};
         case SearchType::HighResolution:
         case SearchType::TandemHybrid: return {42, 550};
-        case SearchType::Normal: return {30, 550};
+        case SearchType::Normal: return {23, 550};
         default: return {29, 600};
     }
 }
@@ -39,9 +39,9 @@ void ScoresToProbabilities(SearchType type, std::span<double> scores) {
 
 int InLibraryFactor(double best, double runnerUp) {
     // A logistic fit to searches made with and without the unknown's compound in the library.
-    constexpr double evenScore = 895;
-    constexpr double perPoint = 0.72;
-    constexpr double perPointOfLead = 1.12;
+    constexpr double evenScore = 906;
+    constexpr double perPoint = 0.98;
+    constexpr double perPointOfLead = 1.15;
     return static_cast<int>(std::lround(perPoint * (best - evenScore) + perPointOfLead * (best - runnerUp)));
 }
 

@@ -37,8 +37,6 @@ public:
     /// The factor on a peak's weight; 1 for the base peak, and for all peaks of a clean unknown.
     float Of(int abundance) const;
     bool IsActive() const { return power > 0; }
-    /// From 0 for a clean unknown to nearly 0.5.
-    float Power() const { return power; }
 
 private:
     float power = 0;
