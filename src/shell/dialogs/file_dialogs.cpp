@@ -24,6 +24,8 @@ std::optional<ChosenFile> ChooseFile(QWidget* parent, const FileRequest& request
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
+    // Qt's own first size clips the columns of type and date.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(840, 500)));
 
     qsizetype filter = 0;
     const auto followFilter = [&] {
