@@ -220,7 +220,9 @@ TEST_F(Analysis, AFailedRunIsReportedAndLeavesTheWindowAsItWas) {
     AnalyzeEi(damaged, "Analyze NO RI", true);
     ASSERT_TRUE(QTest::qWaitFor([this] { return messages.texts.size() == 2; }, patienceMs));
     EXPECT_TRUE(messages.texts[0].startsWith("Error processing data. Error "));
-    EXPECT_EQ(messages.texts[1], "Error processing of \"damaged\"");
+    EXPECT_TRUE(messages.texts[1].startsWith("Error processing of \"damaged\"\n"));
+    for (const QString& text : messages.texts)
+        EXPECT_TRUE(text.endsWith("damaged.cdf is not a valid netCDF file")) << "the message says why";
     EXPECT_EQ(Bar().Task(), "");
     EXPECT_TRUE(app->Table().IsEnabled(Command::AnalyzeEi));
     EXPECT_EQ(Window().Settings().runName, "solvent mix");

@@ -98,6 +98,15 @@ TEST_F(LibrarianWindow, ColumnsAndCaptionsFollowTheSettings) {
     EXPECT_EQ(grid.GetCaption(2), name);
 }
 
+TEST_F(LibrarianWindow, AnUnknownMassIsLeftBlankNotShownAsZero) {
+    const CSpectrum unknown = Import("Name: No mass given\nNum Peaks: 1\n91 999\n");
+    bench.specList.AddToFront({&unknown, 1});
+    const QAbstractItemModel& names = *list.Names().model();
+    ASSERT_EQ(names.headerData(2, Qt::Horizontal).toString(), "MW");
+    EXPECT_EQ(names.index(0, 2).data().toString(), "");
+    EXPECT_EQ(names.index(1, 2).data().toString(), QString::number(Read("mainlib", 1).NominalMass()));
+}
+
 TEST_F(LibrarianWindow, TheLayoutIsFoundAgainAsItWasLeft) {
     bench.Trigger(Command::ChangeLayout);
     bench.Trigger(Command::ChangeLayout);

@@ -67,7 +67,7 @@ TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
         EXPECT_FALSE(slot.IsBusy() || slot.Poll() || ReadRunFile(engine, outcome.run.resultName));
         ShowRunError(outcome, manner);
     };
-    Install("RunDravo/RunDravo", "exit 3");
+    Install("RunDravo/RunDravo", "echo 'RunDravo: the file is truncated'\nexit 3");
     Install("RunDravo/cluster", "exit 12");
     Install("RunKelpa/RunKelpa", "exit 20");
     const EiRunRequest request{.dataFile = "/e.cdf"};
@@ -76,8 +76,9 @@ TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
     finish(RunTandemSearch(engine, tandem, slot), RunManner::InBackground);
     fs::remove(folder / "RunDravo/RunDravo");
     finish(RunDeconvolution(engine, request, slot), RunManner::InBackground);
-    EXPECT_THAT(messages.texts, ElementsAre("Error processing data. Error 3", "e :  Unrecognized error",
-                                            "t :  No tandem spectra", "Error processing of \"e\""));
+    EXPECT_THAT(messages.texts,
+                ElementsAre("Error processing data. Error 3\nthe file is truncated", "e :  Unrecognized error",
+                            "t :  No tandem spectra", "Error processing of \"e\""));
     EXPECT_THAT(ReadFile(Result("e.log")), HasSubstr("Cannot start"));
     EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments")) << "no hybrid stage follows a failure";
 }

@@ -62,7 +62,8 @@ void VisitStructureSettings(CSearchOptions& o, const SettingVisitor& visit) {
 }
 
 void VisitTandemSettings(CSearchOptions& o, const SettingVisitor& visit) {
-    visit(Setting{"Use Specified Parent", o.precursorInSpectrum});
+    // A fresh profile takes each spectrum's own precursor: a fixed "Parent Mass" finds nothing for most spectra.
+    visit(Setting{"Use Specified Parent", o.precursorInSpectrum}.Default(true));
     visit(Setting{"Parent Mass", o.precursorMz}.Default(100));
     visit(Setting{"Precursor Tolerance", o.precursorTolerance}.Default(20));
     visit(Setting{"Ions Tolerance", o.ionTolerance}.Default(40));

@@ -57,7 +57,9 @@ QString CNamesView::GetCellText(int row, int code) const {
         case SpecListColumn::Number: return QString::number(Bench().SpecList()->GetListNumber(row));
         case SpecListColumn::Source: return GetSourceText(Bench().Engine(), entry->locator, Properties());
         case SpecListColumn::Name: return DecodeGreekLetters(entry->name);
-        case SpecListColumn::NominalMass: return QString::number(entry->nominalMass);
+        // An unknown mass stays blank, as the text pane's "N/A" says, rather than reading as 0.
+        case SpecListColumn::NominalMass:
+            return entry->nominalMass > 0 ? QString::number(entry->nominalMass) : QString();
         case SpecListColumn::Formula: return entry->formula;
         case SpecListColumn::None: break;
     }

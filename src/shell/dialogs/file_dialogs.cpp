@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace zarnms {
 namespace {
@@ -24,6 +26,11 @@ std::optional<ChosenFile> ChooseFile(QWidget* parent, const FileRequest& request
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
+    // Qt's own first size and column widths clip long names, the type and the date.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(840, 500)));
+    if (auto* details = dialog.findChild<QTreeView*>())
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
     qsizetype filter = 0;
     const auto followFilter = [&] {

@@ -49,6 +49,7 @@ Record ThroughStream(const Record& record) {
 TEST(SearchOptions, LoadsDefaultsAndReplacesWhatIsOutOfRange) {
     const auto fresh = Loaded<CSearchOptions>("");
     EXPECT_TRUE(fresh.applyLimits && fresh.ignorePrecursor && fresh.matchRings && fresh.uncertainPeaks);
+    EXPECT_TRUE(fresh.precursorInSpectrum);
     EXPECT_EQ(fresh.minMassKind, MinMassKind::EqualTo);
     EXPECT_EQ(fresh.ionToleranceUnits, ToleranceUnits::Ppm);
 

@@ -1,7 +1,9 @@
 #include "deconv/model/runs/background_run.h"
 
 #include <map>
+#include <string_view>
 
+#include "base/files.h"
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/runs/tandem_runs.h"
 #include "platform/messages.h"
@@ -17,6 +19,21 @@ void ShowExitCode(int exitCode, const QString& runName, const ExitCodeTexts& tex
     const auto known = texts.find(exitCode);
     const QString text = known != texts.end() ? known->second : otherwise;
     ShowMessage(runName.isEmpty() ? text : runName + " :  " + text);
+}
+
+/// The last line of the log that the deconvolution runner began with its name, without that name.
+QString CauseInLog(const std::filesystem::path& log) {
+    constexpr std::string_view prefix = "\nRunDravo: ";
+    const std::string text = '\n' + TryReadFile(log).value_or("");
+    const std::size_t found = text.rfind(prefix);
+    if (found == text.npos)
+        return {};
+    const std::size_t start = found + prefix.size();
+    return QString::fromStdString(text.substr(start, text.find('\n', start) - start)).trimmed();
+}
+
+QString WithCause(const QString& text, const QString& cause) {
+    return cause.isEmpty() ? text : text + '\n' + cause;
 }
 
 }  // namespace
@@ -78,6 +95,8 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     stage = Stage::Free;
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
+    if (!outcome.Succeeded() && outcome.run.IsEi())
+        outcome.cause = CauseInLog(RunFilePath(engine, outcome.run.resultName, runExtension::log));
     SettleRunFiles(engine, outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
     if (outcome.Succeeded())
@@ -93,9 +112,9 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
     else if (outcome.run.highResolution)
         ShowHiResRunError(outcome.exitCode, outcome.run.resultName);
     else if (manner == RunManner::Waited)
-        ShowMessage(Sprintf("Error processing data. Error %d", outcome.exitCode));
+        ShowMessage(WithCause(Sprintf("Error processing data. Error %d", outcome.exitCode), outcome.cause));
     else
-        ShowMessage(Sprintf("Error processing of \"%s\"", outcome.run.resultName));
+        ShowMessage(WithCause(Sprintf("Error processing of \"%s\"", outcome.run.resultName), outcome.cause));
 }
 
 void ShowTandemRunError(int exitCode, const QString& runName) {

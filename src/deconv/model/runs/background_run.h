@@ -14,6 +14,8 @@ struct RunOutcome {
     RunRecord run;
     /// Of the first stage. A hybrid stage that fails only leaves `run.hybridMerged` off.
     int exitCode = runNotStarted;
+    /// Of a failed deconvolution: why, as its program wrote it in the run's log; empty when it wrote nothing.
+    QString cause;
 
     bool Succeeded() const { return exitCode == 0; }
 };
