@@ -100,7 +100,7 @@ TEST_F(LibrarianWindow, ColumnsAndCaptionsFollowTheSettings) {
 
 TEST_F(LibrarianWindow, AnUnknownMassIsLeftBlankNotShownAsZero) {
     const CSpectrum unknown = Import("Name: No mass given\nNum Peaks: 1\n91 999\n");
-    bench.specList.AddToFront({&unknown, 1});
+    bench.SpecList().AddToFront({&unknown, 1});
     const QAbstractItemModel& names = *list.Names().model();
     ASSERT_EQ(names.headerData(2, Qt::Horizontal).toString(), "MW");
     EXPECT_EQ(names.index(0, 2).data().toString(), "");
