@@ -80,7 +80,11 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
         const Searcher searcher(libraries, options.type);
         for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast}) {
             options.presearch = presearch;
-            EXPECT_EQ(NumbersOf(searcher.Search({unknown, options})).at(0), number);
+            const SearchResult result = searcher.Search({unknown, options});
+            EXPECT_EQ(NumbersOf(result).at(0), number);
+            // The hits keep the similarity that ranked them, which must describe them as scoring them again does.
+            for (const Hit& hit : result.hits)
+                EXPECT_EQ(searcher.Score({unknown, options}, {{hit.location}}).at(0).scores, hit.scores);
         }
 
         // The upper bounds by which the exhaustive search passes over spectra must lose none of the best.

@@ -85,14 +85,29 @@ void WeighByMass(std::span<WeightedPeak> peaks) {
         peak.weight = std::pow(peak.weight, power) * std::sqrt(peak.mz);
 }
 
-/// Joins the peaks that lie closer than `mergedWidth` to a stronger one, at their weighted m/z. `peaks` is in order
-/// of m/z.
-void MergeNeighbours(std::vector<WeightedPeak>& peaks) {
-    std::vector<std::size_t> strongestFirst(peaks.size());
-    std::iota(strongestFirst.begin(), strongestFirst.end(), 0);
+/// Whether a peak lies closer than `mergedWidth` to another. `peaks` is in order of m/z, so it suffices to look at
+/// the next ones.
+bool HasNeighbour(std::span<const WeightedPeak> peaks, std::size_t index) {
+    return (index > 0 && peaks[index].mz - peaks[index - 1].mz < mergedWidth) ||
+           (index + 1 < peaks.size() && peaks[index + 1].mz - peaks[index].mz < mergedWidth);
+}
+
+/// Joins the peaks that lie closer than `mergedWidth` to a stronger one, at their weighted m/z, and leaves out the
+/// lone peaks weaker than `least`. `peaks` is in order of m/z. Most peaks are alone, and merging would give them back
+/// as they are.
+void MergeNeighbours(std::vector<WeightedPeak>& peaks, float least) {
+    std::vector<std::size_t> strongestFirst;
+    for (std::size_t index = 0; index < peaks.size(); ++index) {
+        if (HasNeighbour(peaks, index))
+            strongestFirst.push_back(index);
+    }
+    if (strongestFirst.empty()) {
+        std::erase_if(peaks, [&](const WeightedPeak& peak) { return peak.weight < least; });
+        return;
+    }
     std::ranges::stable_sort(strongestFirst, std::greater{}, [&](std::size_t index) { return peaks[index].weight; });
     std::vector<bool> taken(peaks.size());
-    std::vector<WeightedPeak> merged;
+    std::vector<WeightedPeak> joined;
     for (const std::size_t strong : strongestFirst) {
         if (taken[strong])
             continue;
@@ -112,9 +127,23 @@ void MergeNeighbours(std::vector<WeightedPeak>& peaks) {
         }
         sum.mz = static_cast<float>(weightedMz / weight);
         sum.weight = static_cast<float>(weight);
+        joined.push_back(sum);
+    }
+    std::ranges::sort(joined, {}, &WeightedPeak::mz);
+    std::vector<WeightedPeak> merged;
+    merged.reserve(peaks.size());
+    std::size_t index = 0;
+    for (const WeightedPeak& sum : joined) {
+        for (; index < peaks.size() && peaks[index].mz < sum.mz; ++index) {
+            if (!taken[index] && peaks[index].weight >= least)
+                merged.push_back(peaks[index]);
+        }
         merged.push_back(sum);
     }
-    std::ranges::sort(merged, {}, &WeightedPeak::mz);
+    for (; index < peaks.size(); ++index) {
+        if (!taken[index] && peaks[index].weight >= least)
+            merged.push_back(peaks[index]);
+    }
     peaks = std::move(merged);
 }
 
@@ -130,7 +159,8 @@ void Normalize(std::span<WeightedPeak> peaks) {
 /// Turns intensities into weights that sum to 1. The more a few peaks dominate a spectrum, the more its weak ones are
 /// raised.
 void Weigh(std::vector<WeightedPeak>& peaks) {
-    MergeNeighbours(peaks);
+    // Merging only makes the strongest peak stronger, so the lone peaks that are noise before are noise after.
+    MergeNeighbours(peaks, noiseShare * std::ranges::max(peaks, {}, &WeightedPeak::weight).weight);
     const float strongest = std::ranges::max(peaks, {}, &WeightedPeak::weight).weight;
     std::erase_if(peaks, [&](const WeightedPeak& peak) { return peak.weight < noiseShare * strongest; });
     Normalize(peaks);
