@@ -79,10 +79,11 @@ float Scorer::UbiquityPenalty(const Traits& traits) const {
 }
 
 Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
-    if (least > 0 && matcher->UpperBound(reference) * perfectScore + roundingAllowance < least) {
+    Ranked ranked{.similarity = least > 0 ? matcher->MatchAbove(reference, (least - roundingAllowance) / perfectScore)
+                                          : matcher->Match(reference)};
+    if (!ranked.similarity) {
         return {};
     }
-    Ranked ranked{.similarity = matcher->Match(reference)};
     float& score = ranked.score;
     score = ranked.similarity->Of(options.ranking) * perfectScore - UbiquityPenalty(reference.traits);
     if (options.retention.penalize && retentionIndex > 0 && score >= least) {

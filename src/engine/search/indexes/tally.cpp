@@ -43,7 +43,8 @@ std::vector<int> Tally::Best(std::size_t count, std::span<const std::uint16_t> t
     // Of the spectra in those blocks, only the grades that hold the best `count` need be placed.
     histogram = {};
     for (std::size_t block = 0; block < tops.size(); ++block) {
-        for (std::size_t row = block * blockSize; tops[block] >= leastOfBlocks && row < (block + 1) * blockSize; ++row) {
+        for (std::size_t row = block * blockSize; tops[block] >= leastOfBlocks && row < (block + 1) * blockSize;
+             ++row) {
             histogram[scores[row] / scoresPerGrade] += scores[row] >= leastOfBlocks;
         }
     }
