@@ -70,7 +70,9 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
         turnedAway = true;
         return;
     }
-    const Summary& row = libraries[location.library].SummaryOf(location.number);
+    // A summary lies in a cache line of its own, which ranking seldom needs.
+    static constexpr Summary unread;
+    const Summary& row = scorer.RanksByRetention() ? libraries[location.library].SummaryOf(location.number) : unread;
     Scorer::Ranked ranked = scorer.RankingScore(reference, row, IsFull() ? best.front().score : 0);
     Entrant entrant{ranked.score, location, std::move(ranked.similarity)};
     if (IsFull() && !(entrant < best.front())) {

@@ -86,7 +86,7 @@ Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& r
     }
     float& score = ranked.score;
     score = ranked.similarity->Of(options.ranking) * perfectScore - UbiquityPenalty(reference.traits);
-    if (options.retention.penalize && retentionIndex > 0 && score >= least) {
+    if (RanksByRetention() && score >= least) {
         score -=
             RetentionPenalty(retentionIndex, ChooseRetentionIndex(row, options.retention).value, options.retention);
     }

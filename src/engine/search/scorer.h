@@ -26,6 +26,8 @@ public:
     const Summary& UnknownSummary() const { return summary; }
     int RetentionIndex() const { return retentionIndex; }
 
+    /// Whether ranking reads the summaries, for their retention indexes.
+    bool RanksByRetention() const { return options.retention.penalize && retentionIndex > 0; }
     /// Whether the ion mode and the TMS mode let the spectrum be a hit.
     bool Admits(const Traits& traits) const;
 

@@ -220,6 +220,17 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
 }
 
+TEST_F(SearcherTest, ARetentionIndexFarFromTheUnknownsRanksItsSpectrumLower) {
+    Build({WithRetentionIndex(Acetophenone(), 1300), WithRetentionIndex(Acetophenone(), 1065)});
+    const Spectrum unknown = WithRetentionIndex(Acetophenone(), 1065);
+    for (const bool penalize : {false, true}) {
+        const SearchResult result = Search(unknown, {.retention = {.penalize = penalize, .window = 20, .penalty = 50}});
+        EXPECT_THAT(NumbersOf(result), penalize ? ElementsAre(2, 1) : ElementsAre(1, 2));
+        EXPECT_EQ(result.hits.at(0).scores.match, 999);
+        EXPECT_EQ(result.hits.at(1).scores.match < 999, penalize);
+    }
+}
+
 TEST_F(SearcherTest, OptionsAboutTheCompoundChooseAndOrderTheHits) {
     Spectrum silylated = Acetophenone();
     silylated.name = "Something, TMS derivative";
