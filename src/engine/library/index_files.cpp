@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "base/binary_stream.h"
@@ -133,7 +134,7 @@ public:
         const bool whole = offset == 0 && size == sections[section].size();
         if (whole && wholeSound[section].load(std::memory_order_acquire))
             return;
-        for (std::size_t block = offset / blockSize; block * blockSize < offset + size; ++block) {
+        for (std::size_t block = BlockAt(offset); block * blockSize < offset + size; ++block) {
             std::atomic<bool>& found = sound[firstBlocks[section] + block];
             if (found.load(std::memory_order_acquire))
                 continue;
@@ -154,6 +155,11 @@ public:
     bool IsDamaged() const { return damaged; }
 
 private:
+    /// Searches ask for a few bytes at a time, for which a division would take longer than the rest.
+    std::size_t BlockAt(std::size_t offset) const {
+        return std::has_single_bit(blockSize) ? offset >> std::countr_zero(blockSize) : offset / blockSize;
+    }
+
     /// Checking so little at once costs less than a search would lose to a damaged block.
     static constexpr std::size_t eagerlyCheckedBlocks = 16;
 

@@ -70,8 +70,11 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
         turnedAway = true;
         return;
     }
-    const Summary& row = libraries[location.library].SummaryOf(location.number);
-    const Entrant entrant{scorer.RankingScore(reference, row, IsFull() ? best.front().score : 0), location};
+    // A summary lies in a cache line of its own, which ranking seldom needs.
+    static constexpr Summary unread;
+    const Summary& row = scorer.RanksByRetention() ? libraries[location.library].SummaryOf(location.number) : unread;
+    Scorer::Ranked ranked = scorer.RankingScore(reference, row, IsFull() ? best.front().score : 0);
+    Entrant entrant{ranked.score, location, std::move(ranked.similarity)};
     if (IsFull() && !(entrant < best.front())) {
         return;
     }
@@ -87,7 +90,7 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
         std::pop_heap(best.begin(), best.end());
         best.pop_back();
     }
-    best.push_back(entrant);
+    best.push_back(std::move(entrant));
     std::push_heap(best.begin(), best.end());
 }
 
@@ -141,8 +144,14 @@ std::vector<HitLocation> Contest::Winners() {
 }
 
 Hit Contest::Describe(HitLocation location) {
+    return Describe(Entrant{.location = location});
+}
+
+Hit Contest::Describe(const Entrant& entrant) {
+    const HitLocation location = entrant.location;
     const SearchedLibrary& library = LibraryOf(location);
-    Hit hit = scorer.Describe(library.Peaks().Find(location.number), library.SummaryOf(location.number));
+    Hit hit =
+        scorer.Describe(library.Peaks().Find(location.number), library.SummaryOf(location.number), entrant.similarity);
     hit.location = location;
     return hit;
 }
@@ -152,8 +161,9 @@ SearchResult Contest::Result() {
     result.hits.reserve(best.size());
     for (const Entrant& entrant : best)
         Prefetch(std::as_bytes(std::span(&LibraryOf(entrant.location).SummaryOf(entrant.location.number), 1)));
-    for (const HitLocation location : Winners()) {
-        result.hits.push_back(Describe(location));
+    std::sort(best.begin(), best.end());
+    for (const Entrant& entrant : best) {
+        result.hits.push_back(Describe(entrant));
     }
     RateCompounds(result);
     return result;

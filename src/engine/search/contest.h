@@ -30,6 +30,8 @@ private:
     struct Entrant {
         float score = 0;
         HitLocation location;
+        /// What ranking found, kept for the description of the hit.
+        std::optional<Similarity> similarity;
 
         /// The better one is the lesser.
         bool operator<(const Entrant& other) const {
@@ -40,6 +42,7 @@ private:
     bool IsFull() const { return std::ssize(best) >= query.options.hitLimit; }
     const SearchedLibrary& LibraryOf(HitLocation location) const;
     void Enter(HitLocation location, const Reference& reference);
+    Hit Describe(const Entrant& entrant);
     void RateCompounds(SearchResult& result) const;
 
     std::span<const SearchedLibrary> libraries;

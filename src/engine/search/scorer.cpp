@@ -78,20 +78,23 @@ float Scorer::UbiquityPenalty(const Traits& traits) const {
     return pointsPerUbiquityLevel * static_cast<float>(Traits::highestUbiquity - traits.ubiquity);
 }
 
-float Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
-    if (least > 0 && matcher->UpperBound(reference) * perfectScore + roundingAllowance < least) {
-        return 0;
+Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
+    Ranked ranked{.similarity = least > 0 ? matcher->MatchAbove(reference, (least - roundingAllowance) / perfectScore)
+                                          : matcher->Match(reference)};
+    if (!ranked.similarity) {
+        return {};
     }
-    float score = matcher->Match(reference).Of(options.ranking) * perfectScore - UbiquityPenalty(reference.traits);
-    if (options.retention.penalize && retentionIndex > 0 && score >= least) {
+    float& score = ranked.score;
+    score = ranked.similarity->Of(options.ranking) * perfectScore - UbiquityPenalty(reference.traits);
+    if (RanksByRetention() && score >= least) {
         score -=
             RetentionPenalty(retentionIndex, ChooseRetentionIndex(row, options.retention).value, options.retention);
     }
-    return score;
+    return ranked;
 }
 
-Hit Scorer::Describe(const Reference& reference, const Summary& row) {
-    const Similarity similarity = reference.HasPeaks() ? matcher->Match(reference) : Similarity{};
+Hit Scorer::Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& known) {
+    const Similarity similarity = known ? *known : reference.HasPeaks() ? matcher->Match(reference) : Similarity{};
     const ChosenRetentionIndex index = ChooseRetentionIndex(row, options.retention);
     const float penalty = UbiquityPenalty(reference.traits);
     const double hitMass = IsAccurate(options.type) ? row.precursorMz : reference.traits.mass;

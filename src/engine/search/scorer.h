@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/library/summary.h"
@@ -25,13 +26,21 @@ public:
     const Summary& UnknownSummary() const { return summary; }
     int RetentionIndex() const { return retentionIndex; }
 
+    /// Whether ranking reads the summaries, for their retention indexes.
+    bool RanksByRetention() const { return options.retention.penalize && retentionIndex > 0; }
     /// Whether the ion mode and the TMS mode let the spectrum be a hit.
     bool Admits(const Traits& traits) const;
 
-    /// The unrounded score by which hits are ranked. When it is below `least`, any value that is.
-    float RankingScore(const Reference& reference, const Summary& row, float least);
-    /// All of a hit but its location and what depends on the other hits.
-    Hit Describe(const Reference& reference, const Summary& row);
+    /// The unrounded score by which hits are ranked. When it is below `least`, any value that is, and the similarity
+    /// may be missing.
+    struct Ranked {
+        float score = 0;
+        std::optional<Similarity> similarity;
+    };
+    Ranked RankingScore(const Reference& reference, const Summary& row, float least);
+    /// All of a hit but its location and what depends on the other hits. `similarity`, when given, is what ranking
+    /// found for the same reference, so that it need not be compared again.
+    Hit Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& similarity = {});
     std::vector<PeakShiftRow> Shifts(const Reference& reference) { return matcher->Shifts(reference); }
 
 private:

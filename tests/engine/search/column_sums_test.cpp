@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "engine/search/indexes/tally.h"
@@ -74,6 +76,33 @@ TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
         const Columns columns(spectra, count);
         for (const Vectors vectors : kinds)
             EXPECT_EQ(columns.Sum(vectors), columns.Expected()) << spectra << " spectra, vectors " << int(vectors);
+    }
+}
+
+/// The best `count` spectra by sorting them all: by grades of 64, the higher first, then by number.
+std::vector<int> SortedBest(std::span<const std::uint16_t> scores, std::size_t count) {
+    std::vector<int> numbers;
+    for (std::size_t row = 0; row < scores.size(); ++row)
+        if (scores[row] > 0)
+            numbers.push_back(static_cast<int>(row) + 1);
+    std::ranges::stable_sort(numbers, std::greater(), [&](int number) { return scores[number - 1] / 64; });
+    numbers.resize(std::min(count, numbers.size()));
+    return numbers;
+}
+
+TEST(Tally, TakesTheBestAsSortingThemAllWould) {
+    std::mt19937 random(3);
+    // Fewer blocks than are asked for, a few high scores among many low ones, and many zeros.
+    for (const auto& [spectra, count, highest] : {std::tuple<std::size_t, std::size_t, int>{8256, 600, 65535},
+                                                  {8256, 600, 40},
+                                                  {96000, 600, 65535},
+                                                  {96000, 10, 300},
+                                                  {320, 400, 65535}}) {
+        Tally tally(spectra);
+        std::uniform_int_distribution<int> score(0, highest);
+        for (std::uint16_t& each : tally.Scores())
+            each = static_cast<std::uint16_t>(random() % 3 == 0 ? 0 : score(random));
+        EXPECT_EQ(tally.Best(count), SortedBest(tally.Scores(), count)) << spectra << " spectra, best " << count;
     }
 }
 

@@ -175,6 +175,19 @@ TEST(Scores, AccuratePeaksMatchWithinTheTolerance) {
     EXPECT_NEAR(match({60, ToleranceUnits::Ppm}, SearchType::HighResolution), 874, 1);
 }
 
+TEST(Scores, APeakSplitByTheCentroidingIsOnePeakAndLoneNoiseTakesNoPart) {
+    const auto match = [](std::vector<formats::AccuratePeak> unknown, std::vector<formats::AccuratePeak> reference) {
+        return MatchOf(TandemSpectrum("", 500, unknown), TandemSpectrum("", 500, reference),
+                       {.type = SearchType::Tandem});
+    };
+    EXPECT_EQ(match({{100.000, 999}, {150.000, 400}, {150.010, 400}}, {{100.000, 999}, {150.005, 800}}), 999);
+    // 0.6% of the base peak is noise alone, but not beside another such peak.
+    EXPECT_EQ(match({{100.000, 999}, {150.000, 400}, {230.000, 6}}, {{100.000, 999}, {150.000, 400}}), 999);
+    EXPECT_EQ(match({{100.000, 999}, {150.000, 400}, {230.000, 6}, {230.015, 6}}, {{100.000, 999}, {150.000, 400}}),
+              match({{100.000, 999}, {150.000, 400}, {230.007, 12}}, {{100.000, 999}, {150.000, 400}}));
+    EXPECT_LT(match({{100.000, 999}, {150.000, 400}, {230.007, 12}}, {{100.000, 999}, {150.000, 400}}), 999);
+}
+
 TEST(Scores, ThePrecursorAndIsotopePeaksCanBeIgnored) {
     const Spectrum spent = TandemSpectrum("", 195.0877, {{69.0447, 60}, {110.0713, 250}, {138.0662, 999}});
     const Spectrum isotopes =

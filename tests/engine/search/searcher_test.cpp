@@ -80,7 +80,11 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
         const Searcher searcher(libraries, options.type);
         for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast}) {
             options.presearch = presearch;
-            EXPECT_EQ(NumbersOf(searcher.Search({unknown, options})).at(0), number);
+            const SearchResult result = searcher.Search({unknown, options});
+            EXPECT_EQ(NumbersOf(result).at(0), number);
+            // The hits keep the similarity that ranked them, which must describe them as scoring them again does.
+            for (const Hit& hit : result.hits)
+                EXPECT_EQ(searcher.Score({unknown, options}, {{hit.location}}).at(0).scores, hit.scores);
         }
 
         // The upper bounds by which the exhaustive search passes over spectra must lose none of the best.
@@ -214,6 +218,17 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
     EXPECT_THAT(numbers({.precursorTolerance = {0.02, ToleranceUnits::Mz}}), ElementsAre(1, 2, 3, 4, 6));
     EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
+}
+
+TEST_F(SearcherTest, ARetentionIndexFarFromTheUnknownsRanksItsSpectrumLower) {
+    Build({WithRetentionIndex(Acetophenone(), 1300), WithRetentionIndex(Acetophenone(), 1065)});
+    const Spectrum unknown = WithRetentionIndex(Acetophenone(), 1065);
+    for (const bool penalize : {false, true}) {
+        const SearchResult result = Search(unknown, {.retention = {.penalize = penalize, .window = 20, .penalty = 50}});
+        EXPECT_THAT(NumbersOf(result), penalize ? ElementsAre(2, 1) : ElementsAre(1, 2));
+        EXPECT_EQ(result.hits.at(0).scores.match, 999);
+        EXPECT_EQ(result.hits.at(1).scores.match < 999, penalize);
+    }
 }
 
 TEST_F(SearcherTest, OptionsAboutTheCompoundChooseAndOrderTheHits) {

@@ -38,26 +38,29 @@ std::vector<int> Tally::Best(std::size_t count, std::span<const std::uint16_t> t
     for (const std::uint16_t top : tops) {
         ++histogram[top / scoresPerGrade];
     }
-    const std::uint16_t least = LeastOfBest(histogram, count);
+    const std::uint16_t leastOfBlocks = LeastOfBest(histogram, count);
 
-    std::vector<int> rows;
+    // Of the spectra in those blocks, only the grades that hold the best `count` need be placed.
     histogram = {};
     for (std::size_t block = 0; block < tops.size(); ++block) {
-        for (std::size_t row = block * blockSize; tops[block] >= least && row < (block + 1) * blockSize; ++row) {
-            if (scores[row] >= least) {
-                rows.push_back(static_cast<int>(row));
-                ++histogram[scores[row] / scoresPerGrade];
-            }
+        for (std::size_t row = block * blockSize; tops[block] >= leastOfBlocks && row < (block + 1) * blockSize;
+             ++row) {
+            histogram[scores[row] / scoresPerGrade] += scores[row] >= leastOfBlocks;
         }
     }
+    const std::uint16_t least = std::max(LeastOfBest(histogram, count), leastOfBlocks);
 
     std::size_t place = 0;
     for (std::size_t grade = gradeCount; grade-- > 0;) {
         place += std::exchange(histogram[grade], place);
     }
-    std::vector<int> numbers(rows.size());
-    for (const int row : rows) {
-        numbers[histogram[scores[row] / scoresPerGrade]++] = row + 1;
+    std::vector<int> numbers(place);
+    for (std::size_t block = 0; block < tops.size(); ++block) {
+        for (std::size_t row = block * blockSize; tops[block] >= least && row < (block + 1) * blockSize; ++row) {
+            if (scores[row] >= least) {
+                numbers[histogram[scores[row] / scoresPerGrade]++] = static_cast<int>(row) + 1;
+            }
+        }
     }
     numbers.resize(std::min(count, numbers.size()));
     return numbers;

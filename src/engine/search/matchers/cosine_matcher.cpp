@@ -78,8 +78,17 @@ public:
 
     float UpperBound(const Reference& reference) const override { return Cosines(reference).Of(ranking); }
 
-    Similarity Match(const Reference& reference) override {
-        Similarity similarity = Cosines(reference);
+    std::optional<Similarity> MatchAbove(const Reference& reference, float least) override {
+        const Similarity cosines = Cosines(reference);
+        if (cosines.Of(ranking) < least)
+            return std::nullopt;
+        return Corrected(reference, cosines);
+    }
+
+    Similarity Match(const Reference& reference) override { return Corrected(reference, Cosines(reference)); }
+
+private:
+    Similarity Corrected(const Reference& reference, Similarity similarity) const {
         const float disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks);
         if (corrected) {
             for (float* score : {&similarity.match, &similarity.reverse, &similarity.partial}) {
@@ -89,7 +98,6 @@ public:
         return similarity;
     }
 
-private:
     float WeightOf(NominalPeak peak) const { return factors[peak.abundance][Product] * weighting.OfMz(peak.mz); }
 
     /// What a base peak of the reference adds to the sums.

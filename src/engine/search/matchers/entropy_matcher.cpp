@@ -85,14 +85,43 @@ void WeighByMass(std::span<WeightedPeak> peaks) {
         peak.weight = std::pow(peak.weight, power) * std::sqrt(peak.mz);
 }
 
-/// Joins the peaks that lie closer than `mergedWidth` to a stronger one, at their weighted m/z. `peaks` is in order
-/// of m/z.
-void MergeNeighbours(std::vector<WeightedPeak>& peaks) {
-    std::vector<std::size_t> strongestFirst(peaks.size());
-    std::iota(strongestFirst.begin(), strongestFirst.end(), 0);
-    std::ranges::stable_sort(strongestFirst, std::greater{}, [&](std::size_t index) { return peaks[index].weight; });
-    std::vector<bool> taken(peaks.size());
+/// What merging needs besides the peaks, kept for its memory.
+struct MergeScratch {
+    std::vector<std::size_t> strongestFirst;
+    std::vector<bool> taken;
+    std::vector<WeightedPeak> joined;
     std::vector<WeightedPeak> merged;
+};
+
+/// Whether a peak lies closer than `mergedWidth` to another. `peaks` is in order of m/z, so it suffices to look at
+/// the next ones.
+bool HasNeighbour(std::span<const WeightedPeak> peaks, std::size_t index) {
+    return (index > 0 && peaks[index].mz - peaks[index - 1].mz < mergedWidth) ||
+           (index + 1 < peaks.size() && peaks[index + 1].mz - peaks[index].mz < mergedWidth);
+}
+
+/// Joins the peaks that lie closer than `mergedWidth` to a stronger one, at their weighted m/z, and leaves out the
+/// lone peaks weaker than `least`. `peaks` is in order of m/z. Most peaks are alone, and merging would give them back
+/// as they are.
+void MergeNeighbours(std::vector<WeightedPeak>& peaks, float least, MergeScratch& scratch) {
+    std::vector<std::size_t>& strongestFirst = scratch.strongestFirst;
+    strongestFirst.clear();
+    for (std::size_t index = 0; index < peaks.size(); ++index) {
+        if (HasNeighbour(peaks, index))
+            strongestFirst.push_back(index);
+    }
+    if (strongestFirst.empty()) {
+        std::erase_if(peaks, [&](const WeightedPeak& peak) { return peak.weight < least; });
+        return;
+    }
+    // Equal weights in the order of m/z.
+    std::ranges::sort(strongestFirst, [&](std::size_t one, std::size_t other) {
+        return peaks[one].weight != peaks[other].weight ? peaks[one].weight > peaks[other].weight : one < other;
+    });
+    std::vector<bool>& taken = scratch.taken;
+    taken.assign(peaks.size(), false);
+    std::vector<WeightedPeak>& joined = scratch.joined;
+    joined.clear();
     for (const std::size_t strong : strongestFirst) {
         if (taken[strong])
             continue;
@@ -112,10 +141,24 @@ void MergeNeighbours(std::vector<WeightedPeak>& peaks) {
         }
         sum.mz = static_cast<float>(weightedMz / weight);
         sum.weight = static_cast<float>(weight);
+        joined.push_back(sum);
+    }
+    std::ranges::sort(joined, {}, &WeightedPeak::mz);
+    std::vector<WeightedPeak>& merged = scratch.merged;
+    merged.clear();
+    std::size_t index = 0;
+    for (const WeightedPeak& sum : joined) {
+        for (; index < peaks.size() && peaks[index].mz < sum.mz; ++index) {
+            if (!taken[index] && peaks[index].weight >= least)
+                merged.push_back(peaks[index]);
+        }
         merged.push_back(sum);
     }
-    std::ranges::sort(merged, {}, &WeightedPeak::mz);
-    peaks = std::move(merged);
+    for (; index < peaks.size(); ++index) {
+        if (!taken[index] && peaks[index].weight >= least)
+            merged.push_back(peaks[index]);
+    }
+    peaks.swap(merged);
 }
 
 /// Scales the weights to a sum of 1.
@@ -129,8 +172,9 @@ void Normalize(std::span<WeightedPeak> peaks) {
 
 /// Turns intensities into weights that sum to 1. The more a few peaks dominate a spectrum, the more its weak ones are
 /// raised.
-void Weigh(std::vector<WeightedPeak>& peaks) {
-    MergeNeighbours(peaks);
+void Weigh(std::vector<WeightedPeak>& peaks, MergeScratch& scratch) {
+    // Merging only makes the strongest peak stronger, so the lone peaks that are noise before are noise after.
+    MergeNeighbours(peaks, noiseShare * std::ranges::max(peaks, {}, &WeightedPeak::weight).weight, scratch);
     const float strongest = std::ranges::max(peaks, {}, &WeightedPeak::weight).weight;
     std::erase_if(peaks, [&](const WeightedPeak& peak) { return peak.weight < noiseShare * strongest; });
     Normalize(peaks);
@@ -221,7 +265,7 @@ private:
         if (selected.empty())
             return;
         if (usual) {
-            Weigh(selected);
+            Weigh(selected, mergeScratch);
         } else {
             DropIsotopePeaks(selected, scratch);
             WeighByMass(selected);
@@ -362,6 +406,7 @@ private:
     // Of the last reference; kept for their memory.
     std::vector<WeightedPeak> knownPeaks;
     std::vector<WeightedPeak> scratch;
+    MergeScratch mergeScratch;
     std::vector<PeakPair> pairs;
     std::vector<Weights> matched;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/search/hit.h"
@@ -32,6 +33,12 @@ public:
     /// Quick to tell, and never less than the similarity by which the hits are ranked.
     virtual float UpperBound(const Reference& /*reference*/) const { return 1; }
     virtual Similarity Match(const Reference& reference) = 0;
+    /// The similarity, or nothing when the one by which the hits are ranked is sure to be below `least`.
+    virtual std::optional<Similarity> MatchAbove(const Reference& reference, float least) {
+        if (UpperBound(reference) < least)
+            return std::nullopt;
+        return Match(reference);
+    }
 
     // For the hybrid searches.
     virtual Similarity MatchUnshifted(const Reference& reference) { return Match(reference); }
