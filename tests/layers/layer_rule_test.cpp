@@ -67,7 +67,8 @@ public:
     /// What is wrong with one include of a file of src/, or nothing. Both paths are relative to src/.
     std::string Fault(const std::string& file, const std::string& included, bool angled) const {
         if (included.starts_with("GraphMol/")) {
-            const bool chemSource = IsWithin(file, "chem") && (file.ends_with(".cpp") || file.find("/detail/") != std::string::npos);
+            const bool chemSource =
+                IsWithin(file, "chem") && (file.ends_with(".cpp") || file.find("/detail/") != std::string::npos);
             return chemSource ? "" : "RDKit outside the sources of chem/";
         }
         const Layer* from = Owner(file);
@@ -138,7 +139,8 @@ TEST(LayerRule, JudgesIncludesByTheLayersThatALayerUses) {
         {"base/files.cpp", "formats/msp.h", true, true},  // a system header that happens to share the name
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(layers.Fault(c.file, c.included, c.angled).empty(), c.allowed) << c.file << " includes " << c.included;
+        EXPECT_EQ(layers.Fault(c.file, c.included, c.angled).empty(), c.allowed)
+            << c.file << " includes " << c.included;
     }
 }
 
