@@ -10,6 +10,7 @@
 #include "common/engine_client/search_option_fields.h"
 #include "common/engine_client/search_request.h"
 #include "common/engine_client/spectrum_buffers.h"
+#include "engine/api/search_conversion.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -126,13 +127,8 @@ private:
         }
     }
 
-    /// A compound asked for by its key is listed however little its spectrum matches, and so is a spectrum of the
-    /// unknown's precursor that shares none of its fragments: it still tells which compounds of that mass there are.
-    bool ListsEveryCandidate() const {
-        const bool byPrecursor = options.type == SearchType::Tandem && (options.presearch == PresearchMode::Default ||
-                                                                        options.presearch == PresearchMode::Fast);
-        return request.options.inchiKeyPresearch != 0 || byPrecursor;
-    }
+    /// The engine keeps these hits whatever they score; the rule is the engine's own.
+    bool ListsEveryCandidate() const { return engine::ListsEveryCandidate(engine::ReadSearchOptions(request)); }
 
     HitScoreRecord ScoresOf(std::size_t hit) const {
         HitScoreRecord scores{.match = std::min(matches[hit], bestScore),

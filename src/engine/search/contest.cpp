@@ -22,15 +22,6 @@ void Prefetch(std::span<const std::byte> bytes) {
     asm volatile("");
 }
 
-/// Whether the presearch's candidates are all worth listing, however unlike the unknown they are: whoever asks for a
-/// compound by its key wants to see its spectra, and a spectrum of the unknown's precursor that shares none of its
-/// fragments still tells the chemist which compounds of that mass the libraries hold.
-bool ListsEveryCandidate(const SearchOptions& options) {
-    return options.presearch == PresearchMode::ByInchiKey ||
-           (options.type == SearchType::Tandem &&
-            (options.presearch == PresearchMode::Default || options.presearch == PresearchMode::Fast));
-}
-
 void PrefetchPeaks(const Reference& reference) {
     Prefetch(std::as_bytes(reference.nominalPeaks));
     Prefetch(std::as_bytes(reference.exactPeaks));

@@ -130,4 +130,13 @@ struct SearchOptions {
     int modificationLimit = 1;
 };
 
+/// Whether the presearch's candidates are all worth listing, however unlike the unknown they are: whoever asks for a
+/// compound by its key wants to see its spectra, and a spectrum of the unknown's precursor that shares none of its
+/// fragments still tells the chemist which compounds of that mass the libraries hold.
+constexpr bool ListsEveryCandidate(const SearchOptions& options) {
+    return options.presearch == PresearchMode::ByInchiKey ||
+           (options.type == SearchType::Tandem &&
+            (options.presearch == PresearchMode::Default || options.presearch == PresearchMode::Fast));
+}
+
 }  // namespace zarnms::engine
