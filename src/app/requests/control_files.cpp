@@ -33,13 +33,19 @@ void RemoveFiles(const fs::path& folder, std::initializer_list<const char*> name
         fs::remove(folder / name, ignored);
 }
 
-AutomationRequest ParseRequest(std::string_view text) {
+/// A request is a line of text and at most the two numbers of a window. The pointer file may name anything, a program
+/// say, and what has another form is no request: nothing.
+std::optional<AutomationRequest> ParseRequest(std::string_view text) {
     constexpr int halfWindowBits = 16;
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
     AutomationRequest request;
     QString line = FromOutsideText(Trim(TakeLine(text).value_or("")));
 
     const auto high = TakeNumber<std::int64_t>(text);
     const auto low = TakeNumber<std::int64_t>(text);
+    if (!Trim(text).empty())
+        return std::nullopt;
     if (high && low)
         request.callerWindow = static_cast<std::uint32_t>(*high) << halfWindowBits | static_cast<std::uint32_t>(*low);
 
@@ -56,36 +62,25 @@ AutomationRequest ParseRequest(std::string_view text) {
     return request;
 }
 
-/// A request is a line of text and at most the two numbers of a window. The pointer file may name anything, a program
-/// say, and what has another form is no request and must not be deleted.
-bool IsRequest(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos)
-        return false;
-    TakeLine(text);
-    for (int half = 0; half < 2; ++half)
-        TakeNumber<std::int64_t>(text);
-    return Trim(text).empty();
-}
-
-std::optional<std::string> ReadRequestFile(const QString& path) {
+std::optional<AutomationRequest> ReadRequestFile(const QString& path) {
     // The longest path, the window numbers and some blanks.
     constexpr qint64 longestRequest = 2 * PATH_MAX;
     if (const QFileInfo file(path); !file.isFile() || file.size() > longestRequest)
         return std::nullopt;
-    auto text = TryReadFile(ToPath(path));
-    return text && IsRequest(*text) ? text : std::nullopt;
+    const auto text = TryReadFile(ToPath(path));
+    return text ? ParseRequest(*text) : std::nullopt;
 }
 
 }  // namespace
 
 std::optional<AutomationRequest> ReadAutomationRequest(const fs::path& workFolder) {
     const QString requestFile = FirstLineOf(workFolder, "AUTOIMP.MSD");
-    const auto text = ReadRequestFile(requestFile);
-    if (!text)
+    auto request = ReadRequestFile(requestFile);
+    if (!request)
         return std::nullopt;
     RemoveFiles(workFolder, {"SRCREADY.TXT", "SRCRESLT.TXT"});
     QFile::remove(requestFile);
-    return ParseRequest(*text);
+    return request;
 }
 
 void StartFollowUpProgram(const fs::path& workFolder, const QString& spectrumFile) {
