@@ -88,7 +88,7 @@ struct LibrarianWithImports : OpenLibrarian {
     void ListCopiesInstead() {
         CopySpectraToLibrary(bench, rows, "first");
         bench.SpecList().Clear();
-        Workbench::Locators copies;
+        SharedState::Locators copies;
         for (int id = 1; id <= count; ++id)
             copies.push_back(FindSpectrumById(engine.Libraries(), "first", id).value());
         bench.SpecList().AddToSpecList(copies, false);

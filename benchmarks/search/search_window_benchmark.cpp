@@ -27,7 +27,7 @@ struct WindowWithUnknowns : test::StartedEngine {
 
     test::TestWorkbench bench{engine};
     CSeekerUU_Doc& document = bench.Open<CSeekerUU_Doc>();
-    Workbench::Locators unknowns;
+    SharedState::Locators unknowns;
 };
 
 void UnattendedBatch(benchmark::State& state) {

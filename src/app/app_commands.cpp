@@ -20,6 +20,7 @@
 #include "shell/web.h"
 #include "shell/windows/document.h"
 #include "shell/windows/work_sheet.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 
@@ -73,7 +74,7 @@ void CZarnmsApp::BindToolCommands() {
     });
     commands.Bind(Command::RebuildStructureDatabases, [this] { OnRebuildStructureDatabases(*this, folders.program); });
 
-    const std::pair<Command, void (*)(Workbench&)> reindexing[] = {
+    const std::pair<Command, void (*)(SharedState&)> reindexing[] = {
         {Command::ReindexExactMass, ReindexExactMass},   {Command::ReindexRetentionIndex, ReindexRetentionIndex},
         {Command::ReindexAccurateMz, ReindexAccurateMz}, {Command::ReindexHybridSearch, ReindexHybridSearch},
         {Command::ReindexInchiKey, ReindexInchiKey},     {Command::ReindexDerivatives, ReindexDerivatives}};
@@ -99,11 +100,11 @@ void CZarnmsApp::BindOptionCommands() {
     commands.Bind(Command::ImportOptions, [this] { EditImportOptions(MainWindow(), Options().spectrumImport); });
     commands.Bind(Command::CommentFieldDisplay, [this] {
         if (EditCommentFieldDisplay(*this))
-            UpdateAllDocuments(UpdateHint::CommentFields);
+            Windows().UpdateAllDocuments(UpdateHint::CommentFields);
     });
     commands.Bind(Command::DizuOptions, [this] {
         if (EditDizuOptions(MainWindow(), Options().dizu))
-            UpdateAllDocuments(UpdateHint::PeakColors);
+            Windows().UpdateAllDocuments(UpdateHint::PeakColors);
     });
     commands.Bind(Command::WebSearchOptions,
                   [this] { EditWebPermission(MainWindow(), WebData::StructureKey, Options().webPermission); });

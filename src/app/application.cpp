@@ -15,6 +15,7 @@
 #include "shell/feedback/about.h"
 #include "shell/wait_cursor.h"
 #include "shell/windows/document.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -58,7 +59,7 @@ CZarnmsApp::CZarnmsApp(Folders folders)
 
 CZarnmsApp::~CZarnmsApp() {
     frame->ReleaseSheets();
-    CloseDocuments();
+    Windows().CloseDocuments();
 }
 
 std::filesystem::path CZarnmsApp::ProfilePath() const {
@@ -91,7 +92,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     ShowMainWindow();
     if (!IsAutomated()) {
         UpdateStructureIndexes(engine.Libraries());
-        RedrawAllViews();
+        Windows().RedrawAllViews();
         ShowFirstUnknowns(firstUnknowns);
     }
     requests.RunCommandLine(commandLine);
@@ -137,7 +138,7 @@ void CZarnmsApp::ApplyProgramMode() {
     engine.Settings().search.type = SearchTypeInMode(engine.Settings().search.type, Options().mode);
     if (!OffersEi(Options().mode) && !OffersTandem(Options().mode))
         Options().showStructure = false;
-    UpdateAllDocuments(UpdateHint::ProgramMode);
+    Windows().UpdateAllDocuments(UpdateHint::ProgramMode);
     UpdateStructureWindow();
     frame->UpdateTitleAndMenus();
     Table().Update();
@@ -156,7 +157,7 @@ void CZarnmsApp::SaveSettings() {
     frame->StoreArrangement();
     Options().Save(UserProfile());
     engine.SaveSearchSettings(UserProfile());
-    for (const auto& document : Documents())
+    for (const auto& document : Windows().Documents())
         document->SaveSettings(UserProfile());
     UserProfile().SetString(evaluationSection, evaluatorKey, Evaluator());
     configurations.SaveRecent(UserProfile());
@@ -168,7 +169,7 @@ void CZarnmsApp::ReloadSettings() {
     Options().Load(UserProfile());
     engine.SetMode(Options().mode);
     engine.LoadSearchSettings(UserProfile());
-    for (const auto& document : Documents())
+    for (const auto& document : Windows().Documents())
         document->ReloadSettings();
     frame->RestoreArrangement();
     ApplyProgramMode();
@@ -191,12 +192,12 @@ void CZarnmsApp::OnClose() {
 }
 
 void CZarnmsApp::OnLibraryAdded(const QString& name) {
-    for (const auto& document : Documents())
+    for (const auto& document : Windows().Documents())
         document->OnLibraryAdded(name);
 }
 
 void CZarnmsApp::OnSpectrumAdded(const SpectrumLocator& locator) {
-    for (const auto& document : Documents())
+    for (const auto& document : Windows().Documents())
         document->OnLibraryContentChanged(locator);
 }
 

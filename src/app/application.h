@@ -8,7 +8,8 @@
 #include "app/requests/request_handler.h"
 #include "common/engine_client/search_engine.h"
 #include "shell/feedback/progress_windows.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 
@@ -22,7 +23,7 @@ struct Folders {
 };
 
 /// The application: it owns the engine, the main window and the documents, and is the road between the windows.
-class CZarnmsApp final : public Workbench, private LibraryListener {
+class CZarnmsApp final : public SharedState, public WindowRoutes, private LibraryListener {
 public:
     explicit CZarnmsApp(Folders folders);
     ~CZarnmsApp() override;
@@ -59,10 +60,13 @@ public:
     Type* FindDocument() const {
         return dynamic_cast<Type*>(FindDocument(Type::window));
     }
-    using Workbench::FindDocument;
+    using Locators = WindowRoutes::Locators;
+
+    CZarnmsDocument* FindDocument(WindowId window) const;
 
     CSearchEngine& Engine() override { return engine; }
     QWidget* MainWindow() override;
+    WindowRoutes& Routes() override { return *this; }
     void Activate(WindowId window) override;
     CZarnmsDocument* ActiveDocument() const override;
     void SearchSpectra(const Locators& spectra, SearchKind kind) override;

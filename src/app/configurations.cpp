@@ -140,7 +140,7 @@ void Configurations::AddRecentMenu(QMenu& menu) {
     int number = 0;
     for (const QString& path : recent) {
         QAction* action = submenu->addAction(RecentItemText(++number, path), [this, path] {
-            const Workbench::Busy busy(app);
+            const SharedState::Busy busy(app);
             OnRecentConfiguration(path);
         });
         action->setStatusTip(path);

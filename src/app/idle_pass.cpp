@@ -6,6 +6,7 @@
 #include "app/requests/request_handler.h"
 #include "common/engine_client/search_engine.h"
 #include "shell/idle.h"
+#include "shell/shared_state.h"
 #include "shell/workbench.h"
 
 namespace zarnms {
@@ -18,7 +19,7 @@ constexpr std::chrono::milliseconds purgeDelay(1000);
 
 }  // namespace
 
-IdlePass::IdlePass(Workbench& workbench, RequestHandler& requests) : workbench(workbench), requests(requests) {
+IdlePass::IdlePass(SharedState& workbench, RequestHandler& requests) : workbench(workbench), requests(requests) {
     requestTimer.setSingleShot(true);
     requestTimer.callOnTimeout([this] { OnIdle(); });
     purgeTimer.setSingleShot(true);
@@ -52,7 +53,7 @@ void IdlePass::OnIdle() {
 
 void IdlePass::PurgeHeldSpectra() {
     if (IsIdle(workbench))
-        workbench.Engine().HeldSpectra().Purge(workbench.CollectUsedListSpectra());
+        workbench.Engine().HeldSpectra().Purge(workbench.Windows().CollectUsedListSpectra());
 }
 
 }  // namespace zarnms

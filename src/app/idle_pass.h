@@ -5,13 +5,13 @@
 namespace zarnms {
 
 class RequestHandler;
-class Workbench;
+class SharedState;
 
 /// The work that waits until no command, dialog, menu or drag is under way: the requests of other programs, closing
 /// on a signal, and dropping the spectra that nothing refers to. With nothing to do, no timer runs.
 class IdlePass {
 public:
-    IdlePass(Workbench& workbench, RequestHandler& requests);
+    IdlePass(SharedState& workbench, RequestHandler& requests);
 
     /// There may be a request.
     void Schedule() { requestTimer.start(0); }
@@ -23,7 +23,7 @@ private:
     void OnIdle();
     void PurgeHeldSpectra();
 
-    Workbench& workbench;
+    SharedState& workbench;
     RequestHandler& requests;
     QTimer requestTimer;
     QTimer purgeTimer;

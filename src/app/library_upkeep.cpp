@@ -12,7 +12,7 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/feedback/about.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -55,7 +55,7 @@ public:
 
 }  // namespace
 
-QString InstallStarterFiles(Workbench& workbench, const QString& programFolder, const QString& workFolder) {
+QString InstallStarterFiles(SharedState& workbench, const QString& programFolder, const QString& workFolder) {
     const fs::path starter = ToPath(programFolder) / "starter";
     std::error_code absent;
     if (!workbench.UserProfile().GetString(CProgramOptions::section, CSearchEngine::libraryFolderKey).isEmpty() ||
@@ -73,7 +73,7 @@ QString InstallStarterFiles(Workbench& workbench, const QString& programFolder, 
     return fs::exists(first, absent) ? FromPath(first) : QString();
 }
 
-void ReportWrongLibraries(Workbench& workbench) {
+void ReportWrongLibraries(SharedState& workbench) {
     CProgramOptions& options = workbench.Options();
     const QStringList& names = workbench.Engine().UnusableLibraries();
     const bool reported = std::ranges::is_permutation(names, options.wrongLibraries.split('|', Qt::SkipEmptyParts));
@@ -87,7 +87,7 @@ void ReportWrongLibraries(Workbench& workbench) {
     options.wrongLibraries = names.isEmpty() ? QString() : names.join('|') + '|';
 }
 
-void OnRebuildStructureDatabases(Workbench& workbench, const QString& programFolder) {
+void OnRebuildStructureDatabases(SharedState& workbench, const QString& programFolder) {
     QProcess builder;
     builder.start(programFolder + "Fenwold", {"/D:" + workbench.Engine().LibraryFolder(), "/N"});
     if (!builder.waitForStarted()) {

@@ -5,19 +5,19 @@
 // The application's care for the installed libraries.
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// On a first start, when the profile names no library folder and the program folder holds no library, copies the
 /// starter libraries and unknowns into the work folder and enters them in the profile. Files and libraries that are
 /// there already, such as one the user made before the first start, stay beside them. Returns a file of unknowns to
 /// begin with, or an empty text when this was no first start. Throws `Error` when copying fails.
-QString InstallStarterFiles(Workbench& workbench, const QString& programFolder, const QString& workFolder);
+QString InstallStarterFiles(SharedState& workbench, const QString& programFolder, const QString& workFolder);
 
 /// Warns of the libraries that start-up found unusable, unless the user has asked not to hear of these again or the
 /// run is unattended, and notes them as reported.
-void ReportWrongLibraries(Workbench& workbench);
+void ReportWrongLibraries(SharedState& workbench);
 
 /// Runs the builder of the structure search databases, with the main window hidden meanwhile.
-void OnRebuildStructureDatabases(Workbench& workbench, const QString& programFolder);
+void OnRebuildStructureDatabases(SharedState& workbench, const QString& programFolder);
 
 }  // namespace zarnms

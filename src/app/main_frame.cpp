@@ -16,11 +16,12 @@
 #include "shell/dialogs/elided_label.h"
 #include "shell/feedback/about.h"
 #include "shell/icons.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
+#include "shell/window_routes.h"
 #include "shell/windows/document.h"
 #include "shell/windows/tool_bar.h"
 #include "shell/windows/work_sheet.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -38,7 +39,7 @@ bool OffersAny(const CommandTable& table, const Menu& items) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(Workbench& workbench)
+CMainFrame::CMainFrame(SharedState& workbench)
     : workbench(workbench), tabs(new QTabWidget), messagePane(new ElidedLabel) {
     constexpr double firstShareOfScreen = 0.9;
     setWindowIcon(Icon("zarnms"));
@@ -133,7 +134,7 @@ void CMainFrame::OnSheetChanged(int index) {
     active->Frame().OnActivate(true);
 
     UpdateTitleAndMenus();
-    workbench.UpdateStructureWindow();
+    workbench.Routes().UpdateStructureWindow();
 }
 
 void CMainFrame::UpdateTitleAndMenus() {

@@ -15,14 +15,14 @@ namespace zarnms {
 
 class CZarnmsDocument;
 class ElidedLabel;
-class Workbench;
+class SharedState;
 
 /// The one main window: menus, tool bar and status bar around the documents' frames, which are its tabs.
 class CMainFrame final : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit CMainFrame(Workbench& workbench);
+    explicit CMainFrame(SharedState& workbench);
 
     void AddSheet(CZarnmsDocument& document);
 
@@ -62,7 +62,7 @@ private:
     void UpdateStatusPanes();
     void ApplyPlacement(const WindowPlacement& placement);
 
-    Workbench& workbench;
+    SharedState& workbench;
     QTabWidget* tabs;
     ElidedLabel* messagePane;
     std::vector<QLabel*> statusPanes;

@@ -7,7 +7,7 @@
 #include "engine/library/library_kind.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -52,7 +52,7 @@ SearchType SearchTypeInMode(SearchType type, ProgramMode mode) {
     return type;
 }
 
-bool CanSelectSpectrumType(Workbench& workbench) {
+bool CanSelectSpectrumType(SharedState& workbench) {
     const CLibraryList& libraries = workbench.Engine().Libraries();
     return workbench.Options().allowSpectrumType ||
            (libraries.FindByName(engine::mainLibraryName) >= 0 &&

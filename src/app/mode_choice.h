@@ -11,7 +11,7 @@ class QWidget;
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// What the main window's title says of the mode.
 QString ModeSuffix(ProgramMode mode);
@@ -20,7 +20,7 @@ QString ModeSuffix(ProgramMode mode);
 SearchType SearchTypeInMode(SearchType type, ProgramMode mode);
 
 /// Choosing makes sense with libraries of both kinds, unless the profile allows it anyway.
-bool CanSelectSpectrumType(Workbench& workbench);
+bool CanSelectSpectrumType(SharedState& workbench);
 
 /// Nothing when the dialog is cancelled.
 [[nodiscard]] std::optional<ProgramMode> ChooseProgramMode(QWidget* parent, ProgramMode current);

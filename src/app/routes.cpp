@@ -14,24 +14,29 @@
 #include "search/other/other_search_document.h"
 #include "shell/wait_cursor.h"
 #include "shell/web.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 
 void CZarnmsApp::CreateDocuments() {
-    AddDocument<CSeekerUU_Doc>();
-    AddDocument<CSeekerETC_Doc>();
-    AddDocument<CSeekerINCR_Doc>();
-    AddDocument<CCompareDoc>();
-    AddDocument<CSpecListDoc>();
-    AddDocument<CDravoDoc>();
+    Windows().Add<CSeekerUU_Doc>();
+    Windows().Add<CSeekerETC_Doc>();
+    Windows().Add<CSeekerINCR_Doc>();
+    Windows().Add<CCompareDoc>();
+    Windows().Add<CSpecListDoc>();
+    Windows().Add<CDravoDoc>();
     if (Engine().Libraries().HasTandemTree())
-        AddDocument<CMSMSDoc>();
-    for (const auto& document : Documents())
+        Windows().Add<CMSMSDoc>();
+    for (const auto& document : Windows().Documents())
         frame->AddSheet(*document);
 }
 
 QWidget* CZarnmsApp::MainWindow() {
     return frame.get();
+}
+
+CZarnmsDocument* CZarnmsApp::FindDocument(WindowId window) const {
+    return Windows().FindDocument(window);
 }
 
 void CZarnmsApp::Activate(WindowId window) {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QThread>
 
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 
@@ -12,7 +12,7 @@ QWidget* BlockingWindow() {
     return menu ? menu : QApplication::activeModalWidget();
 }
 
-bool IsIdle(const Workbench& workbench) {
+bool IsIdle(const SharedState& workbench) {
     return !workbench.IsBusy() && !BlockingWindow() && QThread::currentThread()->loopLevel() <= 1;
 }
 

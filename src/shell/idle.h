@@ -4,12 +4,12 @@ class QWidget;
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// The open menu or modal dialog, or null.
 QWidget* BlockingWindow();
 
 /// Whether no command, dialog, menu or drag is under way, so that a timer may start work of its own.
-bool IsIdle(const Workbench& workbench);
+bool IsIdle(const SharedState& workbench);
 
 }  // namespace zarnms

@@ -9,14 +9,14 @@
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// The one Spec List as the windows see it: read it with `->`; every change is announced after it has been made.
 class SharedSpecList : public QObject {
     Q_OBJECT
 
 public:
-    explicit SharedSpecList(Workbench& workbench) : workbench(workbench) {}
+    explicit SharedSpecList(SharedState& workbench) : workbench(workbench) {}
 
     const CSpecList* operator->() const { return &list; }
     const CSpecList& operator*() const { return list; }
@@ -55,7 +55,7 @@ signals:
     void SelectionRequested(int row);
 
 private:
-    Workbench& workbench;
+    SharedState& workbench;
     CSpecList list;
 };
 

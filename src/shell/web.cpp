@@ -8,7 +8,7 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/help.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -41,7 +41,7 @@ bool EditWebPermission(QWidget* parent, WebData data, WebPermission& permission)
     return DlgAskPermission(parent, data == WebData::Spectrum, permission).Run();
 }
 
-void WebSearch(Workbench& workbench, const QString& text, bool whole) {
+void WebSearch(SharedState& workbench, const QString& text, bool whole) {
     const QString sought = whole ? text : text.section('-', 0, 0);
     WebPermission& permission = workbench.Options().webPermission;
     if (sought.isEmpty() || (permission == WebPermission::Ask &&
@@ -53,14 +53,14 @@ void WebSearch(Workbench& workbench, const QString& text, bool whole) {
     }
 }
 
-void OpenWebsite(Workbench& workbench) {
+void OpenWebsite(SharedState& workbench) {
     if (const auto address = workbench.UserProfile().Find(webSection, "Website"))
         OpenPage(*address);
     else
         ShowHelp(workbench.MainWindow(), "getting-started");
 }
 
-void OpenLibraryDownloads(Workbench& workbench) {
+void OpenLibraryDownloads(SharedState& workbench) {
     OpenPage(workbench.UserProfile().GetString(webSection, "Libraries",
                                                "https://github.com/MassBank/MassBank-data/releases"));
 }

@@ -9,7 +9,7 @@ class QWidget;
 // Opening pages in the user's browser. The profile's section "Web" may name other addresses than the usual ones.
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 enum class WebData { StructureKey, Spectrum };
 
@@ -17,10 +17,10 @@ enum class WebData { StructureKey, Spectrum };
 bool EditWebPermission(QWidget* parent, WebData data, WebPermission& permission);
 
 /// Searches for the whole text or for its first block, if the user allows it.
-void WebSearch(Workbench& workbench, const QString& text, bool whole);
+void WebSearch(SharedState& workbench, const QString& text, bool whole);
 
 /// Without an address in the profile, the program's own pages stand in.
-void OpenWebsite(Workbench& workbench);
-void OpenLibraryDownloads(Workbench& workbench);
+void OpenWebsite(SharedState& workbench);
+void OpenLibraryDownloads(SharedState& workbench);
 
 }  // namespace zarnms

@@ -1,12 +1,13 @@
 #include "shell/workbench.h"
 
+#include "shell/shared_state.h"
 #include "shell/windows/document.h"
 
 namespace zarnms {
 namespace {
 
-void FollowLibraryRemoval(Workbench::Locators& locators, int libraryIndex) {
-    Workbench::Locators kept;
+void FollowLibraryRemoval(SharedState::Locators& locators, int libraryIndex) {
+    SharedState::Locators kept;
     for (SpectrumLocator locator : locators) {
         if (locator.OnLibraryRemoved(libraryIndex))
             kept.push_back(locator);
@@ -16,13 +17,13 @@ void FollowLibraryRemoval(Workbench::Locators& locators, int libraryIndex) {
 
 }  // namespace
 
-Workbench::Busy::~Busy() {
-    --workbench.busyDepth;
-    workbench.Table().ScheduleUpdate();
-}
+Workbench::Workbench(SharedState& shared) : shared(shared) {}
 
-Workbench::Workbench() = default;
 Workbench::~Workbench() = default;
+
+void Workbench::Add(std::unique_ptr<CZarnmsDocument> document) {
+    documents.push_back(std::move(document));
+}
 
 CZarnmsDocument* Workbench::FindDocument(WindowId window) const {
     for (const auto& document : documents) {
@@ -50,7 +51,7 @@ int Workbench::RemoveReferences(std::span<const SpectrumLocator> spectra) {
     std::unordered_set<std::uint64_t> gone;
     for (const SpectrumLocator& spectrum : spectra)
         gone.insert(spectrum.Identity());
-    for (Locators* list : {&copyList, &dragList})
+    for (SharedState::Locators* list : {&shared.CopyList(), &shared.DragList()})
         std::erase_if(*list, [&](const SpectrumLocator& locator) { return gone.contains(locator.Identity()); });
     int dropped = 0;
     for (const auto& document : documents) {
@@ -61,9 +62,9 @@ int Workbench::RemoveReferences(std::span<const SpectrumLocator> spectra) {
 }
 
 int Workbench::RemoveLibraryReferences(int libraryIndex, const QString& name) {
-    FollowLibraryRemoval(copyList, libraryIndex);
-    FollowLibraryRemoval(dragList, libraryIndex);
-    int dropped = specList.OnLibraryRemoved(libraryIndex);
+    FollowLibraryRemoval(shared.CopyList(), libraryIndex);
+    FollowLibraryRemoval(shared.DragList(), libraryIndex);
+    int dropped = shared.SpecList().OnLibraryRemoved(libraryIndex);
     for (const auto& document : documents)
         dropped += document->OnLibraryRemoved(libraryIndex, name);
     return dropped;
@@ -75,10 +76,10 @@ std::unordered_set<int> Workbench::CollectUsedListSpectra() const {
         if (locator.IsHeld())
             numbers.insert(locator.recordNumber);
     };
-    for (int row = 0; row < specList->GetCount(); ++row)
-        keep(specList->GetAt(row).locator);
-    std::ranges::for_each(copyList, keep);
-    std::ranges::for_each(dragList, keep);
+    for (int row = 0; row < shared.SpecList()->GetCount(); ++row)
+        keep(shared.SpecList()->GetAt(row).locator);
+    std::ranges::for_each(shared.CopyList(), keep);
+    std::ranges::for_each(shared.DragList(), keep);
     for (const auto& document : documents)
         std::ranges::for_each(document->SpectraInUse(), keep);
     return numbers;

@@ -32,8 +32,8 @@ struct CompareWindow : testing::Test, StartedEngine {
         window.ReloadSettings();
     }
 
-    Workbench::Locators Main(std::initializer_list<int> ids) const {
-        Workbench::Locators locators;
+    SharedState::Locators Main(std::initializer_list<int> ids) const {
+        SharedState::Locators locators;
         for (const int id : ids)
             locators.push_back(Read("mainlib", id)->locator);
         return locators;

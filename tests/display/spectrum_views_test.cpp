@@ -40,7 +40,7 @@ public:
 
 class OneSpectrum final : public CZarnmsDocument {
 public:
-    explicit OneSpectrum(Workbench& workbench) : CZarnmsDocument(workbench, WindowId::Names) {
+    explicit OneSpectrum(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Names) {
         sheet.tabs->SetSpectrum(&spectrum, true, {}, {});
         sheet.tabs->BindFixedRange(commands, display);
     }

@@ -22,7 +22,7 @@ namespace {
 using Rows = std::vector<int>;
 
 struct FramelessDocument final : CZarnmsDocument {
-    explicit FramelessDocument(Workbench& workbench) : CZarnmsDocument(workbench, WindowId::Names) {}
+    explicit FramelessDocument(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Names) {}
     CZarnWorkSheet& Frame() override { throw std::logic_error("no frame"); }
 };
 

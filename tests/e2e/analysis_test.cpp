@@ -13,6 +13,7 @@
 #include "e2e/tandem_run.h"
 #include "librarian/libraries/library_operations.h"
 #include "shell/commands/command.h"
+#include "shell/workbench.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_alkanes.h"
@@ -115,7 +116,7 @@ TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
     Trigger(Command::ShowAll);
 
     // The rows' spectra outlast the dropping of those that nothing refers to.
-    app->Engine().HeldSpectra().Purge(app->CollectUsedListSpectra());
+    app->Engine().HeldSpectra().Purge(app->Windows().CollectUsedListSpectra());
     Window().SetActiveView(&plot);
     Trigger(Command::SearchSelected);
     EXPECT_EQ(ShownName(Pane::Reference), "Chlorobenzene");

@@ -7,6 +7,7 @@
 #include "deconv/ui/results_document.h"
 #include "e2e/sealed_app.h"
 #include "shell/commands/command.h"
+#include "shell/workbench.h"
 
 namespace zarnms::test {
 namespace {
@@ -70,7 +71,7 @@ protected:
         if (HasFatalFailure())
             return {};
         const QStringList told = messages.texts;
-        for (const auto& document : app->Documents()) {
+        for (const auto& document : app->Windows().Documents()) {
             app->Activate(document->Id());
             FinishStep();
         }

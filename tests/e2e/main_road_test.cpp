@@ -7,6 +7,7 @@
 #include "search/hits/hit_list_pane.h"
 #include "shell/commands/command.h"
 #include "shell/windows/resized_splitter.h"
+#include "shell/workbench.h"
 #include "support/locations.h"
 
 namespace zarnms::test {
@@ -25,7 +26,7 @@ std::vector<Qt::Orientation> Arrangement(const QWidget& frame) {
 
 TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
     std::set<Command> offered;
-    for (const auto& document : app->Documents()) {
+    for (const auto& document : app->Windows().Documents()) {
         app->Activate(document->Id());
         for (const CommandInfo& info : AllCommands()) {
             if (app->Table().IsOffered(info.command))
@@ -37,7 +38,7 @@ TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
 }
 
 TEST_F(MainRoad, OnlyTheTandemWindowLeadsToTheLibraryDownloads) {
-    for (const auto& document : app->Documents()) {
+    for (const auto& document : app->Windows().Documents()) {
         app->Activate(document->Id());
         EXPECT_EQ(app->Table().IsOffered(Command::DownloadLibraries), document->Id() == WindowId::Msms)
             << document->Frame().SheetTitle().toStdString();
@@ -101,7 +102,7 @@ TEST_F(MainRoad, FirstStartShowsHitsFromTheStarterLibraries) {
     EXPECT_GT(LibrarySearch().Hits().RowCount(), 1);
     EXPECT_EQ(LibrarySearch().Frame().HitListPane().Names().GetColumnState().order, ColumnState::DefaultOrder());
     EXPECT_TRUE(app->Engine().LibraryFolder().startsWith(FromPath(work.Path())));
-    for (const auto& document : app->Documents()) {
+    for (const auto& document : app->Windows().Documents()) {
         app->Activate(document->Id());
         Settle();
         Screenshot(app->Frame(), "first " + document->Frame().SheetTitle());

@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "e2e/sealed_app.h"
 #include "shell/commands/command.h"
+#include "shell/workbench.h"
 
 namespace zarnms::test {
 namespace {
@@ -25,7 +26,7 @@ protected:
 
     void WalkWindows() {
         done.clear();
-        for (const auto& document : app->Documents()) {
+        for (const auto& document : app->Windows().Documents()) {
             window = document.get();
             SCOPED_TRACE(window->Frame().SheetTitle().toStdString());
             Prepare(nullptr);

@@ -24,6 +24,7 @@
 #include "e2e/sealed_app.h"
 #include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
+#include "shell/workbench.h"
 
 namespace zarnms::test {
 namespace {
@@ -58,7 +59,7 @@ protected:
     void Step() {
         const int percentile = Below(100);
         if (percentile < 8)
-            app->Activate(OneOf(app->Documents())->Id());
+            app->Activate(OneOf(app->Windows().Documents())->Id());
         else if (percentile < 45)
             WorkAControl(app->ActiveDocument()->Frame());
         else if (percentile < 60)
@@ -74,7 +75,7 @@ protected:
         FinishStep();
         AwaitBackgroundRun();
         if (Below(10) == 0)
-            app->Engine().HeldSpectra().Purge(app->CollectUsedListSpectra());
+            app->Engine().HeldSpectra().Purge(app->Windows().CollectUsedListSpectra());
     }
 
     void CheckSpecList() {

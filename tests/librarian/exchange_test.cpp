@@ -37,13 +37,13 @@ struct Exchange : testing::Test, test::StartedEngine {
         return ImportSpectraFile(bench, File(std::to_string(++imports) + ".msp", text),
                                  {.withoutDialog = true, .mode = mode});
     }
-    std::string Export(const std::string& name, const Workbench::Locators& spectra) {
+    std::string Export(const std::string& name, const SharedState::Locators& spectra) {
         dialogs.ExpectFile(PathOf(name));
         ExportSpectra(bench, spectra);
         return TryReadFile(folder.Path() / name).value_or("no file");
     }
-    Workbench::Locators Rows() const {
-        Workbench::Locators rows;
+    SharedState::Locators Rows() const {
+        SharedState::Locators rows;
         for (int row = 0; row < bench.SpecList()->GetCount(); ++row)
             rows.push_back(bench.SpecList()->GetAt(row).locator);
         return rows;
@@ -215,7 +215,7 @@ TEST_F(Exchange, ExportOverwritesAppendsOrLeavesAlone) {
 
 TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
     ImportText(threeSpectra);
-    const Workbench::Locators mixed{Rows()[0], Read("mainlib", 1)->locator, Read("mainlib", 2)->locator};
+    const SharedState::Locators mixed{Rows()[0], Read("mainlib", 1)->locator, Read("mainlib", 2)->locator};
     const QString sdf = FromUtf8(Export("out.sdf", mixed));
     EXPECT_EQ(sdf.count("$$$$"), 2);
     EXPECT_EQ(messages.texts.value(0), "Exported 2 of 3 selected: 1 without a structure.");
@@ -268,7 +268,7 @@ TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
 
     messages.answers = {1};
     progress.checksBeforeCancel = 50;
-    EXPECT_EQ(Export("out.msp", Workbench::Locators(200, Rows()[0])), "old");
+    EXPECT_EQ(Export("out.msp", SharedState::Locators(200, Rows()[0])), "old");
 }
 
 TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {

@@ -41,7 +41,7 @@ struct LibrarianSession : testing::Test {
     int Count(const QString& library) const { return CountLibrarySpectra(*engine, library); }
 
     /// These put rows at the top of the Spec List.
-    void List(const Workbench::Locators& spectra) { bench->SpecList().AddToSpecList(spectra, false); }
+    void List(const SharedState::Locators& spectra) { bench->SpecList().AddToSpecList(spectra, false); }
     void Import(std::string_view text) {
         const auto path = folder.Write("import " + std::to_string(++imports) + ".msp", text);
         ASSERT_TRUE(ImportSpectraFile(*bench, FromPath(path), {.withoutDialog = true}));

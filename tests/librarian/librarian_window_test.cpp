@@ -36,7 +36,7 @@ struct LibrarianWindow : testing::Test, test::StartedEngine {
     CSpecListDoc& document = bench.Open<CSpecListDoc>();
     CSpecListFrame& frame = document.Frame();
     CSpecListTabsWnd& list = frame.ListPane();
-    Workbench::Locators spectra;
+    SharedState::Locators spectra;
 };
 
 TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
@@ -50,7 +50,7 @@ TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
     EXPECT_FALSE(bench.Table().IsEnabled(Command::EditSpectrum));
     test::Screenshot(frame, "librarian_structures");
 
-    const Workbench::Locators chosen{spectra[1], spectra[3]};
+    const SharedState::Locators chosen{spectra[1], spectra[3]};
     bench.Trigger(Command::ExportSpectra);
     EXPECT_EQ(bench.exported, chosen);
     list.setCurrentIndex(0);

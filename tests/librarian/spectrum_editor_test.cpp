@@ -150,7 +150,7 @@ TEST_F(SpectrumEditor, ATypedSpectrumSurvivesStoringRestartReplacingExportAndMov
     EXPECT_EQ(Names(), "Toluene, Renamed");
 
     dialogs.ExpectFile(FromPath(folder / "out.msp"));
-    ExportSpectra(*bench, Workbench::Locators{Locate("mine", 1)});
+    ExportSpectra(*bench, SharedState::Locators{Locate("mine", 1)});
     MoveSpectraToLibrary(*bench, std::vector{1}, "userlib");
     EXPECT_EQ(Content(Read("userlib", 3)), renamed);
     EXPECT_EQ(Count("mine"), 0);

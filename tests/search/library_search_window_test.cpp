@@ -300,7 +300,7 @@ TEST_F(LibrarySearchWindow, F10InTheLibrarianShowsItsOneSpectrumInTheSpecListTab
     EXPECT_TRUE(frame.UnknownPane().ShowsSpecList());
     EXPECT_EQ(frame.SpecListPane().GetSelectedRow(), 1);
     EXPECT_EQ(NameOf(Pane::Query), spectra[1].DisplayName());
-    EXPECT_EQ(bench.searched, Workbench::Locators{spectra[1]->locator});
+    EXPECT_EQ(bench.searched, SharedState::Locators{spectra[1]->locator});
     test::Screenshot(frame, "library_before_f10_search");
     frame.UnknownPane().LeaveSpecList();
     EXPECT_EQ(frame.UnknownPane().currentIndex(), 1) << "the tab shown before comes back after the search";

@@ -8,6 +8,7 @@
 #include "search/hits/hit_list_pane.h"
 #include "search/other/other_search_document.h"
 #include "shell/commands/command.h"
+#include "shell/workbench.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -128,7 +129,7 @@ TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
 TEST_F(OtherSearchWindow, TheEiModeOffersNoPrecursorSearch) {
     frame.SelectSearchMode(SearchKind::Precursor);
     bench.Options().mode = ProgramMode::Ei;
-    bench.UpdateAllDocuments(UpdateHint::ProgramMode);
+    bench.Windows().UpdateAllDocuments(UpdateHint::ProgramMode);
     EXPECT_EQ(frame.SearchModeBox().findText("MS/MS Precursor m/z"), -1);
     EXPECT_EQ(frame.SelectedSearchMode(), SearchKind::NominalMass);
 }

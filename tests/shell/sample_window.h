@@ -41,7 +41,7 @@ public:
 
 class SampleDocument final : public CZarnmsDocument {
 public:
-    explicit SampleDocument(Workbench& workbench) : CZarnmsDocument(workbench, WindowId::Librarian) {}
+    explicit SampleDocument(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Librarian) {}
 
     CZarnWorkSheet& Frame() override { return frame; }
     void OnSelectItem(QWidget&, int row) override { reportedRows.push_back(row); }

@@ -48,7 +48,7 @@ void RequestHandler::RunCommandLine(const CommandLine& line) {
 }
 
 void RequestHandler::RunPending() {
-    const Workbench::Busy busy(app);
+    const SharedState::Busy busy(app);
     while (HasPending() || app.IsAutomated()) {
         try {
             if (queue.empty()) {

@@ -14,12 +14,13 @@
 #include "drawing/plot/spectrum_drawing.h"
 #include "platform/messages.h"
 #include "platform/strings.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
-#include "shell/workbench.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 
-CDravoDoc::CDravoDoc(Workbench& workbench) : CZarnmsDocument(workbench, WindowId::Chromatogram) {
+CDravoDoc::CDravoDoc(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Chromatogram) {
     settings.LoadFromProfile(workbench.UserProfile());
     launcher = std::make_unique<RunLauncher>(*this, settings);
     frame = std::make_unique<CDravoFrame>(*this, settings, component, hit);
@@ -62,7 +63,7 @@ bool CDravoDoc::OpenRunResults(const RunRecord& run) {
 }
 
 bool CDravoDoc::Load(const RunRecord& run, LoadMessages messages) {
-    const Workbench::Busy busy(workbench);
+    const SharedState::Busy busy(workbench);
     const WaitCursor wait;
     if (!LoadRunResults(table, Engine(), run, workbench.Options().spectrumImport.ReadOptions(), settings.MergeWindow(),
                         messages))
@@ -162,7 +163,7 @@ void CDravoDoc::ShowFocusedRow() {
     ResetZoom(false);
     frame->RedrawAllPanes();
     if (frame->isVisible())
-        workbench.UpdateStructureWindow();
+        workbench.Routes().UpdateStructureWindow();
 }
 
 void CDravoDoc::ResetZoom(bool) {

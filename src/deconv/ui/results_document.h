@@ -20,7 +20,7 @@ class CDravoDoc final : public CZarnmsDocument {
 public:
     static constexpr WindowId window = WindowId::Chromatogram;
 
-    explicit CDravoDoc(Workbench& workbench);
+    explicit CDravoDoc(SharedState& workbench);
     ~CDravoDoc() override;
 
     CDravoFrame& Frame() override { return *frame; }

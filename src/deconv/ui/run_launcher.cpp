@@ -7,8 +7,9 @@
 #include "deconv/ui/results_document.h"
 #include "platform/messages.h"
 #include "shell/idle.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
-#include "shell/workbench.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 namespace {
@@ -25,7 +26,7 @@ public:
 
 private:
     FilterBar& bar;
-    Workbench::Busy busy;
+    SharedState::Busy busy;
     WaitCursor wait;
 };
 
@@ -87,7 +88,7 @@ void RunLauncher::FollowRun() {
 }
 
 void RunLauncher::Poll() {
-    Workbench& workbench = document.Bench();
+    SharedState& workbench = document.Bench();
     const auto outcome = IsIdle(workbench) ? slot.Poll() : std::nullopt;
     if (!outcome)
         return;
@@ -95,7 +96,7 @@ void RunLauncher::Poll() {
     ShowTask({});
     ShowRunError(*outcome, RunManner::InBackground);
     if (outcome->Succeeded() && AskToOpenResults(workbench.MainWindow(), outcome->run.resultName)) {
-        workbench.Activate(WindowId::Chromatogram);
+        workbench.Routes().Activate(WindowId::Chromatogram);
         // Results that cannot be read are reported, and the table stays as it was.
         static_cast<void>(document.OpenRunResults(outcome->run));
     }

@@ -17,7 +17,9 @@
 #include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
+#include "shell/window_routes.h"
 #include "shell/workbench.h"
 
 namespace zarnms {
@@ -40,7 +42,7 @@ public:
 
 }  // namespace
 
-CCompareDoc::CCompareDoc(Workbench& workbench)
+CCompareDoc::CCompareDoc(SharedState& workbench)
     : CZarnmsDocument(workbench, WindowId::Compare), frame(std::make_unique<CCompareFrame>(*this, top)) {
     BindCommands();
     CCompareDoc::ReloadSettings();
@@ -115,7 +117,7 @@ void CCompareDoc::SendCopyListToCompare(Locators sent, const CZarnmsDocument* se
     const int inserted = AddFromTransferList(sent, 0, false);
     const bool senderStays = sender && (sender->Id() == WindowId::Names || sender->Id() == WindowId::Librarian);
     if (inserted > 1 && !senderStays)
-        workbench.Activate(WindowId::Compare);
+        workbench.Routes().Activate(WindowId::Compare);
 }
 
 void CCompareDoc::SendHitListToCompare(const SpectrumLocator& query, Locators hits, std::optional<LossAnchor> anchor) {
@@ -130,7 +132,7 @@ void CCompareDoc::SendHitListToCompare(const SpectrumLocator& query, Locators hi
 
 void CCompareDoc::SendHitsToCompare(const SpectrumLocator& query, Locators hits) {
     ShowHitList(query, hits);
-    workbench.Activate(WindowId::Compare);
+    workbench.Routes().Activate(WindowId::Compare);
 }
 
 void CCompareDoc::ShowHitList(const SpectrumLocator& query, Locators hits) {
@@ -149,7 +151,7 @@ void CCompareDoc::ShowCompareIdList(std::span<const std::uint32_t> registryNumbe
     AddFromTransferList(found, 0, false);
     if (!found.empty())
         PasteSpectrum(found.front());
-    workbench.Activate(WindowId::Compare);
+    workbench.Routes().Activate(WindowId::Compare);
 }
 
 int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) {
@@ -220,7 +222,7 @@ QString CCompareDoc::GetItemCaption(int row) const {
     QString caption;
     if (spectrum->registryNumber != 0)
         caption += Sprintf("ZARNNO=%d ", spectrum->registryNumber);
-    const CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch);
+    const CZarnmsDocument* search = workbench.Windows().FindDocument(WindowId::LibrarySearch);
     if (const auto hitRow = search ? search->FindHitRow(spectrum->locator) : std::nullopt)
         caption += Sprintf("Hit %d. ", *hitRow + 1);
     caption += CaptionTextOf(Engine(), spectrum, layout.list.caption, layout.list.names);
@@ -262,7 +264,7 @@ void CCompareDoc::ResetZoom(bool byUser) {
         WidenToAllSpectra(upper);
     FollowZoom(lower, upper, false);
     SetZoom(upper, lower);
-    workbench.UpdateStructureWindow();
+    workbench.Routes().UpdateStructureWindow();
 }
 
 void CCompareDoc::WidenToAllSpectra(PlotRange& range) const {

@@ -29,7 +29,7 @@ public:
 
     using Locators = std::span<const SpectrumLocator>;
 
-    explicit CCompareDoc(Workbench& workbench);
+    explicit CCompareDoc(SharedState& workbench);
     ~CCompareDoc() override;
 
     CZarnWorkSheet& Frame() override;

@@ -12,8 +12,8 @@
 #include "drawing/painting.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {

@@ -10,8 +10,8 @@
 #include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
+#include "shell/shared_state.h"
 #include "shell/windows/document.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {

@@ -11,8 +11,8 @@
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {

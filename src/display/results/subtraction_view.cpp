@@ -5,8 +5,9 @@
 #include "platform/strings.h"
 #include "shell/commands/command.h"
 #include "shell/outside_programs.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 
@@ -19,9 +20,9 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
     };
     bind(Command::Copy, [this](const Locators& held) { Bench().CopyList() = held; });
     bind(Command::SendToSpecList, [this](const Locators& held) { Bench().SpecList().AddToSpecList(held, true); });
-    bind(Command::SendToCompare, [this](const Locators& held) { Bench().SendToCompare(held, &Document()); });
+    bind(Command::SendToCompare, [this](const Locators& held) { Bench().Routes().SendToCompare(held, &Document()); });
     bind(Command::SearchSelected, [this](const Locators& held) {
-        Bench().SearchSpectra(held, SearchKind::Spectrum);
+        Bench().Routes().SearchSpectra(held, SearchKind::Spectrum);
     }).EnabledWhen([this] { return HasLibrariesForSearch(Bench().Engine(), SearchKind::Spectrum) && IsUsable(); });
     commands
         .Bind(Command::SendToInterpreter,

@@ -7,9 +7,10 @@
 #include "display/views/plot_support.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
 #include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 
@@ -135,7 +136,7 @@ void CSpectPlotView::ZoomOut() {
 }
 
 void CSpectPlotView::AttachClipboardStructure() {
-    if (!Bench().AttachClipboardStructure(*shown))
+    if (!Bench().Routes().AttachClipboardStructure(*shown))
         return;
     update();
     Bench().SpecList().AddToSpecList(std::array{Spectrum()->locator}, true);

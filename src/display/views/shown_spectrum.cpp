@@ -2,16 +2,16 @@
 
 #include "common/engine_client/estimate_messages.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/windows/document.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 
 void ShownSpectrum::BindCommandsOnSpectrum(CommandSet& commands, CZarnmsDocument& document) {
     BindSpectrumCommands(commands, document, {[this] { return Spectrum(); }, {}, {}});
 
-    const Workbench::Locators& copied = document.Bench().CopyList();
+    const SharedState::Locators& copied = document.Bench().CopyList();
     commands.Bind(Command::Paste, [&] { document.PasteSpectrum(copied.front()); }).EnabledWhen([this, &copied] {
         return accepts && !copied.empty();
     });

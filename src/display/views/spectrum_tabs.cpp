@@ -4,7 +4,8 @@
 
 #include "common/view/plot_display_settings.h"
 #include "shell/commands/command.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 
@@ -34,7 +35,7 @@ void CSpectViewsTabsWnd::SetEmptyHint(const QString& hint) {
 void CSpectViewsTabsWnd::Refresh() {
     splitter->GetTextView().UpdateText();
     ResetZoom();
-    plot->Bench().UpdateStructureWindow();
+    plot->Bench().Routes().UpdateStructureWindow();
 }
 
 void CSpectViewsTabsWnd::SetPlotRange(const PlotRange& range) {

@@ -17,8 +17,9 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/printing/print_job.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 namespace {
@@ -220,7 +221,7 @@ void CSpectTextView::mouseReleaseEvent(QMouseEvent* event) {
 
     const QString link = anchorAt(event->pos());
     if (event->button() == Qt::LeftButton && !link.isEmpty() && !textCursor().hasSelection())
-        Bench().WebSearch(GetInChIKey(Spectrum()->taggedFields), link == wholeKeyLink);
+        Bench().Routes().WebSearch(GetInChIKey(Spectrum()->taggedFields), link == wholeKeyLink);
 }
 
 }  // namespace zarnms

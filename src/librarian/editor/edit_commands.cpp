@@ -12,14 +12,14 @@
 namespace zarnms {
 namespace {
 
-std::optional<CSpectrum> ReadRow(Workbench& workbench, int row) {
+std::optional<CSpectrum> ReadRow(SharedState& workbench, int row) {
     if (row < 0 || row >= workbench.SpecList()->GetCount())
         return std::nullopt;
     return ReadSpectrum(workbench.Engine(), workbench.SpecList()->GetAt(row).locator, {.forStoring = true});
 }
 
 /// On success the spectrum is the library's.
-bool StoreInChosenLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spectrum) {
+bool StoreInChosenLibrary(SharedState& workbench, QWidget* editor, CSpectrum& spectrum) {
     CSearchEngine& engine = workbench.Engine();
     const auto library = PickTargetLibrary(editor, engine, TargetPurpose::Save);
     if (!library)
@@ -36,7 +36,7 @@ bool StoreInChosenLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spec
     return evaluation && AddNamedSpectrumToLibrary(engine, spectrum, *library, *evaluation);
 }
 
-bool StoreInOwnLibrary(Workbench& workbench, QWidget* editor, CSpectrum& spectrum) {
+bool StoreInOwnLibrary(SharedState& workbench, QWidget* editor, CSpectrum& spectrum) {
     CSearchEngine& engine = workbench.Engine();
     if (!IsInEvaluationLibrary(engine, spectrum->locator))
         return OverwriteLibrarySpectrum(engine, spectrum);
@@ -53,7 +53,7 @@ bool Hold(CSearchEngine& engine, CSpectrum& spectrum) {
     return isWhole;
 }
 
-bool StoreEdited(Workbench& workbench, QWidget* editor, EditAction action, CSpectrum spectrum) {
+bool StoreEdited(SharedState& workbench, QWidget* editor, EditAction action, CSpectrum spectrum) {
     LibraryChanges changes(workbench);
     const SpectrumLocator old = spectrum->locator;
     if (action == EditAction::AddToLibrary) {
@@ -79,15 +79,15 @@ bool StoreEdited(Workbench& workbench, QWidget* editor, EditAction action, CSpec
 
 }  // namespace
 
-void EditSpectrum(Workbench& workbench, int row) {
+void EditSpectrum(SharedState& workbench, int row) {
     const auto spectrum = row == newSpectrumRow ? CSpectrum() : ReadRow(workbench, row);
     if (!spectrum)
         return;
-    const Workbench::Busy busy(workbench);
+    const SharedState::Busy busy(workbench);
     CDlgSpectEdit(workbench, *spectrum, std::bind_front(StoreEdited, std::ref(workbench))).Run();
 }
 
-bool ReplaceSpectrum(Workbench& workbench, int row) {
+bool ReplaceSpectrum(SharedState& workbench, int row) {
     const CSearchEngine& engine = workbench.Engine();
     const auto spectrum = ReadRow(workbench, row);
     if (!spectrum || !IsInEvaluationLibrary(engine, (*spectrum)->locator))

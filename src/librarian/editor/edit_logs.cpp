@@ -10,7 +10,7 @@
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -26,7 +26,7 @@ QLayout* Heading(const CSpectrum& spectrum) {
     return Column({Sprintf("ZARNNO %d", spectrum->registryNumber), Note(spectrum.DisplayName())});
 }
 
-void AppendToLog(Workbench& workbench, const QString& fileName, const CSpectrum& spectrum, QStringList fields) {
+void AppendToLog(SharedState& workbench, const QString& fileName, const CSpectrum& spectrum, QStringList fields) {
     fields.prepend(QString::number(spectrum->registryNumber));
     try {
         AppendToFile(ToPath(workbench.Engine().WorkFolder() + fileName), ToCp1252(fields.join('\t')) + "\r\n");
@@ -78,7 +78,7 @@ private:
 
 }  // namespace
 
-void LogSpectrumComment(Workbench& workbench, const CSpectrum* spectrum) {
+void LogSpectrumComment(SharedState& workbench, const CSpectrum* spectrum) {
     if (!CanBeLogged(spectrum))
         return;
     const CSpectrum subject = *spectrum;
@@ -91,7 +91,7 @@ void LogSpectrumComment(Workbench& workbench, const CSpectrum* spectrum) {
         AppendToLog(workbench, "specedit.txt", subject, {comment});
 }
 
-void LogSpectrumEdit(Workbench& workbench, const CSpectrum* spectrum) {
+void LogSpectrumEdit(SharedState& workbench, const CSpectrum* spectrum) {
     if (!CanBeLogged(spectrum))
         return;
     const CSpectrum subject = *spectrum;

@@ -5,12 +5,12 @@
 namespace zarnms {
 
 class CSpectrum;
-class Workbench;
+class SharedState;
 
 /// Asks for a comment and appends it to "specedit.txt".
-void LogSpectrumComment(Workbench& workbench, const CSpectrum* spectrum);
+void LogSpectrumComment(SharedState& workbench, const CSpectrum* spectrum);
 
 /// Asks what is to be changed and appends it to the evaluator's own log.
-void LogSpectrumEdit(Workbench& workbench, const CSpectrum* spectrum);
+void LogSpectrumEdit(SharedState& workbench, const CSpectrum* spectrum);
 
 }  // namespace zarnms

@@ -8,7 +8,7 @@
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -56,7 +56,7 @@ std::optional<QString> RunEvaluationDialog(QWidget* parent, const QStringList& e
     return QStringList{statusWords[dialog.status], EvaluationTimeStamp(), evaluator, dialog.reason}.join('\t');
 }
 
-std::optional<QString> GetEvaluationComment(Workbench& workbench, const CSpectrum& spectrum) {
+std::optional<QString> GetEvaluationComment(SharedState& workbench, const CSpectrum& spectrum) {
     return RunEvaluationDialog(workbench.MainWindow(), ReadSpectrumComment(spectrum->locator), workbench.Evaluator());
 }
 

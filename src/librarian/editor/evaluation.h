@@ -11,7 +11,7 @@ class QWidget;
 namespace zarnms {
 
 class CSpectrum;
-class Workbench;
+class SharedState;
 
 /// The local time as evaluations and logs state it.
 QString EvaluationTimeStamp();
@@ -21,6 +21,6 @@ QString EvaluationTimeStamp();
                                                          QString& evaluator, const QString& initialReason = {});
 
 /// The same for a library spectrum, with its earlier evaluations and the remembered evaluator.
-[[nodiscard]] std::optional<QString> GetEvaluationComment(Workbench& workbench, const CSpectrum& spectrum);
+[[nodiscard]] std::optional<QString> GetEvaluationComment(SharedState& workbench, const CSpectrum& spectrum);
 
 }  // namespace zarnms

@@ -21,7 +21,7 @@
 #include "librarian/editor/structure_panel.h"
 #include "platform/messages.h"
 #include "shell/dialogs/layout.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -45,7 +45,7 @@ QLabel* ValueLabel(const QString& text) {
 
 }  // namespace
 
-CDlgSpectEdit::CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, Store store)
+CDlgSpectEdit::CDlgSpectEdit(SharedState& workbench, const CSpectrum& spectrum, Store store)
     : Dialog(workbench.MainWindow(), "Spectrum Information", "spectrum-editor"),
       workbench(workbench),
       store(std::move(store)),

@@ -11,7 +11,7 @@ class QPushButton;
 namespace zarnms {
 
 class PeakListEditor;
-class Workbench;
+class SharedState;
 
 enum class EditAction { AddToLibrary, AddToList, Replace };
 
@@ -21,7 +21,7 @@ public:
     /// Carries an action out on the checked spectrum. False, after a message or Cancel, keeps the dialog open.
     using Store = std::function<bool(QWidget* dialog, EditAction action, const CSpectrum& edited)>;
 
-    CDlgSpectEdit(Workbench& workbench, const CSpectrum& spectrum, Store store);
+    CDlgSpectEdit(SharedState& workbench, const CSpectrum& spectrum, Store store);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,7 +49,7 @@ private:
     [[nodiscard]] std::optional<CSpectrum> CheckedSpectrum(EditAction action);
     void Finish(EditAction action);
 
-    Workbench& workbench;
+    SharedState& workbench;
     Store store;
     SpectrumDraft draft;
     bool evaluationMode;

@@ -16,8 +16,8 @@
 #include "platform/messages.h"
 #include "shell/dialogs/elided_label.h"
 #include "shell/dialogs/layout.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -33,7 +33,7 @@ constexpr const char* attachedQuestion =
 
 }  // namespace
 
-StructurePanel::StructurePanel(Workbench& workbench, SpectrumDraft& draft, std::function<QString()> casText)
+StructurePanel::StructurePanel(SharedState& workbench, SpectrumDraft& draft, std::function<QString()> casText)
     : workbench(workbench),
       draft(draft),
       casText(std::move(casText)),

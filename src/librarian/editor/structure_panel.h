@@ -10,7 +10,7 @@ namespace zarnms {
 
 class ElidedLabel;
 class SpectrumDraft;
-class Workbench;
+class SharedState;
 struct ChosenStructure;
 struct StructureSources;
 
@@ -20,7 +20,7 @@ class StructurePanel : public QWidget {
 
 public:
     /// `casText` gives the CAS number as it is typed at the moment.
-    StructurePanel(Workbench& workbench, SpectrumDraft& draft, std::function<QString()> casText);
+    StructurePanel(SharedState& workbench, SpectrumDraft& draft, std::function<QString()> casText);
 
 signals:
     void Changed();
@@ -39,7 +39,7 @@ private:
     QString OriginText() const;
     void ShowState();
 
-    Workbench& workbench;
+    SharedState& workbench;
     SpectrumDraft& draft;
     std::function<QString()> casText;
     QWidget* picture;

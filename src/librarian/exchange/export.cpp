@@ -17,7 +17,7 @@
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "shell/dialogs/file_settings.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -181,8 +181,8 @@ void ReportSkipped(const ExportCounts& counts, std::size_t selected) {
 
 }  // namespace
 
-void ExportSpectra(Workbench& workbench, std::span<const SpectrumLocator> spectra) {
-    const Workbench::Busy busy(workbench);
+void ExportSpectra(SharedState& workbench, std::span<const SpectrumLocator> spectra) {
+    const SharedState::Busy busy(workbench);
     const auto file =
         spectra.empty() ? std::nullopt : ChooseExportFile(workbench.MainWindow(), workbench.Options().spectrumExport);
     if (!file)

@@ -23,10 +23,11 @@
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "shell/dialogs/file_settings.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
 #include "shell/wait_cursor.h"
+#include "shell/window_routes.h"
 #include "shell/windows/document.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -52,7 +53,7 @@ struct Import {
 };
 
 /// Nothing when the user cancels.
-std::optional<SpecListMode> DecideMode(const Workbench& workbench, SpecListMode mode) {
+std::optional<SpecListMode> DecideMode(const SharedState& workbench, SpecListMode mode) {
     if (mode != SpecListMode::Ask || workbench.SpecList()->GetCount() == 0)
         return mode;
     const Choice choice =
@@ -101,7 +102,7 @@ void WarnOfLongComments(const std::vector<CSpectrum>& spectra) {
     }
 }
 
-int RunImport(Workbench& workbench, const Import& import, const ImportRequest& request) {
+int RunImport(SharedState& workbench, const Import& import, const ImportRequest& request) {
     const auto mode = DecideMode(workbench, request.mode);
     const std::vector<CSpectrum> spectra = mode ? ReadItems(import) : std::vector<CSpectrum>();
     // The old rows go only when there is something to put in their place.
@@ -115,15 +116,15 @@ int RunImport(Workbench& workbench, const Import& import, const ImportRequest& r
         WarnOfLongComments(spectra);
 
     if (request.automaticSearch && workbench.Engine().Settings().search.automaticSearch) {
-        Workbench::Locators locators;
+        SharedState::Locators locators;
         for (const CSpectrum& spectrum : spectra)
             locators.push_back(spectrum->locator);
-        workbench.SearchImported(locators, import.searchKind);
+        workbench.Routes().SearchImported(locators, import.searchKind);
     }
     return added;
 }
 
-int ImportSpectra(Workbench& workbench, const QString& path, ImportRequest request) {
+int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
     Import import{.items = ScanSpectrumFile(engine, path),
@@ -184,7 +185,7 @@ struct SingleStructure {
     bool Confirm(QWidget* parent) { return ShowClipboardStructureDialog(parent, molecule, item.name, item.comment); }
 };
 
-std::optional<int> ImportStructures(Workbench& workbench, const QString& path, const ImportRequest& request) {
+std::optional<int> ImportStructures(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const auto file = OpenedStructureFile::Open(path);
     Import import{.read = [&](const ImportItem& item) { return AddImportedSpectrum(workbench.Engine(), item, *file); },
                   .progressTitle = "Importing structures",
@@ -234,7 +235,7 @@ std::optional<QString> WriteClipboardFile(const CSearchEngine& engine, const QSt
 }
 
 /// The item of the result has the structure's locator in the temporary store.
-std::optional<SingleStructure> ReadClipboardStructure(Workbench& workbench, bool askForName) {
+std::optional<SingleStructure> ReadClipboardStructure(SharedState& workbench, bool askForName) {
     CSearchEngine& engine = workbench.Engine();
     const auto text = GetMDLClipboardData();
     const auto path = text ? WriteClipboardFile(engine, "clipboard.mol", *text) : std::nullopt;
@@ -260,12 +261,12 @@ std::optional<SingleStructure> ReadClipboardStructure(Workbench& workbench, bool
 
 }  // namespace
 
-std::optional<int> ImportSpectraFile(Workbench& workbench, const QString& path, const ImportRequest& request) {
-    const Workbench::Busy busy(workbench);
+std::optional<int> ImportSpectraFile(SharedState& workbench, const QString& path, const ImportRequest& request) {
+    const SharedState::Busy busy(workbench);
     return request.structureFile ? ImportStructures(workbench, path, request) : ImportSpectra(workbench, path, request);
 }
 
-void OnFileImport(Workbench& workbench) {
+void OnFileImport(SharedState& workbench) {
     CImpExpSpect& options = workbench.Options().spectrumImport;
     while (const auto path = ChooseImportFile(workbench.MainWindow(), options)) {
         const auto is = [file = ToPath(*path)](std::string_view extension) { return HasExtension(file, extension); };
@@ -275,9 +276,9 @@ void OnFileImport(Workbench& workbench) {
                         MessageIcon::Information);
             return;
         }
-        const CZarnmsDocument* active = workbench.ActiveDocument();
+        const CZarnmsDocument* active = workbench.Routes().ActiveDocument();
         if (!active || active->Id() != WindowId::Librarian)
-            workbench.Activate(WindowId::LibrarySearch);
+            workbench.Routes().Activate(WindowId::LibrarySearch);
 
         const ImportRequest request{.structureFile = formats::IsStructureFile(ToPath(*path)),
                                     .withoutDialog = is(".mol"),
@@ -287,7 +288,7 @@ void OnFileImport(Workbench& workbench) {
     }
 }
 
-bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum, ClipboardStructureUse use) {
+bool AttachClipboardStructure(SharedState& workbench, CSpectrum& spectrum, ClipboardStructureUse use) {
     const bool isNewCompound = use == ClipboardStructureUse::NewCompound;
     const auto structure = ReadClipboardStructure(workbench, isNewCompound);
     if (!structure)
@@ -316,13 +317,13 @@ bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum, Clipboa
     return true;
 }
 
-void InsertClipboardStructure(Workbench& workbench) {
+void InsertClipboardStructure(SharedState& workbench) {
     CSpectrum spectrum;
     if (AttachClipboardStructure(workbench, spectrum, ClipboardStructureUse::NewCompound))
         workbench.SpecList().AddToFront({&spectrum, 1});
 }
 
-void InsertClipboardSpectra(Workbench& workbench) {
+void InsertClipboardSpectra(SharedState& workbench) {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
     // The import tells the user of what it cannot read, and the Spec List shows what it added.
     if (const auto path = WriteClipboardFile(workbench.Engine(), "Clipboard.mspec", text)) {

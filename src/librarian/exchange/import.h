@@ -10,7 +10,7 @@
 namespace zarnms {
 
 class CSpectrum;
-class Workbench;
+class SharedState;
 
 struct ImportRequest {
     /// A MOL, SD or KCF file.
@@ -25,14 +25,14 @@ struct ImportRequest {
 
 /// Puts the file's spectra at the top of the Spec List, in their order, and returns how many. Nothing when the user
 /// did not confirm the single structure.
-[[nodiscard]] std::optional<int> ImportSpectraFile(Workbench& workbench, const QString& path,
+[[nodiscard]] std::optional<int> ImportSpectraFile(SharedState& workbench, const QString& path,
                                                    const ImportRequest& request);
 
 /// File > Open.
-void OnFileImport(Workbench& workbench);
+void OnFileImport(SharedState& workbench);
 
 /// Adds the clipboard's structure as a spectrum without peaks, once the user has named it.
-void InsertClipboardStructure(Workbench& workbench);
+void InsertClipboardStructure(SharedState& workbench);
 
 enum class ClipboardStructureUse {
     /// Keeps the spectrum's formula and mass, and asks nothing.
@@ -43,11 +43,11 @@ enum class ClipboardStructureUse {
 
 /// Makes `spectrum` a new spectrum, held by the program, that has the clipboard's structure. False, with the spectrum
 /// unchanged, when there is none, the user cancels or the engine refuses the spectrum.
-[[nodiscard]] bool AttachClipboardStructure(Workbench& workbench, CSpectrum& spectrum,
+[[nodiscard]] bool AttachClipboardStructure(SharedState& workbench, CSpectrum& spectrum,
                                             ClipboardStructureUse use = ClipboardStructureUse::Attach);
 
 /// Imports the clipboard's text as a file of spectra.
-void InsertClipboardSpectra(Workbench& workbench);
+void InsertClipboardSpectra(SharedState& workbench);
 bool CanInsertClipboardSpectra();
 
 }  // namespace zarnms

@@ -16,8 +16,8 @@
 #include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
+#include "shell/shared_state.h"
 #include "shell/views/selected_rows.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -98,7 +98,7 @@ public:
         bool usesImportOptions = false;
     };
 
-    CDlgImportSelectItems(Workbench& workbench, std::vector<ImportItem>& items, Contents described)
+    CDlgImportSelectItems(SharedState& workbench, std::vector<ImportItem>& items, Contents described)
         : Dialog(workbench.MainWindow(), Sprintf(described.titleFormat, items.size()), "import"),
           options(workbench.Options().spectrumImport),
           items(items),
@@ -157,7 +157,7 @@ private:
 
 }  // namespace
 
-bool SelectSpectraToImport(Workbench& workbench, const QString& path, std::vector<ImportItem>& items) {
+bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vector<ImportItem>& items) {
     const auto read = [&](const ImportItem& item) {
         const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
         return ReadFileSpectrum(path, item.id.recordNumber, options).value_or(CSpectrum());
@@ -167,7 +167,7 @@ bool SelectSpectraToImport(Workbench& workbench, const QString& path, std::vecto
     return dialog.Run();
 }
 
-bool SelectStructuresToImport(Workbench& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items) {
+bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items) {
     const auto read = [&](const ImportItem& item) {
         CSpectrum spectrum;
         spectrum.MakeUnique().molecule = file.ReadListedStructure(item.id.recordNumber).value_or(CMolecule());

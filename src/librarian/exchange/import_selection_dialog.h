@@ -9,9 +9,9 @@
 namespace zarnms {
 
 class OpenedStructureFile;
-class Workbench;
+class SharedState;
 
-bool SelectSpectraToImport(Workbench& workbench, const QString& path, std::vector<ImportItem>& items);
-bool SelectStructuresToImport(Workbench& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items);
+bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vector<ImportItem>& items);
+bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items);
 
 }  // namespace zarnms

@@ -5,10 +5,11 @@
 
 #include "common/engine_client/library_maintenance.h"
 #include "shell/windows/document.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 
-LibraryChanges::LibraryChanges(Workbench& workbench)
+LibraryChanges::LibraryChanges(SharedState& workbench)
     : workbench(workbench), busy(workbench), usualListener(workbench.Engine().Listener()) {
     workbench.Engine().SetListener(this);
 }
@@ -42,11 +43,11 @@ bool LibraryChanges::Delete(int row, const CSpectrum& spectrum) {
 }
 
 int LibraryChanges::Announce() {
-    const int dropped = workbench.RemoveReferences(removed);
+    const int dropped = workbench.Windows().RemoveReferences(removed);
     std::ranges::sort(removedRows);
     workbench.SpecList().RemoveFromSpecList(removedRows);
     for (const auto& [library, spectrum] : changed) {
-        for (const auto& document : workbench.Documents())
+        for (const auto& document : workbench.Windows().Documents())
             document->OnLibraryContentChanged(spectrum);
     }
     return dropped + static_cast<int>(removedRows.size());

@@ -3,14 +3,14 @@
 #include <map>
 
 #include "common/engine_client/search_engine.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 
 /// Stands in for the engine's listener while it lives, so that the windows hear once of any number of changes.
 class LibraryChanges final : public LibraryListener {
 public:
-    explicit LibraryChanges(Workbench& workbench);
+    explicit LibraryChanges(SharedState& workbench);
     LibraryChanges(const LibraryChanges&) = delete;
     LibraryChanges& operator=(const LibraryChanges&) = delete;
     ~LibraryChanges() override;
@@ -26,10 +26,10 @@ public:
     int Announce();
 
 private:
-    Workbench& workbench;
-    Workbench::Busy busy;
+    SharedState& workbench;
+    SharedState::Busy busy;
     LibraryListener* usualListener;
-    Workbench::Locators removed;
+    SharedState::Locators removed;
     std::vector<int> removedRows;
     /// One changed spectrum of each library, by the library's index.
     std::map<int, SpectrumLocator> changed;

@@ -7,37 +7,37 @@
 #include "librarian/libraries/library_dialogs.h"
 #include "librarian/libraries/library_operations.h"
 #include "platform/messages.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 
-bool CanRemoveFromLibrary(Workbench& workbench, const SpectrumLocator& spectrum) {
+bool CanRemoveFromLibrary(SharedState& workbench, const SpectrumLocator& spectrum) {
     return spectrum.IsHeld() || IsInWritableLibrary(workbench.Engine(), spectrum);
 }
 
-bool CanDeleteLibrary(Workbench& workbench) {
+bool CanDeleteLibrary(SharedState& workbench) {
     const auto& libraries = workbench.Engine().Libraries().Entries();
     return libraries.size() > 1 && std::ranges::count(libraries, LibraryKind::User, &LibraryEntry::kind) > 0;
 }
 
-void OnAddToLibrary(Workbench& workbench, std::span<const int> rows) {
+void OnAddToLibrary(SharedState& workbench, std::span<const int> rows) {
     if (rows.empty())
         return;
-    const Workbench::Busy busy(workbench);
+    const SharedState::Busy busy(workbench);
     if (const auto target = PickTargetLibrary(workbench.MainWindow(), workbench.Engine(), TargetPurpose::Copy))
         CopySpectraToLibrary(workbench, rows, *target);
 }
 
-void OnMoveToLibrary(Workbench& workbench, std::span<const int> rows) {
-    const Workbench::Busy busy(workbench);
+void OnMoveToLibrary(SharedState& workbench, std::span<const int> rows) {
+    const SharedState::Busy busy(workbench);
     if (rows.empty() || !AskYesNo("During the operation source spectra will be deleted. Proceed?"))
         return;
     if (const auto target = PickTargetLibrary(workbench.MainWindow(), workbench.Engine(), TargetPurpose::Move))
         MoveSpectraToLibrary(workbench, rows, *target);
 }
 
-void OnDeleteFromLibrary(Workbench& workbench, std::span<const int> rows) {
-    const Workbench::Busy busy(workbench);
+void OnDeleteFromLibrary(SharedState& workbench, std::span<const int> rows) {
+    const SharedState::Busy busy(workbench);
     const CSearchEngine& engine = workbench.Engine();
     std::set<int> libraries;
     bool anyProtected = false;
@@ -59,7 +59,7 @@ void OnDeleteFromLibrary(Workbench& workbench, std::span<const int> rows) {
     DeleteSpectraFromLibrary(workbench, rows);
 }
 
-void OnCreateLibrary(Workbench& workbench) {
+void OnCreateLibrary(SharedState& workbench) {
     CSearchEngine& engine = workbench.Engine();
     if (engine.Libraries().Count() >= CLibraryList::maxCount)
         return ShowMessageById(Message::TooManyLibraries);
@@ -68,7 +68,7 @@ void OnCreateLibrary(Workbench& workbench) {
         static_cast<void>(CreateLibrary(engine, *name));
 }
 
-void OnDeleteLibrary(Workbench& workbench) {
+void OnDeleteLibrary(SharedState& workbench) {
     if (!AskYesNo("Note that this process will allow you to permanently delete a library and all references to that "
                   "library. Proceed?"))
         return;

@@ -6,17 +6,17 @@
 // Rows are those of the Spec List, ascending.
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 struct SpectrumLocator;
 
 /// Whether "Delete from library" and "Move spectra to the library" can take the spectrum from where it is.
-bool CanRemoveFromLibrary(Workbench& workbench, const SpectrumLocator& spectrum);
-bool CanDeleteLibrary(Workbench& workbench);
+bool CanRemoveFromLibrary(SharedState& workbench, const SpectrumLocator& spectrum);
+bool CanDeleteLibrary(SharedState& workbench);
 
-void OnAddToLibrary(Workbench& workbench, std::span<const int> rows);
-void OnMoveToLibrary(Workbench& workbench, std::span<const int> rows);
-void OnDeleteFromLibrary(Workbench& workbench, std::span<const int> rows);
-void OnCreateLibrary(Workbench& workbench);
-void OnDeleteLibrary(Workbench& workbench);
+void OnAddToLibrary(SharedState& workbench, std::span<const int> rows);
+void OnMoveToLibrary(SharedState& workbench, std::span<const int> rows);
+void OnDeleteFromLibrary(SharedState& workbench, std::span<const int> rows);
+void OnCreateLibrary(SharedState& workbench);
+void OnDeleteLibrary(SharedState& workbench);
 
 }  // namespace zarnms

@@ -9,6 +9,7 @@
 #include "librarian/libraries/library_changes.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -22,7 +23,7 @@ struct RowWalk {
 };
 
 /// Visits the rows until `visit` gives false or the user cancels, under a progress window when there are several.
-void WalkRows(Workbench& workbench, std::span<const int> rows, const RowWalk& walk,
+void WalkRows(SharedState& workbench, std::span<const int> rows, const RowWalk& walk,
               const std::function<bool(int row, const SpecListEntry& entry)>& visit) {
     constexpr int subjectLine = 2;
     constexpr int nameLine = 3;
@@ -74,7 +75,7 @@ bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum) {
     return IsInWritableLibrary(engine, spectrum) && !IsInEvaluationLibrary(engine, spectrum);
 }
 
-void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
+void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target) {
     CSearchEngine& engine = workbench.Engine();
     if (IsEvaluationLibrary(engine.Libraries(), target))
         return ShowMessage("Cannot add specta to eval library");
@@ -93,7 +94,7 @@ void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const
     ReportLibraryAddition(engine, target, copied);
 }
 
-void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
+void MoveSpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target) {
     CSearchEngine& engine = workbench.Engine();
     if (IsEvaluationLibrary(engine.Libraries(), target))
         return ShowMessage("Cannot move specta to eval library");
@@ -120,7 +121,7 @@ void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const
     ReportDroppedReferences(dropped);
 }
 
-void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows) {
+void DeleteSpectraFromLibrary(SharedState& workbench, std::span<const int> rows) {
     const CSearchEngine& engine = workbench.Engine();
     LibraryChanges changes(workbench);
     // A library that has failed once would fail, with a message, for each of its rows.
@@ -136,17 +137,17 @@ void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows) {
     changes.Announce();
 }
 
-void RemoveLibrary(Workbench& workbench, const QString& name) {
+void RemoveLibrary(SharedState& workbench, const QString& name) {
     CSearchEngine& engine = workbench.Engine();
     const int index = engine.Libraries().FindByName(name);
     if (index < 0)
         return;
-    const Workbench::Busy busy(workbench);
+    const SharedState::Busy busy(workbench);
     const QString listedName = engine.Libraries()[index].name;
     // It tells the user why when it fails. The library may have gone although the others did not open again.
     static_cast<void>(DeleteLibrary(engine, listedName));
     if (engine.Libraries().FindByName(listedName) < 0)
-        ReportDroppedReferences(workbench.RemoveLibraryReferences(index, listedName));
+        ReportDroppedReferences(workbench.Windows().RemoveLibraryReferences(index, listedName));
 }
 
 }  // namespace zarnms

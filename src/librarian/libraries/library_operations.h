@@ -9,21 +9,21 @@
 namespace zarnms {
 
 class CSearchEngine;
-class Workbench;
+class SharedState;
 struct SpectrumLocator;
 
 /// Whether the spectrum is in a library from which the user may delete: a writable one that keeps no evaluations.
 bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum);
 
-void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target);
+void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target);
 
 /// A spectrum leaves its library only once the target has it. Spectra of read-only libraries are only copied.
-void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target);
+void MoveSpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target);
 
 /// Passes over spectra that are not deletable. Those that the program holds leave the list.
-void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows);
+void DeleteSpectraFromLibrary(SharedState& workbench, std::span<const int> rows);
 
 /// Deletes the library and every reference to it. An unknown name does nothing.
-void RemoveLibrary(Workbench& workbench, const QString& name);
+void RemoveLibrary(SharedState& workbench, const QString& name);
 
 }  // namespace zarnms

@@ -14,7 +14,7 @@
 #include "platform/progress.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -84,8 +84,8 @@ void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, cons
     }
 }
 
-void Reindex(Workbench& workbench, const IndexCommand& command, const QStringList& offered) {
-    const Workbench::Busy busy(workbench);
+void Reindex(SharedState& workbench, const IndexCommand& command, const QStringList& offered) {
+    const SharedState::Busy busy(workbench);
     CSearchEngine& engine = workbench.Engine();
     DlgIndex dialog(workbench.MainWindow(), engine, command, offered);
     if (!dialog.Run() || dialog.Ticked().isEmpty())
@@ -95,42 +95,42 @@ void Reindex(Workbench& workbench, const IndexCommand& command, const QStringLis
     engine.OpenLibraries();
 }
 
-QStringList AllLibraries(Workbench& workbench) {
+QStringList AllLibraries(SharedState& workbench) {
     return workbench.Engine().Libraries().GetNamesByKind(
         {LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User});
 }
 
 }  // namespace
 
-void ReindexExactMass(Workbench& workbench) {
+void ReindexExactMass(SharedState& workbench) {
     Reindex(workbench, {LibraryIndex::ExactMass, "(Re)Index Exact Mass", "Creating Exact MW index file", "exactmw"},
             workbench.Engine().Libraries().GetNamesByKind({LibraryKind::Main, LibraryKind::User}));
 }
 
-void ReindexAccurateMz(Workbench& workbench) {
+void ReindexAccurateMz(SharedState& workbench) {
     Reindex(workbench,
             {LibraryIndex::AccurateMz, "(Re)Index Accurate m/z", "Creating Accurate m/z and loss index file"},
             GetIndexableLibraries(workbench.Engine().Libraries()));
 }
 
-void ReindexHybridSearch(Workbench& workbench) {
+void ReindexHybridSearch(SharedState& workbench) {
     Reindex(workbench,
             {LibraryIndex::Hybrid, "(Re)Index EI Hybrid Search", "Creating EI Hybrid Search index file", "loss_am0"},
             AllLibraries(workbench));
 }
 
-void ReindexInchiKey(Workbench& workbench) {
+void ReindexInchiKey(SharedState& workbench) {
     Reindex(workbench, {LibraryIndex::InchiKey, "(Re)Index InChIKey", "Creating InChIKey index file", "inchikey"},
             AllLibraries(workbench));
 }
 
-void ReindexDerivatives(Workbench& workbench) {
+void ReindexDerivatives(SharedState& workbench) {
     Reindex(workbench,
             {LibraryIndex::Derivatives, "(Re)Index DerivativesKey", "Creating Derivative index file", "deriv"},
             AllLibraries(workbench));
 }
 
-void ReindexRetentionIndex(Workbench& workbench) {
+void ReindexRetentionIndex(SharedState& workbench) {
     QStringList offered = workbench.Engine().Libraries().GetNamesByKind({LibraryKind::User});
     // Library names are kept in lower case, so this leaves it out in whatever case it was made.
     offered.removeAll(CLibraryList::retentionLibraryName);

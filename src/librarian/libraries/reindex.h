@@ -3,13 +3,13 @@
 // The commands that let the user choose libraries and build one kind of index for them anew.
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
-void ReindexExactMass(Workbench& workbench);
-void ReindexAccurateMz(Workbench& workbench);
-void ReindexHybridSearch(Workbench& workbench);
-void ReindexInchiKey(Workbench& workbench);
-void ReindexDerivatives(Workbench& workbench);
-void ReindexRetentionIndex(Workbench& workbench);
+void ReindexExactMass(SharedState& workbench);
+void ReindexAccurateMz(SharedState& workbench);
+void ReindexHybridSearch(SharedState& workbench);
+void ReindexInchiKey(SharedState& workbench);
+void ReindexDerivatives(SharedState& workbench);
+void ReindexRetentionIndex(SharedState& workbench);
 
 }  // namespace zarnms

@@ -21,8 +21,8 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/dialogs/layout.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -68,7 +68,7 @@ std::optional<QString> ChooseNumberListFile(QWidget* parent) {
 
 class NumberSearchDialog final : public Dialog {
 public:
-    NumberSearchDialog(Workbench& workbench, const NumberSearch& search)
+    NumberSearchDialog(SharedState& workbench, const NumberSearch& search)
         : Dialog(workbench.MainWindow(), search.title, search.helpTopic),
           engine(workbench.Engine()),
           entry(new QComboBox) {
@@ -145,7 +145,7 @@ private:
     QComboBox* entry;
 };
 
-std::optional<CSearchResult> RunDialog(Workbench& workbench, const NumberSearch& search) {
+std::optional<CSearchResult> RunDialog(SharedState& workbench, const NumberSearch& search) {
     CSearchEngine& engine = workbench.Engine();
     for (;;) {
         NumberSearchDialog dialog(workbench, search);
@@ -160,9 +160,9 @@ std::optional<CSearchResult> RunDialog(Workbench& workbench, const NumberSearch&
 
 }  // namespace
 
-std::optional<CSearchResult> SearchForHits(Workbench& workbench,
+std::optional<CSearchResult> SearchForHits(SharedState& workbench,
                                            const std::function<std::optional<CSearchResult>()>& search) {
-    const Workbench::Busy busy(workbench);
+    const SharedState::Busy busy(workbench);
     RepaintWindows();
     auto result = [&] {
         const WaitCursor waiting;
@@ -176,24 +176,24 @@ std::optional<CSearchResult> SearchForHits(Workbench& workbench,
     return result;
 }
 
-std::optional<CSearchResult> RunIdSearchDialog(Workbench& workbench) {
+std::optional<CSearchResult> RunIdSearchDialog(SharedState& workbench) {
     return RunDialog(workbench,
                      {SearchKind::Id, "ID Number Search", "ID &Number or a range\n (e.g. 1 or 1-5)", "id-search",
                       &COtherSearchOptions::id, AcceptsNumberList<Message::InvalidIdNumber>, SearchById});
 }
 
-std::optional<CSearchResult> RunCasSearchDialog(Workbench& workbench) {
+std::optional<CSearchResult> RunCasSearchDialog(SharedState& workbench) {
     return RunDialog(workbench, {SearchKind::Cas, "CAS registry number Search", "&Enter CAS registry number:",
                                  "cas-search", &COtherSearchOptions::cas, AcceptsCasNumber, SearchByCas});
 }
 
-std::optional<CSearchResult> RunRegistrySearchDialog(Workbench& workbench) {
+std::optional<CSearchResult> RunRegistrySearchDialog(SharedState& workbench) {
     return RunDialog(workbench, {SearchKind::Registry, "ZARN registry number Search", "Enter ZARN registry &number:",
                                  "registry-search", &COtherSearchOptions::registryNumber,
                                  AcceptsNumberList<Message::InvalidRegistryNumber>, SearchByRegistryNumber});
 }
 
-std::optional<CSearchResult> RunRegistryCompoundSearchDialog(Workbench& workbench) {
+std::optional<CSearchResult> RunRegistryCompoundSearchDialog(SharedState& workbench) {
     return RunDialog(workbench,
                      {SearchKind::RegistryCompound, "ZARN registry number in Compound Search",
                       "Enter ZARN registry &number:", "registry-search", &COtherSearchOptions::registryCompound,

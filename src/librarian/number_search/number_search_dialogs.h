@@ -9,15 +9,15 @@
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
-[[nodiscard]] std::optional<CSearchResult> RunIdSearchDialog(Workbench& workbench);
-[[nodiscard]] std::optional<CSearchResult> RunCasSearchDialog(Workbench& workbench);
-[[nodiscard]] std::optional<CSearchResult> RunRegistrySearchDialog(Workbench& workbench);
-[[nodiscard]] std::optional<CSearchResult> RunRegistryCompoundSearchDialog(Workbench& workbench);
+[[nodiscard]] std::optional<CSearchResult> RunIdSearchDialog(SharedState& workbench);
+[[nodiscard]] std::optional<CSearchResult> RunCasSearchDialog(SharedState& workbench);
+[[nodiscard]] std::optional<CSearchResult> RunRegistrySearchDialog(SharedState& workbench);
+[[nodiscard]] std::optional<CSearchResult> RunRegistryCompoundSearchDialog(SharedState& workbench);
 
 /// Runs a search for library spectra and gives its result only when that has hits. The user is told when it has none.
-[[nodiscard]] std::optional<CSearchResult> SearchForHits(Workbench& workbench,
+[[nodiscard]] std::optional<CSearchResult> SearchForHits(SharedState& workbench,
                                                          const std::function<std::optional<CSearchResult>()>& search);
 
 }  // namespace zarnms

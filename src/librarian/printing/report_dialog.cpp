@@ -11,7 +11,7 @@
 #include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -95,7 +95,7 @@ std::vector<int> RunPrintReportDialog(QWidget* parent, const QStringList& names,
     return dialog.Chosen();
 }
 
-bool PrintSpecListReport(Workbench& workbench, const ReportStyle& style) {
+bool PrintSpecListReport(SharedState& workbench, const ReportStyle& style) {
     QStringList names;
     for (int row = 0; row < workbench.SpecList()->GetCount(); ++row)
         names += workbench.SpecList()->GetAt(row).name;

@@ -8,7 +8,7 @@
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// Lets the user choose among spectra, by their stored names, and what the report holds. Returns the positions chosen:
 /// none on Cancel, which leaves the options as they were.
@@ -16,6 +16,6 @@ std::vector<int> RunPrintReportDialog(QWidget* parent, const QStringList& names,
                                       bool hasSearchSpectrum);
 
 /// The Librarian's report. True when something was sent to the printer.
-[[nodiscard]] bool PrintSpecListReport(Workbench& workbench, const ReportStyle& style);
+[[nodiscard]] bool PrintSpecListReport(SharedState& workbench, const ReportStyle& style);
 
 }  // namespace zarnms

@@ -35,7 +35,7 @@ private:
     void RemoveSelected();
 
     const CNamesView& list;
-    Workbench& workbench;
+    SharedState& workbench;
     /// The spectrum last read for the current row. Commands ask about it after every input.
     mutable CSpectrum current;
     /// Finds the current row again after a sort.

@@ -7,8 +7,8 @@
 #include "common/engine_client/structure_access.h"
 #include "common/text/names.h"
 #include "common/view/hit_columns.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -19,7 +19,7 @@ QString GetSourceText(const CSearchEngine& engine, const SpectrumLocator& locato
 }
 
 /// Null for a row that the list has lost and of whose loss the view has yet to hear.
-const SpecListEntry* EntryAt(const Workbench& workbench, int row) {
+const SpecListEntry* EntryAt(const SharedState& workbench, int row) {
     return row >= 0 && row < workbench.SpecList()->GetCount() ? &workbench.SpecList()->GetAt(row) : nullptr;
 }
 

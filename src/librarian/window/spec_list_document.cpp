@@ -11,12 +11,14 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "shell/commands/command.h"
 #include "shell/outside_programs.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
+#include "shell/window_routes.h"
 #include "shell/workbench.h"
 
 namespace zarnms {
 
-CSpecListDoc::CSpecListDoc(Workbench& workbench)
+CSpecListDoc::CSpecListDoc(SharedState& workbench)
     : CZarnmsDocument(workbench, WindowId::Librarian), frame(std::make_unique<CSpecListFrame>(*this, layout)) {
     frame->SpectrumPane().SetSpectrum(&current, true, layout.plot, layout.text);
     ReloadSettings();
@@ -88,7 +90,7 @@ void CSpecListDoc::BindListCommands() {
 
 void CSpecListDoc::BindSearchCommands() {
     const auto bindSearch = [this](Command command, SearchKind kind) {
-        commands.Bind(command, [this, kind] { workbench.SearchSpectra(List().SelectedSpectra(), kind); })
+        commands.Bind(command, [this, kind] { workbench.Routes().SearchSpectra(List().SelectedSpectra(), kind); })
             .EnabledWhen([this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine(), kind); });
     };
     bindSearch(Command::LibrarySearch, SearchKind::Spectrum);
@@ -134,13 +136,13 @@ void CSpecListDoc::OnProperties() {
 void CSpecListDoc::OnSearchByF10() {
     const std::vector<SpectrumLocator> spectra = List().SelectedSpectra();
     if (spectra.size() == 1) {
-        if (CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch))
+        if (CZarnmsDocument* search = workbench.Windows().FindDocument(WindowId::LibrarySearch))
             search->ShowSpecListRow(List().GetSelection().front());
         // It tells the user of a failure.
         static_cast<void>(SendToInterpreter(Engine(), &current));
     }
     if (!spectra.empty())
-        workbench.SearchSpectra(spectra, SearchKind::Spectrum);
+        workbench.Routes().SearchSpectra(spectra, SearchKind::Spectrum);
 }
 
 }  // namespace zarnms

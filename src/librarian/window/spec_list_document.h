@@ -13,7 +13,7 @@ class CSpecListDoc final : public CZarnmsDocument {
 public:
     static constexpr WindowId window = WindowId::Librarian;
 
-    explicit CSpecListDoc(Workbench& workbench);
+    explicit CSpecListDoc(SharedState& workbench);
 
     CSpecListFrame& Frame() override { return *frame; }
 

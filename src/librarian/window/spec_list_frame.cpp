@@ -3,8 +3,8 @@
 #include "display/views/spectrum_tabs.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 

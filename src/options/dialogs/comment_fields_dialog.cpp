@@ -5,11 +5,11 @@
 #include "common/engine_client/search_engine.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 
-bool EditCommentFieldDisplay(Workbench& workbench) {
+bool EditCommentFieldDisplay(SharedState& workbench) {
     CPeptideSearchOptions& options = workbench.Engine().Settings().peptide;
     CPeptideSearchOptions edited = options;
     Dialog dialog(workbench.MainWindow(), "Display comment field options", "comment-fields");

@@ -2,9 +2,9 @@
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// Lets the user choose the comment tags shown with spectra. True when that changed, so that views need updating.
-bool EditCommentFieldDisplay(Workbench& workbench);
+bool EditCommentFieldDisplay(SharedState& workbench);
 
 }  // namespace zarnms

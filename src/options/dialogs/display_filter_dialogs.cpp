@@ -9,7 +9,7 @@
 #include "options/controls/tandem_boxes.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -122,7 +122,7 @@ bool EditDerivativeOptions(QWidget* parent, CShowDerivativeOptions& options) {
     return EditCopy<DlgShowDeriv>(parent, options);
 }
 
-bool EditReplicateOptions(Workbench& workbench) {
+bool EditReplicateOptions(SharedState& workbench) {
     CSearchEngine& engine = workbench.Engine();
     return EditCopy<CDlgICHIOptions>(workbench.MainWindow(), engine.Settings().structureKey,
                                      engine.HasStructureKeyDerivatives());

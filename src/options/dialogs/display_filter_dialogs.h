@@ -5,7 +5,7 @@ class QWidget;
 // The dialogs for what a hit list shows. Each returns true when the user confirmed it, and changes nothing otherwise.
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 struct CMsMsHitFilter;
 struct CShowDerivativeOptions;
 
@@ -15,6 +15,6 @@ bool RunHitListFilterDialog(QWidget* parent, CMsMsHitFilter& filter, bool isSpec
 bool EditDerivativeOptions(QWidget* parent, CShowDerivativeOptions& options);
 
 /// Edits the engine's `settings.structureKey`.
-bool EditReplicateOptions(Workbench& workbench);
+bool EditReplicateOptions(SharedState& workbench);
 
 }  // namespace zarnms

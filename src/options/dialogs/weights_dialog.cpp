@@ -11,7 +11,7 @@
 #include "shell/dialogs/elided_label.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/list_controls.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -85,7 +85,7 @@ private:
 
 }  // namespace
 
-bool EditGroupWeights(Workbench& workbench, const CMolecule& molecule) {
+bool EditGroupWeights(SharedState& workbench, const CMolecule& molecule) {
     return EditGroupWeights(workbench.Engine(), molecule, [&workbench](GroupWeightsEdit& weights) {
         return CDlgWeights(workbench.MainWindow(), weights).Run();
     });

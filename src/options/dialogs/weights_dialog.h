@@ -4,10 +4,10 @@
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// Lets the user weigh the structure groups for a similarity search of the molecule. True when the search is to run
 /// with the engine's current weights.
-bool EditGroupWeights(Workbench& workbench, const CMolecule& molecule);
+bool EditGroupWeights(SharedState& workbench, const CMolecule& molecule);
 
 }  // namespace zarnms

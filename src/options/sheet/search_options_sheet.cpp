@@ -9,7 +9,7 @@
 #include "options/sheet/sheet_data.h"
 #include "platform/messages.h"
 #include "shell/dialogs/property_sheet.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -97,7 +97,7 @@ private:
 
 }  // namespace
 
-bool EditSearchOptions(Workbench& workbench, SearchKind kind) {
+bool EditSearchOptions(SharedState& workbench, SearchKind kind) {
     CSearchEngine& engine = workbench.Engine();
     const auto description = DescribeSheet(kind, engine.Mode());
     if (!description)

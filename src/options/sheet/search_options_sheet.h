@@ -4,10 +4,10 @@
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// Runs the options sheet of a search by spectrum, formula, nominal mass, peaks, exact mass or precursor, or of the
 /// sequential search. True when the user confirmed it: the engine then has the new options and library order.
-bool EditSearchOptions(Workbench& workbench, SearchKind kind);
+bool EditSearchOptions(SharedState& workbench, SearchKind kind);
 
 }  // namespace zarnms

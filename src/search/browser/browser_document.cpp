@@ -5,7 +5,7 @@
 
 namespace zarnms {
 
-LibraryBrowserDocument::LibraryBrowserDocument(Workbench& workbench, WindowId id) : CZarnmsDocument(workbench, id) {
+LibraryBrowserDocument::LibraryBrowserDocument(SharedState& workbench, WindowId id) : CZarnmsDocument(workbench, id) {
     BindSpectrumCommands(commands, *this, {.current = [this] { return current; }});
 
     // With one spectrum, the Search menu means the same as the context menus.

@@ -19,7 +19,7 @@ public:
     std::vector<SpectrumLocator> SpectraInUse() const override { return {current->locator}; }
 
 protected:
-    LibraryBrowserDocument(Workbench& workbench, WindowId id);
+    LibraryBrowserDocument(SharedState& workbench, WindowId id);
 
     /// A spectrum that could not be read empties the panes, so that the one before never passes for it.
     void Show(const std::optional<CSpectrum>& spectrum);

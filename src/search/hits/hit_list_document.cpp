@@ -14,9 +14,10 @@
 #include "search/hits/hit_list_pane.h"
 #include "search/reports/hit_list_reports.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
+#include "shell/window_routes.h"
 #include "shell/windows/work_sheet.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -25,7 +26,7 @@ constexpr auto allFilteredOutText = "All Hits are filtered out.\nPlease change/d
 
 }  // namespace
 
-HitListDocument::HitListDocument(Workbench& workbench, WindowId id, const QString& historyFile, QString emptyHint)
+HitListDocument::HitListDocument(SharedState& workbench, WindowId id, const QString& historyFile, QString emptyHint)
     : CZarnmsDocument(workbench, id), list(workbench.Engine(), historyFile), emptyHint(std::move(emptyHint)) {
     BindCommands();
 }
@@ -186,7 +187,7 @@ void HitListDocument::ToggleReplicates(int row) {
 }
 
 void HitListDocument::SendHitsToCompare(const std::vector<SpectrumLocator>& hits) {
-    workbench.SendToCompare(hits, this);
+    workbench.Routes().SendToCompare(hits, this);
 }
 
 int HitListDocument::RemoveSpectrumFromHits(const SpectrumLocator& locator) {

@@ -55,7 +55,7 @@ protected:
     };
 
     /// `emptyHint` says how to get a first hit list.
-    HitListDocument(Workbench& workbench, WindowId id, const QString& historyFile, QString emptyHint);
+    HitListDocument(SharedState& workbench, WindowId id, const QString& historyFile, QString emptyHint);
 
     virtual HitSettings Settings() = 0;
 

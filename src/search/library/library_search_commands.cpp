@@ -21,6 +21,7 @@
 #include "search/reports/hit_list_reports.h"
 #include "search/substructures/substructure_dialogs.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 
@@ -50,7 +51,7 @@ void CSeekerUU_Doc::BindSearchCommands() {
         if (!specList.HasSelection())
             specList.SelectRow(row);
         // Straight to the search, past the state of its command: with no library chosen it says so itself.
-        const Workbench::Busy busy(workbench);
+        const SharedState::Busy busy(workbench);
         search(byStructure ? SearchKind::Structure : SearchKind::Spectrum);
     });
 }
@@ -188,7 +189,7 @@ void CSeekerUU_Doc::OnLinkCompoundId() {
     const auto record = ReadSpectrum(Engine(), before, {.molecule = false, .forStoring = true});
     const auto place = record ? StoreSearchSpectrum(*record, *evaluation, hitSpectrum->locator) : std::nullopt;
     if (!place || !place->IsSameSpectrum(before))
-        workbench.RemoveReferences(before);
+        workbench.Windows().RemoveReferences(before);
     const auto stored = place ? ReadSpectrum(Engine(), *place) : std::nullopt;
     if (const auto row = workbench.SpecList()->Find(before); row && stored)
         workbench.SpecList().Replace(*row, *stored);

@@ -18,7 +18,8 @@
 #include "search/library/unknown_tabs.h"
 #include "search/model/search_run.h"
 #include "search/model/search_status.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 namespace {
@@ -28,7 +29,7 @@ constexpr int millisecondsPerShownResult = 400;
 
 }  // namespace
 
-CSeekerUU_Doc::CSeekerUU_Doc(Workbench& workbench)
+CSeekerUU_Doc::CSeekerUU_Doc(SharedState& workbench)
     : HitListDocument(workbench, WindowId::LibrarySearch, CSearchHistory::librarySearchFile,
                       "Double-click a spectrum in the Spec List, or press F9, to search the libraries for it.") {
     ReadSettings();
@@ -95,7 +96,7 @@ void CSeekerUU_Doc::FocusHitList() {
 void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWeights) {
     if (spectra.empty())
         return;
-    const Workbench::Busy busy(workbench);
+    const SharedState::Busy busy(workbench);
     QElapsedTimer sinceShown;
     sinceShown.start();
     bool printing = Engine().Settings().search.automaticReport;
@@ -103,7 +104,7 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
         Regroup();
         // A printer that fails is reported once, not for every spectrum.
         printing = printing && PrintAutoReport();
-        workbench.SendHitListToCompare();
+        workbench.Routes().SendHitListToCompare();
         if (sinceShown.hasExpired(millisecondsPerShownResult) && frame->isVisible()) {
             ShowNewHitList();
             sinceShown.restart();
@@ -130,7 +131,7 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
 
 void CSeekerUU_Doc::OnHistory(int line) {
     HitListDocument::OnHistory(line);
-    workbench.SendHitListToCompare();
+    workbench.Routes().SendHitListToCompare();
 }
 
 void CSeekerUU_Doc::ShowNewHitList() {
@@ -245,7 +246,7 @@ std::vector<int> CSeekerUU_Doc::GetListColumns(ColumnSet set) const {
 }
 
 void CSeekerUU_Doc::SendHitsToCompare(const std::vector<SpectrumLocator>& hits) {
-    workbench.SendHitsToCompare(hits);
+    workbench.Routes().SendHitsToCompare(hits);
 }
 
 int CSeekerUU_Doc::RemoveSpectrumFromHits(const SpectrumLocator& locator) {

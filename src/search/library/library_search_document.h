@@ -23,7 +23,7 @@ public:
 
     using Locators = std::span<const SpectrumLocator>;
 
-    explicit CSeekerUU_Doc(Workbench& workbench);
+    explicit CSeekerUU_Doc(SharedState& workbench);
     ~CSeekerUU_Doc() override;
 
     CSeekerUU_Frame& Frame() override { return *frame; }

@@ -9,8 +9,8 @@
 #include "display/properties/edit_properties.h"
 #include "platform/strings.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/web.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -31,7 +31,7 @@ PrecursorTree LoadTree(const CSearchEngine& engine) {
 
 }  // namespace
 
-CMSMSDoc::CMSMSDoc(Workbench& workbench)
+CMSMSDoc::CMSMSDoc(SharedState& workbench)
     : LibraryBrowserDocument(workbench, WindowId::Msms),
       tree(LoadTree(workbench.Engine())),
       frame(std::make_unique<CMSMSFrame>(*this, layout, tree)) {

@@ -13,7 +13,7 @@ class CMSMSDoc final : public LibraryBrowserDocument {
 public:
     static constexpr WindowId window = WindowId::Msms;
 
-    explicit CMSMSDoc(Workbench& workbench);
+    explicit CMSMSDoc(SharedState& workbench);
 
     CMSMSFrame& Frame() override { return *frame; }
 

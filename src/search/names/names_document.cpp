@@ -8,11 +8,11 @@
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "shell/commands/command.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 
-CSeekerINCR_Doc::CSeekerINCR_Doc(Workbench& workbench)
+CSeekerINCR_Doc::CSeekerINCR_Doc(SharedState& workbench)
     : LibraryBrowserDocument(workbench, WindowId::Names),
       names(workbench.Engine()),
       frame(std::make_unique<CSeekerINCR_Frame>(*this, layout)) {
@@ -114,7 +114,7 @@ void CSeekerINCR_Doc::OnLibrarySelected() {
 }
 
 bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
-    const Workbench::Busy busy(workbench);
+    const SharedState::Busy busy(workbench);
     if (!AskOkCancel(Sprintf("Incremental search files for library %s must be created.\nContinue?", library)))
         return false;
     auto progress = OpenProgress("Creating incremental search files");

@@ -15,7 +15,7 @@ class CSeekerINCR_Doc final : public LibraryBrowserDocument {
 public:
     static constexpr WindowId window = WindowId::Names;
 
-    explicit CSeekerINCR_Doc(Workbench& workbench);
+    explicit CSeekerINCR_Doc(SharedState& workbench);
 
     CSeekerINCR_Frame& Frame() override { return *frame; }
 

@@ -13,8 +13,9 @@
 #include "platform/messages.h"
 #include "search/hits/hit_list_pane.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
-#include "shell/workbench.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 namespace {
@@ -33,7 +34,7 @@ constexpr std::pair<Command, SearchKind> searchCommands[] = {
 
 enum class WithoutHits { AskAgain, GiveUp };
 
-std::optional<CSearchResult> SearchBySheet(Workbench& workbench, SearchKind kind,
+std::optional<CSearchResult> SearchBySheet(SharedState& workbench, SearchKind kind,
                                            std::optional<CSearchResult> (*search)(const CSearchEngine&),
                                            WithoutHits withoutHits) {
     CSearchEngine& engine = workbench.Engine();
@@ -47,7 +48,7 @@ std::optional<CSearchResult> SearchBySheet(Workbench& workbench, SearchKind kind
     return std::nullopt;
 }
 
-std::optional<CSearchResult> AskAndSearch(Workbench& workbench, SearchKind kind) {
+std::optional<CSearchResult> AskAndSearch(SharedState& workbench, SearchKind kind) {
     using enum SearchKind;
     using enum WithoutHits;
     switch (kind) {
@@ -80,7 +81,7 @@ QString TitleOf(const RecordedHitList& list) {
 
 }  // namespace
 
-CSeekerETC_Doc::CSeekerETC_Doc(Workbench& workbench)
+CSeekerETC_Doc::CSeekerETC_Doc(SharedState& workbench)
     : HitListDocument(workbench, WindowId::OtherSearch, CSearchHistory::otherSearchFile,
                       "Choose a kind of search in the list above to find library spectra by formula, mass, peaks or "
                       "number.") {
@@ -131,7 +132,7 @@ void CSeekerETC_Doc::OnSearch(SearchKind kind) {
 
 void CSeekerETC_Doc::TakeResult(const CSearchResult& result) {
     {
-        const Workbench::Busy busy(workbench);
+        const SharedState::Busy busy(workbench);
         const WaitCursor waiting;
         list.Take(result);
         Regroup();
@@ -142,7 +143,7 @@ void CSeekerETC_Doc::TakeResult(const CSearchResult& result) {
 }
 
 void CSeekerETC_Doc::SearchByNumber(std::uint32_t number) {
-    workbench.Activate(Id());
+    workbench.Routes().Activate(Id());
     if (const auto found = FindInEvaluationLibrary(Engine().Libraries(), static_cast<std::int32_t>(number)))
         TakeResult({.kind = SearchKind::Registry, .hits = {*found}});
     else

@@ -16,7 +16,7 @@ class CSeekerETC_Doc final : public HitListDocument {
 public:
     static constexpr WindowId window = WindowId::OtherSearch;
 
-    explicit CSeekerETC_Doc(Workbench& workbench);
+    explicit CSeekerETC_Doc(SharedState& workbench);
     ~CSeekerETC_Doc() override;
 
     CSeekerETC_Frame& Frame() override { return *frame; }

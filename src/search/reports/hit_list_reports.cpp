@@ -8,7 +8,7 @@
 #include "platform/strings.h"
 #include "search/model/hit_list.h"
 #include "search/model/hit_reports.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -19,7 +19,7 @@ constexpr int plotsPerPage = 3;
 
 }  // namespace
 
-bool PrintHitReport(Workbench& workbench, const CHitsCB& hits, const ReportStyle& style) {
+bool PrintHitReport(SharedState& workbench, const CHitsCB& hits, const ReportStyle& style) {
     QStringList names;
     for (const HeadName& head : CollectHeadNames(hits))
         names += head.name;

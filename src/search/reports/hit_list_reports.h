@@ -6,10 +6,10 @@
 namespace zarnms {
 
 class CHitsCB;
-class Workbench;
+class SharedState;
 
 /// Asks which hits and contents to print, and prints them. True when something was sent to the printer.
-[[nodiscard]] bool PrintHitReport(Workbench& workbench, const CHitsCB& hits, const ReportStyle& style);
+[[nodiscard]] bool PrintHitReport(SharedState& workbench, const CHitsCB& hits, const ReportStyle& style);
 
 /// The unknown and its best hits, a few lines each, with or without plots on the unknown's m/z range.
 class CPrintAutoReport final : public CPrintJob {

@@ -9,7 +9,7 @@
 #include "shell/dialogs/file_settings.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/list_controls.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -108,7 +108,7 @@ private:
 
 }  // namespace
 
-bool CustomizeSubstructures(Workbench& workbench) {
+bool CustomizeSubstructures(SharedState& workbench) {
     std::vector<SubstructureEntry>& table = workbench.Engine().Substructures();
     CDlgSubStructsCustomize dialog(table, workbench.Options());
     if (!dialog.Run())

@@ -12,7 +12,7 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/list_controls.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -85,7 +85,7 @@ private:
 
 }  // namespace
 
-void ShowStructureSearchInfo(Workbench& workbench, const CHitsCB& hits) {
+void ShowStructureSearchInfo(SharedState& workbench, const CHitsCB& hits) {
     CDlgGroupNames(workbench.MainWindow(), hits).Run();
 }
 

@@ -8,7 +8,7 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/list_controls.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -18,7 +18,7 @@ constexpr QSize weightTableLines(11, 7);
 
 class CDlgSubStructsIdent final : public Dialog {
 public:
-    CDlgSubStructsIdent(Workbench& workbench, SubstructureInfo estimates)
+    CDlgSubStructsIdent(SharedState& workbench, SubstructureInfo estimates)
         : Dialog(workbench.MainWindow(), "Substructure Information", "substructures"),
           table(workbench.Engine().Substructures()),
           info(std::move(estimates)) {
@@ -94,7 +94,7 @@ private:
 
 }  // namespace
 
-void ShowSubstructureIdentification(Workbench& workbench, const CHitsCB& hits) {
+void ShowSubstructureIdentification(SharedState& workbench, const CHitsCB& hits) {
     CDlgSubStructsIdent(workbench, SubstructureInfo::From(hits)).Run();
 }
 

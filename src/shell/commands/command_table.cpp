@@ -12,9 +12,10 @@
 #include "platform/messages.h"
 #include "shell/commands/command.h"
 #include "shell/icons.h"
+#include "shell/shared_state.h"
+#include "shell/window_routes.h"
 #include "shell/windows/document.h"
 #include "shell/windows/work_sheet.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -30,7 +31,7 @@ const CommandBinding* BindingIn(const QWidget* widget, Command command) {
 
 }  // namespace
 
-CommandTable::CommandTable(Workbench& workbench) : workbench(workbench) {
+CommandTable::CommandTable(SharedState& workbench) : workbench(workbench) {
     for (const CommandInfo& info : AllCommands()) {
         auto* action = new QAction(info.text, this);
         action->setStatusTip(info.prompt);
@@ -68,7 +69,7 @@ bool CommandTable::eventFilter(QObject*, QEvent* event) {
 const CommandBinding* CommandTable::FindBinding(Command command) const {
     if (!InfoOf(command).IsOfferedIn(workbench.Options().mode))
         return nullptr;
-    if (CZarnmsDocument* document = workbench.ActiveDocument()) {
+    if (CZarnmsDocument* document = workbench.Routes().ActiveDocument()) {
         const QWidget* view = document->ActiveView();
         for (const QWidget* widget = view ? view : &document->Frame(); widget; widget = widget->parentWidget()) {
             if (const CommandBinding* binding = BindingIn(widget, command))
@@ -83,7 +84,7 @@ const CommandBinding* CommandTable::FindBinding(Command command) const {
 bool CommandTable::IsOffered(Command command) const {
     if (FindBinding(command))
         return true;
-    CZarnmsDocument* document = workbench.ActiveDocument();
+    CZarnmsDocument* document = workbench.Routes().ActiveDocument();
     return document && InfoOf(command).IsOfferedIn(workbench.Options().mode) &&
            std::ranges::any_of(document->Frame().findChildren<QWidget*>(),
                                [command](const QWidget* widget) { return BindingIn(widget, command); });
@@ -99,7 +100,7 @@ bool CommandTable::Trigger(Command command) {
     if (!IsEnabled(command))
         return false;
     try {
-        const Workbench::Busy busy(workbench);
+        const SharedState::Busy busy(workbench);
         FindBinding(command)->Run();
     } catch (const Error& error) {
         ShowError(error.what());

@@ -15,7 +15,7 @@ class QWidget;
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// The one `QAction` of each command. It sends a command to whoever handles it at that moment, and keeps the actions
 /// enabled and checked as their handlers say.
@@ -23,7 +23,7 @@ class CommandTable : public QObject {
     Q_OBJECT
 
 public:
-    explicit CommandTable(Workbench& workbench);
+    explicit CommandTable(SharedState& workbench);
 
     QAction* Action(Command command) const { return actions.at(command); }
 
@@ -55,7 +55,7 @@ private:
     const CommandBinding* FindBinding(Command command) const;
     QAction* RenamedAction(const MenuItem& item, QMenu& owner) const;
 
-    Workbench& workbench;
+    SharedState& workbench;
     std::map<Command, QAction*> actions;
     QTimer updateTimer;
 };

@@ -14,7 +14,7 @@
 #include "shell/dialogs/elided_label.h"
 #include "shell/dialogs/layout.h"
 #include "shell/feedback/about.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
@@ -79,7 +79,7 @@ private:
 
 class ShownProgress final : public Progress {
 public:
-    ShownProgress(Workbench& workbench, ProgressState state, std::chrono::milliseconds delay)
+    ShownProgress(SharedState& workbench, ProgressState state, std::chrono::milliseconds delay)
         : workbench(workbench), busy(workbench), state(std::move(state)), nextRefresh(delay) {}
     ~ShownProgress() override { delete window; }
 
@@ -117,8 +117,8 @@ private:
         nextRefresh.setRemainingTime(refreshInterval);
     }
 
-    Workbench& workbench;
-    Workbench::Busy busy;
+    SharedState& workbench;
+    SharedState::Busy busy;
     ProgressState state;
     QDeadlineTimer nextRefresh;
     QPointer<ProgressWindow> window;
@@ -126,7 +126,7 @@ private:
 
 }  // namespace
 
-ProgressWindows::ProgressWindows(Workbench& workbench, StatusPane statusPane, std::chrono::milliseconds delay)
+ProgressWindows::ProgressWindows(SharedState& workbench, StatusPane statusPane, std::chrono::milliseconds delay)
     : workbench(workbench), statusPane(std::move(statusPane)), delay(delay) {
     sinceRepaint.start();
 }

@@ -9,15 +9,16 @@
 
 namespace zarnms {
 
-class Workbench;
+class SharedState;
 
 /// Shows the progress of long operations while it lives. A progress window appears only when its operation has lasted
-/// for `delay`, and never in an unattended run; the workbench is busy for as long as one is open, seen or not.
+/// for `delay`, and never in an unattended run; the run counts as busy (`SharedState::Busy`) while one is open, seen or
+/// not.
 class ProgressWindows final : public ProgressSink {
 public:
     using StatusPane = std::function<void(const QString&)>;
 
-    ProgressWindows(Workbench& workbench, StatusPane statusPane,
+    ProgressWindows(SharedState& workbench, StatusPane statusPane,
                     std::chrono::milliseconds delay = std::chrono::milliseconds(400));
 
     std::unique_ptr<Progress> Open(const QString& title, int low, int high) override;
@@ -25,7 +26,7 @@ public:
     void Repaint() override;
 
 private:
-    Workbench& workbench;
+    SharedState& workbench;
     StatusPane statusPane;
     std::chrono::milliseconds delay;
     QElapsedTimer sinceRepaint;

@@ -12,12 +12,12 @@
 #include "drawing/view_style.h"
 #include "shell/commands/command.h"
 #include "shell/printing/print_job.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 namespace {
 
-/// The spectra themselves travel in the workbench's drag list.
+/// The spectra themselves travel in the shared drag list.
 constexpr const char* spectraMediaType = "application/x-zarnms-spectra";
 
 }  // namespace

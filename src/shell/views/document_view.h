@@ -23,7 +23,7 @@ class CPrintJob;
 class DocumentView : public CommandTarget {
 public:
     CZarnmsDocument& Document() const { return document; }
-    Workbench& Bench() const { return document.Bench(); }
+    SharedState& Bench() const { return document.Bench(); }
 
     void SetContextMenu(Menu menu) { contextMenu = std::move(menu); }
 

@@ -3,27 +3,28 @@
 #include "common/engine_client/search_engine.h"
 #include "shell/commands/command.h"
 #include "shell/outside_programs.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
+#include "shell/window_routes.h"
 #include "shell/windows/document.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
 
 void BindCommandsOnSelected(CommandSet& commands, CZarnmsDocument& document, const SpectrumSelection& selection,
                             bool single) {
-    Workbench& bench = document.Bench();
+    SharedState& bench = document.Bench();
     const auto bind = [&](Command command, auto act) -> CommandBinding& {
         return commands.Bind(command, [selection, act] { act(selection.selected()); }).EnabledWhen(selection.any);
     };
     bind(Command::Copy, [&bench](auto spectra) { bench.CopyList() = std::move(spectra); });
-    bind(Command::ExportSpectra, [&bench](const auto& spectra) { bench.ExportSpectra(spectra); });
+    bind(Command::ExportSpectra, [&bench](const auto& spectra) { bench.Routes().ExportSpectra(spectra); });
     bind(Command::SendToSpecList, [&bench](const auto& spectra) { bench.SpecList().AddToSpecList(spectra, true); });
-    bind(Command::SendToCompare, [&](const auto& spectra) { bench.SendToCompare(spectra, &document); });
+    bind(Command::SendToCompare, [&](const auto& spectra) { bench.Routes().SendToCompare(spectra, &document); });
 
     const auto bindSearch = [&](Command command, SearchKind kind, bool (CSpectrumData::*hasInput)() const) {
         bind(command, [&bench, kind](const auto& spectra) {
-            bench.SearchSpectra(spectra, kind);
+            bench.Routes().SearchSpectra(spectra, kind);
         }).EnabledWhen([=, &bench] {
             return HasLibrariesForSearch(bench.Engine(), kind) &&
                    (single ? std::invoke(hasInput, *selection.current()) : selection.any());
@@ -33,14 +34,14 @@ void BindCommandsOnSelected(CommandSet& commands, CZarnmsDocument& document, con
     bindSearch(Command::SearchSelectedStructures, SearchKind::Structure, &CSpectrumData::HasStructure);
 }
 
-void BindCommandsOnCurrent(CommandSet& commands, Workbench& bench, const std::function<CSpectrum()>& current) {
+void BindCommandsOnCurrent(CommandSet& commands, SharedState& bench, const std::function<CSpectrum()>& current) {
     const auto exists = [current] { return !current()->IsEmpty(); };
     const auto hasStructure = [current] { return current()->HasStructure(); };
     const auto bind = [&](Command command, auto act) -> CommandBinding& {
         return commands.Bind(command, [&bench, current, act] { act(bench.Engine(), current()); });
     };
 
-    commands.Bind(Command::FindName, [&bench, current] { bench.FindNameInTypeAhead(current()->name); })
+    commands.Bind(Command::FindName, [&bench, current] { bench.Routes().FindNameInTypeAhead(current()->name); })
         .EnabledWhen(exists);
     // These tell the user of a failure.
     bind(Command::SendToInterpreter, [](auto& engine, const CSpectrum& spectrum) {

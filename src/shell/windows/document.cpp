@@ -1,9 +1,9 @@
 #include "shell/windows/document.h"
 
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
 #include "shell/windows/tabbed_window.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 

@@ -22,7 +22,7 @@ namespace zarnms {
 class CSearchEngine;
 class CZarnWorkSheet;
 class Profile;
-class Workbench;
+class SharedState;
 struct CaptionedMolecule;
 
 enum class UpdateHint { Redraw, Zoom, PlotTextOrientation, CommentFields, ProgramMode, PeakColors };
@@ -61,7 +61,7 @@ class CZarnmsDocument : public QObject, public CommandTarget {
 
 public:
     WindowId Id() const { return id; }
-    Workbench& Bench() const { return workbench; }
+    SharedState& Bench() const { return workbench; }
     CSearchEngine& Engine() const;
 
     virtual CZarnWorkSheet& Frame() = 0;
@@ -133,9 +133,9 @@ signals:
     void ViewsUpdated(const zarnms::ViewUpdate& update);
 
 protected:
-    CZarnmsDocument(Workbench& workbench, WindowId id) : workbench(workbench), id(id) {}
+    CZarnmsDocument(SharedState& workbench, WindowId id) : workbench(workbench), id(id) {}
 
-    Workbench& workbench;
+    SharedState& workbench;
 
 private:
     WindowId id;

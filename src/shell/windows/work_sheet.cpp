@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
+#include "shell/shared_state.h"
 #include "shell/windows/document.h"
 #include "shell/windows/tool_bar.h"
-#include "shell/workbench.h"
 
 namespace zarnms {
 

@@ -3,33 +3,39 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+#include "shell/shared_state.h"
+#include "shell/window_routes.h"
 #include "shell/windows/document.h"
-#include "shell/workbench.h"
 
 namespace zarnms::test {
 
-/// A workbench for testing one window by itself: what the window sends to others is recorded.
-class TestWorkbench final : public Workbench {
+/// What the windows share and their routes, for testing one window by itself: what it sends to others is recorded.
+class TestWorkbench final : public SharedState, public WindowRoutes {
 public:
+    using Locators = WindowRoutes::Locators;
+
     explicit TestWorkbench(CSearchEngine& engine) : engine(engine) { Options().Load(UserProfile()); }
-    ~TestWorkbench() override { CloseDocuments(); }
+    ~TestWorkbench() override;
 
     /// Creates the document and shows its frame as the active window.
     template <typename Document>
     Document& Open() {
-        Document& document = AddDocument<Document>();
-        Show(document);
-        return document;
+        auto document = std::make_unique<Document>(*this);
+        Document& opened = *document;
+        Show(std::move(document));
+        return opened;
     }
 
     bool Trigger(Command command) { return Table().Trigger(command); }
 
     CSearchEngine& Engine() override { return engine; }
     QWidget* MainWindow() override { return &window; }
+    WindowRoutes& Routes() override { return *this; }
     void Activate(WindowId id) override { activated.push_back(id); }
-    CZarnmsDocument* ActiveDocument() const override {
-        return Documents().empty() ? nullptr : Documents().back().get();
-    }
+    /// The document opened last.
+    CZarnmsDocument* ActiveDocument() const override;
     void SearchSpectra(const Locators& spectra, SearchKind) override { searched = spectra; }
     void SearchImported(const Locators& spectra, SearchKind) override { searched = importSearched = spectra; }
     void SendToCompare(const Locators& spectra, const CZarnmsDocument*) override { compared = spectra; }
@@ -51,7 +57,8 @@ public:
     int hitListsOffered = 0;
 
 private:
-    void Show(CZarnmsDocument& document);
+    /// Takes the document and shows its frame as the active window.
+    void Show(std::unique_ptr<CZarnmsDocument> document);
 
     CSearchEngine& engine;
     QWidget window;
