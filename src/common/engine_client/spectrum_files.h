@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/engine_client/file_read_options.h"
 #include "common/engine_client/import_item.h"
 #include "common/engine_client/search_settings.h"
 #include "common/spectrum/spectrum.h"
@@ -15,25 +16,6 @@ class OpenedStructureFile;
 
 /// The spectra of a file, in its order. Empty, after a message, when it holds none.
 std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QString& path);
-
-struct FileReadOptions {
-    /// Accuracies are numbers of decimals.
-    static constexpr int fullAccuracy = 4;
-
-    bool synonyms = true;
-    /// 0 to 2: which spectra without a precursor keep their accurate m/z.
-    int accurateMs1Mode = 0;
-    /// Each m/z is multiplied by the factor and has the offset added before it is rounded.
-    double mzFactor = 1;
-    double mzOffset = 0;
-    int precursorAccuracy = fullAccuracy;
-    int peakAccuracy = fullAccuracy;
-    int inSourceAccuracy = fullAccuracy;
-    /// 0 is off.
-    double thresholdPercent = 0;
-    double thresholdAbsolute = 0;
-    UnspecifiedRi riType = UnspecifiedRi::Unspecified;
-};
 
 /// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
 [[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,

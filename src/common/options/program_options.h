@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "common/engine_client/spectrum_files.h"
+#include "common/engine_client/file_read_options.h"
 #include "common/options/program_mode.h"
 #include "common/view/peak_colors.h"
 #include "common/view/report_options.h"

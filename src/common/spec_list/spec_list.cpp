@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "common/spectrum/spectrum.h"
 #include "common/text/names.h"
 #include "common/text/words.h"
 

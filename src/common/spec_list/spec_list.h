@@ -9,9 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/spectrum/spectrum.h"
+#include "common/spectrum/spectrum_locator.h"
 
 namespace zarnms {
+
+class CSpectrum;
 
 /// The columns of a list of names, by the codes that the window layouts store. Each is also a way to sort.
 enum class SpecListColumn { None = 0, Number = 1, Source = 2, Name = 3, NominalMass = 16, Formula = 17 };

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 #include "common/engine_client/spectrum_texts.h"
+#include "common/spectrum/spectrum.h"
 #include "librarian/editor/editor_fields.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"

@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_files.h"
 #include "common/engine_client/spectrum_texts.h"
 #include "common/engine_client/storable_spectrum.h"
 #include "common/engine_client/structure_access.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/spectrum/spectrum.h"
 #include "display/grid/list_tabs_window.h"
 
 namespace zarnms {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/spectrum/plot_range.h"
-#include "common/spectrum/spectrum.h"
+#include "common/spectrum/spectrum_locator.h"
 #include "common/view/column_state.h"
 #include "shell/commands/command_set.h"
 #include "shell/commands/menu.h"
@@ -20,6 +20,7 @@ class QPainter;
 namespace zarnms {
 
 class CSearchEngine;
+class CSpectrum;
 class CZarnWorkSheet;
 class Profile;
 class SharedState;

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "common/spectrum/spectrum.h"
 #include "support/qt/printers.h"
 
 namespace zarnms {
