@@ -4,6 +4,7 @@
 #include "app/library_upkeep.h"
 #include "app/main_frame.h"
 #include "app/mode_choice.h"
+#include "common/spectrum/spectrum.h"
 #include "display/dialogs/dizu_dialog.h"
 #include "librarian/editor/edit_logs.h"
 #include "librarian/exchange/import.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/engine_client/user_spectrum_cache.h"
+#include "common/spectrum/spectrum.h"
 
 // Reading spectra by locator, and finding locators by number.
 namespace zarnms {

@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include "common/engine_client/search_engine.h"
+#include "common/spectrum/spectrum.h"
 #include "platform/messages.h"
 #include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"

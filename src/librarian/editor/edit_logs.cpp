@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine_client/search_engine.h"
+#include "common/spectrum/spectrum.h"
 #include "librarian/editor/editor_fields.h"
 #include "librarian/editor/evaluation.h"
 #include "platform/messages.h"
