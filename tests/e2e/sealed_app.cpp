@@ -15,7 +15,6 @@
 #include "search/other/other_search_document.h"
 #include "shell/commands/command.h"
 #include "shell/views/document_view.h"
-#include "shell/workbench.h"
 #include "support/locations.h"
 
 namespace zarnms::test {
