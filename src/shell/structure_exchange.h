@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands/command.h"
 #include "shell/commands/menu.h"
+#include "shell/commands/pane_command_ids.h"
 
 // Structures to and from the user's drawing programs. Each operation tells the user when it fails.
 namespace zarnms {
@@ -27,8 +27,8 @@ struct SendToEntry {
     QStringList Arguments(const QString& path) const;
 };
 
-inline constexpr std::array customEditorCommands{Command::CustomStructureEditor1, Command::CustomStructureEditor2,
-                                                 Command::CustomStructureEditor3};
+inline constexpr std::array customEditorCommands{cmd::customStructureEditor1, cmd::customStructureEditor2,
+                                                 cmd::customStructureEditor3};
 
 /// No more than there are commands for.
 std::vector<SendToEntry> GetSendToStrings(const QString& workFolder);

@@ -14,7 +14,10 @@
 #include "display/results/result_tabs.h"
 #include "display/views/plot_view.h"
 #include "platform/strings.h"
-#include "shell/commands/command.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/wait_cursor.h"
@@ -65,18 +68,18 @@ void CCompareDoc::BindCommands() {
         top = *list.Focused();
         ResetZoom(false);
     };
-    commands.Bind(Command::SendToTop, sendToTop).EnabledWhen([this] {
+    commands.Bind(cmd::sendToTop, sendToTop).EnabledWhen([this] {
         return list.Count() > 0 && layout.list.fromHitList;
     });
-    commands.Bind(Command::ComparePane, [this] { ShowComparePane(!layout.result.show); }).CheckedWhen([this] {
+    commands.Bind(cmd::comparePane, [this] { ShowComparePane(!layout.result.show); }).CheckedWhen([this] {
         return layout.result.show;
     });
-    commands.Bind(Command::DefaultLayout, [this] {
+    commands.Bind(cmd::defaultLayout, [this] {
         ShowComparePane(true);
         frame->SetDefaultFractions();
     });
-    commands.Bind(Command::CompareMode, [this] { EditCompareMode(); });
-    commands.Bind(Command::Properties, [this] { EditProperties(); });
+    commands.Bind(cmd::compareMode, [this] { EditCompareMode(); });
+    commands.Bind(cmd::properties, [this] { EditProperties(); });
 }
 
 void CCompareDoc::EditProperties() {

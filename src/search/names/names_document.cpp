@@ -7,7 +7,7 @@
 #include "engine/api/engine_op.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/workbench.h"
 
 namespace zarnms {
@@ -17,7 +17,7 @@ CSeekerINCR_Doc::CSeekerINCR_Doc(Workbench& workbench)
       names(workbench.Engine()),
       frame(std::make_unique<CSeekerINCR_Frame>(*this, layout)) {
     frame->SpectrumPane().SetSpectrum(&current, false, layout.plot, layout.text);
-    commands.Bind(Command::Properties, [this] {
+    commands.Bind(cmd::properties, [this] {
         if (!EditProperties(layout, frame->RequestForProperties()))
             return;
         frame->ApplyProperties();

@@ -1,6 +1,6 @@
 #include "shell/windows/document.h"
 
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/structure_exchange.h"
 #include "shell/windows/tabbed_window.h"
 #include "shell/workbench.h"
@@ -16,7 +16,7 @@ QWidget* CZarnmsDocument::ActiveView() const {
 }
 
 void CZarnmsDocument::OnPrepareContextMenu(QWidget&, Menu& menu) {
-    InsertAfter(menu, Command::DefaultStructureEditor, CustomEditorItems(Engine()));
+    InsertAfter(menu, cmd::defaultStructureEditor, CustomEditorItems(Engine()));
 }
 
 }  // namespace zarnms
