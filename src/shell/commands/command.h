@@ -19,7 +19,8 @@ namespace zarnms {
 // Each area's commands are constants in `cmd`, in a header of their own, so that a file names only the commands of its
 // area and a new command rebuilds its area's users, the table and the menus, not every user of the others. This header
 // gathers them all for the table and the menus. A command's number is a name and nothing more: the numbers run from 0
-// without a gap, so a new command takes the next, and the table refuses a gap or a number taken twice.
+// without a gap, so a new command takes the one after the highest, and the table refuses a gap or a number taken
+// twice.
 
 /// The program modes in which a command is offered. `Ei` leaves out Tandem mode, `Tandem` leaves out EI mode, and
 /// `Known` leaves out only the modes of a hand-edited profile, which otherwise get the commands of Any mode, Select
