@@ -11,7 +11,6 @@ namespace {
 const char* const section = "Dravo Results";
 const char* const columnsKey = "Column";
 
-constexpr int lastCompareTab = 3;
 constexpr int lastAnalysis = 4;
 constexpr int lastHundred = 9;
 constexpr int lastOfThree = 2;
@@ -33,7 +32,7 @@ void VisitLayout(DravoResultsSettings& s, const SettingVisitor& visit) {
     visit(Setting{"Third Splitter", s.rightFraction}.Within(0, 1).Otherwise(2.0 / 3));
     visit(Setting{"Text Splitter", s.textFraction}.Default(0.5).Within(0, 1));
     visit(Setting{"Result Splitter", s.resultFraction}.Default(0.75).Within(0, 1));
-    visit(Setting{"Compare Tab", s.compareTab}.Within(0, lastCompareTab));
+    visit(Setting{"Compare Tab", s.compareTab}.Within(0, CCompareResultViewProp::lastTab));
 }
 
 void VisitRuns(DravoResultsSettings& s, const SettingVisitor& visit) {
