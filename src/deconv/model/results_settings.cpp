@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "formats/text/outside_text.h"
 #include "platform/setting.h"
 
 namespace zarnms {
@@ -15,7 +16,6 @@ constexpr int lastAnalysis = 4;
 constexpr int lastHundred = 9;
 constexpr int lastOfThree = 2;
 constexpr int lastOfSix = 5;
-constexpr int secondsPerMinute = 60;
 
 template <typename Views, typename Visit>
 void VisitViews(Views& views, Visit visit) {
@@ -146,7 +146,7 @@ double DravoResultsSettings::MaxToMedianThreshold() const {
 }
 
 double DravoResultsSettings::MergeWindow() const {
-    return Chosen(mergeWindows, mergeIndex) / secondsPerMinute;
+    return Chosen(mergeWindows, mergeIndex) / formats::secondsPerMinute;
 }
 
 bool DravoResultsSettings::GroupView(DravoResultKind kind) const {
