@@ -11,13 +11,13 @@
 #include "common/engine_client/search_request.h"
 #include "common/engine_client/spectrum_buffers.h"
 #include "engine/api/search_conversion.h"
+#include "engine/search/hit.h"
 #include "platform/strings.h"
 
 namespace zarnms {
 
 namespace {
 
-constexpr int bestScore = 999;
 constexpr int hitsAfterPresearch = 100;
 constexpr int hitsOfSinglePass = 400;
 constexpr int glycanScoreKinds = 3;
@@ -131,8 +131,8 @@ private:
     bool ListsEveryCandidate() const { return engine::ListsEveryCandidate(engine::ReadSearchOptions(request)); }
 
     HitScoreRecord ScoresOf(std::size_t hit) const {
-        HitScoreRecord scores{.match = std::min(matches[hit], bestScore),
-                              .reverseMatch = std::min(reverseMatches[hit], bestScore),
+        HitScoreRecord scores{.match = std::min(matches[hit], engine::perfectScore),
+                              .reverseMatch = std::min(reverseMatches[hit], engine::perfectScore),
                               .probability = probabilities.empty() ? HitScoreRecord::noProbability : probabilities[hit],
                               .compoundSet = compoundSets[hit]};
         for (std::size_t column = 0; column < columnValues.size(); ++column) {
@@ -193,7 +193,7 @@ private:
             const std::vector<SpectrumLocator> rescored = hits.Locators();
             for (std::size_t hit = 0; hit < rescored.size(); ++hit) {
                 if (const auto record = records.find(rescored[hit].Identity()); record != records.end())
-                    record->second->*field = std::min(matches[hit], bestScore);
+                    record->second->*field = std::min(matches[hit], engine::perfectScore);
             }
             field = &HitScoreRecord::score5;
         }
@@ -278,7 +278,8 @@ SpectrumComparison CompareSpectra(const CSearchEngine& engine, const CSpectrum& 
         request.matchBlock = block.Head();
     if (!request.Succeeds(EngineOp::CompareSpectra))
         return {.type = options.type};
-    return {std::min(match, bestScore), std::min(secondFactor, bestScore), block.Rows(), options.type};
+    return {std::min(match, engine::perfectScore), std::min(secondFactor, engine::perfectScore), block.Rows(),
+            options.type};
 }
 
 }  // namespace zarnms

@@ -134,13 +134,7 @@ void HitListDocument::OnHitListFilter() {
 
 void HitListDocument::ShowSearchOptions() {
     const SearchDescription& search = Hits().Search();
-    ShowOptionsUsed(&Frame(), {.kind = search.kind,
-                               .constraints = search.constraints,
-                               .options = search.options,
-                               .anyPeaksOptions = search.anyPeaksOptions,
-                               .exactMassOptions = search.exactMassOptions,
-                               .queryNominalMass = AnchorMassOf(&search.query),
-                               .libraries = Hits().Groups().GetHitLibraries().names});
+    ShowOptionsUsed(&Frame(), {search, AnchorMassOf(&search.query), Hits().Groups().GetHitLibraries().names});
 }
 
 void HitListDocument::ReloadHits() {

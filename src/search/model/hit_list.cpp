@@ -59,11 +59,10 @@ bool IsWanted(HitColumn column, std::span<const int> wantedCodes) {
 
 void CHitsCB::Clear() {
     groups.Clear();
-    search = {.options = search.options,
-              .anyPeaksOptions = search.anyPeaksOptions,
-              .exactMassOptions = search.exactMassOptions,
-              .riSettings = search.riSettings,
-              .query = search.query};
+    const SearchedWith options{.options = search.options,
+                               .anyPeaksOptions = search.anyPeaksOptions,
+                               .exactMassOptions = search.exactMassOptions};
+    search = {options, search.riSettings, search.query};
     sortColumn = HitColumn::None;
     sortDescending = true;
 }
