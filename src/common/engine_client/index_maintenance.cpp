@@ -17,9 +17,9 @@ namespace {
 
 constexpr int detailLine = 3;
 
-const LibraryEntry* FindLibrary(const CSearchEngine& engine, const QString& name) {
-    const int index = engine.Libraries().FindByName(name);
-    return index < 0 ? nullptr : &engine.Libraries()[index];
+const LibraryEntry* FindLibrary(const CLibraryList& libraries, const QString& name) {
+    const int index = libraries.FindByName(name);
+    return index < 0 ? nullptr : &libraries[index];
 }
 
 bool IsUserLibraryWith(const LibraryEntry* library, std::initializer_list<std::string_view> files) {
@@ -69,19 +69,19 @@ EngineOp BuildOperation(LibraryIndex index) {
 
 }  // namespace
 
-bool HasNameIndex(const CSearchEngine& engine, const QString& libraryName) {
-    const LibraryEntry* library = FindLibrary(engine, libraryName);
+bool HasNameIndex(const CLibraryList& libraries, const QString& libraryName) {
+    const LibraryEntry* library = FindLibrary(libraries, libraryName);
     return (library != nullptr && library->kind == LibraryKind::Main) ||
            IsUserLibraryWith(library, {"alnumnam.inu", "alphanam.inu", "namesort.dbu"});
 }
 
-bool HasAccurateMassIndex(const CSearchEngine& engine, const QString& libraryName) {
-    return IsUserLibraryWith(FindLibrary(engine, libraryName),
+bool HasAccurateMassIndex(const CLibraryList& libraries, const QString& libraryName) {
+    return IsUserLibraryWith(FindLibrary(libraries, libraryName),
                              {"peak_em1.dbu", "peak_em1.inu", "loss_em1.dbu", "loss_em1.inu"});
 }
 
-QString GetTandemTreePath(const CSearchEngine& engine) {
-    const LibraryEntry* library = FindLibrary(engine, CLibraryList::tandemLibraryName);
+QString GetTandemTreePath(const CLibraryList& libraries) {
+    const LibraryEntry* library = FindLibrary(libraries, CLibraryList::tandemLibraryName);
     if (library == nullptr)
         return {};
     const fs::path folder = ToPath(library->folder);

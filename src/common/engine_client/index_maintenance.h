@@ -12,11 +12,11 @@ class CSearchEngine;
 class Progress;
 
 /// Whether the library can be searched by name as the name is typed.
-bool HasNameIndex(const CSearchEngine& engine, const QString& libraryName);
-bool HasAccurateMassIndex(const CSearchEngine& engine, const QString& libraryName);
+bool HasNameIndex(const CLibraryList& libraries, const QString& libraryName);
+bool HasAccurateMassIndex(const CLibraryList& libraries, const QString& libraryName);
 
 /// The precursor tree of the tandem library; empty when that library is not installed.
-QString GetTandemTreePath(const CSearchEngine& engine);
+QString GetTandemTreePath(const CLibraryList& libraries);
 
 /// The libraries that the engine can build indexes for.
 QStringList GetIndexableLibraries(const CLibraryList& libraries);

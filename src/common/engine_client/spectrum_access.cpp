@@ -118,7 +118,7 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
             spectrum = RecordOf(engine, locator, *buffer);
     }
     if (spectrum && options.molecule && (*spectrum)->molecule->IsEmpty())
-        ReloadMolecule(engine, *spectrum);
+        ReloadMolecule(engine.Libraries(), *spectrum);
     return spectrum;
 }
 

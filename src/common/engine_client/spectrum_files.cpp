@@ -65,9 +65,9 @@ bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& pat
 
 }  // namespace
 
-std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QString& path) {
+std::vector<ImportItem> ScanSpectrumFile(const QString& temporaryFile, const QString& path) {
     const fs::path source = ToPath(path);
-    const fs::path temporary = ToPath(engine.TemporaryFile());
+    const fs::path temporary = ToPath(temporaryFile);
     Request request;
     request.sourcePath = source.c_str();
     request.outputPath = temporary.c_str();
@@ -112,7 +112,7 @@ std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const Import
         return std::nullopt;
     CSpectrum spectrum;
     spectrum.MakeUnique().structureLocator = *structure;
-    ReloadMolecule(engine, spectrum);
+    ReloadMolecule(engine.Libraries(), spectrum);
     const auto [formula, nominalMass] = FormulaFromMolecule(spectrum->molecule);
     spectrum.SetNameFormulaMW(item.name, formula, nominalMass);
     if (!CheckSpectrum(spectrum, false, false))
@@ -134,7 +134,7 @@ bool ExportSpectrumAside(const CSearchEngine& engine, const CSpectrum& spectrum,
         if (!written && spectrum->molecule->IsEmpty())
             return false;
     } else {
-        const int maxTexts = IsInReferenceLibrary(engine, spectrum->locator) ? maxReferenceTexts : allTexts;
+        const int maxTexts = IsInReferenceLibrary(engine.Libraries(), spectrum->locator) ? maxReferenceTexts : allTexts;
         written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type);
     }
     if (!written)

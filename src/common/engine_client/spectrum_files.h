@@ -13,8 +13,9 @@ namespace zarnms {
 class CSearchEngine;
 class OpenedStructureFile;
 
-/// The spectra of a file, in its order. Empty, after a message, when it holds none.
-std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QString& path);
+/// The spectra of a file, in its order. Empty, after a message, when it holds none. The engine writes their names to
+/// `temporaryFile`, which is removed again.
+std::vector<ImportItem> ScanSpectrumFile(const QString& temporaryFile, const QString& path);
 
 struct FileReadOptions {
     /// Accuracies are numbers of decimals.

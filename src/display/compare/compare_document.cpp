@@ -345,7 +345,7 @@ void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* s
         if (!stream.Ok() || spectrum->IsEmpty())
             return CSpectrum();
         RegisterSpectrum(Engine(), spectrum, structures, savedWith, HeldSource::History);
-        ReloadMolecule(Engine(), spectrum);
+        ReloadMolecule(Engine().Libraries(), spectrum);
         return spectrum;
     };
     top = readRecord();

@@ -126,7 +126,7 @@ int RunImport(Workbench& workbench, const Import& import, const ImportRequest& r
 int ImportSpectra(Workbench& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
-    Import import{.items = ScanSpectrumFile(engine, path),
+    Import import{.items = ScanSpectrumFile(engine.TemporaryFile(), path),
                   .read =
                       [&](const ImportItem& item) {
                           return ImportFileSpectrum(engine, path, item.id.recordNumber, options.ReadOptions());

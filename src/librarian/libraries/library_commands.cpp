@@ -12,7 +12,7 @@
 namespace zarnms {
 
 bool CanRemoveFromLibrary(Workbench& workbench, const SpectrumLocator& spectrum) {
-    return spectrum.IsHeld() || IsInWritableLibrary(workbench.Engine(), spectrum);
+    return spectrum.IsHeld() || IsInWritableLibrary(workbench.Engine().Libraries(), spectrum);
 }
 
 bool CanDeleteLibrary(Workbench& workbench) {

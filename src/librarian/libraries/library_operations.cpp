@@ -52,7 +52,7 @@ std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const Spec
         ShowError(Sprintf("\"%s\" is already in the library %s.", ConvertNameByEngine(entry.name), target));
         return std::nullopt;
     }
-    const bool withTexts = !IsInReferenceLibrary(engine, entry.locator);
+    const bool withTexts = !IsInReferenceLibrary(engine.Libraries(), entry.locator);
     const auto source =
         ReadSpectrum(engine, entry.locator, {.molecule = false, .texts = withTexts, .forStoring = true});
     if (!source) {
@@ -71,7 +71,7 @@ void ReportDroppedReferences(int count) {
 }  // namespace
 
 bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum) {
-    return IsInWritableLibrary(engine, spectrum) && !IsInEvaluationLibrary(engine, spectrum);
+    return IsInWritableLibrary(engine.Libraries(), spectrum) && !IsInEvaluationLibrary(engine.Libraries(), spectrum);
 }
 
 void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
@@ -90,7 +90,7 @@ void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const
         return isCopied;
     });
     changes.Announce();
-    ReportLibraryAddition(engine, target, copied);
+    ReportLibraryAddition(engine.Libraries(), target, copied);
 }
 
 void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
@@ -109,14 +109,14 @@ void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const
         if (!source)
             return false;
         ++copied;
-        if (entry.locator.IsHeld() || IsInWritableLibrary(engine, entry.locator))
+        if (entry.locator.IsHeld() || IsInWritableLibrary(engine.Libraries(), entry.locator))
             return changes.Delete(row, *source);
         if (!std::exchange(warned, true))
             ShowMessageById(Message::ReadOnlySpectrumNotRemoved);
         return true;
     });
     const int dropped = changes.Announce();
-    ReportLibraryAddition(engine, target, copied);
+    ReportLibraryAddition(engine.Libraries(), target, copied);
     ReportDroppedReferences(dropped);
 }
 

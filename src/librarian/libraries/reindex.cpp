@@ -29,7 +29,7 @@ struct IndexCommand {
 
 bool IsIndexed(const CSearchEngine& engine, const QString& name, const IndexCommand& command) {
     if (command.index == LibraryIndex::AccurateMz)
-        return HasAccurateMassIndex(engine, name);
+        return HasAccurateMassIndex(engine.Libraries(), name);
     const LibraryEntry& library = engine.Libraries()[engine.Libraries().FindByName(name)];
     const engine::LibraryKind kind = library.kind == LibraryKind::Main         ? engine::LibraryKind::Main
                                      : library.kind == LibraryKind::Replicates ? engine::LibraryKind::Replicates

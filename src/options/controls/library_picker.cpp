@@ -109,7 +109,8 @@ QString CDlgLibsChild::DescribeSize(const QStringList& names) const {
     const bool structures = kind == SearchKind::Structure;
     int sum = 0;
     for (const QString& name : names)
-        sum += structures ? CountLibraryStructureVectors(engine.Libraries(), name) : CountLibrarySpectra(engine, name);
+        sum += structures ? CountLibraryStructureVectors(engine.Libraries(), name)
+                          : CountLibrarySpectra(engine.Libraries(), name);
     const char* one = structures ? "Structure" : "Spectrum";
     const char* many = structures ? "Structures" : "Spectra";
     return Sprintf("%d %s in %d %s", sum, sum == 1 ? one : many, names.size(),

@@ -103,7 +103,7 @@ int CHitsCB::FindQueryRi() const {
     if (search.kind != SearchKind::Spectrum) {
         return 0;
     }
-    const int measured = ScoreWithRiSettings(engine, search.query);
+    const int measured = ScoreWithRiSettings(engine.Settings(), search.query);
     return measured == 0 && search.HasNonPolarRi() ? search.query->GetPredictedRi().value : measured;
 }
 

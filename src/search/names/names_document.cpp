@@ -107,7 +107,7 @@ void CSeekerINCR_Doc::ShowReplicate(int replicate) {
 
 void CSeekerINCR_Doc::OnLibrarySelected() {
     const QString library = frame->ChosenLibrary();
-    if (HasNameIndex(Engine(), library) || BuildNameIndex(library))
+    if (HasNameIndex(Engine().Libraries(), library) || BuildNameIndex(library))
         LoadNames();
     else
         frame->FillLibraries(Engine().TypeAhead().library);

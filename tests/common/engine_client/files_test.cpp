@@ -21,7 +21,7 @@ TEST_F(FilesTest, AnExportedSpectrumImportsAgain) {
         for (const auto& [name, type] : {std::pair("out.msp", ExportType::Text), {"out.jdx", ExportType::Jcamp}}) {
             SCOPED_TRACE(name);
             ASSERT_TRUE(ExportSpectrum(engine, original, true, PathOf(name), type));
-            const ImportItem item = ScanSpectrumFile(engine, PathOf(name)).back();
+            const ImportItem item = ScanSpectrumFile(engine.TemporaryFile(), PathOf(name)).back();
             const CSpectrum read = ReadFileSpectrum(PathOf(name), item.id.recordNumber).value();
             EXPECT_EQ(read->name, original->name);
             EXPECT_EQ(read->peaks, original->peaks);
@@ -34,7 +34,7 @@ TEST_F(FilesTest, AnExportedSpectrumImportsAgain) {
 
 TEST_F(FilesTest, ImportOptionsReachTheEngine) {
     const QString tandem = FromPath(folder.Write("tandem.msp", unknownTandemCaffeine));
-    const int number = ScanSpectrumFile(engine, tandem).at(0).id.recordNumber;
+    const int number = ScanSpectrumFile(engine.TemporaryFile(), tandem).at(0).id.recordNumber;
     const CSpectrum rounded =
         ReadFileSpectrum(tandem, number, {.precursorAccuracy = 1, .peakAccuracy = 2, .thresholdPercent = 10}).value();
     EXPECT_NEAR(rounded.PrecursorMz(), 195.1, 1e-5);
@@ -46,7 +46,8 @@ TEST_F(FilesTest, ImportOptionsReachTheEngine) {
 }
 
 TEST_F(FilesTest, FailuresAndLossesAreShown) {
-    EXPECT_THAT(ScanSpectrumFile(engine, FromPath(folder.Write("letter.msp", "Dear colleague,"))), IsEmpty());
+    EXPECT_THAT(ScanSpectrumFile(engine.TemporaryFile(), FromPath(folder.Write("letter.msp", "Dear colleague,"))),
+                IsEmpty());
     EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("file is not a library"), Mentions("letter.msp."),
                                                            Mentions("\nIt holds no spectra."))));
 
@@ -80,7 +81,8 @@ TEST_F(FilesTest, AnExportedStructureImportsAgainWhateverItsName) {
     EXPECT_EQ(caffeine->formula, "C8H10N4O2");
     EXPECT_EQ(caffeine->nominalMass, 194);
     EXPECT_EQ(GetStructureText(caffeine->structureLocator), "Caffeine");
-    const StructureSources listed = ListStructureSources(engine, caffeine->locator, caffeine->structureLocator);
+    const StructureSources listed =
+        ListStructureSources(engine.Libraries(), caffeine->locator, caffeine->structureLocator);
     EXPECT_EQ(listed.sources.at(listed.current).id, structureSource::temporary);
     EXPECT_TRUE(file->SaveUserStructure(2, "kept"));
 }
@@ -94,7 +96,7 @@ TEST_F(FilesTest, ListsAndFindsTheStructuresOfALibrary) {
 
     SpectrumLocator structure = anisole->structureLocator;
     EXPECT_EQ(FindStructurePosition("Anisole", anisole->molecule, structure), 1);
-    const StructureSources listed = ListStructureSources(engine, anisole->locator, structure);
+    const StructureSources listed = ListStructureSources(engine.Libraries(), anisole->locator, structure);
     EXPECT_EQ(listed.sources.at(listed.current).name, "userlib");
 }
 
@@ -121,7 +123,7 @@ TEST_F(FilesTest, TheSpectraOfOtherProgramsSurviveAUserLibrary) {
         if (std::ranges::any_of(std::array{".tsv", ".mol", ".sdf", ".kcf"}, isOfType))
             continue;
         SCOPED_TRACE(file.path().string());
-        const std::vector<ImportItem> items = ScanSpectrumFile(engine, FromPath(file));
+        const std::vector<ImportItem> items = ScanSpectrumFile(engine.TemporaryFile(), FromPath(file));
         for (const ImportItem& item : items | std::views::take(entriesPerFile)) {
             const CSpectrum imported = ImportFileSpectrum(engine, FromPath(file), item.id.recordNumber).value();
             CSpectrum copy = imported;

@@ -29,7 +29,7 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     EXPECT_THAT(events, ElementsAre("library Own", "added 1", "added 2", "removed 1"));
     const LibraryStatistics statistics = GetLibraryStatistics(engine.Libraries(), engine.Libraries().FindByName("own"));
     EXPECT_THAT((std::array{statistics.count, statistics.firstId, statistics.lastId}), ElementsAre(1, 2, 2));
-    ReportLibraryAddition(engine, "own", 2);
+    ReportLibraryAddition(engine.Libraries(), "own", 2);
     EXPECT_THAT(TakeMessages(),
                 ElementsAre("2 spectra were added to the library \"own\".\n Total number of spectra 1."));
 
@@ -122,9 +122,9 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
             << static_cast<int>(index);
     }
     EXPECT_THAT(progress.positions, Not(IsEmpty()));
-    EXPECT_TRUE(HasNameIndex(engine, "own"));
-    EXPECT_TRUE(HasAccurateMassIndex(engine, "own"));
-    EXPECT_FALSE(HasNameIndex(engine, "replib"));
+    EXPECT_TRUE(HasNameIndex(engine.Libraries(), "own"));
+    EXPECT_TRUE(HasAccurateMassIndex(engine.Libraries(), "own"));
+    EXPECT_FALSE(HasNameIndex(engine.Libraries(), "replib"));
 
     UpdateStructureIndexes(engine.Libraries());
     EXPECT_EQ(CountLibraryStructureVectors(engine.Libraries(), "own"), 1);

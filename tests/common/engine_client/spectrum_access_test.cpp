@@ -26,7 +26,8 @@ TEST_F(SpectrumAccessTest, ReadsALibrarySpectrumWithWhatWasAskedFor) {
     const CSpectrum bare = ReadSpectrum(engine, toluene->locator, {.molecule = false, .texts = false}).value();
     EXPECT_TRUE(bare->molecule->IsEmpty() && bare->synonyms.isEmpty());
     EXPECT_EQ(ReadSpectrumAlternate(engine, toluene->locator).value()->peaks, toluene->peaks);
-    EXPECT_EQ(LoadHitMolecule(engine, bare->StructureNumber(), bare->structureLocator).molecule, toluene->molecule);
+    EXPECT_EQ(LoadHitMolecule(engine.Libraries(), bare->StructureNumber(), bare->structureLocator).molecule,
+              toluene->molecule);
 
     // A replicate has no structure of its own, and shows that of its compound.
     EXPECT_EQ(Read("replib", 1)->molecule, toluene->molecule);
@@ -56,8 +57,8 @@ TEST_F(SpectrumAccessTest, FindsSpectraOfTheSameCompound) {
     EXPECT_EQ(FindByCasNumber(engine.Libraries(), 108883), toluene->locator);
     EXPECT_EQ(FindByRegistryNumber(engine.Libraries(), toluene->registryNumber), toluene->locator);
     EXPECT_FALSE(FindByCasNumber(engine.Libraries(), 50000));
-    EXPECT_TRUE(HasStructureNumber(engine, 108883));
-    EXPECT_FALSE(HasStructureNumber(engine, 50000));
+    EXPECT_TRUE(HasStructureNumber(engine.Libraries(), 108883));
+    EXPECT_FALSE(HasStructureNumber(engine.Libraries(), 50000));
 }
 
 TEST_F(SpectrumAccessTest, HoldsSpectraUntilNothingRefersToThem) {
