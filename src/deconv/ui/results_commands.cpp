@@ -75,7 +75,7 @@ void CDravoDoc::BindRunCommands() {
     };
     const auto remove = [this](DravoResultKind kind) {
         if (std::vector<RunRecord> runs = ListRuns(kind); !runs.empty())
-            OfferRunsForDeletion(frame.get(), Engine(), std::move(runs));
+            OfferRunsForDeletion(frame.get(), Engine().Companions(), std::move(runs));
     };
     commands.Bind(ReopenEiResults, std::bind(reopen, Ei));
     commands.Bind(ReopenTandemResults, std::bind(reopen, Tandem));
@@ -88,7 +88,8 @@ void CDravoDoc::BindRunCommands() {
 }
 
 std::vector<RunRecord> CDravoDoc::ListRuns(DravoResultKind kind) {
-    std::vector<RunRecord> runs = kind == DravoResultKind::Ei ? ListEiRuns(Engine()) : ListTandemRuns(Engine(), kind);
+    std::vector<RunRecord> runs =
+        kind == DravoResultKind::Ei ? ListEiRuns(Engine().Companions()) : ListTandemRuns(Engine().Companions(), kind);
     if (runs.empty()) {
         QStatusTipEvent status("There are no results of this kind yet.");
         QCoreApplication::sendEvent(frame.get(), &status);
@@ -131,7 +132,7 @@ void CDravoDoc::OnSendToSorbix() {
     const auto info = table.GetXicInfo(GetFocusedRow());
     // It tells the user why Sorbix could not start.
     if (info && table.Row(GetFocusedRow())->scan >= 0)
-        static_cast<void>(SendRowToSorbix(Engine(), *loadedRun, *info));
+        static_cast<void>(SendRowToSorbix(Engine().Companions(), *loadedRun, *info));
 }
 
 void CDravoDoc::OnSendToVantrel() {

@@ -22,7 +22,9 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
     bind(Command::SendToCompare, [this](const Locators& held) { Bench().SendToCompare(held, &Document()); });
     bind(Command::SearchSelected, [this](const Locators& held) {
         Bench().SearchSpectra(held, SearchKind::Spectrum);
-    }).EnabledWhen([this] { return HasLibrariesForSearch(Bench().Engine(), SearchKind::Spectrum) && IsUsable(); });
+    }).EnabledWhen([this] {
+        return HasLibrariesForSearch(Bench().Engine().Libraries(), SearchKind::Spectrum) && IsUsable();
+    });
     commands
         .Bind(Command::SendToInterpreter,
               [this] {

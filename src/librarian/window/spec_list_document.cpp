@@ -89,7 +89,8 @@ void CSpecListDoc::BindListCommands() {
 void CSpecListDoc::BindSearchCommands() {
     const auto bindSearch = [this](Command command, SearchKind kind) {
         commands.Bind(command, [this, kind] { workbench.SearchSpectra(List().SelectedSpectra(), kind); })
-            .EnabledWhen([this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine(), kind); });
+            .EnabledWhen(
+                [this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine().Libraries(), kind); });
     };
     bindSearch(Command::LibrarySearch, SearchKind::Spectrum);
     bindSearch(Command::StructureSearch, SearchKind::Structure);

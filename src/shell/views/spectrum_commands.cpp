@@ -25,7 +25,7 @@ void BindCommandsOnSelected(CommandSet& commands, CZarnmsDocument& document, con
         bind(command, [&bench, kind](const auto& spectra) {
             bench.SearchSpectra(spectra, kind);
         }).EnabledWhen([=, &bench] {
-            return HasLibrariesForSearch(bench.Engine(), kind) &&
+            return HasLibrariesForSearch(bench.Engine().Libraries(), kind) &&
                    (single ? std::invoke(hasInput, *selection.current()) : selection.any());
         });
     };
@@ -76,8 +76,8 @@ MenuItem CopyPlotMenu() {
     return Submenu("Copy Plot", {Command::CopyPlotColor, Command::CopyPlotBlackAndWhite});
 }
 
-bool HasLibrariesForSearch(const CSearchEngine& engine, SearchKind kind) {
-    return !engine.Libraries().SearchOrder(kind).empty();
+bool HasLibrariesForSearch(const CLibraryList& libraries, SearchKind kind) {
+    return !libraries.SearchOrder(kind).empty();
 }
 
 }  // namespace zarnms

@@ -55,7 +55,7 @@ protected:
     QPushButton* LibrariesButton(SearchKind kind, const std::function<bool()>& needed) {
         QPushButton* button = Button("&Libraries", [this, kind] { ChooseLibrariesToSearch(this, engine, kind); });
         fields.Check(button, [this, kind, needed] {
-            return Require(!needed() || HasLibrariesForSearch(engine, kind), "No libraries selected");
+            return Require(!needed() || HasLibrariesForSearch(engine.Libraries(), kind), "No libraries selected");
         });
         return button;
     }
@@ -140,7 +140,7 @@ private:
     void OnEstimateScans(const QString& dataFile) {
         const auto scans = [&] {
             const WaitCursor wait;
-            return EstimateCombinedScans(engine, dataFile);
+            return EstimateCombinedScans(engine.Companions(), dataFile);
         }();
         if (!scans)
             ShowMessage("Cannot estimate");
