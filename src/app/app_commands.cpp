@@ -65,7 +65,8 @@ void CZarnmsApp::BindToolCommands() {
               })
         .CheckedWhen([this] { return Options().showStructure; });
     // It tells the user of a failure.
-    commands.Bind(Command::StartInterpreter, [this] { static_cast<void>(SendToInterpreter(engine, nullptr)); });
+    commands.Bind(Command::StartInterpreter,
+                  [this] { static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), nullptr)); });
     commands.Bind(Command::StartDravo, RunUpDravo);
     commands.Bind(Command::UpdateLibraryList, [this] {
         const WaitCursor wait;

@@ -12,6 +12,7 @@
 
 #include "app/menus.h"
 #include "app/mode_choice.h"
+#include "common/engine_client/search_engine.h"
 #include "shell/commands/command.h"
 #include "shell/dialogs/elided_label.h"
 #include "shell/feedback/about.h"
@@ -88,7 +89,7 @@ void CMainFrame::FillMenu(QMenu& menu, const Menu& items) {
     qDeleteAll(menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
 
     Menu shown = items;
-    InsertAfter(shown, Command::DefaultStructureEditor, CustomEditorItems(workbench.Engine()));
+    InsertAfter(shown, Command::DefaultStructureEditor, CustomEditorItems(workbench.Engine().WorkFolder()));
     workbench.Table().Update();
     workbench.Table().Populate(menu, shown);
     if (items.front().command == Command::DefaultLayout)

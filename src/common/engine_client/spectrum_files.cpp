@@ -121,12 +121,12 @@ std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const Import
     return spectrum;
 }
 
-bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& path,
+bool ExportSpectrum(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& path,
                     ExportType type) {
-    return ExportSpectrumAside(engine, spectrum, withTexts, path, path, type);
+    return ExportSpectrumAside(libraries, spectrum, withTexts, path, path, type);
 }
 
-bool ExportSpectrumAside(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& aside,
+bool ExportSpectrumAside(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& aside,
                          const QString& path, ExportType type) {
     bool written = false;
     if (type == ExportType::Mol || type == ExportType::Sdf) {
@@ -134,7 +134,7 @@ bool ExportSpectrumAside(const CSearchEngine& engine, const CSpectrum& spectrum,
         if (!written && spectrum->molecule->IsEmpty())
             return false;
     } else {
-        const int maxTexts = IsInReferenceLibrary(engine.Libraries(), spectrum->locator) ? maxReferenceTexts : allTexts;
+        const int maxTexts = IsInReferenceLibrary(libraries, spectrum->locator) ? maxReferenceTexts : allTexts;
         written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type);
     }
     if (!written)

@@ -10,6 +10,7 @@
 // Spectra from and to the files of other programs.
 namespace zarnms {
 
+class CLibraryList;
 class CSearchEngine;
 class OpenedStructureFile;
 
@@ -53,7 +54,7 @@ enum class ExportType { Text = 1, Jcamp = 2, Mol = 3, Sdf = 4 };
 
 /// Adds the spectrum, or its structure, to the file. The user is told of a failure and of parts that were left out;
 /// a spectrum that has no structure to write gives false without a message.
-[[nodiscard]] bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts,
+[[nodiscard]] bool ExportSpectrum(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts,
                                   const QString& path, ExportType type);
 
 }  // namespace zarnms

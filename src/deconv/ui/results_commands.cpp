@@ -143,7 +143,7 @@ void CDravoDoc::OnSendToVantrel() {
     data.nominalMass = hit->nominalMass;
     data.taggedFields += hit->taggedFields;
     // It tells the user of a failure.
-    static_cast<void>(SendToInterpreter(Engine(), &identified));
+    static_cast<void>(SendToInterpreter(Engine().WorkFolder(), Engine().Libraries(), &identified));
 }
 
 }  // namespace zarnms

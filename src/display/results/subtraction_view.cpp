@@ -29,8 +29,9 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
         .Bind(Command::SendToInterpreter,
               [this] {
                   const CSpectrum remainder = Hold();
+                  const CSearchEngine& engine = Bench().Engine();
                   // It tells the user of a failure.
-                  static_cast<void>(SendToInterpreter(Bench().Engine(), &remainder));
+                  static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), &remainder));
               })
         .EnabledWhen([this] { return IsUsable(); });
 

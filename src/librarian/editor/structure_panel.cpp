@@ -46,10 +46,10 @@ StructurePanel::StructurePanel(Workbench& workbench, SpectrumDraft& draft, std::
     fromClipboard = Button("From Clipboard", [this] { TakeFromClipboard(); });
     // These tell the user of a failure.
     toClipboard = Button("To Clipboard", [&] {
-        static_cast<void>(CopyStructureToClipboard(workbench.Engine(), CSpectrum(draft.record)));
+        static_cast<void>(CopyStructureToClipboard(workbench.Engine().WorkFolder(), CSpectrum(draft.record)));
     });
     toEditor = Button("Stucture Editor", [&] {
-        static_cast<void>(OpenStructureInDefaultEditor(workbench.Engine(), CSpectrum(draft.record)));
+        static_cast<void>(OpenStructureInDefaultEditor(workbench.Engine().WorkFolder(), CSpectrum(draft.record)));
     });
 
     setLayout(

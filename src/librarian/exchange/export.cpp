@@ -131,7 +131,7 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             spectrum->MakeUnique().synonyms.clear();
         if (file.HoldsStructures() && !(*spectrum)->HasStructure())
             ++counts.withoutStructure;
-        else if (!ExportSpectrumAside(engine, *spectrum, withTexts, aside, file.path, file.type))
+        else if (!ExportSpectrumAside(engine.Libraries(), *spectrum, withTexts, aside, file.path, file.type))
             return std::nullopt;
         else
             ++counts.written;

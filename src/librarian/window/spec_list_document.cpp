@@ -138,7 +138,7 @@ void CSpecListDoc::OnSearchByF10() {
         if (CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch))
             search->ShowSpecListRow(List().GetSelection().front());
         // It tells the user of a failure.
-        static_cast<void>(SendToInterpreter(Engine(), &current));
+        static_cast<void>(SendToInterpreter(Engine().WorkFolder(), Engine().Libraries(), &current));
     }
     if (!spectra.empty())
         workbench.SearchSpectra(spectra, SearchKind::Spectrum);

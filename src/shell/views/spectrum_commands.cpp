@@ -43,14 +43,18 @@ void BindCommandsOnCurrent(CommandSet& commands, Workbench& bench, const std::fu
     commands.Bind(Command::FindName, [&bench, current] { bench.FindNameInTypeAhead(current()->name); })
         .EnabledWhen(exists);
     // These tell the user of a failure.
-    bind(Command::SendToInterpreter, [](auto& engine, const CSpectrum& spectrum) {
-        static_cast<void>(SendToInterpreter(engine, &spectrum));
+    bind(Command::SendToInterpreter, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), &spectrum));
     }).EnabledWhen(exists);
-    bind(Command::CopyStructure, CopyStructureToClipboard).EnabledWhen(hasStructure);
-    bind(Command::DefaultStructureEditor, OpenStructureInDefaultEditor).EnabledWhen(hasStructure);
+    bind(Command::CopyStructure, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(CopyStructureToClipboard(engine.WorkFolder(), spectrum));
+    }).EnabledWhen(hasStructure);
+    bind(Command::DefaultStructureEditor, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(OpenStructureInDefaultEditor(engine.WorkFolder(), spectrum));
+    }).EnabledWhen(hasStructure);
     for (std::size_t index = 0; index < customEditorCommands.size(); ++index) {
-        bind(customEditorCommands[index], [index](auto& engine, const CSpectrum& spectrum) {
-            static_cast<void>(OpenStructureInCustomEditor(engine, spectrum, index));
+        bind(customEditorCommands[index], [index](const CSearchEngine& engine, const CSpectrum& spectrum) {
+            static_cast<void>(OpenStructureInCustomEditor(engine.WorkFolder(), spectrum, index));
         }).EnabledWhen(hasStructure);
     }
 }

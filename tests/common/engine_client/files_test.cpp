@@ -20,7 +20,7 @@ TEST_F(FilesTest, AnExportedSpectrumImportsAgain) {
     for (const CSpectrum& original : {Read("mainlib", pineneId), Read("zarn_msms", 1)}) {
         for (const auto& [name, type] : {std::pair("out.msp", ExportType::Text), {"out.jdx", ExportType::Jcamp}}) {
             SCOPED_TRACE(name);
-            ASSERT_TRUE(ExportSpectrum(engine, original, true, PathOf(name), type));
+            ASSERT_TRUE(ExportSpectrum(engine.Libraries(), original, true, PathOf(name), type));
             const ImportItem item = ScanSpectrumFile(engine.TemporaryFile(), PathOf(name)).back();
             const CSpectrum read = ReadFileSpectrum(PathOf(name), item.id.recordNumber).value();
             EXPECT_EQ(read->name, original->name);
@@ -53,11 +53,11 @@ TEST_F(FilesTest, FailuresAndLossesAreShown) {
 
     CSpectrum spectrum = Read("mainlib", phenolId);
     for (const ExportType type : {ExportType::Text, ExportType::Sdf}) {
-        EXPECT_FALSE(ExportSpectrum(engine, spectrum, true, PathOf("no such folder/out"), type));
+        EXPECT_FALSE(ExportSpectrum(engine.Libraries(), spectrum, true, PathOf("no such folder/out"), type));
         EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("no such folder")));
     }
     spectrum.MakeUnique().comment = QString(40000, u'c');
-    EXPECT_TRUE(ExportSpectrum(engine, spectrum, true, PathOf("out.msp"), ExportType::Text));
+    EXPECT_TRUE(ExportSpectrum(engine.Libraries(), spectrum, true, PathOf("out.msp"), ExportType::Text));
     EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("comment")));
 }
 
@@ -66,7 +66,7 @@ TEST_F(FilesTest, AnExportedStructureImportsAgainWhateverItsName) {
     CSpectrum anisole = Read("userlib", 2);
     anisole.MakeUnique().name = "\"Anisole\" \"elsewhere";
     for (const CSpectrum& spectrum : {Read("mainlib", caffeineId), anisole})
-        ASSERT_TRUE(ExportSpectrum(engine, spectrum, true, path, ExportType::Sdf));
+        ASSERT_TRUE(ExportSpectrum(engine.Libraries(), spectrum, true, path, ExportType::Sdf));
 
     const auto file = OpenedStructureFile::Open(path);
     ASSERT_TRUE(file);

@@ -46,7 +46,7 @@ TEST_F(LibraryMaintenanceTest, ALongFormulaAndCommentSurviveImportStoringAndExpo
     ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "userlib"));
     spectrum = ReadSpectrum(engine, spectrum->locator, {.forStoring = true}).value();
     ASSERT_TRUE(OverwriteLibrarySpectrum(engine, spectrum));
-    ASSERT_TRUE(ExportSpectrum(engine, spectrum, true, PathOf("long.msp"), ExportType::Text));
+    ASSERT_TRUE(ExportSpectrum(engine.Libraries(), spectrum, true, PathOf("long.msp"), ExportType::Text));
 
     const CSpectrum exported = Import(ReadFile(folder / "long.msp"));
     EXPECT_EQ(exported->formula, formula);
