@@ -70,8 +70,8 @@ void ReportDroppedReferences(int count) {
 
 }  // namespace
 
-bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum) {
-    return IsInWritableLibrary(engine.Libraries(), spectrum) && !IsInEvaluationLibrary(engine.Libraries(), spectrum);
+bool IsDeletable(const CLibraryList& libraries, const SpectrumLocator& spectrum) {
+    return IsInWritableLibrary(libraries, spectrum) && !IsInEvaluationLibrary(libraries, spectrum);
 }
 
 void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
@@ -127,7 +127,8 @@ void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows) {
     std::set<int> failedLibraries;
     WalkRows(workbench, rows, {"Deleting spectra...", {}, Direction::Up}, [&](int row, const SpecListEntry& entry) {
         const SpectrumLocator& locator = entry.locator;
-        if (!locator.IsHeld() && (!IsDeletable(engine, locator) || failedLibraries.contains(locator.libraryIndex)))
+        if (!locator.IsHeld() &&
+            (!IsDeletable(engine.Libraries(), locator) || failedLibraries.contains(locator.libraryIndex)))
             return true;
         if (!changes.Delete(row, CSpectrum(CSpectrumData{.locator = locator})))
             failedLibraries.insert(locator.libraryIndex);

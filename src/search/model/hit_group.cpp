@@ -75,7 +75,8 @@ std::optional<CHitGroup> CHitGroup::Read(const CSearchEngine& engine, HitRecord 
     }
     for (const SpectrumLocator& locator : GetInchiEquivalents(engine, spectrum->StructureNumber())) {
         if (const auto equivalent = ReadSpectrumAlternate(engine, locator)) {
-            group.members.push_back(MemberOf(engine, *equivalent, locator, GetRelatedSpectra(engine, locator)));
+            group.members.push_back(
+                MemberOf(engine, *equivalent, locator, GetRelatedSpectra(engine.Libraries(), locator)));
         }
     }
     return group;

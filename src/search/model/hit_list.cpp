@@ -270,7 +270,8 @@ QString CHitsCB::MakeFileName() const {
 }
 
 void CHitsCB::WriteFile(const QString& fileName) const {
-    WriteFileAtomically(ToPath(engine.WorkFolder() + fileName), EncodeHitListFile(engine, {search, groups.Hits()}));
+    WriteFileAtomically(ToPath(engine.WorkFolder() + fileName),
+                        EncodeHitListFile(engine.Libraries(), engine.WorkFolder(), {search, groups.Hits()}));
 }
 
 bool CHitsCB::ReadFile(const QString& path, bool quiet) {

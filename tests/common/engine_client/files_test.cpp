@@ -103,11 +103,11 @@ TEST_F(FilesTest, ListsAndFindsTheStructuresOfALibrary) {
 TEST_F(FilesTest, AUserStructureTravelsInAStream) {
     CSpectrum spectrum = Read("userlib", 2);
     BinaryWriter writer;
-    WriteUserStructureToStream(engine, writer, spectrum->structureLocator);
+    WriteUserStructureToStream(engine.WorkFolder(), writer, spectrum->structureLocator);
 
     spectrum.MakeUnique().structureLocator.recordNumber = 77;
     BinaryReader reader(writer.Bytes());
-    ReadUserStructureFromStream(engine, reader, spectrum);
+    ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, spectrum);
     EXPECT_TRUE(reader.Ok() && reader.Remaining() == 0);
     EXPECT_EQ(engine.Libraries().GetSourceName(spectrum->locator), "History");
     EXPECT_EQ(FormulaFromMolecule(ReadStructure(spectrum->structureLocator).value()).formula, "C7H8O");

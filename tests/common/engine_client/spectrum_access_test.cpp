@@ -48,11 +48,11 @@ TEST_F(SpectrumAccessTest, ReadsWhatAHitListGroupsBy) {
 TEST_F(SpectrumAccessTest, FindsSpectraOfTheSameCompound) {
     const CSpectrum toluene = Read("mainlib", tolueneId);
     const CSpectrum replicate = Read("replib", 1);
-    EXPECT_THAT(GetRelatedSpectra(engine, toluene->locator), Contains(replicate->locator));
-    EXPECT_THAT(GetRelatedSpectra(engine, replicate->locator), ElementsAre(toluene->locator));
+    EXPECT_THAT(GetRelatedSpectra(engine.Libraries(), toluene->locator), Contains(replicate->locator));
+    EXPECT_THAT(GetRelatedSpectra(engine.Libraries(), replicate->locator), ElementsAre(toluene->locator));
     // The hit list takes them from its one read of each hit.
     EXPECT_EQ(ReadSpectrumScored(engine, toluene->locator, false).value().related,
-              GetRelatedSpectra(engine, toluene->locator));
+              GetRelatedSpectra(engine.Libraries(), toluene->locator));
     EXPECT_THAT(ReadSpectrumScored(engine, replicate->locator, false).value().related, ElementsAre(toluene->locator));
     EXPECT_EQ(FindByCasNumber(engine.Libraries(), 108883), toluene->locator);
     EXPECT_EQ(FindByRegistryNumber(engine.Libraries(), toluene->registryNumber), toluene->locator);
@@ -95,12 +95,14 @@ TEST_F(SpectrumAccessTest, FormatsHeaders) {
     const CSpectrum toluene = Read("mainlib", tolueneId);
     settings.peptide.commentFields = "Purity";
     settings.peptide.showFieldsOnPlot = true;
-    EXPECT_EQ(FormatSpectrumHeader(engine, toluene, {.nominalMass = true, .numbers = true, .formula = true}),
+    EXPECT_EQ(FormatSpectrumHeader(engine.Libraries(), engine.Settings(), toluene,
+                                   {.nominalMass = true, .numbers = true, .formula = true}),
               Sprintf("MW: 92 CAS# 108-88-3 ZARN# %u C7H8 (mainlib) Toluene Purity:99 ", toluene->registryNumber));
     const CSpectrum pinene = Read("mainlib", pineneId);
-    EXPECT_EQ(FormatSpectrumHeader(engine, pinene, {}), "(mainlib) α-Pinene");
-    EXPECT_EQ(FormatSpectrumHeader(engine, pinene, {HeaderParts::Name::SpelledOut}), "(mainlib) .alpha.-Pinene");
-    EXPECT_EQ(FormatSpectrumHeader(engine, CSpectrum(), {.formula = true}), "");
+    EXPECT_EQ(FormatSpectrumHeader(engine.Libraries(), engine.Settings(), pinene, {}), "(mainlib) α-Pinene");
+    EXPECT_EQ(FormatSpectrumHeader(engine.Libraries(), engine.Settings(), pinene, {HeaderParts::Name::SpelledOut}),
+              "(mainlib) .alpha.-Pinene");
+    EXPECT_EQ(FormatSpectrumHeader(engine.Libraries(), engine.Settings(), CSpectrum(), {.formula = true}), "");
 }
 
 TEST_F(SpectrumAccessTest, CheckingKeepsAccuratePeaksOnlyWithAPrecursor) {
