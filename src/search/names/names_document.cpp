@@ -14,7 +14,7 @@ namespace zarnms {
 
 CSeekerINCR_Doc::CSeekerINCR_Doc(Workbench& workbench)
     : LibraryBrowserDocument(workbench, WindowId::Names),
-      names(workbench.Engine()),
+      names(workbench.Engine().Libraries(), workbench.Engine().TypeAhead()),
       frame(std::make_unique<CSeekerINCR_Frame>(*this, layout)) {
     frame->SpectrumPane().SetSpectrum(&current, false, layout.plot, layout.text);
     commands.Bind(Command::Properties, [this] {

@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_F(TypeAheadTest, APageStartsOneNameBeforeThePrefix) {
-    ASSERT_TRUE(SearchNamePrefix(engine, "METHYLB", page));
+    ASSERT_TRUE(SearchNamePrefix(engine.Libraries(), engine.TypeAhead(), "METHYLB", page));
     EXPECT_EQ(page.rows.at(0).name, "Hexane");
     const TypeAheadRow& synonym = page.rows.at(1);
     EXPECT_EQ(synonym.name, "Methylbenzene");
@@ -142,10 +142,10 @@ TEST_F(TypeAheadTest, APageStartsAtAnyPosition) {
     engine.UpdateLibraryList();
     engine.TypeAhead().library = "many";
 
-    ASSERT_TRUE(GetNamesFrom(engine, 280, page));
+    ASSERT_TRUE(GetNamesFrom(engine.Libraries(), engine.TypeAhead(), 280, page));
     EXPECT_EQ(page.rows.front().name, "Compound 380");
     EXPECT_THAT(page.rows, SizeIs(20));
-    ASSERT_TRUE(GetNamesFrom(engine, 0, page));
+    ASSERT_TRUE(GetNamesFrom(engine.Libraries(), engine.TypeAhead(), 0, page));
     EXPECT_EQ(page.rows.front().position, 0);
     EXPECT_THAT(page.rows, SizeIs(TypeAheadSettings::pageSize));
 }
@@ -157,7 +157,7 @@ TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
     engine.UpdateLibraryList();
     engine.TypeAhead().library = "head";
 
-    ASSERT_TRUE(SearchNamePrefix(engine, "", page));
+    ASSERT_TRUE(SearchNamePrefix(engine.Libraries(), engine.TypeAhead(), "", page));
     ASSERT_THAT(page.rows, SizeIs(3));
     for (const TypeAheadRow& row : page.rows)
         EXPECT_EQ(ReadTypeAheadSpectrum(engine, row.number).value()->name, row.name);
@@ -166,7 +166,8 @@ TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
 TEST_F(TypeAheadTest, ATandemLibraryListsTheSpectraUnderEachName) {
     engine.TypeAhead().library = "zarn_msms";
     page.withReplicates = engine.Libraries()[SampleLibraries::tandemIndex].Has(LibraryFlag::ExtraIndex);
-    ASSERT_TRUE(SearchNamePrefix(engine, "", page) && ReadNameList(engine, page));
+    ASSERT_TRUE(SearchNamePrefix(engine.Libraries(), engine.TypeAhead(), "", page) &&
+                ReadNameList(engine.Libraries(), engine.TypeAhead(), page));
     ASSERT_THAT(page.rows, SizeIs(3));
     ASSERT_THAT(page.rows[0].replicates, SizeIs(2));
     EXPECT_EQ(ReadTypeAheadSpectrum(engine, page.rows[0].replicates[1].number), Read("zarn_msms", 2));
