@@ -53,7 +53,8 @@ protected:
     }
 
     QPushButton* LibrariesButton(SearchKind kind, const std::function<bool()>& needed) {
-        QPushButton* button = Button("&Libraries", [this, kind] { ChooseLibrariesToSearch(this, engine, kind); });
+        QPushButton* button =
+            Button("&Libraries", [this, kind] { ChooseLibrariesToSearch(this, engine.Libraries(), kind); });
         fields.Check(button, [this, kind, needed] {
             return Require(!needed() || HasLibrariesForSearch(engine.Libraries(), kind), "No libraries selected");
         });
