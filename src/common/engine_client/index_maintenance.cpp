@@ -5,7 +5,8 @@
 #include "base/files.h"
 #include "base/fixed_text.h"
 #include "common/engine_client/engine_request.h"
-#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_settings.h"
+#include "common/libraries/library_list.h"
 #include "engine/library/library_kind.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -95,16 +96,17 @@ QStringList GetIndexableLibraries(const CLibraryList& libraries) {
     return names;
 }
 
-std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index, Progress* progress) {
-    if (!engine.Libraries().Contains(libraryIndex))
+std::int32_t BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings, int libraryIndex,
+                               LibraryIndex index, Progress* progress) {
+    if (!libraries.Contains(libraryIndex))
         return engineResult::notFound;
     Request request;
-    request.Select(engine.Libraries(), libraryIndex);
+    request.Select(libraries, libraryIndex);
     request.ReportTo({progress}, index == LibraryIndex::Names ? ProgressWithPosition : ProgressToWindow);
-    if (index == LibraryIndex::ExactMass && engine.Libraries()[libraryIndex].kind == LibraryKind::Main)
+    if (index == LibraryIndex::ExactMass && libraries[libraryIndex].kind == LibraryKind::Main)
         static_cast<void>(request.SetText(engine::mainLibraryName));  // a name of a few letters
     if (index == LibraryIndex::RetentionIndex)
-        request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
+        request.SetUnspecifiedRi(settings.unspecifiedRi);
     return request.Run(BuildOperation(index));
 }
 

@@ -76,7 +76,8 @@ void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, cons
         progress->SetString(2, name);
         const int library = engine.Libraries().FindByName(name);
         const auto result = progress->IsCanceled() ? engineResult::cancelled
-                                                   : BuildLibraryIndex(engine, library, command.index, progress.get());
+                                                   : BuildLibraryIndex(engine.Libraries(), engine.Settings(), library,
+                                                                       command.index, progress.get());
         if (result == engineResult::cancelled)
             return ShowMessage(Sprintf("Indexing was cancelled. No index was made for the library %s.", name));
         if (result != engineResult::ok)

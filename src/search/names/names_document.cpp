@@ -119,8 +119,9 @@ bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
         return false;
     auto progress = OpenProgress("Creating incremental search files");
     progress->SetString(1, library);
-    const auto result =
-        BuildLibraryIndex(Engine(), Engine().Libraries().FindByName(library), LibraryIndex::Names, progress.get());
+    const CSearchEngine& engine = Engine();
+    const auto result = BuildLibraryIndex(engine.Libraries(), engine.Settings(), engine.Libraries().FindByName(library),
+                                          LibraryIndex::Names, progress.get());
     progress.reset();
     if (result != engineResult::ok && result != engineResult::cancelled)
         ShowError(Sprintf("cannot create the incremental search files for library %s.", library));

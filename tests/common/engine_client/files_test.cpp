@@ -77,7 +77,7 @@ TEST_F(FilesTest, AnExportedStructureImportsAgainWhateverItsName) {
     EXPECT_THAT(file->ListFileStructures(10, "", position), IsEmpty());
     EXPECT_EQ(FormulaFromMolecule(file->ReadListedStructure(items[1].id.recordNumber).value()).formula, "C7H8O");
 
-    const CSpectrum caffeine = AddImportedSpectrum(engine, items[0], *file).value();
+    const CSpectrum caffeine = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), items[0], *file).value();
     EXPECT_EQ(caffeine->formula, "C8H10N4O2");
     EXPECT_EQ(caffeine->nominalMass, 194);
     EXPECT_EQ(GetStructureText(caffeine->structureLocator), "Caffeine");
@@ -125,7 +125,8 @@ TEST_F(FilesTest, TheSpectraOfOtherProgramsSurviveAUserLibrary) {
         SCOPED_TRACE(file.path().string());
         const std::vector<ImportItem> items = ScanSpectrumFile(engine.TemporaryFile(), FromPath(file));
         for (const ImportItem& item : items | std::views::take(entriesPerFile)) {
-            const CSpectrum imported = ImportFileSpectrum(engine, FromPath(file), item.id.recordNumber).value();
+            const CSpectrum imported =
+                ImportFileSpectrum(engine.HeldSpectra(), FromPath(file), item.id.recordNumber).value();
             CSpectrum copy = imported;
             ASSERT_TRUE(AddSpectrumToLibrary(engine, copy, "userlib"));
             EXPECT_EQ(copy->name, imported->name);

@@ -118,7 +118,9 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
 
     using enum LibraryIndex;
     for (const LibraryIndex index : {Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives}) {
-        EXPECT_EQ(BuildLibraryIndex(engine, caffeine->locator.libraryIndex, index, OpenProgress("Indexing").get()), 0)
+        EXPECT_EQ(BuildLibraryIndex(engine.Libraries(), engine.Settings(), caffeine->locator.libraryIndex, index,
+                                    OpenProgress("Indexing").get()),
+                  0)
             << static_cast<int>(index);
     }
     EXPECT_THAT(progress.positions, Not(IsEmpty()));

@@ -46,7 +46,7 @@ struct StartedEngine {
         const QString path = FromPath(folder.Write("import " + std::to_string(++imports) + ".msp", text));
         std::vector<CSpectrum> spectra;
         for (const ImportItem& item : ScanSpectrumFile(engine.TemporaryFile(), path))
-            spectra.push_back(ImportFileSpectrum(engine, path, item.id.recordNumber).value());
+            spectra.push_back(ImportFileSpectrum(engine.HeldSpectra(), path, item.id.recordNumber).value());
         return spectra;
     }
     CSpectrum Import(std::string_view text) { return ImportAll(text).at(0); }
