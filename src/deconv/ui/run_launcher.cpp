@@ -39,7 +39,8 @@ RunLauncher::RunLauncher(CDravoDoc& document, DravoResultsSettings& settings)
 
 void RunLauncher::AnalyzeEi(Resolution resolution) {
     const QString formerCalibration = settings.calibrationFile;
-    if (!SetUpEiRun(&document.Frame(), document.Engine(), settings, resolution))
+    if (!SetUpEiRun(&document.Frame(), document.Engine().Libraries(), document.Engine().Companions(), settings,
+                    resolution))
         return;
     const bool high = resolution == Resolution::High;
     const EiRunRequest request{settings.analysis, high ? settings.hiResInput : DataFileOfInput(settings.eiInput),
