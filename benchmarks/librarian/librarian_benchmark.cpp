@@ -126,7 +126,7 @@ void MoveToLibrary(benchmark::State& state) {
     window.ListCopiesInstead();
     for (auto _ : state)
         MoveSpectraToLibrary(window.bench, window.rows, "second");
-    state.counters["moved"] = CountLibrarySpectra(window.engine, "second");
+    state.counters["moved"] = CountLibrarySpectra(window.engine.Libraries(), "second");
 }
 BENCHMARK(MoveToLibrary)->Apply(TwoSizesOnce);
 
@@ -135,7 +135,7 @@ void DeleteFromLibrary(benchmark::State& state) {
     window.ListCopiesInstead();
     for (auto _ : state)
         DeleteSpectraFromLibrary(window.bench, window.rows);
-    state.counters["left"] = CountLibrarySpectra(window.engine, "first");
+    state.counters["left"] = CountLibrarySpectra(window.engine.Libraries(), "first");
 }
 BENCHMARK(DeleteFromLibrary)->Apply(TwoSizesOnce);
 

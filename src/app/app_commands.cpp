@@ -65,7 +65,8 @@ void CZarnmsApp::BindToolCommands() {
               })
         .CheckedWhen([this] { return Options().showStructure; });
     // It tells the user of a failure.
-    commands.Bind(cmd::startInterpreter, [this] { static_cast<void>(SendToInterpreter(engine, nullptr)); });
+    commands.Bind(cmd::startInterpreter,
+                  [this] { static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), nullptr)); });
     commands.Bind(cmd::startDravo, RunUpDravo);
     commands.Bind(cmd::updateLibraryList, [this] {
         const WaitCursor wait;

@@ -12,6 +12,7 @@
 
 #include "app/menus.h"
 #include "app/mode_choice.h"
+#include "common/engine_client/search_engine.h"
 #include "shell/commands/layout_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/dialogs/elided_label.h"
@@ -89,7 +90,7 @@ void CMainFrame::FillMenu(QMenu& menu, const Menu& items) {
     qDeleteAll(menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
 
     Menu shown = items;
-    InsertAfter(shown, cmd::defaultStructureEditor, CustomEditorItems(workbench.Engine()));
+    InsertAfter(shown, cmd::defaultStructureEditor, CustomEditorItems(workbench.Engine().WorkFolder()));
     workbench.Table().Update();
     workbench.Table().Populate(menu, shown);
     if (items.front().command == cmd::defaultLayout)

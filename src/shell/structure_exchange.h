@@ -13,7 +13,6 @@
 // Structures to and from the user's drawing programs. Each operation tells the user when it fails.
 namespace zarnms {
 
-class CSearchEngine;
 class CSpectrum;
 
 /// A drawing program of the user's, from a line of "sendto.txt" in the work folder: three fields between TABs.
@@ -35,14 +34,13 @@ std::vector<SendToEntry> GetSendToStrings(const QString& workFolder);
 /// The entries of the work folder as first read in this run, so that a menu and the command chosen from it name the
 /// same program.
 const std::vector<SendToEntry>& SendToTable(const QString& workFolder);
-Menu CustomEditorItems(const CSearchEngine& engine);
+Menu CustomEditorItems(const QString& workFolder);
 
-[[nodiscard]] bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& spectrum);
-[[nodiscard]] bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& spectrum,
-                                               std::size_t index);
+[[nodiscard]] bool OpenStructureInDefaultEditor(const QString& workFolder, const CSpectrum& spectrum);
+[[nodiscard]] bool OpenStructureInCustomEditor(const QString& workFolder, const CSpectrum& spectrum, std::size_t index);
 
 /// As MOL text, under its own media type and as plain text.
-[[nodiscard]] bool CopyStructureToClipboard(const CSearchEngine& engine, const CSpectrum& spectrum);
+[[nodiscard]] bool CopyStructureToClipboard(const QString& workFolder, const CSpectrum& spectrum);
 
 /// The MOL text on the clipboard.
 [[nodiscard]] std::optional<std::string> GetMDLClipboardData();

@@ -52,7 +52,7 @@ protected:
         QFile::remove(path);
         CSearchEngine& engine = app->Engine();
         for (const MainId id : ids)
-            ASSERT_TRUE(ExportSpectrum(engine,
+            ASSERT_TRUE(ExportSpectrum(engine.Libraries(),
                                        *ReadSpectrum(engine, *FindSpectrumById(engine.Libraries(), "mainlib", id)),
                                        true, path, ExportType::Sdf));
         user.ExpectFile(path);

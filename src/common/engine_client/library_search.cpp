@@ -258,15 +258,16 @@ std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CS
     return std::move(result);
 }
 
-SpectrumComparison CompareSpectra(const CSearchEngine& engine, const CSpectrum& unknown, const CSpectrum& reference) {
-    const CSearchOptions& options = engine.Settings().search;
+SpectrumComparison CompareSpectra(const SearchSettings& settings, const CSpectrum& unknown,
+                                  const CSpectrum& reference) {
+    const CSearchOptions& options = settings.search;
     const OwnedSpectrumBuffer first = MakeBuffer(unknown);
     const OwnedSpectrumBuffer second = MakeBuffer(reference);
     std::int32_t match = 0;
     std::int32_t secondFactor = 0;
     Request request;
     SetSearchOptions(request, *first, options);
-    request.SetRiFields(engine.Settings().ri);
+    request.SetRiFields(settings.ri);
     request.spectrum = first.Get();
     request.secondSpectrum = second.Get();
     request.firstScores = &match;

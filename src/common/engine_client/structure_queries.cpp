@@ -198,7 +198,7 @@ std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CL
     return groups ? std::optional(ToCounts(*groups)) : std::nullopt;
 }
 
-bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
+bool EditGroupWeights(GroupWeights& weights, const CMolecule& molecule,
                       const std::function<bool(GroupWeightsEdit&)>& edit) {
     auto groups = CalculateStructureVector(molecule);
     if (!groups || groups->empty()) {
@@ -207,7 +207,6 @@ bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
     }
     std::ranges::sort(*groups, {},
                       [](const StructureGroupCount& entry) { return std::pair(-entry.count, entry.group); });
-    GroupWeights& weights = context.StructureGroupWeights();
     GroupWeightsEdit shown{StructureGroupNames(), *groups, InWeightUnits(weights.defaults),
                            InWeightUnits(weights.current)};
     if (!edit(shown))

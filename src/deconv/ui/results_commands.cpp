@@ -74,7 +74,7 @@ void CDravoDoc::BindRunCommands() {
     };
     const auto remove = [this](DravoResultKind kind) {
         if (std::vector<RunRecord> runs = ListRuns(kind); !runs.empty())
-            OfferRunsForDeletion(frame.get(), Engine(), std::move(runs));
+            OfferRunsForDeletion(frame.get(), Engine().Companions(), std::move(runs));
     };
     commands.Bind(cmd::reopenEiResults, std::bind(reopen, Ei));
     commands.Bind(cmd::reopenTandemResults, std::bind(reopen, Tandem));
@@ -87,7 +87,8 @@ void CDravoDoc::BindRunCommands() {
 }
 
 std::vector<RunRecord> CDravoDoc::ListRuns(DravoResultKind kind) {
-    std::vector<RunRecord> runs = kind == DravoResultKind::Ei ? ListEiRuns(Engine()) : ListTandemRuns(Engine(), kind);
+    std::vector<RunRecord> runs =
+        kind == DravoResultKind::Ei ? ListEiRuns(Engine().Companions()) : ListTandemRuns(Engine().Companions(), kind);
     if (runs.empty()) {
         QStatusTipEvent status("There are no results of this kind yet.");
         QCoreApplication::sendEvent(frame.get(), &status);
@@ -130,7 +131,7 @@ void CDravoDoc::OnSendToSorbix() {
     const auto info = table.GetXicInfo(GetFocusedRow());
     // It tells the user why Sorbix could not start.
     if (info && table.Row(GetFocusedRow())->scan >= 0)
-        static_cast<void>(SendRowToSorbix(Engine(), *loadedRun, *info));
+        static_cast<void>(SendRowToSorbix(Engine().Companions(), *loadedRun, *info));
 }
 
 void CDravoDoc::OnSendToVantrel() {
@@ -141,7 +142,7 @@ void CDravoDoc::OnSendToVantrel() {
     data.nominalMass = hit->nominalMass;
     data.taggedFields += hit->taggedFields;
     // It tells the user of a failure.
-    static_cast<void>(SendToInterpreter(Engine(), &identified));
+    static_cast<void>(SendToInterpreter(Engine().WorkFolder(), Engine().Libraries(), &identified));
 }
 
 }  // namespace zarnms

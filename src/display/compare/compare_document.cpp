@@ -226,7 +226,8 @@ QString CCompareDoc::GetItemCaption(int row) const {
     const CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch);
     if (const auto hitRow = search ? search->FindHitRow(spectrum->locator) : std::nullopt)
         caption += Sprintf("Hit %d. ", *hitRow + 1);
-    caption += CaptionTextOf(Engine(), spectrum, layout.list.caption, layout.list.names);
+    caption +=
+        CaptionTextOf(Engine().Libraries(), Engine().Settings(), spectrum, layout.list.caption, layout.list.names);
     return caption + Sprintf(" \"%s\"", spectrum->comment.isEmpty() ? spectrum->contributor : spectrum->comment);
 }
 
@@ -348,7 +349,7 @@ void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* s
         if (!stream.Ok() || spectrum->IsEmpty())
             return CSpectrum();
         RegisterSpectrum(Engine(), spectrum, structures, savedWith, HeldSource::History);
-        ReloadMolecule(Engine(), spectrum);
+        ReloadMolecule(Engine().Libraries(), spectrum);
         return spectrum;
     };
     top = readRecord();

@@ -22,13 +22,16 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
     bind(cmd::sendToCompare, [this](const Locators& held) { Bench().SendToCompare(held, &Document()); });
     bind(cmd::searchSelected, [this](const Locators& held) {
         Bench().SearchSpectra(held, SearchKind::Spectrum);
-    }).EnabledWhen([this] { return HasLibrariesForSearch(Bench().Engine(), SearchKind::Spectrum) && IsUsable(); });
+    }).EnabledWhen([this] {
+        return HasLibrariesForSearch(Bench().Engine().Libraries(), SearchKind::Spectrum) && IsUsable();
+    });
     commands
         .Bind(cmd::sendToInterpreter,
               [this] {
                   const CSpectrum remainder = Hold();
+                  const CSearchEngine& engine = Bench().Engine();
                   // It tells the user of a failure.
-                  static_cast<void>(SendToInterpreter(Bench().Engine(), &remainder));
+                  static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), &remainder));
               })
         .EnabledWhen([this] { return IsUsable(); });
 

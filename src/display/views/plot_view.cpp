@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "common/engine_client/search_engine.h"
 #include "display/model/zoom.h"
 #include "display/views/plot_support.h"
 #include "drawing/plot/spectrum_drawing.h"
@@ -74,7 +75,9 @@ void CSpectPlotView::SetPlotRange(const PlotRange& newRange) {
 }
 
 Caption CSpectPlotView::MakeCaption() const {
-    return {CaptionTextOf(Bench().Engine(), Spectrum(), settings.caption), settings.caption.wrap, rightMargin};
+    const CSearchEngine& engine = Bench().Engine();
+    return {CaptionTextOf(engine.Libraries(), engine.Settings(), Spectrum(), settings.caption), settings.caption.wrap,
+            rightMargin};
 }
 
 void CSpectPlotView::DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) {

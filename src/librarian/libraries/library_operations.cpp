@@ -52,7 +52,7 @@ std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const Spec
         ShowError(Sprintf("\"%s\" is already in the library %s.", ConvertNameByEngine(entry.name), target));
         return std::nullopt;
     }
-    const bool withTexts = !IsInReferenceLibrary(engine, entry.locator);
+    const bool withTexts = !IsInReferenceLibrary(engine.Libraries(), entry.locator);
     const auto source =
         ReadSpectrum(engine, entry.locator, {.molecule = false, .texts = withTexts, .forStoring = true});
     if (!source) {
@@ -93,22 +93,22 @@ void TransferSpectra(Workbench& workbench, std::span<const int> rows, const QStr
         ++copied;
         if (!move)
             return true;
-        if (entry.locator.IsHeld() || IsInWritableLibrary(engine, entry.locator))
+        if (entry.locator.IsHeld() || IsInWritableLibrary(engine.Libraries(), entry.locator))
             return changes.Delete(row, *source);
         if (!std::exchange(warned, true))
             ShowMessageById(Message::ReadOnlySpectrumNotRemoved);
         return true;
     });
     const int dropped = changes.Announce();
-    ReportLibraryAddition(engine, target, copied);
+    ReportLibraryAddition(engine.Libraries(), target, copied);
     if (move)
         ReportDroppedReferences(dropped);
 }
 
 }  // namespace
 
-bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum) {
-    return IsInWritableLibrary(engine, spectrum) && !IsInEvaluationLibrary(engine, spectrum);
+bool IsDeletable(const CLibraryList& libraries, const SpectrumLocator& spectrum) {
+    return IsInWritableLibrary(libraries, spectrum) && !IsInEvaluationLibrary(libraries, spectrum);
 }
 
 void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
@@ -126,7 +126,8 @@ void DeleteSpectraFromLibrary(Workbench& workbench, std::span<const int> rows) {
     std::set<int> failedLibraries;
     WalkRows(workbench, rows, {"Deleting spectra...", {}, Direction::Up}, [&](int row, const SpecListEntry& entry) {
         const SpectrumLocator& locator = entry.locator;
-        if (!locator.IsHeld() && (!IsDeletable(engine, locator) || failedLibraries.contains(locator.libraryIndex)))
+        if (!locator.IsHeld() &&
+            (!IsDeletable(engine.Libraries(), locator) || failedLibraries.contains(locator.libraryIndex)))
             return true;
         if (!changes.Delete(row, CSpectrum(CSpectrumData{.locator = locator})))
             failedLibraries.insert(locator.libraryIndex);

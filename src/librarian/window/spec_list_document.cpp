@@ -92,7 +92,8 @@ void CSpecListDoc::BindListCommands() {
 void CSpecListDoc::BindSearchCommands() {
     const auto bindSearch = [this](Command command, SearchKind kind) {
         commands.Bind(command, [this, kind] { workbench.SearchSpectra(List().SelectedSpectra(), kind); })
-            .EnabledWhen([this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine(), kind); });
+            .EnabledWhen(
+                [this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine().Libraries(), kind); });
     };
     bindSearch(cmd::librarySearch, SearchKind::Spectrum);
     bindSearch(cmd::structureSearch, SearchKind::Structure);
@@ -140,7 +141,7 @@ void CSpecListDoc::OnSearchByF10() {
         if (CZarnmsDocument* search = workbench.FindDocument(WindowId::LibrarySearch))
             search->ShowSpecListRow(List().GetSelection().front());
         // It tells the user of a failure.
-        static_cast<void>(SendToInterpreter(Engine(), &current));
+        static_cast<void>(SendToInterpreter(Engine().WorkFolder(), Engine().Libraries(), &current));
     }
     if (!spectra.empty())
         workbench.SearchSpectra(spectra, SearchKind::Spectrum);

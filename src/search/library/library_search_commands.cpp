@@ -44,7 +44,7 @@ void CSeekerUU_Doc::BindSearchCommands() {
     };
     const auto bind = [&](Command command, SearchKind kind) {
         commands.Bind(command, [search, kind] { search(kind); }).EnabledWhen([this, kind, &specList] {
-            return specList.HasSelection() && HasLibrariesForSearch(Engine(), kind);
+            return specList.HasSelection() && HasLibrariesForSearch(Engine().Libraries(), kind);
         });
     };
     bind(cmd::librarySearch, SearchKind::Spectrum);

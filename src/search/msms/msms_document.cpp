@@ -27,7 +27,7 @@ PrecursorTree LoadTree(const CSearchEngine& engine) {
         const auto spectrum = ReadTandemSpectrum(engine, id, {.molecule = false});
         return spectrum ? DescribeMsnSpectrum((*spectrum)->taggedFields) : QString();
     };
-    return {TryReadFile(ToPath(GetTandemTreePath(engine))).value_or(""), describe};
+    return {TryReadFile(ToPath(GetTandemTreePath(engine.Libraries()))).value_or(""), describe};
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void BindCommandsOnSelected(CommandSet& commands, CZarnmsDocument& document, con
         bind(command, [&bench, kind](const auto& spectra) {
             bench.SearchSpectra(spectra, kind);
         }).EnabledWhen([=, &bench] {
-            return HasLibrariesForSearch(bench.Engine(), kind) &&
+            return HasLibrariesForSearch(bench.Engine().Libraries(), kind) &&
                    (single ? std::invoke(hasInput, *selection.current()) : selection.any());
         });
     };
@@ -42,14 +42,18 @@ void BindCommandsOnCurrent(CommandSet& commands, Workbench& bench, const std::fu
 
     commands.Bind(cmd::findName, [&bench, current] { bench.FindNameInTypeAhead(current()->name); }).EnabledWhen(exists);
     // These tell the user of a failure.
-    bind(cmd::sendToInterpreter, [](auto& engine, const CSpectrum& spectrum) {
-        static_cast<void>(SendToInterpreter(engine, &spectrum));
+    bind(cmd::sendToInterpreter, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), &spectrum));
     }).EnabledWhen(exists);
-    bind(cmd::copyStructure, CopyStructureToClipboard).EnabledWhen(hasStructure);
-    bind(cmd::defaultStructureEditor, OpenStructureInDefaultEditor).EnabledWhen(hasStructure);
+    bind(cmd::copyStructure, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(CopyStructureToClipboard(engine.WorkFolder(), spectrum));
+    }).EnabledWhen(hasStructure);
+    bind(cmd::defaultStructureEditor, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(OpenStructureInDefaultEditor(engine.WorkFolder(), spectrum));
+    }).EnabledWhen(hasStructure);
     for (std::size_t index = 0; index < customEditorCommands.size(); ++index) {
-        bind(customEditorCommands[index], [index](auto& engine, const CSpectrum& spectrum) {
-            static_cast<void>(OpenStructureInCustomEditor(engine, spectrum, index));
+        bind(customEditorCommands[index], [index](const CSearchEngine& engine, const CSpectrum& spectrum) {
+            static_cast<void>(OpenStructureInCustomEditor(engine.WorkFolder(), spectrum, index));
         }).EnabledWhen(hasStructure);
     }
 }
@@ -75,8 +79,8 @@ MenuItem CopyPlotMenu() {
     return Submenu("Copy Plot", {cmd::copyPlotColor, cmd::copyPlotBlackAndWhite});
 }
 
-bool HasLibrariesForSearch(const CSearchEngine& engine, SearchKind kind) {
-    return !engine.Libraries().SearchOrder(kind).empty();
+bool HasLibrariesForSearch(const CLibraryList& libraries, SearchKind kind) {
+    return !libraries.SearchOrder(kind).empty();
 }
 
 }  // namespace zarnms

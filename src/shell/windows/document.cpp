@@ -1,5 +1,6 @@
 #include "shell/windows/document.h"
 
+#include "common/engine_client/search_engine.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/structure_exchange.h"
 #include "shell/windows/tabbed_window.h"
@@ -16,7 +17,7 @@ QWidget* CZarnmsDocument::ActiveView() const {
 }
 
 void CZarnmsDocument::OnPrepareContextMenu(QWidget&, Menu& menu) {
-    InsertAfter(menu, cmd::defaultStructureEditor, CustomEditorItems(Engine()));
+    InsertAfter(menu, cmd::defaultStructureEditor, CustomEditorItems(Engine().WorkFolder()));
 }
 
 }  // namespace zarnms
