@@ -122,7 +122,9 @@ TEST(Tally, TakesTheBestAsSortingThemAllWould) {
         std::uniform_int_distribution<int> score(0, highest);
         for (std::uint16_t& each : tally.Scores())
             each = static_cast<std::uint16_t>(random() % 3 == 0 ? 0 : score(random));
-        EXPECT_EQ(tally.Best(count), SortedBest(tally.Scores(), count)) << spectra << " spectra, best " << count;
+        for (const Vectors vectors : KindsOfVectors())
+            EXPECT_EQ(tally.Best(count, vectors), SortedBest(tally.Scores(), count))
+                << spectra << " spectra, best " << count << ", vectors " << int(vectors);
     }
 }
 
