@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "engine/library/library.h"
@@ -63,6 +64,27 @@ float DampedWeight(int column, std::uint32_t weight, float power) {
     const float mean = (std::pow(high, exponent + 1) - std::pow(low, exponent + 1)) / ((exponent + 1) * (high - low));
     return mean * std::pow(Weighting::Identity().OfMz(column), 1 - exponent);
 }
+
+/// The squares of `DampedWeight` at each of the damped powers, worked out once for each column that a library has.
+class DampedSquares {
+public:
+    float Of(int column, std::uint32_t level, std::size_t power) {
+        const auto row = static_cast<std::size_t>(column) * dampedPowers.size() + power;
+        if (row >= squares.size())
+            squares.resize(row + dampedPowers.size());
+        if (!squares[row]) {
+            auto& levels = squares[row].emplace();
+            for (std::uint32_t level = 0; level <= fullWeight; ++level) {
+                const float weight = DampedWeight(column, level, dampedPowers[power]);
+                levels[level] = weight * weight;
+            }
+        }
+        return (*squares[row])[level];
+    }
+
+private:
+    std::vector<std::optional<std::array<float, fullWeight + 1>>> squares;
+};
 
 std::size_t NearestDampedPower(float power) {
     const auto nearest =
@@ -146,6 +168,7 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     // Only the weights by m/z have the powers that the damping changes.
     const bool damps = weigh == WeightsByMz;
     std::vector<std::vector<float>> lengths(damps ? dampedPowers.size() : 0, std::vector<float>(scales.size()));
+    DampedSquares dampedSquares;
     for (int number = 1; number <= spectra; ++number) {
         if (number % spectraPerProgressStep == 0) {
             progress.Advance(number, spectra);
@@ -162,10 +185,8 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
         }
         for (std::size_t power = 0; power < lengths.size(); ++power) {
             float squares = 0;
-            for (const auto [column, weight] : weights) {
-                const float damped = DampedWeight(column, static_cast<std::uint32_t>(weight), dampedPowers[power]);
-                squares += damped * damped;
-            }
+            for (const auto [column, weight] : weights)
+                squares += dampedSquares.Of(column, static_cast<std::uint32_t>(weight), power);
             lengths[power][number - 1] = std::sqrt(squares);
         }
     }
