@@ -18,7 +18,7 @@
 #include "platform/strings.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/library/library_search_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/search_command_ids.h"
 #include "support/locations.h"
 #include "support/temp_folder.h"
 
@@ -41,7 +41,7 @@ struct Session {
         app.Frame().showNormal();
         app.Frame().resize(1920, 1050);
         Import(test::ProgramFolder() / "starter/unknowns/ei-unknowns.msp");
-        app.Table().Trigger(Command::LibrarySearch);
+        app.Table().Trigger(cmd::librarySearch);
         QApplication::processEvents();
     }
 

@@ -44,7 +44,7 @@ void SearchThroughContext(benchmark::State& state, const path& folder) {
 
     const path file = test::RealData("library/ei-queries.msp");
     const std::vector<formats::Spectrum> unknowns = formats::ReadSpectra(file);
-    const std::vector<ImportItem> items = ScanSpectrumFile(context, FromPath(file));
+    const std::vector<ImportItem> items = ScanSpectrumFile(context.TemporaryFile(), FromPath(file));
 
     double engineTime = 0;
     double contextTime = 0;

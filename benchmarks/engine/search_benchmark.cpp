@@ -113,12 +113,13 @@ void PlainLoop(benchmark::State& state, const fs::path& folder) {
 
 /// Not a search: the time that one core takes to read as many bytes as an EI Normal search touches, from memory and
 /// not from the caches. That search adds up 24 dense columns of 4 bits for every spectrum (there are 23.9 on average
-/// for these unknowns), writes, reads and scales a tally of 16 bits, and scores 600 candidates, each with its row,
-/// its peaks and its summary in three cache lines.
+/// for these unknowns), writes, reads and scales a tally of 16 bits, and scores 660 candidates on average (600, and 900
+/// for the fifth of the unknowns whose background damps their weak peaks), each with its row, its peaks and its summary
+/// in three cache lines.
 void MemoryBound(benchmark::State& state, const fs::path& folder) {
     const auto spectra = static_cast<std::size_t>(Library(folder).HighestNumber());
     constexpr std::size_t columns = 24;
-    constexpr std::size_t candidates = 600;
+    constexpr std::size_t candidates = 660;
     constexpr std::size_t cacheLine = 64;
     const std::size_t bytes = columns * spectra / 2 + 4 * 2 * spectra + candidates * 3 * cacheLine;
     // Far more than the caches hold, so that each turn reads another part.

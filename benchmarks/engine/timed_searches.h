@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -49,7 +50,8 @@ inline void TimeSearches(benchmark::State& state, const std::filesystem::path& f
     state.counters["resident MB"] = ResidentMegabytes();
 }
 
-/// Prints the usual table, and after it how many times longer one benchmark took than another in the same run.
+/// Prints the usual table, and after it how many times longer one benchmark took than another in the same run, of the
+/// median repetitions where `--benchmark_repetitions` asks for several.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     struct Ratio {
@@ -65,7 +67,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
         }
     }
 
@@ -80,16 +82,19 @@ public:
     }
 
 private:
+    /// The median of the repetitions.
     double TimeOf(const std::string& beginning) const {
-        for (const auto& [name, time] : times) {
-            if (name.starts_with(beginning))
-                return time;
+        for (auto [name, repeated] : times) {
+            if (name.starts_with(beginning)) {
+                std::ranges::nth_element(repeated, repeated.begin() + repeated.size() / 2);
+                return repeated[repeated.size() / 2];
+            }
         }
         return 0;
     }
 
     std::vector<Ratio> ratios;
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;
 };
 
 }  // namespace zarnms::test

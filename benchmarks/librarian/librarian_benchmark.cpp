@@ -15,7 +15,7 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/window/spec_list_document.h"
 #include "offscreen_main.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -62,7 +62,7 @@ struct FullLibrarian : OpenLibrarian {
             engine.HeldSpectra().Add(spectrum, HeldSource::File);
         }
         bench.SpecList().AddToFront(spectra);
-        bench.Trigger(Command::SelectAll);
+        bench.Trigger(cmd::selectAll);
         QApplication::processEvents();
     }
 };
@@ -96,7 +96,7 @@ struct LibrarianWithImports : OpenLibrarian {
     }
 
     void SelectAll() {
-        bench.Trigger(Command::SelectAll);
+        bench.Trigger(cmd::selectAll);
         rows = list.GetSelection();
         bench.CopyList() = list.SelectedSpectra();
     }
@@ -126,7 +126,7 @@ void MoveToLibrary(benchmark::State& state) {
     window.ListCopiesInstead();
     for (auto _ : state)
         MoveSpectraToLibrary(window.bench, window.rows, "second");
-    state.counters["moved"] = CountLibrarySpectra(window.engine, "second");
+    state.counters["moved"] = CountLibrarySpectra(window.engine.Libraries(), "second");
 }
 BENCHMARK(MoveToLibrary)->Apply(TwoSizesOnce);
 
@@ -135,7 +135,7 @@ void DeleteFromLibrary(benchmark::State& state) {
     window.ListCopiesInstead();
     for (auto _ : state)
         DeleteSpectraFromLibrary(window.bench, window.rows);
-    state.counters["left"] = CountLibrarySpectra(window.engine, "first");
+    state.counters["left"] = CountLibrarySpectra(window.engine.Libraries(), "first");
 }
 BENCHMARK(DeleteFromLibrary)->Apply(TwoSizesOnce);
 
@@ -166,7 +166,7 @@ void SelectAllThenOneRow(benchmark::State& state) {
     FullLibrarian window;
     int row = 0;
     for (auto _ : state) {
-        window.bench.Trigger(Command::SelectAll);
+        window.bench.Trigger(cmd::selectAll);
         QApplication::processEvents();
         window.list.SelectRow(row += 997);
         window.bench.Table().Update();

@@ -26,13 +26,13 @@
 namespace zarnms {
 
 void CZarnmsApp::BindFileCommands() {
-    commands.Bind(Command::Open, [this] { OnFileImport(*this); });
-    commands.Bind(Command::InsertClipboardSpectra, [this] { InsertClipboardSpectra(*this); })
+    commands.Bind(cmd::open, [this] { OnFileImport(*this); });
+    commands.Bind(cmd::insertClipboardSpectra, [this] { InsertClipboardSpectra(*this); })
         .EnabledWhen(CanInsertClipboardSpectra);
-    commands.Bind(Command::SaveConfiguration, [this] { configurations.OnSaveConfiguration(); });
-    commands.Bind(Command::RestoreConfiguration, [this] { configurations.OnRestoreConfiguration(); });
+    commands.Bind(cmd::saveConfiguration, [this] { configurations.OnSaveConfiguration(); });
+    commands.Bind(cmd::restoreConfiguration, [this] { configurations.OnRestoreConfiguration(); });
     commands
-        .Bind(Command::SelectSpectrumType,
+        .Bind(cmd::selectSpectrumType,
               [this] {
                   if (const auto mode = ChooseProgramMode(MainWindow(), Options().mode)) {
                       Options().mode = *mode;
@@ -40,17 +40,17 @@ void CZarnmsApp::BindFileCommands() {
                   }
               })
         .EnabledWhen([this] { return CanSelectSpectrumType(*this); });
-    commands.Bind(Command::SwitchToCaller, [this] { requests.OnSwitchToCaller(); }).EnabledWhen([this] {
+    commands.Bind(cmd::switchToCaller, [this] { requests.OnSwitchToCaller(); }).EnabledWhen([this] {
         return requests.CanSwitchToCaller();
     });
-    commands.Bind(Command::Exit, [this] { frame->close(); });
+    commands.Bind(cmd::exit, [this] { frame->close(); });
 }
 
 void CZarnmsApp::BindSearchCommands() {
-    using enum Command;
-    commands.Bind(SearchName, [this] { Activate(WindowId::Names); });
-    for (const Command search : {SearchFormula, SearchId, SearchNominalMass, SearchAnyPeaks, SearchCas,
-                                 SearchSequential, SearchRegistryNumber, SearchExactMass, SearchPrecursor}) {
+    commands.Bind(cmd::searchName, [this] { Activate(WindowId::Names); });
+    for (const Command search :
+         {cmd::searchFormula, cmd::searchId, cmd::searchNominalMass, cmd::searchAnyPeaks, cmd::searchCas,
+          cmd::searchSequential, cmd::searchRegistryNumber, cmd::searchExactMass, cmd::searchPrecursor}) {
         commands.Bind(search, [this, search] {
             Activate(WindowId::OtherSearch);
             Table().Trigger(search);
@@ -60,64 +60,64 @@ void CZarnmsApp::BindSearchCommands() {
 
 void CZarnmsApp::BindToolCommands() {
     commands
-        .Bind(Command::ShowStructure,
+        .Bind(cmd::showStructure,
               [this] {
                   Options().showStructure = !Options().showStructure;
                   UpdateStructureWindow();
               })
         .CheckedWhen([this] { return Options().showStructure; });
     // It tells the user of a failure.
-    commands.Bind(Command::StartInterpreter, [this] { static_cast<void>(SendToInterpreter(engine, nullptr)); });
-    commands.Bind(Command::StartDravo, RunUpDravo);
-    commands.Bind(Command::UpdateLibraryList, [this] {
+    commands.Bind(cmd::startInterpreter,
+                  [this] { static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), nullptr)); });
+    commands.Bind(cmd::startDravo, RunUpDravo);
+    commands.Bind(cmd::updateLibraryList, [this] {
         const WaitCursor wait;
         engine.UpdateLibraryList();
     });
-    commands.Bind(Command::RebuildStructureDatabases, [this] { OnRebuildStructureDatabases(*this, folders.program); });
+    commands.Bind(cmd::rebuildStructureDatabases, [this] { OnRebuildStructureDatabases(*this, folders.program); });
 
-    const std::pair<Command, void (*)(SharedState&)> reindexing[] = {
-        {Command::ReindexExactMass, ReindexExactMass},   {Command::ReindexRetentionIndex, ReindexRetentionIndex},
-        {Command::ReindexAccurateMz, ReindexAccurateMz}, {Command::ReindexHybridSearch, ReindexHybridSearch},
-        {Command::ReindexInchiKey, ReindexInchiKey},     {Command::ReindexDerivatives, ReindexDerivatives}};
+    const std::pair<Command, void (*)(Workbench&)> reindexing[] = {
+        {cmd::reindexExactMass, ReindexExactMass},   {cmd::reindexRetentionIndex, ReindexRetentionIndex},
+        {cmd::reindexAccurateMz, ReindexAccurateMz}, {cmd::reindexHybridSearch, ReindexHybridSearch},
+        {cmd::reindexInchiKey, ReindexInchiKey},     {cmd::reindexDerivatives, ReindexDerivatives}};
     for (const auto& [command, reindex] : reindexing)
         commands.Bind(command, std::bind_front(reindex, std::ref(*this)));
 
     const auto shown = [this] { return ActiveDocument() ? ActiveDocument()->GetActiveSpectrum() : nullptr; };
     const auto isRegistered = [shown] { return shown() && (*shown())->registryNumber != 0; };
-    commands.Bind(Command::LogComment, [this, shown] { LogSpectrumComment(*this, shown()); }).EnabledWhen(isRegistered);
-    commands.Bind(Command::LogBestReplicate, [this, shown] { LogSpectrumEdit(*this, shown()); })
-        .EnabledWhen(isRegistered);
+    commands.Bind(cmd::logComment, [this, shown] { LogSpectrumComment(*this, shown()); }).EnabledWhen(isRegistered);
+    commands.Bind(cmd::logBestReplicate, [this, shown] { LogSpectrumEdit(*this, shown()); }).EnabledWhen(isRegistered);
 }
 
 void CZarnmsApp::BindOptionCommands() {
-    commands.Bind(Command::SearchOptions, [this] { EditSearchOptions(*this, SearchKind::Spectrum); });
+    commands.Bind(cmd::searchOptions, [this] { EditSearchOptions(*this, SearchKind::Spectrum); });
     bool& matchRings = engine.Settings().search.matchRings;
-    commands.Bind(Command::MatchRings, [&matchRings] { matchRings = !matchRings; }).CheckedWhen([&matchRings] {
+    commands.Bind(cmd::matchRings, [&matchRings] { matchRings = !matchRings; }).CheckedWhen([&matchRings] {
         return matchRings;
     });
-    commands.Bind(Command::ReplicateOptions, [this] { EditReplicateOptions(*this); }).EnabledWhen([this] {
+    commands.Bind(cmd::replicateOptions, [this] { EditReplicateOptions(*this); }).EnabledWhen([this] {
         return engine.HasStructureKeyDatabase();
     });
-    commands.Bind(Command::ImportOptions, [this] { EditImportOptions(MainWindow(), Options().spectrumImport); });
-    commands.Bind(Command::CommentFieldDisplay, [this] {
+    commands.Bind(cmd::importOptions, [this] { EditImportOptions(MainWindow(), Options().spectrumImport); });
+    commands.Bind(cmd::commentFieldDisplay, [this] {
         if (EditCommentFieldDisplay(*this))
             Windows().UpdateAllDocuments(UpdateHint::CommentFields);
     });
-    commands.Bind(Command::DizuOptions, [this] {
+    commands.Bind(cmd::dizuOptions, [this] {
         if (EditDizuOptions(MainWindow(), Options().dizu))
             Windows().UpdateAllDocuments(UpdateHint::PeakColors);
     });
-    commands.Bind(Command::WebSearchOptions,
+    commands.Bind(cmd::webSearchOptions,
                   [this] { EditWebPermission(MainWindow(), WebData::StructureKey, Options().webPermission); });
-    commands.Bind(Command::SosOptions,
+    commands.Bind(cmd::sosOptions,
                   [this] { EditWebPermission(MainWindow(), WebData::Spectrum, Options().webSosPermission); });
 }
 
 void CZarnmsApp::BindHelpCommands() {
-    commands.Bind(Command::HelpTopics, [this] { ShowHelp(MainWindow()); });
-    commands.Bind(Command::ContextHelp, [this] { ShowHelp(MainWindow(), ActiveDocument()->Frame().HelpTopic()); });
-    commands.Bind(Command::Website, [this] { OpenWebsite(*this); });
-    commands.Bind(Command::About, [this] { ShowAbout(MainWindow()); });
+    commands.Bind(cmd::helpTopics, [this] { ShowHelp(MainWindow()); });
+    commands.Bind(cmd::contextHelp, [this] { ShowHelp(MainWindow(), ActiveDocument()->Frame().HelpTopic()); });
+    commands.Bind(cmd::website, [this] { OpenWebsite(*this); });
+    commands.Bind(cmd::about, [this] { ShowAbout(MainWindow()); });
 }
 
 }  // namespace zarnms

@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/messages.h"
-#include "shell/commands/command.h"
+#include "shell/commands/file_command_ids.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/wait_cursor.h"
 
@@ -132,7 +132,7 @@ void Configurations::SaveRecent(Profile& profile) const {
 }
 
 void Configurations::AddRecentMenu(QMenu& menu) {
-    const qsizetype restore = menu.actions().indexOf(app.Table().Action(Command::RestoreConfiguration));
+    const qsizetype restore = menu.actions().indexOf(app.Table().Action(cmd::restoreConfiguration));
     if (restore < 0)
         return;
     auto* submenu = new QMenu("Recent Con&figurations", &menu);

@@ -12,7 +12,9 @@
 
 #include "app/menus.h"
 #include "app/mode_choice.h"
-#include "shell/commands/command.h"
+#include "common/engine_client/search_engine.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/dialogs/elided_label.h"
 #include "shell/feedback/about.h"
 #include "shell/icons.h"
@@ -89,10 +91,10 @@ void CMainFrame::FillMenu(QMenu& menu, const Menu& items) {
     qDeleteAll(menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
 
     Menu shown = items;
-    InsertAfter(shown, Command::DefaultStructureEditor, CustomEditorItems(workbench.Engine()));
+    InsertAfter(shown, cmd::defaultStructureEditor, CustomEditorItems(workbench.Engine().WorkFolder()));
     workbench.Table().Update();
     workbench.Table().Populate(menu, shown);
-    if (items.front().command == Command::DefaultLayout)
+    if (items.front().command == cmd::defaultLayout)
         AddWindowList(menu);
     emit MenuFilled(menu);
 }
@@ -140,7 +142,7 @@ void CMainFrame::OnSheetChanged(int index) {
 void CMainFrame::UpdateTitleAndMenus() {
     UpdateTitle();
     for (const auto& [menu, items] : menus) {
-        const bool listsWindows = items->front().command == Command::DefaultLayout;
+        const bool listsWindows = items->front().command == cmd::defaultLayout;
         menu->menuAction()->setVisible(listsWindows || OffersAny(workbench.Table(), *items));
     }
     workbench.Table().ScheduleUpdate();

@@ -6,103 +6,103 @@
 namespace zarnms {
 namespace {
 
-using enum Command;
+using namespace cmd;
 
 // clang-format off
 Menu FileMenu() {
     return {
-        Open, ExportSpectra, ExportRows,
+        open, exportSpectra, exportRows,
         Separator(),
-        AnalyzeEi, AnalyzeEiHiRes, AnalyzeTandem, AnalyzePeptide,
+        analyzeEi, analyzeEiHiRes, analyzeTandem, analyzePeptide,
         Separator(),
-        ReopenEiResults, ReopenTandemResults, ReopenPeptideResults, DeleteEiResults, DeleteTandemResults,
+        reopenEiResults, reopenTandemResults, reopenPeptideResults, deleteEiResults, deleteTandemResults,
         Separator(),
-        Print, PrintPreview, PrintReport, PrintAutoReport,
+        print, printPreview, printReport, printAutoReport,
         Separator(),
-        SaveConfiguration, RestoreConfiguration,
+        saveConfiguration, restoreConfiguration,
         Separator(),
-        SelectSpectrumType, SwitchToCaller,
+        selectSpectrumType, switchToCaller,
         Separator(),
-        Exit,
+        exit,
     };
 }
 
 Menu EditMenu() {
     return {
-        Cut, Copy, Paste, Erase,
+        cut, copy, paste, erase,
         Separator(),
-        SelectAll, ClearAll, Find,
+        selectAll, clearAll, find,
         Separator(),
-        CopySpectrum, CopyRows, CopyPlotMenu(), CopyStructure,
+        copySpectrum, copyRows, CopyPlotMenu(), copyStructure,
         Separator(),
-        InsertClipboardSpectra, InsertClipboardStructure, AttachClipboardStructure,
+        insertClipboardSpectra, insertClipboardStructure, attachClipboardStructure,
         Separator(),
-        Submenu("Se&nd To", {SendToSpecList, SendToCompare, SendToTop, Renamed(FindName, "Name View"),
+        Submenu("Se&nd To", {sendToSpecList, sendToCompare, sendToTop, Renamed(findName, "Name View"),
                              Separator(),
-                             SendToInterpreter, SendToSorbix, DefaultStructureEditor}),
+                             sendToInterpreter, sendToSorbix, defaultStructureEditor}),
     };
 }
 
 Menu SearchMenu() {
     return {
-        LibrarySearch, StructureSearch,
-        Submenu("Selecte&d Spectra", {SearchSelected, SearchSelectedStructures, SearchByF10}),
+        librarySearch, structureSearch,
+        Submenu("Selecte&d Spectra", {searchSelected, searchSelectedStructures, searchByF10}),
         Separator(),
-        SearchName, SearchFormula, SearchId, SearchNominalMass, SearchAnyPeaks, SearchCas, SearchSequential,
-        SearchRegistryNumber, SearchExactMass, SearchPrecursor,
+        searchName, searchFormula, searchId, searchNominalMass, searchAnyPeaks, searchCas, searchSequential,
+        searchRegistryNumber, searchExactMass, searchPrecursor,
         Separator(),
-        RunOtherSearch, ClearHistory,
+        runOtherSearch, clearHistory,
     };
 }
 
 Menu ViewMenu() {
     return {
-        Replicates, CloseAllReplicates, BestMatchingOnly, HitListFilter, ViewSearchOptions, RunOptions,
+        replicates, closeAllReplicates, bestMatchingOnly, hitListFilter, viewSearchOptions, runOptions,
         Separator(),
-        ShowSelected, ShowAll,
+        showSelected, showAll,
         Separator(),
-        ComparePane, ShowStructure, DerivativePrecursor, NeutralLossDisplay, ShowDatabases,
+        comparePane, showStructure, derivativePrecursor, neutralLossDisplay, showDatabases,
         Separator(),
-        ZoomOut, UndoZoom, RedoZoom,
+        zoomOut, undoZoom, redoZoom,
         Separator(),
-        Properties,
+        properties,
     };
 }
 
 Menu LibrarianMenu() {
     return {
-        NewSpectrum, EditSpectrum,
+        newSpectrum, editSpectrum,
         Separator(),
-        AddToLibrary, MoveToLibrary, DeleteFromLibrary,
+        addToLibrary, moveToLibrary, deleteFromLibrary,
         Separator(),
-        CreateLibrary, DeleteLibrary, ExportFromLibraries,
+        createLibrary, deleteLibrary, exportFromLibraries,
     };
 }
 
 Menu ToolsMenu() {
     return {
-        EstimateMw, EstimateMwFromHits, EstimateChlorineBromine, SubstructureIdentification, StructureSearchInfo,
+        estimateMw, estimateMwFromHits, estimateChlorineBromine, substructureIdentification, structureSearchInfo,
         Separator(),
-        StartInterpreter, StartDravo,
+        startInterpreter, startDravo,
         Separator(),
-        UpdateLibraryList, RebuildStructureDatabases,
+        updateLibraryList, rebuildStructureDatabases,
         Separator(),
-        ReindexExactMass, ReindexRetentionIndex, ReindexAccurateMz, ReindexHybridSearch, ReindexInchiKey,
-        ReindexDerivatives,
+        reindexExactMass, reindexRetentionIndex, reindexAccurateMz, reindexHybridSearch, reindexInchiKey,
+        reindexDerivatives,
         Separator(),
-        Submenu("E&valuation", {ReplaceSpectrum, LinkCompoundId, LogBestReplicate, LogComment}),
+        Submenu("E&valuation", {replaceSpectrum, linkCompoundId, logBestReplicate, logComment}),
     };
 }
 
 Menu OptionsMenu() {
     return {
-        SearchOptions, Submenu("&Replicates", {ReplicateOptions}),
+        searchOptions, Submenu("&Replicates", {replicateOptions}),
         Separator(),
-        MzRange, SetAnchors, CompareMode,
+        mzRange, setAnchors, compareMode,
         Separator(),
-        ImportOptions, CommentFieldDisplay, WebSearchOptions,
+        importOptions, commentFieldDisplay, webSearchOptions,
         Separator(),
-        Submenu("&More", {MatchRings, DizuOptions, SosOptions}),
+        Submenu("&More", {matchRings, dizuOptions, sosOptions}),
     };
 }
 // clang-format on
@@ -118,18 +118,18 @@ const Menu& MainMenu() {
         Submenu("&Librarian", LibrarianMenu()),
         Submenu("&Tools", ToolsMenu()),
         Submenu("&Options", OptionsMenu()),
-        Submenu("&Window", {DefaultLayout, ChangeLayout, ChangeSplitterOrientation}),
-        Submenu("&Help", {HelpTopics, ContextHelp, TipsEi, TipsTandem, Separator(), Website, DownloadLibraries,
-                          Separator(), About}),
+        Submenu("&Window", {defaultLayout, changeLayout, changeSplitterOrientation}),
+        Submenu("&Help", {helpTopics, contextHelp, tipsEi, tipsTandem, Separator(), website, downloadLibraries,
+                          Separator(), about}),
     };
     return menu;
 }
 
 const Menu& MainToolBar() {
     static const Menu tools{
-        Cut,        Copy,        Paste,         Separator(),  PrintReport, Separator(), StartInterpreter,
-        StartDravo, Separator(), DefaultLayout, ChangeLayout, MzRange,     Separator(), SwitchToCaller,
-        About};
+        cut,        copy,        paste,         Separator(),  printReport, Separator(), startInterpreter,
+        startDravo, Separator(), defaultLayout, changeLayout, mzRange,     Separator(), switchToCaller,
+        about};
     return tools;
 }
 

@@ -29,6 +29,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }
 
 constexpr std::string_view ownerMark = ".owner";
+/// The mark before it is locked.
+constexpr std::string_view unlockedMark = ".owner.new";
 
 fs::path Sibling(const fs::path& target) {
     static std::atomic<unsigned> serial = 0;
@@ -41,15 +43,16 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
     constexpr int attempts = 100;
     for (int attempt = 0;; ++attempt) {
         fs::path path = Sibling(target);
-        const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno == EEXIST && attempt < attempts)
+        Descriptor descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!descriptor.IsOpen() && errno == EEXIST && attempt < attempts)
             continue;
-        if (descriptor < 0)
+        if (!descriptor.IsOpen())
             ThrowFileError("write", target);
-        if (std::FILE* file = fdopen(descriptor, "wb"))
+        if (std::FILE* file = fdopen(descriptor.Get(), "wb")) {
+            descriptor.Release();
             return {std::move(path), file};
+        }
         const int code = errno;
-        close(descriptor);
         unlink(path.c_str());
         ThrowFileError("write", target, code);
     }
@@ -144,22 +147,23 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     file.Commit();
 }
 
-OwnerMark::OwnerMark(const fs::path& folder) {
-    // It gets its name once it is locked, so that a mark without a lock always means that its owner has gone.
-    const fs::path unlocked = folder / ".owner.new";
-    descriptor = open(unlocked.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0)
+Descriptor::~Descriptor() {
+    if (IsOpen())
+        close(number);
+}
+
+// The mark gets its name once it is locked, so that a mark without a lock always means that its owner has gone.
+OwnerMark::OwnerMark(const fs::path& folder)
+    : descriptor(open((folder / unlockedMark).c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+    const fs::path unlocked = folder / unlockedMark;
+    if (!descriptor.IsOpen())
         ThrowFileError("create", unlocked);
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || std::rename(unlocked.c_str(), (folder / ownerMark).c_str()) != 0) {
+    if (flock(descriptor.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        std::rename(unlocked.c_str(), (folder / ownerMark).c_str()) != 0) {
         const int code = errno;
-        close(descriptor);
         unlink(unlocked.c_str());
         ThrowFileError("mark", folder, code);
     }
-}
-
-OwnerMark::~OwnerMark() {
-    close(descriptor);
 }
 
 void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate) {
@@ -168,15 +172,12 @@ void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std
         if (!isCandidate(entry->path().filename().native()) || !entry->is_directory(error) || entry->is_symlink(error))
             continue;
         const fs::path mark = entry->path() / ownerMark;
-        const int descriptor = open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
+        const Descriptor descriptor(open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         // Held while the folder goes, so that no one else takes it for theirs.
-        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        if (descriptor.IsOpen() && flock(descriptor.Get(), LOCK_EX | LOCK_NB) == 0) {
             std::error_code ignored;
             fs::remove_all(entry->path(), ignored);
         }
-        close(descriptor);
     }
 }
 

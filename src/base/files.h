@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zarnms {
 
@@ -19,6 +20,22 @@ std::optional<std::string> TryReadFile(const fs::path& path);
 
 /// Adds to the end of a file, creating it when needed. Throws `Error` and leaves the file as it was on failure.
 void AppendToFile(const fs::path& path, std::string_view bytes);
+
+/// A descriptor of an open file, closed when this goes; negative when the file could not be opened.
+class Descriptor {
+public:
+    explicit Descriptor(int number) : number(number) {}
+    Descriptor(Descriptor&& other) noexcept : number(std::exchange(other.number, -1)) {}
+    ~Descriptor();
+
+    int Get() const { return number; }
+    bool IsOpen() const { return number >= 0; }
+    /// Hands the file to another owner, such as a `std::FILE`.
+    int Release() { return std::exchange(number, -1); }
+
+private:
+    int number;
+};
 
 /// Writes a file beside its target and puts it in the target's place on `Commit`, so that a reader, also after a
 /// crash, sees the old content or the new and never a part. Without `Commit` the target is untouched.
@@ -51,12 +68,9 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes);
 class OwnerMark {
 public:
     explicit OwnerMark(const fs::path& folder);
-    OwnerMark(const OwnerMark&) = delete;
-    OwnerMark& operator=(const OwnerMark&) = delete;
-    ~OwnerMark();
 
 private:
-    int descriptor = -1;
+    Descriptor descriptor;
 };
 
 /// Removes each folder of `parent` that `isCandidate` accepts by its name and whose owner's mark is left without its

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 
 #include "base/files.h"
-#include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_files.h"
 #include "common/engine_client/structure_files.h"
 #include "platform/messages.h"
@@ -23,12 +22,13 @@ QString FindProgram(const QString& name) {
 }
 
 /// The spectrum as a text file and, when it has one, its structure as a MOL file.
-std::optional<QStringList> WriteForInterpreter(const CSearchEngine& engine, const CSpectrum& spectrum) {
-    const QString spectrumFile = engine.WorkFolder() + "vantrel.msp";
-    const QString structureFile = engine.WorkFolder() + "vantrel.mol";
+std::optional<QStringList> WriteForInterpreter(const QString& workFolder, const CLibraryList& libraries,
+                                               const CSpectrum& spectrum) {
+    const QString spectrumFile = workFolder + "vantrel.msp";
+    const QString structureFile = workFolder + "vantrel.mol";
     QFile::remove(spectrumFile);
     QFile::remove(structureFile);
-    if (!ExportSpectrum(engine, spectrum, true, spectrumFile, ExportType::Text))
+    if (!ExportSpectrum(libraries, spectrum, true, spectrumFile, ExportType::Text))
         return std::nullopt;
     return WriteSpectrumStructureFile(spectrum, structureFile) ? QStringList{spectrumFile, structureFile}
                                                                : QStringList{spectrumFile};
@@ -36,10 +36,10 @@ std::optional<QStringList> WriteForInterpreter(const CSearchEngine& engine, cons
 
 }  // namespace
 
-bool SendToInterpreter(const CSearchEngine& engine, const CSpectrum* spectrum) {
+bool SendToInterpreter(const QString& workFolder, const CLibraryList& libraries, const CSpectrum* spectrum) {
     const QString program = FindProgram(interpreterName);
     if (!program.isEmpty()) {
-        const auto files = spectrum ? WriteForInterpreter(engine, *spectrum) : QStringList();
+        const auto files = spectrum ? WriteForInterpreter(workFolder, libraries, *spectrum) : QStringList();
         if (!files)
             return false;
         auto* process = new QProcess(qApp);

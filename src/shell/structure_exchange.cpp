@@ -13,7 +13,6 @@
 
 #include "base/files.h"
 #include "base/text.h"
-#include "common/engine_client/search_engine.h"
 #include "common/engine_client/structure_files.h"
 #include "platform/messages.h"
 
@@ -23,8 +22,8 @@ namespace {
 constexpr const char* molMediaType = "chemical/x-mdl-molfile";
 
 /// The path of a file in the work folder that holds this structure and nothing else.
-std::optional<QString> WriteStructure(const CSearchEngine& engine, const CSpectrum& spectrum, const QString& name) {
-    const QString path = engine.WorkFolder() + name;
+std::optional<QString> WriteStructure(const QString& workFolder, const CSpectrum& spectrum, const QString& name) {
+    const QString path = workFolder + name;
     if ((!QFile::exists(path) || QFile::remove(path)) && WriteSpectrumStructureFile(spectrum, path))
         return path;
     ShowMessageById(Message::CannotSaveStructure);
@@ -58,17 +57,17 @@ const std::vector<SendToEntry>& SendToTable(const QString& workFolder) {
     return table->second;
 }
 
-Menu CustomEditorItems(const CSearchEngine& engine) {
+Menu CustomEditorItems(const QString& workFolder) {
     Menu items;
-    for (const SendToEntry& entry : SendToTable(engine.WorkFolder()))
+    for (const SendToEntry& entry : SendToTable(workFolder))
         items.push_back(Renamed(customEditorCommands[items.size()], entry.menuText));
     return items;
 }
 
-bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& spectrum) {
+bool OpenStructureInDefaultEditor(const QString& workFolder, const CSpectrum& spectrum) {
     // A new file each time, since the editor may still have the last one open.
     static int fileCount = 0;
-    const auto path = WriteStructure(engine, spectrum, Sprintf("zarnms%d.mol", ++fileCount));
+    const auto path = WriteStructure(workFolder, spectrum, Sprintf("zarnms%d.mol", ++fileCount));
     if (!path)
         return false;
     const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(*path));
@@ -77,9 +76,9 @@ bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& 
     return opened;
 }
 
-bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& spectrum, std::size_t index) {
-    const std::vector<SendToEntry>& entries = SendToTable(engine.WorkFolder());
-    const auto path = index < entries.size() ? WriteStructure(engine, spectrum, "zarnms.mol") : std::nullopt;
+bool OpenStructureInCustomEditor(const QString& workFolder, const CSpectrum& spectrum, std::size_t index) {
+    const std::vector<SendToEntry>& entries = SendToTable(workFolder);
+    const auto path = index < entries.size() ? WriteStructure(workFolder, spectrum, "zarnms.mol") : std::nullopt;
     if (!path)
         return false;
     const SendToEntry& editor = entries[index];
@@ -90,8 +89,8 @@ bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& s
     return started;
 }
 
-bool CopyStructureToClipboard(const CSearchEngine& engine, const CSpectrum& spectrum) {
-    const auto path = WriteStructure(engine, spectrum, "clipboard.mol");
+bool CopyStructureToClipboard(const QString& workFolder, const CSpectrum& spectrum) {
+    const auto path = WriteStructure(workFolder, spectrum, "clipboard.mol");
     const auto text = path ? TryReadFile(ToPath(*path)) : std::nullopt;
     if (!text)
         return false;

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands/command.h"
 #include "shell/commands/menu.h"
+#include "shell/commands/pane_command_ids.h"
 
 // Structures to and from the user's drawing programs. Each operation tells the user when it fails.
 namespace zarnms {
 
-class CSearchEngine;
 class CSpectrum;
 
 /// A drawing program of the user's, from a line of "sendto.txt" in the work folder: three fields between TABs.
@@ -27,22 +26,21 @@ struct SendToEntry {
     QStringList Arguments(const QString& path) const;
 };
 
-inline constexpr std::array customEditorCommands{Command::CustomStructureEditor1, Command::CustomStructureEditor2,
-                                                 Command::CustomStructureEditor3};
+inline constexpr std::array customEditorCommands{cmd::customStructureEditor1, cmd::customStructureEditor2,
+                                                 cmd::customStructureEditor3};
 
 /// No more than there are commands for.
 std::vector<SendToEntry> GetSendToStrings(const QString& workFolder);
 /// The entries of the work folder as first read in this run, so that a menu and the command chosen from it name the
 /// same program.
 const std::vector<SendToEntry>& SendToTable(const QString& workFolder);
-Menu CustomEditorItems(const CSearchEngine& engine);
+Menu CustomEditorItems(const QString& workFolder);
 
-[[nodiscard]] bool OpenStructureInDefaultEditor(const CSearchEngine& engine, const CSpectrum& spectrum);
-[[nodiscard]] bool OpenStructureInCustomEditor(const CSearchEngine& engine, const CSpectrum& spectrum,
-                                               std::size_t index);
+[[nodiscard]] bool OpenStructureInDefaultEditor(const QString& workFolder, const CSpectrum& spectrum);
+[[nodiscard]] bool OpenStructureInCustomEditor(const QString& workFolder, const CSpectrum& spectrum, std::size_t index);
 
 /// As MOL text, under its own media type and as plain text.
-[[nodiscard]] bool CopyStructureToClipboard(const CSearchEngine& engine, const CSpectrum& spectrum);
+[[nodiscard]] bool CopyStructureToClipboard(const QString& workFolder, const CSpectrum& spectrum);
 
 /// The MOL text on the clipboard.
 [[nodiscard]] std::optional<std::string> GetMDLClipboardData();

@@ -32,7 +32,7 @@ TEST_F(RunDialogs, ARunNeedsItsFilesAndLibraries) {
         EXPECT_LT(dialog.height(), withCalibration) << "no room is kept for the hidden calibration file";
         Click(dialog, "OK");
     });
-    EXPECT_FALSE(SetUpEiRun(nullptr, engine, settings, Resolution::Low));
+    EXPECT_FALSE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low));
     EXPECT_EQ(messages.texts, QStringList({"Please Select Input File file", "File /no/such.cdf not found",
                                            "Please Select Calbration File file", "No libraries selected"}));
     EXPECT_EQ(settings.analysis, EiAnalysis::WithCalibration);
@@ -60,7 +60,7 @@ TEST_F(RunDialogs, EachResolutionKeepsItsOwnSettings) {
         Enter(dialog, "RI penalty rate", "Infinite");
         Screenshot(dialog, "ri-settings");
     });
-    ASSERT_TRUE(SetUpEiRun(nullptr, engine, settings, Resolution::High));
+    ASSERT_TRUE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::High));
     EXPECT_EQ(settings.RunParams(true).combineScans, 100);
     EXPECT_EQ(settings.RunParams(true).minMz, 40);
     EXPECT_EQ(settings.RunParams(false), (DeconvParams{.scanDirection = -1, .combineScans = 4, .minMz = 55}));
@@ -82,7 +82,7 @@ TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
         });
         if (answer == Rename)
             user.ExpectFile(other);
-        return SetUpEiRun(nullptr, engine, settings, Resolution::Low);
+        return SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low);
     };
     EXPECT_FALSE(calibrate(Cancel));
     EXPECT_FALSE(calibrate(CloseTheBox));

@@ -14,7 +14,8 @@
 #include "display/views/plot_view.h"
 #include "mouse.h"
 #include "palettes.h"
-#include "shell/commands/command.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -63,7 +64,7 @@ struct CompareWindow : testing::Test, StartedEngine {
             }
             Click(dialog, "OK");
         });
-        bench.Trigger(Command::Properties);
+        bench.Trigger(cmd::properties);
     }
 
     void Search() { window.SendHitListToCompare(unknown->locator, Main({tolueneId, xyleneId, caffeineId, phenolId})); }
@@ -85,7 +86,7 @@ TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
     EXPECT_EQ(list.Range().xMax, 200);
     EXPECT_TRUE(bench.activated.empty());
     window.FocusRow(1);
-    EXPECT_TRUE(bench.Trigger(Command::SendToTop));
+    EXPECT_TRUE(bench.Trigger(cmd::sendToTop));
     EXPECT_FALSE(window.PasteSpectrum(unreadable));
     EXPECT_EQ(Listed(window), "p-Xylene: Toluene *p-Xylene Caffeine");
 
@@ -95,7 +96,7 @@ TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
     EXPECT_EQ(Listed(window), ": *Phenol Benzene Hexane");
     EXPECT_EQ(bench.activated, std::vector{WindowId::Compare});
     EXPECT_FALSE(frame.Plot().isVisible());
-    EXPECT_FALSE(bench.Trigger(Command::SendToTop));
+    EXPECT_FALSE(bench.Trigger(cmd::sendToTop));
     Screenshot(frame, "compare-list");
 }
 
@@ -123,27 +124,27 @@ TEST_F(CompareWindow, SearchesLeaveSelectedSpectraAlone) {
         Click(dialog, "Selected Spectra");
         Click(dialog, "OK");
     });
-    bench.Trigger(Command::CompareMode);
+    bench.Trigger(cmd::compareMode);
     Search();
     EXPECT_EQ(Listed(window), ": ");
 }
 
 TEST_F(CompareWindow, CommandsActOnTheFramedEntry) {
-    for (const Command command : {Command::Cut, Command::Copy, Command::FindName, Command::Print})
+    for (const Command command : {cmd::cut, cmd::copy, cmd::findName, cmd::print})
         EXPECT_FALSE(bench.Trigger(command));
     window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
     QCoreApplication::processEvents();
     QTest::mouseClick(&list, Qt::RightButton, {}, PointIn(list, 0.5, 0.9));
     QTest::keyClick(&list, Qt::Key_Up);
-    bench.Trigger(Command::Cut);
+    bench.Trigger(cmd::cut);
     EXPECT_EQ(Listed(window), ": *Benzene Phenol");
 
     window.FocusRow(1);
-    bench.Trigger(Command::Paste);
+    bench.Trigger(cmd::paste);
     EXPECT_EQ(Listed(window), ": Benzene Toluene *Phenol");
     window.MoveSpectrum(2, 0);
     EXPECT_EQ(Listed(window), ": *Phenol Benzene Toluene");
-    bench.Trigger(Command::ClearAll);
+    bench.Trigger(cmd::clearAll);
     EXPECT_EQ(window.GetActiveSpectrum(), nullptr);
 }
 
@@ -228,7 +229,7 @@ TEST_F(CompareWindow, EveryComparisonIsScoredAndPrints) {
 TEST_F(CompareWindow, CopyPlotTakesTheFocusedSpectrumAtTheSizeOfARow) {
     Search();
     window.SetActiveView(&list);
-    ASSERT_TRUE(bench.Trigger(Command::CopyPlotColor));
+    ASSERT_TRUE(bench.Trigger(cmd::copyPlotColor));
     const QImage copy = QGuiApplication::clipboard()->image();
     const QSize row(list.width() - list.ScrollBarWidth(), list.height() / window.List().RowsOnPage());
     ASSERT_FALSE(copy.isNull());
@@ -242,19 +243,19 @@ TEST_F(CompareWindow, TheRemainderOfAMixtureCanBeSearched) {
         "93 50; 94 500; 95 32\n");
     window.SendHitsToCompare(mixture->locator, Main({tolueneId}));
     Result(3);
-    ASSERT_TRUE(bench.Trigger(Command::SearchSelected));
+    ASSERT_TRUE(bench.Trigger(cmd::searchSelected));
     const auto found = SearchLibrary(engine, ReadSpectrum(engine, bench.searched.at(0)).value());
     EXPECT_EQ(NamesOf(found.value().hits).value(0), "Phenol");
 
-    bench.Trigger(Command::NeutralLossDisplay);
-    EXPECT_FALSE(bench.Trigger(Command::Copy));
+    bench.Trigger(cmd::neutralLossDisplay);
+    EXPECT_FALSE(bench.Trigger(cmd::copy));
 }
 
 TEST_F(CompareWindow, EqualLossesCancelOnTheNeutralLossAxis) {
     const CSpectrum heavier = Import("Name: Heavier\nMW: 114\nNum Peaks: 3\n60 250; 99 999; 114 500\n");
     const CSpectrum lighter = Import("Name: Lighter\nMW: 100\nNum Peaks: 2\n85 999; 100 500\n");
     window.SendHitsToCompare(heavier->locator, std::array{lighter->locator});
-    bench.Trigger(Command::NeutralLossDisplay);
+    bench.Trigger(cmd::neutralLossDisplay);
     EXPECT_TRUE(Result(3).CaptionText().startsWith("Subtraction  x4.0")) << Result(3).CaptionText().toStdString();
 }
 

@@ -13,7 +13,8 @@
 #include "engine/databases/retention_database.h"
 #include "mouse.h"
 #include "palettes.h"
-#include "shell/commands/command.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/printing/print_job.h"
 #include "shell/windows/work_sheet.h"
@@ -94,19 +95,19 @@ TEST_F(SpectrumViews, ADragZoomsBothPlotsUntilTheSettingsChangeOrTheUserZoomsOut
 
 TEST_F(SpectrumViews, AFixedRangeOutlastsTheSpectrum) {
     const PlotRange toluene = plot.Range();
-    ASSERT_TRUE(bench.Trigger(Command::MzRange));
+    ASSERT_TRUE(bench.Trigger(cmd::mzRange));
     Show(caffeineId);
     EXPECT_EQ(plot.Range(), toluene);
-    bench.Trigger(Command::MzRange);
+    bench.Trigger(cmd::mzRange);
     EXPECT_EQ(plot.Range().xMax, 200);
 }
 
 TEST_F(SpectrumViews, OnlyAViewThatAcceptsSpectraPastes) {
     bench.CopyList() = {Read("mainlib", phenolId)->locator};
-    EXPECT_TRUE(bench.Trigger(Command::Paste));
+    EXPECT_TRUE(bench.Trigger(cmd::paste));
     EXPECT_TRUE(text.toPlainText().contains("Phenol"));
     tabs.SetSpectrum(&window.spectrum, false, {}, {});
-    EXPECT_FALSE(bench.Trigger(Command::Paste));
+    EXPECT_FALSE(bench.Trigger(cmd::paste));
 }
 
 TEST_F(SpectrumViews, ThePlotKeepsItsShareWhenTheSplitterTurns) {
@@ -115,7 +116,7 @@ TEST_F(SpectrumViews, ThePlotKeepsItsShareWhenTheSplitterTurns) {
     splitter.SetLayout({0.7, false});
     EXPECT_GT(plot.y(), text.y());
 
-    ASSERT_TRUE(bench.Trigger(Command::ChangeSplitterOrientation));
+    ASSERT_TRUE(bench.Trigger(cmd::changeSplitterOrientation));
     EXPECT_LT(plot.x(), text.x());
     EXPECT_NEAR(plot.width(), 0.7 * splitter.width(), 8);
     EXPECT_TRUE(splitter.GetLayout().turned);
@@ -130,7 +131,7 @@ TEST_F(SpectrumViews, TheStructureKeyIsALinkAndTheTextCanBeSearched) {
             Enter(dialog, "Find what:", sought);
             Click(dialog, "OK");
         });
-        bench.Trigger(Command::Find);
+        bench.Trigger(cmd::find);
     }
     EXPECT_EQ(messages.texts, QStringList{"Text not found"});
     ASSERT_EQ(text.textCursor().selectedText(), "YXFVVABEG");

@@ -12,8 +12,9 @@
 #include "e2e/solvent_run.h"
 #include "e2e/tandem_run.h"
 #include "librarian/libraries/library_operations.h"
-#include "shell/commands/command.h"
-#include "shell/workbench.h"
+#include "shell/commands/chromatogram_command_ids.h"
+#include "shell/commands/file_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_alkanes.h"
@@ -62,7 +63,7 @@ protected:
             ButtonNamed(dialog, "Run in background").setChecked(background);
             Click(dialog, "OK");
         });
-        Trigger(Command::AnalyzeEi);
+        Trigger(cmd::analyzeEi);
     }
 
     void AnalyzeSolvents(const QString& analysis = "Analyze NO RI") {
@@ -99,10 +100,10 @@ TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
     QTest::mousePress(&plot, Qt::LeftButton, {}, MarkerOf(1) - QPoint(20, 20));
     QTest::mouseRelease(&plot, Qt::LeftButton, {}, plot.rect().bottomRight());
     EXPECT_EQ(Listed(), solvents.mid(1));
-    Trigger(Command::UndoZoom);
+    Trigger(cmd::undoZoom);
     plot.repaint();
     EXPECT_EQ(Listed(), solvents);
-    Trigger(Command::RedoZoom);
+    Trigger(cmd::redoZoom);
     EXPECT_EQ(Listed(), solvents.mid(1));
     QTest::mouseDClick(&plot, Qt::LeftButton);
     EXPECT_EQ(Listed(), solvents);
@@ -110,15 +111,15 @@ TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
     QHeaderView& header = *Window().Frame().List().header();
     emit header.sectionClicked(header.count() - 1);
     EXPECT_NE(Listed(), solvents);
-    Trigger(Command::ShowSelected);
+    Trigger(cmd::showSelected);
     EXPECT_EQ(Listed(), QStringList{"Chlorobenzene"});
     EXPECT_TRUE(Window().Frame().windowTitle().endsWith("nSelectedHits=1"));
-    Trigger(Command::ShowAll);
+    Trigger(cmd::showAll);
 
     // The rows' spectra outlast the dropping of those that nothing refers to.
     app->Engine().HeldSpectra().Purge(app->Windows().CollectUsedListSpectra());
     Window().SetActiveView(&plot);
-    Trigger(Command::SearchSelected);
+    Trigger(cmd::searchSelected);
     EXPECT_EQ(ShownName(Pane::Reference), "Chlorobenzene");
     EXPECT_EQ(messages.texts, QStringList());
 }
@@ -141,7 +142,7 @@ TEST_F(Analysis, AnAccurateMassRunKeepsItsDecimals) {
         Enter(dialog, "Input File", FromPath(folder.Write("my runs/accurate mix.mzML", AccurateSolventRun())));
         Click(dialog, "OK");
     });
-    Trigger(Command::AnalyzeEiHiRes);
+    Trigger(cmd::analyzeEiHiRes);
     Enter(Bar(), "Filter Score", "<600");
     Screenshot(app->Frame(), "chromatogram-accurate");
     ASSERT_EQ(Listed(), solvents.mid(0, 2)) << messages.texts.join('\n').toStdString();
@@ -163,7 +164,7 @@ TEST_F(Analysis, APeptideRunListsSequencesAndOutlivesTheRemovalOfLibraries) {
         Enter(dialog, "Input File", FromPath(folder.Write("my runs/digest.mzML", LcRun(peptide))));
         Click(dialog, "OK");
     });
-    Trigger(Command::AnalyzePeptide);
+    Trigger(cmd::analyzePeptide);
     Screenshot(app->Frame(), "chromatogram-peptide");
     ASSERT_EQ(Listed(), QStringList{"YLYEIAR/2_0"}) << messages.texts.join('\n').toStdString();
     EXPECT_EQ(Listed(ResultColumn::Charge), QStringList{"2"});
@@ -178,7 +179,7 @@ TEST_F(Analysis, APeptideRunListsSequencesAndOutlivesTheRemovalOfLibraries) {
     Screenshot(app->Frame(), "chromatogram-removed");
 
     user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
-    Trigger(Command::ReopenPeptideResults);
+    Trigger(cmd::reopenPeptideResults);
     EXPECT_EQ(Listed(), QStringList());
     EXPECT_TRUE(messages.texts.join('\n').contains("no longer there: zz peptides."));
 }
@@ -191,10 +192,10 @@ TEST_F(Analysis, ResultsAreReloadedReopenedAndDeleted) {
         Screenshot(dialog, "reopen");
         Click(dialog, "OK");
     });
-    Trigger(Command::ReopenEiResults);
+    Trigger(cmd::reopenEiResults);
     Enter(Bar(), "Filter Score", "<700");
     Click(Bar(), "Reload on Startup");
-    Trigger(Command::Exit);
+    Trigger(cmd::exit);
     SetUp();
     EXPECT_EQ(Listed(), solvents);
 
@@ -205,10 +206,10 @@ TEST_F(Analysis, ResultsAreReloadedReopenedAndDeleted) {
         Click(dialog, "Delete");
         EXPECT_EQ(names.count(), 0);
     });
-    Trigger(Command::DeleteEiResults);
+    Trigger(cmd::deleteEiResults);
     EXPECT_EQ(Listed(), solvents);
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "my runs/solvent mix.cdf"));
-    Trigger(Command::Exit);
+    Trigger(cmd::exit);
     SetUp();
     EXPECT_FALSE(Window().LoadedRun());
     EXPECT_EQ(messages.texts, QStringList());
@@ -225,7 +226,7 @@ TEST_F(Analysis, AFailedRunIsReportedAndLeavesTheWindowAsItWas) {
     for (const QString& text : messages.texts)
         EXPECT_TRUE(text.endsWith("damaged.cdf is not a valid netCDF file")) << "the message says why";
     EXPECT_EQ(Bar().Task(), "");
-    EXPECT_TRUE(app->Table().IsEnabled(Command::AnalyzeEi));
+    EXPECT_TRUE(app->Table().IsEnabled(cmd::analyzeEi));
     EXPECT_EQ(Window().Settings().runName, "solvent mix");
     EXPECT_EQ(Listed(), solvents);
 }
@@ -239,9 +240,9 @@ TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
         Click(dialog, "Run in background");
         Click(dialog, "OK");
     });
-    Trigger(Command::AnalyzeTandem);
+    Trigger(cmd::analyzeTandem);
     EXPECT_EQ(Bar().Task(), "Running Background Task");
-    EXPECT_FALSE(app->Table().IsEnabled(Command::AnalyzeEi));
+    EXPECT_FALSE(app->Table().IsEnabled(cmd::analyzeEi));
 
     app->Activate(WindowId::Librarian);
     user.Expect([](QDialog& dialog) {
@@ -265,7 +266,7 @@ TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
     EXPECT_EQ(Listed(), QStringList(3, "Caffeine"));
 
     std::filesystem::remove(input);
-    Trigger(Command::SendToSorbix);
+    Trigger(cmd::sendToSorbix);
     EXPECT_EQ(messages.texts, QStringList{"File " + FromPath(input) + " not found"});
 }
 

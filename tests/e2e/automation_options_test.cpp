@@ -8,7 +8,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "e2e/running_app.h"
 #include "search/reports/hit_list_reports.h"
-#include "shell/commands/command.h"
+#include "shell/commands/options_command_ids.h"
 #include "support/widgets/printed_pages.h"
 
 namespace zarnms::test {
@@ -27,7 +27,7 @@ protected:
             work(sheet);
             sheet.accept();
         });
-        Trigger(Command::SearchOptions);
+        Trigger(cmd::searchOptions);
     }
 
     void Toggle(const QString& page, const QString& box) {

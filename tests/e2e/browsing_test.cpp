@@ -6,7 +6,8 @@
 #include "e2e/running_app.h"
 #include "search/msms/msms_document.h"
 #include "search/other/other_search_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/dialogs/property_sheet.h"
 
@@ -21,7 +22,7 @@ struct Browsing : RunningApp {
             dialog.findChild<QComboBox*>()->setEditText(ids);
             Click(dialog, "Search");
         });
-        Trigger(Command::SearchId);
+        Trigger(cmd::searchId);
     }
 
     bool Shows(WindowId window, const QColor& color) {
@@ -38,7 +39,7 @@ TEST_F(Browsing, AFirstPrecursorSearchNeedsOnlyTheNumber) {
         QTest::keyClicks(sheet.focusWidget(), "195.0877");
         Click(sheet, "OK");
     });
-    Trigger(Command::SearchPrecursor);
+    Trigger(cmd::searchPrecursor);
     ASSERT_EQ(OtherHits().RowCount(), 2);
     EXPECT_EQ(OtherHits().GetCellText(0, HitColumn::Name), "Caffeine");
 }
@@ -48,7 +49,7 @@ TEST_F(Browsing, ASpectrumPutOnTopOfTheEmptyCompareListStays) {
     EXPECT_EQ(OtherHits().GetCellText(0, HitColumn::Library), "mainlib");
     auto& compare = app->Document<CCompareDoc>();
     compare.PasteSpectrum(OtherHits().Groups().Row(1).locator);
-    Trigger(Command::SendToCompare);
+    Trigger(cmd::sendToCompare);
     EXPECT_EQ((*compare.GetSpectrum(Pane::Query))->name, "Toluene");
     EXPECT_EQ(compare.Count(), 1);
 }
@@ -69,7 +70,7 @@ TEST_F(Browsing, EveryPropertyPageRepaintsItsViewAndIsBackAfterARestart) {
                 }
                 Click(sheet, "OK");
             });
-            Trigger(Command::Properties);
+            Trigger(cmd::properties);
             EXPECT_TRUE(Shows(window, color)) << "page " << painted.size();
             painted.emplace_back(window, color);
         }
@@ -92,8 +93,8 @@ TEST_F(Browsing, OpeningACompoundOpensTheBranchesThatLeaveNoChoice) {
 
 TEST_F(Browsing, FindNameLeadsFromAHitToTheNamesWindow) {
     OpenFile(unknownToluene);
-    Trigger(Command::LibrarySearch);
-    Trigger(Command::FindName);
+    Trigger(cmd::librarySearch);
+    Trigger(cmd::findName);
     Restart();
     EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::Names);
     EXPECT_EQ((*app->ActiveDocument()->GetActiveSpectrum())->name, "Toluene");

@@ -16,14 +16,14 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
     Restart();
     app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
     OpenFile(unknownToluene);
-    Trigger(Command::LibrarySearch);
+    Trigger(cmd::librarySearch);
     user.Expect([](QDialog& dialog) {
         Enter(dialog, "Evaluator", "Ada");
         Click(dialog, "Accept");
         Enter(dialog, "Reason", "same peaks");
         Click(dialog, "OK");
     });
-    Trigger(Command::LinkCompoundId);
+    Trigger(cmd::linkCompoundId);
 
     ASSERT_EQ(SpecListNames(), QStringList{"Unknown solvent"});
     const SpectrumLocator stored = app->SpecList()->GetAt(0).locator;
@@ -35,9 +35,8 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
 
 /// Enabling conditions that are too lax show as a crash or an exception.
 TEST(LibrarySearchCommands, EachOneThatIsEnabledCanBeStartedFromEveryPaneAndCancelled) {
-    using enum Command;
     // These reach a printer or another program.
-    const std::set leftOut{PrintAutoReport, DefaultStructureEditor, SendToInterpreter};
+    const std::set leftOut{cmd::printAutoReport, cmd::defaultStructureEditor, cmd::sendToInterpreter};
     const MessageBoxes cancelsDialogs(false);
     MessageRecorder messages;
     const SampleLibraries folder;

@@ -6,8 +6,7 @@
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/results_document.h"
 #include "e2e/sealed_app.h"
-#include "shell/commands/command.h"
-#include "shell/workbench.h"
+#include "shell/commands/file_command_ids.h"
 
 namespace zarnms::test {
 namespace {
@@ -45,7 +44,7 @@ protected:
         FillWindows();
         ImportStructures({phenolId, caffeineId});
         Click(app->Document<CDravoDoc>().Frame().Bar(), "Reload on Startup");
-        Trigger(Command::Exit);
+        Trigger(cmd::exit);
         app.reset();
         for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
             if (entry.is_regular_file() && !entry.is_symlink())
@@ -77,7 +76,7 @@ protected:
         }
         if (app->SpecList()->GetCount() > 0)
             app->SearchSpectra({app->SpecList()->GetAt(0).locator}, SearchKind::Spectrum);
-        Trigger(Command::Exit);
+        Trigger(cmd::exit);
         EXPECT_FALSE(app->FailedToSave());
         app.reset();
         return told;

@@ -16,7 +16,7 @@
 #include "e2e/running_app.h"
 #include "librarian/exchange/import.h"
 #include "librarian/libraries/library_operations.h"
-#include "shell/commands/command.h"
+#include "shell/commands/file_command_ids.h"
 
 namespace zarnms::test {
 namespace {
@@ -97,7 +97,7 @@ TEST_F(Killed, WhileImportingSearchingOrSavingItComesBackWithTheOldSessionOrTheN
         ImportStructures({phenolId, caffeineId});
         const QStringList oldRows = SpecListContent();
         const QStringList oldHistory = LibrarySearch().History().FileNames();
-        Trigger(Command::Exit);
+        Trigger(cmd::exit);
         app.reset();
 
         fs::remove(folder / "SRCREADY.TXT");
@@ -130,7 +130,7 @@ TEST_F(Killed, WhileImportingSearchingOrSavingItComesBackWithTheOldSessionOrTheN
 
 TEST_F(Killed, BetweenTheFilesOfOneSaveTheSessionKeepsItsStructuresAndLibraries) {
     const auto exitAndRead = [this](const char* name) {
-        Trigger(Command::Exit);
+        Trigger(cmd::exit);
         return ReadFile(folder / name);
     };
     Start();

@@ -40,14 +40,14 @@ TEST_F(MainRoad, EveryCommandIsOfferedBySomeWindow) {
 TEST_F(MainRoad, OnlyTheTandemWindowLeadsToTheLibraryDownloads) {
     for (const auto& document : app->Windows().Documents()) {
         app->Activate(document->Id());
-        EXPECT_EQ(app->Table().IsOffered(Command::DownloadLibraries), document->Id() == WindowId::Msms)
+        EXPECT_EQ(app->Table().IsOffered(cmd::downloadLibraries), document->Id() == WindowId::Msms)
             << document->Frame().SheetTitle().toStdString();
     }
 }
 
 TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     OpenFile(twoUnknowns);
-    Trigger(Command::LibrarySearch);
+    Trigger(cmd::librarySearch);
     EXPECT_EQ(ShownName(Pane::Query), "Unknown solvent");
     EXPECT_EQ(ShownName(Pane::Reference), "Toluene");
 
@@ -56,8 +56,8 @@ TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     const QString secondHit = ShownName(Pane::Reference);
     EXPECT_EQ(secondHit, LibrarySearch().Hits().GetHitSpectrum(1).value()->name);
     Screenshot(app->Frame(), "main-road");
-    Trigger(Command::ChangeLayout);
-    Trigger(Command::SendToCompare);
+    Trigger(cmd::changeLayout);
+    Trigger(cmd::sendToCompare);
     const auto arrangement = Arrangement(LibrarySearch().Frame());
     const int hitCount = LibrarySearch().Hits().RowCount();
     app->Activate(WindowId::Librarian);
@@ -76,7 +76,7 @@ TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
 
 TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
     OpenFile(twoUnknowns);
-    Trigger(Command::Exit);
+    Trigger(cmd::exit);
     const std::string session = ReadFile(folder / "ZARNMS.SPL");
     folder.Write("ZARNMS.SPL", session.substr(0, session.find("Alcohol")));
     Start();
@@ -89,7 +89,7 @@ TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
 
 TEST_F(MainRoad, FailureToSaveIsReported) {
     folder.Write("ZARNMS.SPL/in the way", "");
-    Trigger(Command::Exit);
+    Trigger(cmd::exit);
     EXPECT_TRUE(app->FailedToSave());
     EXPECT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(exists(folder / "zarnms.INI"));
@@ -110,7 +110,7 @@ TEST_F(MainRoad, FirstStartShowsHitsFromTheStarterLibraries) {
     }
 
     const QStringList unknowns = SpecListNames();
-    Trigger(Command::Exit);
+    Trigger(cmd::exit);
     StartIn(ProgramFolder(), work.Path());
     EXPECT_EQ(SpecListNames(), unknowns);
     EXPECT_EQ(messages.texts, QStringList());
@@ -119,7 +119,7 @@ TEST_F(MainRoad, FirstStartShowsHitsFromTheStarterLibraries) {
 
 TEST_F(MainRoad, SearchMenuLeadsToTheWindowThatSearches) {
     user.Expect([this](QDialog&) { EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::OtherSearch); });
-    Trigger(Command::SearchCas);
+    Trigger(cmd::searchCas);
 }
 
 TEST_F(MainRoad, SpectraThatNothingRefersToAreDroppedWhenIdle) {
@@ -139,7 +139,7 @@ TEST_F(MainRoad, RequestsOfOtherProgramsWaitForAnOpenDialog) {
         Settle();
         EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::LibrarySearch);
     });
-    Trigger(Command::About);
+    Trigger(cmd::about);
     ASSERT_TRUE(QTest::qWaitFor([this] { return app->ActiveDocument()->Id() == WindowId::Compare; }, 60'000));
     EXPECT_EQ((*app->ActiveDocument()->GetActiveSpectrum())->name, "Phenol");
     EXPECT_EQ(messages.texts, QStringList{"No hits found."});
@@ -179,7 +179,7 @@ TEST_F(MainRoad, StructureOfAnotherProgramOutlastsTheRunAndARunThatDies) {
     ASSERT_TRUE(WriteSpectrumStructureFile(ReadSpectrum(app->Engine(), *toluene).value(), file));
     user.Expect([](QDialog& dialog) { dialog.accept(); });
     Start({.molPath = file});
-    Trigger(Command::Exit);
+    Trigger(cmd::exit);
 
     for (int run = 0; run < 2; ++run) {
         Start();

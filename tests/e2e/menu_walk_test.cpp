@@ -81,7 +81,7 @@ private:
     bool TriggerNext(const QList<QAction*>& items) {
         for (QAction* action : items) {
             const auto command = CommandOf(*action);
-            if (!action->isEnabled() || command == Command::Exit ||
+            if (!action->isEnabled() || command == cmd::exit ||
                 !done.emplace(command ? HandlerOf(*command) : nullptr, command ? action->statusTip() : action->text())
                      .second)
                 continue;

@@ -38,9 +38,9 @@ constexpr std::array texts{"",    "0",   "1",       "2",  "-1",   "92",       "1
 constexpr std::array keys{Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right, Qt::Key_Home,  Qt::Key_End,
                           Qt::Key_Plus, Qt::Key_Delete, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return};
 constexpr std::array modifiers{Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
-constexpr std::array libraryChanges{Command::AddToLibrary,  Command::MoveToLibrary,      Command::DeleteFromLibrary,
-                                    Command::CreateLibrary, Command::DeleteLibrary,      Command::EditSpectrum,
-                                    Command::NewSpectrum,   Command::ExportFromLibraries};
+constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,      cmd::deleteFromLibrary,
+                                    cmd::createLibrary, cmd::deleteLibrary,      cmd::editSpectrum,
+                                    cmd::newSpectrum,   cmd::exportFromLibraries};
 
 class RandomWalk : public SealedApp, private MessageSink {
 protected:
@@ -118,7 +118,7 @@ private:
     void GiveACommand() {
         std::vector<Command> enabled;
         for (const CommandInfo& info : AllCommands()) {
-            if (info.command != Command::Exit && app->Table().IsEnabled(info.command))
+            if (info.command != cmd::exit && app->Table().IsEnabled(info.command))
                 enabled.push_back(info.command);
         }
         Give(OneOf(enabled));
@@ -141,7 +141,7 @@ private:
         if (const int count = app->SpecList()->GetCount())
             emit app->SpecList().SelectionRequested(Below(count));
         if (Below(4) == 0)
-            Give(Command::SelectAll);
+            Give(cmd::selectAll);
         Give(OneOf(libraryChanges));
     }
 
@@ -150,7 +150,7 @@ private:
             Note("search");
             app->SearchSpectra({app->SpecList()->GetAt(Below(count)).locator}, SearchKind::Spectrum);
         } else {
-            Give(Command::Open);
+            Give(cmd::open);
         }
     }
 

@@ -7,7 +7,7 @@
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "search/library/library_search_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/file_command_ids.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/user.h"
 
@@ -31,7 +31,7 @@ protected:
     }
 
     void Restart() {
-        Trigger(Command::Exit);
+        Trigger(cmd::exit);
         Start();
     }
 
@@ -43,7 +43,7 @@ protected:
     void OpenFile(std::string_view text) {
         user.ExpectFile(FromPath(folder.Write("unknowns.msp", text)));
         user.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
-        Trigger(Command::Open);
+        Trigger(cmd::open);
     }
 
     /// Imports the structures of library spectra from an SD file, so that the program holds them itself.
@@ -52,12 +52,12 @@ protected:
         QFile::remove(path);
         CSearchEngine& engine = app->Engine();
         for (const MainId id : ids)
-            ASSERT_TRUE(ExportSpectrum(engine,
+            ASSERT_TRUE(ExportSpectrum(engine.Libraries(),
                                        *ReadSpectrum(engine, *FindSpectrumById(engine.Libraries(), "mainlib", id)),
                                        true, path, ExportType::Sdf));
         user.ExpectFile(path);
         user.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
-        Trigger(Command::Open);
+        Trigger(cmd::open);
     }
 
     CSeekerUU_Doc& LibrarySearch() const { return app->Document<CSeekerUU_Doc>(); }

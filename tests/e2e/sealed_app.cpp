@@ -13,7 +13,8 @@
 #include "e2e/tandem_run.h"
 #include "librarian/exchange/import.h"
 #include "search/other/other_search_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/chromatogram_command_ids.h"
+#include "shell/commands/search_command_ids.h"
 #include "shell/views/document_view.h"
 #include "support/locations.h"
 
@@ -72,7 +73,7 @@ void SealedApp::FillWindows() {
             Enter(dialog, "Enter CAS registry number:", "108-88-3");
             dialog.accept();
         });
-        Trigger(Command::SearchCas);
+        Trigger(cmd::searchCas);
     }
     if (app->Document<CCompareDoc>().Spectra().empty())
         app->SendToCompare({toluene}, nullptr);
@@ -91,7 +92,7 @@ void SealedApp::FillChromatogram() {
             ButtonNamed(dialog, "Run in background").setChecked(false);
             Click(dialog, "OK");
         });
-        Trigger(Command::AnalyzeEi);
+        Trigger(cmd::analyzeEi);
     } else {
         app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
         user.Expect([this](QDialog& dialog) {
@@ -99,7 +100,7 @@ void SealedApp::FillChromatogram() {
             ButtonNamed(dialog, "Run in background").setChecked(false);
             Click(dialog, "OK");
         });
-        Trigger(Command::AnalyzeTandem);
+        Trigger(cmd::analyzeTandem);
     }
     EXPECT_TRUE(app->Document<CDravoDoc>().LoadedRun()) << messages.texts.join('\n').toStdString();
 }

@@ -6,7 +6,11 @@
 #include "base/files.h"
 #include "common/engine_client/spectrum_access.h"
 #include "e2e/running_app.h"
-#include "shell/commands/command.h"
+#include "shell/commands/file_command_ids.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/search_command_ids.h"
+#include "shell/commands/tools_command_ids.h"
 #include "support/locations.h"
 
 namespace zarnms::test {
@@ -17,19 +21,19 @@ using Settings = RunningApp;
 TEST_F(Settings, RestoringAConfigurationRearrangesTheOpenWindows) {
     const QString saved = FromPath(folder / "method.ini");
     user.ExpectFile(saved);
-    Trigger(Command::SaveConfiguration);
+    Trigger(cmd::saveConfiguration);
     const auto paneOf = [this] { return LibrarySearch().Frame().grab().toImage(); };
     const QImage before = paneOf();
 
-    Trigger(Command::ChangeLayout);
+    Trigger(cmd::changeLayout);
     const bool matchRings = app->Engine().Settings().search.matchRings;
-    Trigger(Command::MatchRings);
+    Trigger(cmd::matchRings);
     Settle();
     EXPECT_NE(paneOf(), before);
     app->Activate(WindowId::Compare);
 
     user.ExpectFile(saved);
-    Trigger(Command::RestoreConfiguration);
+    Trigger(cmd::restoreConfiguration);
     Settle();
     EXPECT_EQ(messages.texts, QStringList{"Save current configuration?"});
     EXPECT_EQ(app->ActiveDocument()->Id(), WindowId::LibrarySearch);
@@ -47,7 +51,7 @@ TEST_F(Settings, SavedRowsKeepTheirLibraryWhenOnlyTheProfileWasSavedAfterALibrar
     const CSpectrum stored =
         ReadSpectrum(app->Engine(), FindSpectrumById(app->Engine().Libraries(), "userlib", 1).value()).value();
     app->SpecList().AddToFront({&stored, 1});
-    Trigger(Command::Exit);
+    Trigger(cmd::exit);
     app.reset();
 
     std::filesystem::copy(folder / "userlib", folder / "earlier", std::filesystem::copy_options::recursive);
@@ -92,7 +96,7 @@ TEST_F(Settings, BadConfigurationsChangeNothing) {
 }
 
 TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
-    EXPECT_FALSE(app->Table().IsEnabled(Command::SelectSpectrumType));
+    EXPECT_FALSE(app->Table().IsEnabled(cmd::selectSpectrumType));
     app->Options().allowSpectrumType = true;
     const auto choose = [this](const QString& mode) {
         user.Expect([mode](QDialog& dialog) {
@@ -100,18 +104,18 @@ TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
             Click(dialog, mode);
             dialog.accept();
         });
-        Trigger(Command::SelectSpectrumType);
+        Trigger(cmd::selectSpectrumType);
         EXPECT_TRUE(app->Frame().windowTitle().startsWith("ZARN Quassel 4.0 (" + mode + " mode)"));
     };
 
     choose("Tandem");
     EXPECT_EQ(app->Engine().Settings().search.type, SearchType::Tandem);
-    EXPECT_FALSE(app->Table().Action(Command::StartDravo)->isVisible());
+    EXPECT_FALSE(app->Table().Action(cmd::startDravo)->isVisible());
     choose("EI");
     Restart();
     EXPECT_EQ(app->Engine().Mode(), ProgramMode::Ei);
     EXPECT_EQ(app->Engine().Settings().search.type, SearchType::Normal);
-    EXPECT_FALSE(app->Table().IsOffered(Command::SearchPrecursor));
+    EXPECT_FALSE(app->Table().IsOffered(cmd::searchPrecursor));
 }
 
 TEST_F(Settings, UnusableLibrariesAreReportedUntilTheUserHasHeardEnough) {
@@ -135,16 +139,16 @@ TEST_F(Settings, UnusableLibrariesAreReportedUntilTheUserHasHeardEnough) {
 }
 
 TEST_F(Settings, RebuildTellsOfAMissingOrFailingBuilder) {
-    Trigger(Command::RebuildStructureDatabases);
+    Trigger(cmd::rebuildStructureDatabases);
     EXPECT_TRUE(messages.texts.value(0).contains("cannot execute fenwold"));
 
     fs::permissions(folder.Write("Fenwold", "#!/bin/sh\necho disk full >&2; exit 1\n"), fs::perms::owner_all);
-    Trigger(Command::RebuildStructureDatabases);
+    Trigger(cmd::rebuildStructureDatabases);
     EXPECT_TRUE(messages.texts.value(1).endsWith("disk full"));
 
     fs::remove(folder / "Fenwold");
     fs::create_symlink(ProgramFolder() / "Fenwold", folder / "Fenwold");
-    Trigger(Command::RebuildStructureDatabases);
+    Trigger(cmd::rebuildStructureDatabases);
     EXPECT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(app->Frame().isVisible());
 }
@@ -170,7 +174,7 @@ TEST_F(Settings, WebSearchNeedsPermissionAndEncodesItsText) {
     app->WebSearch("A&B#-C", false);
     app->WebSearch("-empty block", false);
     answer("Never send data");
-    Trigger(Command::WebSearchOptions);
+    Trigger(cmd::webSearchOptions);
     app->WebSearch("FORBIDDEN", true);
 
     QDesktopServices::unsetUrlHandler("https");

@@ -38,7 +38,7 @@ struct LibrarianSession : testing::Test {
         return FindSpectrumById(engine->Libraries(), library, id).value();
     }
     CSpectrum Read(const QString& library, int id) const { return ReadSpectrum(*engine, Locate(library, id)).value(); }
-    int Count(const QString& library) const { return CountLibrarySpectra(*engine, library); }
+    int Count(const QString& library) const { return CountLibrarySpectra(engine->Libraries(), library); }
 
     /// These put rows at the top of the Spec List.
     void List(const SharedState::Locators& spectra) { bench->SpecList().AddToSpecList(spectra, false); }

@@ -7,7 +7,10 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/spec_list/spec_list_views.h"
 #include "librarian/window/spec_list_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/librarian_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -45,29 +48,29 @@ TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
     list.setCurrentIndex(1);
     ClickCell(1);
     EXPECT_EQ(Shown(), spectra[1]);
-    EXPECT_TRUE(bench.Table().IsEnabled(Command::EditSpectrum));
+    EXPECT_TRUE(bench.Table().IsEnabled(cmd::editSpectrum));
     ClickCell(3, Qt::ControlModifier);
-    EXPECT_FALSE(bench.Table().IsEnabled(Command::EditSpectrum));
+    EXPECT_FALSE(bench.Table().IsEnabled(cmd::editSpectrum));
     test::Screenshot(frame, "librarian_structures");
 
-    const SharedState::Locators chosen{spectra[1], spectra[3]};
-    bench.Trigger(Command::ExportSpectra);
+    const Workbench::Locators chosen{spectra[1], spectra[3]};
+    bench.Trigger(cmd::exportSpectra);
     EXPECT_EQ(bench.exported, chosen);
     list.setCurrentIndex(0);
-    bench.Trigger(Command::LibrarySearch);
+    bench.Trigger(cmd::librarySearch);
     EXPECT_EQ(bench.searched, chosen);
 }
 
 TEST_F(LibrarianWindow, ErasedRowsCanBePastedBack) {
     list.SelectRow(3);
-    bench.Trigger(Command::Erase);
+    bench.Trigger(cmd::erase);
     EXPECT_EQ(Shown(), spectra[2]);
-    bench.Trigger(Command::Paste);
+    bench.Trigger(cmd::paste);
     EXPECT_EQ(Shown(), spectra[3]);
     EXPECT_EQ(list.GetSelection(), std::vector{0});
 
-    bench.Trigger(Command::SelectAll);
-    bench.Trigger(Command::Cut);
+    bench.Trigger(cmd::selectAll);
+    bench.Trigger(cmd::cut);
     EXPECT_EQ(list.Structures().ItemCount(), 0);
     EXPECT_TRUE((*document.GetActiveSpectrum())->IsEmpty());
 }
@@ -108,12 +111,12 @@ TEST_F(LibrarianWindow, AnUnknownMassIsLeftBlankNotShownAsZero) {
 }
 
 TEST_F(LibrarianWindow, TheLayoutIsFoundAgainAsItWasLeft) {
-    bench.Trigger(Command::ChangeLayout);
-    bench.Trigger(Command::ChangeLayout);
+    bench.Trigger(cmd::changeLayout);
+    bench.Trigger(cmd::changeLayout);
     list.setCurrentIndex(1);
     list.Names().setColumnWidth(1, 123);
     document.SaveSettings(bench.UserProfile());
-    bench.Trigger(Command::ChangeLayout);
+    bench.Trigger(cmd::changeLayout);
     EXPECT_EQ(frame.GetOrientation(), Arrangement::SideBySide);
 
     CSpecListFrame& again = bench.Open<CSpecListDoc>().Frame();
@@ -133,7 +136,7 @@ TEST_F(LibrarianWindow, TheCurrentRowStaysInSightWhenThePaneShrinks) {
     for (const int tab : {0, 1}) {
         list.setCurrentIndex(tab);
         list.SelectRow(row);
-        bench.Trigger(Command::ChangeLayout);
+        bench.Trigger(cmd::changeLayout);
         QCoreApplication::processEvents();
         if (tab == 0) {
             const CRowListView& names = list.Names();
@@ -141,16 +144,16 @@ TEST_F(LibrarianWindow, TheCurrentRowStaysInSightWhenThePaneShrinks) {
         } else {
             EXPECT_FALSE(list.Structures().GetCellRect(row).isEmpty());
         }
-        bench.Trigger(Command::ChangeLayout);
-        bench.Trigger(Command::ChangeLayout);
+        bench.Trigger(cmd::changeLayout);
+        bench.Trigger(cmd::changeLayout);
     }
 }
 
 TEST_F(LibrarianWindow, OnlyTheUsersOwnSpectraCanBeRemovedFromTheirLibrary) {
-    EXPECT_FALSE(bench.Table().IsEnabled(Command::DeleteFromLibrary));
+    EXPECT_FALSE(bench.Table().IsEnabled(cmd::deleteFromLibrary));
     bench.SpecList().AddToSpecList(std::vector{Read("userlib", 1)->locator}, false);
-    bench.Trigger(Command::SelectAll);
-    EXPECT_TRUE(bench.Table().IsEnabled(Command::MoveToLibrary));
+    bench.Trigger(cmd::selectAll);
+    EXPECT_TRUE(bench.Table().IsEnabled(cmd::moveToLibrary));
 }
 
 TEST_F(LibrarianWindow, ADeletedLibrarysRowGivesWayToARenumberedOne) {

@@ -134,7 +134,7 @@ TEST_F(SpectrumEditor, ATypedSpectrumSurvivesStoringRestartReplacingExportAndMov
     EXPECT_EQ(SearchLibrary(*engine, typed).value().hits.at(0), Locate("mine", 1));
     engine->TypeAhead().library = "mine";
     TypeAheadPage page;
-    ASSERT_TRUE(SearchNamePrefix(*engine, "Abu", page));
+    ASSERT_TRUE(SearchNamePrefix(engine->Libraries(), engine->TypeAhead(), "Abu", page));
     EXPECT_THAT(page.rows, testing::Contains(testing::Field(&TypeAheadRow::name, "Abufene")));
 
     List({Locate("mainlib", tolueneId), Locate("mine", 1)});

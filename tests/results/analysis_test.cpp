@@ -32,12 +32,13 @@ struct Analysis : test::RunFixture {
     /// Waits for the run, and opens it as one of the earlier runs.
     testing::AssertionResult Shows(bool started) {
         const RunOutcome outcome = slot.Wait();
-        const auto run = ReadRunFile(engine, outcome.run.resultName);
+        const auto run = ReadRunFile(engine.Companions(), outcome.run.resultName);
         if (!started || !outcome.Succeeded() || !run || !Load(*run)) {
             return testing::AssertionFailure()
                    << "exit code " << outcome.exitCode << '\n'
                    << messages.texts.join(u'\n').toStdString()
-                   << TryReadFile(RunFilePath(engine, outcome.run.resultName, runExtension::log)).value_or("");
+                   << TryReadFile(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log))
+                          .value_or("");
         }
         table.ApplyFilters(settings);
         return testing::AssertionSuccess();
@@ -83,8 +84,8 @@ TEST_F(Analysis, IdentifiesTheComponentsOfAGcRun) {
         EXPECT_THAT(NamesOf({table.Row(1)->hit}), ElementsAre("α-Pinene"));
         EXPECT_EQ(table.Tic().size(), run.scanCount);
     }
-    EXPECT_TRUE(EstimateCombinedScans(engine, file));
-    EXPECT_EQ(ListEiRuns(engine).size(), 1);
+    EXPECT_TRUE(EstimateCombinedScans(engine.Companions(), file));
+    EXPECT_EQ(ListEiRuns(engine.Companions()).size(), 1);
 }
 
 /// Survey scans across a peak of caffeine, three of them followed by its MS/MS spectrum.
@@ -122,7 +123,7 @@ TEST_F(Analysis, IdentifiesTheSpectraOfAnLcRun) {
     EXPECT_THAT(CellsOf(table, HybridName), ElementsAre("Caffeine"));
     EXPECT_EQ(table.Row(0)->nSpec, 3);
     EXPECT_NEAR(table.ShownTime(0, true), 1.5, 0.01);
-    EXPECT_TRUE(ListTandemRuns(engine, DravoResultKind::Tandem).at(0).hybridMerged);
+    EXPECT_TRUE(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).at(0).hybridMerged);
 
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
     ASSERT_TRUE(
@@ -141,7 +142,7 @@ TEST_F(Analysis, OfMeasuredGcRuns) {
 
     const QString ladder = MeasuredRun("pyrolysate-ladder.cdf");
     const QString calibration = MakeCalibrationFileName(ladder);
-    ASSERT_EQ(BuildCalibration(engine, ladder, calibration, {}), 0);
+    ASSERT_EQ(BuildCalibration(engine.Companions(), ladder, calibration, {}), 0);
     ASSERT_TRUE(Shows(RunDeconvolution(engine, {EiAnalysis::WithCalibration, ladder, calibration, {}}, slot)));
     const EiResultRow* vinylguaiacol = table.EiRow(Find("C9H10O2", 14.89));
     ASSERT_TRUE(vinylguaiacol);

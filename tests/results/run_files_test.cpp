@@ -31,8 +31,8 @@ TEST_F(RunFiles, KeepARunAndReportItsOptions) {
                      .tandem = {20, 0.01, ToleranceUnits::Ppm, ToleranceUnits::Mz, 0.5},
                      .optionsValid = true};
     for (RunRecord* run : {&ei, &tandem}) {
-        ASSERT_TRUE(WriteRunFile(engine, *run));
-        const RunRecord read = ReadRunFile(engine, run->resultName).value();
+        ASSERT_TRUE(WriteRunFile(engine.Companions(), *run));
+        const RunRecord read = ReadRunFile(engine.Companions(), run->resultName).value();
         run->fileTime = read.fileTime;
         EXPECT_EQ(read, *run);
         run->fileTime = QDateTime({2025, 3, 7}, {12, 0});
@@ -63,23 +63,23 @@ TEST_F(RunFiles, ListOnlyWholeRunsNewestFirst) {
     add("no table", ei, {".ELU"});
     add("damaged", "in\t0\n", {".ELU", ".tsv"});
     add("peptides", "\"in\"\t\"p\"\t2\t0\n", {".ELU", ".mgf", ".tsv"});
-    EXPECT_EQ(NamesOfRuns(ListEiRuns(engine)), (QStringList{"new", "earlier"}));
-    EXPECT_EQ(NamesOfRuns(ListTandemRuns(engine, DravoResultKind::Peptide)), QStringList{"peptides"});
-    EXPECT_TRUE(ListTandemRuns(engine, DravoResultKind::Tandem).empty());
-    EXPECT_TRUE(FormatRunOptions(ListEiRuns(engine).at(0)).startsWith("No options\r\n"));
-    EXPECT_TRUE(ListEiRuns(engine).at(0).fileCutShort) << "it lacks the line of libraries";
+    EXPECT_EQ(NamesOfRuns(ListEiRuns(engine.Companions())), (QStringList{"new", "earlier"}));
+    EXPECT_EQ(NamesOfRuns(ListTandemRuns(engine.Companions(), DravoResultKind::Peptide)), QStringList{"peptides"});
+    EXPECT_TRUE(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).empty());
+    EXPECT_TRUE(FormatRunOptions(ListEiRuns(engine.Companions()).at(0)).startsWith("No options\r\n"));
+    EXPECT_TRUE(ListEiRuns(engine.Companions()).at(0).fileCutShort) << "it lacks the line of libraries";
 }
 
 TEST_F(RunFiles, DeletingSparesTheInputAndReportsFailure) {
     for (const char* name : {"a.mzXML", "a.ELU", "a.tsv", "a.tic", "A.tsv", "a.b.tsv", "a.log/in the way"})
         WriteResult(name, "");
-    ASSERT_TRUE(WriteRunFile(engine, {.inputPath = FromPath(Result("./a.mzXML")), .resultName = "a"}));
-    EXPECT_FALSE(DeleteRunFiles(engine, "a"));
+    ASSERT_TRUE(WriteRunFile(engine.Companions(), {.inputPath = FromPath(Result("./a.mzXML")), .resultName = "a"}));
+    EXPECT_FALSE(DeleteRunFiles(engine.Companions(), "a"));
     EXPECT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(ListEiRuns(engine).size(), 1);
+    EXPECT_EQ(ListEiRuns(engine.Companions()).size(), 1);
 
     fs::remove_all(Result("a.log"));
-    EXPECT_TRUE(DeleteRunFiles(engine, "a"));
+    EXPECT_TRUE(DeleteRunFiles(engine.Companions(), "a"));
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(Result("")))
         left.insert(entry.path().filename());

@@ -49,7 +49,8 @@ TEST_F(Runs, DeconvolutionPassesItsSettingsAndIsRecorded) {
               "/My Data/$run \"7\".cdf|/c:/My Data/x.CAL|/o:~/identifications|/w:12|/p:16974081|/ri:sat20rAV|"
               "/cs:1|/sd:0|/mz:1|/ro:~|/s:~/Pelvorn/Pelvorn64|/l:~/mainlib|/l:~/replib|");
     EXPECT_EQ(ReadFile(Result("$run \"7\".log")), "RunDravo\n");
-    EXPECT_THAT(ReadRunFile(engine, outcome.run.resultName).value().libraries, ElementsAre("mainlib", "replib"));
+    EXPECT_THAT(ReadRunFile(engine.Companions(), outcome.run.resultName).value().libraries,
+                ElementsAre("mainlib", "replib"));
 
     const HiResParams params{.depthOfAnalysis = 7, .resolution = 3, .sensitivity = 0};
     ASSERT_TRUE(RunHiResDeconvolution(engine, {EiAnalysis::NoRi, "/h.cdf", "/unused.CAL", params}, slot));
@@ -64,7 +65,7 @@ TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
     const auto finish = [&](bool started, RunManner manner) {
         ASSERT_TRUE(started);
         const RunOutcome outcome = slot.Wait();
-        EXPECT_FALSE(slot.IsBusy() || slot.Poll() || ReadRunFile(engine, outcome.run.resultName));
+        EXPECT_FALSE(slot.IsBusy() || slot.Poll() || ReadRunFile(engine.Companions(), outcome.run.resultName));
         ShowRunError(outcome, manner);
     };
     Install("RunDravo/RunDravo", "echo 'RunDravo: the file is truncated'\nexit 3");
@@ -95,14 +96,14 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     EXPECT_FALSE(slot.Wait().Succeeded());
     EXPECT_EQ(ReadFile(Result("t.TIC")), "ei\n");
     EXPECT_FALSE(fs::exists(Result("t.mgf")));
-    EXPECT_EQ(ListEiRuns(engine).size(), 1) << "the EI results can still be opened";
+    EXPECT_EQ(ListEiRuns(engine.Companions()).size(), 1) << "the EI results can still be opened";
     EXPECT_EQ(ReadFile(Result("t.log")), "RunKelpa\n") << "the log tells why the new run failed";
 
     Install("RunKelpa/RunKelpa", "for e in mgf tsv TIC; do echo msms > \"$3\"/t.$e; done");
     ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
     ASSERT_TRUE(slot.Wait().Succeeded());
-    EXPECT_TRUE(ListEiRuns(engine).empty());
-    EXPECT_EQ(ListTandemRuns(engine, DravoResultKind::Tandem).size(), 1);
+    EXPECT_TRUE(ListEiRuns(engine.Companions()).empty());
+    EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
     EXPECT_FALSE(fs::exists(Result("t.ELU")));
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 
@@ -110,7 +111,7 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].contains("cannot be set aside"));
-    EXPECT_EQ(ListTandemRuns(engine, DravoResultKind::Tandem).size(), 1);
+    EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
     EXPECT_EQ(ReadFile(Result(".earlier")), "in the way");
 }
 
@@ -122,7 +123,7 @@ TEST_F(Runs, TheHybridStageFollowsInTheBackground) {
     EXPECT_TRUE(slot.IsBusy());
     folder.Write("Pelvorn/go", "");
     EXPECT_TRUE(slot.Wait().Succeeded());
-    EXPECT_TRUE(ReadRunFile(engine, "t").value().hybridMerged);
+    EXPECT_TRUE(ReadRunFile(engine.Companions(), "t").value().hybridMerged);
     EXPECT_EQ(ReadFile(Result("t.log")), "RunKelpa\nhybrun\n");
     EXPECT_THAT(Text("Pelvorn/arguments"),
                 HasSubstr(" /ZI 1.6   /ROOT \"~\"  /MatchPolarity  /NegIons |/l:~/zarn_msms|"));
@@ -133,7 +134,7 @@ TEST_F(Runs, AFailedHybridStageLeavesAPlainRun) {
     for (const char* failure : {"exit code", "no start"}) {
         ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
         EXPECT_TRUE(slot.Wait().Succeeded()) << failure;
-        EXPECT_FALSE(ReadRunFile(engine, "t").value().hybridMerged) << failure;
+        EXPECT_FALSE(ReadRunFile(engine.Companions(), "t").value().hybridMerged) << failure;
         fs::remove(folder / "Pelvorn/hybrun");
     }
     EXPECT_TRUE(messages.texts.isEmpty());
@@ -174,18 +175,18 @@ TEST_F(Runs, TheCommandFileFollowsTheOptions) {
     engine.Libraries().SetSearchOrder({}, SearchKind::MsMsRun);
     EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
     EXPECT_THAT(messages.texts, ElementsAre("No libraries selected"));
-    EXPECT_TRUE(engine.Companions().runnerPresent && ReadRunFile(engine, "t"));
+    EXPECT_TRUE(engine.Companions().runnerPresent && ReadRunFile(engine.Companions(), "t"));
 }
 
 TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
-    EXPECT_EQ(EstimateCombinedScans(engine, "/h.cdf"), 1);
+    EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf"), 1);
     for (const auto& [recommended, count] : {std::pair("4", 4), {"250", 100}, {"0", 1}}) {
         const std::string line = "Based on estimation, it is recommended to combine scans by ";
         WriteResult("h.log", line + "7\n" + line + recommended + '\n');
-        EXPECT_EQ(EstimateCombinedScans(engine, "/h.cdf"), count);
+        EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf"), count);
     }
     Install("RunDravo/cluster", "exit 2");
-    EXPECT_FALSE(EstimateCombinedScans(engine, "/h.cdf"));
+    EXPECT_FALSE(EstimateCombinedScans(engine.Companions(), "/h.cdf"));
 }
 
 TEST(RunInputs, NameTheirCalibrationAndDataFiles) {

@@ -18,7 +18,11 @@
 #include "search/library/histogram_view.h"
 #include "search/library/library_search_document.h"
 #include "search/library/unknown_tabs.h"
-#include "shell/commands/command.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/librarian_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/dialogs/property_sheet.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -39,7 +43,7 @@ struct LibrarySearchWindow : testing::Test, test::StartedEngine {
 
     void Search(const CSpectrum& unknown) {
         bench.SpecList().AddToFront({&unknown, 1});
-        ASSERT_TRUE(bench.Trigger(Command::LibrarySearch));
+        ASSERT_TRUE(bench.Trigger(cmd::librarySearch));
     }
 
     void SearchToluene() { Search(Import(test::unknownToluene)); }
@@ -54,7 +58,7 @@ struct LibrarySearchWindow : testing::Test, test::StartedEngine {
 TEST_F(LibrarySearchWindow, ASearchShowsTheBestHitBelowItsUnknown) {
     test::Screenshot(frame, "library_empty");
     EXPECT_EQ(frame.windowTitle(), "Library Search");
-    EXPECT_FALSE(bench.Table().IsEnabled(Command::LibrarySearch));
+    EXPECT_FALSE(bench.Table().IsEnabled(cmd::librarySearch));
 
     SearchToluene();
     test::Screenshot(frame, "library_searched");
@@ -85,22 +89,22 @@ TEST_F(LibrarySearchWindow, EveryResultIsComparedAndOnlyASearchBySpectrumTakesTh
     QWidget& specList = frame.SpecListPane().Names();
     QApplication::setActiveWindow(frame.window());
     specList.setFocus();
-    ASSERT_TRUE(bench.Trigger(Command::StructureSearch));
+    ASSERT_TRUE(bench.Trigger(cmd::structureSearch));
     EXPECT_TRUE(specList.hasFocus());
-    ASSERT_TRUE(bench.Trigger(Command::LibrarySearch));
+    ASSERT_TRUE(bench.Trigger(cmd::librarySearch));
     EXPECT_TRUE(hits.currentWidget()->hasFocus());
 }
 
 TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRowAndShowDbsBelongsToTheList) {
-    EXPECT_TRUE(bench.Table().IsEnabled(Command::ReplaceSpectrum));
-    EXPECT_TRUE(bench.Trigger(Command::ReplaceSpectrum)) << "with no row chosen, nothing is replaced";
+    EXPECT_TRUE(bench.Table().IsEnabled(cmd::replaceSpectrum));
+    EXPECT_TRUE(bench.Trigger(cmd::replaceSpectrum)) << "with no row chosen, nothing is replaced";
 
     SearchToluene();
     document.SetActiveView(&hits.Names());
-    EXPECT_TRUE(bench.Table().IsEnabled(Command::ShowDatabases));
+    EXPECT_TRUE(bench.Table().IsEnabled(cmd::showDatabases));
     hits.setCurrentIndex(1);
     document.SetActiveView(&hits.Structures());
-    EXPECT_FALSE(bench.Table().IsEnabled(Command::ShowDatabases));
+    EXPECT_FALSE(bench.Table().IsEnabled(cmd::showDatabases));
 }
 
 TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {
@@ -124,7 +128,7 @@ TEST_F(LibrarySearchWindow, ReplicatesOpenInPlaceAndAreSentAsShown) {
     ClickRow(hits.Names(), 0, onTheSign);
     ASSERT_EQ(hits.Names().RowCount(), rows + 1);
     ClickRow(hits.Names(), 1);
-    bench.Trigger(Command::SendToCompare);
+    bench.Trigger(cmd::sendToCompare);
     EXPECT_THAT(bench.compared, ElementsAre(Read("replib", 1)->locator));
 
     hits.setCurrentIndex(1);
@@ -134,10 +138,10 @@ TEST_F(LibrarySearchWindow, ReplicatesOpenInPlaceAndAreSentAsShown) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.ExpandBoxRect(grid.GetCellRect(0)).center());
     EXPECT_EQ(grid.ItemCount(), rows);
 
-    bench.Trigger(Command::Replicates);
+    bench.Trigger(cmd::replicates);
     SearchToluene();
     EXPECT_EQ(document.Hits().Groups().GetRowKind(0), HitRowKind::ExpandedHead);
-    bench.Trigger(Command::CloseAllReplicates);
+    bench.Trigger(cmd::closeAllReplicates);
     EXPECT_EQ(grid.ItemCount(), rows);
 }
 
@@ -166,13 +170,13 @@ TEST_F(LibrarySearchWindow, EachBarOfTheHistogramSelectsItsOwnHitInAnyOrderOfRow
 TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     SearchToluene();
     Search(Read("mainlib", test::hexaneId));
-    bench.Trigger(Command::ChangeLayout);
+    bench.Trigger(cmd::changeLayout);
     test::Screenshot(frame, "library_side_by_side");
     EXPECT_FALSE(frame.HitSpectrumPane().Splitter().IsSideBySide());
-    bench.Trigger(Command::ChangeLayout);
+    bench.Trigger(cmd::changeLayout);
     EXPECT_TRUE(frame.HitSpectrumPane().Splitter().IsSideBySide());
     test::Screenshot(frame, "library_stacked");
-    bench.Trigger(Command::ComparePane);
+    bench.Trigger(cmd::comparePane);
     hits.Names().setColumnWidth(1, 123);
     document.SaveHistory();
 
@@ -190,7 +194,7 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "Toluene");
 
     messages.answers = {0};
-    nextRun.Trigger(Command::ClearHistory);
+    nextRun.Trigger(cmd::clearHistory);
     EXPECT_EQ(again.HistoryBox().count(), 0);
     EXPECT_GT(reopened.Hits().RowCount(), 0);
 }
@@ -222,7 +226,7 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     layout.Write(bench.UserProfile());
     document.ReloadSettings();
     EXPECT_EQ(NameOf(Pane::Reference), "");
-    bench.Trigger(Command::LibrarySearch);
+    bench.Trigger(cmd::librarySearch);
     EXPECT_TRUE(messages.texts.back().startsWith("All Hits are filtered out."));
 }
 
@@ -230,7 +234,7 @@ TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecif
     engine.Libraries().SetSearchOrder({}, SearchKind::Spectrum);
     const CSpectrum unknown = Import(test::unknownToluene);
     bench.SpecList().AddToFront({&unknown, 1});
-    EXPECT_FALSE(bench.Table().IsEnabled(Command::LibrarySearch));
+    EXPECT_FALSE(bench.Table().IsEnabled(cmd::librarySearch));
 
     CRowListView& names = frame.SpecListPane().Names();
     const QPoint onTheName(100, names.visualRect(names.model()->index(0, 0)).center().y());
@@ -257,13 +261,13 @@ TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {
     EXPECT_EQ(hits.Names().GetColumnState().order, ColumnState::DefaultOrder());
 
     header.moveSection(header.visualIndex(name), name - 1);
-    bench.Trigger(Command::LibrarySearch);
+    bench.Trigger(cmd::librarySearch);
     EXPECT_EQ(header.visualIndex(name), name - 1);
 }
 
 TEST_F(LibrarySearchWindow, TheSpecListKeepsTheNameInSightInANarrowPane) {
     SearchToluene();
-    bench.Trigger(Command::ChangeLayout);
+    bench.Trigger(cmd::changeLayout);
     frame.window()->resize(900, frame.height());
     QCoreApplication::processEvents();
     QHeaderView& header = *frame.SpecListPane().Names().header();
@@ -285,7 +289,7 @@ TEST_F(LibrarySearchWindow, PropertiesOpenOnThePageOfTheActiveView) {
             EXPECT_EQ(static_cast<PropertySheet&>(dialog).ActivePage(), page);
             dialog.accept();
         });
-        bench.Trigger(Command::Properties);
+        bench.Trigger(cmd::properties);
     }
     EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
 }
@@ -296,7 +300,7 @@ TEST_F(LibrarySearchWindow, F10InTheLibrarianShowsItsOneSpectrumInTheSpecListTab
     CSpecListDoc& librarian = bench.Open<CSpecListDoc>();
     librarian.Frame().ListPane().SelectRow(1);
     frame.UnknownPane().setCurrentIndex(1);
-    ASSERT_TRUE(bench.Trigger(Command::SearchByF10));
+    ASSERT_TRUE(bench.Trigger(cmd::searchByF10));
     EXPECT_TRUE(frame.UnknownPane().ShowsSpecList());
     EXPECT_EQ(frame.SpecListPane().GetSelectedRow(), 1);
     EXPECT_EQ(NameOf(Pane::Query), spectra[1].DisplayName());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "search/msms/msms_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 
@@ -51,7 +51,7 @@ TEST_F(MsmsWindow, ShowsTheSelectedLeafAndNothingElseAndComesBackToIt) {
         view.setCurrentIndex(leaf);
         EXPECT_EQ(shown->name, "Theophylline");
         view.setCurrentIndex(withoutSpectrum);
-        EXPECT_FALSE(bench.Trigger(Command::SendToCompare));
+        EXPECT_FALSE(bench.Trigger(cmd::sendToCompare));
     }
 
     view.setCurrentIndex(leaf);

@@ -7,7 +7,9 @@
 
 #include "librarian/libraries/library_operations.h"
 #include "search/names/names_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
 #include "shell/windows/resized_splitter.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -55,9 +57,9 @@ TEST_F(NamesWindow, TypingShowsTheFirstNameThatBeginsThatWay) {
 
     edit.clear();
     QApplication::clipboard()->setText("α-Pin");
-    bench.Trigger(Command::Paste);
+    bench.Trigger(cmd::paste);
     EXPECT_EQ(edit.text(), "ALPHAPIN");
-    bench.Trigger(Command::LibrarySearch);
+    bench.Trigger(cmd::librarySearch);
     EXPECT_EQ(engine.Libraries().GetSourceName(bench.searched.at(0)), "mainlib");
     EXPECT_EQ(NamesOf(bench.searched), QStringList("α-Pinene"));
 }
@@ -156,7 +158,7 @@ TEST_F(NamesWindow, TheNameListsTakeThreeQuartersBesideTheReplicatesAndTwoThirds
     const auto& splitter = dynamic_cast<const CResizedSplitter&>(*frame.Lists().parentWidget());
     EXPECT_NEAR(splitter.GetPaneFractions().front(), 3.0 / 4, 1e-9);
     test::Screenshot(frame, "names_replicates");
-    bench.Trigger(Command::DefaultLayout);
+    bench.Trigger(cmd::defaultLayout);
     EXPECT_NEAR(splitter.GetPaneFractions().front(), 2.0 / 3, 1e-9);
     Choose("userlib");
     Choose("zarn_msms");
@@ -174,7 +176,7 @@ TEST_F(NamesWindow, FollowsLibrariesThatChangeOrGo) {
     AddLibrary("zlast", {"Water"});
     Choose("zlast");
     RemoveLibrary(bench, "userlib");
-    bench.Trigger(Command::SendToCompare);
+    bench.Trigger(cmd::sendToCompare);
     EXPECT_EQ(NamesOf(bench.compared), QStringList("Water"));
 
     RemoveLibrary(bench, "zlast");
@@ -196,8 +198,8 @@ TEST_F(NamesWindow, ComesBackAsItWasLeft) {
     Choose("userlib");
     Type("ani");
     frame.Lists().setCurrentIndex(1);
-    bench.Trigger(Command::ChangeLayout);
-    bench.Trigger(Command::ChangeLayout);
+    bench.Trigger(cmd::changeLayout);
+    bench.Trigger(cmd::changeLayout);
     document.SaveSettings(bench.UserProfile());
 
     CSeekerINCR_Doc& again = bench.Open<CSeekerINCR_Doc>();

@@ -7,8 +7,7 @@
 
 #include "search/hits/hit_list_pane.h"
 #include "search/other/other_search_document.h"
-#include "shell/commands/command.h"
-#include "shell/workbench.h"
+#include "shell/commands/search_command_ids.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -51,7 +50,7 @@ TEST_F(OtherSearchWindow, TheIdDialogRefusesLettersAndComesBackUntilThereAreHits
         test::Enter(dialog, "Library", "userlib");
         SearchFor(dialog, "1-2");
     });
-    bench.Trigger(Command::SearchId);
+    bench.Trigger(cmd::searchId);
     EXPECT_THAT(messages.texts.front().toStdString(), HasSubstr("invalid ID number specified one."));
     EXPECT_THAT(HitNames(), ElementsAre("Acetone", "Anisole"));
     EXPECT_TRUE(frame.windowTitle().endsWith(", 2 spectra"));
@@ -69,7 +68,7 @@ TEST_F(OtherSearchWindow, TheCasDialogAsksAboutACheckDigitAndTakesAFile) {
         test::Click(dialog, "....");
         test::Click(dialog, "Search");
     });
-    bench.Trigger(Command::SearchCas);
+    bench.Trigger(cmd::searchCas);
     EXPECT_THAT(messages.texts, ElementsAre("Invalid CAS registry number.\nWould you like to continue?"));
     EXPECT_THAT(HitNames(), testing::UnorderedElementsAre("Phenol", "Hexane"));
 }
@@ -79,13 +78,13 @@ TEST_F(OtherSearchWindow, AFormulaWithoutHitsIsForgottenAndTheNextRunShowsTheLas
     formula = "C99H2";
     driver.Expect([](QDialog& dialog) { dialog.accept(); });
     driver.Expect([&](QDialog&) { EXPECT_EQ(formula, ""); });
-    bench.Trigger(Command::RunOtherSearch);
+    bench.Trigger(cmd::runOtherSearch);
     EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
     EXPECT_EQ(frame.windowTitle(), "Other Search");
 
     formula = "C8H10";
     driver.Expect([](QDialog& dialog) { dialog.accept(); });
-    bench.Trigger(Command::SearchFormula);
+    bench.Trigger(cmd::searchFormula);
     ASSERT_THAT(HitNames(), ElementsAre("Ethylbenzene", "p-Xylene"));
     frame.HitListPane().SelectRow(1);
     test::Screenshot(frame, "other_formula");
@@ -101,7 +100,7 @@ TEST_F(OtherSearchWindow, AFormulaWithoutHitsIsForgottenAndTheNextRunShowsTheLas
 TEST_F(OtherSearchWindow, TheSelectedHitComesBackThoughTheNextRunShowsTheListUnsorted) {
     engine.Settings().other.formula = "C8H10";
     driver.Expect([](QDialog& dialog) { dialog.accept(); });
-    bench.Trigger(Command::SearchFormula);
+    bench.Trigger(cmd::searchFormula);
     QHeaderView& header = *frame.HitListPane().Names().header();
     const int nameColumn = header.count() - 1;
     emit header.sectionClicked(nameColumn);
@@ -120,7 +119,7 @@ TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
     const QString missing = FromPath(folder.Path() / "missing.txt");
     driver.Expect([&](QDialog& dialog) { SearchFor(dialog, "f=" + missing); });
     driver.Expect([](QDialog& dialog) { dialog.reject(); });
-    bench.Trigger(Command::SearchId);
+    bench.Trigger(cmd::searchId);
     // The reason is the system's, in the user's language.
     const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
     EXPECT_THAT(messages.texts, ElementsAre("Error: cannot open " + missing + ": " + QString::fromStdString(reason)));

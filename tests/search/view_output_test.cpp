@@ -7,7 +7,7 @@
 #include "search/hits/hit_list_pane.h"
 #include "search/hits/hit_views.h"
 #include "search/library/library_search_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/search_command_ids.h"
 #include "shell/printing/print_job.h"
 #include "shell/views/drawn_view.h"
 #include "support/qt/started_engine.h"
@@ -27,7 +27,7 @@ struct ViewOutput : testing::Test, test::StartedEngine {
     ViewOutput() {
         const CSpectrum unknown = Import(test::unknownToluene);
         bench.SpecList().AddToFront({&unknown, 1});
-        bench.Trigger(Command::LibrarySearch);
+        bench.Trigger(cmd::librarySearch);
     }
 
     test::TestWorkbench bench{engine};

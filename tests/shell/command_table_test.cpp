@@ -17,36 +17,35 @@ using testing::ElementsAre;
 
 TEST_F(Commands, TheActiveViewComesBeforeTheDocumentUnlessItsTabIsHidden) {
     QStringList handled;
-    list.commands.Bind(Command::Copy, [&] { handled += "view"; });
-    document.commands.Bind(Command::Copy, [&] { handled += "document"; });
+    list.commands.Bind(cmd::copy, [&] { handled += "view"; });
+    document.commands.Bind(cmd::copy, [&] { handled += "document"; });
 
-    bench.Trigger(Command::Copy);
+    bench.Trigger(cmd::copy);
     document.frame.tabs.setCurrentIndex(1);
-    bench.Trigger(Command::Copy);
+    bench.Trigger(cmd::copy);
     EXPECT_THAT(handled, ElementsAre("view", "document"));
 }
 
 TEST_F(Commands, ADisabledOrUnofferedCommandDoesNotRun) {
     bool allowed = false;
-    document.commands.Bind(Command::HitListFilter, [] {}).EnabledWhen([&] { return allowed; });
-    EXPECT_FALSE(bench.Trigger(Command::HitListFilter));
+    document.commands.Bind(cmd::hitListFilter, [] {}).EnabledWhen([&] { return allowed; });
+    EXPECT_FALSE(bench.Trigger(cmd::hitListFilter));
     allowed = true;
-    EXPECT_TRUE(bench.Trigger(Command::HitListFilter));
+    EXPECT_TRUE(bench.Trigger(cmd::hitListFilter));
     bench.Options().mode = ProgramMode::Ei;
-    EXPECT_FALSE(bench.Trigger(Command::HitListFilter));
+    EXPECT_FALSE(bench.Trigger(cmd::hitListFilter));
 }
 
 TEST_F(Commands, AnErrorIsShownAndTheProgramGoesOn) {
-    document.commands.Bind(Command::Copy, [] { throw Error("disk full"); });
-    bench.Trigger(Command::Copy);
+    document.commands.Bind(cmd::copy, [] { throw Error("disk full"); });
+    bench.Trigger(cmd::copy);
     EXPECT_THAT(messages.texts, ElementsAre("Error: disk full"));
     EXPECT_FALSE(bench.IsBusy());
 }
 
 TEST_F(Commands, AMenuShowsOnlyWhatSomebodyHandles) {
     QMenu menu;
-    bench.Table().Populate(
-        menu, {Command::Paste, Submenu("Empty", {Command::ZoomOut}), Renamed(Command::SelectAll, "Everything")});
+    bench.Table().Populate(menu, {cmd::paste, Submenu("Empty", {cmd::zoomOut}), Renamed(cmd::selectAll, "Everything")});
     QStringList shown;
     for (const QAction* action : menu.actions()) {
         if (action->isVisible())
@@ -69,10 +68,10 @@ TEST(CommandInfo, AModeOfAHandEditedProfileHasTheCommandsOfAnyModeAndCanBeLeft) 
         Command command;
         std::vector<ProgramMode> modes;
     } cases[] = {
-        {Command::SelectSpectrumType, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
-        {Command::SearchPrecursor, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
-        {Command::StartDravo, {ProgramMode::Ei, ProgramMode::Any, handEdited}},
-        {Command::StructureSearch, {ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any}},
+        {cmd::selectSpectrumType, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
+        {cmd::searchPrecursor, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
+        {cmd::startDravo, {ProgramMode::Ei, ProgramMode::Any, handEdited}},
+        {cmd::structureSearch, {ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any}},
     };
     for (const auto& [command, modes] : cases) {
         const CommandInfo& info = *std::ranges::find(AllCommands(), command, &CommandInfo::command);

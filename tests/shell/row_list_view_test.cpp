@@ -2,7 +2,7 @@
 #include <QHeaderView>
 
 #include "sample_window.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/views/row_text.h"
 
 namespace zarnms {
@@ -30,7 +30,7 @@ TEST_F(RowList, WidthsAndOrderOutliveAChangeOfColumns) {
     list.SetColumns({1, 3, 16});
 
     EXPECT_EQ(list.columnWidth(0), 77);
-    bench.Trigger(Command::CopyRows);
+    bench.Trigger(cmd::copyRows);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "T16\tT1\tT3\n1:16\t1:1\t1:3\n");
 }
 

@@ -6,7 +6,7 @@
 #include "base/fixed_text.h"
 #include "common/engine_client/engine_request.h"
 #include "common/engine_client/prepared_molecule.h"
-#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_settings.h"
 #include "common/engine_client/spectrum_buffers.h"
 #include "engine/api/result_blocks.h"
 #include "engine/estimates/retention_estimate.h"
@@ -89,14 +89,14 @@ std::vector<SubstructureProbability> EstimateSubstructures(const CSpectrum& quer
     return probabilities;
 }
 
-int ScoreWithRiSettings(const CSearchEngine& engine, const CSpectrum& spectrum) {
-    RiSearchSettings settings = engine.Settings().ri;
-    settings.useInSearch = true;
+int ScoreWithRiSettings(const SearchSettings& settings, const CSpectrum& spectrum) {
+    RiSearchSettings ri = settings.ri;
+    ri.useInSearch = true;
     const CSpectrum measuredOnly({.retentionIndexes = spectrum->retentionIndexes});
     const OwnedSpectrumBuffer buffer = MakeBuffer(measuredOnly, noSideArrays);
     Request request;
     request.spectrum = buffer.Get();
-    request.SetRiFields(settings);
+    request.SetRiFields(ri);
     request.options.type = EngineSearchOptions::Type::normal;
     return request.Succeeds(EngineOp::ScoreWithRetentionIndex) ? request.mode.Get() : 0;
 }

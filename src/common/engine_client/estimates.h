@@ -11,7 +11,7 @@
 // What the engine can tell about an unknown without identifying it.
 namespace zarnms {
 
-class CSearchEngine;
+struct SearchSettings;
 
 /// The molecular weight that the engine reads from the peaks; 0 when it cannot tell.
 int EstimateNominalMass(const CSpectrum& spectrum);
@@ -48,7 +48,7 @@ struct SubstructureProbability {
 std::vector<SubstructureProbability> EstimateSubstructures(const CSpectrum& query, const HitArrays& hits);
 
 /// The spectrum's own retention index as a search would use it; 0 for none.
-int ScoreWithRiSettings(const CSearchEngine& engine, const CSpectrum& spectrum);
+int ScoreWithRiSettings(const SearchSettings& settings, const CSpectrum& spectrum);
 
 struct RetentionIndexEstimate {
     double index = 0;

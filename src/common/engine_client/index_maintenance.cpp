@@ -5,7 +5,8 @@
 #include "base/files.h"
 #include "base/fixed_text.h"
 #include "common/engine_client/engine_request.h"
-#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_settings.h"
+#include "common/libraries/library_list.h"
 #include "engine/library/library_kind.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -17,9 +18,9 @@ namespace {
 
 constexpr int detailLine = 3;
 
-const LibraryEntry* FindLibrary(const CSearchEngine& engine, const QString& name) {
-    const int index = engine.Libraries().FindByName(name);
-    return index < 0 ? nullptr : &engine.Libraries()[index];
+const LibraryEntry* FindLibrary(const CLibraryList& libraries, const QString& name) {
+    const int index = libraries.FindByName(name);
+    return index < 0 ? nullptr : &libraries[index];
 }
 
 bool IsUserLibraryWith(const LibraryEntry* library, std::initializer_list<std::string_view> files) {
@@ -69,19 +70,19 @@ EngineOp BuildOperation(LibraryIndex index) {
 
 }  // namespace
 
-bool HasNameIndex(const CSearchEngine& engine, const QString& libraryName) {
-    const LibraryEntry* library = FindLibrary(engine, libraryName);
+bool HasNameIndex(const CLibraryList& libraries, const QString& libraryName) {
+    const LibraryEntry* library = FindLibrary(libraries, libraryName);
     return (library != nullptr && library->kind == LibraryKind::Main) ||
            IsUserLibraryWith(library, {"alnumnam.inu", "alphanam.inu", "namesort.dbu"});
 }
 
-bool HasAccurateMassIndex(const CSearchEngine& engine, const QString& libraryName) {
-    return IsUserLibraryWith(FindLibrary(engine, libraryName),
+bool HasAccurateMassIndex(const CLibraryList& libraries, const QString& libraryName) {
+    return IsUserLibraryWith(FindLibrary(libraries, libraryName),
                              {"peak_em1.dbu", "peak_em1.inu", "loss_em1.dbu", "loss_em1.inu"});
 }
 
-QString GetTandemTreePath(const CSearchEngine& engine) {
-    const LibraryEntry* library = FindLibrary(engine, CLibraryList::tandemLibraryName);
+QString GetTandemTreePath(const CLibraryList& libraries) {
+    const LibraryEntry* library = FindLibrary(libraries, CLibraryList::tandemLibraryName);
     if (library == nullptr)
         return {};
     const fs::path folder = ToPath(library->folder);
@@ -95,16 +96,17 @@ QStringList GetIndexableLibraries(const CLibraryList& libraries) {
     return names;
 }
 
-std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index, Progress* progress) {
-    if (!engine.Libraries().Contains(libraryIndex))
+std::int32_t BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings, int libraryIndex,
+                               LibraryIndex index, Progress* progress) {
+    if (!libraries.Contains(libraryIndex))
         return engineResult::notFound;
     Request request;
-    request.Select(engine.Libraries(), libraryIndex);
+    request.Select(libraries, libraryIndex);
     request.ReportTo({progress}, index == LibraryIndex::Names ? ProgressWithPosition : ProgressToWindow);
-    if (index == LibraryIndex::ExactMass && engine.Libraries()[libraryIndex].kind == LibraryKind::Main)
+    if (index == LibraryIndex::ExactMass && libraries[libraryIndex].kind == LibraryKind::Main)
         static_cast<void>(request.SetText(engine::mainLibraryName));  // a name of a few letters
     if (index == LibraryIndex::RetentionIndex)
-        request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
+        request.SetUnspecifiedRi(settings.unspecifiedRi);
     return request.Run(BuildOperation(index));
 }
 

@@ -8,15 +8,15 @@
 namespace zarnms {
 
 class CLibraryList;
-class CSearchEngine;
 class Progress;
+struct SearchSettings;
 
 /// Whether the library can be searched by name as the name is typed.
-bool HasNameIndex(const CSearchEngine& engine, const QString& libraryName);
-bool HasAccurateMassIndex(const CSearchEngine& engine, const QString& libraryName);
+bool HasNameIndex(const CLibraryList& libraries, const QString& libraryName);
+bool HasAccurateMassIndex(const CLibraryList& libraries, const QString& libraryName);
 
 /// The precursor tree of the tandem library; empty when that library is not installed.
-QString GetTandemTreePath(const CSearchEngine& engine);
+QString GetTandemTreePath(const CLibraryList& libraries);
 
 /// The libraries that the engine can build indexes for.
 QStringList GetIndexableLibraries(const CLibraryList& libraries);
@@ -24,8 +24,9 @@ QStringList GetIndexableLibraries(const CLibraryList& libraries);
 enum class LibraryIndex { Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives };
 
 /// Returns the engine's result code. `progress` may be null. The library's flags follow at the next `OpenLibraries`.
-[[nodiscard]] std::int32_t BuildLibraryIndex(const CSearchEngine& engine, int libraryIndex, LibraryIndex index,
-                                             Progress* progress);
+/// A retention index that states no column type is taken to be of the settings' type.
+[[nodiscard]] std::int32_t BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings,
+                                             int libraryIndex, LibraryIndex index, Progress* progress);
 
 /// Brings the structure vectors of all user libraries up to date, with a progress window when there is work to do.
 void UpdateStructureIndexes(const CLibraryList& libraries);

@@ -11,9 +11,9 @@ namespace zarnms {
 
 namespace {
 
-const LibraryEntry* LibraryOf(const CSearchEngine& engine, const SpectrumLocator& locator) {
-    const bool isInLibrary = locator.recordNumber > 0 && engine.Libraries().Contains(locator.libraryIndex);
-    return isInLibrary ? &engine.Libraries()[locator.libraryIndex] : nullptr;
+const LibraryEntry* LibraryOf(const CLibraryList& libraries, const SpectrumLocator& locator) {
+    const bool isInLibrary = locator.recordNumber > 0 && libraries.Contains(locator.libraryIndex);
+    return isInLibrary ? &libraries[locator.libraryIndex] : nullptr;
 }
 
 bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
@@ -64,17 +64,17 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
 
 }  // namespace
 
-bool IsInReferenceLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
-    const LibraryEntry* library = LibraryOf(engine, locator);
+bool IsInReferenceLibrary(const CLibraryList& libraries, const SpectrumLocator& locator) {
+    const LibraryEntry* library = LibraryOf(libraries, locator);
     return library != nullptr && (library->kind == LibraryKind::Main || library->kind == LibraryKind::Replicates);
 }
 
-bool IsInWritableLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
-    return IsUserLibraryWith(LibraryOf(engine, locator), LibraryFlag::Writable);
+bool IsInWritableLibrary(const CLibraryList& libraries, const SpectrumLocator& locator) {
+    return IsUserLibraryWith(LibraryOf(libraries, locator), LibraryFlag::Writable);
 }
 
-bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& locator) {
-    return IsUserLibraryWith(LibraryOf(engine, locator), LibraryFlag::Evaluation);
+bool IsInEvaluationLibrary(const CLibraryList& libraries, const SpectrumLocator& locator) {
+    return IsUserLibraryWith(LibraryOf(libraries, locator), LibraryFlag::Evaluation);
 }
 
 bool IsEvaluationLibrary(const CLibraryList& libraries, const QString& libraryName) {
@@ -95,10 +95,10 @@ LibraryStatistics GetLibraryStatistics(const CLibraryList& libraries, int librar
     return {ask(EngineOp::CountSpectra), ask(EngineOp::FirstId), ask(EngineOp::LastId)};
 }
 
-int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName) {
+int CountLibrarySpectra(const CLibraryList& libraries, const QString& libraryName) {
     int count = 0;
-    for (const int index : engine.Libraries().FindWithLinkedParts(libraryName))
-        count += GetLibraryStatistics(engine.Libraries(), index).count;
+    for (const int index : libraries.FindWithLinkedParts(libraryName))
+        count += GetLibraryStatistics(libraries, index).count;
     return count;
 }
 
@@ -165,7 +165,7 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
     if (engine.Libraries().Contains(locator.libraryIndex))
         request.Select(engine.Libraries(), locator.libraryIndex);
     request.spectrum = buffer.Get();
-    if (!IsInWritableLibrary(engine, locator) || !request.Succeeds(EngineOp::DeleteSpectrum)) {
+    if (!IsInWritableLibrary(engine.Libraries(), locator) || !request.Succeeds(EngineOp::DeleteSpectrum)) {
         ShowMessageById(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator));
         return false;
     }
@@ -174,15 +174,16 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
     return true;
 }
 
-void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added) {
-    const int count = GetLibraryStatistics(engine.Libraries(), engine.Libraries().FindByName(libraryName)).count;
+void ReportLibraryAddition(const CLibraryList& libraries, const QString& libraryName, int added) {
+    const int count = GetLibraryStatistics(libraries, libraries.FindByName(libraryName)).count;
     const QString subject = added == 1 ? "Spectrum was" : Sprintf("%d spectra were", added);
     ShowMessage(Sprintf("%s added to the library \"%s\".\n Total number of spectra %d.", subject, libraryName, count));
 }
 
 bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator, const QString& text,
                             const CSpectrum* other, const QStringList& otherLines) {
-    if (!IsInEvaluationLibrary(engine, locator) || (other && !IsInEvaluationLibrary(engine, (*other)->locator)))
+    if (!IsInEvaluationLibrary(engine.Libraries(), locator) ||
+        (other && !IsInEvaluationLibrary(engine.Libraries(), (*other)->locator)))
         return false;
     const auto spectrum = ReadSpectrum(engine, locator, {.molecule = false});
     if (!spectrum)

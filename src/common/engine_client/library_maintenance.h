@@ -20,16 +20,16 @@ struct LibraryStatistics {
 };
 
 /// The main library or a replicates library.
-bool IsInReferenceLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
-bool IsInWritableLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
-bool IsInEvaluationLibrary(const CSearchEngine& engine, const SpectrumLocator& locator);
+bool IsInReferenceLibrary(const CLibraryList& libraries, const SpectrumLocator& locator);
+bool IsInWritableLibrary(const CLibraryList& libraries, const SpectrumLocator& locator);
+bool IsInEvaluationLibrary(const CLibraryList& libraries, const SpectrumLocator& locator);
 bool IsEvaluationLibrary(const CLibraryList& libraries, const QString& libraryName);
 
 /// All 0 for a library that cannot be read.
 LibraryStatistics GetLibraryStatistics(const CLibraryList& libraries, int libraryIndex);
 
 /// Of a library and its linked parts.
-int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName);
+int CountLibrarySpectra(const CLibraryList& libraries, const QString& libraryName);
 
 /// True also when a library of that name exists.
 [[nodiscard]] bool CreateLibrary(CSearchEngine& engine, const QString& name);
@@ -54,7 +54,7 @@ int CountLibrarySpectra(const CSearchEngine& engine, const QString& libraryName)
 [[nodiscard]] bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum);
 
 /// Tells the user how many spectra were added and how many the library now has.
-void ReportLibraryAddition(const CSearchEngine& engine, const QString& libraryName, int added);
+void ReportLibraryAddition(const CLibraryList& libraries, const QString& libraryName, int added);
 
 /// Records `text` with a spectrum of an evaluation library, and, with `other` and its lines, which spectrum of such a
 /// library it stands in for. Shows no message.

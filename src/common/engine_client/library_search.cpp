@@ -11,13 +11,13 @@
 #include "common/engine_client/search_request.h"
 #include "common/engine_client/spectrum_buffers.h"
 #include "engine/api/search_conversion.h"
+#include "engine/search/hit.h"
 #include "platform/strings.h"
 
 namespace zarnms {
 
 namespace {
 
-constexpr int bestScore = 999;
 constexpr int hitsAfterPresearch = 100;
 constexpr int hitsOfSinglePass = 400;
 constexpr int glycanScoreKinds = 3;
@@ -131,8 +131,8 @@ private:
     bool ListsEveryCandidate() const { return engine::ListsEveryCandidate(engine::ReadSearchOptions(request)); }
 
     HitScoreRecord ScoresOf(std::size_t hit) const {
-        HitScoreRecord scores{.match = std::min(matches[hit], bestScore),
-                              .reverseMatch = std::min(reverseMatches[hit], bestScore),
+        HitScoreRecord scores{.match = std::min(matches[hit], engine::perfectScore),
+                              .reverseMatch = std::min(reverseMatches[hit], engine::perfectScore),
                               .probability = probabilities.empty() ? HitScoreRecord::noProbability : probabilities[hit],
                               .compoundSet = compoundSets[hit]};
         for (std::size_t column = 0; column < columnValues.size(); ++column) {
@@ -193,7 +193,7 @@ private:
             const std::vector<SpectrumLocator> rescored = hits.Locators();
             for (std::size_t hit = 0; hit < rescored.size(); ++hit) {
                 if (const auto record = records.find(rescored[hit].Identity()); record != records.end())
-                    record->second->*field = std::min(matches[hit], bestScore);
+                    record->second->*field = std::min(matches[hit], engine::perfectScore);
             }
             field = &HitScoreRecord::score5;
         }
@@ -258,15 +258,16 @@ std::optional<CSearchResult> SearchLibrary(const CSearchEngine& engine, const CS
     return std::move(result);
 }
 
-SpectrumComparison CompareSpectra(const CSearchEngine& engine, const CSpectrum& unknown, const CSpectrum& reference) {
-    const CSearchOptions& options = engine.Settings().search;
+SpectrumComparison CompareSpectra(const SearchSettings& settings, const CSpectrum& unknown,
+                                  const CSpectrum& reference) {
+    const CSearchOptions& options = settings.search;
     const OwnedSpectrumBuffer first = MakeBuffer(unknown);
     const OwnedSpectrumBuffer second = MakeBuffer(reference);
     std::int32_t match = 0;
     std::int32_t secondFactor = 0;
     Request request;
     SetSearchOptions(request, *first, options);
-    request.SetRiFields(engine.Settings().ri);
+    request.SetRiFields(settings.ri);
     request.spectrum = first.Get();
     request.secondSpectrum = second.Get();
     request.firstScores = &match;
@@ -278,7 +279,8 @@ SpectrumComparison CompareSpectra(const CSearchEngine& engine, const CSpectrum& 
         request.matchBlock = block.Head();
     if (!request.Succeeds(EngineOp::CompareSpectra))
         return {.type = options.type};
-    return {std::min(match, bestScore), std::min(secondFactor, bestScore), block.Rows(), options.type};
+    return {std::min(match, engine::perfectScore), std::min(secondFactor, engine::perfectScore), block.Rows(),
+            options.type};
 }
 
 }  // namespace zarnms

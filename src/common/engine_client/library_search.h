@@ -9,6 +9,7 @@
 namespace zarnms {
 
 class CSearchEngine;
+struct SearchSettings;
 
 /// Searches the chosen libraries for a spectrum, with the context's options and constraints. The result may have no
 /// hits. Nothing when the user cancelled, or, after a message, when the search could not be made.
@@ -31,6 +32,6 @@ struct SpectrumComparison {
 };
 
 /// Scores one spectrum against another as the library search would. Both factors are 0 when that is not possible.
-SpectrumComparison CompareSpectra(const CSearchEngine& engine, const CSpectrum& unknown, const CSpectrum& reference);
+SpectrumComparison CompareSpectra(const SearchSettings& settings, const CSpectrum& unknown, const CSpectrum& reference);
 
 }  // namespace zarnms

@@ -17,9 +17,9 @@ namespace {
 
 constexpr const char* evaluationLibraryName = "ar20170504-combined.eval";
 
-bool IsInLibraryOfKind(const CSearchEngine& engine, const SpectrumLocator& locator, LibraryKind kind) {
-    return locator.recordNumber > 0 && engine.Libraries().Contains(locator.libraryIndex) &&
-           engine.Libraries()[locator.libraryIndex].kind == kind;
+bool IsInLibraryOfKind(const CLibraryList& libraries, const SpectrumLocator& locator, LibraryKind kind) {
+    return locator.recordNumber > 0 && libraries.Contains(locator.libraryIndex) &&
+           libraries[locator.libraryIndex].kind == kind;
 }
 
 bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, EngineOp op, std::int32_t mode = 0) {
@@ -30,10 +30,10 @@ bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, Engi
     return request.Succeeds(op);
 }
 
-CSpectrum RecordOf(const CSearchEngine& engine, const SpectrumLocator& locator, EngineSpectrumBuffer& buffer) {
+CSpectrum RecordOf(const CLibraryList& libraries, const SpectrumLocator& locator, EngineSpectrumBuffer& buffer) {
     // The mapping changes only a structure number that names a spectrum's ID; any other comes back as it went.
     const bool byId = (static_cast<std::uint32_t>(buffer.structureLocator.number) & nameRowId::structureById) != 0;
-    if (byId && IsInLibraryOfKind(engine, locator, LibraryKind::Main)) {
+    if (byId && IsInLibraryOfKind(libraries, locator, LibraryKind::Main)) {
         Request request;
         request.structureLocator = buffer.structureLocator;
         if (request.Succeeds(EngineOp::MapSecondLocator))
@@ -73,10 +73,10 @@ std::optional<SpectrumLocator> FindRegistered(Request& request, std::int64_t num
 }
 
 /// Where the structure of a saved spectrum is in this run; cleared when it is gone.
-SpectrumLocator RestoreStructure(const CSearchEngine& engine, SpectrumLocator saved,
+SpectrumLocator RestoreStructure(const CLibraryList& libraries, SpectrumLocator saved,
                                  const OpenedStructureFile* structures, const CLibraryList& savedWith) {
     if (saved.libraryIndex >= 0) {
-        engine.Libraries().RemapLocator(saved, savedWith);
+        libraries.RemapLocator(saved, savedWith);
         return saved;
     }
     saved.kind = storeCode::openFile;
@@ -84,7 +84,7 @@ SpectrumLocator RestoreStructure(const CSearchEngine& engine, SpectrumLocator sa
 }
 
 /// The other spectra of the compound, from a buffer that was read with room for them.
-std::vector<SpectrumLocator> RelatedIn(const CSearchEngine& engine, const SpectrumLocator& locator,
+std::vector<SpectrumLocator> RelatedIn(const CLibraryList& libraries, const SpectrumLocator& locator,
                                        const EngineSpectrumBuffer& buffer) {
     if (buffer.casNumber == 0)
         return {};
@@ -96,8 +96,8 @@ std::vector<SpectrumLocator> RelatedIn(const CSearchEngine& engine, const Spectr
     };
     for (int i = 0; i < std::min<int>(buffer.relatedCount, EngineSpectrumBuffer::maxRelated); ++i)
         add(SpectrumLocator::FromEngine(buffer.related[i]));
-    if (IsInLibraryOfKind(engine, locator, LibraryKind::Replicates)) {
-        if (const auto original = FindByCasNumber(engine.Libraries(), buffer.casNumber))
+    if (IsInLibraryOfKind(libraries, locator, LibraryKind::Replicates)) {
+        if (const auto original = FindByCasNumber(libraries, buffer.casNumber))
             add(*original);
     }
     return related;
@@ -115,10 +115,10 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
         buffer->readWhole = 1;
         if (ReadInto(*buffer, locator, EngineOp::ReadSpectrum, options.forStoring ? requestMode::readOption : 0) &&
             (!options.forStoring || IsWholeOrAccepted(*buffer)))
-            spectrum = RecordOf(engine, locator, *buffer);
+            spectrum = RecordOf(engine.Libraries(), locator, *buffer);
     }
     if (spectrum && options.molecule && (*spectrum)->molecule->IsEmpty())
-        ReloadMolecule(engine, *spectrum);
+        ReloadMolecule(engine.Libraries(), *spectrum);
     return spectrum;
 }
 
@@ -128,7 +128,7 @@ std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, cons
     const OwnedSpectrumBuffer buffer(noSideArrays);
     if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumAlternate))
         return std::nullopt;
-    return RecordOf(engine, locator, *buffer);
+    return RecordOf(engine.Libraries(), locator, *buffer);
 }
 
 std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, const SpectrumLocator& locator,
@@ -146,18 +146,18 @@ std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, co
                           .instrumentType = buffer->matchCode,
                           .synonymCount = buffer->texts.count,
                           .riScore = withRiScore ? ScoreReadSpectrum(*buffer, engine.Settings().ri) : 0,
-                          .related = RelatedIn(engine, locator, *buffer)};
+                          .related = RelatedIn(engine.Libraries(), locator, *buffer)};
     buffer->texts.count = buffer->engineBytes[0];
-    scored.spectrum = RecordOf(engine, locator, *buffer);
+    scored.spectrum = RecordOf(engine.Libraries(), locator, *buffer);
     return scored;
 }
 
-std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, const SpectrumLocator& locator) {
+std::vector<SpectrumLocator> GetRelatedSpectra(const CLibraryList& libraries, const SpectrumLocator& locator) {
     const OwnedSpectrumBuffer buffer(noSideArrays);
     buffer->relatedCount = EngineSpectrumBuffer::maxRelated;
     if (locator.IsHeld() || !ReadInto(*buffer, locator, EngineOp::ReadSpectrum))
         return {};
-    return RelatedIn(engine, locator, *buffer);
+    return RelatedIn(libraries, locator, *buffer);
 }
 
 std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber) {
@@ -223,7 +223,7 @@ void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedSt
         }
     }
     spectrum.MakeUnique().structureLocator =
-        RestoreStructure(engine, spectrum->structureLocator, structures, savedWith);
+        RestoreStructure(engine.Libraries(), spectrum->structureLocator, structures, savedWith);
     engine.HeldSpectra().Add(spectrum, source);
 }
 

@@ -46,7 +46,7 @@ struct ScoredSpectrum {
                                                                const SpectrumLocator& locator, bool withRiScore);
 
 /// The other spectra of the same compound; for a replicate also the main library's.
-std::vector<SpectrumLocator> GetRelatedSpectra(const CSearchEngine& engine, const SpectrumLocator& locator);
+std::vector<SpectrumLocator> GetRelatedSpectra(const CLibraryList& libraries, const SpectrumLocator& locator);
 
 /// The spectra of the compounds whose structure key is equivalent under the structure-key options.
 std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, std::int32_t structureNumber);

@@ -7,11 +7,11 @@
 #include "common/engine_client/export_aside.h"
 #include "common/engine_client/file_reading.h"
 #include "common/engine_client/library_maintenance.h"
-#include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_buffers.h"
 #include "common/engine_client/storable_spectrum.h"
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/structure_files.h"
+#include "common/engine_client/user_spectrum_cache.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 
@@ -65,9 +65,9 @@ bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& pat
 
 }  // namespace
 
-std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QString& path) {
+std::vector<ImportItem> ScanSpectrumFile(const QString& temporaryFile, const QString& path) {
     const fs::path source = ToPath(path);
-    const fs::path temporary = ToPath(engine.TemporaryFile());
+    const fs::path temporary = ToPath(temporaryFile);
     Request request;
     request.sourcePath = source.c_str();
     request.outputPath = temporary.c_str();
@@ -93,7 +93,7 @@ std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const
     return CSpectrum(FromEngineBuffer(*buffer));
 }
 
-std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
+std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path, int number,
                                             const FileReadOptions& options) {
     const OwnedSpectrumBuffer buffer;
     if (!ReadFileSpectrumInto(buffer, path, number, options))
@@ -101,32 +101,32 @@ std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString
     if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
         ShowMessage(loss, MessageIcon::Information);
     CSpectrum spectrum(FromEngineBuffer(*buffer));
-    engine.HeldSpectra().Add(spectrum, HeldSource::File);
+    heldSpectra.Add(spectrum, HeldSource::File);
     return spectrum;
 }
 
-std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const ImportItem& item,
-                                             const OpenedStructureFile& file) {
+std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, const CLibraryList& libraries,
+                                             const ImportItem& item, const OpenedStructureFile& file) {
     const auto structure = StoreStructure(item.id, &file, item.name, item.comment);
     if (!structure)
         return std::nullopt;
     CSpectrum spectrum;
     spectrum.MakeUnique().structureLocator = *structure;
-    ReloadMolecule(engine, spectrum);
+    ReloadMolecule(libraries, spectrum);
     const auto [formula, nominalMass] = FormulaFromMolecule(spectrum->molecule);
     spectrum.SetNameFormulaMW(item.name, formula, nominalMass);
     if (!CheckSpectrum(spectrum, false, false))
         return std::nullopt;
-    engine.HeldSpectra().Add(spectrum, HeldSource::File);
+    heldSpectra.Add(spectrum, HeldSource::File);
     return spectrum;
 }
 
-bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& path,
+bool ExportSpectrum(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& path,
                     ExportType type) {
-    return ExportSpectrumAside(engine, spectrum, withTexts, path, path, type);
+    return ExportSpectrumAside(libraries, spectrum, withTexts, path, path, type);
 }
 
-bool ExportSpectrumAside(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts, const QString& aside,
+bool ExportSpectrumAside(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& aside,
                          const QString& path, ExportType type) {
     bool written = false;
     if (type == ExportType::Mol || type == ExportType::Sdf) {
@@ -134,7 +134,7 @@ bool ExportSpectrumAside(const CSearchEngine& engine, const CSpectrum& spectrum,
         if (!written && spectrum->molecule->IsEmpty())
             return false;
     } else {
-        const int maxTexts = IsInReferenceLibrary(engine, spectrum->locator) ? maxReferenceTexts : allTexts;
+        const int maxTexts = IsInReferenceLibrary(libraries, spectrum->locator) ? maxReferenceTexts : allTexts;
         written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type);
     }
     if (!written)

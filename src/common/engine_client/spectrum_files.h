@@ -11,30 +11,34 @@
 // Spectra from and to the files of other programs.
 namespace zarnms {
 
-class CSearchEngine;
+class CLibraryList;
+class CUserSpectrumCache;
 class OpenedStructureFile;
 
-/// The spectra of a file, in its order. Empty, after a message, when it holds none.
-std::vector<ImportItem> ScanSpectrumFile(const CSearchEngine& engine, const QString& path);
+/// The spectra of a file, in its order. Empty, after a message, when it holds none. The engine writes their names to
+/// `temporaryFile`, which is removed again.
+std::vector<ImportItem> ScanSpectrumFile(const QString& temporaryFile, const QString& path);
 
 /// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
 [[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,
                                                         const FileReadOptions& options = {});
 
 /// The same, held by the program. The user is told of parts that are too long to be read.
-[[nodiscard]] std::optional<CSpectrum> ImportFileSpectrum(CSearchEngine& engine, const QString& path, int number,
-                                                          const FileReadOptions& options = {});
+[[nodiscard]] std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path,
+                                                          int number, const FileReadOptions& options = {});
 
 /// A held spectrum without peaks for a structure of an open file, with its name, formula and nominal mass. Empty when
-/// the structure cannot be stored or the engine refuses the spectrum.
-[[nodiscard]] std::optional<CSpectrum> AddImportedSpectrum(CSearchEngine& engine, const ImportItem& item,
+/// the structure cannot be stored or the engine refuses the spectrum. A structure of the same number in the main
+/// library stands in for one that the file lacks.
+[[nodiscard]] std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra,
+                                                           const CLibraryList& libraries, const ImportItem& item,
                                                            const OpenedStructureFile& file);
 
 enum class ExportType { Text = 1, Jcamp = 2, Mol = 3, Sdf = 4 };
 
 /// Adds the spectrum, or its structure, to the file. The user is told of a failure and of parts that were left out;
 /// a spectrum that has no structure to write gives false without a message.
-[[nodiscard]] bool ExportSpectrum(const CSearchEngine& engine, const CSpectrum& spectrum, bool withTexts,
+[[nodiscard]] bool ExportSpectrum(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts,
                                   const QString& path, ExportType type);
 
 }  // namespace zarnms

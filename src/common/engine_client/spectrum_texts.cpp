@@ -3,8 +3,9 @@
 #include "base/fixed_text.h"
 #include "chem/cas_number.h"
 #include "common/engine_client/engine_request.h"
-#include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_settings.h"
 #include "common/engine_client/spectrum_buffers.h"
+#include "common/libraries/library_list.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -18,13 +19,14 @@ QString EngineHeaderText(const CSpectrum& spectrum) {
     return request.Succeeds(EngineOp::SpectrumHeader) ? request.Text() : QString();
 }
 
-QString NameWithSource(const CSearchEngine& engine, const CSpectrum& spectrum, HeaderParts::Name form) {
+QString NameWithSource(const CLibraryList& libraries, const SearchSettings& settings, const CSpectrum& spectrum,
+                       HeaderParts::Name form) {
     const QString name =
         form == HeaderParts::Name::SpelledOut ? ConvertNameByEngine(spectrum->name) : spectrum.DisplayName();
-    QString text = Sprintf("(%s) %s", engine.Libraries().GetSourceName(spectrum->locator), name);
+    QString text = Sprintf("(%s) %s", libraries.GetSourceName(spectrum->locator), name);
     text += EngineHeaderText(spectrum);
-    if (engine.Settings().peptide.showFieldsOnPlot) {
-        const QString fields = spectrum.FormatCommentValues(engine.Settings().GetShownCommentFields());
+    if (settings.peptide.showFieldsOnPlot) {
+        const QString fields = spectrum.FormatCommentValues(settings.GetShownCommentFields());
         if (!fields.isEmpty())
             text += ' ' + fields;
     }
@@ -38,7 +40,8 @@ QString ConvertNameByEngine(const QString& name) {
     return request.SetText(ToCp1252(name)) && request.Succeeds(EngineOp::DisplayName) ? request.Text() : name;
 }
 
-QString FormatSpectrumHeader(const CSearchEngine& engine, const CSpectrum& spectrum, HeaderParts parts) {
+QString FormatSpectrumHeader(const CLibraryList& libraries, const SearchSettings& settings, const CSpectrum& spectrum,
+                             HeaderParts parts) {
     QString header;
     if (spectrum->peaks.empty() && spectrum->molecule->bondBytes.empty())
         return header;
@@ -51,7 +54,7 @@ QString FormatSpectrumHeader(const CSearchEngine& engine, const CSpectrum& spect
     if (parts.formula)
         header += spectrum->formula + ' ';
     if (parts.name != HeaderParts::Name::None)
-        header += NameWithSource(engine, spectrum, parts.name);
+        header += NameWithSource(libraries, settings, spectrum, parts.name);
     return header;
 }
 

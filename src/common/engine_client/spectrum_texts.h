@@ -6,7 +6,8 @@
 // Texts about a spectrum that the engine has a part in.
 namespace zarnms {
 
-class CSearchEngine;
+class CLibraryList;
+struct SearchSettings;
 class CSpectrum;
 struct SpectrumLocator;
 
@@ -24,7 +25,8 @@ struct HeaderParts {
 };
 
 /// The caption of a plot; empty for a spectrum with neither peaks nor bonds.
-QString FormatSpectrumHeader(const CSearchEngine& engine, const CSpectrum& spectrum, HeaderParts parts);
+QString FormatSpectrumHeader(const CLibraryList& libraries, const SearchSettings& settings, const CSpectrum& spectrum,
+                             HeaderParts parts);
 
 /// The records, of TAB-separated fields, that the spectrum's comment refers to in its library.
 QStringList ReadSpectrumLongText(const CSpectrum& spectrum);

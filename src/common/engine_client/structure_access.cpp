@@ -5,7 +5,7 @@
 #include "chem/molecule_text.h"
 #include "common/engine_client/engine_request.h"
 #include "common/engine_client/estimates.h"
-#include "common/engine_client/search_engine.h"
+#include "common/libraries/library_list.h"
 #include "common/spectrum/tagged_fields.h"
 #include "engine/api/structure_block.h"
 #include "engine/api/structure_conversion.h"
@@ -27,8 +27,8 @@ bool NamesStructure(const SpectrumLocator& structure) {
                                            store == storeCode::userLibrary || store == storeCode::temporary);
 }
 
-std::optional<SpectrumLocator> FindStructureNumber(const CSearchEngine& engine, std::int32_t number) {
-    const int main = engine.Libraries().FindMainLibrary();
+std::optional<SpectrumLocator> FindStructureNumber(const CLibraryList& libraries, std::int32_t number) {
+    const int main = libraries.FindMainLibrary();
     if (number == 0 || main < 0)
         return std::nullopt;
     Request request;
@@ -39,11 +39,11 @@ std::optional<SpectrumLocator> FindStructureNumber(const CSearchEngine& engine, 
     return SpectrumLocator::FromEngine(request.structureLocator);
 }
 
-std::optional<SpectrumLocator> LocateStructure(const CSearchEngine& engine, std::int32_t number,
+std::optional<SpectrumLocator> LocateStructure(const CLibraryList& libraries, std::int32_t number,
                                                const SpectrumLocator& known) {
     if (!Request().Succeeds(EngineOp::StructuresAvailable))
         return std::nullopt;
-    return NamesStructure(known) ? known : FindStructureNumber(engine, number);
+    return NamesStructure(known) ? known : FindStructureNumber(libraries, number);
 }
 
 /// Empty unless the spectrum has a SMILES that can be drawn.
@@ -75,8 +75,8 @@ std::optional<CMolecule> ReadStructure(const SpectrumLocator& structure) {
     return CMolecule(CMoleculeData::FromEngineBlock(block));
 }
 
-CMolecule LoadMolecule(const CSearchEngine& engine, std::int32_t structureNumber, SpectrumLocator& structure) {
-    const auto located = LocateStructure(engine, structureNumber, structure);
+CMolecule LoadMolecule(const CLibraryList& libraries, std::int32_t structureNumber, SpectrumLocator& structure) {
+    const auto located = LocateStructure(libraries, structureNumber, structure);
     const auto molecule = located ? ReadStructure(*located) : std::nullopt;
     if (!molecule)
         return {};
@@ -84,14 +84,14 @@ CMolecule LoadMolecule(const CSearchEngine& engine, std::int32_t structureNumber
     return *molecule;
 }
 
-bool ReloadMolecule(const CSearchEngine& engine, CSpectrum& spectrum) {
+bool ReloadMolecule(const CLibraryList& libraries, CSpectrum& spectrum) {
     SpectrumLocator structure = spectrum->structureLocator;
     // Drawn only now, because doing so for every spectrum would slow an import many times over. It comes before the
     // main library's structure for the same number, which the user may have replaced before exporting the spectrum.
     const bool mayHaveSmiles = spectrum->locator.IsHeld() && !NamesStructure(structure);
     CMolecule molecule = mayHaveSmiles ? MoleculeOfSmilesField(spectrum) : CMolecule();
     if (molecule->IsEmpty())
-        molecule = LoadMolecule(engine, spectrum->StructureNumber(), structure);
+        molecule = LoadMolecule(libraries, spectrum->StructureNumber(), structure);
     if (molecule != spectrum->molecule || structure != spectrum->structureLocator) {
         CSpectrumData& data = spectrum.MakeUnique();
         data.molecule = molecule;
@@ -100,8 +100,8 @@ bool ReloadMolecule(const CSearchEngine& engine, CSpectrum& spectrum) {
     return !molecule->IsEmpty();
 }
 
-HitMolecule LoadHitMolecule(const CSearchEngine& engine, std::int32_t structureNumber, SpectrumLocator structure) {
-    const auto located = LocateStructure(engine, structureNumber, structure);
+HitMolecule LoadHitMolecule(const CLibraryList& libraries, std::int32_t structureNumber, SpectrumLocator structure) {
+    const auto located = LocateStructure(libraries, structureNumber, structure);
     if (!located)
         return {};
     EngineStructureBlock blocks[2]{};
@@ -119,14 +119,14 @@ HitMolecule LoadHitMolecule(const CSearchEngine& engine, std::int32_t structureN
             .derivativeFlags = static_cast<std::uint32_t>(request.shared.plain.hitStructureValue)};
 }
 
-bool HasStructureNumber(const CSearchEngine& engine, std::int32_t structureNumber) {
-    return FindStructureNumber(engine, structureNumber).has_value();
+bool HasStructureNumber(const CLibraryList& libraries, std::int32_t structureNumber) {
+    return FindStructureNumber(libraries, structureNumber).has_value();
 }
 
-StructureSources ListStructureSources(const CSearchEngine& engine, const SpectrumLocator& spectrum,
+StructureSources ListStructureSources(const CLibraryList& libraries, const SpectrumLocator& spectrum,
                                       const SpectrumLocator& structure) {
     const auto isUserLibrary = [&](int index) {
-        return engine.Libraries().Contains(index) && engine.Libraries()[index].kind == LibraryKind::User;
+        return libraries.Contains(index) && libraries[index].kind == LibraryKind::User;
     };
     int own = structure.libraryIndex;
     if (structure.kind == storeCode::temporary)
@@ -136,9 +136,9 @@ StructureSources ListStructureSources(const CSearchEngine& engine, const Spectru
         own = spectrum.libraryIndex;
 
     std::vector<StructureSources::Source> sources;
-    for (int index = 0; index < engine.Libraries().Count(); ++index) {
+    for (int index = 0; index < libraries.Count(); ++index) {
         if (isUserLibrary(index) && HoldsStructures(storeCode::userLibrary, index))
-            sources.push_back({engine.Libraries()[index].name, index});
+            sources.push_back({libraries[index].name, index});
     }
     if (HoldsStructures(storeCode::temporary, structureSource::temporary))
         sources.push_back({"<temp lib>", structureSource::temporary});

@@ -10,16 +10,16 @@
 // Reading structures from the engine's stores.
 namespace zarnms {
 
-class CSearchEngine;
+class CLibraryList;
 
 [[nodiscard]] std::optional<CMolecule> ReadStructure(const SpectrumLocator& structure);
 
 /// The structure that the locator names or, when it names none, the main library's for the structure number; the
 /// locator then names that. Empty when there is none.
-CMolecule LoadMolecule(const CSearchEngine& engine, std::int32_t structureNumber, SpectrumLocator& structure);
+CMolecule LoadMolecule(const CLibraryList& libraries, std::int32_t structureNumber, SpectrumLocator& structure);
 
 /// `LoadMolecule` into the spectrum. False when it has no structure.
-bool ReloadMolecule(const CSearchEngine& engine, CSpectrum& spectrum);
+bool ReloadMolecule(const CLibraryList& libraries, CSpectrum& spectrum);
 
 struct HitMolecule {
     CMolecule molecule;
@@ -28,10 +28,10 @@ struct HitMolecule {
     QString precursorName;
     std::uint32_t derivativeFlags = 0;
 };
-HitMolecule LoadHitMolecule(const CSearchEngine& engine, std::int32_t structureNumber, SpectrumLocator structure);
+HitMolecule LoadHitMolecule(const CLibraryList& libraries, std::int32_t structureNumber, SpectrumLocator structure);
 
 /// Whether the main library has a structure for the number.
-bool HasStructureNumber(const CSearchEngine& engine, std::int32_t structureNumber);
+bool HasStructureNumber(const CLibraryList& libraries, std::int32_t structureNumber);
 
 /// The places from which the user can take a structure.
 struct StructureSources {
@@ -45,7 +45,7 @@ struct StructureSources {
     /// The row of the spectrum's own source.
     int current = 0;
 };
-StructureSources ListStructureSources(const CSearchEngine& engine, const SpectrumLocator& spectrum,
+StructureSources ListStructureSources(const CLibraryList& libraries, const SpectrumLocator& spectrum,
                                       const SpectrumLocator& structure);
 
 /// The name under which a structure was stored.

@@ -81,7 +81,7 @@ std::vector<ImportItem> ListSourceEntries(Request& request, int capacity, const 
 /// The file through which a structure passes between the engine and a hit-list file.
 class CarrierFile {
 public:
-    explicit CarrierFile(const CSearchEngine& engine) : path(ToPath(engine.WorkFolder() + "$hist$.mol")) { Remove(); }
+    explicit CarrierFile(const QString& workFolder) : path(ToPath(workFolder + "$hist$.mol")) { Remove(); }
     CarrierFile(const CarrierFile&) = delete;
     CarrierFile& operator=(const CarrierFile&) = delete;
     ~CarrierFile() { Remove(); }
@@ -95,10 +95,10 @@ private:
     }
 };
 
-std::optional<SpectrumLocator> StoreCarriedStructure(const CSearchEngine& engine, std::string_view mol) {
+std::optional<SpectrumLocator> StoreCarriedStructure(const QString& workFolder, std::string_view mol) {
     if (mol.empty())
         return std::nullopt;
-    const CarrierFile carrier(engine);
+    const CarrierFile carrier(workFolder);
     try {
         AppendToFile(carrier.path, mol);
     } catch (const Error&) {
@@ -203,23 +203,24 @@ bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path) 
            StoreStructureFromData(spectrum->molecule, ToPath(path), spectrum->name, spectrum->comment);
 }
 
-void WriteUserStructureToStream(const CSearchEngine& engine, BinaryWriter& stream, const SpectrumLocator& structure) {
+void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream, const SpectrumLocator& structure) {
     if (!IsUserStructure(structure))
         return;
-    const CarrierFile carrier(engine);
+    const CarrierFile carrier(workFolder);
     const std::string mol =
         StoreStructureFromFile(structure, carrier.path) ? TryReadFile(carrier.path).value_or("") : "";
     stream.WriteCount(mol.size());
     stream.WriteBytes(mol);
 }
 
-void ReadUserStructureFromStream(CSearchEngine& engine, BinaryReader& stream, CSpectrum& spectrum) {
+void ReadUserStructureFromStream(const QString& workFolder, CUserSpectrumCache& heldSpectra, BinaryReader& stream,
+                                 CSpectrum& spectrum) {
     // The saved locator means nothing in this run, so it goes even when no structure came along.
     if (IsUserStructure(spectrum->structureLocator)) {
         const std::string_view mol = stream.ReadBytes(stream.ReadCount(1));
-        spectrum.MakeUnique().structureLocator = StoreCarriedStructure(engine, mol).value_or(SpectrumLocator{});
+        spectrum.MakeUnique().structureLocator = StoreCarriedStructure(workFolder, mol).value_or(SpectrumLocator{});
     }
-    engine.HeldSpectra().Add(spectrum, HeldSource::History);
+    heldSpectra.Add(spectrum, HeldSource::History);
 }
 
 }  // namespace zarnms

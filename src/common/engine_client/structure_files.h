@@ -12,7 +12,7 @@ namespace zarnms {
 
 class BinaryReader;
 class BinaryWriter;
-class CSearchEngine;
+class CUserSpectrumCache;
 struct StructureFileHandle;
 
 /// A MOL, SDF or KCF file that the engine keeps open for as long as this lives.
@@ -55,10 +55,12 @@ std::vector<ImportItem> ListLibraryStructures(int libraryIndex, const QString& s
 /// Adds the spectrum's structure to a MOL or SD file. False when it has none or the file cannot be written.
 [[nodiscard]] bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path);
 
-/// Lets a structure of a store that may not outlast the run travel in a hit-list file.
-void WriteUserStructureToStream(const CSearchEngine& engine, BinaryWriter& stream, const SpectrumLocator& structure);
+/// Lets a structure of a store that may not outlast the run travel in a hit-list file. It passes through a file of the
+/// work folder.
+void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream, const SpectrumLocator& structure);
 
 /// Reads what that wrote for this spectrum, and has the program hold the spectrum.
-void ReadUserStructureFromStream(CSearchEngine& engine, BinaryReader& stream, CSpectrum& spectrum);
+void ReadUserStructureFromStream(const QString& workFolder, CUserSpectrumCache& heldSpectra, BinaryReader& stream,
+                                 CSpectrum& spectrum);
 
 }  // namespace zarnms

@@ -10,6 +10,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "engine/api/request_access.h"
 #include "engine/databases/structure_search.h"
+#include "engine/search/hit.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 
@@ -20,12 +21,6 @@ namespace {
 using engine::StructureCandidate;
 
 constexpr int maxCandidates = 400;
-constexpr int libraryLine = 2;
-constexpr double scoreScale = 1000;
-constexpr int bestScore = 999;
-/// Puts the members of the query's homologous series ahead of all others.
-constexpr int homologueScore = 1000;
-constexpr float homologueThreshold = 1.5F;
 constexpr double weightUnits = 10000;
 
 struct RankedCandidate {
@@ -60,6 +55,7 @@ std::vector<StructureCandidate> CollectStructureCandidates(const LibraryEntry& l
                                                            const CSearchOptions& options,
                                                            std::span<const float> weights,
                                                            const ProgressRange& progress) {
+    constexpr int libraryLine = 2;
     if (progress.window != nullptr)
         progress.window->SetString(libraryLine, library.name);
     const fs::path folder = ToPath(library.folder);
@@ -80,10 +76,16 @@ std::vector<StructureCandidate> CollectStructureCandidates(const LibraryEntry& l
 }
 
 std::vector<RankedCandidate> Rank(const std::vector<StructureCandidate>& candidates, StructureSortMode sortMode) {
+    constexpr double scoreScale = 1000;
+    /// Puts the members of the query's homologous series ahead of all others.
+    constexpr int homologueScore = 1000;
+    constexpr float homologueThreshold = 1.5F;
     double farthest = 0;
     for (const StructureCandidate& candidate : candidates)
         farthest = std::max<double>(farthest, candidate.distance);
-    const auto score = [](double share) { return std::min(static_cast<int>(share * scoreScale), bestScore); };
+    const auto score = [](double share) {
+        return std::min(static_cast<int>(share * scoreScale), engine::perfectScore);
+    };
 
     std::vector<RankedCandidate> ranked;
     for (const auto& [library, id, distance, dotProduct] : candidates) {
@@ -196,7 +198,7 @@ std::optional<std::vector<StructureGroupCount>> GetStructureGroupCounts(const CL
     return groups ? std::optional(ToCounts(*groups)) : std::nullopt;
 }
 
-bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
+bool EditGroupWeights(GroupWeights& weights, const CMolecule& molecule,
                       const std::function<bool(GroupWeightsEdit&)>& edit) {
     auto groups = CalculateStructureVector(molecule);
     if (!groups || groups->empty()) {
@@ -205,7 +207,6 @@ bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
     }
     std::ranges::sort(*groups, {},
                       [](const StructureGroupCount& entry) { return std::pair(-entry.count, entry.group); });
-    GroupWeights& weights = context.StructureGroupWeights();
     GroupWeightsEdit shown{StructureGroupNames(), *groups, InWeightUnits(weights.defaults),
                            InWeightUnits(weights.current)};
     if (!edit(shown))

@@ -11,6 +11,7 @@ namespace zarnms {
 
 class CLibraryList;
 class CSearchEngine;
+struct GroupWeights;
 
 enum class Weights { Default, Current };
 
@@ -49,7 +50,7 @@ struct GroupWeightsEdit {
 };
 
 /// Lets `edit` change the current weights for a search of the molecule, and keeps them when it returns true.
-[[nodiscard]] bool EditGroupWeights(CSearchEngine& context, const CMolecule& molecule,
+[[nodiscard]] bool EditGroupWeights(GroupWeights& weights, const CMolecule& molecule,
                                     const std::function<bool(GroupWeightsEdit&)>& edit);
 
 /// Of a library and its linked parts.

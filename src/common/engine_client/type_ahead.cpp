@@ -35,23 +35,24 @@ std::int32_t NamesMode(bool alphanumeric, bool withReplicates) {
 
 /// The libraries whose names make up the pages, as row identifiers count them: the chosen one, its linked parts, and
 /// the rest of its group, which is offered nowhere else.
-std::vector<int> PartsOfPages(const CSearchEngine& engine) {
-    const int index = engine.Libraries().FindByName(engine.TypeAhead().library);
+std::vector<int> PartsOfPages(const CLibraryList& libraries, const TypeAheadSettings& typeAhead) {
+    const int index = libraries.FindByName(typeAhead.library);
     if (index < 0)
         return {};
     std::vector<int> parts{index};
-    for (const QString& name : engine.Libraries()[index].linkedParts + engine.Libraries()[index].subLibraries) {
-        const int part = engine.Libraries().FindByName(name);
+    for (const QString& name : libraries[index].linkedParts + libraries[index].subLibraries) {
+        const int part = libraries.FindByName(name);
         if (part >= 0 && std::ranges::count(parts, part) == 0 && std::ssize(parts) <= nameRowId::partMask)
             parts.push_back(part);
     }
     return parts;
 }
 
-bool GetNamesPage(const CSearchEngine& engine, std::string_view text, TypeAheadPage& page) {
+bool GetNamesPage(const CLibraryList& libraries, const TypeAheadSettings& typeAhead, std::string_view text,
+                  TypeAheadPage& page) {
     constexpr int pageSize = TypeAheadSettings::pageSize;
     page.rows.clear();
-    const std::vector<int> parts = PartsOfPages(engine);
+    const std::vector<int> parts = PartsOfPages(libraries, typeAhead);
     if (parts.empty())
         return false;
 
@@ -59,11 +60,11 @@ bool GetNamesPage(const CSearchEngine& engine, std::string_view text, TypeAheadP
     std::array<std::int32_t, pageSize> numbers{}, positions{}, defaultReplicates{};
     Request request;
     for (const int part : parts)
-        request.Select(engine.Libraries(), part);
+        request.Select(libraries, part);
     // No name is longer than the text can be.
     if (!request.SetText(text))
         return false;
-    request.mode = NamesMode(engine.TypeAhead().alphanumeric, page.withReplicates);
+    request.mode = NamesMode(typeAhead.alphanumeric, page.withReplicates);
     request.hitLimit = pageSize;
     request.output = names.data();
     request.recordSize = sizeof(NameRow);
@@ -94,32 +95,34 @@ std::vector<TypeAheadReplicate> ParsePackedNameList(std::string_view list) {
 }
 
 /// The name of the library that holds a row's spectrum; empty when there is none.
-QString LibraryOfRow(const CSearchEngine& engine, std::int32_t rowNumber) {
-    const std::vector<int> parts = PartsOfPages(engine);
+QString LibraryOfRow(const CLibraryList& libraries, const TypeAheadSettings& typeAhead, std::int32_t rowNumber) {
+    const std::vector<int> parts = PartsOfPages(libraries, typeAhead);
     const int part = (rowNumber >> nameRowId::partShift) & nameRowId::partMask;
     if (part >= std::ssize(parts))
         return {};
-    if (engine.Libraries()[parts.front()].name == engine::mainLibraryName &&
-        (rowNumber & nameRowId::fromReplicates) != 0)
+    if (libraries[parts.front()].name == engine::mainLibraryName && (rowNumber & nameRowId::fromReplicates) != 0)
         return engine::replicatesLibraryName;
-    return engine.Libraries()[parts[part]].name;
+    return libraries[parts[part]].name;
 }
 
 std::optional<CSpectrum> ReadRow(const CSearchEngine& engine, std::int32_t rowNumber, ReadOptions options) {
     const auto locator =
-        FindSpectrumById(engine.Libraries(), LibraryOfRow(engine, rowNumber), rowNumber & nameRowId::numberMask);
+        FindSpectrumById(engine.Libraries(), LibraryOfRow(engine.Libraries(), engine.TypeAhead(), rowNumber),
+                         rowNumber & nameRowId::numberMask);
     return locator ? ReadSpectrum(engine, *locator, options) : std::nullopt;
 }
 
 }  // namespace
 
-bool GetNamesFrom(const CSearchEngine& engine, int position, TypeAheadPage& page) {
+bool GetNamesFrom(const CLibraryList& libraries, const TypeAheadSettings& typeAhead, int position,
+                  TypeAheadPage& page) {
     // No name begins with a carriage return, which therefore marks a position.
-    return GetNamesPage(engine, '\r' + std::to_string(position), page);
+    return GetNamesPage(libraries, typeAhead, '\r' + std::to_string(position), page);
 }
 
-bool SearchNamePrefix(const CSearchEngine& engine, const QString& prefix, TypeAheadPage& page) {
-    return GetNamesPage(engine, StoredName(prefix), page);
+bool SearchNamePrefix(const CLibraryList& libraries, const TypeAheadSettings& typeAhead, const QString& prefix,
+                      TypeAheadPage& page) {
+    return GetNamesPage(libraries, typeAhead, StoredName(prefix), page);
 }
 
 std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates) {
@@ -135,10 +138,10 @@ std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, 
     return FromCp1252(Trim(FieldText(key)));
 }
 
-bool ReadNameList(const CSearchEngine& engine, TypeAheadPage& page) {
+bool ReadNameList(const CLibraryList& libraries, const TypeAheadSettings& typeAhead, TypeAheadPage& page) {
     constexpr int listSize = 100000;
     constexpr int maxReplicates = 800;
-    const std::vector<int> parts = PartsOfPages(engine);
+    const std::vector<int> parts = PartsOfPages(libraries, typeAhead);
     if (!page.withReplicates || parts.empty())
         return false;
 

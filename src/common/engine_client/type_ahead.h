@@ -10,7 +10,9 @@
 // Pages of the names of the context's type-ahead library. Names here have their Greek letters.
 namespace zarnms {
 
+class CLibraryList;
 class CSearchEngine;
+struct TypeAheadSettings;
 
 struct TypeAheadReplicate {
     QString name;
@@ -38,16 +40,18 @@ struct TypeAheadPage {
 };
 
 /// The page from a position on.
-[[nodiscard]] bool GetNamesFrom(const CSearchEngine& engine, int position, TypeAheadPage& page);
+[[nodiscard]] bool GetNamesFrom(const CLibraryList& libraries, const TypeAheadSettings& typeAhead, int position,
+                                TypeAheadPage& page);
 
 /// The page that starts one name before the first with that prefix.
-[[nodiscard]] bool SearchNamePrefix(const CSearchEngine& engine, const QString& prefix, TypeAheadPage& page);
+[[nodiscard]] bool SearchNamePrefix(const CLibraryList& libraries, const TypeAheadSettings& typeAhead,
+                                    const QString& prefix, TypeAheadPage& page);
 
 /// The key by which the index sorts a name: what has to be typed to reach it.
 [[nodiscard]] std::optional<QString> LookupNamePrefix(const QString& name, bool alphanumeric, bool withReplicates);
 
 /// Fills the replicates of every row. False for a page without replicates.
-bool ReadNameList(const CSearchEngine& engine, TypeAheadPage& page);
+bool ReadNameList(const CLibraryList& libraries, const TypeAheadSettings& typeAhead, TypeAheadPage& page);
 
 [[nodiscard]] std::optional<CSpectrum> ReadTypeAheadSpectrum(const CSearchEngine& engine, std::int32_t rowNumber);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/binary_stream.h"
+#include "engine/api/structure_block.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -13,7 +14,6 @@ constexpr int stereoShift = 3;
 constexpr int reversedBit = 0x40;
 constexpr std::uint8_t crossedDoubleBond = 9;
 
-constexpr int linkPositionMask = 0x0F;
 constexpr std::uint8_t noAnomer = 0;
 constexpr std::uint8_t alphaAnomer = 1;
 
@@ -74,7 +74,7 @@ std::optional<GlycanLink> CMoleculeData::GetGlycanLinkTexts(int bond) const {
     if (bondBytes[bond] != noAnomer) {
         link.anomer = bondBytes[bond] == alphaAnomer ? "α" : "β";
     }
-    if (const int position = linkBytes[bond] & linkPositionMask) {
+    if (const int position = linkBytes[bond] & EngineStructureBlock::linkPositionMask) {
         link.position = QString::number(position);
     }
     return link;

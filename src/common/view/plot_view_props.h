@@ -67,6 +67,9 @@ public:
 
     bool operator==(const CCompareResultViewProp&) const = default;
 
+    /// Of the pane's tabs, from 0: head to tail, side by side, difference and subtraction.
+    static constexpr int lastTab = 3;
+
     PeakOptions peaks{.width = 1, .labels = {}};
     /// Whether the window that holds the record shows its compare pane.
     bool show = true;

@@ -10,11 +10,9 @@
 namespace zarnms {
 namespace {
 
-constexpr int lastArrangement = 3;
 constexpr int lastListTab = 1;
 constexpr int lastSpectrumTab = 1;
 constexpr int lastUnknownTab = 2;
-constexpr int lastCompareTab = 3;
 
 /// Reads or writes each part of a layout that it is shown, so that a layout lists its parts once.
 class LayoutVisitor {
@@ -62,6 +60,12 @@ public:
         settings(Setting{key + " Orientation", splitter.turned}.Default(turnedByDefault));
     }
 
+    /// How the panes stand, from 1 to 3.
+    void Arrangement(int& arrangement) const {
+        constexpr int lastArrangement = 3;
+        settings(Setting{"Layout", arrangement}.Default(1).Within(1, lastArrangement));
+    }
+
     void Tab(const QString& key, int& tab, int last) const { settings(Setting{key, tab}.Within(0, last)); }
 
     void Columns(const QString& key, ColumnState& columns) const {
@@ -94,14 +98,14 @@ private:
 void Visit(const LayoutVisitor& visit, CLibrarySearchLayout& layout) {
     visit.Placement(layout.placement);
     visit.Fraction("Splitter", layout.splitter);
-    visit(Setting{"Layout", layout.arrangement}.Default(1).Within(1, lastArrangement));
+    visit.Arrangement(layout.arrangement);
     visit.Fractions("List Splitter", layout.listSplitter);
     visit.Splitter("Unknown Splitter", layout.unknownSplitter, true);
     visit.Fractions("Compare Splitter", layout.compareSplitter);
     visit.Splitter("Hit Splitter", layout.hitSplitter, true);
     visit.Splitter("SpecList Splitter", layout.specListSplitter, true);
     visit.Tab("List Tab", layout.listTab, lastListTab);
-    visit.Tab("Compare Tab", layout.compareTab, lastCompareTab);
+    visit.Tab("Compare Tab", layout.compareTab, CCompareResultViewProp::lastTab);
     visit.Tab("Hit Tab", layout.hitTab, lastSpectrumTab);
     visit.Tab("Unknown Tab", layout.unknownTab, lastUnknownTab);
     visit.Tab("SpecList Tab", layout.specListTab, lastSpectrumTab);
@@ -135,7 +139,7 @@ void Visit(const LayoutVisitor& visit, CIncrementalSearchLayout& layout) {
     visit(Setting{"Key", layout.key});
     visit.Fraction("Splitter", layout.splitter);
     visit.Fraction("Splitter2", layout.secondSplitter);
-    visit(Setting{"Layout", layout.arrangement}.Default(1).Within(1, lastArrangement));
+    visit.Arrangement(layout.arrangement);
     visit.Splitter("Plot Splitter", layout.plotSplitter);
     visit.Tab("List Tab", layout.listTab, lastListTab);
     visit.Tab("Spectrum Tab", layout.spectrumTab, lastSpectrumTab);
@@ -149,7 +153,7 @@ void Visit(const LayoutVisitor& visit, CIncrementalSearchLayout& layout) {
 void Visit(const LayoutVisitor& visit, CMsmsLayout& layout) {
     visit.Placement(layout.placement);
     visit.Fraction("Splitter", layout.splitter);
-    visit(Setting{"Layout", layout.arrangement}.Default(1).Within(1, lastArrangement));
+    visit.Arrangement(layout.arrangement);
     visit.Splitter("Plot Splitter", layout.plotSplitter);
     visit.Tab("Spectrum Tab", layout.spectrumTab, lastSpectrumTab);
     visit(Setting{"Last Selected", layout.lastSelected});
@@ -160,7 +164,7 @@ void Visit(const LayoutVisitor& visit, CMsmsLayout& layout) {
 void VisitListWindow(const LayoutVisitor& visit, ListWindowLayout& layout, const QString& window) {
     visit.Placement(layout.placement);
     visit.Fraction("Splitter", layout.splitter);
-    visit(Setting{"Layout", layout.arrangement}.Default(1).Within(1, lastArrangement));
+    visit.Arrangement(layout.arrangement);
     visit.Splitter("Plot Splitter", layout.plotSplitter);
     visit.Tab("List Tab", layout.listTab, lastListTab);
     visit.Tab("Spectrum Tab", layout.spectrumTab, lastSpectrumTab);
@@ -186,7 +190,7 @@ void Visit(const LayoutVisitor& visit, CSpecListLayout& layout) {
 void Visit(const LayoutVisitor& visit, CCompareLayout& layout) {
     visit.Placement(layout.placement);
     visit.Fractions("Splitter", layout.splitter);
-    visit.Tab("Tab", layout.resultTab, lastCompareTab);
+    visit.Tab("Tab", layout.resultTab, CCompareResultViewProp::lastTab);
     visit.Part("Compare Plot", layout.plot);
     visit.Part("Compare Result", layout.result);
     visit.Part("Compare List", layout.list);

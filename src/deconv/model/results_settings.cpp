@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "formats/text/outside_text.h"
 #include "platform/setting.h"
 
 namespace zarnms {
@@ -11,12 +12,10 @@ namespace {
 const char* const section = "Dravo Results";
 const char* const columnsKey = "Column";
 
-constexpr int lastCompareTab = 3;
 constexpr int lastAnalysis = 4;
 constexpr int lastHundred = 9;
 constexpr int lastOfThree = 2;
 constexpr int lastOfSix = 5;
-constexpr int secondsPerMinute = 60;
 
 template <typename Views, typename Visit>
 void VisitViews(Views& views, Visit visit) {
@@ -33,7 +32,7 @@ void VisitLayout(DravoResultsSettings& s, const SettingVisitor& visit) {
     visit(Setting{"Third Splitter", s.rightFraction}.Within(0, 1).Otherwise(2.0 / 3));
     visit(Setting{"Text Splitter", s.textFraction}.Default(0.5).Within(0, 1));
     visit(Setting{"Result Splitter", s.resultFraction}.Default(0.75).Within(0, 1));
-    visit(Setting{"Compare Tab", s.compareTab}.Within(0, lastCompareTab));
+    visit(Setting{"Compare Tab", s.compareTab}.Within(0, CCompareResultViewProp::lastTab));
 }
 
 void VisitRuns(DravoResultsSettings& s, const SettingVisitor& visit) {
@@ -147,7 +146,7 @@ double DravoResultsSettings::MaxToMedianThreshold() const {
 }
 
 double DravoResultsSettings::MergeWindow() const {
-    return Chosen(mergeWindows, mergeIndex) / secondsPerMinute;
+    return Chosen(mergeWindows, mergeIndex) / formats::secondsPerMinute;
 }
 
 bool DravoResultsSettings::GroupView(DravoResultKind kind) const {

@@ -12,49 +12,48 @@
 #include "deconv/ui/run_launcher.h"
 #include "deconv/ui/sorbix.h"
 #include "display/properties/edit_properties.h"
-#include "shell/commands/command.h"
+#include "shell/commands/chromatogram_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/outside_programs.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
 
 void CDravoDoc::BindViewCommands() {
-    using enum Command;
-    commands.Bind(ShowSelected, [this] {
+    commands.Bind(cmd::showSelected, [this] {
         table.ShowSelected(frame->List().SelectedRows());
         Refilter(0);
     });
     commands
-        .Bind(ShowAll,
+        .Bind(cmd::showAll,
               [this] {
                   table.ClearSelectedScans();
                   Refilter(GetFocusedRow());
               })
         .EnabledWhen([this] { return table.HasSelectedScans(); });
     commands
-        .Bind(UndoZoom,
+        .Bind(cmd::undoZoom,
               [this] {
                   zoom.Undo();
                   Refilter(GetFocusedRow());
               })
         .EnabledWhen([this] { return zoom.CanUndo(); });
     commands
-        .Bind(RedoZoom,
+        .Bind(cmd::redoZoom,
               [this] {
                   zoom.Redo();
                   Refilter(GetFocusedRow());
               })
         .EnabledWhen([this] { return zoom.CanRedo(); });
-    commands.Bind(ZoomOut, [this] { ShowFullRanges(); }).EnabledWhen([this] { return Ranges().zoomed; });
-    commands.Bind(Properties, [this] { OnProperties(); });
-    commands.Bind(SendToSorbix, [this] { OnSendToSorbix(); }).EnabledWhen([this] {
+    commands.Bind(cmd::zoomOut, [this] { ShowFullRanges(); }).EnabledWhen([this] { return Ranges().zoomed; });
+    commands.Bind(cmd::properties, [this] { OnProperties(); });
+    commands.Bind(cmd::sendToSorbix, [this] { OnSendToSorbix(); }).EnabledWhen([this] {
         const MsmsResultRow* row = table.MsmsRow(GetFocusedRow());
         return row && row->xicPrimary != 0;
     });
 }
 
 void CDravoDoc::BindRunCommands() {
-    using enum Command;
     using enum DravoResultKind;
     const CompanionPrograms& programs = Engine().Companions();
     const auto bindAnalysis = [this](Command command, const bool& present, std::function<void()> analyze) {
@@ -62,10 +61,10 @@ void CDravoDoc::BindRunCommands() {
             return present && !launcher->IsBusy();
         });
     };
-    bindAnalysis(AnalyzeEi, programs.deconvolutionRunnerPresent, [this] { launcher->AnalyzeEi(Resolution::Low); });
-    bindAnalysis(AnalyzeEiHiRes, programs.clusteringPresent, [this] { launcher->AnalyzeEi(Resolution::High); });
-    bindAnalysis(AnalyzeTandem, programs.runnerPresent, [this] { launcher->AnalyzeTandemInput(Tandem); });
-    bindAnalysis(AnalyzePeptide, programs.runnerPresent, [this] { launcher->AnalyzeTandemInput(Peptide); });
+    bindAnalysis(cmd::analyzeEi, programs.deconvolutionRunnerPresent, [this] { launcher->AnalyzeEi(Resolution::Low); });
+    bindAnalysis(cmd::analyzeEiHiRes, programs.clusteringPresent, [this] { launcher->AnalyzeEi(Resolution::High); });
+    bindAnalysis(cmd::analyzeTandem, programs.runnerPresent, [this] { launcher->AnalyzeTandemInput(Tandem); });
+    bindAnalysis(cmd::analyzePeptide, programs.runnerPresent, [this] { launcher->AnalyzeTandemInput(Peptide); });
 
     const auto reopen = [this](DravoResultKind kind) {
         const std::vector<RunRecord> runs = ListRuns(kind);
@@ -75,20 +74,21 @@ void CDravoDoc::BindRunCommands() {
     };
     const auto remove = [this](DravoResultKind kind) {
         if (std::vector<RunRecord> runs = ListRuns(kind); !runs.empty())
-            OfferRunsForDeletion(frame.get(), Engine(), std::move(runs));
+            OfferRunsForDeletion(frame.get(), Engine().Companions(), std::move(runs));
     };
-    commands.Bind(ReopenEiResults, std::bind(reopen, Ei));
-    commands.Bind(ReopenTandemResults, std::bind(reopen, Tandem));
-    commands.Bind(ReopenPeptideResults, std::bind(reopen, Peptide));
-    commands.Bind(DeleteEiResults, std::bind(remove, Ei));
-    commands.Bind(DeleteTandemResults, std::bind(remove, Tandem));
-    commands.Bind(RunOptions, [this] { ShowRunOptions(frame.get(), *loadedRun); }).EnabledWhen([this] {
+    commands.Bind(cmd::reopenEiResults, std::bind(reopen, Ei));
+    commands.Bind(cmd::reopenTandemResults, std::bind(reopen, Tandem));
+    commands.Bind(cmd::reopenPeptideResults, std::bind(reopen, Peptide));
+    commands.Bind(cmd::deleteEiResults, std::bind(remove, Ei));
+    commands.Bind(cmd::deleteTandemResults, std::bind(remove, Tandem));
+    commands.Bind(cmd::runOptions, [this] { ShowRunOptions(frame.get(), *loadedRun); }).EnabledWhen([this] {
         return table.CountRows() > 0;
     });
 }
 
 std::vector<RunRecord> CDravoDoc::ListRuns(DravoResultKind kind) {
-    std::vector<RunRecord> runs = kind == DravoResultKind::Ei ? ListEiRuns(Engine()) : ListTandemRuns(Engine(), kind);
+    std::vector<RunRecord> runs =
+        kind == DravoResultKind::Ei ? ListEiRuns(Engine().Companions()) : ListTandemRuns(Engine().Companions(), kind);
     if (runs.empty()) {
         QStatusTipEvent status("There are no results of this kind yet.");
         QCoreApplication::sendEvent(frame.get(), &status);
@@ -99,20 +99,20 @@ std::vector<RunRecord> CDravoDoc::ListRuns(DravoResultKind kind) {
 void CDravoDoc::BindRowCommands(CommandSet& viewCommands, SpectrumSelection selection) {
     selection.current = [this] { return component; };
     BindSpectrumCommands(viewCommands, *this, std::move(selection));
-    viewCommands.Bind(Command::SendToInterpreter, [this] { OnSendToVantrel(); }).EnabledWhen([this] {
+    viewCommands.Bind(cmd::sendToInterpreter, [this] { OnSendToVantrel(); }).EnabledWhen([this] {
         return hit->HasStructure() && !component->IsEmpty();
     });
 }
 
 MenuItem CDravoDoc::SendRowsMenu() {
-    using enum Command;
-    return Submenu("Send To", {SendToSpecList, SendToCompare, Separator(), SendToInterpreter, SendToSorbix});
+    return Submenu("Send To",
+                   {cmd::sendToSpecList, cmd::sendToCompare, Separator(), cmd::sendToInterpreter, cmd::sendToSorbix});
 }
 
 void CDravoDoc::OnPrepareContextMenu(QWidget& view, Menu& menu) {
     CZarnmsDocument::OnPrepareContextMenu(view, menu);
     if (table.IsEi())
-        RemoveCommand(menu, Command::SendToSorbix);
+        RemoveCommand(menu, cmd::sendToSorbix);
 }
 
 void CDravoDoc::OnProperties() {
@@ -131,7 +131,7 @@ void CDravoDoc::OnSendToSorbix() {
     const auto info = table.GetXicInfo(GetFocusedRow());
     // It tells the user why Sorbix could not start.
     if (info && table.Row(GetFocusedRow())->scan >= 0)
-        static_cast<void>(SendRowToSorbix(Engine(), *loadedRun, *info));
+        static_cast<void>(SendRowToSorbix(Engine().Companions(), *loadedRun, *info));
 }
 
 void CDravoDoc::OnSendToVantrel() {
@@ -142,7 +142,7 @@ void CDravoDoc::OnSendToVantrel() {
     data.nominalMass = hit->nominalMass;
     data.taggedFields += hit->taggedFields;
     // It tells the user of a failure.
-    static_cast<void>(SendToInterpreter(Engine(), &identified));
+    static_cast<void>(SendToInterpreter(Engine().WorkFolder(), Engine().Libraries(), &identified));
 }
 
 }  // namespace zarnms

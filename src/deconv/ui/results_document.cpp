@@ -40,14 +40,14 @@ CDravoDoc::CDravoDoc(SharedState& workbench) : CZarnmsDocument(workbench, Window
             MatchResultKindToMode();
     });
 
-    const auto lastRun = settings.reload ? ReadRunFile(Engine(), settings.runName) : std::nullopt;
+    const auto lastRun = settings.reload ? ReadRunFile(Engine().Companions(), settings.runName) : std::nullopt;
     if (lastRun && Load(*lastRun, workbench.IsAutomated() ? LoadMessages::None : LoadMessages::DamageOnly))
         return;
     MatchResultKindToMode();
     // Results that have been deleted are no news.
     if (std::error_code absent;
         settings.reload && !workbench.IsAutomated() &&
-        std::filesystem::exists(RunFilePath(Engine(), settings.runName, runExtension::record), absent))
+        std::filesystem::exists(RunFilePath(Engine().Companions(), settings.runName, runExtension::record), absent))
         ShowError(Sprintf("the results of \"%s\" cannot be reloaded.", settings.runName));
 }
 

@@ -10,7 +10,8 @@
 #include "display/results/result_tabs.h"
 #include "display/views/struct_view.h"
 #include "display/views/text_view.h"
-#include "shell/commands/command.h"
+#include "shell/commands/help_command_ids.h"
+#include "shell/commands/layout_command_ids.h"
 #include "shell/dialogs/layout.h"
 #include "shell/help.h"
 #include "shell/windows/resized_splitter.h"
@@ -45,9 +46,9 @@ CDravoFrame::CDravoFrame(CDravoDoc& document, DravoResultsSettings& settings, CS
         if (const int row = list->CurrentRow() + step; row >= 0 && row < list->RowCount())
             list->SelectOnly(row);
     });
-    commands.Bind(Command::DefaultLayout, [this] { SetDefaultPaneFractions(); });
-    commands.Bind(Command::TipsEi, [this] { ShowHelp(window(), "tips-ei"); });
-    commands.Bind(Command::TipsTandem, [this] { ShowHelp(window(), "tips-tandem"); });
+    commands.Bind(cmd::defaultLayout, [this] { SetDefaultPaneFractions(); });
+    commands.Bind(cmd::tipsEi, [this] { ShowHelp(window(), "tips-ei"); });
+    commands.Bind(cmd::tipsTandem, [this] { ShowHelp(window(), "tips-tandem"); });
 }
 
 std::array<std::pair<CResizedSplitter*, double*>, 5> CDravoFrame::Splitters() const {

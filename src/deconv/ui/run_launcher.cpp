@@ -1,5 +1,6 @@
 #include "deconv/ui/run_launcher.h"
 
+#include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/ei_runs.h"
 #include "deconv/model/runs/tandem_runs.h"
 #include "deconv/ui/dialogs/result_dialogs.h"
@@ -39,7 +40,8 @@ RunLauncher::RunLauncher(CDravoDoc& document, DravoResultsSettings& settings)
 
 void RunLauncher::AnalyzeEi(Resolution resolution) {
     const QString formerCalibration = settings.calibrationFile;
-    if (!SetUpEiRun(&document.Frame(), document.Engine(), settings, resolution))
+    if (!SetUpEiRun(&document.Frame(), document.Engine().Libraries(), document.Engine().Companions(), settings,
+                    resolution))
         return;
     const bool high = resolution == Resolution::High;
     const EiRunRequest request{settings.analysis, high ? settings.hiResInput : DataFileOfInput(settings.eiInput),
@@ -55,7 +57,7 @@ void RunLauncher::AnalyzeEi(Resolution resolution) {
 bool RunLauncher::Calibrate(const QString& dataFile, const DeconvParams& params) {
     const bool made = [&] {
         const RunningTask task(document);
-        return BuildCalibration(document.Engine(), dataFile, settings.calibrationFile, params) == 0;
+        return BuildCalibration(document.Engine().Companions(), dataFile, settings.calibrationFile, params) == 0;
     }();
     if (made)
         ShowMessage(QString("Calibration File \r\n \"%1\" \r\nCreated").arg(settings.calibrationFile),

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "common/engine_client/search_engine.h"
+#include "common/engine_client/companion_programs.h"
 #include "deconv/model/table/result_table.h"
 #include "platform/messages.h"
 
@@ -20,8 +20,8 @@ QStringList SorbixArguments(const RunRecord& run, const XicInfo& row) {
 
 }  // namespace
 
-bool SendRowToSorbix(const CSearchEngine& engine, const RunRecord& run, const XicInfo& row) {
-    const QString& folder = engine.Companions().runnerFolder;
+bool SendRowToSorbix(const CompanionPrograms& companions, const RunRecord& run, const XicInfo& row) {
+    const QString& folder = companions.runnerFolder;
     const QString program = folder + "Sorbix";
     if (folder.isEmpty() || !QFileInfo(program).isFile())
         ShowMessage("Sorbix not found");

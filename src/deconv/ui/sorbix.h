@@ -2,11 +2,11 @@
 
 namespace zarnms {
 
-class CSearchEngine;
+struct CompanionPrograms;
 struct RunRecord;
 struct XicInfo;
 
 /// Starts Sorbix on the ion chromatograms of a row of that run, and leaves it running. False after a message.
-[[nodiscard]] bool SendRowToSorbix(const CSearchEngine& engine, const RunRecord& run, const XicInfo& row);
+[[nodiscard]] bool SendRowToSorbix(const CompanionPrograms& companions, const RunRecord& run, const XicInfo& row);
 
 }  // namespace zarnms

@@ -14,7 +14,10 @@
 #include "display/results/result_tabs.h"
 #include "display/views/plot_view.h"
 #include "platform/strings.h"
-#include "shell/commands/command.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/shared_state.h"
@@ -67,18 +70,18 @@ void CCompareDoc::BindCommands() {
         top = *list.Focused();
         ResetZoom(false);
     };
-    commands.Bind(Command::SendToTop, sendToTop).EnabledWhen([this] {
+    commands.Bind(cmd::sendToTop, sendToTop).EnabledWhen([this] {
         return list.Count() > 0 && layout.list.fromHitList;
     });
-    commands.Bind(Command::ComparePane, [this] { ShowComparePane(!layout.result.show); }).CheckedWhen([this] {
+    commands.Bind(cmd::comparePane, [this] { ShowComparePane(!layout.result.show); }).CheckedWhen([this] {
         return layout.result.show;
     });
-    commands.Bind(Command::DefaultLayout, [this] {
+    commands.Bind(cmd::defaultLayout, [this] {
         ShowComparePane(true);
         frame->SetDefaultFractions();
     });
-    commands.Bind(Command::CompareMode, [this] { EditCompareMode(); });
-    commands.Bind(Command::Properties, [this] { EditProperties(); });
+    commands.Bind(cmd::compareMode, [this] { EditCompareMode(); });
+    commands.Bind(cmd::properties, [this] { EditProperties(); });
 }
 
 void CCompareDoc::EditProperties() {
@@ -225,7 +228,8 @@ QString CCompareDoc::GetItemCaption(int row) const {
     const CZarnmsDocument* search = workbench.Windows().FindDocument(WindowId::LibrarySearch);
     if (const auto hitRow = search ? search->FindHitRow(spectrum->locator) : std::nullopt)
         caption += Sprintf("Hit %d. ", *hitRow + 1);
-    caption += CaptionTextOf(Engine(), spectrum, layout.list.caption, layout.list.names);
+    caption +=
+        CaptionTextOf(Engine().Libraries(), Engine().Settings(), spectrum, layout.list.caption, layout.list.names);
     return caption + Sprintf(" \"%s\"", spectrum->comment.isEmpty() ? spectrum->contributor : spectrum->comment);
 }
 
@@ -347,7 +351,7 @@ void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* s
         if (!stream.Ok() || spectrum->IsEmpty())
             return CSpectrum();
         RegisterSpectrum(Engine(), spectrum, structures, savedWith, HeldSource::History);
-        ReloadMolecule(Engine(), spectrum);
+        ReloadMolecule(Engine().Libraries(), spectrum);
         return spectrum;
     };
     top = readRecord();

@@ -11,8 +11,8 @@
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
 #include "drawing/plot/spectrum_drawing.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
@@ -36,30 +36,30 @@ CCompareListView::CCompareListView(CCompareDoc& document)
     installEventFilter(this);
 
     MenuItem sendTo = SendToMenu();
-    RemoveCommand(sendTo.items, Command::SendToCompare);
-    InsertAfter(sendTo.items, Command::SendToSpecList, {Command::SendToTop});
-    SetContextMenu({Command::ZoomOut,
-                    Command::NeutralLossDisplay,
-                    Command::SetAnchors,
-                    Command::ComparePane,
+    RemoveCommand(sendTo.items, cmd::sendToCompare);
+    InsertAfter(sendTo.items, cmd::sendToSpecList, {cmd::sendToTop});
+    SetContextMenu({cmd::zoomOut,
+                    cmd::neutralLossDisplay,
+                    cmd::setAnchors,
+                    cmd::comparePane,
                     Separator(),
-                    Command::SearchSelected,
-                    Command::SearchSelectedStructures,
+                    cmd::searchSelected,
+                    cmd::searchSelectedStructures,
                     sendTo,
                     Separator(),
-                    Command::Cut,
-                    Command::Copy,
-                    Command::Paste,
-                    Command::ClearAll,
+                    cmd::cut,
+                    cmd::copy,
+                    cmd::paste,
+                    cmd::clearAll,
                     Separator(),
                     CopyPlotMenu(),
-                    Command::CopyStructure,
-                    Command::FindName,
+                    cmd::copyStructure,
+                    cmd::findName,
                     Separator(),
-                    Command::Print,
-                    Command::PrintPreview,
+                    cmd::print,
+                    cmd::printPreview,
                     Separator(),
-                    Command::Properties});
+                    cmd::properties});
     SetEmptyHint("Right-click a spectrum in any window and choose Send To > Compare List, or paste spectra here.");
 }
 
@@ -74,12 +74,12 @@ void CCompareListView::BindCommands() {
         comparison.AddFromTransferList(std::exchange(Bench().CopyList(), {}), comparison.FocusedRow(), false);
     };
     BindSpectrumCommands(commands, comparison, {focused, {}, {}});
-    commands.Bind(Command::SendToCompare, [] {}).EnabledWhen([] { return false; });
-    commands.Bind(Command::Cut, cut).EnabledWhen(hasContent);
-    commands.Bind(Command::Erase, cut).EnabledWhen(hasContent);
-    commands.Bind(Command::Paste, paste).EnabledWhen([this] { return !Bench().CopyList().empty(); });
-    commands.Bind(Command::ClearAll, [this] { comparison.RemoveAll(); }).EnabledWhen(hasContent);
-    commands.Bind(Command::ZoomOut, [this] { comparison.ResetZoom(true); }).EnabledWhen([this] {
+    commands.Bind(cmd::sendToCompare, [] {}).EnabledWhen([] { return false; });
+    commands.Bind(cmd::cut, cut).EnabledWhen(hasContent);
+    commands.Bind(cmd::erase, cut).EnabledWhen(hasContent);
+    commands.Bind(cmd::paste, paste).EnabledWhen([this] { return !Bench().CopyList().empty(); });
+    commands.Bind(cmd::clearAll, [this] { comparison.RemoveAll(); }).EnabledWhen(hasContent);
+    commands.Bind(cmd::zoomOut, [this] { comparison.ResetZoom(true); }).EnabledWhen([this] {
         return HasContent() && range.zoomed;
     });
 }

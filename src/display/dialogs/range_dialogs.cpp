@@ -8,7 +8,8 @@
 #include "common/engine_client/search_engine.h"
 #include "common/spectrum/spectrum.h"
 #include "platform/messages.h"
-#include "shell/commands/command.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/shared_state.h"
@@ -179,11 +180,11 @@ void BindRangeCommands(CommandSet& commands, CZarnmsDocument& document, CPlotDis
         settings.neutralLoss = !settings.neutralLoss;
         document.ResetZoom(false);
     };
-    bindDialog(Command::MzRange, RangeDialog::MzRange).CheckedWhen([&settings] {
+    bindDialog(cmd::mzRange, RangeDialog::MzRange).CheckedWhen([&settings] {
         return settings.scaleMode == ScaleMode::Fixed;
     });
-    bindDialog(Command::SetAnchors, RangeDialog::Anchors).EnabledWhen(showsLosses);
-    commands.Bind(Command::NeutralLossDisplay, toggleLosses).CheckedWhen(showsLosses);
+    bindDialog(cmd::setAnchors, RangeDialog::Anchors).EnabledWhen(showsLosses);
+    commands.Bind(cmd::neutralLossDisplay, toggleLosses).CheckedWhen(showsLosses);
 }
 
 }  // namespace zarnms

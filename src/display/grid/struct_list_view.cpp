@@ -13,7 +13,7 @@
 
 #include "common/view/any_view_prop.h"
 #include "drawing/painting.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/printing/print_job.h"
 
 namespace zarnms {
@@ -75,7 +75,7 @@ CStructListView::CStructListView(CZarnmsDocument& document) : DocumentView(*this
     UpdateScrollRange();
 
     const auto hasItems = [this] { return ItemCount() > 0; };
-    commands.Bind(Command::SelectAll, [this] { Select(0, ItemCount() - 1, QItemSelectionModel::ClearAndSelect); })
+    commands.Bind(cmd::selectAll, [this] { Select(0, ItemCount() - 1, QItemSelectionModel::ClearAndSelect); })
         .EnabledWhen(hasItems);
     BindPrinting([this] { return MakePrintJob(); }, hasItems);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/engine_client/search_engine.h"
 #include "common/engine_client/storable_spectrum.h"
 #include "platform/strings.h"
 #include "shell/windows/document.h"
@@ -30,7 +31,7 @@ std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& documen
     const CSpectrum* reference = document.GetSpectrum(Pane::Reference);
     if (!query || !reference)
         return std::nullopt;
-    return CompareSpectra(document.Engine(), *query, *reference);
+    return CompareSpectra(document.Engine().Settings(), *query, *reference);
 }
 
 QString FormatMatchFactors(const SpectrumComparison& comparison) {

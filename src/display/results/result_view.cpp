@@ -10,8 +10,7 @@
 #include "display/model/comparison.h"
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
@@ -55,11 +54,9 @@ void DrawName(QPainter& painter, const QRect& part, const QString& name, const Q
 }  // namespace
 
 CCompareResultView::CCompareResultView(CZarnmsDocument& document, Shape shape) : CZarnmsView(document), shape(shape) {
-    commands.Bind(Command::ZoomOut, [&document] { document.ResetZoom(true); }).EnabledWhen([this] {
-        return IsZoomed();
-    });
-    SetContextMenu({Command::ZoomOut, Command::NeutralLossDisplay, Command::SetAnchors, Separator(), CopyPlotMenu(),
-                    Separator(), Command::Print, Command::PrintPreview, Separator(), Command::Properties});
+    commands.Bind(cmd::zoomOut, [&document] { document.ResetZoom(true); }).EnabledWhen([this] { return IsZoomed(); });
+    SetContextMenu({cmd::zoomOut, cmd::neutralLossDisplay, cmd::setAnchors, Separator(), CopyPlotMenu(), Separator(),
+                    cmd::print, cmd::printPreview, Separator(), cmd::properties});
     OnThemeChanged();
 }
 

@@ -3,7 +3,7 @@
 #include "common/engine_client/search_engine.h"
 #include "display/model/comparison.h"
 #include "platform/strings.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/outside_programs.h"
 #include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
@@ -18,26 +18,28 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
             return IsUsable();
         });
     };
-    bind(Command::Copy, [this](const Locators& held) { Bench().CopyList() = held; });
-    bind(Command::SendToSpecList, [this](const Locators& held) { Bench().SpecList().AddToSpecList(held, true); });
-    bind(Command::SendToCompare, [this](const Locators& held) { Bench().Routes().SendToCompare(held, &Document()); });
-    bind(Command::SearchSelected, [this](const Locators& held) {
-        Bench().Routes().SearchSpectra(held, SearchKind::Spectrum);
-    }).EnabledWhen([this] { return HasLibrariesForSearch(Bench().Engine(), SearchKind::Spectrum) && IsUsable(); });
+    bind(cmd::copy, [this](const Locators& held) { Bench().CopyList() = held; });
+    bind(cmd::sendToSpecList, [this](const Locators& held) { Bench().SpecList().AddToSpecList(held, true); });
+    bind(cmd::sendToCompare, [this](const Locators& held) { Bench().SendToCompare(held, &Document()); });
+    bind(cmd::searchSelected, [this](const Locators& held) {
+        Bench().SearchSpectra(held, SearchKind::Spectrum);
+    }).EnabledWhen([this] {
+        return HasLibrariesForSearch(Bench().Engine().Libraries(), SearchKind::Spectrum) && IsUsable();
+    });
     commands
-        .Bind(Command::SendToInterpreter,
+        .Bind(cmd::sendToInterpreter,
               [this] {
                   const CSpectrum remainder = Hold();
+                  const CSearchEngine& engine = Bench().Engine();
                   // It tells the user of a failure.
-                  static_cast<void>(SendToInterpreter(Bench().Engine(), &remainder));
+                  static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), &remainder));
               })
         .EnabledWhen([this] { return IsUsable(); });
 
-    SetContextMenu({Command::ZoomOut, Command::NeutralLossDisplay, Command::SetAnchors, Separator(),
-                    Command::SearchSelected,
-                    Submenu("Send To", {Command::SendToSpecList, Command::SendToCompare, Command::SendToInterpreter}),
-                    Separator(), Command::Copy, CopyPlotMenu(), Separator(), Command::Print, Command::PrintPreview,
-                    Separator(), Command::Properties});
+    SetContextMenu({cmd::zoomOut, cmd::neutralLossDisplay, cmd::setAnchors, Separator(), cmd::searchSelected,
+                    Submenu("Send To", {cmd::sendToSpecList, cmd::sendToCompare, cmd::sendToInterpreter}), Separator(),
+                    cmd::copy, CopyPlotMenu(), Separator(), cmd::print, cmd::printPreview, Separator(),
+                    cmd::properties});
 }
 
 Difference<CSpectrum> CCompareResultSubtraction::Subtract() const {

@@ -11,9 +11,9 @@
 
 namespace zarnms {
 
-QString CaptionTextOf(const CSearchEngine& engine, const CSpectrum& spectrum, const CaptionOptions& options,
-                      bool withName) {
-    return FormatSpectrumHeader(engine, spectrum,
+QString CaptionTextOf(const CLibraryList& libraries, const SearchSettings& settings, const CSpectrum& spectrum,
+                      const CaptionOptions& options, bool withName) {
+    return FormatSpectrumHeader(libraries, settings, spectrum,
                                 {.name = withName ? HeaderParts::Name::WithGreekLetters : HeaderParts::Name::None,
                                  .nominalMass = options.molecularWeight,
                                  .numbers = options.casNumber,

@@ -9,12 +9,13 @@
 
 namespace zarnms {
 
-class CSearchEngine;
+class CLibraryList;
 class CSpectrum;
 struct CaptionOptions;
+struct SearchSettings;
 
-QString CaptionTextOf(const CSearchEngine& engine, const CSpectrum& spectrum, const CaptionOptions& options,
-                      bool withName = true);
+QString CaptionTextOf(const CLibraryList& libraries, const SearchSettings& settings, const CSpectrum& spectrum,
+                      const CaptionOptions& options, bool withName = true);
 
 /// The label of the tallest peak at that place; empty when there is none.
 QString HotSpotText(const PeakHotSpotList& hotSpots, const QPoint& position);

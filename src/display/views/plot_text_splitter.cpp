@@ -1,7 +1,7 @@
 #include "display/views/plot_text_splitter.h"
 
 #include "common/view/window_layouts.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 
 namespace zarnms {
 
@@ -13,7 +13,7 @@ CPlotTextSplitter::CPlotTextSplitter(CZarnmsDocument& document)
     // On the light page of a tab the bar between two white panes could not be seen.
     setAutoFillBackground(true);
 
-    commands.Bind(Command::ChangeSplitterOrientation, [&document] {
+    commands.Bind(cmd::changeSplitterOrientation, [&document] {
         document.UpdateAllViews({UpdateHint::PlotTextOrientation, nullptr, {}});
     });
     connect(&document, &CZarnmsDocument::ViewsUpdated, this, [this](const ViewUpdate& change) {

@@ -3,11 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "common/engine_client/search_engine.h"
 #include "display/model/zoom.h"
 #include "display/views/plot_support.h"
 #include "drawing/plot/spectrum_drawing.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/tools_command_ids.h"
 #include "shell/structure_exchange.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/window_routes.h"
@@ -16,35 +17,35 @@ namespace zarnms {
 
 CSpectPlotView::CSpectPlotView(CZarnmsDocument& document) : CZarnmsView(document) {
     BindCommandsOnSpectrum(commands, document);
-    commands.Bind(Command::ZoomOut, [this] { ZoomOut(); }).EnabledWhen([this] { return range.zoomed; });
-    commands.Bind(Command::AttachClipboardStructure, [this] { AttachClipboardStructure(); }).EnabledWhen([this] {
+    commands.Bind(cmd::zoomOut, [this] { ZoomOut(); }).EnabledWhen([this] { return range.zoomed; });
+    commands.Bind(cmd::attachClipboardStructure, [this] { AttachClipboardStructure(); }).EnabledWhen([this] {
         return HasContent() && IsMDLClipboardAvailable();
     });
     AcceptSpectra([&document](const Locators& dropped) { document.PasteSpectrum(dropped.front()); },
                   [this] { return accepts; });
-    SetContextMenu({Command::ZoomOut,
-                    Command::NeutralLossDisplay,
-                    Command::SetAnchors,
+    SetContextMenu({cmd::zoomOut,
+                    cmd::neutralLossDisplay,
+                    cmd::setAnchors,
                     Separator(),
-                    Command::SearchSelected,
-                    Command::SearchSelectedStructures,
+                    cmd::searchSelected,
+                    cmd::searchSelectedStructures,
                     SendToMenu(),
                     Separator(),
-                    Command::Copy,
-                    Command::Paste,
+                    cmd::copy,
+                    cmd::paste,
                     CopyPlotMenu(),
-                    Command::CopyStructure,
-                    Command::AttachClipboardStructure,
+                    cmd::copyStructure,
+                    cmd::attachClipboardStructure,
                     Separator(),
-                    Command::EstimateMw,
-                    Command::EstimateChlorineBromine,
-                    Command::FindName,
+                    cmd::estimateMw,
+                    cmd::estimateChlorineBromine,
+                    cmd::findName,
                     Separator(),
-                    Command::Print,
-                    Command::PrintPreview,
+                    cmd::print,
+                    cmd::printPreview,
                     Separator(),
-                    Command::ChangeSplitterOrientation,
-                    Command::Properties});
+                    cmd::changeSplitterOrientation,
+                    cmd::properties});
     ApplyProperties(settings);
 }
 
@@ -74,7 +75,9 @@ void CSpectPlotView::SetPlotRange(const PlotRange& newRange) {
 }
 
 Caption CSpectPlotView::MakeCaption() const {
-    return {CaptionTextOf(Bench().Engine(), Spectrum(), settings.caption), settings.caption.wrap, rightMargin};
+    const CSearchEngine& engine = Bench().Engine();
+    return {CaptionTextOf(engine.Libraries(), engine.Settings(), Spectrum(), settings.caption), settings.caption.wrap,
+            rightMargin};
 }
 
 void CSpectPlotView::DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) {

@@ -1,8 +1,8 @@
 #include "display/views/shown_spectrum.h"
 
 #include "common/engine_client/estimate_messages.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/tools_command_ids.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/windows/document.h"
 
@@ -11,14 +11,14 @@ namespace zarnms {
 void ShownSpectrum::BindCommandsOnSpectrum(CommandSet& commands, CZarnmsDocument& document) {
     BindSpectrumCommands(commands, document, {[this] { return Spectrum(); }, {}, {}});
 
-    const SharedState::Locators& copied = document.Bench().CopyList();
-    commands.Bind(Command::Paste, [&] { document.PasteSpectrum(copied.front()); }).EnabledWhen([this, &copied] {
+    const Workbench::Locators& copied = document.Bench().CopyList();
+    commands.Bind(cmd::paste, [&] { document.PasteSpectrum(copied.front()); }).EnabledWhen([this, &copied] {
         return accepts && !copied.empty();
     });
 
     const auto hasPeaks = [this] { return Spectrum()->HasPeaks(); };
-    commands.Bind(Command::EstimateMw, [this] { ShowMwEstimate(Spectrum()); }).EnabledWhen(hasPeaks);
-    commands.Bind(Command::EstimateChlorineBromine, [this] { ShowClBrEstimate(Spectrum()); }).EnabledWhen(hasPeaks);
+    commands.Bind(cmd::estimateMw, [this] { ShowMwEstimate(Spectrum()); }).EnabledWhen(hasPeaks);
+    commands.Bind(cmd::estimateChlorineBromine, [this] { ShowClBrEstimate(Spectrum()); }).EnabledWhen(hasPeaks);
 }
 
 }  // namespace zarnms

@@ -3,9 +3,8 @@
 #include <QtMath>
 
 #include "common/view/plot_display_settings.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
-#include "shell/window_routes.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 
@@ -54,7 +53,7 @@ void CSpectViewsTabsWnd::ResetZoom() {
 
 void CSpectViewsTabsWnd::BindFixedRange(CommandSet& windowCommands, CPlotDisplaySettings& settings) {
     display = &settings;
-    windowCommands.Bind(Command::MzRange, [this] { ToggleFixedRange(); }).CheckedWhen([&settings] {
+    windowCommands.Bind(cmd::mzRange, [this] { ToggleFixedRange(); }).CheckedWhen([&settings] {
         return settings.scaleMode == ScaleMode::Fixed;
     });
 }

@@ -2,7 +2,7 @@
 
 #include "common/engine_client/search_engine.h"
 #include "display/properties/edit_properties.h"
-#include "shell/commands/command.h"
+#include "shell/commands/layout_command_ids.h"
 
 namespace zarnms {
 
@@ -10,8 +10,8 @@ CSpectrumWindowFrame::CSpectrumWindowFrame(CZarnmsDocument& document, QString sh
     : CZarnWorkSheet(document, std::move(sheetTitle), std::move(helpTopic)),
       owningDocument(document),
       spectrumPane(new CSpectViewsTabsWnd(document)) {
-    commands.Bind(Command::ChangeLayout, [this] { OnChangeLayout(); });
-    commands.Bind(Command::DefaultLayout, [this] {
+    commands.Bind(cmd::changeLayout, [this] { OnChangeLayout(); });
+    commands.Bind(cmd::defaultLayout, [this] {
         SetOrientation(Arrangement::SideBySide);
         SetDefaultFractions();
         OnDefaultLayout();

@@ -2,12 +2,12 @@
 
 #include "common/spectrum/spectrum.h"
 #include "drawing/structure/structure_drawing.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 
 namespace zarnms {
 
 CStructView::CStructView(CZarnmsDocument& document) : CZarnmsView(document) {
-    SetContextMenu({Command::Properties});
+    SetContextMenu({cmd::properties});
     OnThemeChanged();
 }
 

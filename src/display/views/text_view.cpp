@@ -13,7 +13,8 @@
 #include "drawing/text/info_text_writer.h"
 #include "drawing/view_style.h"
 #include "platform/messages.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/tools_command_ids.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/printing/print_job.h"
@@ -77,22 +78,20 @@ CSpectTextView::CSpectTextView(CZarnmsDocument& owner) : DocumentView(*this, own
 
     const auto hasContent = [this] { return !Spectrum()->IsEmpty(); };
     BindCommandsOnSpectrum(commands, owner);
-    commands.Bind(Command::Copy, [this] { copy(); }).EnabledWhen([this] { return textCursor().hasSelection(); });
-    commands.Bind(Command::CopySpectrum, [this] { Bench().CopyList() = {Spectrum()->locator}; })
-        .EnabledWhen(hasContent);
-    commands.Bind(Command::SelectAll, [this] { selectAll(); }).EnabledWhen(hasContent);
-    commands.Bind(Command::Find, [this] { Find(); }).EnabledWhen(hasContent);
+    commands.Bind(cmd::copy, [this] { copy(); }).EnabledWhen([this] { return textCursor().hasSelection(); });
+    commands.Bind(cmd::copySpectrum, [this] { Bench().CopyList() = {Spectrum()->locator}; }).EnabledWhen(hasContent);
+    commands.Bind(cmd::selectAll, [this] { selectAll(); }).EnabledWhen(hasContent);
+    commands.Bind(cmd::find, [this] { Find(); }).EnabledWhen(hasContent);
     // Left unbound, they would reach the window and remove the spectrum from its list.
-    for (const Command command : {Command::Cut, Command::Erase})
+    for (const Command command : {cmd::cut, cmd::erase})
         commands.Bind(command, [] {}).EnabledWhen([] { return false; });
     BindPrinting([this] { return MakePrintJob(); }, hasContent);
     AcceptSpectra([&owner](const Locators& dropped) { owner.PasteSpectrum(dropped.front()); },
                   [this] { return accepts; });
-    SetContextMenu({Command::SearchSelected, Command::SearchSelectedStructures, SendToMenu(), Separator(),
-                    Command::Copy, Command::CopySpectrum, Command::Paste, Command::CopyStructure, Command::Find,
-                    Separator(), Command::EstimateMw, Command::EstimateChlorineBromine, Command::FindName, Separator(),
-                    Command::Print, Command::PrintPreview, Separator(), Command::ChangeSplitterOrientation,
-                    Command::Properties});
+    SetContextMenu({cmd::searchSelected, cmd::searchSelectedStructures, SendToMenu(), Separator(), cmd::copy,
+                    cmd::copySpectrum, cmd::paste, cmd::copyStructure, cmd::find, Separator(), cmd::estimateMw,
+                    cmd::estimateChlorineBromine, cmd::findName, Separator(), cmd::print, cmd::printPreview,
+                    Separator(), cmd::changeSplitterOrientation, cmd::properties});
     ApplyProperties(settings);
 }
 

@@ -9,17 +9,6 @@
 namespace zarnms::dravo {
 namespace {
 
-/// No model is exact. It may be off by these shares of the intensity in a scan, and of that at the apex.
-constexpr double modelErrorInScan = 0.04;
-constexpr double modelErrorOfApex = 0.01;
-/// This share of an ion's greatest intensity nearby may be left over from a neighbour that was taken off.
-constexpr double leftOver = 0.005;
-/// In standard deviations of an ion's fitted intensity.
-constexpr double leastSignificance = 2.5;
-constexpr double certainSignificance = 4;
-/// Of the base peak. Less would be rounded to nothing in a library's scale.
-constexpr double leastIntensity = 0.0005;
-
 /// One ion fitted over the window.
 struct IonFit {
     double amount = 0;
@@ -47,6 +36,9 @@ public:
           curveWeight(window) {}
 
     Extraction Run(const Settings& settings) {
+        // In standard deviations of an ion's fitted intensity.
+        constexpr double leastSignificance = 2.5;
+        constexpr double certainSignificance = 4;
         const double tolerance = (model.joined ? Settings{.shape = Level::Low} : settings).ShapeTolerance();
         Extraction extraction;
         double total = 0;
@@ -82,6 +74,9 @@ private:
     /// The inverse variances. A saturated reading says next to nothing.
     std::vector<double> Weights(std::size_t ion, const Series& measured) const {
         constexpr double clippedWeight = 1e-4;
+        // No model is exact. It may be off by these shares of the intensity in a scan, and of that at the apex.
+        constexpr double modelErrorInScan = 0.04;
+        constexpr double modelErrorOfApex = 0.01;
         Series weights(window);
         for (int scan = window.first; scan <= window.last; ++scan) {
             weights[scan] = 1 / (noise.Variance(ion, measured.At(scan)) + Square(modelErrorInScan * measured.At(scan)) +
@@ -96,6 +91,8 @@ private:
     IonFit Fit(std::size_t ion, const Series& measured) const {
         constexpr int mostRounds = 4;
         constexpr double outlier = 2;
+        // This share of an ion's greatest intensity nearby may be left over from a neighbour that was taken off.
+        constexpr double leftOver = 0.005;
         const std::vector<double>& values = measured.Values();
         const std::vector<double> trust = Weights(ion, measured);
         IonFit result{.residuals = values, .weights = trust};
@@ -188,6 +185,8 @@ private:
 
 Extraction Extract(const IonTraces& traces, const Noise& noise, std::span<const Model> models, std::size_t index,
                    const Settings& settings) {
+    // Of the base peak. Less would be rounded to nothing in a library's scale.
+    constexpr double leastIntensity = 0.0005;
     std::vector<const Series*> curves{&models[index].profile};
     double widest = models[index].width;
     for (const std::size_t neighbour : Neighbours(models, index, settings.NeighboursOnEachSide())) {

@@ -8,11 +8,11 @@
 #include "common/spectrum/spectrum.h"
 #include "drawing/painting.h"
 #include "drawing/plot/label_layout.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms {
 namespace {
 
-constexpr double basePeakIntensity = 999;
 /// Labels that stick out further than this many digits are not worth narrowing the plot for.
 constexpr int maxOverhangDigits = 20;
 constexpr int maxNarrowings = 4;
@@ -23,7 +23,7 @@ double MarkedMass(const CSpectrum& spectrum) {
 }
 
 double PercentOfBasePeak(double intensity) {
-    return std::abs(intensity) / basePeakIntensity * 100;
+    return std::abs(intensity) / formats::baseAbundance * 100;
 }
 
 /// The second picture goes beside the first, unless both would be larger in a half of the first one's area.

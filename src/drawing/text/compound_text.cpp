@@ -10,11 +10,11 @@
 #include "common/spectrum/spectrum.h"
 #include "common/text/words.h"
 #include "common/view/list_view_props.h"
+#include "formats/spectrum_record.h"
 
 namespace zarnms {
 namespace {
 
-constexpr int basePeakIntensity = 999;
 constexpr std::size_t largestPeakCount = 10;
 constexpr std::array referenceLabels{"Dataset",   "Contributor", "Number of Files", "Source",
                                      "Reference", "Title",       "Authors"};
@@ -230,7 +230,7 @@ CompoundTextOptions CompoundTextOptions::From(const CSpectTextViewProp& settings
             .retentionIndices = settings.retentionIndices,
             .columns = columns,
             .byRows = settings.arrangement == PeakArrangement::Rows,
-            .noiseThreshold = settings.noise * basePeakIntensity / 100,
+            .noiseThreshold = settings.noise * formats::baseAbundance / 100,
             .wrapSynonyms = settings.wrapSynonyms};
 }
 

@@ -13,6 +13,8 @@ struct EngineStructureBlock {
     static constexpr int maxLabels = 254;
     static constexpr int labelSlotUnit = 6;
     static constexpr int slotMultiplierShift = 16;
+    /// The bits of a glycan's `bondStereo` that hold the position of the link.
+    static constexpr int linkPositionMask = 0x0F;
 
     PackedInt32 pointX[maxPoints];
     PackedInt32 pointY[maxPoints];

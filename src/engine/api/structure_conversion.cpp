@@ -23,7 +23,6 @@ constexpr double glycanBondLength = 11;
 constexpr double maxCoordinate = 1e6;
 
 constexpr int glycanMode = INT32_MIN;
-constexpr int linkPositionMask = 0x0F;
 constexpr int maxSlotMultiplier = 0xFF;
 
 namespace labelFlag {
@@ -105,7 +104,7 @@ bool WriteBonds(const chem::Molecule& molecule, const std::vector<Point>& atomPo
         points.push_back(atomPoints.at(static_cast<std::size_t>(bond.to)));
         block.bondType[i] = static_cast<std::uint8_t>(molecule.glycan ? static_cast<int>(bond.anomer)
                                                                       : static_cast<int>(bond.order) - 1);
-        block.bondStereo[i++] = static_cast<std::int8_t>(molecule.glycan ? bond.linkPosition & linkPositionMask
+        block.bondStereo[i++] = static_cast<std::int8_t>(molecule.glycan ? bond.linkPosition & Block::linkPositionMask
                                                                          : static_cast<int>(bond.stereo));
     }
     block.bondEndCount = 2 * i;
@@ -129,7 +128,7 @@ chem::Bond ReadBond(const Block& block, int i, int from, int to) {
     const int type = block.bondType[i];
     if (block.IsGlycan()) {
         bond.anomer = static_cast<chem::Anomer>(std::min(type, static_cast<int>(chem::Anomer::Beta)));
-        bond.linkPosition = block.bondStereo[i] & linkPositionMask;
+        bond.linkPosition = block.bondStereo[i] & Block::linkPositionMask;
         return bond;
     }
     if (type < static_cast<int>(chem::BondOrder::Aromatic))

@@ -157,7 +157,7 @@ public:
 private:
     /// Searches ask for a few bytes at a time, for which a division would take longer than the rest.
     std::size_t BlockAt(std::size_t offset) const {
-        return std::has_single_bit(blockSize) ? offset >> std::countr_zero(blockSize) : offset / blockSize;
+        return blockShift >= 0 ? offset >> blockShift : offset / blockSize;
     }
 
     /// Checking so little at once costs less than a search would lose to a damaged block.
@@ -165,6 +165,8 @@ private:
 
     fs::path file;
     std::size_t blockSize;
+    /// Of a block size that is a power of 2, else -1.
+    int blockShift = std::has_single_bit(blockSize) ? std::countr_zero(blockSize) : -1;
     std::vector<std::string_view> sections;
     std::span<const std::uint32_t> sums;
     std::vector<std::size_t> firstBlocks;

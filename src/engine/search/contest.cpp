@@ -13,18 +13,18 @@ namespace {
 /// What rounds to 1.
 constexpr float leastScore = 0.5F;
 
-/// Candidates lie all over large files, so their data is asked for a little ahead of its turn.
-void Prefetch(std::span<const std::byte> bytes) {
-    constexpr std::size_t cacheLine = 64;
-    for (std::size_t offset = 0; offset < bytes.size(); offset += cacheLine)
-        __builtin_prefetch(&bytes[offset]);
-    // GCC drops a function that does nothing but prefetch.
-    asm volatile("");
-}
-
-void PrefetchPeaks(const Reference& reference) {
-    Prefetch(std::as_bytes(reference.nominalPeaks));
-    Prefetch(std::as_bytes(reference.exactPeaks));
+/// Candidates lie all over large files, so their data is read ahead of its turn: the first byte of each cache line,
+/// in a loop of such reads that wait for memory together. A prefetch would be dropped where the page is not in the
+/// processor's table, as it seldom is in files this large.
+void Touch(std::span<const std::byte> bytes) {
+    constexpr std::uintptr_t cacheLine = 64;
+    if (bytes.empty())
+        return;
+    const auto end = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size());
+    for (auto line = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~(cacheLine - 1); line < end; line += cacheLine) {
+        const std::byte first = *std::max(reinterpret_cast<const std::byte*>(line), bytes.data());
+        asm volatile("" ::"r"(first));
+    }
 }
 
 }  // namespace
@@ -109,13 +109,13 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
     for (const HitLocation location : candidates) {
         references.push_back(LibraryOf(location).Peaks().Find(location.number));
     }
-    constexpr std::size_t lookAhead = 6;
+    for (const Reference& reference : references) {
+        Touch(std::as_bytes(reference.nominalPeaks));
+        Touch(std::as_bytes(reference.exactPeaks));
+    }
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i % spectraPerProgressStep == 0) {
             progress.Advance(i, candidates.size());
-        }
-        if (i + lookAhead < references.size()) {
-            PrefetchPeaks(references[i + lookAhead]);
         }
         Enter(candidates[i], references[i]);
     }
@@ -151,7 +151,7 @@ SearchResult Contest::Result() {
     SearchResult result{.retentionIndex = scorer.RetentionIndex()};
     result.hits.reserve(best.size());
     for (const Entrant& entrant : best)
-        Prefetch(std::as_bytes(std::span(&LibraryOf(entrant.location).SummaryOf(entrant.location.number), 1)));
+        Touch(std::as_bytes(std::span(&LibraryOf(entrant.location).SummaryOf(entrant.location.number), 1)));
     std::sort(best.begin(), best.end());
     for (const Entrant& entrant : best) {
         result.hits.push_back(Describe(entrant));

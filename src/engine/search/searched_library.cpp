@@ -107,10 +107,11 @@ std::vector<int> SearchedLibrary::ByNominalPeaks(const Reference& unknown, const
     const Effort effort = EffortOf(options);
     std::vector<int> numbers;
     if (options.type != SearchType::NeutralLoss) {
-        // The columns hold the weights that go with a clean unknown, and are a rougher guide for a raw scan.
-        constexpr std::size_t widening = 10;
-        const bool widen = options.presearch == PresearchMode::Default && NoiseDamping(unknown.nominalPeaks).IsActive();
-        numbers = mzColumns->Closest(DampedWeightsByMz(unknown), effort.peaks, effort.spectra * (widen ? widening : 1));
+        // At the higher power of a noisy unknown the columns' 4-bit weights are a coarser guide.
+        const NoiseDamping damping(unknown.nominalPeaks);
+        const bool widen = options.presearch == PresearchMode::Default && damping.IsActive();
+        numbers = mzColumns->Closest(DampedWeightsByMz(unknown), effort.peaks,
+                                     widen ? effort.spectra * 3 / 2 : effort.spectra, damping);
     }
     if (options.type == SearchType::NeutralLoss || options.type == SearchType::Hybrid) {
         const std::vector<int> byLoss = lossColumns->Closest(WeightsByLoss(unknown), effort.peaks, effort.spectra);

@@ -84,7 +84,6 @@ private:
 }  // namespace
 
 std::string ToMgf(const Scan& scan) {
-    constexpr double secondsPerMinute = 60;
     std::string text;
     const auto addLine = [&](std::string_view line) { text.append(line).append(lineEnd); };
     const bool negative = scan.polarity == Polarity::Negative;

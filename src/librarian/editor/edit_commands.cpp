@@ -38,7 +38,7 @@ bool StoreInChosenLibrary(SharedState& workbench, QWidget* editor, CSpectrum& sp
 
 bool StoreInOwnLibrary(SharedState& workbench, QWidget* editor, CSpectrum& spectrum) {
     CSearchEngine& engine = workbench.Engine();
-    if (!IsInEvaluationLibrary(engine, spectrum->locator))
+    if (!IsInEvaluationLibrary(engine.Libraries(), spectrum->locator))
         return OverwriteLibrarySpectrum(engine, spectrum);
     const auto evaluation = RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator());
     return evaluation && OverwriteLibrarySpectrum(engine, spectrum, *evaluation);
@@ -90,14 +90,14 @@ void EditSpectrum(SharedState& workbench, int row) {
 bool ReplaceSpectrum(SharedState& workbench, int row) {
     const CSearchEngine& engine = workbench.Engine();
     const auto spectrum = ReadRow(workbench, row);
-    if (!spectrum || !IsInEvaluationLibrary(engine, (*spectrum)->locator))
+    if (!spectrum || !IsInEvaluationLibrary(engine.Libraries(), (*spectrum)->locator))
         return false;
     const SpectrumLocator locator = (*spectrum)->locator;
     LibraryChanges changes(workbench);
     const auto evaluation = GetEvaluationComment(workbench, *spectrum);
     if (!evaluation)
         return false;
-    if (!IsInWritableLibrary(engine, locator) || !ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
+    if (!IsInWritableLibrary(engine.Libraries(), locator) || !ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
         ShowMessageById(Message::CannotAddSpectrum, engine.Libraries().GetSourceName(locator));
         return false;
     }

@@ -50,7 +50,7 @@ CDlgSpectEdit::CDlgSpectEdit(SharedState& workbench, const CSpectrum& spectrum, 
       workbench(workbench),
       store(std::move(store)),
       draft(spectrum),
-      evaluationMode(IsInEvaluationLibrary(workbench.Engine(), spectrum->locator)) {
+      evaluationMode(IsInEvaluationLibrary(workbench.Engine().Libraries(), spectrum->locator)) {
     QLayout* compound = CompoundForm();
     peaks = new PeakListEditor(draft);
     plot = SpectrumPicture(draft, workbench.Options().dizu);
@@ -245,7 +245,7 @@ void CDlgSpectEdit::OnChanged() {
 
 void CDlgSpectEdit::ShowState() {
     const SpectrumLocator& locator = draft.record.locator;
-    const bool hasPlace = locator.IsHeld() || IsInWritableLibrary(workbench.Engine(), locator);
+    const bool hasPlace = locator.IsHeld() || IsInWritableLibrary(workbench.Engine().Libraries(), locator);
     replace->setEnabled(hasPlace && (isModified || evaluationMode));
     fromStructure->setEnabled(draft.record.HasStructure());
     retentionIndexes->setText(draft.RetentionIndexText());

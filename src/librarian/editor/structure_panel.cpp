@@ -46,10 +46,10 @@ StructurePanel::StructurePanel(SharedState& workbench, SpectrumDraft& draft, std
     fromClipboard = Button("From Clipboard", [this] { TakeFromClipboard(); });
     // These tell the user of a failure.
     toClipboard = Button("To Clipboard", [&] {
-        static_cast<void>(CopyStructureToClipboard(workbench.Engine(), CSpectrum(draft.record)));
+        static_cast<void>(CopyStructureToClipboard(workbench.Engine().WorkFolder(), CSpectrum(draft.record)));
     });
     toEditor = Button("Stucture Editor", [&] {
-        static_cast<void>(OpenStructureInDefaultEditor(workbench.Engine(), CSpectrum(draft.record)));
+        static_cast<void>(OpenStructureInDefaultEditor(workbench.Engine().WorkFolder(), CSpectrum(draft.record)));
     });
 
     setLayout(
@@ -69,7 +69,7 @@ void StructurePanel::GetStructure() {
     const CSearchEngine& engine = workbench.Engine();
     const CSpectrumData compound{.casNumber = chem::Str2Cas(casText().toStdString()),
                                  .registryNumber = draft.record.registryNumber};
-    const bool isInMainLibrary = HasStructureNumber(engine, compound.StructureNumber());
+    const bool isInMainLibrary = HasStructureNumber(engine.Libraries(), compound.StructureNumber());
     Choice choice = Choice::Second;
     if (isInMainLibrary) {
         choice = Ask3({}, Sprintf(HasUserStructure() ? replacedQuestion : mainLibraryQuestion, casText()), "&From Main",
@@ -81,10 +81,10 @@ void StructurePanel::GetStructure() {
     if (choice == Choice::First) {
         ChosenStructure structure;
         if (isInMainLibrary)
-            structure.molecule = LoadMolecule(engine, compound.StructureNumber(), structure.locator);
+            structure.molecule = LoadMolecule(engine.Libraries(), compound.StructureNumber(), structure.locator);
         Take(structure);
     } else if (choice == Choice::Second) {
-        AttachFrom(ListStructureSources(engine, draft.record.locator, draft.record.structureLocator));
+        AttachFrom(ListStructureSources(engine.Libraries(), draft.record.locator, draft.record.structureLocator));
     }
 }
 

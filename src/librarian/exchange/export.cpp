@@ -120,7 +120,7 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
                 return std::nullopt;
         }
         // Of a reference spectrum only the first texts are exported in any case.
-        const bool whole = !file.HoldsStructures() && !IsInReferenceLibrary(engine, locator);
+        const bool whole = !file.HoldsStructures() && !IsInReferenceLibrary(engine.Libraries(), locator);
         auto spectrum = ReadSpectrum(engine, locator,
                                      {.molecule = file.HoldsStructures(), .texts = withTexts, .forStoring = whole});
         if (!spectrum) {
@@ -131,7 +131,7 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             spectrum->MakeUnique().synonyms.clear();
         if (file.HoldsStructures() && !(*spectrum)->HasStructure())
             ++counts.withoutStructure;
-        else if (!ExportSpectrumAside(engine, *spectrum, withTexts, aside, file.path, file.type))
+        else if (!ExportSpectrumAside(engine.Libraries(), *spectrum, withTexts, aside, file.path, file.type))
             return std::nullopt;
         else
             ++counts.written;

@@ -128,10 +128,11 @@ int RunImport(SharedState& workbench, const Import& import, const ImportRequest&
 int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
-    Import import{.items = ScanSpectrumFile(engine, path),
+    Import import{.items = ScanSpectrumFile(engine.TemporaryFile(), path),
                   .read =
                       [&](const ImportItem& item) {
-                          return ImportFileSpectrum(engine, path, item.id.recordNumber, options.ReadOptions());
+                          return ImportFileSpectrum(engine.HeldSpectra(), path, item.id.recordNumber,
+                                                    options.ReadOptions());
                       },
                   .progressTitle = "Importing spectra",
                   .searchKind = SearchKind::Spectrum};
@@ -188,7 +189,11 @@ struct SingleStructure {
 
 std::optional<int> ImportStructures(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const auto file = OpenedStructureFile::Open(path);
-    Import import{.read = [&](const ImportItem& item) { return AddImportedSpectrum(workbench.Engine(), item, *file); },
+    Import import{.read =
+                      [&](const ImportItem& item) {
+                          return AddImportedSpectrum(workbench.Engine().HeldSpectra(), workbench.Engine().Libraries(),
+                                                     item, *file);
+                      },
                   .progressTitle = "Importing structures",
                   .searchKind = SearchKind::Structure};
     if (request.withoutDialog) {

@@ -11,8 +11,8 @@
 
 namespace zarnms {
 
-bool CanRemoveFromLibrary(SharedState& workbench, const SpectrumLocator& spectrum) {
-    return spectrum.IsHeld() || IsInWritableLibrary(workbench.Engine(), spectrum);
+bool CanRemoveFromLibrary(Workbench& workbench, const SpectrumLocator& spectrum) {
+    return spectrum.IsHeld() || IsInWritableLibrary(workbench.Engine().Libraries(), spectrum);
 }
 
 bool CanDeleteLibrary(SharedState& workbench) {
@@ -43,7 +43,7 @@ void OnDeleteFromLibrary(SharedState& workbench, std::span<const int> rows) {
     bool anyProtected = false;
     for (const int row : rows) {
         const SpectrumLocator& locator = workbench.SpecList()->GetAt(row).locator;
-        if (IsDeletable(engine, locator))
+        if (IsDeletable(engine.Libraries(), locator))
             libraries.insert(locator.libraryIndex);
         else if (!locator.IsHeld())
             anyProtected = true;
@@ -64,7 +64,7 @@ void OnCreateLibrary(SharedState& workbench) {
     if (engine.Libraries().Count() >= CLibraryList::maxCount)
         return ShowMessageById(Message::TooManyLibraries);
     // It tells the user why when it cannot.
-    if (const auto name = AskNewLibraryName(workbench.MainWindow(), engine))
+    if (const auto name = AskNewLibraryName(workbench.MainWindow(), engine.Libraries()))
         static_cast<void>(CreateLibrary(engine, *name));
 }
 
@@ -72,7 +72,7 @@ void OnDeleteLibrary(SharedState& workbench) {
     if (!AskYesNo("Note that this process will allow you to permanently delete a library and all references to that "
                   "library. Proceed?"))
         return;
-    if (const auto name = PickLibraryToDelete(workbench.MainWindow(), workbench.Engine()))
+    if (const auto name = PickLibraryToDelete(workbench.MainWindow(), workbench.Engine().Libraries()))
         RemoveLibrary(workbench, *name);
 }
 

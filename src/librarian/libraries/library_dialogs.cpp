@@ -20,8 +20,8 @@ public:
     QString Current() const { return list->currentItem() ? list->currentItem()->text() : QString(); }
 
 protected:
-    LibraryListDialog(QWidget* parent, const QString& title, const CSearchEngine& engine, const QStringList& names)
-        : Dialog(parent, title, "user-libraries"), engine(engine) {
+    LibraryListDialog(QWidget* parent, const QString& title, const CLibraryList& libraries, const QStringList& names)
+        : Dialog(parent, title, "user-libraries"), libraries(libraries) {
         constexpr int listWidth = 320;
         list->setMinimumWidth(listWidth);
         list->addItems(names);
@@ -33,18 +33,18 @@ protected:
         return Group("Library Statistics", Form({{"Spectra", count}, {"ID Range", idRange}}));
     }
 
-    bool Exists(const QString& name) const { return engine.Libraries().FindByName(name) >= 0; }
+    bool Exists(const QString& name) const { return libraries.FindByName(name) >= 0; }
 
     /// -1 when the list has no such name in any letter case.
     int RowOf(const QString& name) const { return list->row(list->findItems(name, Qt::MatchFixedString).value(0)); }
 
-    const CSearchEngine& engine;
+    const CLibraryList& libraries;
     QListWidget* list = new QListWidget;
 
 private:
     void ShowStatistics() {
-        const int index = engine.Libraries().FindByName(Current());
-        const LibraryStatistics statistics = GetLibraryStatistics(engine.Libraries(), index);
+        const int index = libraries.FindByName(Current());
+        const LibraryStatistics statistics = GetLibraryStatistics(libraries, index);
         count->setText(index < 0 ? QString() : QString::number(statistics.count));
         idRange->setText(index < 0 ? QString() : Sprintf("%d - %d", statistics.firstId, statistics.lastId));
     }
@@ -55,9 +55,9 @@ private:
 
 class CDlgPickTheLib : public LibraryListDialog {
 public:
-    CDlgPickTheLib(QWidget* parent, const CSearchEngine& engine)
-        : LibraryListDialog(parent, "Choose library to delete", engine,
-                            engine.Libraries().GetNamesByKind({LibraryKind::User})) {
+    CDlgPickTheLib(QWidget* parent, const CLibraryList& libraries)
+        : LibraryListDialog(parent, "Choose library to delete", libraries,
+                            libraries.GetNamesByKind({LibraryKind::User})) {
         fields.Check(list, [this] { return !Current().isEmpty(); });
         connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
         SetContent(Column({Group("List of libraries", Column({list})), StatisticsGroup()}));
@@ -66,10 +66,9 @@ public:
 
 class CDlgPickTheLibWithCreate : public LibraryListDialog {
 public:
-    CDlgPickTheLibWithCreate(QWidget* parent, const QString& title, const CSearchEngine& engine,
-                             const QString& lastName)
-        : LibraryListDialog(parent, title, engine, engine.Libraries().GetWritableNames()),
-          riType(engine.Settings().unspecifiedRi) {
+    CDlgPickTheLibWithCreate(QWidget* parent, const QString& title, const CLibraryList& libraries,
+                             const QString& lastName, UnspecifiedRi riType)
+        : LibraryListDialog(parent, title, libraries, libraries.GetWritableNames()), riType(riType) {
         list->setCurrentRow(std::max(RowOf(lastName), 0));
         name->setText(Current());
         name->setPlaceholderText("Name of a new library");
@@ -97,7 +96,7 @@ private:
     }
 
     bool HasRoom() const {
-        if (Exists(Name()) || engine.Libraries().Count() < CLibraryList::maxCount)
+        if (Exists(Name()) || libraries.Count() < CLibraryList::maxCount)
             return true;
         ShowMessageById(Message::TooManyLibraries);
         return false;
@@ -108,10 +107,9 @@ private:
 
 class CDlgCreateLib : public LibraryListDialog {
 public:
-    CDlgCreateLib(QWidget* parent, const CSearchEngine& engine)
-        : LibraryListDialog(
-              parent, "Create library", engine,
-              engine.Libraries().GetNamesByKind({LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User})) {
+    CDlgCreateLib(QWidget* parent, const CLibraryList& libraries)
+        : LibraryListDialog(parent, "Create library", libraries,
+                            libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User})) {
         fields.Check(name, [this] {
             if (Exists(Name()))
                 ShowMessage("Library already exist.Please select a new name.");
@@ -141,7 +139,8 @@ const char* TitleFor(TargetPurpose purpose) {
 
 std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine, TargetPurpose purpose) {
     static QString lastName;
-    CDlgPickTheLibWithCreate dialog(parent, TitleFor(purpose), engine, lastName);
+    CDlgPickTheLibWithCreate dialog(parent, TitleFor(purpose), engine.Libraries(), lastName,
+                                    engine.Settings().unspecifiedRi);
     if (!dialog.Run())
         return std::nullopt;
     lastName = dialog.Name();
@@ -149,13 +148,13 @@ std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine,
     return CreateLibrary(engine, lastName) ? std::optional(lastName) : std::nullopt;
 }
 
-std::optional<QString> PickLibraryToDelete(QWidget* parent, const CSearchEngine& engine) {
-    CDlgPickTheLib dialog(parent, engine);
+std::optional<QString> PickLibraryToDelete(QWidget* parent, const CLibraryList& libraries) {
+    CDlgPickTheLib dialog(parent, libraries);
     return dialog.Run() ? std::optional(dialog.Current()) : std::nullopt;
 }
 
-std::optional<QString> AskNewLibraryName(QWidget* parent, const CSearchEngine& engine) {
-    CDlgCreateLib dialog(parent, engine);
+std::optional<QString> AskNewLibraryName(QWidget* parent, const CLibraryList& libraries) {
+    CDlgCreateLib dialog(parent, libraries);
     return dialog.Run() ? std::optional(dialog.Name()) : std::nullopt;
 }
 

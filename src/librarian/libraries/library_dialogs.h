@@ -12,6 +12,7 @@ class QWidget;
 // The dialogs in which the user names a library. Each gives nothing after Cancel.
 namespace zarnms {
 
+class CLibraryList;
 class CSearchEngine;
 class Fields;
 
@@ -20,10 +21,10 @@ enum class TargetPurpose { Copy, Move, Save };
 /// A library for spectra to go into. A new name is created first; when that fails, the user has been told.
 [[nodiscard]] std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine, TargetPurpose purpose);
 
-[[nodiscard]] std::optional<QString> PickLibraryToDelete(QWidget* parent, const CSearchEngine& engine);
+[[nodiscard]] std::optional<QString> PickLibraryToDelete(QWidget* parent, const CLibraryList& libraries);
 
 /// A name that no library has yet.
-[[nodiscard]] std::optional<QString> AskNewLibraryName(QWidget* parent, const CSearchEngine& engine);
+[[nodiscard]] std::optional<QString> AskNewLibraryName(QWidget* parent, const CLibraryList& libraries);
 
 /// The choice of the column type for retention indexes that state none.
 QComboBox* RiTypeBox(Fields& fields, UnspecifiedRi& type);

@@ -53,7 +53,7 @@ std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const Spec
         ShowError(Sprintf("\"%s\" is already in the library %s.", ConvertNameByEngine(entry.name), target));
         return std::nullopt;
     }
-    const bool withTexts = !IsInReferenceLibrary(engine, entry.locator);
+    const bool withTexts = !IsInReferenceLibrary(engine.Libraries(), entry.locator);
     const auto source =
         ReadSpectrum(engine, entry.locator, {.molecule = false, .texts = withTexts, .forStoring = true});
     if (!source) {
@@ -69,56 +69,55 @@ void ReportDroppedReferences(int count) {
         ShowMessageById(Message::DeadReferencesRemoved, count);
 }
 
-}  // namespace
+enum class Transfer { Copy, Move };
 
-bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum) {
-    return IsInWritableLibrary(engine, spectrum) && !IsInEvaluationLibrary(engine, spectrum);
-}
-
-void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target) {
+/// Copies the rows' spectra to `target` until one fails; a move then deletes each copied one from where it was, which
+/// is why it walks from the last row up.
+void TransferSpectra(Workbench& workbench, std::span<const int> rows, const QString& target, Transfer transfer) {
+    const bool move = transfer == Transfer::Move;
     CSearchEngine& engine = workbench.Engine();
     if (IsEvaluationLibrary(engine.Libraries(), target))
-        return ShowMessage("Cannot add specta to eval library");
-    if (rows.empty())
-        return;
-
-    LibraryChanges changes(workbench);
-    int copied = 0;
-    const RowWalk walk{"Copying spectra...", Sprintf("Copying to the library: \"%s\"", target), Direction::Down};
-    WalkRows(workbench, rows, walk, [&](int, const SpecListEntry& entry) {
-        const bool isCopied = CopySpectrumToLibrary(engine, entry, target).has_value();
-        copied += isCopied;
-        return isCopied;
-    });
-    changes.Announce();
-    ReportLibraryAddition(engine, target, copied);
-}
-
-void MoveSpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target) {
-    CSearchEngine& engine = workbench.Engine();
-    if (IsEvaluationLibrary(engine.Libraries(), target))
-        return ShowMessage("Cannot move specta to eval library");
+        return ShowMessage(move ? "Cannot move specta to eval library" : "Cannot add specta to eval library");
     if (rows.empty())
         return;
 
     LibraryChanges changes(workbench);
     int copied = 0;
     bool warned = false;
-    const RowWalk walk{"Moving spectra...", Sprintf("Moving to the library: \"%s\"", target), Direction::Up};
+    const RowWalk walk =
+        move ? RowWalk{"Moving spectra...", Sprintf("Moving to the library: \"%s\"", target), Direction::Up}
+             : RowWalk{"Copying spectra...", Sprintf("Copying to the library: \"%s\"", target), Direction::Down};
     WalkRows(workbench, rows, walk, [&](int row, const SpecListEntry& entry) {
         const auto source = CopySpectrumToLibrary(engine, entry, target);
         if (!source)
             return false;
         ++copied;
-        if (entry.locator.IsHeld() || IsInWritableLibrary(engine, entry.locator))
+        if (!move)
+            return true;
+        if (entry.locator.IsHeld() || IsInWritableLibrary(engine.Libraries(), entry.locator))
             return changes.Delete(row, *source);
         if (!std::exchange(warned, true))
             ShowMessageById(Message::ReadOnlySpectrumNotRemoved);
         return true;
     });
     const int dropped = changes.Announce();
-    ReportLibraryAddition(engine, target, copied);
-    ReportDroppedReferences(dropped);
+    ReportLibraryAddition(engine.Libraries(), target, copied);
+    if (move)
+        ReportDroppedReferences(dropped);
+}
+
+}  // namespace
+
+bool IsDeletable(const CLibraryList& libraries, const SpectrumLocator& spectrum) {
+    return IsInWritableLibrary(libraries, spectrum) && !IsInEvaluationLibrary(libraries, spectrum);
+}
+
+void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
+    TransferSpectra(workbench, rows, target, Transfer::Copy);
+}
+
+void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
+    TransferSpectra(workbench, rows, target, Transfer::Move);
 }
 
 void DeleteSpectraFromLibrary(SharedState& workbench, std::span<const int> rows) {
@@ -128,7 +127,8 @@ void DeleteSpectraFromLibrary(SharedState& workbench, std::span<const int> rows)
     std::set<int> failedLibraries;
     WalkRows(workbench, rows, {"Deleting spectra...", {}, Direction::Up}, [&](int row, const SpecListEntry& entry) {
         const SpectrumLocator& locator = entry.locator;
-        if (!locator.IsHeld() && (!IsDeletable(engine, locator) || failedLibraries.contains(locator.libraryIndex)))
+        if (!locator.IsHeld() &&
+            (!IsDeletable(engine.Libraries(), locator) || failedLibraries.contains(locator.libraryIndex)))
             return true;
         if (!changes.Delete(row, CSpectrum(CSpectrumData{.locator = locator})))
             failedLibraries.insert(locator.libraryIndex);

@@ -8,12 +8,12 @@
 // library_commands.h. Rows are those of the Spec List, ascending. After a failure or Cancel, what was done stays done.
 namespace zarnms {
 
-class CSearchEngine;
-class SharedState;
+class CLibraryList;
+class Workbench;
 struct SpectrumLocator;
 
 /// Whether the spectrum is in a library from which the user may delete: a writable one that keeps no evaluations.
-bool IsDeletable(const CSearchEngine& engine, const SpectrumLocator& spectrum);
+bool IsDeletable(const CLibraryList& libraries, const SpectrumLocator& spectrum);
 
 void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target);
 

@@ -29,7 +29,7 @@ struct IndexCommand {
 
 bool IsIndexed(const CSearchEngine& engine, const QString& name, const IndexCommand& command) {
     if (command.index == LibraryIndex::AccurateMz)
-        return HasAccurateMassIndex(engine, name);
+        return HasAccurateMassIndex(engine.Libraries(), name);
     const LibraryEntry& library = engine.Libraries()[engine.Libraries().FindByName(name)];
     const engine::LibraryKind kind = library.kind == LibraryKind::Main         ? engine::LibraryKind::Main
                                      : library.kind == LibraryKind::Replicates ? engine::LibraryKind::Replicates
@@ -76,7 +76,8 @@ void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, cons
         progress->SetString(2, name);
         const int library = engine.Libraries().FindByName(name);
         const auto result = progress->IsCanceled() ? engineResult::cancelled
-                                                   : BuildLibraryIndex(engine, library, command.index, progress.get());
+                                                   : BuildLibraryIndex(engine.Libraries(), engine.Settings(), library,
+                                                                       command.index, progress.get());
         if (result == engineResult::cancelled)
             return ShowMessage(Sprintf("Indexing was cancelled. No index was made for the library %s.", name));
         if (result != engineResult::ok)

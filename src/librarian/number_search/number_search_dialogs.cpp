@@ -106,7 +106,7 @@ private:
     }
 
     LayoutItem LibrariesChoice(SearchKind kind) {
-        auto* picker = new CDlgLibsChild(engine, kind);
+        auto* picker = new CDlgLibsChild(engine.Libraries(), kind);
         fields.Check(picker, [picker] { return picker->Store(); });
         return picker;
     }

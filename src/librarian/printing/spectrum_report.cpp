@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_texts.h"
 #include "common/spectrum/plot_range.h"
 #include "display/model/compound_facts.h"
@@ -102,7 +103,8 @@ void CPrintReport::OnPrint(QPainter& painter, const QRect& area, int page) {
 void CPrintReport::DrawPlot(QPainter& painter, const QRect& rect, const CSpectrum& spectrum) const {
     const CaptionOptions& parts = style.plot.caption;
     const QString caption = FormatSpectrumHeader(
-        engine, spectrum, {.nominalMass = parts.molecularWeight, .numbers = parts.casNumber, .formula = parts.formula});
+        engine.Libraries(), engine.Settings(), spectrum,
+        {.nominalMass = parts.molecularWeight, .numbers = parts.casNumber, .formula = parts.formula});
     PlotStyle plotStyle = MakePlotStyle(style.plot, {}, ColorMode::BlackAndWhite);
     plotStyle.peakColors = style.plot.GetPeakColors();
     DrawTitledSpectrum(painter, rect, spectrum, GetPlotRange(spectrum, style.plot.peaks.LabelThreshold()), plotStyle,

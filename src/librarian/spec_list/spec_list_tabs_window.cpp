@@ -3,8 +3,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "librarian/exchange/import.h"
 #include "librarian/spec_list/spec_list_views.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/structure_exchange.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/wait_cursor.h"
@@ -78,11 +77,11 @@ void CSpecListTabsWnd::BindCommands() {
                          {.current = [this] { return CurrentSpectrum(); },
                           .selected = [this] { return SelectedSpectra(); },
                           .any = any});
-    commands.Bind(Command::Cut, [this] { RemoveSelected(); }).EnabledWhen(any);
-    commands.Bind(Command::Erase, [this] { RemoveSelected(); }).EnabledWhen(any);
-    commands.Bind(Command::Paste, [this] { workbench.SpecList().AddToSpecList(workbench.CopyList(), true); })
+    commands.Bind(cmd::cut, [this] { RemoveSelected(); }).EnabledWhen(any);
+    commands.Bind(cmd::erase, [this] { RemoveSelected(); }).EnabledWhen(any);
+    commands.Bind(cmd::paste, [this] { workbench.SpecList().AddToSpecList(workbench.CopyList(), true); })
         .EnabledWhen([this] { return !workbench.CopyList().empty(); });
-    commands.Bind(Command::InsertClipboardStructure, [this] { InsertClipboardStructure(workbench); })
+    commands.Bind(cmd::insertClipboardStructure, [this] { InsertClipboardStructure(workbench); })
         .EnabledWhen(IsMDLClipboardAvailable);
 }
 

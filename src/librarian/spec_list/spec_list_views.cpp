@@ -113,7 +113,7 @@ void CSpecListStructsView::DrawCell(QPainter& painter, int item, const QRect& re
     // A held spectrum may have its structure only as a SMILES.
     const CMolecule molecule = entry->locator.IsHeld()
                                    ? ReadSpectrum(Bench().Engine(), entry->locator).value_or(CSpectrum())->molecule
-                                   : LoadMolecule(Bench().Engine(), entry->structureNumber, structure);
+                                   : LoadMolecule(Bench().Engine().Libraries(), entry->structureNumber, structure);
     DrawCaptionedStructure(painter, rect, colors, Properties().structureOnly ? QString() : GetCaption(item), {molecule},
                            entry->formula);
 }

@@ -9,7 +9,10 @@
 #include "librarian/number_search/number_search_dialogs.h"
 #include "librarian/printing/report_dialog.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
-#include "shell/commands/command.h"
+#include "shell/commands/file_command_ids.h"
+#include "shell/commands/librarian_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
 #include "shell/outside_programs.h"
 #include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
@@ -44,8 +47,8 @@ bool CSpecListDoc::PasteSpectrum(const SpectrumLocator& spectrum) {
 
 void CSpecListDoc::OnPrepareContextMenu(QWidget& view, Menu& menu) {
     CZarnmsDocument::OnPrepareContextMenu(view, menu);
-    RemoveCommand(menu, Command::NeutralLossDisplay);
-    RemoveCommand(menu, Command::SetAnchors);
+    RemoveCommand(menu, cmd::neutralLossDisplay);
+    RemoveCommand(menu, cmd::setAnchors);
 }
 
 void CSpecListDoc::ReloadSettings() {
@@ -68,34 +71,35 @@ int CSpecListDoc::OnLibraryRemoved(int, const QString&) {
 
 void CSpecListDoc::BindListCommands() {
     const auto hasOne = [this] { return List().GetSelectedCount() == 1; };
-    commands.Bind(Command::Paste, [this] { workbench.SpecList().AddToSpecList(workbench.CopyList(), true); })
+    commands.Bind(cmd::paste, [this] { workbench.SpecList().AddToSpecList(workbench.CopyList(), true); })
         .EnabledWhen([this] { return !workbench.CopyList().empty(); });
-    commands.Bind(Command::NewSpectrum, [this] { EditSpectrum(workbench, newSpectrumRow); });
-    commands.Bind(Command::EditSpectrum, [this] { EditSpectrum(workbench, List().GetSelection().front()); })
+    commands.Bind(cmd::newSpectrum, [this] { EditSpectrum(workbench, newSpectrumRow); });
+    commands.Bind(cmd::editSpectrum, [this] { EditSpectrum(workbench, List().GetSelection().front()); })
         .EnabledWhen(hasOne);
     // These tell the user of a failure themselves.
     commands
-        .Bind(Command::ReplaceSpectrum,
+        .Bind(cmd::replaceSpectrum,
               [this] { static_cast<void>(ReplaceSpectrum(workbench, List().GetSelection().front())); })
         .EnabledWhen(hasOne);
     commands
-        .Bind(Command::PrintReport,
+        .Bind(cmd::printReport,
               [this] {
                   static_cast<void>(PrintSpecListReport(workbench, {layout.plot, layout.text}));
               })
         .EnabledWhen([this] { return workbench.SpecList()->GetCount() > 0; });
-    commands.Bind(Command::Properties, [this] { OnProperties(); });
-    commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, &current); });
+    commands.Bind(cmd::properties, [this] { OnProperties(); });
+    commands.Bind(cmd::logBestReplicate, [this] { LogSpectrumEdit(workbench, &current); });
 }
 
 void CSpecListDoc::BindSearchCommands() {
     const auto bindSearch = [this](Command command, SearchKind kind) {
-        commands.Bind(command, [this, kind] { workbench.Routes().SearchSpectra(List().SelectedSpectra(), kind); })
-            .EnabledWhen([this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine(), kind); });
+        commands.Bind(command, [this, kind] { workbench.SearchSpectra(List().SelectedSpectra(), kind); })
+            .EnabledWhen(
+                [this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine().Libraries(), kind); });
     };
-    bindSearch(Command::LibrarySearch, SearchKind::Spectrum);
-    bindSearch(Command::StructureSearch, SearchKind::Structure);
-    commands.Bind(Command::SearchByF10, [this] { OnSearchByF10(); });
+    bindSearch(cmd::librarySearch, SearchKind::Spectrum);
+    bindSearch(cmd::structureSearch, SearchKind::Structure);
+    commands.Bind(cmd::searchByF10, [this] { OnSearchByF10(); });
 }
 
 void CSpecListDoc::BindLibraryCommands() {
@@ -103,15 +107,15 @@ void CSpecListDoc::BindLibraryCommands() {
         return commands.Bind(command, [this, operation] { operation(workbench, List().GetSelection()); });
     };
     const auto canRemove = [this] { return CanRemoveSelection(); };
-    bindOnRows(Command::AddToLibrary, OnAddToLibrary).EnabledWhen([this] { return List().HasSelection(); });
-    bindOnRows(Command::MoveToLibrary, OnMoveToLibrary).EnabledWhen(canRemove);
-    bindOnRows(Command::DeleteFromLibrary, OnDeleteFromLibrary).EnabledWhen(canRemove);
-    commands.Bind(Command::ExportFromLibraries, [this] {
+    bindOnRows(cmd::addToLibrary, OnAddToLibrary).EnabledWhen([this] { return List().HasSelection(); });
+    bindOnRows(cmd::moveToLibrary, OnMoveToLibrary).EnabledWhen(canRemove);
+    bindOnRows(cmd::deleteFromLibrary, OnDeleteFromLibrary).EnabledWhen(canRemove);
+    commands.Bind(cmd::exportFromLibraries, [this] {
         if (const auto found = RunIdSearchDialog(workbench))
             workbench.SpecList().AddToSpecList(found->hits, true);
     });
-    commands.Bind(Command::CreateLibrary, [this] { OnCreateLibrary(workbench); });
-    commands.Bind(Command::DeleteLibrary, [this] { OnDeleteLibrary(workbench); }).EnabledWhen([this] {
+    commands.Bind(cmd::createLibrary, [this] { OnCreateLibrary(workbench); });
+    commands.Bind(cmd::deleteLibrary, [this] { OnDeleteLibrary(workbench); }).EnabledWhen([this] {
         return CanDeleteLibrary(workbench);
     });
 }
@@ -139,7 +143,7 @@ void CSpecListDoc::OnSearchByF10() {
         if (CZarnmsDocument* search = workbench.Windows().FindDocument(WindowId::LibrarySearch))
             search->ShowSpecListRow(List().GetSelection().front());
         // It tells the user of a failure.
-        static_cast<void>(SendToInterpreter(Engine(), &current));
+        static_cast<void>(SendToInterpreter(Engine().WorkFolder(), Engine().Libraries(), &current));
     }
     if (!spectra.empty())
         workbench.Routes().SearchSpectra(spectra, SearchKind::Spectrum);

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "common/engine_client/library_maintenance.h"
-#include "common/engine_client/search_engine.h"
 #include "common/engine_client/structure_queries.h"
+#include "common/libraries/library_list.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
@@ -36,9 +36,9 @@ private:
 
 class CDlgLibsToSearchChrom final : public Dialog {
 public:
-    CDlgLibsToSearchChrom(QWidget* parent, CSearchEngine& engine, SearchKind kind)
+    CDlgLibsToSearchChrom(QWidget* parent, CLibraryList& libraries, SearchKind kind)
         : Dialog(parent, "Libraries", "libraries-to-search") {
-        auto* picker = new CDlgLibsChild(engine, kind);
+        auto* picker = new CDlgLibsChild(libraries, kind);
         fields.Check(picker, [picker] { return picker->Store(); });
         SetContent(Column({picker}));
     }
@@ -46,8 +46,8 @@ public:
 
 }  // namespace
 
-CDlgLibsChild::CDlgLibsChild(CSearchEngine& engine, SearchKind kind)
-    : engine(engine),
+CDlgLibsChild::CDlgLibsChild(CLibraryList& libraries, SearchKind kind)
+    : libraries(libraries),
       kind(kind),
       available(new QListWidget),
       included(new CLibsSelectedListBox([this] { RemoveSelected(); })),
@@ -56,11 +56,11 @@ CDlgLibsChild::CDlgLibsChild(CSearchEngine& engine, SearchKind kind)
       remove(Button("Remove", [this] { RemoveSelected(); })),
       up(Button("Move Up", [this] { MoveCurrent(-1); })),
       down(Button("Move Down", [this] { MoveCurrent(1); })) {
-    const QStringList offered = engine.Libraries().GetNamesForSearchKind(kind);
+    const QStringList offered = libraries.GetNamesForSearchKind(kind);
     available->addItems(offered);
-    for (const int index : engine.Libraries().SearchOrder(kind)) {
-        if (!engine.Libraries()[index].isLinkedPart)
-            included->addItem(engine.Libraries()[index].name);
+    for (const int index : libraries.SearchOrder(kind)) {
+        if (!libraries[index].isLinkedPart)
+            included->addItem(libraries[index].name);
     }
     available->setAccessibleName("Available libraries");
     add->setToolTip("Search the selected libraries too");
@@ -94,7 +94,7 @@ bool CDlgLibsChild::Store() {
         ShowMessageById(Message::NoLibrariesSpecified);
         return false;
     }
-    engine.Libraries().SetSearchOrder(IncludedNames(), kind);
+    libraries.SetSearchOrder(IncludedNames(), kind);
     return true;
 }
 
@@ -109,7 +109,7 @@ QString CDlgLibsChild::DescribeSize(const QStringList& names) const {
     const bool structures = kind == SearchKind::Structure;
     int sum = 0;
     for (const QString& name : names)
-        sum += structures ? CountLibraryStructureVectors(engine.Libraries(), name) : CountLibrarySpectra(engine, name);
+        sum += structures ? CountLibraryStructureVectors(libraries, name) : CountLibrarySpectra(libraries, name);
     const char* one = structures ? "Structure" : "Spectrum";
     const char* many = structures ? "Structures" : "Spectra";
     return Sprintf("%d %s in %d %s", sum, sum == 1 ? one : many, names.size(),
@@ -147,8 +147,8 @@ void CDlgLibsChild::Update() {
     includedSize->setText(included->count() > 0 ? DescribeSize(IncludedNames()) : QString());
 }
 
-bool ChooseLibrariesToSearch(QWidget* parent, CSearchEngine& engine, SearchKind kind) {
-    return CDlgLibsToSearchChrom(parent, engine, kind).Run();
+bool ChooseLibrariesToSearch(QWidget* parent, CLibraryList& libraries, SearchKind kind) {
+    return CDlgLibsToSearchChrom(parent, libraries, kind).Run();
 }
 
 }  // namespace zarnms

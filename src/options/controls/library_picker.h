@@ -11,15 +11,15 @@ class QPushButton;
 
 namespace zarnms {
 
-class CSearchEngine;
+class CLibraryList;
 
 /// Lets the user choose and order the libraries of one kind of search. A dialog stores it with its other controls:
 /// `fields.Check(picker, [picker] { return picker->Store(); })`.
 class CDlgLibsChild : public QWidget {
 public:
-    CDlgLibsChild(CSearchEngine& engine, SearchKind kind);
+    CDlgLibsChild(CLibraryList& libraries, SearchKind kind);
 
-    /// Writes the order straight into the engine's library list. False, after a message, when no library is chosen;
+    /// Writes the order straight into the library list. False, after a message, when no library is chosen;
     /// only the structure search may go without.
     [[nodiscard]] bool Store();
 
@@ -31,7 +31,7 @@ private:
     void MoveCurrent(int step);
     void Update();
 
-    CSearchEngine& engine;
+    CLibraryList& libraries;
     SearchKind kind;
     QListWidget* available;
     QListWidget* included;
@@ -43,6 +43,6 @@ private:
 };
 
 /// The picker as a dialog of its own, for the runs of the Chromatogram window. True when the order was stored.
-bool ChooseLibrariesToSearch(QWidget* parent, CSearchEngine& engine, SearchKind kind);
+bool ChooseLibrariesToSearch(QWidget* parent, CLibraryList& libraries, SearchKind kind);
 
 }  // namespace zarnms

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/engine_client/search_engine.h"
 #include "common/engine_client/structure_queries.h"
 #include "options/controls/edits.h"
 #include "platform/strings.h"
@@ -85,10 +86,10 @@ private:
 
 }  // namespace
 
-bool EditGroupWeights(SharedState& workbench, const CMolecule& molecule) {
-    return EditGroupWeights(workbench.Engine(), molecule, [&workbench](GroupWeightsEdit& weights) {
-        return CDlgWeights(workbench.MainWindow(), weights).Run();
-    });
+bool EditGroupWeights(Workbench& workbench, const CMolecule& molecule) {
+    return EditGroupWeights(
+        workbench.Engine().StructureGroupWeights(), molecule,
+        [&workbench](GroupWeightsEdit& weights) { return CDlgWeights(workbench.MainWindow(), weights).Run(); });
 }
 
 }  // namespace zarnms

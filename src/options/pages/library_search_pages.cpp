@@ -25,9 +25,9 @@ class CSpectSrchLibsPropertyPage final : public PropertyPage {
 public:
     explicit CSpectSrchLibsPropertyPage(SheetData& data) : PropertyPage("Libraries", "libraries-to-search") {
         QVBoxLayout* content = Column({pickers});
-        AddPicker(data.engine, data.kind);
+        AddPicker(data.engine.Libraries(), data.kind);
         if (data.kind == SearchKind::Spectrum) {
-            AddPicker(data.engine, SearchKind::Structure);
+            AddPicker(data.engine.Libraries(), SearchKind::Structure);
             choice = new QComboBox;
             choice->addItems({"Spectrum search", "Structure search"});
             connect(choice, &QComboBox::currentIndexChanged, pickers, &QStackedWidget::setCurrentIndex);
@@ -37,8 +37,8 @@ public:
     }
 
 private:
-    void AddPicker(CSearchEngine& engine, SearchKind kind) {
-        auto* picker = new CDlgLibsChild(engine, kind);
+    void AddPicker(CLibraryList& libraries, SearchKind kind) {
+        auto* picker = new CDlgLibsChild(libraries, kind);
         const int index = pickers->addWidget(picker);
         fields.Check(picker, [this, picker, index] {
             const bool stored = picker->Store();

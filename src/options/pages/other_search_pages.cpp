@@ -66,7 +66,7 @@ void InputPage::Load() {
 
 InputAndLibrariesPage::InputAndLibrariesPage(SheetData& data, InputMaker makeInput)
     : InputPage("Options", data, makeInput) {
-    auto* picker = new CDlgLibsChild(data.engine, data.kind);
+    auto* picker = new CDlgLibsChild(data.engine.Libraries(), data.kind);
     fields.Check(picker, [picker] { return picker->Store(); });
     content->addWidget(picker);
 }

@@ -2,23 +2,14 @@
 
 #include <QStringList>
 
-#include <optional>
-
-#include "common/libraries/search_kind.h"
-#include "common/options/search_constraints.h"
+#include "common/options/searched_with.h"
 
 class QWidget;
 
 namespace zarnms {
 
-/// A hit list's own copy of what it was searched with. Each record means something only for its own kinds of search.
-struct UsedSearchOptions {
-    SearchKind kind = SearchKind::None;
-    /// Only when the search applied them.
-    std::optional<CSearchConstraints> constraints;
-    CSearchOptions options;
-    CAnyPeaksOptions anyPeaksOptions;
-    CExactMassOptions exactMassOptions;
+/// A hit list's own copy of what it was searched with, and where.
+struct UsedSearchOptions : SearchedWith {
     /// Of the search spectrum.
     int queryNominalMass = 0;
     /// Those that hold hits.

@@ -1,6 +1,7 @@
 #include "search/browser/browser_document.h"
 
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
@@ -13,8 +14,8 @@ LibraryBrowserDocument::LibraryBrowserDocument(SharedState& workbench, WindowId 
         const CommandBinding* binding = commands.Find(model);
         commands.Bind(command, [binding] { binding->Run(); }).EnabledWhen([binding] { return binding->IsEnabled(); });
     };
-    bindLike(Command::LibrarySearch, Command::SearchSelected);
-    bindLike(Command::StructureSearch, Command::SearchSelectedStructures);
+    bindLike(cmd::librarySearch, cmd::searchSelected);
+    bindLike(cmd::structureSearch, cmd::searchSelectedStructures);
 }
 
 void LibraryBrowserDocument::Show(const std::optional<CSpectrum>& spectrum) {
@@ -28,8 +29,8 @@ void LibraryBrowserDocument::ResetZoom(bool) {
 
 void LibraryBrowserDocument::OnPrepareContextMenu(QWidget& view, Menu& menu) {
     CZarnmsDocument::OnPrepareContextMenu(view, menu);
-    RemoveCommand(menu, Command::NeutralLossDisplay);
-    RemoveCommand(menu, Command::SetAnchors);
+    RemoveCommand(menu, cmd::neutralLossDisplay);
+    RemoveCommand(menu, cmd::setAnchors);
 }
 
 int LibraryBrowserDocument::OnSpectrumRemoved(const SpectrumLocator& spectrum) {

@@ -13,8 +13,9 @@
 #include "platform/messages.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/reports/hit_list_reports.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/file_command_ids.h"
+#include "shell/commands/search_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/wait_cursor.h"
 #include "shell/window_routes.h"
 #include "shell/windows/work_sheet.h"
@@ -33,24 +34,24 @@ HitListDocument::HitListDocument(SharedState& workbench, WindowId id, const QStr
 
 void HitListDocument::BindCommands() {
     const auto hasRows = [this] { return HasRows(); };
-    commands.Bind(Command::ClearHistory, [this] { OnClearHistory(); }).EnabledWhen([this] {
+    commands.Bind(cmd::clearHistory, [this] { OnClearHistory(); }).EnabledWhen([this] {
         return !History().Entries().empty();
     });
-    commands.Bind(Command::Replicates, [this] { ShowReplicates(!Settings().replicates); })
+    commands.Bind(cmd::replicates, [this] { ShowReplicates(!Settings().replicates); })
         .EnabledWhen(hasRows)
         .CheckedWhen([this] { return Settings().replicates; });
-    commands.Bind(Command::CloseAllReplicates, [this] { ShowReplicates(false); }).EnabledWhen(hasRows);
+    commands.Bind(cmd::closeAllReplicates, [this] { ShowReplicates(false); }).EnabledWhen(hasRows);
     commands
-        .Bind(Command::PrintReport,
+        .Bind(cmd::printReport,
               // It tells the user of a failure.
               [this] {
                   static_cast<void>(PrintHitReport(workbench, Hits(), {Settings().plot, Settings().text}));
               })
         .EnabledWhen(hasRows);
-    commands.Bind(Command::HitListFilter, [this] { OnHitListFilter(); })
+    commands.Bind(cmd::hitListFilter, [this] { OnHitListFilter(); })
         .EnabledWhen([this] { return Hits().Groups().HasMsMsHits(); })
         .CheckedWhen([this] { return Settings().filter.active; });
-    commands.Bind(Command::ViewSearchOptions, [this] { ShowSearchOptions(); }).EnabledWhen([this] {
+    commands.Bind(cmd::viewSearchOptions, [this] { ShowSearchOptions(); }).EnabledWhen([this] {
         return HasOptionsUsedSheet(Hits().Search().kind);
     });
 }
@@ -133,13 +134,7 @@ void HitListDocument::OnHitListFilter() {
 
 void HitListDocument::ShowSearchOptions() {
     const SearchDescription& search = Hits().Search();
-    ShowOptionsUsed(&Frame(), {.kind = search.kind,
-                               .constraints = search.constraints,
-                               .options = search.options,
-                               .anyPeaksOptions = search.anyPeaksOptions,
-                               .exactMassOptions = search.exactMassOptions,
-                               .queryNominalMass = AnchorMassOf(&search.query),
-                               .libraries = Hits().Groups().GetHitLibraries().names});
+    ShowOptionsUsed(&Frame(), {search, AnchorMassOf(&search.query), Hits().Groups().GetHitLibraries().names});
 }
 
 void HitListDocument::ReloadHits() {

@@ -2,34 +2,34 @@
 
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_views.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
 namespace {
 
 Menu HitMenu() {
-    using enum Command;
-    return {SearchSelected,
-            SearchSelectedStructures,
+    return {cmd::searchSelected,
+            cmd::searchSelectedStructures,
             Separator(),
-            Copy,
-            SelectAll,
-            CopyRows,
-            CopyStructure,
+            cmd::copy,
+            cmd::selectAll,
+            cmd::copyRows,
+            cmd::copyStructure,
             Separator(),
             SendToMenu(),
-            ExportSpectra,
-            ExportRows,
+            cmd::exportSpectra,
+            cmd::exportRows,
             Separator(),
-            CloseAllReplicates,
-            ShowDatabases,
-            ComparePane,
+            cmd::closeAllReplicates,
+            cmd::showDatabases,
+            cmd::comparePane,
             Separator(),
-            Print,
-            PrintPreview,
+            cmd::print,
+            cmd::printPreview,
             Separator(),
-            Properties};
+            cmd::properties};
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ CSeekerListsTabsWnd::CSeekerListsTabsWnd(HitListDocument& owner, CHitsNamesView*
                          {.current = [this] { return CurrentSpectrum(); },
                           .selected = [names] { return names->SelectedSpectra(); },
                           .any = hasSelection});
-    commands.Bind(Command::SendToCompare, [this, names] { document.SendHitsToCompare(names->SelectedSpectra()); })
+    commands.Bind(cmd::sendToCompare, [this, names] { document.SendHitsToCompare(names->SelectedSpectra()); })
         .EnabledWhen(hasSelection);
 }
 

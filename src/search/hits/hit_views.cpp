@@ -8,7 +8,7 @@
 
 #include "drawing/structure/structure_drawing.h"
 #include "search/model/hit_list.h"
-#include "shell/commands/command.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/icons.h"
@@ -83,7 +83,7 @@ CHitsNamesView::CHitsNamesView(CZarnmsDocument& document, CHitsCB& hits)
     for (const HitRowKind kind : {ExpandedHead, CollapsedHead, Replicate, OtherEnergy})
         icons[kind] = Icon(IconNameOf(kind));
     // The list, not the structure grid, shows where the other databases are.
-    commands.Bind(Command::ShowDatabases, [this] {
+    commands.Bind(cmd::showDatabases, [this] {
         if (const int row = currentIndex().row(); row >= 0)
             CDlgShowDb(window(), this->hits.GetDatabasesText(row)).Run();
     });

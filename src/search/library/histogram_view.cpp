@@ -7,7 +7,7 @@
 #include "drawing/plot/score_histogram.h"
 #include "drawing/view_style.h"
 #include "search/model/hit_list.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 
 namespace zarnms {
 namespace {
@@ -18,7 +18,7 @@ constexpr QMargins headingMargins{6, 3, 6, 0};
 
 CHistogramView::CHistogramView(CZarnmsDocument& document, const CHitsCB& hits, CListTabsWnd& listPane)
     : CZarnmsView(document), hits(hits), listPane(listPane) {
-    SetContextMenu({Command::Print, Command::PrintPreview, Separator(), Command::Properties});
+    SetContextMenu({cmd::print, cmd::printPreview, Separator(), cmd::properties});
     SetEmptyHint("After a search, this chart shows how far the best hits stand out.");
 }
 

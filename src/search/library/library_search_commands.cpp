@@ -20,8 +20,13 @@
 #include "search/model/hit_reports.h"
 #include "search/reports/hit_list_reports.h"
 #include "search/substructures/substructure_dialogs.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/file_command_ids.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/librarian_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
+#include "shell/commands/tools_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 
@@ -39,11 +44,11 @@ void CSeekerUU_Doc::BindSearchCommands() {
     };
     const auto bind = [&](Command command, SearchKind kind) {
         commands.Bind(command, [search, kind] { search(kind); }).EnabledWhen([this, kind, &specList] {
-            return specList.HasSelection() && HasLibrariesForSearch(Engine(), kind);
+            return specList.HasSelection() && HasLibrariesForSearch(Engine().Libraries(), kind);
         });
     };
-    bind(Command::LibrarySearch, SearchKind::Spectrum);
-    bind(Command::StructureSearch, SearchKind::Structure);
+    bind(cmd::librarySearch, SearchKind::Spectrum);
+    bind(cmd::structureSearch, SearchKind::Structure);
 
     connect(&specList, &CListTabsWnd::RowDoubleClicked, this, [this, search, &specList](int row) {
         const bool byStructure = QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
@@ -57,15 +62,13 @@ void CSeekerUU_Doc::BindSearchCommands() {
 }
 
 void CSeekerUU_Doc::BindViewCommands() {
-    commands.Bind(Command::BestMatchingOnly, [this] { OnBestMatchingOnly(); })
+    commands.Bind(cmd::bestMatchingOnly, [this] { OnBestMatchingOnly(); })
         .EnabledWhen([this] { return HasRows(); })
         .CheckedWhen([this] { return layout.bestMatchingOnly; });
-    commands.Bind(Command::ComparePane, [this] { OnComparePane(); }).CheckedWhen([this] {
-        return layout.compare.show;
-    });
-    commands.Bind(Command::DefaultLayout, [this] { OnDefaultLayout(); });
-    commands.Bind(Command::Properties, [this] { OnProperties(); });
-    commands.Bind(Command::DerivativePrecursor, [this] { OnDerivativePrecursor(); });
+    commands.Bind(cmd::comparePane, [this] { OnComparePane(); }).CheckedWhen([this] { return layout.compare.show; });
+    commands.Bind(cmd::defaultLayout, [this] { OnDefaultLayout(); });
+    commands.Bind(cmd::properties, [this] { OnProperties(); });
+    commands.Bind(cmd::derivativePrecursor, [this] { OnDerivativePrecursor(); });
 
     BindRangeCommands(commands, *this, layout.display, [this] {
         RangeContext context{.upperMass = AnchorMassOf(&searchSpectrum),
@@ -80,13 +83,14 @@ void CSeekerUU_Doc::BindViewCommands() {
 
 void CSeekerUU_Doc::BindToolCommands() {
     const auto hasSpectrumHits = [this] { return HasRows() && Hits().Search().kind == SearchKind::Spectrum; };
-    commands.Bind(Command::EstimateMwFromHits, [this] { OnEstimateMw(); }).EnabledWhen(hasSpectrumHits);
-    commands.Bind(Command::SubstructureIdentification, [this] { ShowSubstructureIdentification(workbench, Hits()); })
+    commands.Bind(cmd::estimateMwFromHits, [this] { OnEstimateMw(); }).EnabledWhen(hasSpectrumHits);
+    commands.Bind(cmd::substructureIdentification, [this] { ShowSubstructureIdentification(workbench, Hits()); })
         .EnabledWhen([this, hasSpectrumHits] { return hasSpectrumHits() && !Engine().Substructures().empty(); });
-    commands.Bind(Command::StructureSearchInfo, [this] { ShowStructureSearchInfo(workbench, Hits()); })
-        .EnabledWhen([this] { return HasRows() && Hits().Search().kind == SearchKind::Structure; });
+    commands.Bind(cmd::structureSearchInfo, [this] { ShowStructureSearchInfo(workbench, Hits()); }).EnabledWhen([this] {
+        return HasRows() && Hits().Search().kind == SearchKind::Structure;
+    });
     commands
-        .Bind(Command::PrintAutoReport,
+        .Bind(cmd::printAutoReport,
               [this] {
                   // It tells the user of a failure.
                   static_cast<void>(CPrintAutoReport(Hits(), Engine().Settings().search)
@@ -94,15 +98,15 @@ void CSeekerUU_Doc::BindToolCommands() {
               })
         .EnabledWhen([this] { return HasRows(); });
 
-    commands.Bind(Command::LinkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
+    commands.Bind(cmd::linkCompoundId, [this] { OnLinkCompoundId(); }).EnabledWhen([this] {
         return !searchSpectrum->IsEmpty() && hitSpectrum->compoundId != 0;
     });
-    commands.Bind(Command::ReplaceSpectrum, [this] {
+    commands.Bind(cmd::replaceSpectrum, [this] {
         // It tells the user of a failure.
         if (frame->SpecListPane().GetSelectedCount() == 1)
             static_cast<void>(ReplaceSpectrum(workbench, frame->SpecListPane().GetSelection().front()));
     });
-    commands.Bind(Command::LogBestReplicate, [this] { LogSpectrumEdit(workbench, SpectrumOfActiveView()); });
+    commands.Bind(cmd::logBestReplicate, [this] { LogSpectrumEdit(workbench, SpectrumOfActiveView()); });
 }
 
 void CSeekerUU_Doc::OnBestMatchingOnly() {

@@ -9,7 +9,13 @@
 #include "search/hits/hit_list_pane.h"
 #include "search/library/histogram_view.h"
 #include "search/library/unknown_tabs.h"
-#include "shell/commands/command.h"
+#include "shell/commands/file_command_ids.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
+#include "shell/commands/tools_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 #include "shell/dialogs/layout.h"
 #include "shell/views/spectrum_commands.h"
 
@@ -17,31 +23,30 @@ namespace zarnms {
 namespace {
 
 Menu SpecListMenu() {
-    using enum Command;
-    return {LibrarySearch,
-            StructureSearch,
+    return {cmd::librarySearch,
+            cmd::structureSearch,
             Separator(),
-            Cut,
-            Copy,
-            Paste,
-            Erase,
-            SelectAll,
+            cmd::cut,
+            cmd::copy,
+            cmd::paste,
+            cmd::erase,
+            cmd::selectAll,
             Separator(),
-            CopyRows,
-            CopyStructure,
-            InsertClipboardStructure,
-            InsertClipboardSpectra,
+            cmd::copyRows,
+            cmd::copyStructure,
+            cmd::insertClipboardStructure,
+            cmd::insertClipboardSpectra,
             Separator(),
-            Submenu("Send To", {SendToCompare, Renamed(FindName, "Name View"), Separator(), SendToInterpreter,
-                                DefaultStructureEditor}),
-            Renamed(Open, "&Import"),
-            ExportSpectra,
-            ExportRows,
+            Submenu("Send To", {cmd::sendToCompare, Renamed(cmd::findName, "Name View"), Separator(),
+                                cmd::sendToInterpreter, cmd::defaultStructureEditor}),
+            Renamed(cmd::open, "&Import"),
+            cmd::exportSpectra,
+            cmd::exportRows,
             Separator(),
-            Print,
-            PrintPreview,
+            cmd::print,
+            cmd::printPreview,
             Separator(),
-            Properties};
+            cmd::properties};
 }
 
 FractionPair FirstTwoFractions(const CResizedSplitter& splitter) {
@@ -62,11 +67,10 @@ CSeekerUU_Frame::CSeekerUU_Frame(HitListDocument& document)
       lists(new CResizedSplitter(Qt::Vertical, {specList, histogram, hitList})),
       spectra(new CResizedSplitter(Qt::Vertical, {unknown, comparison, hitSpectrum})),
       outer(new CResizedSplitter(Qt::Horizontal, {lists, spectra})) {
-    using enum Command;
-    AddTools({LibrarySearch, StructureSearch, Open, SearchOptions, Separator()});
+    AddTools({cmd::librarySearch, cmd::structureSearch, cmd::open, cmd::searchOptions, Separator()});
     history = &AddComboBox("Displays history list information", HitListDocument::historyCharacters);
-    AddTools(
-        {ClearHistory, Replicates, BestMatchingOnly, ViewSearchOptions, SubstructureIdentification, HitListFilter});
+    AddTools({cmd::clearHistory, cmd::replicates, cmd::bestMatchingOnly, cmd::viewSearchOptions,
+              cmd::substructureIdentification, cmd::hitListFilter});
     SetPanes(outer, &specList->Names());
 
     specList->SetContextMenu(SpecListMenu());
@@ -79,7 +83,7 @@ CSeekerUU_Frame::CSeekerUU_Frame(HitListDocument& document)
     connect(specList, &CListTabsWnd::MouseActivated, unknown, &CListUnknownTabsWnd::ShowSpecList);
     connect(specList, &QTabWidget::currentChanged, this, [this] { setFocusProxy(specList->currentWidget()); });
     connect(comparison, &CCompareResultTabsWnd::StepRequested, this, &CSeekerUU_Frame::OnPrevNextHit);
-    commands.Bind(ChangeLayout, [this] { OnChangeLayout(); });
+    commands.Bind(cmd::changeLayout, [this] { OnChangeLayout(); });
 }
 
 CSeekerUU_Frame::Arrangement CSeekerUU_Frame::CurrentArrangement() const {

@@ -31,18 +31,17 @@ TandemFacts TandemFactsOf(const ScoredSpectrum& read) {
 }
 
 /// `related` are the other spectra of the compound, which follow the spectrum itself.
-HitGroupMember MemberOf(const CSearchEngine& engine, const CSpectrum& spectrum, const SpectrumLocator& locator,
+HitGroupMember MemberOf(const OtherDatabases& otherDatabases, const CSpectrum& spectrum, const SpectrumLocator& locator,
                         std::vector<SpectrumLocator> related) {
     related.insert(related.begin(), locator);
-    return {
-        .name = spectrum->name,
-        .formula = spectrum->formula,
-        .structureLocator = spectrum->structureLocator,
-        .molecularWeight = spectrum->nominalMass,
-        .structureNumber = spectrum->StructureNumber(),
-        .registryNumber = spectrum->registryNumber,
-        .otherDatabases = engine.OtherDatabaseList().LookupOtherDatabases(spectrum->registryNumber).value_or(QString()),
-        .spectra = std::move(related)};
+    return {.name = spectrum->name,
+            .formula = spectrum->formula,
+            .structureLocator = spectrum->structureLocator,
+            .molecularWeight = spectrum->nominalMass,
+            .structureNumber = spectrum->StructureNumber(),
+            .registryNumber = spectrum->registryNumber,
+            .otherDatabases = otherDatabases.LookupOtherDatabases(spectrum->registryNumber).value_or(QString()),
+            .spectra = std::move(related)};
 }
 
 }  // namespace
@@ -68,14 +67,15 @@ std::optional<CHitGroup> CHitGroup::Read(const CSearchEngine& engine, HitRecord 
                     .flagCount = std::popcount(spectrum->flags & countedFlags),
                     .synonymCount = read->synonymCount,
                     .modifications = ExtractPeptideModNames(spectrum->name).value_or(QString())};
-    group.members.push_back(MemberOf(engine, spectrum, group.hit.locator, read->related));
+    group.members.push_back(MemberOf(engine.OtherDatabaseList(), spectrum, group.hit.locator, read->related));
     if (group.isMsMs) {
         group.tandem = TandemFactsOf(*read);
         return group;
     }
     for (const SpectrumLocator& locator : GetInchiEquivalents(engine, spectrum->StructureNumber())) {
         if (const auto equivalent = ReadSpectrumAlternate(engine, locator)) {
-            group.members.push_back(MemberOf(engine, *equivalent, locator, GetRelatedSpectra(engine, locator)));
+            group.members.push_back(MemberOf(engine.OtherDatabaseList(), *equivalent, locator,
+                                             GetRelatedSpectra(engine.Libraries(), locator)));
         }
     }
     return group;

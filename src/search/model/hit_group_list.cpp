@@ -220,7 +220,7 @@ HitMolecule CHitGroupList::GetRowStructure(int row) const {
         return {};
     }
     const HitGroupMember& member = *Row(row).member;
-    return LoadHitMolecule(engine, member.structureNumber, member.structureLocator);
+    return LoadHitMolecule(engine.Libraries(), member.structureNumber, member.structureLocator);
 }
 
 int CHitGroupList::SetExpanded(int row, bool expanded) {

@@ -59,11 +59,10 @@ bool IsWanted(HitColumn column, std::span<const int> wantedCodes) {
 
 void CHitsCB::Clear() {
     groups.Clear();
-    search = {.options = search.options,
-              .anyPeaksOptions = search.anyPeaksOptions,
-              .exactMassOptions = search.exactMassOptions,
-              .riSettings = search.riSettings,
-              .query = search.query};
+    const SearchedWith options{.options = search.options,
+                               .anyPeaksOptions = search.anyPeaksOptions,
+                               .exactMassOptions = search.exactMassOptions};
+    search = {options, search.riSettings, search.query};
     sortColumn = HitColumn::None;
     sortDescending = true;
 }
@@ -103,7 +102,7 @@ int CHitsCB::FindQueryRi() const {
     if (search.kind != SearchKind::Spectrum) {
         return 0;
     }
-    const int measured = ScoreWithRiSettings(engine, search.query);
+    const int measured = ScoreWithRiSettings(engine.Settings(), search.query);
     return measured == 0 && search.HasNonPolarRi() ? search.query->GetPredictedRi().value : measured;
 }
 
@@ -270,7 +269,8 @@ QString CHitsCB::MakeFileName() const {
 }
 
 void CHitsCB::WriteFile(const QString& fileName) const {
-    WriteFileAtomically(ToPath(engine.WorkFolder() + fileName), EncodeHitListFile(engine, {search, groups.Hits()}));
+    WriteFileAtomically(ToPath(engine.WorkFolder() + fileName),
+                        EncodeHitListFile(engine.Libraries(), engine.WorkFolder(), {search, groups.Hits()}));
 }
 
 bool CHitsCB::ReadFile(const QString& path, bool quiet) {

@@ -41,7 +41,7 @@ RiSearchSettings ReadRiSettings(BinaryReader& reader) {
 }
 
 /// What the kind of search adds to the file.
-void WriteSearchInput(BinaryWriter& writer, const CSearchEngine& engine, const SearchDescription& search) {
+void WriteSearchInput(BinaryWriter& writer, const QString& workFolder, const SearchDescription& search) {
     if (search.IsLibrarySearch()) {
         search.options.Write(writer);
         search.query->Write(writer);
@@ -49,7 +49,7 @@ void WriteSearchInput(BinaryWriter& writer, const CSearchEngine& engine, const S
         if (search.kind == SearchKind::Spectrum) {
             WriteRiSettings(writer, search.riSettings);
         }
-        WriteUserStructureToStream(engine, writer, search.query->structureLocator);
+        WriteUserStructureToStream(workFolder, writer, search.query->structureLocator);
     } else if (search.kind == SearchKind::AnyPeaks) {
         search.anyPeaksOptions.Write(writer);
     } else if (search.kind == SearchKind::ExactMass) {
@@ -68,7 +68,7 @@ void ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescript
             search.riSettings = ReadRiSettings(reader);
         }
         if (reader.Ok()) {
-            ReadUserStructureFromStream(engine, reader, search.query);
+            ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, search.query);
         }
     } else if (search.kind == SearchKind::AnyPeaks) {
         search.anyPeaksOptions.Read(reader);
@@ -142,20 +142,20 @@ std::vector<HitRecord> Remapped(const std::vector<HitRecord>& hits, const CLibra
 
 }  // namespace
 
-std::string EncodeHitListFile(const CSearchEngine& engine, const HitListFile& file) {
+std::string EncodeHitListFile(const CLibraryList& libraries, const QString& workFolder, const HitListFile& file) {
     const SearchDescription& search = file.search;
     BinaryWriter writer;
     writer.WriteInt(magic);
     WriteLibraryEntries(writer, search.libraries.Entries());
     writer.Write(search.kind);
-    WriteSearchInput(writer, engine, search);
+    WriteSearchInput(writer, workFolder, search);
     writer.WriteFlag(search.constraints.has_value());
     if (search.constraints) {
         search.constraints->Write(writer);
     }
     writer.WriteInt(search.totalSpectra);
     writer.WriteList(search.extraColumns, WriteExtraColumn);
-    writer.WriteList(Remapped(file.hits, engine.Libraries(), search.libraries), WriteHit);
+    writer.WriteList(Remapped(file.hits, libraries, search.libraries), WriteHit);
     return writer.Bytes();
 }
 

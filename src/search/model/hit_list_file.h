@@ -21,7 +21,8 @@ struct HitListFile {
     std::vector<HitRecord> hits;
 };
 
-std::string EncodeHitListFile(const CSearchEngine& engine, const HitListFile& file);
+/// The hits are located in `libraries`; a query structure that the run alone holds passes through the work folder.
+std::string EncodeHitListFile(const CLibraryList& libraries, const QString& workFolder, const HitListFile& file);
 
 /// Nothing for bytes that are no whole hit-list file. Hits of libraries that have gone are left out, and the program
 /// holds the query.

@@ -5,22 +5,16 @@
 
 #include "common/engine_client/search_result.h"
 #include "common/libraries/library_list.h"
+#include "common/options/searched_with.h"
 #include "common/view/hit_columns.h"
 
 namespace zarnms {
 
 struct CHitGroup;
 
-/// What was searched for, how and where, and what follows from that for the values in a hit list.
-struct SearchDescription {
-    /// `None` in an empty list.
-    SearchKind kind = SearchKind::None;
-    /// Only when the search applied them.
-    std::optional<CSearchConstraints> constraints;
-    /// Each record means something only for its own kinds of search.
-    CSearchOptions options;
-    CAnyPeaksOptions anyPeaksOptions;
-    CExactMassOptions exactMassOptions;
+/// What was searched for, how and where, and what follows from that for the values in a hit list. The kind is `None`
+/// in an empty list.
+struct SearchDescription : SearchedWith {
     RiSearchSettings riSettings;
     CSpectrum query;
     /// 0 for none.

@@ -8,8 +8,8 @@
 #include "common/spectrum/tagged_fields.h"
 #include "display/properties/edit_properties.h"
 #include "platform/strings.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/help_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/web.h"
 
 namespace zarnms {
@@ -26,7 +26,7 @@ PrecursorTree LoadTree(const CSearchEngine& engine) {
         const auto spectrum = ReadTandemSpectrum(engine, id, {.molecule = false});
         return spectrum ? DescribeMsnSpectrum((*spectrum)->taggedFields) : QString();
     };
-    return {TryReadFile(ToPath(GetTandemTreePath(engine))).value_or(""), describe};
+    return {TryReadFile(ToPath(GetTandemTreePath(engine.Libraries()))).value_or(""), describe};
 }
 
 }  // namespace
@@ -39,8 +39,8 @@ CMSMSDoc::CMSMSDoc(SharedState& workbench)
     connect(frame->Tree().selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& item) { Show(ReadTandemSpectrum(Engine(), tree.SpectrumId(item))); });
     // The tandem libraries come from elsewhere, so only their window leads to them.
-    commands.Bind(Command::DownloadLibraries, [&workbench] { OpenLibraryDownloads(workbench); });
-    commands.Bind(Command::Properties, [this] {
+    commands.Bind(cmd::downloadLibraries, [&workbench] { OpenLibraryDownloads(workbench); });
+    commands.Bind(cmd::properties, [this] {
         if (EditProperties(layout, frame->RequestForProperties()))
             frame->ApplyProperties();
     });

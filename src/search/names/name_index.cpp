@@ -10,18 +10,16 @@ QString SearchKeyOf(const QString& name, bool alphanumeric) {
 
 void NameIndex::Reload() {
     beginResetModel();
-    const int library = engine.Libraries().FindByName(engine.TypeAhead().library);
-    page = {.withReplicates = library >= 0 && engine.Libraries()[library].Has(LibraryFlag::ExtraIndex)};
-    count = GetNamesFrom(engine, 0, page) && !page.rows.empty() ? page.lastPosition + 1 : 0;
+    const int library = libraries.FindByName(typeAhead.library);
+    page = {.withReplicates = library >= 0 && libraries[library].Has(LibraryFlag::ExtraIndex)};
+    count = GetNamesFrom(libraries, typeAhead, 0, page) && !page.rows.empty() ? page.lastPosition + 1 : 0;
     endResetModel();
 }
 
 int NameIndex::Find(const QString& key, const QString& name) {
-    if (!SearchNamePrefix(engine, key, page) || page.rows.empty())
+    if (!SearchNamePrefix(libraries, typeAhead, key, page) || page.rows.empty())
         return noRow;
-    const auto keyOf = [this](const TypeAheadRow& row) {
-        return SearchKeyOf(row.name, engine.TypeAhead().alphanumeric);
-    };
+    const auto keyOf = [this](const TypeAheadRow& row) { return SearchKeyOf(row.name, typeAhead.alphanumeric); };
 
     // The page starts one name before the match, unless that is the first name of all.
     const int found = page.rows[page.rows.size() > 1 && keyOf(page.rows.front()) < key ? 1 : 0].position;
@@ -41,7 +39,8 @@ std::optional<TypeAheadRow> NameIndex::Row(int row) const {
     if (row < 0 || row >= count)
         return std::nullopt;
     // With the row in the middle of the page, a view can go on in either direction.
-    if (!FindInPage(row) && !GetNamesFrom(engine, std::max(row - TypeAheadSettings::pageSize / 2, 0), page))
+    if (!FindInPage(row) &&
+        !GetNamesFrom(libraries, typeAhead, std::max(row - TypeAheadSettings::pageSize / 2, 0), page))
         return std::nullopt;
     const TypeAheadRow* found = FindInPage(row);
     return found ? std::optional(*found) : std::nullopt;
@@ -53,7 +52,7 @@ std::optional<TypeAheadRow> NameIndex::RowWithReplicates(int row) const {
         return std::nullopt;
     // Listing replicates reads every one of them, which is too slow to do for a whole page at each key.
     TypeAheadPage single{.withReplicates = page.withReplicates, .rows = {*found}};
-    ReadNameList(engine, single);
+    ReadNameList(libraries, typeAhead, single);
     return single.rows.front();
 }
 

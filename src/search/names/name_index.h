@@ -12,9 +12,10 @@ class NameIndex final : public QAbstractListModel {
 public:
     static constexpr int noRow = -1;
 
-    explicit NameIndex(const CSearchEngine& engine) : engine(engine) {}
+    NameIndex(const CLibraryList& libraries, const TypeAheadSettings& typeAhead)
+        : libraries(libraries), typeAhead(typeAhead) {}
 
-    /// Starts afresh with the library and the order that the engine's type-ahead settings name.
+    /// Starts afresh with the library and the order that the type-ahead settings name.
     void Reload();
 
     int Count() const { return count; }
@@ -34,7 +35,8 @@ public:
 private:
     const TypeAheadRow* FindInPage(int row) const;
 
-    const CSearchEngine& engine;
+    const CLibraryList& libraries;
+    const TypeAheadSettings& typeAhead;
     int count = 0;
     mutable TypeAheadPage page;
 };

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 
 #include "search/names/names_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 
 namespace zarnms {
 
@@ -49,7 +49,7 @@ CIncrementalStructsView::CIncrementalStructsView(CSeekerINCR_Doc& document)
     : CStructListView(document), names(document) {
     ShareRows(document.Selection());
     // Each of these would take in the whole library.
-    for (const Command command : {Command::SelectAll, Command::Print, Command::PrintPreview})
+    for (const Command command : {cmd::selectAll, cmd::print, cmd::printPreview})
         commands.Bind(command, {}).EnabledWhen([] { return false; });
 }
 

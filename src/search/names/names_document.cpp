@@ -7,17 +7,17 @@
 #include "engine/api/engine_op.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 
 CSeekerINCR_Doc::CSeekerINCR_Doc(SharedState& workbench)
     : LibraryBrowserDocument(workbench, WindowId::Names),
-      names(workbench.Engine()),
+      names(workbench.Engine().Libraries(), workbench.Engine().TypeAhead()),
       frame(std::make_unique<CSeekerINCR_Frame>(*this, layout)) {
     frame->SpectrumPane().SetSpectrum(&current, false, layout.plot, layout.text);
-    commands.Bind(Command::Properties, [this] {
+    commands.Bind(cmd::properties, [this] {
         if (!EditProperties(layout, frame->RequestForProperties()))
             return;
         frame->ApplyProperties();
@@ -107,7 +107,7 @@ void CSeekerINCR_Doc::ShowReplicate(int replicate) {
 
 void CSeekerINCR_Doc::OnLibrarySelected() {
     const QString library = frame->ChosenLibrary();
-    if (HasNameIndex(Engine(), library) || BuildNameIndex(library))
+    if (HasNameIndex(Engine().Libraries(), library) || BuildNameIndex(library))
         LoadNames();
     else
         frame->FillLibraries(Engine().TypeAhead().library);
@@ -119,8 +119,9 @@ bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
         return false;
     auto progress = OpenProgress("Creating incremental search files");
     progress->SetString(1, library);
-    const auto result =
-        BuildLibraryIndex(Engine(), Engine().Libraries().FindByName(library), LibraryIndex::Names, progress.get());
+    const CSearchEngine& engine = Engine();
+    const auto result = BuildLibraryIndex(engine.Libraries(), engine.Settings(), engine.Libraries().FindByName(library),
+                                          LibraryIndex::Names, progress.get());
     progress.reset();
     if (result != engineResult::ok && result != engineResult::cancelled)
         ShowError(Sprintf("cannot create the incremental search files for library %s.", library));

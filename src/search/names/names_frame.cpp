@@ -9,7 +9,7 @@
 #include "common/engine_client/search_engine.h"
 #include "platform/progress.h"
 #include "search/names/names_document.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/idle.h"
 #include "shell/views/spectrum_commands.h"
 
@@ -39,19 +39,19 @@ CSeekerINCR_Frame::CSeekerINCR_Frame(CSeekerINCR_Doc& document, CIncrementalSear
       lists(new CIncrListsTabsWnd(document)),
       replicates(new CTailView(document)),
       listSplitter(new CResizedSplitter(Qt::Vertical, {lists, replicates})) {
-    using enum Command;
     SetChoicePane(listSplitter, &lists->List());
     CreateTools();
     setWindowTitle("Name search");
     SpectrumPane().BindFixedRange(commands, layout.display);
     SpectrumPane().SetEmptyHint("Type the beginning of a name, or double-click one in the list.");
-    commands.Bind(Paste, [this] { edit->paste(); });
+    commands.Bind(cmd::paste, [this] { edit->paste(); });
 
     const auto prepare = [this](auto& view) {
         view.setFocusProxy(edit);
         view.SetEmptyHint("This library holds no names. Choose another on the tool bar.");
-        view.SetContextMenu({SearchSelected, SearchSelectedStructures, Separator(), Copy, CopyStructure, Separator(),
-                             ExportSpectra, SendToMenu(), Separator(), Properties});
+        view.SetContextMenu({cmd::searchSelected, cmd::searchSelectedStructures, Separator(), cmd::copy,
+                             cmd::copyStructure, Separator(), cmd::exportSpectra, SendToMenu(), Separator(),
+                             cmd::properties});
     };
     prepare(lists->List());
     prepare(lists->Grid());

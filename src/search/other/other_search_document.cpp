@@ -12,8 +12,8 @@
 #include "options/sheet/search_options_sheet.h"
 #include "platform/messages.h"
 #include "search/hits/hit_list_pane.h"
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
 #include "shell/wait_cursor.h"
 #include "shell/window_routes.h"
 
@@ -21,15 +21,15 @@ namespace zarnms {
 namespace {
 
 constexpr std::pair<Command, SearchKind> searchCommands[] = {
-    {Command::SearchFormula, SearchKind::Formula},
-    {Command::SearchId, SearchKind::Id},
-    {Command::SearchNominalMass, SearchKind::NominalMass},
-    {Command::SearchAnyPeaks, SearchKind::AnyPeaks},
-    {Command::SearchCas, SearchKind::Cas},
-    {Command::SearchSequential, SearchKind::Sequential},
-    {Command::SearchRegistryNumber, SearchKind::Registry},
-    {Command::SearchExactMass, SearchKind::ExactMass},
-    {Command::SearchPrecursor, SearchKind::Precursor},
+    {cmd::searchFormula, SearchKind::Formula},
+    {cmd::searchId, SearchKind::Id},
+    {cmd::searchNominalMass, SearchKind::NominalMass},
+    {cmd::searchAnyPeaks, SearchKind::AnyPeaks},
+    {cmd::searchCas, SearchKind::Cas},
+    {cmd::searchSequential, SearchKind::Sequential},
+    {cmd::searchRegistryNumber, SearchKind::Registry},
+    {cmd::searchExactMass, SearchKind::ExactMass},
+    {cmd::searchPrecursor, SearchKind::Precursor},
 };
 
 enum class WithoutHits { AskAgain, GiveUp };
@@ -95,7 +95,7 @@ CSeekerETC_Doc::CSeekerETC_Doc(SharedState& workbench)
 
     connect(&frame->SearchModeBox(), &QComboBox::activated, this, [this] {
         layout.searchMode = static_cast<int>(frame->SelectedSearchMode());
-        Bench().Table().Trigger(Command::RunOtherSearch);
+        Bench().Table().Trigger(cmd::runOtherSearch);
     });
     connect(this, &CZarnmsDocument::ViewsUpdated, this, [this](const ViewUpdate& update) {
         if (update.hint == UpdateHint::ProgramMode)
@@ -110,10 +110,10 @@ CSeekerETC_Doc::CSeekerETC_Doc(SharedState& workbench)
 CSeekerETC_Doc::~CSeekerETC_Doc() = default;
 
 void CSeekerETC_Doc::BindCommands() {
-    commands.Bind(Command::RunOtherSearch, [this] { OnSearch(static_cast<SearchKind>(layout.searchMode)); });
+    commands.Bind(cmd::runOtherSearch, [this] { OnSearch(static_cast<SearchKind>(layout.searchMode)); });
     for (const auto& [command, kind] : searchCommands)
         commands.Bind(command, [this, kind = kind] { OnSearch(kind); });
-    commands.Bind(Command::Properties, [this] {
+    commands.Bind(cmd::properties, [this] {
         if (EditProperties(layout, frame->RequestForProperties()))
             frame->ApplyProperties(true);
     });

@@ -5,7 +5,8 @@
 #include "display/views/spectrum_tabs.h"
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_list_pane.h"
-#include "shell/commands/command.h"
+#include "shell/commands/search_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 
 namespace zarnms {
 namespace {
@@ -26,13 +27,12 @@ constexpr std::pair<SearchKind, const char*> searchModes[] = {
 
 CSeekerETC_Frame::CSeekerETC_Frame(HitListDocument& document, ListWindowLayout& layout)
     : CListWindowFrame(document, "Other Search", "other-search", layout, new CSeekerListsTabsWnd(document)) {
-    using enum Command;
     constexpr int modeCharacters = 20;
-    AddTools({RunOtherSearch});
+    AddTools({cmd::runOtherSearch});
     modes = &AddComboBox("Select search mode", modeCharacters);
     AddTools({Separator()});
     history = &AddComboBox("History list", HitListDocument::historyCharacters);
-    AddTools({ClearHistory, Replicates, ViewSearchOptions, HitListFilter});
+    AddTools({cmd::clearHistory, cmd::replicates, cmd::viewSearchOptions, cmd::hitListFilter});
     SpectrumPane().SetEmptyHint(HitListDocument::noHitHint);
 }
 

@@ -3,160 +3,24 @@
 #include <span>
 
 #include "common/options/program_mode.h"
-#include "shell/commands/command_id.h"
+#include "shell/commands/chromatogram_command_ids.h"
+#include "shell/commands/file_command_ids.h"
+#include "shell/commands/help_command_ids.h"
+#include "shell/commands/layout_command_ids.h"
+#include "shell/commands/librarian_command_ids.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
+#include "shell/commands/search_command_ids.h"
+#include "shell/commands/tools_command_ids.h"
+#include "shell/commands/view_command_ids.h"
 
 namespace zarnms {
 
-/// Everything that a menu, a tool bar or a shortcut can ask for.
-enum class Command : int {
-    // File
-    Open,
-    ExportSpectra,
-    Print,
-    PrintPreview,
-    PrintReport,
-    PrintAutoReport,
-    SaveConfiguration,
-    RestoreConfiguration,
-    SelectSpectrumType,
-    SwitchToCaller,
-    Exit,
-
-    // Edit
-    Cut,
-    Copy,
-    Paste,
-    Erase,
-    ClearAll,
-    SelectAll,
-    Find,
-    CopySpectrum,
-    CopyRows,
-    ExportRows,
-    CopyPlotColor,
-    CopyPlotBlackAndWhite,
-    CopyStructure,
-    InsertClipboardStructure,
-    AttachClipboardStructure,
-    InsertClipboardSpectra,
-
-    // Send To
-    SendToSpecList,
-    SendToCompare,
-    SendToTop,
-    SendToInterpreter,
-    SendToSorbix,
-    FindName,
-    DefaultStructureEditor,
-    CustomStructureEditor1,
-    CustomStructureEditor2,
-    CustomStructureEditor3,
-
-    // Search
-    LibrarySearch,
-    StructureSearch,
-    SearchSelected,
-    SearchSelectedStructures,
-    SearchByF10,
-    SearchName,
-    SearchFormula,
-    SearchId,
-    SearchNominalMass,
-    SearchAnyPeaks,
-    SearchCas,
-    SearchSequential,
-    SearchRegistryNumber,
-    SearchExactMass,
-    SearchPrecursor,
-    RunOtherSearch,
-    ClearHistory,
-
-    // View
-    Replicates,
-    CloseAllReplicates,
-    BestMatchingOnly,
-    HitListFilter,
-    ViewSearchOptions,
-    ComparePane,
-    DerivativePrecursor,
-    NeutralLossDisplay,
-    ShowStructure,
-    ShowDatabases,
-    ZoomOut,
-    ChangeSplitterOrientation,
-    Properties,
-
-    // Tools
-    StartInterpreter,
-    StartDravo,
-    EstimateMw,
-    EstimateMwFromHits,
-    EstimateChlorineBromine,
-    SubstructureIdentification,
-    StructureSearchInfo,
-    UpdateLibraryList,
-    RebuildStructureDatabases,
-    ReindexExactMass,
-    ReindexRetentionIndex,
-    ReindexAccurateMz,
-    ReindexHybridSearch,
-    ReindexInchiKey,
-    ReindexDerivatives,
-
-    // Librarian
-    NewSpectrum,
-    EditSpectrum,
-    AddToLibrary,
-    MoveToLibrary,
-    DeleteFromLibrary,
-    CreateLibrary,
-    DeleteLibrary,
-    ExportFromLibraries,
-    ReplaceSpectrum,
-    LinkCompoundId,
-    LogBestReplicate,
-    LogComment,
-
-    // Options
-    SearchOptions,
-    MatchRings,
-    ReplicateOptions,
-    MzRange,
-    SetAnchors,
-    CompareMode,
-    ImportOptions,
-    CommentFieldDisplay,
-    DizuOptions,
-    WebSearchOptions,
-    SosOptions,
-
-    // Chromatogram
-    AnalyzeEi,
-    AnalyzeEiHiRes,
-    AnalyzeTandem,
-    AnalyzePeptide,
-    ReopenEiResults,
-    ReopenTandemResults,
-    ReopenPeptideResults,
-    DeleteEiResults,
-    DeleteTandemResults,
-    RunOptions,
-    ShowSelected,
-    ShowAll,
-    UndoZoom,
-    RedoZoom,
-
-    // Window and Help
-    DefaultLayout,
-    ChangeLayout,
-    HelpTopics,
-    ContextHelp,
-    TipsEi,
-    TipsTandem,
-    Website,
-    DownloadLibraries,
-    About,
-};
+// Each area's commands are constants in `cmd`, in a header of their own, so that a file names only the commands of its
+// area and a new command rebuilds its area's users, the table and the menus, not every user of the others. This header
+// gathers them all for the table and the menus. A command's number is a name and nothing more: the numbers run from 0
+// without a gap, so a new command takes the one after the highest, and the table refuses a gap or a number taken
+// twice.
 
 /// The program modes in which a command is offered. `Ei` leaves out Tandem mode, `Tandem` leaves out EI mode, and
 /// `Known` leaves out only the modes of a hand-edited profile, which otherwise get the commands of Any mode, Select

@@ -37,7 +37,7 @@ private:
 
 /// The commands that one view, frame, document or the application handles.
 ///
-///     commands.Bind(Command::ZoomOut, [this] { ZoomOut(); }).EnabledWhen([this] { return range.zoomed; });
+///     commands.Bind(cmd::zoomOut, [this] { ZoomOut(); }).EnabledWhen([this] { return range.zoomed; });
 class CommandSet {
 public:
     /// Replaces an earlier binding, such as a base class's.

@@ -13,7 +13,7 @@ struct MenuItem;
 
 /// A menu or tool bar as data:
 ///
-///     Menu{Command::Copy, Separator(), Submenu("Send To", {Command::SendToSpecList}), Command::Properties}
+///     Menu{cmd::copy, Separator(), Submenu("Send To", {cmd::sendToSpecList}), cmd::properties}
 using Menu = std::vector<MenuItem>;
 
 /// A command, a submenu, or with neither a separator.

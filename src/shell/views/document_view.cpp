@@ -10,7 +10,7 @@
 #include <QPainter>
 
 #include "drawing/view_style.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/printing/print_job.h"
 #include "shell/shared_state.h"
 
@@ -111,10 +111,9 @@ void DocumentView::ShowContextMenu(const QPoint& screenPosition) {
 void DocumentView::BindPrinting(const std::function<std::unique_ptr<CPrintJob>()>& makeJob,
                                 const CommandBinding::Condition& hasContent) {
     // It tells the user of a failure.
-    commands.Bind(Command::Print, [this, makeJob] { static_cast<void>(makeJob()->Print(widget.window())); })
+    commands.Bind(cmd::print, [this, makeJob] { static_cast<void>(makeJob()->Print(widget.window())); })
         .EnabledWhen(hasContent);
-    commands.Bind(Command::PrintPreview, [this, makeJob] { makeJob()->Preview(widget.window()); })
-        .EnabledWhen(hasContent);
+    commands.Bind(cmd::printPreview, [this, makeJob] { makeJob()->Preview(widget.window()); }).EnabledWhen(hasContent);
 }
 
 void DocumentView::DragSpectra(Locators spectra) {

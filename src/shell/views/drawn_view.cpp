@@ -12,7 +12,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/printing/print_job.h"
 
 namespace zarnms {
@@ -26,8 +26,8 @@ CZarnmsView::CZarnmsView(CZarnmsDocument& document)
     const auto hasContent = [this] { return HasContent(); };
     // A copy has the size of the view, and a pane may have been pushed shut.
     const auto canCopy = [this, hasContent] { return hasContent() && !size().isEmpty(); };
-    commands.Bind(Command::CopyPlotColor, [this] { CopyToClipboard(ColorMode::Color); }).EnabledWhen(canCopy);
-    commands.Bind(Command::CopyPlotBlackAndWhite, [this] { CopyToClipboard(ColorMode::BlackAndWhite); })
+    commands.Bind(cmd::copyPlotColor, [this] { CopyToClipboard(ColorMode::Color); }).EnabledWhen(canCopy);
+    commands.Bind(cmd::copyPlotBlackAndWhite, [this] { CopyToClipboard(ColorMode::BlackAndWhite); })
         .EnabledWhen(canCopy);
     BindPrinting([this] { return MakePrintJob(); }, hasContent);
 }

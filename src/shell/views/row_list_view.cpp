@@ -17,7 +17,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/messages.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/printing/table_print_job.h"
 #include "shell/views/row_text.h"
@@ -113,9 +113,9 @@ CRowListView::CRowListView(CZarnmsDocument& document) : DocumentView(*this, docu
         const WaitCursor waiting;
         QGuiApplication::clipboard()->setText(FormatRows(SelectionWithTitles(), RowFormat::Tabs));
     };
-    commands.Bind(Command::SelectAll, [this] { selectAll(); }).EnabledWhen(hasRows);
-    commands.Bind(Command::CopyRows, copySelection);
-    commands.Bind(Command::ExportRows, [this] { ExportSelection(); });
+    commands.Bind(cmd::selectAll, [this] { selectAll(); }).EnabledWhen(hasRows);
+    commands.Bind(cmd::copyRows, copySelection);
+    commands.Bind(cmd::exportRows, [this] { ExportSelection(); });
     BindPrinting([this] { return MakePrintJob(); }, hasRows);
 }
 

@@ -1,7 +1,7 @@
 #include "shell/views/spectrum_commands.h"
 
 #include "common/engine_client/search_engine.h"
-#include "shell/commands/command.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/outside_programs.h"
 #include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
@@ -17,21 +17,21 @@ void BindCommandsOnSelected(CommandSet& commands, CZarnmsDocument& document, con
     const auto bind = [&](Command command, auto act) -> CommandBinding& {
         return commands.Bind(command, [selection, act] { act(selection.selected()); }).EnabledWhen(selection.any);
     };
-    bind(Command::Copy, [&bench](auto spectra) { bench.CopyList() = std::move(spectra); });
-    bind(Command::ExportSpectra, [&bench](const auto& spectra) { bench.Routes().ExportSpectra(spectra); });
-    bind(Command::SendToSpecList, [&bench](const auto& spectra) { bench.SpecList().AddToSpecList(spectra, true); });
-    bind(Command::SendToCompare, [&](const auto& spectra) { bench.Routes().SendToCompare(spectra, &document); });
+    bind(cmd::copy, [&bench](auto spectra) { bench.CopyList() = std::move(spectra); });
+    bind(cmd::exportSpectra, [&bench](const auto& spectra) { bench.ExportSpectra(spectra); });
+    bind(cmd::sendToSpecList, [&bench](const auto& spectra) { bench.SpecList().AddToSpecList(spectra, true); });
+    bind(cmd::sendToCompare, [&](const auto& spectra) { bench.SendToCompare(spectra, &document); });
 
     const auto bindSearch = [&](Command command, SearchKind kind, bool (CSpectrumData::*hasInput)() const) {
         bind(command, [&bench, kind](const auto& spectra) {
             bench.Routes().SearchSpectra(spectra, kind);
         }).EnabledWhen([=, &bench] {
-            return HasLibrariesForSearch(bench.Engine(), kind) &&
+            return HasLibrariesForSearch(bench.Engine().Libraries(), kind) &&
                    (single ? std::invoke(hasInput, *selection.current()) : selection.any());
         });
     };
-    bindSearch(Command::SearchSelected, SearchKind::Spectrum, &CSpectrumData::HasPeaks);
-    bindSearch(Command::SearchSelectedStructures, SearchKind::Structure, &CSpectrumData::HasStructure);
+    bindSearch(cmd::searchSelected, SearchKind::Spectrum, &CSpectrumData::HasPeaks);
+    bindSearch(cmd::searchSelectedStructures, SearchKind::Structure, &CSpectrumData::HasStructure);
 }
 
 void BindCommandsOnCurrent(CommandSet& commands, SharedState& bench, const std::function<CSpectrum()>& current) {
@@ -41,17 +41,20 @@ void BindCommandsOnCurrent(CommandSet& commands, SharedState& bench, const std::
         return commands.Bind(command, [&bench, current, act] { act(bench.Engine(), current()); });
     };
 
-    commands.Bind(Command::FindName, [&bench, current] { bench.Routes().FindNameInTypeAhead(current()->name); })
-        .EnabledWhen(exists);
+    commands.Bind(cmd::findName, [&bench, current] { bench.FindNameInTypeAhead(current()->name); }).EnabledWhen(exists);
     // These tell the user of a failure.
-    bind(Command::SendToInterpreter, [](auto& engine, const CSpectrum& spectrum) {
-        static_cast<void>(SendToInterpreter(engine, &spectrum));
+    bind(cmd::sendToInterpreter, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), &spectrum));
     }).EnabledWhen(exists);
-    bind(Command::CopyStructure, CopyStructureToClipboard).EnabledWhen(hasStructure);
-    bind(Command::DefaultStructureEditor, OpenStructureInDefaultEditor).EnabledWhen(hasStructure);
+    bind(cmd::copyStructure, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(CopyStructureToClipboard(engine.WorkFolder(), spectrum));
+    }).EnabledWhen(hasStructure);
+    bind(cmd::defaultStructureEditor, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
+        static_cast<void>(OpenStructureInDefaultEditor(engine.WorkFolder(), spectrum));
+    }).EnabledWhen(hasStructure);
     for (std::size_t index = 0; index < customEditorCommands.size(); ++index) {
-        bind(customEditorCommands[index], [index](auto& engine, const CSpectrum& spectrum) {
-            static_cast<void>(OpenStructureInCustomEditor(engine, spectrum, index));
+        bind(customEditorCommands[index], [index](const CSearchEngine& engine, const CSpectrum& spectrum) {
+            static_cast<void>(OpenStructureInCustomEditor(engine.WorkFolder(), spectrum, index));
         }).EnabledWhen(hasStructure);
     }
 }
@@ -69,16 +72,16 @@ void BindSpectrumCommands(CommandSet& commands, CZarnmsDocument& document, Spect
 }
 
 MenuItem SendToMenu() {
-    return Submenu("Send To", {Command::SendToSpecList, Command::SendToCompare, Renamed(Command::FindName, "Name View"),
-                               Separator(), Command::SendToInterpreter, Command::DefaultStructureEditor});
+    return Submenu("Send To", {cmd::sendToSpecList, cmd::sendToCompare, Renamed(cmd::findName, "Name View"),
+                               Separator(), cmd::sendToInterpreter, cmd::defaultStructureEditor});
 }
 
 MenuItem CopyPlotMenu() {
-    return Submenu("Copy Plot", {Command::CopyPlotColor, Command::CopyPlotBlackAndWhite});
+    return Submenu("Copy Plot", {cmd::copyPlotColor, cmd::copyPlotBlackAndWhite});
 }
 
-bool HasLibrariesForSearch(const CSearchEngine& engine, SearchKind kind) {
-    return !engine.Libraries().SearchOrder(kind).empty();
+bool HasLibrariesForSearch(const CLibraryList& libraries, SearchKind kind) {
+    return !libraries.SearchOrder(kind).empty();
 }
 
 }  // namespace zarnms

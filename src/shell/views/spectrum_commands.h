@@ -9,7 +9,7 @@
 
 namespace zarnms {
 
-class CSearchEngine;
+class CLibraryList;
 class CZarnmsDocument;
 enum class SearchKind : std::int32_t;
 
@@ -35,6 +35,6 @@ MenuItem SendToMenu();
 MenuItem CopyPlotMenu();
 
 /// Whether at least one library is chosen for that kind of search.
-bool HasLibrariesForSearch(const CSearchEngine& engine, SearchKind kind);
+bool HasLibrariesForSearch(const CLibraryList& libraries, SearchKind kind);
 
 }  // namespace zarnms

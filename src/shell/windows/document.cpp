@@ -1,7 +1,7 @@
 #include "shell/windows/document.h"
 
-#include "shell/commands/command.h"
-#include "shell/shared_state.h"
+#include "common/engine_client/search_engine.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/structure_exchange.h"
 #include "shell/windows/tabbed_window.h"
 
@@ -16,7 +16,7 @@ QWidget* CZarnmsDocument::ActiveView() const {
 }
 
 void CZarnmsDocument::OnPrepareContextMenu(QWidget&, Menu& menu) {
-    InsertAfter(menu, Command::DefaultStructureEditor, CustomEditorItems(Engine()));
+    InsertAfter(menu, cmd::defaultStructureEditor, CustomEditorItems(Engine().WorkFolder()));
 }
 
 }  // namespace zarnms

@@ -20,8 +20,8 @@ TEST_F(FilesTest, AnExportedSpectrumImportsAgain) {
     for (const CSpectrum& original : {Read("mainlib", pineneId), Read("zarn_msms", 1)}) {
         for (const auto& [name, type] : {std::pair("out.msp", ExportType::Text), {"out.jdx", ExportType::Jcamp}}) {
             SCOPED_TRACE(name);
-            ASSERT_TRUE(ExportSpectrum(engine, original, true, PathOf(name), type));
-            const ImportItem item = ScanSpectrumFile(engine, PathOf(name)).back();
+            ASSERT_TRUE(ExportSpectrum(engine.Libraries(), original, true, PathOf(name), type));
+            const ImportItem item = ScanSpectrumFile(engine.TemporaryFile(), PathOf(name)).back();
             const CSpectrum read = ReadFileSpectrum(PathOf(name), item.id.recordNumber).value();
             EXPECT_EQ(read->name, original->name);
             EXPECT_EQ(read->peaks, original->peaks);
@@ -34,7 +34,7 @@ TEST_F(FilesTest, AnExportedSpectrumImportsAgain) {
 
 TEST_F(FilesTest, ImportOptionsReachTheEngine) {
     const QString tandem = FromPath(folder.Write("tandem.msp", unknownTandemCaffeine));
-    const int number = ScanSpectrumFile(engine, tandem).at(0).id.recordNumber;
+    const int number = ScanSpectrumFile(engine.TemporaryFile(), tandem).at(0).id.recordNumber;
     const CSpectrum rounded =
         ReadFileSpectrum(tandem, number, {.precursorAccuracy = 1, .peakAccuracy = 2, .thresholdPercent = 10}).value();
     EXPECT_NEAR(rounded.PrecursorMz(), 195.1, 1e-5);
@@ -46,17 +46,18 @@ TEST_F(FilesTest, ImportOptionsReachTheEngine) {
 }
 
 TEST_F(FilesTest, FailuresAndLossesAreShown) {
-    EXPECT_THAT(ScanSpectrumFile(engine, FromPath(folder.Write("letter.msp", "Dear colleague,"))), IsEmpty());
+    EXPECT_THAT(ScanSpectrumFile(engine.TemporaryFile(), FromPath(folder.Write("letter.msp", "Dear colleague,"))),
+                IsEmpty());
     EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("file is not a library"), Mentions("letter.msp."),
                                                            Mentions("\nIt holds no spectra."))));
 
     CSpectrum spectrum = Read("mainlib", phenolId);
     for (const ExportType type : {ExportType::Text, ExportType::Sdf}) {
-        EXPECT_FALSE(ExportSpectrum(engine, spectrum, true, PathOf("no such folder/out"), type));
+        EXPECT_FALSE(ExportSpectrum(engine.Libraries(), spectrum, true, PathOf("no such folder/out"), type));
         EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("no such folder")));
     }
     spectrum.MakeUnique().comment = QString(40000, u'c');
-    EXPECT_TRUE(ExportSpectrum(engine, spectrum, true, PathOf("out.msp"), ExportType::Text));
+    EXPECT_TRUE(ExportSpectrum(engine.Libraries(), spectrum, true, PathOf("out.msp"), ExportType::Text));
     EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("comment")));
 }
 
@@ -65,7 +66,7 @@ TEST_F(FilesTest, AnExportedStructureImportsAgainWhateverItsName) {
     CSpectrum anisole = Read("userlib", 2);
     anisole.MakeUnique().name = "\"Anisole\" \"elsewhere";
     for (const CSpectrum& spectrum : {Read("mainlib", caffeineId), anisole})
-        ASSERT_TRUE(ExportSpectrum(engine, spectrum, true, path, ExportType::Sdf));
+        ASSERT_TRUE(ExportSpectrum(engine.Libraries(), spectrum, true, path, ExportType::Sdf));
 
     const auto file = OpenedStructureFile::Open(path);
     ASSERT_TRUE(file);
@@ -76,11 +77,12 @@ TEST_F(FilesTest, AnExportedStructureImportsAgainWhateverItsName) {
     EXPECT_THAT(file->ListFileStructures(10, "", position), IsEmpty());
     EXPECT_EQ(FormulaFromMolecule(file->ReadListedStructure(items[1].id.recordNumber).value()).formula, "C7H8O");
 
-    const CSpectrum caffeine = AddImportedSpectrum(engine, items[0], *file).value();
+    const CSpectrum caffeine = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), items[0], *file).value();
     EXPECT_EQ(caffeine->formula, "C8H10N4O2");
     EXPECT_EQ(caffeine->nominalMass, 194);
     EXPECT_EQ(GetStructureText(caffeine->structureLocator), "Caffeine");
-    const StructureSources listed = ListStructureSources(engine, caffeine->locator, caffeine->structureLocator);
+    const StructureSources listed =
+        ListStructureSources(engine.Libraries(), caffeine->locator, caffeine->structureLocator);
     EXPECT_EQ(listed.sources.at(listed.current).id, structureSource::temporary);
     EXPECT_TRUE(file->SaveUserStructure(2, "kept"));
 }
@@ -94,18 +96,18 @@ TEST_F(FilesTest, ListsAndFindsTheStructuresOfALibrary) {
 
     SpectrumLocator structure = anisole->structureLocator;
     EXPECT_EQ(FindStructurePosition("Anisole", anisole->molecule, structure), 1);
-    const StructureSources listed = ListStructureSources(engine, anisole->locator, structure);
+    const StructureSources listed = ListStructureSources(engine.Libraries(), anisole->locator, structure);
     EXPECT_EQ(listed.sources.at(listed.current).name, "userlib");
 }
 
 TEST_F(FilesTest, AUserStructureTravelsInAStream) {
     CSpectrum spectrum = Read("userlib", 2);
     BinaryWriter writer;
-    WriteUserStructureToStream(engine, writer, spectrum->structureLocator);
+    WriteUserStructureToStream(engine.WorkFolder(), writer, spectrum->structureLocator);
 
     spectrum.MakeUnique().structureLocator.recordNumber = 77;
     BinaryReader reader(writer.Bytes());
-    ReadUserStructureFromStream(engine, reader, spectrum);
+    ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, spectrum);
     EXPECT_TRUE(reader.Ok() && reader.Remaining() == 0);
     EXPECT_EQ(engine.Libraries().GetSourceName(spectrum->locator), "History");
     EXPECT_EQ(FormulaFromMolecule(ReadStructure(spectrum->structureLocator).value()).formula, "C7H8O");
@@ -121,9 +123,10 @@ TEST_F(FilesTest, TheSpectraOfOtherProgramsSurviveAUserLibrary) {
         if (std::ranges::any_of(std::array{".tsv", ".mol", ".sdf", ".kcf"}, isOfType))
             continue;
         SCOPED_TRACE(file.path().string());
-        const std::vector<ImportItem> items = ScanSpectrumFile(engine, FromPath(file));
+        const std::vector<ImportItem> items = ScanSpectrumFile(engine.TemporaryFile(), FromPath(file));
         for (const ImportItem& item : items | std::views::take(entriesPerFile)) {
-            const CSpectrum imported = ImportFileSpectrum(engine, FromPath(file), item.id.recordNumber).value();
+            const CSpectrum imported =
+                ImportFileSpectrum(engine.HeldSpectra(), FromPath(file), item.id.recordNumber).value();
             CSpectrum copy = imported;
             ASSERT_TRUE(AddSpectrumToLibrary(engine, copy, "userlib"));
             EXPECT_EQ(copy->name, imported->name);

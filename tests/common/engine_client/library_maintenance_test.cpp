@@ -29,7 +29,7 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     EXPECT_THAT(events, ElementsAre("library Own", "added 1", "added 2", "removed 1"));
     const LibraryStatistics statistics = GetLibraryStatistics(engine.Libraries(), engine.Libraries().FindByName("own"));
     EXPECT_THAT((std::array{statistics.count, statistics.firstId, statistics.lastId}), ElementsAre(1, 2, 2));
-    ReportLibraryAddition(engine, "own", 2);
+    ReportLibraryAddition(engine.Libraries(), "own", 2);
     EXPECT_THAT(TakeMessages(),
                 ElementsAre("2 spectra were added to the library \"own\".\n Total number of spectra 1."));
 
@@ -46,7 +46,7 @@ TEST_F(LibraryMaintenanceTest, ALongFormulaAndCommentSurviveImportStoringAndExpo
     ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "userlib"));
     spectrum = ReadSpectrum(engine, spectrum->locator, {.forStoring = true}).value();
     ASSERT_TRUE(OverwriteLibrarySpectrum(engine, spectrum));
-    ASSERT_TRUE(ExportSpectrum(engine, spectrum, true, PathOf("long.msp"), ExportType::Text));
+    ASSERT_TRUE(ExportSpectrum(engine.Libraries(), spectrum, true, PathOf("long.msp"), ExportType::Text));
 
     const CSpectrum exported = Import(ReadFile(folder / "long.msp"));
     EXPECT_EQ(exported->formula, formula);
@@ -118,13 +118,15 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
 
     using enum LibraryIndex;
     for (const LibraryIndex index : {Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives}) {
-        EXPECT_EQ(BuildLibraryIndex(engine, caffeine->locator.libraryIndex, index, OpenProgress("Indexing").get()), 0)
+        EXPECT_EQ(BuildLibraryIndex(engine.Libraries(), engine.Settings(), caffeine->locator.libraryIndex, index,
+                                    OpenProgress("Indexing").get()),
+                  0)
             << static_cast<int>(index);
     }
     EXPECT_THAT(progress.positions, Not(IsEmpty()));
-    EXPECT_TRUE(HasNameIndex(engine, "own"));
-    EXPECT_TRUE(HasAccurateMassIndex(engine, "own"));
-    EXPECT_FALSE(HasNameIndex(engine, "replib"));
+    EXPECT_TRUE(HasNameIndex(engine.Libraries(), "own"));
+    EXPECT_TRUE(HasAccurateMassIndex(engine.Libraries(), "own"));
+    EXPECT_FALSE(HasNameIndex(engine.Libraries(), "replib"));
 
     UpdateStructureIndexes(engine.Libraries());
     EXPECT_EQ(CountLibraryStructureVectors(engine.Libraries(), "own"), 1);

@@ -45,7 +45,8 @@ TEST_F(LibrarySearchTest, EveryTypeFindsTheCompoundAndTheComparisonAgrees) {
             EXPECT_GT(result.scores.at(0).match, 900);
             EXPECT_TRUE(std::ranges::is_sorted(result.scores, std::greater(), &HitScoreRecord::match));
 
-            const auto compared = CompareSpectra(engine, query, ReadSpectrum(engine, result.hits.back()).value());
+            const auto compared =
+                CompareSpectra(engine.Settings(), query, ReadSpectrum(engine, result.hits.back()).value());
             EXPECT_EQ(compared.match, result.scores.back().match);
             EXPECT_EQ(compared.secondFactor, result.scores.back().reverseMatch);
         }
@@ -119,7 +120,8 @@ TEST_F(LibrarySearchTest, AHybridSearchExplainsTheMassDifference) {
         const auto& texts = result.scores.at(hit).texts;
         EXPECT_EQ(texts[HitScoreRecord::PredictedFormula], type == Hybrid ? "C7H8" : "C8H10N4O2");
         EXPECT_THAT(texts[HitScoreRecord::FormulaDifference], Mentions("CH2"));
-        EXPECT_THAT(CompareSpectra(engine, query, ReadSpectrum(engine, result.hits[hit]).value()).rows, Not(IsEmpty()));
+        EXPECT_THAT(CompareSpectra(engine.Settings(), query, ReadSpectrum(engine, result.hits[hit]).value()).rows,
+                    Not(IsEmpty()));
     }
 }
 
@@ -175,7 +177,7 @@ TEST_F(LibrarySearchTest, EstimatesFromASpectrumAndItsHits) {
     EXPECT_EQ(FormulaNominalMass("C6H5Cl"), 112);
     EXPECT_EQ(FormulaNominalMass("no formula"), 0);
     EXPECT_NEAR(EstimateRetentionIndex(chlorobenzene).value().index, 850, 100);
-    EXPECT_EQ(ScoreWithRiSettings(engine, Read("mainlib", benzeneId)), 654);
+    EXPECT_EQ(ScoreWithRiSettings(engine.Settings(), Read("mainlib", benzeneId)), 654);
 
     const CSearchResult result = SearchLibrary(engine, toluene).value();
     HitArrays hits{.locators = result.hits};
@@ -216,7 +218,8 @@ TEST_F(LibrarySearchTest, EditedWeightsAreKeptOnlyWhenConfirmed) {
     EXPECT_EQ(CalculateStructureVector(phenol->molecule), GetStructureGroupCounts(engine.Libraries(), 0, phenolId));
     for (const bool confirmed : {false, true}) {
         int group = 0;
-        EXPECT_EQ(confirmed, EditGroupWeights(engine, phenol->molecule, [&](GroupWeightsEdit& edit) {
+        EXPECT_EQ(confirmed,
+                  EditGroupWeights(engine.StructureGroupWeights(), phenol->molecule, [&](GroupWeightsEdit& edit) {
                       group = edit.groups.at(0).group;
                       edit.current.at(group) = 1234;
                       return confirmed;
@@ -224,7 +227,7 @@ TEST_F(LibrarySearchTest, EditedWeightsAreKeptOnlyWhenConfirmed) {
         EXPECT_EQ(engine.StructureGroupWeights().current[group],
                   confirmed ? 0.1234F : engine.StructureGroupWeights().defaults[group]);
     }
-    EXPECT_FALSE(EditGroupWeights(engine, CMolecule(), {}));
+    EXPECT_FALSE(EditGroupWeights(engine.StructureGroupWeights(), CMolecule(), {}));
     EXPECT_THAT(TakeMessages(), ElementsAre("No groups found."));
 }
 

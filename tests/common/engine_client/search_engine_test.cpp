@@ -14,7 +14,7 @@ TEST_F(SearchEngineTest, StartupLearnsWhatEachLibraryCanDo) {
     const CLibraryList& libraries = engine.Libraries();
     EXPECT_THAT(libraries.GetWritableNames(), ElementsAre("userlib"));
     EXPECT_TRUE(libraries.HasTandemTree());
-    EXPECT_EQ(GetTandemTreePath(engine), PathOf("zarn_msms/tree.txt"));
+    EXPECT_EQ(GetTandemTreePath(engine.Libraries()), PathOf("zarn_msms/tree.txt"));
     EXPECT_THAT(libraries.GetNamesForSearchKind(SearchKind::Precursor), Contains("zarn_msms"));
     EXPECT_THAT(libraries.GetNamesForSearchKind(SearchKind::ExactMass), Contains("mainlib"));
     EXPECT_THAT(libraries.GetNamesForSearchKind(SearchKind::Registry), Contains("replib"));

@@ -26,7 +26,8 @@ TEST_F(SpectrumAccessTest, ReadsALibrarySpectrumWithWhatWasAskedFor) {
     const CSpectrum bare = ReadSpectrum(engine, toluene->locator, {.molecule = false, .texts = false}).value();
     EXPECT_TRUE(bare->molecule->IsEmpty() && bare->synonyms.isEmpty());
     EXPECT_EQ(ReadSpectrumAlternate(engine, toluene->locator).value()->peaks, toluene->peaks);
-    EXPECT_EQ(LoadHitMolecule(engine, bare->StructureNumber(), bare->structureLocator).molecule, toluene->molecule);
+    EXPECT_EQ(LoadHitMolecule(engine.Libraries(), bare->StructureNumber(), bare->structureLocator).molecule,
+              toluene->molecule);
 
     // A replicate has no structure of its own, and shows that of its compound.
     EXPECT_EQ(Read("replib", 1)->molecule, toluene->molecule);
@@ -47,17 +48,17 @@ TEST_F(SpectrumAccessTest, ReadsWhatAHitListGroupsBy) {
 TEST_F(SpectrumAccessTest, FindsSpectraOfTheSameCompound) {
     const CSpectrum toluene = Read("mainlib", tolueneId);
     const CSpectrum replicate = Read("replib", 1);
-    EXPECT_THAT(GetRelatedSpectra(engine, toluene->locator), Contains(replicate->locator));
-    EXPECT_THAT(GetRelatedSpectra(engine, replicate->locator), ElementsAre(toluene->locator));
+    EXPECT_THAT(GetRelatedSpectra(engine.Libraries(), toluene->locator), Contains(replicate->locator));
+    EXPECT_THAT(GetRelatedSpectra(engine.Libraries(), replicate->locator), ElementsAre(toluene->locator));
     // The hit list takes them from its one read of each hit.
     EXPECT_EQ(ReadSpectrumScored(engine, toluene->locator, false).value().related,
-              GetRelatedSpectra(engine, toluene->locator));
+              GetRelatedSpectra(engine.Libraries(), toluene->locator));
     EXPECT_THAT(ReadSpectrumScored(engine, replicate->locator, false).value().related, ElementsAre(toluene->locator));
     EXPECT_EQ(FindByCasNumber(engine.Libraries(), 108883), toluene->locator);
     EXPECT_EQ(FindByRegistryNumber(engine.Libraries(), toluene->registryNumber), toluene->locator);
     EXPECT_FALSE(FindByCasNumber(engine.Libraries(), 50000));
-    EXPECT_TRUE(HasStructureNumber(engine, 108883));
-    EXPECT_FALSE(HasStructureNumber(engine, 50000));
+    EXPECT_TRUE(HasStructureNumber(engine.Libraries(), 108883));
+    EXPECT_FALSE(HasStructureNumber(engine.Libraries(), 50000));
 }
 
 TEST_F(SpectrumAccessTest, HoldsSpectraUntilNothingRefersToThem) {
@@ -94,12 +95,14 @@ TEST_F(SpectrumAccessTest, FormatsHeaders) {
     const CSpectrum toluene = Read("mainlib", tolueneId);
     settings.peptide.commentFields = "Purity";
     settings.peptide.showFieldsOnPlot = true;
-    EXPECT_EQ(FormatSpectrumHeader(engine, toluene, {.nominalMass = true, .numbers = true, .formula = true}),
+    EXPECT_EQ(FormatSpectrumHeader(engine.Libraries(), engine.Settings(), toluene,
+                                   {.nominalMass = true, .numbers = true, .formula = true}),
               Sprintf("MW: 92 CAS# 108-88-3 ZARN# %u C7H8 (mainlib) Toluene Purity:99 ", toluene->registryNumber));
     const CSpectrum pinene = Read("mainlib", pineneId);
-    EXPECT_EQ(FormatSpectrumHeader(engine, pinene, {}), "(mainlib) α-Pinene");
-    EXPECT_EQ(FormatSpectrumHeader(engine, pinene, {HeaderParts::Name::SpelledOut}), "(mainlib) .alpha.-Pinene");
-    EXPECT_EQ(FormatSpectrumHeader(engine, CSpectrum(), {.formula = true}), "");
+    EXPECT_EQ(FormatSpectrumHeader(engine.Libraries(), engine.Settings(), pinene, {}), "(mainlib) α-Pinene");
+    EXPECT_EQ(FormatSpectrumHeader(engine.Libraries(), engine.Settings(), pinene, {HeaderParts::Name::SpelledOut}),
+              "(mainlib) .alpha.-Pinene");
+    EXPECT_EQ(FormatSpectrumHeader(engine.Libraries(), engine.Settings(), CSpectrum(), {.formula = true}), "");
 }
 
 TEST_F(SpectrumAccessTest, CheckingKeepsAccuratePeaksOnlyWithAPrecursor) {
@@ -121,7 +124,7 @@ protected:
 };
 
 TEST_F(TypeAheadTest, APageStartsOneNameBeforeThePrefix) {
-    ASSERT_TRUE(SearchNamePrefix(engine, "METHYLB", page));
+    ASSERT_TRUE(SearchNamePrefix(engine.Libraries(), engine.TypeAhead(), "METHYLB", page));
     EXPECT_EQ(page.rows.at(0).name, "Hexane");
     const TypeAheadRow& synonym = page.rows.at(1);
     EXPECT_EQ(synonym.name, "Methylbenzene");
@@ -139,10 +142,10 @@ TEST_F(TypeAheadTest, APageStartsAtAnyPosition) {
     engine.UpdateLibraryList();
     engine.TypeAhead().library = "many";
 
-    ASSERT_TRUE(GetNamesFrom(engine, 280, page));
+    ASSERT_TRUE(GetNamesFrom(engine.Libraries(), engine.TypeAhead(), 280, page));
     EXPECT_EQ(page.rows.front().name, "Compound 380");
     EXPECT_THAT(page.rows, SizeIs(20));
-    ASSERT_TRUE(GetNamesFrom(engine, 0, page));
+    ASSERT_TRUE(GetNamesFrom(engine.Libraries(), engine.TypeAhead(), 0, page));
     EXPECT_EQ(page.rows.front().position, 0);
     EXPECT_THAT(page.rows, SizeIs(TypeAheadSettings::pageSize));
 }
@@ -154,7 +157,7 @@ TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
     engine.UpdateLibraryList();
     engine.TypeAhead().library = "head";
 
-    ASSERT_TRUE(SearchNamePrefix(engine, "", page));
+    ASSERT_TRUE(SearchNamePrefix(engine.Libraries(), engine.TypeAhead(), "", page));
     ASSERT_THAT(page.rows, SizeIs(3));
     for (const TypeAheadRow& row : page.rows)
         EXPECT_EQ(ReadTypeAheadSpectrum(engine, row.number).value()->name, row.name);
@@ -163,7 +166,8 @@ TEST_F(TypeAheadTest, TheHeadOfAGroupListsTheNamesOfItsPartsAndMembers) {
 TEST_F(TypeAheadTest, ATandemLibraryListsTheSpectraUnderEachName) {
     engine.TypeAhead().library = "zarn_msms";
     page.withReplicates = engine.Libraries()[SampleLibraries::tandemIndex].Has(LibraryFlag::ExtraIndex);
-    ASSERT_TRUE(SearchNamePrefix(engine, "", page) && ReadNameList(engine, page));
+    ASSERT_TRUE(SearchNamePrefix(engine.Libraries(), engine.TypeAhead(), "", page) &&
+                ReadNameList(engine.Libraries(), engine.TypeAhead(), page));
     ASSERT_THAT(page.rows, SizeIs(3));
     ASSERT_THAT(page.rows[0].replicates, SizeIs(2));
     EXPECT_EQ(ReadTypeAheadSpectrum(engine, page.rows[0].replicates[1].number), Read("zarn_msms", 2));

@@ -12,9 +12,10 @@
 namespace zarnms::engine {
 namespace {
 
-/// Random columns of 4-bit weights, large factors and scales, and scores that the lists left.
+/// Random columns of 4-bit weights, large factors or tables of what each weight adds, scales, and scores that the lists
+/// left.
 struct Columns {
-    explicit Columns(std::size_t spectra, std::size_t count) : scales(spectra), scores(spectra) {
+    Columns(std::size_t spectra, std::size_t count, bool byTable) : scales(spectra), scores(spectra) {
         std::mt19937 random(static_cast<unsigned>(spectra + count));
         std::uniform_int_distribution<int> byte(0, 255);
         bytes.resize(count, std::vector<std::uint8_t>(spectra / 2));
@@ -23,6 +24,8 @@ struct Columns {
                 both = static_cast<std::uint8_t>(byte(random));
             columns.push_back(column.data());
             factors.push_back(static_cast<std::uint16_t>(std::uniform_int_distribution<int>(1, 230)(random)));
+            if (byTable)
+                std::ranges::generate(tables.emplace_back(), [&] { return static_cast<std::uint8_t>(byte(random)); });
         }
         for (std::size_t i = 0; i < spectra; ++i) {
             scales[i] = static_cast<std::uint16_t>(std::uniform_int_distribution<int>(0, 65535)(random));
@@ -40,7 +43,8 @@ struct Columns {
             for (std::size_t column = 0; column < columns.size(); ++column) {
                 const std::uint8_t both = bytes[column][block * half + place % half];
                 const int weight = place < half ? both & 0x0F : both >> 4;
-                expected[row] = static_cast<std::uint16_t>(expected[row] + weight * factors[column]);
+                const int term = tables.empty() ? weight * factors[column] : tables[column][weight];
+                expected[row] = static_cast<std::uint16_t>(expected[row] + term);
             }
             expected[row] = static_cast<std::uint16_t>(std::uint32_t{expected[row]} * scales[row] >> 11);
         }
@@ -55,7 +59,13 @@ struct Columns {
     std::vector<std::uint16_t> Sum(Vectors vectors) const {
         std::vector<std::uint16_t> summed = scores;
         std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
-        SumColumns({.columns = columns, .factors = factors, .scales = scales, .scores = summed, .tops = tops}, vectors);
+        SumColumns({.columns = columns,
+                    .factors = factors,
+                    .tables = tables,
+                    .scales = scales,
+                    .scores = summed,
+                    .tops = tops},
+                   vectors);
         summed.insert(summed.end(), tops.begin(), tops.end());
         return summed;
     }
@@ -63,19 +73,29 @@ struct Columns {
     std::vector<std::vector<std::uint8_t>> bytes;
     std::vector<const std::uint8_t*> columns;
     std::vector<std::uint16_t> factors;
+    std::vector<ColumnSum::Table> tables;
     std::vector<std::uint16_t> scales;
     std::vector<std::uint16_t> scores;
 };
 
-TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
+std::vector<Vectors> KindsOfVectors() {
     std::vector<Vectors> kinds = {Vectors::Portable};
     if (WidestVectors() != Vectors::Portable)
         kinds.push_back(WidestVectors());
-    // Lengths with and without a remainder of single blocks, and sums that wrap around.
-    for (const auto& [spectra, count] : {std::pair<std::size_t, std::size_t>{32, 1}, {96, 3}, {4096, 24}, {4192, 40}}) {
-        const Columns columns(spectra, count);
-        for (const Vectors vectors : kinds)
-            EXPECT_EQ(columns.Sum(vectors), columns.Expected()) << spectra << " spectra, vectors " << int(vectors);
+    return kinds;
+}
+
+TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
+    const std::vector<Vectors> kinds = KindsOfVectors();
+    // Lengths with and without a remainder of single blocks and of pairs, and sums that wrap around.
+    for (const auto& [spectra, count] :
+         {std::pair<std::size_t, std::size_t>{32, 1}, {96, 3}, {160, 5}, {4096, 24}, {4192, 40}}) {
+        for (const bool byTable : {false, true}) {
+            const Columns columns(spectra, count, byTable);
+            for (const Vectors vectors : kinds)
+                EXPECT_EQ(columns.Sum(vectors), columns.Expected())
+                    << spectra << " spectra, vectors " << int(vectors) << (byTable ? ", by table" : "");
+        }
     }
 }
 
@@ -102,7 +122,9 @@ TEST(Tally, TakesTheBestAsSortingThemAllWould) {
         std::uniform_int_distribution<int> score(0, highest);
         for (std::uint16_t& each : tally.Scores())
             each = static_cast<std::uint16_t>(random() % 3 == 0 ? 0 : score(random));
-        EXPECT_EQ(tally.Best(count), SortedBest(tally.Scores(), count)) << spectra << " spectra, best " << count;
+        for (const Vectors vectors : KindsOfVectors())
+            EXPECT_EQ(tally.Best(count, vectors), SortedBest(tally.Scores(), count))
+                << spectra << " spectra, best " << count << ", vectors " << int(vectors);
     }
 }
 

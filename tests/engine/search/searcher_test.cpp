@@ -10,6 +10,8 @@
 #include "base/parallel.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
+#include "engine/search/indexes/peak_columns.h"
+#include "engine/search/indexes/search_indexes.h"
 #include "engine/search/spectra.h"
 #include "support/temp_folder.h"
 
@@ -104,6 +106,25 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
             expected.resize(20);
             EXPECT_EQ(scoresOf(searcher.Search({unknown, options}).hits), expected);
         }
+    }
+}
+
+TEST_F(SearcherTest, TheColumnsCompareARawScanAtThePowerOfItsDamping) {
+    const std::vector<Spectrum> spectra = RandomSpectra(3000);
+    const PeakColumns columns(Build(spectra).OpenIndex(mzColumnIndex));
+    for (const int number : {7, 1234, 2999}) {
+        SCOPED_TRACE(number);
+        // A scan of the spectrum with 1% of background at every mass that it lacks.
+        std::vector<formats::Peak> peaks = spectra[number - 1].peaks;
+        for (int mz = 40; mz <= 150; ++mz) {
+            if (std::ranges::none_of(peaks, [mz](formats::Peak peak) { return peak.mz == mz; }))
+                peaks.push_back({mz, 10});
+        }
+        std::ranges::sort(peaks, {}, &formats::Peak::mz);
+        const OwnedReference raw(EiSpectrum("Raw scan", "", 400, peaks), PeakKind::Nominal);
+        const NoiseDamping damping(raw.nominalPeaks);
+        ASSERT_TRUE(damping.IsActive());
+        EXPECT_THAT(columns.Closest(DampedWeightsByMz(raw.View()), 40, 1, damping), ElementsAre(number));
     }
 }
 

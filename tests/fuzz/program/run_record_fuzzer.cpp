@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CSearchEngine engine;
     engine.Companions().identificationsFolder = FromPath(test::FuzzFolder().Path());
     test::WriteInput("input.run", data, size);
-    if (const auto run = ReadRunFile(engine, "input")) {
+    if (const auto run = ReadRunFile(engine.Companions(), "input")) {
         FormatRunOptions(*run);
         FormatRunDate(*run);
     }

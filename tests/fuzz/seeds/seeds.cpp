@@ -174,9 +174,9 @@ void AddProgramFiles(Corpora& corpora) {
                       .kind = kind,
                       .calibrationFile = "alkanes.cal"};
         run.SetLibraries({"mainlib", "zarn_msms#2"});
-        if (!WriteRunFile(engine, run))
+        if (!WriteRunFile(engine.Companions(), run))
             throw std::runtime_error("cannot write the run record of " + run.resultName.toStdString());
-        corpora.AddFile("run_record_fuzzer", RunFilePath(engine, run.resultName, runExtension::record));
+        corpora.AddFile("run_record_fuzzer", RunFilePath(engine.Companions(), run.resultName, runExtension::record));
     }
 }
 

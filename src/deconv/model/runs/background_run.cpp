@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/files.h"
+#include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/runs/tandem_runs.h"
 #include "platform/messages.h"
@@ -96,11 +97,11 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
     if (!outcome.Succeeded() && outcome.run.IsEi())
-        outcome.cause = CauseInLog(RunFilePath(engine, outcome.run.resultName, runExtension::log));
-    SettleRunFiles(engine, outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
+        outcome.cause = CauseInLog(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log));
+    SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
     if (outcome.Succeeded())
-        static_cast<void>(WriteRunFile(engine, outcome.run));
+        static_cast<void>(WriteRunFile(engine.Companions(), outcome.run));
     return outcome;
 }
 

@@ -21,8 +21,9 @@ QString ResultNameOf(const QString& dataFile) {
     return FromPath(formats::ResultNameFromInput(ToPath(dataFile)));
 }
 
-HelperCommand CallOf(const CSearchEngine& engine, const char* program, QStringList arguments, fs::path log = {}) {
-    const QString& folder = engine.Companions().deconvolutionFolder;
+HelperCommand CallOf(const CompanionPrograms& companions, const char* program, QStringList arguments,
+                     fs::path log = {}) {
+    const QString& folder = companions.deconvolutionFolder;
     return {folder + program, std::move(arguments), folder, std::move(log)};
 }
 
@@ -32,14 +33,14 @@ QStringList CalibrationArgument(const EiRunRequest& request) {
     return {"/c:" + FullPath(request.calibrationFile)};
 }
 
-QString OutputArgument(const CSearchEngine& engine) {
-    return "/o:" + FullPath(engine.Companions().identificationsFolder);
+QString OutputArgument(const CompanionPrograms& companions) {
+    return "/o:" + FullPath(companions.identificationsFolder);
 }
 
-QStringList RawReaderArgument(const CSearchEngine& engine) {
-    if (!engine.Companions().rawFileReadersPresent)
+QStringList RawReaderArgument(const CompanionPrograms& companions) {
+    if (!companions.rawFileReadersPresent)
         return {};
-    return {"/d:" + FullPath(engine.Companions().runnerFolder)};
+    return {"/d:" + FullPath(companions.runnerFolder)};
 }
 
 QStringList PeakShapeArguments(const DeconvParams& params) {
@@ -53,11 +54,12 @@ QStringList ScanArguments(const DeconvParams& params) {
 
 QStringList LowResArguments(const CSearchEngine& engine, const EiRunRequest& request) {
     const DeconvParams& params = request.params;
-    return QStringList() << FullPath(request.dataFile) << CalibrationArgument(request) << OutputArgument(engine)
-                         << PeakShapeArguments(params)
+    return QStringList() << FullPath(request.dataFile) << CalibrationArgument(request)
+                         << OutputArgument(engine.Companions()) << PeakShapeArguments(params)
                          << "/ri:" + MakeRiOption(params.riTolerance, params.riPenaltyRate) << ScanArguments(params)
                          << Sprintf("/mz:%d", params.minMz) << "/ro:" + FullPath(engine.LibraryFolder())
-                         << SearchProgramArgument(engine) << LibraryArguments(engine, DravoResultKind::Ei);
+                         << SearchProgramArgument(engine.Companions())
+                         << LibraryArguments(engine.Libraries(), engine.LibraryFolder(), DravoResultKind::Ei);
 }
 
 /// None for a choice that has no name.
@@ -72,9 +74,10 @@ QStringList HiResArguments(const CSearchEngine& engine, const EiRunRequest& requ
     const HiResParams& params = request.params;
     QStringList arguments;
     arguments << "/r:" + FullPath(request.dataFile) << CalibrationArgument(request)
-              << "/a:" + FullPath(engine.Companions().deconvolutionFolder) << OutputArgument(engine)
-              << SearchProgramArgument(engine) << LibraryArguments(engine, DravoResultKind::Ei)
-              << RawReaderArgument(engine) << "/root:" + FullPath(engine.LibraryFolder());
+              << "/a:" + FullPath(engine.Companions().deconvolutionFolder) << OutputArgument(engine.Companions())
+              << SearchProgramArgument(engine.Companions())
+              << LibraryArguments(engine.Libraries(), engine.LibraryFolder(), DravoResultKind::Ei)
+              << RawReaderArgument(engine.Companions()) << "/root:" + FullPath(engine.LibraryFolder());
     // The resolving power and the least difference between two ions are the same for every run; cluster accepts
     // /t:, /e: and /z: and needs none of them.
     arguments << QStringList{"/t:0.1", "/m:20000", "/b:0.0001", "/e:1", "/z:-3"};
@@ -99,13 +102,14 @@ bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool h
                   .deconvolution = request.params,
                   .optionsValid = true};
     const bool present = highResolution ? programs.clusteringPresent : programs.deconvolutionRunnerPresent;
-    if (!CanStartRun(engine, run.kind, present, slot) || !SetAsideRunFiles(engine, run.resultName, run.inputPath))
+    if (!CanStartRun(programs, engine.Libraries(), run.kind, present, slot) ||
+        !SetAsideRunFiles(programs, run.resultName, run.inputPath))
         return false;
-    run.SetLibraries(RunLibraries(engine, run.kind));
+    run.SetLibraries(RunLibraries(engine.Libraries(), run.kind));
     // cluster writes the run's log itself.
-    slot.Start(run, highResolution ? CallOf(engine, "cluster", HiResArguments(engine, request))
-                                   : CallOf(engine, "RunDravo", LowResArguments(engine, request),
-                                            RunFilePath(engine, run.resultName, runExtension::log)));
+    slot.Start(run, highResolution ? CallOf(programs, "cluster", HiResArguments(engine, request))
+                                   : CallOf(programs, "RunDravo", LowResArguments(engine, request),
+                                            RunFilePath(programs, run.resultName, runExtension::log)));
     return true;
 }
 
@@ -119,16 +123,17 @@ bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& requ
     return StartEiRun(engine, request, true, slot);
 }
 
-std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QString& dataFile) {
-    if (!engine.Companions().clusteringPresent || engine.Companions().identificationsFolder.isEmpty())
+std::optional<int> EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile) {
+    if (!companions.clusteringPresent || companions.identificationsFolder.isEmpty())
         return std::nullopt;
-    const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << OutputArgument(engine)
-                                                << RawReaderArgument(engine) << QStringList{"/j:0", "/t:0.1"};
-    if (RunHelper(CallOf(engine, "cluster", arguments)) != 0)
+    const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << OutputArgument(companions)
+                                                << RawReaderArgument(companions) << QStringList{"/j:0", "/t:0.1"};
+    if (RunHelper(CallOf(companions, "cluster", arguments)) != 0)
         return std::nullopt;
 
     constexpr std::string_view phrase = "Based on estimation, it is recommended to combine scans by";
-    const std::string log = TryReadFile(RunFilePath(engine, ResultNameOf(dataFile), runExtension::log)).value_or("");
+    const std::string log =
+        TryReadFile(RunFilePath(companions, ResultNameOf(dataFile), runExtension::log)).value_or("");
     const std::size_t found = log.rfind(phrase);
     if (found == log.npos)
         return 1;
@@ -136,11 +141,11 @@ std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QStr
     return std::clamp(LeadingNumber<int>(log.substr(number)), 1, HiResParams::maxHiResCombinedScans);
 }
 
-int BuildCalibration(const CSearchEngine& engine, const QString& dataFile, const QString& calibrationFile,
+int BuildCalibration(const CompanionPrograms& companions, const QString& dataFile, const QString& calibrationFile,
                      const DeconvParams& params) {
-    if (!engine.Companions().deconvolutionRunnerPresent)
+    if (!companions.deconvolutionRunnerPresent)
         return runNotStarted;
-    return RunHelper(CallOf(engine, "RunDravo", BuildCalibrationArgs(dataFile, calibrationFile, params)));
+    return RunHelper(CallOf(companions, "RunDravo", BuildCalibrationArgs(dataFile, calibrationFile, params)));
 }
 
 QStringList BuildCalibrationArgs(const QString& dataFile, const QString& calibrationFile, const DeconvParams& params) {

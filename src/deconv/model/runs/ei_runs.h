@@ -12,6 +12,7 @@ namespace zarnms {
 
 class BackgroundRun;
 class CSearchEngine;
+struct CompanionPrograms;
 
 struct EiRunRequest {
     EiAnalysis analysis = EiAnalysis::NoRi;
@@ -27,10 +28,10 @@ struct EiRunRequest {
 [[nodiscard]] bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
 
 /// How many scans a high-resolution run should combine, 1 to 100. Waits; nothing when the estimate fails.
-[[nodiscard]] std::optional<int> EstimateCombinedScans(const CSearchEngine& engine, const QString& dataFile);
+[[nodiscard]] std::optional<int> EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile);
 
 /// Makes the calibration file from a run of n-alkanes. Waits, and returns RunDravo's exit code: 0 when it was made.
-int BuildCalibration(const CSearchEngine& engine, const QString& dataFile, const QString& calibrationFile,
+int BuildCalibration(const CompanionPrograms& companions, const QString& dataFile, const QString& calibrationFile,
                      const DeconvParams& params);
 QStringList BuildCalibrationArgs(const QString& dataFile, const QString& calibrationFile, const DeconvParams& params);
 

@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/numbers.h"
-#include "common/engine_client/search_engine.h"
+#include "common/engine_client/companion_programs.h"
 #include "platform/messages.h"
 
 namespace zarnms {
@@ -38,8 +38,8 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
     return files;
 }
 
-std::vector<fs::path> IdentificationFiles(const CSearchEngine& engine) {
-    return FilesIn(ToPath(engine.Companions().identificationsFolder));
+std::vector<fs::path> IdentificationFiles(const CompanionPrograms& companions) {
+    return FilesIn(ToPath(companions.identificationsFolder));
 }
 
 /// The name must agree in case, since the runs of "a.cdf" and "A.cdf" are two.
@@ -122,14 +122,14 @@ bool ParseParameterLine(std::string_view line, RunRecord& run) {
 }
 
 /// In deleting order, less the run's own input and `input`, should they lie among them.
-std::vector<fs::path> FilesOfRun(const CSearchEngine& engine, const QString& resultName, const QString& input) {
-    const QString earlierInput = ReadRunFile(engine, resultName).value_or(RunRecord{}).inputPath;
+std::vector<fs::path> FilesOfRun(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
+    const QString earlierInput = ReadRunFile(companions, resultName).value_or(RunRecord{}).inputPath;
     const auto isInput = [&](const fs::path& file) {
         std::error_code missing;
         return fs::equivalent(file, ToPath(input), missing) || fs::equivalent(file, ToPath(earlierInput), missing);
     };
     const fs::path name = ToPath(resultName);
-    const std::vector<fs::path> files = IdentificationFiles(engine);
+    const std::vector<fs::path> files = IdentificationFiles(companions);
     std::vector<fs::path> ofRun;
     for (const std::string_view extension : extensionsInDeletingOrder) {
         for (const fs::path& file : files) {
@@ -141,8 +141,8 @@ std::vector<fs::path> FilesOfRun(const CSearchEngine& engine, const QString& res
 }
 
 /// Where the files of an earlier run wait while a new run of that name goes on.
-fs::path HoldingFolder(const CSearchEngine& engine, const QString& resultName) {
-    return ToPath(engine.Companions().identificationsFolder) / ".earlier" / ToPath(resultName);
+fs::path HoldingFolder(const CompanionPrograms& companions, const QString& resultName) {
+    return ToPath(companions.identificationsFolder) / ".earlier" / ToPath(resultName);
 }
 
 void Discard(const fs::path& held) {
@@ -154,8 +154,8 @@ void Discard(const fs::path& held) {
 }
 
 /// The earlier log comes back only `withLog`.
-void PutBack(const CSearchEngine& engine, const fs::path& held, bool withLog) {
-    const fs::path folder = ToPath(engine.Companions().identificationsFolder);
+void PutBack(const CompanionPrograms& companions, const fs::path& held, bool withLog) {
+    const fs::path folder = ToPath(companions.identificationsFolder);
     for (const fs::path& file : FilesIn(held)) {
         if (std::error_code ignored; withLog || !HasExtension(file, runExtension::log))
             fs::rename(file, folder / file.filename(), ignored);
@@ -163,14 +163,15 @@ void PutBack(const CSearchEngine& engine, const fs::path& held, bool withLog) {
     Discard(held);
 }
 
-std::vector<RunRecord> ListRuns(const CSearchEngine& engine, DravoResultKind kind, std::string_view spectraExtension) {
+std::vector<RunRecord> ListRuns(const CompanionPrograms& companions, DravoResultKind kind,
+                                std::string_view spectraExtension) {
     std::vector<RunRecord> runs;
-    for (const fs::path& file : IdentificationFiles(engine)) {
+    for (const fs::path& file : IdentificationFiles(companions)) {
         if (!HasExtension(file, spectraExtension) || !QFileInfo(file).isFile())
             continue;
         const QString name = FromPath(file.stem());
-        auto run = ReadRunFile(engine, name);
-        if (run && run->kind == kind && QFileInfo(RunFilePath(engine, name, runExtension::table)).isFile())
+        auto run = ReadRunFile(companions, name);
+        if (run && run->kind == kind && QFileInfo(RunFilePath(companions, name, runExtension::table)).isFile())
             runs.push_back(std::move(*run));
     }
     std::ranges::sort(runs, std::greater(), &RunRecord::fileTime);
@@ -179,26 +180,26 @@ std::vector<RunRecord> ListRuns(const CSearchEngine& engine, DravoResultKind kin
 
 }  // namespace
 
-fs::path RunFilePath(const CSearchEngine& engine, const QString& resultName, std::string_view extension) {
-    fs::path usual = ToPath(engine.Companions().identificationsFolder + resultName) += extension;
+fs::path RunFilePath(const CompanionPrograms& companions, const QString& resultName, std::string_view extension) {
+    fs::path usual = ToPath(companions.identificationsFolder + resultName) += extension;
     if (std::error_code missing; fs::exists(usual, missing))
         return usual;
     const fs::path name = ToPath(resultName);
-    for (const fs::path& file : IdentificationFiles(engine)) {
+    for (const fs::path& file : IdentificationFiles(companions)) {
         if (IsRunFile(file, name, extension))
             return file;
     }
     return usual;
 }
 
-bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run) {
+bool WriteRunFile(const CompanionPrograms& companions, const RunRecord& run) {
     const QString text = Sprintf("\"%s\"\t\"%s\"\t%d\t%d\r\n%s\r\n%s\r\n", run.inputPath, run.resultName, run.kind,
                                  FlagsOf(run), ParameterLine(run), run.libraries.join(u'\t'));
     try {
-        if (engine.Companions().identificationsFolder.isEmpty())
+        if (companions.identificationsFolder.isEmpty())
             throw Error("There is no folder for results");
         // Its texts are paths and file names, which keep the system's encoding.
-        WriteFileAtomically(RunFilePath(engine, run.resultName, runExtension::record), text.toStdString());
+        WriteFileAtomically(RunFilePath(companions, run.resultName, runExtension::record), text.toStdString());
         return true;
     } catch (const Error& error) {
         ShowError(Sprintf("The run \"%s\" cannot be kept for reopening.\n%s", run.resultName, error.what()));
@@ -206,10 +207,10 @@ bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run) {
     }
 }
 
-std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString& resultName) {
-    if (engine.Companions().identificationsFolder.isEmpty())
+std::optional<RunRecord> ReadRunFile(const CompanionPrograms& companions, const QString& resultName) {
+    if (companions.identificationsFolder.isEmpty())
         return std::nullopt;
-    const fs::path path = RunFilePath(engine, resultName, runExtension::record);
+    const fs::path path = RunFilePath(companions, resultName, runExtension::record);
     const std::string content = TryReadFile(path).value_or("");
     std::string_view rest = content;
     RunRecord run;
@@ -224,16 +225,16 @@ std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString&
     return run;
 }
 
-std::vector<RunRecord> ListEiRuns(const CSearchEngine& engine) {
-    return ListRuns(engine, DravoResultKind::Ei, runExtension::components);
+std::vector<RunRecord> ListEiRuns(const CompanionPrograms& companions) {
+    return ListRuns(companions, DravoResultKind::Ei, runExtension::components);
 }
 
-std::vector<RunRecord> ListTandemRuns(const CSearchEngine& engine, DravoResultKind kind) {
-    return ListRuns(engine, kind, runExtension::tandemSpectra);
+std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, DravoResultKind kind) {
+    return ListRuns(companions, kind, runExtension::tandemSpectra);
 }
 
-bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input) {
-    for (const fs::path& file : FilesOfRun(engine, resultName, input)) {
+bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
+    for (const fs::path& file : FilesOfRun(companions, resultName, input)) {
         std::error_code error;
         if (!fs::remove(file, error) && error) {
             ShowError(Sprintf("Cannot delete %s: %s", file, error.message()));
@@ -243,14 +244,14 @@ bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, cons
     return true;
 }
 
-bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input) {
-    const fs::path held = HoldingFolder(engine, resultName);
+bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
+    const fs::path held = HoldingFolder(companions, resultName);
     std::error_code error;
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
     if (fs::exists(held, error))
-        SettleRunFiles(engine, resultName, input, false);
+        SettleRunFiles(companions, resultName, input, false);
     fs::create_directories(held, error);
-    for (const fs::path& file : error ? std::vector<fs::path>{} : FilesOfRun(engine, resultName, input)) {
+    for (const fs::path& file : error ? std::vector<fs::path>{} : FilesOfRun(companions, resultName, input)) {
         fs::rename(file, held / file.filename(), error);
         if (error)
             break;
@@ -258,22 +259,23 @@ bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, co
     if (!error)
         return true;
     ShowError(Sprintf("The results of the earlier run \"%s\" cannot be set aside: %s", resultName, error.message()));
-    PutBack(engine, held, true);
+    PutBack(companions, held, true);
     return false;
 }
 
-void SettleRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input, bool succeeded) {
-    const fs::path held = HoldingFolder(engine, resultName);
+void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
+                    bool succeeded) {
+    const fs::path held = HoldingFolder(companions, resultName);
     if (std::error_code missing; !fs::is_directory(held, missing))
         return;
     if (succeeded)
         return Discard(held);
     // The new log stays: it tells why the run failed.
-    for (const fs::path& file : FilesOfRun(engine, resultName, input)) {
+    for (const fs::path& file : FilesOfRun(companions, resultName, input)) {
         if (std::error_code ignored; !HasExtension(file, runExtension::log))
             fs::remove(file, ignored);
     }
-    PutBack(engine, held, false);
+    PutBack(companions, held, false);
 }
 
 }  // namespace zarnms

@@ -12,7 +12,7 @@
 // The files that runs leave in the identifications folder. Without that folder there are none.
 namespace zarnms {
 
-class CSearchEngine;
+struct CompanionPrograms;
 
 namespace runExtension {
 inline constexpr std::string_view record = ".run";
@@ -24,29 +24,33 @@ inline constexpr std::string_view log = ".log";
 }  // namespace runExtension
 
 /// The run's file with that extension in any case; where there is none, the path that it would have.
-std::filesystem::path RunFilePath(const CSearchEngine& engine, const QString& resultName, std::string_view extension);
+std::filesystem::path RunFilePath(const CompanionPrograms& companions, const QString& resultName,
+                                  std::string_view extension);
 
 /// False after a message.
-[[nodiscard]] bool WriteRunFile(const CSearchEngine& engine, const RunRecord& run);
+[[nodiscard]] bool WriteRunFile(const CompanionPrograms& companions, const RunRecord& run);
 
 /// The record's result name is the one given, whatever the file says. Nothing, and no message, when it is unreadable.
-[[nodiscard]] std::optional<RunRecord> ReadRunFile(const CSearchEngine& engine, const QString& resultName);
+[[nodiscard]] std::optional<RunRecord> ReadRunFile(const CompanionPrograms& companions, const QString& resultName);
 
 /// The runs whose results can be opened, newest first.
-std::vector<RunRecord> ListEiRuns(const CSearchEngine& engine);
-std::vector<RunRecord> ListTandemRuns(const CSearchEngine& engine, DravoResultKind kind);
+std::vector<RunRecord> ListEiRuns(const CompanionPrograms& companions);
+std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, DravoResultKind kind);
 
 /// Spares the run's own input and `input`, should they lie among its files. False after a message, and then the run
 /// is still listed.
-[[nodiscard]] bool DeleteRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input = {});
+[[nodiscard]] bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultName,
+                                  const QString& input = {});
 
 /// A result name holds one generation of results, of whichever kind, but a run that fails must not cost the user the
 /// earlier one. So before a run its earlier files are moved aside, sparing the inputs as `DeleteRunFiles` does, and
 /// settled when it ends. False after a message, and then nothing is aside.
-[[nodiscard]] bool SetAsideRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input);
+[[nodiscard]] bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName,
+                                    const QString& input);
 
 /// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
 /// why, and the earlier ones come back. Nothing when none are aside.
-void SettleRunFiles(const CSearchEngine& engine, const QString& resultName, const QString& input, bool succeeded);
+void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
+                    bool succeeded);
 
 }  // namespace zarnms

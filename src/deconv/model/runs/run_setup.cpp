@@ -1,42 +1,44 @@
 #include "deconv/model/runs/run_setup.h"
 
 #include "base/files.h"
-#include "common/engine_client/search_engine.h"
+#include "common/engine_client/companion_programs.h"
+#include "common/libraries/library_list.h"
 #include "deconv/model/runs/background_run.h"
 #include "platform/messages.h"
 
 namespace zarnms {
 
-QStringList RunLibraries(const CSearchEngine& engine, DravoResultKind kind) {
-    return engine.Libraries().SearchOrderNames(kind == DravoResultKind::Ei       ? SearchKind::EiRun
-                                               : kind == DravoResultKind::Tandem ? SearchKind::MsMsRun
-                                                                                 : SearchKind::PeptideRun);
+QStringList RunLibraries(const CLibraryList& libraries, DravoResultKind kind) {
+    return libraries.SearchOrderNames(kind == DravoResultKind::Ei       ? SearchKind::EiRun
+                                      : kind == DravoResultKind::Tandem ? SearchKind::MsMsRun
+                                                                        : SearchKind::PeptideRun);
 }
 
-bool CanStartRun(const CSearchEngine& engine, DravoResultKind kind, bool programPresent, const BackgroundRun& slot) {
-    if (!programPresent || engine.Companions().identificationsFolder.isEmpty() || slot.IsBusy())
+bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& libraries, DravoResultKind kind,
+                 bool programPresent, const BackgroundRun& slot) {
+    if (!programPresent || companions.identificationsFolder.isEmpty() || slot.IsBusy())
         return false;
-    const bool hasLibraries = !RunLibraries(engine, kind).isEmpty();
+    const bool hasLibraries = !RunLibraries(libraries, kind).isEmpty();
     if (!hasLibraries)
         ShowMessage("No libraries selected");
     return hasLibraries;
 }
 
-QString LibraryPath(const CSearchEngine& engine, const QString& name) {
+QString LibraryPath(const QString& libraryFolder, const QString& name) {
     // The list has the names in lower case, whatever their folders are called.
-    const auto folder = FindIgnoringCase(ToPath(engine.LibraryFolder()), ToPath(name).native());
-    return FullPath(folder ? FromPath(*folder) : engine.LibraryFolder() + name);
+    const auto folder = FindIgnoringCase(ToPath(libraryFolder), ToPath(name).native());
+    return FullPath(folder ? FromPath(*folder) : libraryFolder + name);
 }
 
-QStringList LibraryArguments(const CSearchEngine& engine, DravoResultKind kind) {
+QStringList LibraryArguments(const CLibraryList& libraries, const QString& libraryFolder, DravoResultKind kind) {
     QStringList arguments;
-    for (const QString& name : RunLibraries(engine, kind))
-        arguments += "/l:" + LibraryPath(engine, name);
+    for (const QString& name : RunLibraries(libraries, kind))
+        arguments += "/l:" + LibraryPath(libraryFolder, name);
     return arguments;
 }
 
-QString SearchProgramArgument(const CSearchEngine& engine) {
-    return "/s:" + engine.Companions().peptideSearchFolder + "Pelvorn64";
+QString SearchProgramArgument(const CompanionPrograms& companions) {
+    return "/s:" + companions.peptideSearchFolder + "Pelvorn64";
 }
 
 QString FullPath(const QString& path) {

@@ -9,20 +9,22 @@
 namespace zarnms {
 
 class BackgroundRun;
-class CSearchEngine;
+class CLibraryList;
+struct CompanionPrograms;
 
 /// The names of the libraries that such a run searches, in order.
-QStringList RunLibraries(const CSearchEngine& engine, DravoResultKind kind);
+QStringList RunLibraries(const CLibraryList& libraries, DravoResultKind kind);
 
 /// Whether a run can start now. The user is told when only the choice of libraries is lacking.
-bool CanStartRun(const CSearchEngine& engine, DravoResultKind kind, bool programPresent, const BackgroundRun& slot);
+bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& libraries, DravoResultKind kind,
+                 bool programPresent, const BackgroundRun& slot);
 
-/// The folder of a library, and an "/l:" argument for each that such a run searches.
-QString LibraryPath(const CSearchEngine& engine, const QString& name);
-QStringList LibraryArguments(const CSearchEngine& engine, DravoResultKind kind);
+/// The folder of a library in the library folder, and an "/l:" argument for each that such a run searches.
+QString LibraryPath(const QString& libraryFolder, const QString& name);
+QStringList LibraryArguments(const CLibraryList& libraries, const QString& libraryFolder, DravoResultKind kind);
 
 /// The "/s:" argument.
-QString SearchProgramArgument(const CSearchEngine& engine);
+QString SearchProgramArgument(const CompanionPrograms& companions);
 
 /// A path as a companion program needs it, whose working folder is its own: absolute, and without a closing separator.
 QString FullPath(const QString& path);

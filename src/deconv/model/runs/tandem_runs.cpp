@@ -104,7 +104,7 @@ RunRecord RecordOf(const CSearchEngine& engine, const TandemRunRequest& request)
                   .tandem = {options.precursorTolerance, options.ionTolerance, options.precursorToleranceUnits,
                              options.ionToleranceUnits, MinAbundancePercent(options)},
                   .optionsValid = true};
-    run.SetLibraries(RunLibraries(engine, request.kind));
+    run.SetLibraries(RunLibraries(engine.Libraries(), request.kind));
     return run;
 }
 
@@ -112,20 +112,20 @@ RunRecord RecordOf(const CSearchEngine& engine, const TandemRunRequest& request)
 
 bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, BackgroundRun& slot) {
     CompanionPrograms& programs = engine.Companions();
-    if (!CanStartRun(engine, request.kind, programs.runnerPresent, slot))
+    if (!CanStartRun(programs, engine.Libraries(), request.kind, programs.runnerPresent, slot))
         return false;
     if (!WriteTandemOptionsFile(engine, request)) {
         programs.runnerPresent = false;
         return false;
     }
     const RunRecord run = RecordOf(engine, request);
-    if (!SetAsideRunFiles(engine, run.resultName, run.inputPath))
+    if (!SetAsideRunFiles(programs, run.resultName, run.inputPath))
         return false;
     const HelperCommand command{
         programs.runnerFolder + "RunKelpa",
         {FullPath(programs.runnerCommandFile), run.inputPath, FullPath(programs.identificationsFolder)},
         programs.runnerFolder,
-        RunFilePath(engine, run.resultName, runExtension::log)};
+        RunFilePath(programs, run.resultName, runExtension::log)};
     slot.Start(run, command, request.hybrid && programs.hybridRunnerPresent);
     return true;
 }
@@ -138,21 +138,23 @@ QString TandemOptionsText(const CSearchEngine& engine, DravoResultKind kind, Run
     if (polarity != RunPolarity::Any)
         text += " /MatchCharge";
     text += ToleranceItems(options) + (peptides ? PeptideItems(options) : SmallMoleculeItems(options));
-    for (const QString& name : RunLibraries(engine, kind))
-        text += Sprintf(" /LIB %s^\r\n", Quoted(LibraryPath(engine, name)));
+    for (const QString& name : RunLibraries(engine.Libraries(), kind))
+        text += Sprintf(" /LIB %s^\r\n", Quoted(LibraryPath(engine.LibraryFolder(), name)));
     if (!peptides)
         text += Sprintf(" /ROOT %s^\r\n", Quoted(FullPath(engine.LibraryFolder()) + u'/'));
     return text;
 }
 
 std::optional<HelperCommand> HybridSearchCommand(const CSearchEngine& engine, const RunRecord& run) {
-    const QStringList libraries = LibraryArguments(engine, run.kind);
+    const QStringList libraries = LibraryArguments(engine.Libraries(), engine.LibraryFolder(), run.kind);
     if (libraries.isEmpty())
         return std::nullopt;
-    const auto file = [&](std::string_view extension) { return RunFilePath(engine, run.resultName, extension); };
+    const auto file = [&](std::string_view extension) {
+        return RunFilePath(engine.Companions(), run.resultName, extension);
+    };
     const int processes = std::clamp(static_cast<int>(CoreCount()) * 2 / 3 - 1, 1, maxHybridProcesses);
     QStringList arguments;
-    arguments << SearchProgramArgument(engine) << "/o:" + FullPath(FromPath(file(runExtension::table)))
+    arguments << SearchProgramArgument(engine.Companions()) << "/o:" + FullPath(FromPath(file(runExtension::table)))
               << "/f:" + FullPath(FromPath(file(runExtension::tandemSpectra))) << "/r:" + HybridOptionsText(engine, run)
               << libraries << Sprintf("/n:%d", processes) << Sprintf("/t:%d", run.kind);
     const QString& folder = engine.Companions().peptideSearchFolder;

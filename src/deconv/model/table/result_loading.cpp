@@ -195,7 +195,7 @@ SharedSpectra ImportSpectraOf(ResultSet& results, std::vector<Row>& rows, const 
 
 ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, const TableFile& table, FileReadOptions options) {
     options.accurateMs1Mode = run.highResolution ? accurateMz : nominalMz;
-    PendingSpectra spectra(RunFilePath(engine, run.resultName, runExtension::components), options);
+    PendingSpectra spectra(RunFilePath(engine.Companions(), run.resultName, runExtension::components), options);
     ResultSet results = ReadEiResults(table.text);
     results.riMode = run.analysis;
     results.importSpectrum =
@@ -210,7 +210,7 @@ ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, const Table
 
 ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, const TableFile& table,
                             const FileReadOptions& options) {
-    PendingSpectra spectra(RunFilePath(engine, run.resultName, runExtension::tandemSpectra), options);
+    PendingSpectra spectra(RunFilePath(engine.Companions(), run.resultName, runExtension::tandemSpectra), options);
     ResultSet results = ReadTandemResults(table.text, run.kind);
     results.importSpectrum =
         SpectrumImporter(engine, run, ImportSpectraOf(results, results.msmsRows, engine, spectra, table));
@@ -238,13 +238,13 @@ void ReportMissingLibraries(const CSearchEngine& engine, const RunRecord& run) {
 bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRecord& run,
                     const FileReadOptions& importOptions, double mergeWindow, LoadMessages messages) {
     try {
-        const fs::path tablePath = RunFilePath(engine, run.resultName, runExtension::table);
-        const fs::path ticPath = RunFilePath(engine, run.resultName, runExtension::chromatogram);
+        const fs::path tablePath = RunFilePath(engine.Companions(), run.resultName, runExtension::table);
+        const fs::path ticPath = RunFilePath(engine.Companions(), run.resultName, runExtension::chromatogram);
         const MappedFile text(tablePath);
         auto tic = std::async(std::launch::async, ReadTicFile, ticPath);
         CutFiles cuts;
         if (run.fileCutShort)
-            cuts.NoteCutRecord(RunFilePath(engine, run.resultName, runExtension::record));
+            cuts.NoteCutRecord(RunFilePath(engine.Companions(), run.resultName, runExtension::record));
         const TableFile tableFile{tablePath, cuts.WholeLines(text.Bytes(), tablePath), cuts};
         ResultSet results = run.IsEi() ? LoadEiResults(engine, run, tableFile, importOptions)
                                        : LoadTandemResults(engine, run, tableFile, importOptions);

@@ -6,6 +6,7 @@
 
 #include "base/numbers.h"
 #include "deconv/model/table/table_text.h"
+#include "formats/text/outside_text.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 using Column = TableText::Column;
 
-constexpr double secondsPerMinute = 60;
 constexpr double million = 1e6;
 /// Keeps every component on a logarithmic axis.
 constexpr double leastEiAbundance = 1e-7;
@@ -162,7 +162,7 @@ struct SignalColumns {
         row.xicPrimary = xicGroup.IsPresent() ? xicGroup.Int() : -1;
         row.isoProfile = xicCorrelation.Real();
         row.signalToNoise = xicSignalToNoise.Real();
-        row.widthSeconds = xicWidth.Real() * secondsPerMinute;
+        row.widthSeconds = xicWidth.Real() * formats::secondsPerMinute;
         const double background = xicBackground.IsPresent() ? xicBackground.Real() : hundredPercent;
         row.background = std::min(background, hundredPercent);
         row.purity = background == hundredPercent ? 0 : purity.Real() * hundredPercent;

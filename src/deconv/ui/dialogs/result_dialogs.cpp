@@ -79,12 +79,12 @@ private:
 
 class CDlgDelRes final : public RunListDialog {
 public:
-    CDlgDelRes(QWidget* parent, const CSearchEngine& engine, bool ei, std::vector<RunRecord> runs)
+    CDlgDelRes(QWidget* parent, const CompanionPrograms& companions, bool ei, std::vector<RunRecord> runs)
         : RunListDialog(
               parent,
               QString("Select %1 Result File(s) for Deletion (original data not affected)").arg(ei ? "EI" : "MS/MS"),
               "saved-results", std::move(runs)),
-          engine(engine) {
+          companions(companions) {
         for (int row = 0; row < names->count(); ++row)
             names->item(row)->setCheckState(Qt::Unchecked);
         Buttons().setStandardButtons(QDialogButtonBox::NoButton);
@@ -102,7 +102,7 @@ private:
 
     void OnDelete() {
         for (int row = names->count() - 1; row >= 0; --row) {
-            if (names->item(row)->checkState() == Qt::Checked && DeleteRunFiles(engine, runs[row].resultName)) {
+            if (names->item(row)->checkState() == Qt::Checked && DeleteRunFiles(companions, runs[row].resultName)) {
                 delete names->takeItem(row);
                 runs.erase(runs.begin() + row);
             }
@@ -110,7 +110,7 @@ private:
         ShowCurrentRun();
     }
 
-    const CSearchEngine& engine;
+    const CompanionPrograms& companions;
     QLabel* date = new QLabel;
 };
 
@@ -138,9 +138,9 @@ std::optional<RunRecord> ChooseRunToReopen(QWidget* parent, const std::vector<Ru
     return dialog.Run() && dialog.CurrentRun() ? std::optional(*dialog.CurrentRun()) : std::nullopt;
 }
 
-void OfferRunsForDeletion(QWidget* parent, const CSearchEngine& engine, std::vector<RunRecord> runs) {
+void OfferRunsForDeletion(QWidget* parent, const CompanionPrograms& companions, std::vector<RunRecord> runs) {
     const bool ei = runs.front().IsEi();
-    CDlgDelRes(parent, engine, ei, std::move(runs)).Run();
+    CDlgDelRes(parent, companions, ei, std::move(runs)).Run();
 }
 
 void ShowRunOptions(QWidget* parent, const RunRecord& run) {

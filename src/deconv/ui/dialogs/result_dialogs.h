@@ -10,12 +10,12 @@ class QWidget;
 // The dialogs about runs that have ended. A list of runs is not empty, and its runs are of one kind.
 namespace zarnms {
 
-class CSearchEngine;
+struct CompanionPrograms;
 
 [[nodiscard]] std::optional<RunRecord> ChooseRunToReopen(QWidget* parent, const std::vector<RunRecord>& runs);
 
 /// Deletes the results that the user ticks.
-void OfferRunsForDeletion(QWidget* parent, const CSearchEngine& engine, std::vector<RunRecord> runs);
+void OfferRunsForDeletion(QWidget* parent, const CompanionPrograms& companions, std::vector<RunRecord> runs);
 
 void ShowRunOptions(QWidget* parent, const RunRecord& run);
 

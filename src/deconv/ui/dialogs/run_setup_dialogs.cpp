@@ -33,9 +33,9 @@ public:
     DravoResultsSettings draft;
 
 protected:
-    RunSetupDialog(QWidget* parent, const QString& title, const QString& helpTopic, CSearchEngine& engine,
-                   const DravoResultsSettings& settings)
-        : Dialog(parent, title, helpTopic), draft(settings), engine(engine) {}
+    RunSetupDialog(QWidget* parent, const QString& title, const QString& helpTopic, CLibraryList& libraries,
+                   const CompanionPrograms& companions, const DravoResultsSettings& settings)
+        : Dialog(parent, title, helpTopic), draft(settings), libraries(libraries), companions(companions) {}
 
     /// A field that is required while it is shown.
     FileField* RequiredFile(QString& path, FileField::Browse browse, const QString& complaint) {
@@ -53,30 +53,31 @@ protected:
     }
 
     QPushButton* LibrariesButton(SearchKind kind, const std::function<bool()>& needed) {
-        QPushButton* button = Button("&Libraries", [this, kind] { ChooseLibrariesToSearch(this, engine, kind); });
+        QPushButton* button = Button("&Libraries", [this, kind] { ChooseLibrariesToSearch(this, libraries, kind); });
         fields.Check(button, [this, kind, needed] {
-            return Require(!needed() || HasLibrariesForSearch(engine, kind), "No libraries selected");
+            return Require(!needed() || HasLibrariesForSearch(libraries, kind), "No libraries selected");
         });
         return button;
     }
 
     QCheckBox* BackgroundBox() { return fields.CheckBox("Run in &background", draft.backgroundRun); }
 
-    CSearchEngine& engine;
+    CLibraryList& libraries;
+    const CompanionPrograms& companions;
 };
 
 class CDialogDravoSelect final : public RunSetupDialog {
 public:
-    CDialogDravoSelect(QWidget* parent, CSearchEngine& engine, const DravoResultsSettings& settings,
-                       Resolution resolution)
+    CDialogDravoSelect(QWidget* parent, CLibraryList& libraries, const CompanionPrograms& companions,
+                       const DravoResultsSettings& settings, Resolution resolution)
         : RunSetupDialog(
               parent,
               QString("Select %1 Input/Calibration Files").arg(resolution == Resolution::High ? "HiRes" : "LowRes"),
-              "ei-run", engine, settings),
+              "ei-run", libraries, companions, settings),
           high(resolution == Resolution::High),
           inputPath(high ? draft.hiResInput : draft.eiInput) {
         using enum EiAnalysis;
-        ForgetUnless(!high || HiResFileTypes(engine.Companions()).Holds(inputPath), inputPath);
+        ForgetUnless(!high || HiResFileTypes(companions).Holds(inputPath), inputPath);
         ForgetUnless(true, draft.calibrationFile);
         // A choice that only other programs offer runs without retention indexes.
         draft.analysis = std::min(draft.analysis, NoRi);
@@ -112,7 +113,7 @@ public:
     /// Takes the choices of a dialog that was accepted. False when the user would not have a calibration written.
     bool Conclude() {
         if (high)
-            draft.hiResFileType = HiResFileTypes(engine.Companions()).CodeOf(inputPath);
+            draft.hiResFileType = HiResFileTypes(companions).CodeOf(inputPath);
         if (draft.analysis != EiAnalysis::GenerateCalibration)
             return true;
         const auto file = ConfirmCalibrationFile(parentWidget(), MakeCalibrationFileName(inputPath));
@@ -122,7 +123,7 @@ public:
 
 private:
     std::optional<QString> BrowseInput(const QString& path) {
-        return high ? HiResFileTypes(engine.Companions()).Choose(this, path, draft.hiResFileType)
+        return high ? HiResFileTypes(companions).Choose(this, path, draft.hiResFileType)
                     : PickGcMsFile(this, path, draft.instrument);
     }
 
@@ -140,7 +141,7 @@ private:
     void OnEstimateScans(const QString& dataFile) {
         const auto scans = [&] {
             const WaitCursor wait;
-            return EstimateCombinedScans(engine, dataFile);
+            return EstimateCombinedScans(companions, dataFile);
         }();
         if (!scans)
             ShowMessage("Cannot estimate");
@@ -156,13 +157,14 @@ class CDialogDravoSelectTandem final : public RunSetupDialog {
 public:
     CDialogDravoSelectTandem(QWidget* parent, CSearchEngine& engine, const DravoResultsSettings& settings,
                              DravoResultKind kind)
-        : RunSetupDialog(parent, "Select MS/MS Input File", "tandem-run", engine, settings),
+        : RunSetupDialog(parent, "Select MS/MS Input File", "tandem-run", engine.Libraries(), engine.Companions(),
+                         settings),
           options(engine.Settings().search) {
         using enum RunPolarity;
-        const DataFileTypes types = TandemFileTypes(engine.Companions());
+        const DataFileTypes types = TandemFileTypes(companions);
         ForgetUnless(!types.LacksReaderFor(draft.tandemInput), draft.tandemInput);
 
-        QPushButton* libraries = LibrariesButton(
+        QPushButton* librariesButton = LibrariesButton(
             kind == DravoResultKind::Peptide ? SearchKind::PeptideRun : SearchKind::MsMsRun, [] { return true; });
         FileField* input = InputFile(draft.tandemInput, [this, types](const QString& path) {
             return types.Choose(this, path, draft.tandemFileType);
@@ -171,11 +173,11 @@ public:
         QComboBox* polarity =
             fields.DropDown(draft.polarity, {{Positive, "Positive"}, {Negative, "Negative"}, {Any, "Any"}});
         QCheckBox* hybrid = fields.CheckBox("H&ybrid Search (long runtime)", draft.hybridRun);
-        hybrid->setEnabled(engine.Companions().hybridRunnerPresent);
-        SetContent(
-            Column({Form({{"&Input File", input}}), Row({"Treat spectra without a &charge as", polarity, Stretch()}),
-                    Row({Button("&Tolerance", [this] { EditMassAccuracy(this, options); }), libraries, Stretch()}),
-                    hybrid, BackgroundBox(), Stretch()}));
+        hybrid->setEnabled(companions.hybridRunnerPresent);
+        SetContent(Column(
+            {Form({{"&Input File", input}}), Row({"Treat spectra without a &charge as", polarity, Stretch()}),
+             Row({Button("&Tolerance", [this] { EditMassAccuracy(this, options); }), librariesButton, Stretch()}),
+             hybrid, BackgroundBox(), Stretch()}));
     }
 
     CSearchOptions options;
@@ -183,8 +185,9 @@ public:
 
 }  // namespace
 
-bool SetUpEiRun(QWidget* parent, CSearchEngine& engine, DravoResultsSettings& settings, Resolution resolution) {
-    CDialogDravoSelect dialog(parent, engine, settings, resolution);
+bool SetUpEiRun(QWidget* parent, CLibraryList& libraries, const CompanionPrograms& companions,
+                DravoResultsSettings& settings, Resolution resolution) {
+    CDialogDravoSelect dialog(parent, libraries, companions, settings, resolution);
     if (!dialog.Run() || !dialog.Conclude())
         return false;
     settings = dialog.draft;

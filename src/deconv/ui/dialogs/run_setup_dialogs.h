@@ -6,14 +6,18 @@ class QWidget;
 // start, and otherwise leaves the settings alone. A choice of libraries takes effect at once.
 namespace zarnms {
 
+class CLibraryList;
 class CSearchEngine;
+struct CompanionPrograms;
 enum class DravoResultKind;
 struct DravoResultsSettings;
 
 enum class Resolution { Low, High };
 
 /// For a calibration, `settings.calibrationFile` becomes the file to write.
-bool SetUpEiRun(QWidget* parent, CSearchEngine& engine, DravoResultsSettings& settings, Resolution resolution);
+/// The library choice goes into `libraries` at once.
+bool SetUpEiRun(QWidget* parent, CLibraryList& libraries, const CompanionPrograms& companions,
+                DravoResultsSettings& settings, Resolution resolution);
 
 /// The tolerances go into the engine's search options.
 bool SetUpTandemRun(QWidget* parent, CSearchEngine& engine, DravoResultsSettings& settings, DravoResultKind kind);

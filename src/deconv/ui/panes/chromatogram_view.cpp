@@ -6,16 +6,18 @@
 #include "deconv/ui/results_document.h"
 #include "display/views/plot_support.h"
 #include "drawing/view_style.h"
-#include "shell/commands/command.h"
+#include "shell/commands/chromatogram_command_ids.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
 
 CDravoView::CDravoView(CDravoDoc& results) : CZarnmsView(results), results(results) {
-    using enum Command;
     results.BindRowCommands(commands, {});
-    SetContextMenu({SearchSelected, SearchOptions, CDravoDoc::SendRowsMenu(), Separator(), ShowAll, UndoZoom, RedoZoom,
-                    Separator(), CopyPlotMenu(), Print, PrintPreview, Separator(), Properties});
+    SetContextMenu({cmd::searchSelected, cmd::searchOptions, CDravoDoc::SendRowsMenu(), Separator(), cmd::showAll,
+                    cmd::undoZoom, cmd::redoZoom, Separator(), CopyPlotMenu(), cmd::print, cmd::printPreview,
+                    Separator(), cmd::properties});
     ApplyProperties();
 }
 

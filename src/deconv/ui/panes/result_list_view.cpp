@@ -5,7 +5,9 @@
 #include "deconv/ui/results_document.h"
 #include "display/properties/edit_properties.h"
 #include "drawing/view_style.h"
-#include "shell/commands/command.h"
+#include "shell/commands/chromatogram_command_ids.h"
+#include "shell/commands/options_command_ids.h"
+#include "shell/commands/pane_command_ids.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
@@ -30,7 +32,6 @@ int UsualDigits(ResultColumn column) {
 }  // namespace
 
 CDravoNamesView::CDravoNamesView(CDravoDoc& results) : CRowListView(results), results(results) {
-    using enum Command;
     KeepNameInSight();
     const auto selected = [this] {
         Locators spectra;
@@ -39,10 +40,10 @@ CDravoNamesView::CDravoNamesView(CDravoDoc& results) : CRowListView(results), re
         return spectra;
     };
     results.BindRowCommands(commands, {.selected = selected, .any = [this] { return HasSelection(); }});
-    SetContextMenu({SearchSelected, SearchOptions, CDravoDoc::SendRowsMenu(), Separator(),
-                    Renamed(CopyRows, "Copy Selected Hits to Clipboard"),
-                    Renamed(ExportRows, "Export Selected Hits to Text File"), Separator(), ShowSelected, ShowAll,
-                    Separator(), Print, PrintPreview, Separator(), Properties});
+    SetContextMenu({cmd::searchSelected, cmd::searchOptions, CDravoDoc::SendRowsMenu(), Separator(),
+                    Renamed(cmd::copyRows, "Copy Selected Hits to Clipboard"),
+                    Renamed(cmd::exportRows, "Export Selected Hits to Text File"), Separator(), cmd::showSelected,
+                    cmd::showAll, Separator(), cmd::print, cmd::printPreview, Separator(), cmd::properties});
 }
 
 ResultColumnOffer CDravoNamesView::OfferedColumns() const {

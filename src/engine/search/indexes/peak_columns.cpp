@@ -1,7 +1,12 @@
 #include "engine/search/indexes/peak_columns.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <utility>
 
 #include "engine/library/library.h"
 #include "engine/search/indexes/column_sums.h"
@@ -24,6 +29,17 @@ constexpr int scaleBits = ColumnSum::scaleBits;
 /// A column becomes an array when one spectrum in this many is in it.
 constexpr std::size_t arrayDensity = 16;
 
+/// The powers of the abundances at which the spectra's lengths are kept: what the noise damping gives, from one peak
+/// of background on.
+constexpr std::array<float, 6> dampedPowers = {0.5F, 0.55F, 0.6F, 0.65F, 0.7F, 0.75F};
+/// The power of the abundances in the weights that the columns hold.
+constexpr float columnPower = 0.25F;
+/// The largest sum of the tables' entries for one spectrum, scaled, and what rounding adds to it, stay within 16 bits.
+constexpr float dampedSumLimit = 59000;
+/// The length of a spectrum at a higher power, below this share of the median length, is taken as that share, so that
+/// one odd spectrum cannot cost the others their scales' precision.
+constexpr float leastLengthShare = 1.0F / 64;
+
 float Length(std::span<const ColumnWeight> weights) {
     float squares = 0;
     for (const ColumnWeight& entry : weights)
@@ -34,6 +50,67 @@ float Length(std::span<const ColumnWeight> weights) {
 void MultiplyAndRound(std::span<ColumnWeight> weights, float factor) {
     for (ColumnWeight& entry : weights)
         entry.weight = std::round(entry.weight * factor);
+}
+
+/// What a 4-bit weight stands for when the abundance is raised to another power: the mean, over the weights that round
+/// to it, of the weight at that power. As the weights and the lengths are in the same units, the spectrum's own
+/// heaviest weight, which they are shares of, drops out of the cosine.
+float DampedWeight(int column, std::uint32_t weight, float power) {
+    if (weight == 0)
+        return 0;
+    const float exponent = power / columnPower;
+    const float low = (static_cast<float>(weight) - 0.5F) / fullWeight;
+    const float high = std::min(1.0F, (static_cast<float>(weight) + 0.5F) / fullWeight);
+    const float mean = (std::pow(high, exponent + 1) - std::pow(low, exponent + 1)) / ((exponent + 1) * (high - low));
+    return mean * std::pow(Weighting::Identity().OfMz(column), 1 - exponent);
+}
+
+/// The squares of `DampedWeight` at each of the damped powers, worked out once for each column that a library has.
+class DampedSquares {
+public:
+    float Of(int column, std::uint32_t level, std::size_t power) {
+        const auto row = static_cast<std::size_t>(column) * dampedPowers.size() + power;
+        if (row >= squares.size())
+            squares.resize(row + dampedPowers.size());
+        if (!squares[row]) {
+            auto& levels = squares[row].emplace();
+            for (std::uint32_t level = 0; level <= fullWeight; ++level) {
+                const float weight = DampedWeight(column, level, dampedPowers[power]);
+                levels[level] = weight * weight;
+            }
+        }
+        return (*squares[row])[level];
+    }
+
+private:
+    std::vector<std::optional<std::array<float, fullWeight + 1>>> squares;
+};
+
+std::size_t NearestDampedPower(float power) {
+    const auto nearest =
+        std::ranges::min_element(dampedPowers, {}, [power](float each) { return std::abs(each - power); });
+    return static_cast<std::size_t>(nearest - dampedPowers.begin());
+}
+
+/// For each of the powers in turn, the scales of all spectra from their lengths; and the factors that made them.
+std::pair<std::vector<std::uint16_t>, std::vector<float>> DampedScales(std::span<const std::vector<float>> lengths) {
+    std::vector<std::uint16_t> scales;
+    std::vector<float> factors;
+    for (const std::vector<float>& ofPower : lengths) {
+        std::vector<float> present;
+        std::ranges::copy_if(ofPower, std::back_inserter(present), [](float length) { return length > 0; });
+        float least = 1;
+        if (!present.empty()) {
+            std::ranges::nth_element(present, present.begin() + static_cast<std::ptrdiff_t>(present.size() / 2));
+            const float median = present[present.size() / 2];
+            least = std::max(std::ranges::min(present), median * leastLengthShare);
+        }
+        const float factor = std::numeric_limits<std::uint16_t>::max() * least;
+        for (const float length : ofPower)
+            scales.push_back(length > 0 ? static_cast<std::uint16_t>(std::round(factor / std::max(length, least))) : 0);
+        factors.push_back(factor);
+    }
+    return {std::move(scales), std::move(factors)};
 }
 
 void PutIntoArray(std::uint8_t* bytes, std::uint32_t entry) {
@@ -88,6 +165,10 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     const PeakTable table(library, PeakKind::Nominal, progress);
     std::vector<std::vector<std::uint32_t>> entries;
     std::vector<std::uint16_t> scales(Tally::RoundUp(spectra));
+    // Only the weights by m/z have the powers that the damping changes.
+    const bool damps = weigh == WeightsByMz;
+    std::vector<std::vector<float>> lengths(damps ? dampedPowers.size() : 0, std::vector<float>(scales.size()));
+    DampedSquares dampedSquares;
     for (int number = 1; number <= spectra; ++number) {
         if (number % spectraPerProgressStep == 0) {
             progress.Advance(number, spectra);
@@ -101,6 +182,12 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
             entries.resize(std::max<std::size_t>(entries.size(), column + 1));
             entries[column].push_back(static_cast<std::uint32_t>(number - 1) << weightBits |
                                       static_cast<std::uint32_t>(weight));
+        }
+        for (std::size_t power = 0; power < lengths.size(); ++power) {
+            float squares = 0;
+            for (const auto [column, weight] : weights)
+                squares += dampedSquares.Of(column, static_cast<std::uint32_t>(weight), power);
+            lengths[power][number - 1] = std::sqrt(squares);
         }
     }
 
@@ -123,6 +210,11 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     writer.Add(std::move(arrays));
     writer.Add(std::move(lists));
     writer.Add(std::move(scales));
+    if (damps) {
+        auto [dampedScales, factors] = DampedScales(lengths);
+        writer.Add(std::move(dampedScales));
+        writer.Add(std::move(factors));
+    }
 }
 
 PeakColumns::PeakColumns(std::shared_ptr<const Index> opened)
@@ -130,35 +222,83 @@ PeakColumns::PeakColumns(std::shared_ptr<const Index> opened)
       columns(index->Section<Column>(ColumnSection)),
       scales(index->Section<std::uint16_t>(ScaleSection)) {}
 
-std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::size_t peakCount,
-                                      std::size_t count) const {
+std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::size_t peakCount, std::size_t count,
+                                      NoiseDamping damping) const {
     std::erase_if(weights, [this](const ColumnWeight& entry) { return entry.column >= std::ssize(columns); });
     std::ranges::sort(weights, std::greater(), &ColumnWeight::weight);
     weights.resize(std::min(weights.size(), peakCount));
-    MultiplyAndRound(weights, unknownLength / Length(weights));
     const auto listed =
         std::ranges::partition(weights, [this](ColumnWeight entry) { return columns[entry.column].isArray != 0; });
-
-    Tally tally(scales.size());
-    const std::span<std::uint16_t> scores = tally.Scores();
-    for (const auto [column, weight] : listed) {
-        const auto factor = static_cast<std::uint32_t>(weight);
-        for (const std::uint32_t entry :
-             index->Checked<std::uint32_t>(ListSection, columns[column].start, columns[column].size))
-            scores[entry >> weightBits] += static_cast<std::uint16_t>((entry & fullWeight) * factor);
+    const auto arrayed = static_cast<std::size_t>(listed.begin() - weights.begin());
+    std::vector<int> numbers;
+    if (damping.IsActive()) {
+        const std::size_t chosen = NearestDampedPower(columnPower + damping.Power());
+        const std::vector<ColumnSum::Table> tables = DampedTables(weights, chosen);
+        numbers = Sum(weights, arrayed, {.tables = tables, .scales = DampedScalesAt(chosen)}, count);
+    } else {
+        MultiplyAndRound(weights, unknownLength / Length(weights));
+        std::vector<std::uint16_t> factors;
+        for (const ColumnWeight entry : weights)
+            factors.push_back(static_cast<std::uint16_t>(entry.weight));
+        numbers = Sum(weights, arrayed, {.factors = factors, .scales = scales}, count);
     }
-    std::vector<const std::uint8_t*> arrays;
-    std::vector<std::uint16_t> factors;
-    for (const auto [column, weight] : std::span(weights.begin(), listed.begin())) {
-        arrays.push_back(index->Checked<std::uint8_t>(ArraySection, columns[column].start, scales.size() / 2).data());
-        factors.push_back(static_cast<std::uint16_t>(weight));
-    }
-    std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
-    SumColumns({.columns = arrays, .factors = factors, .scales = scales, .scores = scores, .tops = tops});
-
-    std::vector<int> numbers = tally.Best(count, tops);
     AddUnindexed(*index, numbers);
     return numbers;
+}
+
+std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::size_t arrayed, ColumnSum sum,
+                                  std::size_t count) const {
+    Tally tally(scales.size());
+    const std::span<std::uint16_t> scores = tally.Scores();
+    for (std::size_t i = arrayed; i < weights.size(); ++i) {
+        const auto [column, weight] = weights[i];
+        for (const std::uint32_t entry :
+             index->Checked<std::uint32_t>(ListSection, columns[column].start, columns[column].size)) {
+            const std::uint32_t level = entry & fullWeight;
+            scores[entry >> weightBits] +=
+                sum.tables.empty() ? static_cast<std::uint16_t>(level * sum.factors[i]) : sum.tables[i][level];
+        }
+    }
+    std::vector<const std::uint8_t*> arrays;
+    for (const ColumnWeight entry : weights.first(arrayed))
+        arrays.push_back(
+            index->Checked<std::uint8_t>(ArraySection, columns[entry.column].start, scales.size() / 2).data());
+    std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
+    sum.columns = arrays;
+    sum.factors = sum.factors.first(sum.tables.empty() ? arrayed : 0);
+    sum.tables = sum.tables.first(sum.tables.empty() ? 0 : arrayed);
+    sum.scores = scores;
+    sum.tops = tops;
+    SumColumns(sum);
+    return tally.Best(count, tops);
+}
+
+std::vector<ColumnSum::Table> PeakColumns::DampedTables(std::span<const ColumnWeight> weights,
+                                                        std::size_t power) const {
+    const float length = Length(weights);
+    std::vector<std::array<float, fullWeight + 1>> terms;
+    float heaviest = 0;
+    for (const auto [column, weight] : weights) {
+        auto& term = terms.emplace_back();
+        for (std::uint32_t level = 0; level <= fullWeight; ++level)
+            term[level] = weight / length * DampedWeight(column, level, dampedPowers[power]);
+        heaviest = std::max(heaviest, term.back());
+    }
+    // No spectrum's sum exceeds the factor of its scales times the unknown's length, here 1 (Cauchy-Schwarz).
+    const float factor = index->Checked<float>(DampedFactorSection, power, 1).front();
+    const float multiplier =
+        std::min(std::numeric_limits<std::uint8_t>::max() / heaviest, dampedSumLimit * (1 << scaleBits) / factor);
+    std::vector<ColumnSum::Table> tables;
+    for (const auto& term : terms) {
+        ColumnSum::Table& table = tables.emplace_back();
+        std::ranges::transform(term, table.begin(),
+                               [&](float each) { return static_cast<std::uint8_t>(std::round(each * multiplier)); });
+    }
+    return tables;
+}
+
+std::span<const std::uint16_t> PeakColumns::DampedScalesAt(std::size_t power) const {
+    return index->Checked<std::uint16_t>(DampedScaleSection, power * scales.size(), scales.size());
 }
 
 }  // namespace zarnms::engine

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/library/index.h"
+#include "engine/search/indexes/column_sums.h"
+#include "engine/search/matchers/weighting.h"
 #include "engine/search/reference.h"
 
 namespace zarnms::engine {
@@ -26,6 +28,8 @@ std::vector<ColumnWeight> WeightsByLoss(const Reference& spectrum);
 
 /// An inverted index: for each column, the weight that every spectrum has there, in 15ths of its heaviest weight.
 /// A column that many spectra share is a plain array, which is added up many spectra at a time; the others are lists.
+/// The columns by m/z also know the length of each spectrum's vector at the higher powers of the abundances that the
+/// noise damping brings, so that a raw scan is compared at its own power.
 class PeakColumns {
 public:
     using Weigher = std::vector<ColumnWeight> (*)(const Reference&);
@@ -34,8 +38,10 @@ public:
     explicit PeakColumns(std::shared_ptr<const Index> index);
 
     /// The numbers of the `count` spectra whose cosine with the `peakCount` heaviest of these weights is highest, and
-    /// of those added since the index was built. Some may have been deleted since.
-    std::vector<int> Closest(std::vector<ColumnWeight> weights, std::size_t peakCount, std::size_t count) const;
+    /// of those added since the index was built. Some may have been deleted since. With the damping of the unknown
+    /// that weighed them, by m/z only, the spectra's weights are raised to the same power.
+    std::vector<int> Closest(std::vector<ColumnWeight> weights, std::size_t peakCount, std::size_t count,
+                             NoiseDamping damping = {}) const;
 
 private:
     struct Column {
@@ -45,7 +51,24 @@ private:
         std::uint32_t isArray = 0;
     };
     /// The lists hold the spectrum's number less 1, followed by the 4 bits of its weight.
-    enum Section : std::size_t { ColumnSection, ArraySection, ListSection, ScaleSection };
+    /// The damped ones hold the scales at each of the powers in turn, and the factor that turned lengths into them.
+    enum Section : std::size_t {
+        ColumnSection,
+        ArraySection,
+        ListSection,
+        ScaleSection,
+        DampedScaleSection,
+        DampedFactorSection
+    };
+
+    /// The best `count` by these weights, the first `arrayed` in arrays and the rest in lists, with the factors or
+    /// tables and the scales of `sum`.
+    std::vector<int> Sum(std::span<const ColumnWeight> weights, std::size_t arrayed, ColumnSum sum,
+                         std::size_t count) const;
+    /// For an unknown whose abundances have the `power`th of the damped powers: what each of the 16 weights of each
+    /// of its columns stands for at that power, times its weight, in the units of `DampedScalesAt`.
+    std::vector<ColumnSum::Table> DampedTables(std::span<const ColumnWeight> weights, std::size_t power) const;
+    std::span<const std::uint16_t> DampedScalesAt(std::size_t power) const;
 
     std::shared_ptr<const Index> index;
     std::span<const Column> columns;

@@ -47,10 +47,12 @@ public:
                 .traits = row.traits};
     }
 
-    /// Asks for a spectrum's row ahead of `Find`, which can then fetch its peaks at once.
+    /// Reads a spectrum's row ahead of `Find`, which can then fetch its peaks at once. Many such reads in a row wait
+    /// for memory together, where a prefetch may be dropped when the row's page is not in the processor's table.
     void PrefetchRow(int number) const {
         if (number >= 1 && number <= std::ssize(rows)) {
-            __builtin_prefetch(&rows[static_cast<std::size_t>(number - 1)]);
+            const std::uint32_t first = rows[static_cast<std::size_t>(number - 1)].firstPeak;
+            asm volatile("" ::"r"(first));
         }
     }
 

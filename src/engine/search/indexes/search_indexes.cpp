@@ -21,7 +21,7 @@ void WriteColumns(const Library& library, IndexWriter& writer, Progress& progres
 
 const IndexDefinition nominalPeakIndex{"spec_nom", 1, WriteTable<PeakKind::Nominal>};
 const IndexDefinition exactPeakIndex{"spec_acc", 1, WriteTable<PeakKind::Exact>};
-const IndexDefinition mzColumnIndex{"peak_am0", 2, WriteColumns<WeightsByMz>};
+const IndexDefinition mzColumnIndex{"peak_am0", 3, WriteColumns<WeightsByMz>};
 const IndexDefinition lossColumnIndex{"loss_am0", 2, WriteColumns<WeightsByLoss>};
 const IndexDefinition ionListIndex{"ions_acc", 1, IonLists::Write};
 
