@@ -76,7 +76,7 @@ void CZarnmsApp::BindToolCommands() {
     });
     commands.Bind(cmd::rebuildStructureDatabases, [this] { OnRebuildStructureDatabases(*this, folders.program); });
 
-    const std::pair<Command, void (*)(Workbench&)> reindexing[] = {
+    const std::pair<Command, void (*)(SharedState&)> reindexing[] = {
         {cmd::reindexExactMass, ReindexExactMass},   {cmd::reindexRetentionIndex, ReindexRetentionIndex},
         {cmd::reindexAccurateMz, ReindexAccurateMz}, {cmd::reindexHybridSearch, ReindexHybridSearch},
         {cmd::reindexInchiKey, ReindexInchiKey},     {cmd::reindexDerivatives, ReindexDerivatives}};

@@ -15,6 +15,7 @@
 #include "shell/commands/chromatogram_command_ids.h"
 #include "shell/commands/file_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
+#include "shell/workbench.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_alkanes.h"

@@ -7,6 +7,7 @@
 #include "deconv/ui/results_document.h"
 #include "e2e/sealed_app.h"
 #include "shell/commands/file_command_ids.h"
+#include "shell/workbench.h"
 
 namespace zarnms::test {
 namespace {

@@ -6,6 +6,7 @@
 #include "e2e/running_app.h"
 #include "search/hits/hit_list_pane.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/windows/resized_splitter.h"
 #include "shell/workbench.h"
 #include "support/locations.h"

@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "e2e/sealed_app.h"
 #include "shell/commands/command.h"
+#include "shell/shared_state.h"
 #include "shell/workbench.h"
 
 namespace zarnms::test {

@@ -24,6 +24,7 @@
 #include "e2e/sealed_app.h"
 #include "shell/commands/command.h"
 #include "shell/dialogs/dialog.h"
+#include "shell/shared_state.h"
 #include "shell/workbench.h"
 
 namespace zarnms::test {

@@ -53,7 +53,7 @@ TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
     EXPECT_FALSE(bench.Table().IsEnabled(cmd::editSpectrum));
     test::Screenshot(frame, "librarian_structures");
 
-    const Workbench::Locators chosen{spectra[1], spectra[3]};
+    const SharedState::Locators chosen{spectra[1], spectra[3]};
     bench.Trigger(cmd::exportSpectra);
     EXPECT_EQ(bench.exported, chosen);
     list.setCurrentIndex(0);

@@ -8,6 +8,7 @@
 #include "search/hits/hit_list_pane.h"
 #include "search/other/other_search_document.h"
 #include "shell/commands/search_command_ids.h"
+#include "shell/workbench.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"

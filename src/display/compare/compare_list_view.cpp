@@ -13,6 +13,7 @@
 #include "drawing/plot/spectrum_drawing.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/view_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {

@@ -11,6 +11,7 @@
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
 #include "shell/commands/pane_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {

@@ -20,9 +20,9 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
     };
     bind(cmd::copy, [this](const Locators& held) { Bench().CopyList() = held; });
     bind(cmd::sendToSpecList, [this](const Locators& held) { Bench().SpecList().AddToSpecList(held, true); });
-    bind(cmd::sendToCompare, [this](const Locators& held) { Bench().SendToCompare(held, &Document()); });
+    bind(cmd::sendToCompare, [this](const Locators& held) { Bench().Routes().SendToCompare(held, &Document()); });
     bind(cmd::searchSelected, [this](const Locators& held) {
-        Bench().SearchSpectra(held, SearchKind::Spectrum);
+        Bench().Routes().SearchSpectra(held, SearchKind::Spectrum);
     }).EnabledWhen([this] {
         return HasLibrariesForSearch(Bench().Engine().Libraries(), SearchKind::Spectrum) && IsUsable();
     });

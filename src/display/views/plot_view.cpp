@@ -9,6 +9,7 @@
 #include "drawing/plot/spectrum_drawing.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/tools_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/window_routes.h"

@@ -3,6 +3,7 @@
 #include "common/engine_client/estimate_messages.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/tools_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/windows/document.h"
 
@@ -11,7 +12,7 @@ namespace zarnms {
 void ShownSpectrum::BindCommandsOnSpectrum(CommandSet& commands, CZarnmsDocument& document) {
     BindSpectrumCommands(commands, document, {[this] { return Spectrum(); }, {}, {}});
 
-    const Workbench::Locators& copied = document.Bench().CopyList();
+    const SharedState::Locators& copied = document.Bench().CopyList();
     commands.Bind(cmd::paste, [&] { document.PasteSpectrum(copied.front()); }).EnabledWhen([this, &copied] {
         return accepts && !copied.empty();
     });

@@ -4,7 +4,8 @@
 
 #include "common/view/plot_display_settings.h"
 #include "shell/commands/options_command_ids.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
+#include "shell/window_routes.h"
 
 namespace zarnms {
 

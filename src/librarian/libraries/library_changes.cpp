@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/engine_client/library_maintenance.h"
+#include "shell/shared_state.h"
 #include "shell/windows/document.h"
 #include "shell/workbench.h"
 

@@ -11,7 +11,7 @@
 
 namespace zarnms {
 
-bool CanRemoveFromLibrary(Workbench& workbench, const SpectrumLocator& spectrum) {
+bool CanRemoveFromLibrary(SharedState& workbench, const SpectrumLocator& spectrum) {
     return spectrum.IsHeld() || IsInWritableLibrary(workbench.Engine().Libraries(), spectrum);
 }
 

@@ -9,6 +9,7 @@
 #include "librarian/libraries/library_changes.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
+#include "shell/shared_state.h"
 #include "shell/workbench.h"
 
 namespace zarnms {
@@ -73,7 +74,7 @@ enum class Transfer { Copy, Move };
 
 /// Copies the rows' spectra to `target` until one fails; a move then deletes each copied one from where it was, which
 /// is why it walks from the last row up.
-void TransferSpectra(Workbench& workbench, std::span<const int> rows, const QString& target, Transfer transfer) {
+void TransferSpectra(SharedState& workbench, std::span<const int> rows, const QString& target, Transfer transfer) {
     const bool move = transfer == Transfer::Move;
     CSearchEngine& engine = workbench.Engine();
     if (IsEvaluationLibrary(engine.Libraries(), target))
@@ -112,11 +113,11 @@ bool IsDeletable(const CLibraryList& libraries, const SpectrumLocator& spectrum)
     return IsInWritableLibrary(libraries, spectrum) && !IsInEvaluationLibrary(libraries, spectrum);
 }
 
-void CopySpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
+void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target) {
     TransferSpectra(workbench, rows, target, Transfer::Copy);
 }
 
-void MoveSpectraToLibrary(Workbench& workbench, std::span<const int> rows, const QString& target) {
+void MoveSpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target) {
     TransferSpectra(workbench, rows, target, Transfer::Move);
 }
 

@@ -9,7 +9,7 @@
 namespace zarnms {
 
 class CLibraryList;
-class Workbench;
+class SharedState;
 struct SpectrumLocator;
 
 /// Whether the spectrum is in a library from which the user may delete: a writable one that keeps no evaluations.

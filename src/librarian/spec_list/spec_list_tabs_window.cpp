@@ -4,6 +4,7 @@
 #include "librarian/exchange/import.h"
 #include "librarian/spec_list/spec_list_views.h"
 #include "shell/commands/pane_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/wait_cursor.h"

@@ -93,7 +93,7 @@ void CSpecListDoc::BindListCommands() {
 
 void CSpecListDoc::BindSearchCommands() {
     const auto bindSearch = [this](Command command, SearchKind kind) {
-        commands.Bind(command, [this, kind] { workbench.SearchSpectra(List().SelectedSpectra(), kind); })
+        commands.Bind(command, [this, kind] { workbench.Routes().SearchSpectra(List().SelectedSpectra(), kind); })
             .EnabledWhen(
                 [this, kind] { return List().HasSelection() && HasLibrariesForSearch(Engine().Libraries(), kind); });
     };

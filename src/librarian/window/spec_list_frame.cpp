@@ -5,6 +5,7 @@
 #include "shell/commands/file_command_ids.h"
 #include "shell/commands/librarian_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {

@@ -86,7 +86,7 @@ private:
 
 }  // namespace
 
-bool EditGroupWeights(Workbench& workbench, const CMolecule& molecule) {
+bool EditGroupWeights(SharedState& workbench, const CMolecule& molecule) {
     return EditGroupWeights(
         workbench.Engine().StructureGroupWeights(), molecule,
         [&workbench](GroupWeightsEdit& weights) { return CDlgWeights(workbench.MainWindow(), weights).Run(); });

@@ -16,6 +16,7 @@
 #include "shell/commands/file_command_ids.h"
 #include "shell/commands/search_command_ids.h"
 #include "shell/commands/view_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
 #include "shell/window_routes.h"
 #include "shell/windows/work_sheet.h"

@@ -27,6 +27,7 @@
 #include "shell/commands/search_command_ids.h"
 #include "shell/commands/tools_command_ids.h"
 #include "shell/commands/view_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
 #include "shell/workbench.h"
 

@@ -10,6 +10,7 @@
 #include "platform/strings.h"
 #include "shell/commands/help_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/web.h"
 
 namespace zarnms {

@@ -8,7 +8,7 @@
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "shell/commands/pane_command_ids.h"
-#include "shell/workbench.h"
+#include "shell/shared_state.h"
 
 namespace zarnms {
 

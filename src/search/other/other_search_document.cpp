@@ -14,6 +14,7 @@
 #include "search/hits/hit_list_pane.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/search_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
 #include "shell/window_routes.h"
 

@@ -18,9 +18,9 @@ void BindCommandsOnSelected(CommandSet& commands, CZarnmsDocument& document, con
         return commands.Bind(command, [selection, act] { act(selection.selected()); }).EnabledWhen(selection.any);
     };
     bind(cmd::copy, [&bench](auto spectra) { bench.CopyList() = std::move(spectra); });
-    bind(cmd::exportSpectra, [&bench](const auto& spectra) { bench.ExportSpectra(spectra); });
+    bind(cmd::exportSpectra, [&bench](const auto& spectra) { bench.Routes().ExportSpectra(spectra); });
     bind(cmd::sendToSpecList, [&bench](const auto& spectra) { bench.SpecList().AddToSpecList(spectra, true); });
-    bind(cmd::sendToCompare, [&](const auto& spectra) { bench.SendToCompare(spectra, &document); });
+    bind(cmd::sendToCompare, [&](const auto& spectra) { bench.Routes().SendToCompare(spectra, &document); });
 
     const auto bindSearch = [&](Command command, SearchKind kind, bool (CSpectrumData::*hasInput)() const) {
         bind(command, [&bench, kind](const auto& spectra) {
@@ -41,7 +41,8 @@ void BindCommandsOnCurrent(CommandSet& commands, SharedState& bench, const std::
         return commands.Bind(command, [&bench, current, act] { act(bench.Engine(), current()); });
     };
 
-    commands.Bind(cmd::findName, [&bench, current] { bench.FindNameInTypeAhead(current()->name); }).EnabledWhen(exists);
+    commands.Bind(cmd::findName, [&bench, current] { bench.Routes().FindNameInTypeAhead(current()->name); })
+        .EnabledWhen(exists);
     // These tell the user of a failure.
     bind(cmd::sendToInterpreter, [](const CSearchEngine& engine, const CSpectrum& spectrum) {
         static_cast<void>(SendToInterpreter(engine.WorkFolder(), engine.Libraries(), &spectrum));

@@ -2,6 +2,7 @@
 
 #include "common/engine_client/search_engine.h"
 #include "shell/commands/pane_command_ids.h"
+#include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
 #include "shell/windows/tabbed_window.h"
 
