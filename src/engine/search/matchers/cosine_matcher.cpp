@@ -20,6 +20,14 @@ constexpr float ratioPenalty = 0.1F;
 constexpr float heavyPeakPenalty = 0.25F;
 /// Isotope peaks reach this far above the molecular weight.
 constexpr int isotopeReach = 6;
+/// What makes a near match less likely to be the compound costs the score a share of its distance from a perfect
+/// match, so that a spectrum keeps 999 against itself, and the score never rises: score × exp(−cost × (1 − score)).
+/// The cost of each natural-log unit, up to one, by which the unknown has more peaks than the reference, counted over
+/// the masses both cover at the abundances the reference lists. A reference that lists only its stronger peaks has
+/// little to contradict an unknown with.
+constexpr float sparseReferencePenalty = 2.61F;
+/// The cost of base peaks at different masses.
+constexpr float otherBasePeakPenalty = 0.133F;
 
 /// Reference peaks up to here are summed from a table; the rare heavier ones have their terms made on the spot.
 constexpr int tabledMz = 700;
@@ -42,6 +50,18 @@ std::vector<Lanes> AbundanceFactors(const Weighting& weighting, NoiseDamping dam
     return factors;
 }
 
+/// Of the reference's peaks over the masses that both spectra cover, from the start of the comparison to the lower of
+/// their last peaks.
+struct Neighbours {
+    /// How much the ratios of neighbouring shared peaks differ between the spectra, from 0 to 1.
+    float disagreement = 0;
+    int peaks = 0;
+    /// The abundance of the weakest: the reference would have listed the unknown's peaks of this abundance.
+    int weakest = formats::baseAbundance;
+    /// The m/z of the strongest, the lightest of equals.
+    int basePeakMz = 0;
+};
+
 /// What the unknown has at an m/z and above it.
 struct UnknownMass {
     int abundance = 0;
@@ -60,10 +80,17 @@ public:
           range(unknown.nominalPeaks, options.limits),
           masses(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
           factors(AbundanceFactors(weighting, damping, range)) {
+        int strongest = 0;
         for (const NominalPeak peak : unknown.nominalPeaks) {
             if (range.Holds(peak)) {
                 masses[peak.mz] = {peak.abundance, WeightOf(peak) * WeightOf(peak),
                                    Weighting::Similarity().OfAbundance(peak.abundance) * damping.Of(peak.abundance)};
+                peaks.push_back(peak);
+                lastMz = peak.mz;
+                if (peak.abundance > strongest) {
+                    strongest = peak.abundance;
+                    basePeakMz = peak.mz;
+                }
             }
         }
         for (int mz = masses.Beyond() - 1; mz >= 0; --mz) {
@@ -89,14 +116,37 @@ public:
 
 private:
     Similarity Corrected(const Reference& reference, Similarity similarity) const {
-        const float disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks);
+        const Neighbours neighbours = CompareNeighbours(reference, similarity.counts.matchedPeaks);
         if (corrected) {
             for (float* score : {&similarity.match, &similarity.reverse, &similarity.partial}) {
-                *score -= ratioPenalty * disagreement;
+                *score -= ratioPenalty * neighbours.disagreement;
             }
+            // The reverse match forgives what only the unknown has, and so does not ask whether it is too rich.
+            const float cost = Unlikeness(reference, neighbours);
+            similarity.match = Costing(similarity.match, cost);
+            similarity.partial = Costing(similarity.partial, cost);
         }
         return similarity;
     }
+
+    /// The cost of what makes a near match less likely to be the compound.
+    float Unlikeness(const Reference& reference, const Neighbours& neighbours) const {
+        const int start = range.StartWith(reference.nominalPeaks);
+        const int end = std::min<int>(lastMz, reference.nominalPeaks.back().mz);
+        const auto unknownPeaks = std::ranges::count_if(peaks, [&](NominalPeak peak) {
+            return peak.mz >= start && peak.mz <= end && peak.abundance >= neighbours.weakest;
+        });
+        const float excess =
+            neighbours.peaks > 0 && unknownPeaks > neighbours.peaks
+                ? std::min(1.0F, std::log(static_cast<float>(unknownPeaks) / static_cast<float>(neighbours.peaks)))
+                : 0;
+        // The weak peaks of a raw scan are background, not the compound's.
+        const float clean = 1 - 2 * damping.Power();
+        return sparseReferencePenalty * clean * excess +
+               (neighbours.basePeakMz == basePeakMz ? 0 : otherBasePeakPenalty);
+    }
+
+    static float Costing(float score, float cost) { return score > 0 ? score * std::exp(-cost * (1 - score)) : score; }
 
     float WeightOf(NominalPeak peak) const { return factors[peak.abundance][Product] * weighting.OfMz(peak.mz); }
 
@@ -138,14 +188,26 @@ private:
         return std::max<int>(static_cast<int>(reference.traits.mass) + isotopeReach, reference.nominalPeaks.back().mz);
     }
 
-    /// How much the ratios of neighbouring shared peaks differ between the spectra, from 0 to 1. These ratios survive
-    /// a change of instrument, and tell isomers apart.
-    float CompareNeighbours(const Reference& reference, int& sharedPeaks) const {
+    /// The ratios of neighbouring shared peaks survive a change of instrument, and tell isomers apart.
+    Neighbours CompareNeighbours(const Reference& reference, int& sharedPeaks) const {
+        Neighbours neighbours;
+        const int start = range.StartWith(reference.nominalPeaks);
+        int strongest = 0;
         float disagreement = 0;
         float weights = 0;
         float lastUnknown = 0;
         float lastKnown = 0;
         for (const NominalPeak peak : reference.nominalPeaks) {
+            if (peak.mz >= start && range.Holds(peak)) {
+                if (peak.mz <= lastMz) {
+                    ++neighbours.peaks;
+                    neighbours.weakest = std::min<int>(neighbours.weakest, peak.abundance);
+                }
+                if (peak.abundance > strongest) {
+                    strongest = peak.abundance;
+                    neighbours.basePeakMz = peak.mz;
+                }
+            }
             const auto unknown = static_cast<float>(masses[peak.mz].abundance);
             if (unknown == 0 || peak.abundance < range.Weakest()) {
                 continue;
@@ -162,7 +224,8 @@ private:
             lastUnknown = unknown;
             lastKnown = known;
         }
-        return weights > 0 ? disagreement / weights : 0;
+        neighbours.disagreement = weights > 0 ? disagreement / weights : 0;
+        return neighbours;
     }
 
     const Weighting& weighting;
@@ -171,6 +234,10 @@ private:
     Ranking ranking;
     MassRange range;
     MassTable<UnknownMass> masses;
+    /// The unknown's peaks in the range.
+    std::vector<NominalPeak> peaks;
+    int lastMz = 0;
+    int basePeakMz = 0;
     std::vector<Lanes> factors;
     std::vector<Lanes> terms;
 };

@@ -37,6 +37,8 @@ public:
     /// The factor on a peak's weight; 1 for the base peak, and for all peaks of a clean unknown.
     float Of(int abundance) const;
     bool IsActive() const { return power > 0; }
+    /// The power added to the abundances' own, from 0 for a clean unknown to 0.5.
+    float Power() const { return power; }
 
 private:
     float power = 0;
