@@ -84,7 +84,7 @@ TEST(Scores, ANearMatchCostsAReferenceThatListsFewerPeaksThanTheUnknownAtItsOwnD
             unknown = WithPeak(unknown, peak);
         const int quick = MatchOf(unknown, reference, {.type = SearchType::Quick});
         ASSERT_GT(quick, 750);
-        EXPECT_NEAR(MatchOf(unknown, reference, {.type = SearchType::Normal}), costed(quick, 4.2 * excess), 1);
+        EXPECT_NEAR(MatchOf(unknown, reference, {.type = SearchType::Normal}), costed(quick, 4.28 * excess), 1);
     }
 }
 

@@ -29,7 +29,7 @@ constexpr float costedFrom = 0.75F;
 /// The cost of each natural-log unit, up to one, by which the unknown has more peaks than the reference, counted over
 /// the masses both cover at the abundances the reference lists. A reference that lists only its stronger peaks has
 /// little to contradict an unknown with.
-constexpr float sparseReferencePenalty = 4.20F;
+constexpr float sparseReferencePenalty = 4.28F;
 /// The cost of base peaks at different masses.
 constexpr float otherBasePeakPenalty = 0.296F;
 /// The cost of a reference's peak at its molecular weight that the unknown lacks.
