@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/search/modifications.h"
 #include "engine/search/searcher.h"
 #include "engine/search/spectra.h"
@@ -56,6 +58,34 @@ TEST(Scores, FollowTheDocumentedFormulas) {
                         tandem({{100.0503, 200}, {250.1002, 999}, {299.9, 500}}),
                         {.type = SearchType::Tandem, .ionTolerance = {0.01, ToleranceUnits::Mz}}),
                 975.5, 1);
+}
+
+TEST(Scores, ANearMatchCostsAReferenceThatListsFewerPeaksThanTheUnknownAtItsOwnDepth) {
+    // The ratios agree and nothing lies above a molecular ion, so before its costs the normal score is the quick one.
+    const Spectrum reference = EiSpectrum("", "", 0, {{50, 999}, {60, 100}, {70, 100}});
+    const auto costed = [](int quick, double cost) {
+        const double score = quick / 999.0;
+        return 999 * score * std::exp(-cost * (1 - score) * (score - 0.75) / 0.25);
+    };
+    const struct {
+        std::vector<formats::Peak> extra;
+        double excess;
+    } cases[] = {
+        // Five peaks from m/z 50 to 70 at the reference's weakest abundance and above, where it lists three.
+        {{{55, 100}, {65, 100}}, std::log(5.0 / 3)},
+        // Weaker peaks than the reference lists, and peaks beyond its last, say nothing of it.
+        {{{55, 20}, {65, 20}}, 0},
+        {{{80, 100}, {90, 100}}, 0},
+    };
+    for (const auto& [extra, excess] : cases) {
+        SCOPED_TRACE(excess);
+        Spectrum unknown = reference;
+        for (const formats::Peak peak : extra)
+            unknown = WithPeak(unknown, peak);
+        const int quick = MatchOf(unknown, reference, {.type = SearchType::Quick});
+        ASSERT_GT(quick, 750);
+        EXPECT_NEAR(MatchOf(unknown, reference, {.type = SearchType::Normal}), costed(quick, 4.28 * excess), 1);
+    }
 }
 
 TEST(Scores, OnlyAPeakBeyondTheIsotopesOfTheMolecularIonSpeaksAgainstTheReference) {

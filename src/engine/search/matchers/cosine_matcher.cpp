@@ -20,6 +20,20 @@ constexpr float ratioPenalty = 0.1F;
 constexpr float heavyPeakPenalty = 0.25F;
 /// Isotope peaks reach this far above the molecular weight.
 constexpr int isotopeReach = 6;
+/// What makes a near match less likely to be the compound costs the score a share of its distance from a perfect
+/// match, so that a spectrum keeps 999 against itself, and the score never rises: score × exp(−cost × (1 − score) ×
+/// reach), where the reach grows from 0 at `costedFrom` to 1 at a perfect match. Below, where the hundredth hit of a
+/// search mostly lies, scores are left as they are: no question of which compound comes first is decided there, and
+/// the search passes over a reference by the same bound as before.
+constexpr float costedFrom = 0.75F;
+/// The cost of each natural-log unit, up to one, by which the unknown has more peaks than the reference, counted over
+/// the masses both cover at the abundances the reference lists. A reference that lists only its stronger peaks has
+/// little to contradict an unknown with.
+constexpr float sparseReferencePenalty = 4.28F;
+/// The cost of base peaks at different masses.
+constexpr float otherBasePeakPenalty = 0.296F;
+/// The cost of a reference's peak at its molecular weight that the unknown lacks.
+constexpr float missedMolecularIonPenalty = 0.235F;
 
 /// Reference peaks up to here are summed from a table; the rare heavier ones have their terms made on the spot.
 constexpr int tabledMz = 700;
@@ -42,9 +56,36 @@ std::vector<Lanes> AbundanceFactors(const Weighting& weighting, NoiseDamping dam
     return factors;
 }
 
+/// What the reference's peaks say of it, beside the unknown.
+struct Survey {
+    /// Over the masses that both spectra cover, from the start of the comparison to the lower of their last peaks.
+    int peaks = 0;
+    /// The abundance of the weakest of them: the reference would have listed the unknown's peaks of this abundance.
+    int weakest = formats::baseAbundance;
+    /// From the start of the comparison on, the m/z of the strongest, the lightest of equals.
+    int basePeakMz = 0;
+    bool missesMolecularIon = false;
+};
+
+struct Costs {
+    float basePeak = 0;
+    /// Of the unknown's peaks that the reference lacks.
+    float unknownOnly = 0;
+    /// Of the reference's peaks that the unknown lacks.
+    float referenceOnly = 0;
+
+    /// The reverse match forgives what only the unknown has, the partial match what only the reference has.
+    float Of(Ranking ranking) const {
+        return basePeak + (ranking == Ranking::Reverse ? 0 : unknownOnly) +
+               (ranking == Ranking::Partial ? 0 : referenceOnly);
+    }
+};
+
 /// What the unknown has at an m/z and above it.
 struct UnknownMass {
     int abundance = 0;
+    /// Of the peaks below.
+    int peaksBelow = 0;
     float squaresFromHere = 0;
     /// Of the strongest peak, from 0 to 1: how much it speaks against a lighter compound.
     float excessFromHere = 0;
@@ -60,12 +101,21 @@ public:
           range(unknown.nominalPeaks, options.limits),
           masses(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
           factors(AbundanceFactors(weighting, damping, range)) {
+        int strongest = 0;
         for (const NominalPeak peak : unknown.nominalPeaks) {
             if (range.Holds(peak)) {
-                masses[peak.mz] = {peak.abundance, WeightOf(peak) * WeightOf(peak),
+                masses[peak.mz] = {peak.abundance, 0, WeightOf(peak) * WeightOf(peak),
                                    Weighting::Similarity().OfAbundance(peak.abundance) * damping.Of(peak.abundance)};
+                peaks.push_back(peak);
+                lastMz = peak.mz;
+                if (peak.abundance > strongest) {
+                    strongest = peak.abundance;
+                    basePeakMz = peak.mz;
+                }
             }
         }
+        for (int mz = 1; mz <= masses.Beyond(); ++mz)
+            masses[mz].peaksBelow = masses[mz - 1].peaksBelow + (masses[mz - 1].abundance > 0 ? 1 : 0);
         for (int mz = masses.Beyond() - 1; mz >= 0; --mz) {
             masses[mz].squaresFromHere += masses[mz + 1].squaresFromHere;
             masses[mz].excessFromHere = std::max(masses[mz].excessFromHere, masses[mz + 1].excessFromHere);
@@ -82,13 +132,19 @@ public:
         const Similarity cosines = Cosines(reference);
         if (cosines.Of(ranking) < least)
             return std::nullopt;
-        return Corrected(reference, cosines);
+        const Similarity compared = ComparingRatios(reference, cosines);
+        // The costs can only lower it.
+        if (compared.Of(ranking) < least)
+            return std::nullopt;
+        return Costed(reference, compared);
     }
 
-    Similarity Match(const Reference& reference) override { return Corrected(reference, Cosines(reference)); }
+    Similarity Match(const Reference& reference) override {
+        return Costed(reference, ComparingRatios(reference, Cosines(reference)));
+    }
 
 private:
-    Similarity Corrected(const Reference& reference, Similarity similarity) const {
+    Similarity ComparingRatios(const Reference& reference, Similarity similarity) const {
         const float disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks);
         if (corrected) {
             for (float* score : {&similarity.match, &similarity.reverse, &similarity.partial}) {
@@ -96,6 +152,86 @@ private:
             }
         }
         return similarity;
+    }
+
+    Similarity Costed(const Reference& reference, Similarity similarity) const {
+        if (!corrected || std::max({similarity.match, similarity.reverse, similarity.partial}) <= costedFrom)
+            return similarity;
+        const Costs costs = CostsOf(reference, SurveyOf(reference));
+        for (const Ranking each : {Ranking::Full, Ranking::Reverse, Ranking::Partial}) {
+            float& score = each == Ranking::Full      ? similarity.match
+                           : each == Ranking::Reverse ? similarity.reverse
+                                                      : similarity.partial;
+            score = Costing(score, costs.Of(each));
+        }
+        return similarity;
+    }
+
+    /// What makes a near match less likely to be the compound.
+    Costs CostsOf(const Reference& reference, const Survey& survey) const {
+        const int start = range.StartWith(reference.nominalPeaks);
+        const int end = std::min<int>(lastMz, reference.nominalPeaks.back().mz);
+        const auto from = peaks.begin() + masses[start].peaksBelow;
+        const auto to = peaks.begin() + masses[end + 1].peaksBelow;
+        const auto unknownPeaks =
+            to - from > survey.peaks
+                ? std::count_if(from, to,
+                                [weakest = survey.weakest](NominalPeak peak) { return peak.abundance >= weakest; })
+                : 0;
+        const float excess =
+            survey.peaks > 0 && unknownPeaks > survey.peaks
+                ? std::min(1.0F, std::log(static_cast<float>(unknownPeaks) / static_cast<float>(survey.peaks)))
+                : 0;
+        // The weak peaks of a raw scan are background, not the compound's.
+        const float clean = 1 - 2 * damping.Power();
+        return {.basePeak = survey.basePeakMz == basePeakMz ? 0 : otherBasePeakPenalty,
+                .unknownOnly = sparseReferencePenalty * clean * excess,
+                .referenceOnly = survey.missesMolecularIon ? missedMolecularIonPenalty : 0};
+    }
+
+    Survey SurveyOf(const Reference& reference) const {
+        // The ends are found from where they mostly lie: the comparison starts at or near a reference's first peak,
+        // and the unknown and the limits mostly reach beyond its last.
+        const std::span<const NominalPeak> all = reference.nominalPeaks;
+        const int start = range.StartWith(all);
+        const int lastOfBoth = std::min(lastMz, range.Last());
+        std::size_t first = 0;
+        while (first < all.size() && all[first].mz < start)
+            ++first;
+        std::size_t afterHeld = all.size();
+        while (afterHeld > first && all[afterHeld - 1].mz > range.Last())
+            --afterHeld;
+        std::size_t afterBoth = afterHeld;
+        while (afterBoth > first && all[afterBoth - 1].mz > lastOfBoth)
+            --afterBoth;
+        const int weakestHeld = std::max(1, range.Weakest());
+        Survey survey;
+        int strongest = 0;
+        for (std::size_t i = first; i < afterHeld; ++i) {
+            const int abundance = all[i].abundance >= weakestHeld ? all[i].abundance : 0;
+            const bool both = i < afterBoth && abundance > 0;
+            survey.peaks += both ? 1 : 0;
+            survey.weakest = std::min(survey.weakest, both ? abundance : formats::baseAbundance);
+            strongest = std::max(strongest, abundance);
+        }
+        for (std::size_t i = first; i < afterHeld && strongest > 0; ++i) {
+            if (all[i].abundance == strongest) {
+                survey.basePeakMz = all[i].mz;
+                break;
+            }
+        }
+        const int molecularWeight = static_cast<int>(reference.traits.mass);
+        std::size_t ion = all.size();
+        while (ion > 0 && all[ion - 1].mz > molecularWeight)
+            --ion;
+        survey.missesMolecularIon =
+            ion > 0 && all[ion - 1].mz == molecularWeight && masses[molecularWeight].abundance == 0;
+        return survey;
+    }
+
+    static float Costing(float score, float cost) {
+        const float reach = std::max(0.0F, (score - costedFrom) / (1 - costedFrom));
+        return score * std::exp(-cost * (1 - score) * reach);
     }
 
     float WeightOf(NominalPeak peak) const { return factors[peak.abundance][Product] * weighting.OfMz(peak.mz); }
@@ -171,6 +307,10 @@ private:
     Ranking ranking;
     MassRange range;
     MassTable<UnknownMass> masses;
+    /// The unknown's peaks in the range.
+    std::vector<NominalPeak> peaks;
+    int lastMz = 0;
+    int basePeakMz = 0;
     std::vector<Lanes> factors;
     std::vector<Lanes> terms;
 };

@@ -33,6 +33,7 @@ public:
         return (mz >= first) & (mz <= last) & (abundance >= weakest);
     }
     int Weakest() const { return weakest; }
+    int Last() const { return last; }
 
     /// The lowest m/z compared with a spectrum, which must have peaks.
     int StartWith(std::span<const NominalPeak> peaks) const {

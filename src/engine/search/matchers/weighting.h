@@ -37,7 +37,7 @@ public:
     /// The factor on a peak's weight; 1 for the base peak, and for all peaks of a clean unknown.
     float Of(int abundance) const;
     bool IsActive() const { return power > 0; }
-    /// What it adds to the power of the abundances.
+    /// The power added to the abundances' own, from 0 for a clean unknown to 0.5.
     float Power() const { return power; }
 
 private:
