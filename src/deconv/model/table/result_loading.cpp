@@ -224,9 +224,9 @@ ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, const T
 }
 
 /// Without this the run would seem to have found less than it did.
-void ReportMissingLibraries(const CSearchEngine& engine, const RunRecord& run) {
+void ReportMissingLibraries(const CLibraryList& libraries, const RunRecord& run) {
     QStringList missing = run.libraries;
-    missing.removeIf([&](const QString& name) { return engine.Libraries().FindByName(name) >= 0; });
+    missing.removeIf([&](const QString& name) { return libraries.FindByName(name) >= 0; });
     if (!missing.isEmpty()) {
         ShowMessage(Sprintf("\"%s\" was searched in libraries that are no longer there: %s.\nTheir hits are left out.",
                             run.resultName, missing.join(", ")));
@@ -259,7 +259,7 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         if (messages != LoadMessages::None)
             cuts.Show(run);
         if (messages == LoadMessages::Shown)
-            ReportMissingLibraries(engine, run);
+            ReportMissingLibraries(engine.Libraries(), run);
         return true;
     } catch (const Error& error) {
         if (messages == LoadMessages::Shown)
