@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qt/printers.h"
+
 namespace zarnms::test {
 namespace {
 

@@ -103,12 +103,11 @@ std::vector<RankedCandidate> Rank(const std::vector<StructureCandidate>& candida
 }
 
 /// Makes hits of the candidates that the engine knows and the constraints accept.
-bool Confirm(const CSearchEngine& context, const std::vector<RankedCandidate>& candidates, SearchRequest& request) {
+bool Confirm(const CLibraryList& libraries, const std::vector<RankedCandidate>& candidates, SearchRequest& request) {
     std::vector<SpectrumLocator> found;
     std::unordered_map<std::uint64_t, HitScoreRecord> scores;
     for (const RankedCandidate& candidate : candidates) {
-        if (const auto locator =
-                FindSpectrumById(context.Libraries(), context.Libraries()[candidate.library].name, candidate.id)) {
+        if (const auto locator = FindSpectrumById(libraries, libraries[candidate.library].name, candidate.id)) {
             found.push_back(*locator);
             scores[locator->Identity()] = {candidate.dotProduct, candidate.distance, HitScoreRecord::noProbability};
         }
@@ -173,7 +172,7 @@ std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& cont
         ShowError(FromUtf8(error.what()));
         return std::nullopt;
     }
-    if (!Confirm(context, Rank(candidates, options.sortMode), *request))
+    if (!Confirm(context.Libraries(), Rank(candidates, options.sortMode), *request))
         return std::nullopt;
     return std::move(request->result);
 }

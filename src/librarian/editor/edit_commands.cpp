@@ -44,9 +44,9 @@ bool StoreInOwnLibrary(SharedState& workbench, QWidget* editor, CSpectrum& spect
     return evaluation && OverwriteLibrarySpectrum(engine, spectrum, *evaluation);
 }
 
-bool Hold(CSearchEngine& engine, CSpectrum& spectrum) {
+bool Hold(CUserSpectrumCache& held, CSpectrum& spectrum) {
     const bool hadStructure = spectrum->structureLocator.recordNumber != 0;
-    engine.HeldSpectra().Add(spectrum, HeldSource::Edited);
+    held.Add(spectrum, HeldSource::Edited);
     const bool isWhole = !hadStructure || spectrum->structureLocator.recordNumber != 0;
     if (!isWhole)
         ShowMessageById(Message::CannotSaveStructure);
@@ -63,7 +63,7 @@ bool StoreEdited(SharedState& workbench, QWidget* editor, EditAction action, CSp
         if (!StoreInOwnLibrary(workbench, editor, spectrum))
             return false;
     } else {
-        if (!Hold(workbench.Engine(), spectrum))
+        if (!Hold(workbench.Engine().HeldSpectra(), spectrum))
             return false;
         if (action == EditAction::Replace)
             changes.OnSpectrumRemoved(old);

@@ -229,8 +229,8 @@ std::optional<QString> ChooseImportFile(QWidget* parent, CImpExp& settings) {
 }
 
 /// The engine reads only files, so what the clipboard holds passes through one in the work folder.
-std::optional<QString> WriteClipboardFile(const CSearchEngine& engine, const QString& name, std::string_view bytes) {
-    const QString path = engine.WorkFolder() + name;
+std::optional<QString> WriteClipboardFile(const QString& workFolder, const QString& name, std::string_view bytes) {
+    const QString path = workFolder + name;
     try {
         WriteFileAtomically(ToPath(path), bytes);
     } catch (const Error&) {
@@ -244,7 +244,7 @@ std::optional<QString> WriteClipboardFile(const CSearchEngine& engine, const QSt
 std::optional<SingleStructure> ReadClipboardStructure(SharedState& workbench, bool askForName) {
     CSearchEngine& engine = workbench.Engine();
     const auto text = GetMDLClipboardData();
-    const auto path = text ? WriteClipboardFile(engine, "clipboard.mol", *text) : std::nullopt;
+    const auto path = text ? WriteClipboardFile(engine.WorkFolder(), "clipboard.mol", *text) : std::nullopt;
     if (!path)
         return std::nullopt;
     const auto file = OpenedStructureFile::Open(*path);
@@ -332,7 +332,7 @@ void InsertClipboardStructure(SharedState& workbench) {
 void InsertClipboardSpectra(SharedState& workbench) {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
     // The import tells the user of what it cannot read, and the Spec List shows what it added.
-    if (const auto path = WriteClipboardFile(workbench.Engine(), "Clipboard.mspec", text)) {
+    if (const auto path = WriteClipboardFile(workbench.Engine().WorkFolder(), "Clipboard.mspec", text)) {
         static_cast<void>(ImportSpectraFile(workbench, *path,
                                             {.withoutDialog = true,
                                              .mode = workbench.Options().spectrumImport.addToSpecList,

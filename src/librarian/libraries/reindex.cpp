@@ -27,10 +27,10 @@ struct IndexCommand {
     const char* fileStem = nullptr;
 };
 
-bool IsIndexed(const CSearchEngine& engine, const QString& name, const IndexCommand& command) {
+bool IsIndexed(const CLibraryList& libraries, const QString& name, const IndexCommand& command) {
     if (command.index == LibraryIndex::AccurateMz)
-        return HasAccurateMassIndex(engine.Libraries(), name);
-    const LibraryEntry& library = engine.Libraries()[engine.Libraries().FindByName(name)];
+        return HasAccurateMassIndex(libraries, name);
+    const LibraryEntry& library = libraries[libraries.FindByName(name)];
     const engine::LibraryKind kind = library.kind == LibraryKind::Main         ? engine::LibraryKind::Main
                                      : library.kind == LibraryKind::Replicates ? engine::LibraryKind::Replicates
                                                                                : engine::LibraryKind::User;
@@ -39,10 +39,11 @@ bool IsIndexed(const CSearchEngine& engine, const QString& name, const IndexComm
 
 class DlgIndex : public Dialog {
 public:
-    DlgIndex(QWidget* parent, const CSearchEngine& engine, const IndexCommand& command, const QStringList& names)
-        : Dialog(parent, command.title, "reindex"), riType(engine.Settings().unspecifiedRi), names(names) {
+    DlgIndex(QWidget* parent, const CLibraryList& libraries, UnspecifiedRi riType, const IndexCommand& command,
+             const QStringList& names)
+        : Dialog(parent, command.title, "reindex"), riType(riType), names(names) {
         for (const QString& name : names) {
-            auto* item = new QListWidgetItem(IsIndexed(engine, name, command) ? name.toUpper() : name, list);
+            auto* item = new QListWidgetItem(IsIndexed(libraries, name, command) ? name.toUpper() : name, list);
             item->setCheckState(Qt::Unchecked);
         }
         QVBoxLayout* content = Column({list, "Libraries in upper case are probably up to date"});
@@ -67,17 +68,18 @@ private:
     QListWidget* list = new QListWidget;
 };
 
-void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, const QStringList& names) {
+void BuildIndexes(const CLibraryList& libraries, const SearchSettings& settings, const IndexCommand& command,
+                  const QStringList& names) {
     // The engine names the files that it works on in the status bar.
     const auto clearStatus = qScopeGuard([] { ShowStatus({}); });
     const auto progress = OpenProgress(command.progressTitle);
     progress->SetString(1, "Library");
     for (const QString& name : names) {
         progress->SetString(2, name);
-        const int library = engine.Libraries().FindByName(name);
-        const auto result = progress->IsCanceled() ? engineResult::cancelled
-                                                   : BuildLibraryIndex(engine.Libraries(), engine.Settings(), library,
-                                                                       command.index, progress.get());
+        const int library = libraries.FindByName(name);
+        const auto result = progress->IsCanceled()
+                                ? engineResult::cancelled
+                                : BuildLibraryIndex(libraries, settings, library, command.index, progress.get());
         if (result == engineResult::cancelled)
             return ShowMessage(Sprintf("Indexing was cancelled. No index was made for the library %s.", name));
         if (result != engineResult::ok)
@@ -88,11 +90,11 @@ void BuildIndexes(const CSearchEngine& engine, const IndexCommand& command, cons
 void Reindex(SharedState& workbench, const IndexCommand& command, const QStringList& offered) {
     const SharedState::Busy busy(workbench);
     CSearchEngine& engine = workbench.Engine();
-    DlgIndex dialog(workbench.MainWindow(), engine, command, offered);
+    DlgIndex dialog(workbench.MainWindow(), engine.Libraries(), engine.Settings().unspecifiedRi, command, offered);
     if (!dialog.Run() || dialog.Ticked().isEmpty())
         return;
     engine.Settings().unspecifiedRi = dialog.riType;
-    BuildIndexes(engine, command, dialog.Ticked());
+    BuildIndexes(engine.Libraries(), engine.Settings(), command, dialog.Ticked());
     engine.OpenLibraries();
 }
 

@@ -13,9 +13,8 @@
 namespace zarnms {
 namespace {
 
-QString GetSourceText(const CSearchEngine& engine, const SpectrumLocator& locator, const CHitsViewProp& properties) {
-    return properties.shortLibraryName ? engine.Libraries().GetSourceCode(locator)
-                                       : engine.Libraries().GetSourceName(locator);
+QString GetSourceText(const CLibraryList& libraries, const SpectrumLocator& locator, const CHitsViewProp& properties) {
+    return properties.shortLibraryName ? libraries.GetSourceCode(locator) : libraries.GetSourceName(locator);
 }
 
 /// Null for a row that the list has lost and of whose loss the view has yet to hear.
@@ -55,7 +54,7 @@ QString CNamesView::GetCellText(int row, int code) const {
     const SpecListEntry* entry = EntryAt(Bench(), row);
     switch (entry ? SpecListColumn{code} : SpecListColumn::None) {
         case SpecListColumn::Number: return QString::number(Bench().SpecList()->GetListNumber(row));
-        case SpecListColumn::Source: return GetSourceText(Bench().Engine(), entry->locator, Properties());
+        case SpecListColumn::Source: return GetSourceText(Bench().Engine().Libraries(), entry->locator, Properties());
         case SpecListColumn::Name: return DecodeGreekLetters(entry->name);
         // An unknown mass stays blank, as the text pane's "N/A" says, rather than reading as 0.
         case SpecListColumn::NominalMass:
@@ -101,7 +100,7 @@ QString CSpecListStructsView::GetCaption(int item) const {
     if (shows(SpecListColumn::Number))
         caption += QString::number(Bench().SpecList()->GetListNumber(item)) + ' ';
     if (shows(SpecListColumn::Source))
-        caption += '(' + GetSourceText(Bench().Engine(), entry->locator, Properties()) + ") ";
+        caption += '(' + GetSourceText(Bench().Engine().Libraries(), entry->locator, Properties()) + ") ";
     return caption + DecodeGreekLetters(entry->name);
 }
 

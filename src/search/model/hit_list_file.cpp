@@ -59,7 +59,8 @@ void WriteSearchInput(BinaryWriter& writer, const QString& workFolder, const Sea
     }
 }
 
-void ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescription& search) {
+void ReadSearchInput(BinaryReader& reader, const QString& workFolder, CUserSpectrumCache& held,
+                     SearchDescription& search) {
     if (search.IsLibrarySearch()) {
         search.options.Read(reader);
         search.query = CSpectrum(CSpectrumData::Read(reader));
@@ -68,7 +69,7 @@ void ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescript
             search.riSettings = ReadRiSettings(reader);
         }
         if (reader.Ok()) {
-            ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, search.query);
+            ReadUserStructureFromStream(workFolder, held, reader, search.query);
         }
     } else if (search.kind == SearchKind::AnyPeaks) {
         search.anyPeaksOptions.Read(reader);
@@ -170,7 +171,7 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
     if (search.kind < SearchKind::None || search.kind > SearchKind::RegistryCompound) {
         return std::nullopt;
     }
-    ReadSearchInput(reader, engine, search);
+    ReadSearchInput(reader, engine.WorkFolder(), engine.HeldSpectra(), search);
     if (reader.ReadFlag()) {
         search.constraints.emplace().Read(reader);
     }

@@ -64,7 +64,7 @@ QString PeptideItems(const CSearchOptions& options) {
            " /MinMF 0 /MzLimits 1 -1 /OutBestHitsOnly /LibInMem /UseLibAlias ^\r\n";
 }
 
-QString HybridOptionsText(const CSearchEngine& engine, const RunRecord& run) {
+QString HybridOptionsText(const CSearchOptions& options, const QString& libraryFolder, const RunRecord& run) {
     const bool peptides = run.kind == DravoResultKind::Peptide;
     QString text = peptides
                        ? "iadylP /All /HITS 1 /OutDeltaPrecursorMZ /OutPrecursorType /OutInstrType /OutSpectrumType "
@@ -73,9 +73,9 @@ QString HybridOptionsText(const CSearchEngine& engine, const RunRecord& run) {
                        : "iadylG /RI ds /NumDeltaForm -1  /W 0.01 /OutDeltaPrecursorMZ /All /HITS 1 /OutZARNrn "
                          "/OutPrecursorType /OutInstrType /OutSpectrumType /OutSpecNum /OutChemForm  /OutCE /MinMF 0 "
                          "/MzLimits 1 -1  /OutBestHitsOnly /LibInMem /UseLibAlias ";
-    text += ToleranceItems(engine.Settings().search) + " /ZI 1.6 ";
+    text += ToleranceItems(options) + " /ZI 1.6 ";
     if (!peptides)
-        text += Sprintf("  /ROOT %s ", Quoted(FullPath(engine.LibraryFolder())));
+        text += Sprintf("  /ROOT %s ", Quoted(FullPath(libraryFolder)));
     if (run.polarity != RunPolarity::Any)
         text += " /MatchPolarity ";
     if (run.polarity == RunPolarity::Negative)
@@ -95,8 +95,7 @@ bool WriteTandemOptionsFile(const CSearchEngine& engine, const TandemRunRequest&
     }
 }
 
-RunRecord RecordOf(const CSearchEngine& engine, const TandemRunRequest& request) {
-    const CSearchOptions& options = engine.Settings().search;
+RunRecord RecordOf(const CLibraryList& libraries, const CSearchOptions& options, const TandemRunRequest& request) {
     RunRecord run{.inputPath = FullPath(request.dataFile),
                   .resultName = FromPath(formats::TandemResultName(ToPath(request.dataFile))),
                   .kind = request.kind,
@@ -104,7 +103,7 @@ RunRecord RecordOf(const CSearchEngine& engine, const TandemRunRequest& request)
                   .tandem = {options.precursorTolerance, options.ionTolerance, options.precursorToleranceUnits,
                              options.ionToleranceUnits, MinAbundancePercent(options)},
                   .optionsValid = true};
-    run.SetLibraries(RunLibraries(engine.Libraries(), request.kind));
+    run.SetLibraries(RunLibraries(libraries, request.kind));
     return run;
 }
 
@@ -118,7 +117,7 @@ bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, Bac
         programs.runnerPresent = false;
         return false;
     }
-    const RunRecord run = RecordOf(engine, request);
+    const RunRecord run = RecordOf(engine.Libraries(), engine.Settings().search, request);
     if (!SetAsideRunFiles(programs, run.resultName, run.inputPath))
         return false;
     const HelperCommand command{
@@ -155,8 +154,9 @@ std::optional<HelperCommand> HybridSearchCommand(const CSearchEngine& engine, co
     const int processes = std::clamp(static_cast<int>(CoreCount()) * 2 / 3 - 1, 1, maxHybridProcesses);
     QStringList arguments;
     arguments << SearchProgramArgument(engine.Companions()) << "/o:" + FullPath(FromPath(file(runExtension::table)))
-              << "/f:" + FullPath(FromPath(file(runExtension::tandemSpectra))) << "/r:" + HybridOptionsText(engine, run)
-              << libraries << Sprintf("/n:%d", processes) << Sprintf("/t:%d", run.kind);
+              << "/f:" + FullPath(FromPath(file(runExtension::tandemSpectra)))
+              << "/r:" + HybridOptionsText(engine.Settings().search, engine.LibraryFolder(), run) << libraries
+              << Sprintf("/n:%d", processes) << Sprintf("/t:%d", run.kind);
     const QString& folder = engine.Companions().peptideSearchFolder;
     return HelperCommand{folder + "hybrun", arguments, folder, file(runExtension::log)};
 }

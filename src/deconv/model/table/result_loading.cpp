@@ -32,17 +32,17 @@ constexpr int accurateMz = 2;
 /// Asks the engine once for each hit, however many rows have it.
 class HitFinder {
 public:
-    explicit HitFinder(const CSearchEngine& engine) : engine(engine) {}
+    explicit HitFinder(const CLibraryList& libraries) : libraries(libraries) {}
 
     std::optional<SpectrumLocator> Find(const ResultRow& row) {
         const auto [entry, isNew] = hits[row.library].try_emplace(row.hitId);
         if (isNew)
-            entry->second = FindSpectrumById(engine.Libraries(), row.library, row.hitId);
+            entry->second = FindSpectrumById(libraries, row.library, row.hitId);
         return entry->second;
     }
 
 private:
-    const CSearchEngine& engine;
+    const CLibraryList& libraries;
     engine::ReadBatch batch;
     std::unordered_map<QString, std::unordered_map<int, std::optional<SpectrumLocator>>> hits;
 };
@@ -130,7 +130,7 @@ private:
 
 /// Gives the rows their hits and the figures of their spectra, and drops those for which either cannot be had.
 template <typename Row>
-SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engine, PendingSpectra& pending,
+SharedSpectra ImportComponents(std::vector<Row>& rows, const CLibraryList& libraries, PendingSpectra& pending,
                                CutFiles& cuts) {
     constexpr bool ei = std::is_same_v<Row, EiResultRow>;
     SharedSpectra spectra = pending.opened.get();
@@ -150,7 +150,7 @@ SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engi
         throw Error("{} holds none of the spectra of the result table", pending.file.string());
     cuts.CountMissing(static_cast<int>(std::ranges::count_if(rows, &Row::hidden)), pending.file);
 
-    HitFinder finder(engine);
+    HitFinder finder(libraries);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i % rowsPerStatus == 0)
             ShowStatus(Sprintf("Import spectra %d", i));
@@ -165,15 +165,15 @@ SharedSpectra ImportComponents(std::vector<Row>& rows, const CSearchEngine& engi
     return spectra;
 }
 
-auto SpectrumImporter(CSearchEngine& engine, const RunRecord& run, SharedSpectra spectra) {
-    return [&engine, run, spectra = std::move(spectra)](const ResultRow& row) {
+auto SpectrumImporter(CUserSpectrumCache& held, const RunRecord& run, SharedSpectra spectra) {
+    return [&held, run, spectra = std::move(spectra)](const ResultRow& row) {
         CSpectrum spectrum = spectra->Read(row.spectrumIndex).value();
         if (run.IsEi()) {
             CSpectrumData& data = spectrum.MakeUnique();
             data.comment = data.name;
             data.name = Sprintf("Component at scan %d(%.3f min) in %s", row.scan, row.retentionTime, run.inputPath);
         }
-        engine.HeldSpectra().Add(spectrum, HeldSource::File);
+        held.Add(spectrum, HeldSource::File);
         return spectrum;
     };
 }
@@ -186,9 +186,9 @@ struct TableFile {
 };
 
 template <typename Row>
-SharedSpectra ImportSpectraOf(ResultSet& results, std::vector<Row>& rows, const CSearchEngine& engine,
+SharedSpectra ImportSpectraOf(ResultSet& results, std::vector<Row>& rows, const CLibraryList& libraries,
                               PendingSpectra& pending, const TableFile& table) {
-    SharedSpectra spectra = ImportComponents(rows, engine, pending, table.cuts);
+    SharedSpectra spectra = ImportComponents(rows, libraries, pending, table.cuts);
     table.cuts.CheckListing(results, *spectra, table.path, pending.file);
     return spectra;
 }
@@ -198,8 +198,8 @@ ResultSet LoadEiResults(CSearchEngine& engine, const RunRecord& run, const Table
     PendingSpectra spectra(RunFilePath(engine.Companions(), run.resultName, runExtension::components), options);
     ResultSet results = ReadEiResults(table.text);
     results.riMode = run.analysis;
-    results.importSpectrum =
-        SpectrumImporter(engine, run, ImportSpectraOf(results, results.eiRows, engine, spectra, table));
+    results.importSpectrum = SpectrumImporter(
+        engine.HeldSpectra(), run, ImportSpectraOf(results, results.eiRows, engine.Libraries(), spectra, table));
     if (const auto fit =
             run.analysis == EiAnalysis::WithEstimation ? FitRetentionIndex(results.eiRows) : std::nullopt) {
         for (EiResultRow& row : results.eiRows)
@@ -212,8 +212,8 @@ ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, const T
                             const FileReadOptions& options) {
     PendingSpectra spectra(RunFilePath(engine.Companions(), run.resultName, runExtension::tandemSpectra), options);
     ResultSet results = ReadTandemResults(table.text, run.kind);
-    results.importSpectrum =
-        SpectrumImporter(engine, run, ImportSpectraOf(results, results.msmsRows, engine, spectra, table));
+    results.importSpectrum = SpectrumImporter(
+        engine.HeldSpectra(), run, ImportSpectraOf(results, results.msmsRows, engine.Libraries(), spectra, table));
     for (MsmsResultRow& row : results.msmsRows) {
         if (run.kind == DravoResultKind::Tandem && row.name.isEmpty()) {
             row.name = MsmsResultRow::noIdPrefix.toString() + Sprintf("%.2f", row.precursorMz);
@@ -224,9 +224,9 @@ ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, const T
 }
 
 /// Without this the run would seem to have found less than it did.
-void ReportMissingLibraries(const CSearchEngine& engine, const RunRecord& run) {
+void ReportMissingLibraries(const CLibraryList& libraries, const RunRecord& run) {
     QStringList missing = run.libraries;
-    missing.removeIf([&](const QString& name) { return engine.Libraries().FindByName(name) >= 0; });
+    missing.removeIf([&](const QString& name) { return libraries.FindByName(name) >= 0; });
     if (!missing.isEmpty()) {
         ShowMessage(Sprintf("\"%s\" was searched in libraries that are no longer there: %s.\nTheir hits are left out.",
                             run.resultName, missing.join(", ")));
@@ -259,7 +259,7 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         if (messages != LoadMessages::None)
             cuts.Show(run);
         if (messages == LoadMessages::Shown)
-            ReportMissingLibraries(engine, run);
+            ReportMissingLibraries(engine.Libraries(), run);
         return true;
     } catch (const Error& error) {
         if (messages == LoadMessages::Shown)
