@@ -63,8 +63,10 @@ SelectedLibrary SingleLibrary(const EngineState& state, const EngineRequest& req
 }
 
 std::vector<SpectrumRef> ReadHits(const EngineRequest& request) {
+    const auto entries = CallersArray(request.hits.Get(), request.hitCount);
     std::vector<SpectrumRef> hits;
-    for (const EngineHitEntry& hit : CallersArray(request.hits.Get(), request.hitCount))
+    hits.reserve(entries.size());
+    for (const EngineHitEntry& hit : entries)
         hits.push_back({hit.library, hit.number});
     return hits;
 }
