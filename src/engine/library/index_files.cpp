@@ -199,18 +199,12 @@ std::string_view Index::Text(std::size_t section) const {
     return text;
 }
 
-std::string_view Index::UncheckedText(std::size_t section) const {
-    if (section >= sections.size())
-        throw Error("an index file is damaged");
-    return sections[section];
+void Index::ThrowDamaged() {
+    throw Error("an index file is damaged");
 }
 
-void Index::Check(std::size_t section, std::size_t offset, std::size_t size) const {
-    // Offsets are read from the index itself, and a damaged one may point anywhere.
-    if (offset + size > UncheckedText(section).size() || offset + size < offset)
-        throw Error("an index file is damaged");
-    if (checks && size > 0)
-        checks->Check(section, offset, size);
+void Index::CheckBlocks(std::size_t section, std::size_t offset, std::size_t size) const {
+    checks->Check(section, offset, size);
 }
 
 bool Index::IsDamaged() const {
