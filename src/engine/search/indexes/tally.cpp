@@ -91,7 +91,15 @@ std::vector<int> Tally::Best(std::size_t count, std::span<const std::uint16_t> t
 
     // Of the spectra in those blocks, only the grades that hold the best `count` need be placed.
     histogram = {};
-    ForEachReaching(tops, leastOfBlocks, vectors, [&](std::size_t row) { ++histogram[scores[row] / scoresPerGrade]; });
+    if (leastOfBlocks > 1) {
+        ForEachReaching(tops, leastOfBlocks, vectors,
+                        [&](std::size_t row) { ++histogram[scores[row] / scoresPerGrade]; });
+    } else {
+        // Every spectrum above 0 reaches it, as in a library of fewer blocks than `count`: a plain loop counts them.
+        for (const std::uint16_t score : scores) {
+            histogram[score / scoresPerGrade] += score > 0 ? 1 : 0;
+        }
+    }
     const std::uint16_t least = std::max(LeastOfBest(histogram, count), leastOfBlocks);
 
     std::size_t place = 0;
