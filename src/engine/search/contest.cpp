@@ -32,8 +32,10 @@ template <typename Key>
 std::vector<std::size_t> GroupsInOrder(std::span<const Key> keys) {
     std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::ranges::stable_sort(order, {}, [keys](std::size_t i) { return keys[i]; });
-    // Each key's first appearance, which comes first among its equals as the sort is stable.
+    std::ranges::sort(order, [keys](std::size_t one, std::size_t other) {
+        return keys[one] != keys[other] ? keys[one] < keys[other] : one < other;
+    });
+    // Each key's first appearance, which comes first among its equals.
     std::vector<std::size_t> first(keys.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
         first[order[k]] = k > 0 && keys[order[k]] == keys[order[k - 1]] ? first[order[k - 1]] : order[k];
