@@ -122,13 +122,13 @@ void Contest::EnterAll(Progress& progress) {
 }
 
 void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress) {
-    std::vector<Reference> references;
-    references.reserve(candidates.size());
+    std::vector<Reference> references(candidates.size());
     for (const HitLocation location : candidates) {
         LibraryOf(location).Peaks().PrefetchRow(location.number);
     }
-    for (const HitLocation location : candidates) {
-        references.push_back(LibraryOf(location).Peaks().Find(location.number));
+    // Assigned in place: one pushed would be put together on the stack and copied in wider words than it was written.
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        references[i] = LibraryOf(candidates[i]).Peaks().Find(candidates[i].number);
     }
     for (const Reference& reference : references) {
         Touch(std::as_bytes(reference.nominalPeaks));
