@@ -63,16 +63,23 @@ SelectedLibrary SingleLibrary(const EngineState& state, const EngineRequest& req
 }
 
 std::vector<SpectrumRef> ReadHits(const EngineRequest& request) {
+    const auto entries = CallersArray(request.hits.Get(), request.hitCount);
     std::vector<SpectrumRef> hits;
-    for (const EngineHitEntry& hit : CallersArray(request.hits.Get(), request.hitCount))
+    hits.reserve(entries.size());
+    for (const EngineHitEntry& hit : entries)
         hits.push_back({hit.library, hit.number});
     return hits;
 }
 
 Result WriteHits(EngineRequest& request, std::span<const SpectrumRef> hits) {
     const auto count = std::min(hits.size(), static_cast<std::size_t>(std::max(request.hitCapacity.Get(), 0)));
-    if (count > 0)
-        std::ranges::transform(hits.first(count), &Required(request.hits.Get()), LocatorOf);
+    // Field by field: an entry made whole and copied is put together in bytes that the copy cannot read at once.
+    EngineHitEntry* entries = count > 0 ? &Required(request.hits.Get()) : nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        entries[i].number = hits[i].number;
+        entries[i].kind = spectrumLocatorKind;
+        entries[i].library = static_cast<std::int8_t>(hits[i].library);
+    }
     request.hitCount = static_cast<std::int32_t>(count);
     return count < hits.size() ? Result::TooManySimilarSpectra : Result::Ok;
 }

@@ -100,8 +100,21 @@ public:
 private:
     friend class IndexFiles;
 
-    std::string_view UncheckedText(std::size_t section) const;
-    void Check(std::size_t section, std::size_t offset, std::size_t size) const;
+    // A search asks for a few bytes of the peaks of each candidate, and these are inline for it.
+    std::string_view UncheckedText(std::size_t section) const {
+        if (section >= sections.size())
+            ThrowDamaged();
+        return sections[section];
+    }
+    void Check(std::size_t section, std::size_t offset, std::size_t size) const {
+        // Offsets are read from the index itself, and a damaged one may point anywhere.
+        if (offset + size > UncheckedText(section).size() || offset + size < offset)
+            ThrowDamaged();
+        if (checks && size > 0)
+            CheckBlocks(section, offset, size);
+    }
+    [[noreturn]] static void ThrowDamaged();
+    void CheckBlocks(std::size_t section, std::size_t offset, std::size_t size) const;
 
     std::shared_ptr<const void> storage;
     /// Null when there is nothing left to check.

@@ -131,6 +131,8 @@ public:
 
     void Check(std::size_t section, std::size_t offset, std::size_t size) {
         // A whole array is asked for again and again, and once seen sound needs no look at each block.
+        if (allSound.load(std::memory_order_acquire))
+            return;
         const bool whole = offset == 0 && size == sections[section].size();
         if (whole && wholeSound[section].load(std::memory_order_acquire))
             return;
@@ -146,7 +148,10 @@ public:
                 fs::remove(file, ignored);
                 throw Error("{} is damaged; it is built anew when the library is next opened", file.string());
             }
-            found.store(true, std::memory_order_release);
+            // Once every block has been seen, a read costs no look at its blocks.
+            if (!found.exchange(true, std::memory_order_acq_rel) &&
+                soundBlocks.fetch_add(1, std::memory_order_acq_rel) + 1 == blocks)
+                allSound.store(true, std::memory_order_release);
         }
         if (whole)
             wholeSound[section].store(true, std::memory_order_release);
@@ -173,6 +178,8 @@ private:
     std::size_t blocks = 0;
     std::vector<std::atomic<bool>> sound;
     std::vector<std::atomic<bool>> wholeSound;
+    std::atomic<std::size_t> soundBlocks = 0;
+    std::atomic<bool> allSound = false;
     std::atomic<bool> damaged = false;
 };
 
@@ -192,18 +199,12 @@ std::string_view Index::Text(std::size_t section) const {
     return text;
 }
 
-std::string_view Index::UncheckedText(std::size_t section) const {
-    if (section >= sections.size())
-        throw Error("an index file is damaged");
-    return sections[section];
+void Index::ThrowDamaged() {
+    throw Error("an index file is damaged");
 }
 
-void Index::Check(std::size_t section, std::size_t offset, std::size_t size) const {
-    // Offsets are read from the index itself, and a damaged one may point anywhere.
-    if (offset + size > UncheckedText(section).size() || offset + size < offset)
-        throw Error("an index file is damaged");
-    if (checks && size > 0)
-        checks->Check(section, offset, size);
+void Index::CheckBlocks(std::size_t section, std::size_t offset, std::size_t size) const {
+    checks->Check(section, offset, size);
 }
 
 bool Index::IsDamaged() const {

@@ -1,8 +1,7 @@
 #include "engine/search/contest.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
+#include <numeric>
 
 #include "engine/search/probability.h"
 #include "engine/search/searched_library.h"
@@ -25,6 +24,28 @@ void Touch(std::span<const std::byte> bytes) {
         const std::byte first = *std::max(reinterpret_cast<const std::byte*>(line), bytes.data());
         asm volatile("" ::"r"(first));
     }
+}
+
+/// For each key, the number of its kind in the order in which the kinds first appear: 0, 1, 0, 2 for a, b, a, c. A few
+/// thousand hits at most are put in order, where maps would make a node for each.
+template <typename Key>
+std::vector<std::size_t> GroupsInOrder(std::span<const Key> keys) {
+    std::vector<std::size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::sort(order, [keys](std::size_t one, std::size_t other) {
+        return keys[one] != keys[other] ? keys[one] < keys[other] : one < other;
+    });
+    // Each key's first appearance, which comes first among its equals.
+    std::vector<std::size_t> first(keys.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        first[order[k]] = k > 0 && keys[order[k]] == keys[order[k - 1]] ? first[order[k - 1]] : order[k];
+    }
+    std::vector<std::size_t> groups(keys.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        groups[i] = first[i] == i ? count++ : groups[first[i]];
+    }
+    return groups;
 }
 
 }  // namespace
@@ -101,13 +122,13 @@ void Contest::EnterAll(Progress& progress) {
 }
 
 void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress) {
-    std::vector<Reference> references;
-    references.reserve(candidates.size());
+    std::vector<Reference> references(candidates.size());
     for (const HitLocation location : candidates) {
         LibraryOf(location).Peaks().PrefetchRow(location.number);
     }
-    for (const HitLocation location : candidates) {
-        references.push_back(LibraryOf(location).Peaks().Find(location.number));
+    // Assigned in place: one pushed would be put together on the stack and copied in wider words than it was written.
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        references[i] = LibraryOf(candidates[i]).Peaks().Find(candidates[i].number);
     }
     for (const Reference& reference : references) {
         Touch(std::as_bytes(reference.nominalPeaks));
@@ -162,20 +183,24 @@ SearchResult Contest::Result() {
 
 void Contest::RateCompounds(SearchResult& result) const {
     const SearchType type = query.options.type;
-    std::unordered_map<std::uint64_t, std::size_t> compounds;
-    std::map<std::pair<std::uint64_t, int>, int> sets;
+    std::vector<std::uint64_t> compounds;
+    std::vector<std::pair<std::uint64_t, int>> sets;
+    compounds.reserve(best.size());
+    sets.reserve(best.size());
+    for (const Entrant& entrant : best) {
+        const Summary& row = LibraryOf(entrant.location).SummaryOf(entrant.location.number);
+        compounds.push_back(row.compound);
+        // The precursor types of one compound differ in mass, however their names are spelled.
+        sets.emplace_back(row.compound, IsAccurate(type) ? static_cast<int>(std::lround(row.precursorMz)) : 0);
+    }
+    const std::vector<std::size_t> compoundOfHit = GroupsInOrder<std::uint64_t>(compounds);
+    const std::vector<std::size_t> setOfHit = GroupsInOrder<std::pair<std::uint64_t, int>>(sets);
     std::vector<double> ratings;
-    std::vector<std::size_t> compoundOfHit;
     for (std::size_t i = 0; i < best.size(); ++i) {
-        const Summary& row = LibraryOf(best[i].location).SummaryOf(best[i].location.number);
-        const auto [compound, isNew] = compounds.try_emplace(row.compound, ratings.size());
-        if (isNew) {
+        if (compoundOfHit[i] == ratings.size()) {
             ratings.push_back(best[i].score);
         }
-        compoundOfHit.push_back(compound->second);
-        // The precursor types of one compound differ in mass, however their names are spelled.
-        const int ion = IsAccurate(type) ? static_cast<int>(std::lround(row.precursorMz)) : 0;
-        result.hits[i].compoundSet = sets.try_emplace({row.compound, ion}, sets.size() + 1).first->second;
+        result.hits[i].compoundSet = static_cast<int>(setOfHit[i]) + 1;
     }
 
     if (type <= SearchType::Normal) {

@@ -61,7 +61,14 @@ Scorer::Scorer(const formats::Spectrum& spectrum, const SearchOptions& options)
       mass(SearchMass(spectrum, unknown.traits, options)),
       retentionIndex(IsAccurate(options.type) ? 0 : ChooseRetentionIndex(summary, options.retention).value) {
     unknown.traits.mass = static_cast<float>(mass);
-    matcher = MakeMatcher(unknown.View(), options);
+}
+
+Matcher& Scorer::Comparer() {
+    // A presearch reads only the unknown's peaks, and the matcher takes as long to make as a hundred comparisons.
+    if (!matcher) {
+        matcher = MakeMatcher(unknown.View(), options);
+    }
+    return *matcher;
 }
 
 bool Scorer::Admits(const Traits& traits) const {
@@ -79,8 +86,8 @@ float Scorer::UbiquityPenalty(const Traits& traits) const {
 }
 
 Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
-    Ranked ranked{.similarity = least > 0 ? matcher->MatchAbove(reference, (least - roundingAllowance) / perfectScore)
-                                          : matcher->Match(reference)};
+    Ranked ranked{.similarity = least > 0 ? Comparer().MatchAbove(reference, (least - roundingAllowance) / perfectScore)
+                                          : Comparer().Match(reference)};
     if (!ranked.similarity) {
         return {};
     }
@@ -94,7 +101,7 @@ Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& r
 }
 
 Hit Scorer::Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& known) {
-    const Similarity similarity = known ? *known : reference.HasPeaks() ? matcher->Match(reference) : Similarity{};
+    const Similarity similarity = known ? *known : reference.HasPeaks() ? Comparer().Match(reference) : Similarity{};
     const ChosenRetentionIndex index = ChooseRetentionIndex(row, options.retention);
     const float penalty = UbiquityPenalty(reference.traits);
     const double hitMass = IsAccurate(options.type) ? row.precursorMz : reference.traits.mass;
@@ -105,7 +112,7 @@ Hit Scorer::Describe(const Reference& reference, const Summary& row, const std::
             .retentionIndexIsPredicted = index.isPredicted,
             .deltaMass = mass > 0 && hitMass > 0 ? mass - hitMass : 0};
     if (IsHybrid(options.type) && reference.HasPeaks()) {
-        hit.unshifted = ToScores(matcher->MatchUnshifted(reference), 0);
+        hit.unshifted = ToScores(Comparer().MatchUnshifted(reference), 0);
         if (mass > 0 && hitMass > 0) {
             const auto tolerance =
                 IsAccurate(options.type) ? std::optional(options.precursorTolerance.At(mass)) : std::nullopt;

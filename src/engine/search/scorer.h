@@ -41,9 +41,11 @@ public:
     /// All of a hit but its location and what depends on the other hits. `similarity`, when given, is what ranking
     /// found for the same reference, so that it need not be compared again.
     Hit Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& similarity = {});
-    std::vector<PeakShiftRow> Shifts(const Reference& reference) { return matcher->Shifts(reference); }
+    std::vector<PeakShiftRow> Shifts(const Reference& reference) { return Comparer().Shifts(reference); }
 
 private:
+    /// Made on first use.
+    Matcher& Comparer();
     float UbiquityPenalty(const Traits& traits) const;
 
     const SearchOptions& options;

@@ -94,8 +94,10 @@ private:
     }
 
     std::vector<HitLocation> ReadLocations() const {
+        const std::vector<SpectrumRef> hits = ReadHits(request);
         std::vector<HitLocation> locations;
-        for (const SpectrumRef hit : ReadHits(request)) {
+        locations.reserve(hits.size());
+        for (const SpectrumRef hit : hits) {
             const auto library = std::ranges::find(selected, hit.library, &SelectedLibrary::index);
             if (library == selected.end())
                 throw ResultError(Result::BadRequest);
@@ -106,6 +108,7 @@ private:
 
     Result WriteLocations(std::span<const HitLocation> locations) {
         std::vector<SpectrumRef> hits;
+        hits.reserve(locations.size());
         for (const HitLocation location : locations)
             hits.push_back({selected[location.library].index, location.number});
         return WriteHits(request, hits);

@@ -55,6 +55,27 @@ std::uint16_t LeastOfBest(const Histogram& histogram, std::size_t count) {
     return static_cast<std::uint16_t>(std::max<std::size_t>(1, grade * scoresPerGrade));
 }
 
+/// How many scores above 0 each grade holds. Neighbours often share a grade, so four counts are kept in turn, each of
+/// which need not wait for the last increment of another.
+Histogram GradesAboveZero(std::span<const std::uint16_t> scores) {
+    constexpr std::size_t ways = 4;
+    static_assert(Tally::blockSize % ways == 0);
+    std::array<std::array<std::uint32_t, gradeCount>, ways> counts{};
+    for (std::size_t i = 0; i < scores.size(); i += ways) {
+        for (std::size_t way = 0; way < ways; ++way) {
+            const std::uint16_t score = scores[i + way];
+            counts[way][score / scoresPerGrade] += score > 0 ? 1 : 0;
+        }
+    }
+    Histogram histogram{};
+    for (std::size_t grade = 0; grade < gradeCount; ++grade) {
+        for (const auto& way : counts) {
+            histogram[grade] += way[grade];
+        }
+    }
+    return histogram;
+}
+
 }  // namespace
 
 std::vector<int> Tally::Best(std::size_t count, Vectors vectors) const {
@@ -91,7 +112,13 @@ std::vector<int> Tally::Best(std::size_t count, std::span<const std::uint16_t> t
 
     // Of the spectra in those blocks, only the grades that hold the best `count` need be placed.
     histogram = {};
-    ForEachReaching(tops, leastOfBlocks, vectors, [&](std::size_t row) { ++histogram[scores[row] / scoresPerGrade]; });
+    if (leastOfBlocks > 1) {
+        ForEachReaching(tops, leastOfBlocks, vectors,
+                        [&](std::size_t row) { ++histogram[scores[row] / scoresPerGrade]; });
+    } else {
+        // Every spectrum above 0 reaches it, as in a library of fewer blocks than `count`: a plain loop counts them.
+        histogram = GradesAboveZero(scores);
+    }
     const std::uint16_t least = std::max(LeastOfBest(histogram, count), leastOfBlocks);
 
     std::size_t place = 0;
