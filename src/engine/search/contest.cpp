@@ -25,6 +25,7 @@ void Prefetch(std::span<const std::byte> bytes) {
 void PrefetchPeaks(const Reference& reference) {
     Prefetch(std::as_bytes(reference.nominalPeaks));
     Prefetch(std::as_bytes(reference.exactPeaks));
+    Prefetch(std::as_bytes(reference.weighedPeaks));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ inline constexpr int spectraPerProgressStep = 16384;
 class PeakTable {
 public:
     static void Write(const Library& library, PeakKind kind, IndexWriter& writer, Progress& progress);
+    /// The exact peaks of every spectrum as `WeighForIndex` weighs them.
+    static void WriteWeighed(const Library& library, IndexWriter& writer, Progress& progress);
 
     PeakTable(const Library& library, PeakKind kind, Progress& progress);
 
@@ -44,7 +46,8 @@ public:
                     .traits = row.traits};
         }
         return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount),
-                .traits = row.traits};
+                .traits = row.traits,
+                .weighedPeaks = WeighedPeaks(number)};
     }
 
     /// Asks for a spectrum's row ahead of `Find`, which can then fetch its peaks at once.
@@ -61,11 +64,28 @@ private:
         Traits traits;
     };
     enum Section : std::size_t { RowSection, NominalSection, ExactSection };
+    /// Those of spectrum n run from the (n - 1)th first peak to the nth.
+    enum WeighedSection : std::size_t { FirstWeighedSection, WeighedPeakSection };
+
+    /// Empty where they are not known.
+    std::span<const WeighedPeak> WeighedPeaks(int number) const {
+        if (!weighed || static_cast<std::size_t>(number) >= firstWeighed.size() ||
+            (!weighed->IsCurrent() &&
+             (weighed->IsOutdated(number) || std::ranges::binary_search(weighed->Added(), number)))) {
+            return {};
+        }
+        const auto bounds =
+            weighed->Checked<std::uint32_t>(FirstWeighedSection, static_cast<std::size_t>(number - 1), 2);
+        return weighed->Checked<WeighedPeak>(WeighedPeakSection, bounds[0], bounds[1] - bounds[0]);
+    }
 
     PeakKind kind;
     std::shared_ptr<const Index> index;
     /// Each read through `Index::Checked`.
     std::span<const Row> rows;
+    /// With exact peaks.
+    std::shared_ptr<const Index> weighed;
+    std::span<const std::uint32_t> firstWeighed;
     /// The spectra that are newer than the index.
     std::map<int, OwnedReference> added;
 };

@@ -61,4 +61,8 @@ std::unique_ptr<Matcher> MakeShiftMatcher(const Reference& unknown, const Search
 /// The searches of accurate masses.
 std::unique_ptr<Matcher> MakeEntropyMatcher(const Reference& unknown, const SearchOptions& options);
 
+/// A spectrum's exact peaks as the MS/MS search weighs them with the options of a new profile, for an index to hold.
+/// A search with other limits or another ignored precursor region weighs them itself.
+std::vector<WeighedPeak> WeighForIndex(const Reference& spectrum);
+
 }  // namespace zarnms::engine
