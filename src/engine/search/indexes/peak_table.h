@@ -28,32 +28,17 @@ public:
     int HighestNumber() const;
 
     /// Without peaks for a number that is not there.
-    Reference Find(int number) const {
-        if (!index->IsCurrent()) {
-            if (const auto found = added.find(number); found != added.end()) {
-                return found->second.View();
-            }
-            if (index->IsOutdated(number)) {
-                return {};
-            }
-        }
-        if (number < 1 || number > std::ssize(rows)) {
-            return {};
-        }
-        const Row& row = index->Checked<Row>(RowSection, number - 1, 1).front();
-        if (kind == PeakKind::Nominal) {
-            return {.nominalPeaks = index->Checked<NominalPeak>(NominalSection, row.firstPeak, row.peakCount),
-                    .traits = row.traits};
-        }
-        return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount),
-                .traits = row.traits,
-                .weighedPeaks = WeighedPeaks(number)};
-    }
+    Reference Find(int number) const { return Find(number, true); }
+    /// What `Find` gives without the peaks, which it need not read.
+    Traits TraitsOf(int number) const { return Find(number, false).traits; }
 
     /// Asks for a spectrum's row ahead of `Find`, which can then fetch its peaks at once.
     void PrefetchRow(int number) const {
         if (number >= 1 && number <= std::ssize(rows)) {
             __builtin_prefetch(&rows[static_cast<std::size_t>(number - 1)]);
+        }
+        if (number >= 1 && static_cast<std::size_t>(number) < firstWeighed.size()) {
+            __builtin_prefetch(&firstWeighed[static_cast<std::size_t>(number - 1)]);
         }
     }
 
@@ -66,6 +51,31 @@ private:
     enum Section : std::size_t { RowSection, NominalSection, ExactSection };
     /// Those of spectrum n run from the (n - 1)th first peak to the nth.
     enum WeighedSection : std::size_t { FirstWeighedSection, WeighedPeakSection };
+
+    Reference Find(int number, bool withPeaks) const {
+        if (!index->IsCurrent()) {
+            if (const auto found = added.find(number); found != added.end()) {
+                return found->second.View();
+            }
+            if (index->IsOutdated(number)) {
+                return {};
+            }
+        }
+        if (number < 1 || number > std::ssize(rows)) {
+            return {};
+        }
+        const Row& row = index->Checked<Row>(RowSection, number - 1, 1).front();
+        if (!withPeaks) {
+            return {.traits = row.traits};
+        }
+        if (kind == PeakKind::Nominal) {
+            return {.nominalPeaks = index->Checked<NominalPeak>(NominalSection, row.firstPeak, row.peakCount),
+                    .traits = row.traits};
+        }
+        return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount),
+                .traits = row.traits,
+                .weighedPeaks = WeighedPeaks(number)};
+    }
 
     /// Empty where they are not known.
     std::span<const WeighedPeak> WeighedPeaks(int number) const {
