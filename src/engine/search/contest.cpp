@@ -31,13 +31,20 @@ void PrefetchPeaks(const Reference& reference) {
 }  // namespace
 
 Contest::Contest(std::span<const SearchedLibrary> libraries, const Query& query)
-    : libraries(libraries), query(query), scorer(query.unknown, query.options) {}
+    : libraries(libraries),
+      query(query),
+      scorer(query.unknown, query.options),
+      readsWeighed(WeighsAsIndexed(query.options)) {}
 
 const SearchedLibrary& Contest::LibraryOf(HitLocation location) const {
     if (location.library < 0 || location.library >= std::ssize(libraries)) {
         throw Error("The search has no library {}.", location.library);
     }
     return libraries[location.library];
+}
+
+Reference Contest::Find(const SearchedLibrary& library, int number) const {
+    return readsWeighed ? library.Peaks().FindWeighed(number) : library.Peaks().Find(number);
 }
 
 std::optional<std::vector<HitLocation>> Contest::Presearch() const {
@@ -90,13 +97,12 @@ void Contest::EnterAll(Progress& progress) {
     best.clear();
     for (int library = 0; library < std::ssize(libraries); ++library) {
         ProgressStage stage(progress, library, libraries.size());
-        const PeakTable& peaks = libraries[library].Peaks();
-        const int last = peaks.HighestNumber();
+        const int last = libraries[library].Peaks().HighestNumber();
         for (int number = 1; number <= last; ++number) {
             if (number % spectraPerProgressStep == 1) {
                 stage.Advance(number, last);
             }
-            Enter({library, number}, peaks.Find(number));
+            Enter({library, number}, Find(libraries[library], number));
         }
     }
 }
@@ -108,7 +114,7 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
         LibraryOf(location).Peaks().PrefetchRow(location.number);
     }
     for (const HitLocation location : candidates) {
-        references.push_back(LibraryOf(location).Peaks().Find(location.number));
+        references.push_back(Find(LibraryOf(location), location.number));
     }
     constexpr std::size_t lookAhead = 6;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -142,8 +148,7 @@ Hit Contest::Describe(HitLocation location) {
 Hit Contest::Describe(const Entrant& entrant) {
     const HitLocation location = entrant.location;
     const SearchedLibrary& library = LibraryOf(location);
-    Hit hit =
-        scorer.Describe(library.Peaks().Find(location.number), library.SummaryOf(location.number), entrant.similarity);
+    Hit hit = scorer.Describe(Find(library, location.number), library.SummaryOf(location.number), entrant.similarity);
     hit.location = location;
     return hit;
 }

@@ -28,9 +28,11 @@ public:
     int HighestNumber() const;
 
     /// Without peaks for a number that is not there.
-    Reference Find(int number) const { return Find(number, true); }
+    Reference Find(int number) const { return Find(number, Parts::Peaks); }
+    /// The same with `Reference::weighedPeaks` where they are known.
+    Reference FindWeighed(int number) const { return Find(number, Parts::WeighedPeaks); }
     /// What `Find` gives without the peaks, which it need not read.
-    Traits TraitsOf(int number) const { return Find(number, false).traits; }
+    Traits TraitsOf(int number) const { return Find(number, Parts::Traits).traits; }
 
     /// Asks for a spectrum's row ahead of `Find`, which can then fetch its peaks at once.
     void PrefetchRow(int number) const {
@@ -52,7 +54,9 @@ private:
     /// Those of spectrum n run from the (n - 1)th first peak to the nth.
     enum WeighedSection : std::size_t { FirstWeighedSection, WeighedPeakSection };
 
-    Reference Find(int number, bool withPeaks) const {
+    enum class Parts { Traits, Peaks, WeighedPeaks };
+
+    Reference Find(int number, Parts parts) const {
         if (!index->IsCurrent()) {
             if (const auto found = added.find(number); found != added.end()) {
                 return found->second.View();
@@ -65,7 +69,7 @@ private:
             return {};
         }
         const Row& row = index->Checked<Row>(RowSection, number - 1, 1).front();
-        if (!withPeaks) {
+        if (parts == Parts::Traits) {
             return {.traits = row.traits};
         }
         if (kind == PeakKind::Nominal) {
@@ -74,7 +78,7 @@ private:
         }
         return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount),
                 .traits = row.traits,
-                .weighedPeaks = WeighedPeaks(number)};
+                .weighedPeaks = parts == Parts::WeighedPeaks ? WeighedPeaks(number) : std::span<const WeighedPeak>()};
     }
 
     /// Empty where they are not known.

@@ -263,17 +263,6 @@ const SearchOptions& IndexedOptions() {
     return options;
 }
 
-/// Whether the search weighs each spectrum as `WeighForIndex` does.
-bool WeighsAsIndexed(const SearchOptions& options) {
-    const SearchOptions& indexed = IndexedOptions();
-    const std::optional<Tolerance>& ignored = options.ignoreAroundPrecursor;
-    const auto same = [](const Tolerance& one, const Tolerance& other) {
-        return one.value == other.value && one.units == other.units;
-    };
-    return IsUsual(options) && LimitsOf(options.limits) == LimitsOf(indexed.limits) && ignored &&
-           same(IgnoredRegion(*ignored), IgnoredRegion(*indexed.ignoreAroundPrecursor));
-}
-
 class EntropyMatcher final : public Matcher {
 public:
     EntropyMatcher(const Reference& unknown, const SearchOptions& options)
@@ -463,6 +452,16 @@ private:
 
 std::unique_ptr<Matcher> MakeEntropyMatcher(const Reference& unknown, const SearchOptions& options) {
     return std::make_unique<EntropyMatcher>(unknown, options);
+}
+
+bool WeighsAsIndexed(const SearchOptions& options) {
+    const SearchOptions& indexed = IndexedOptions();
+    const std::optional<Tolerance>& ignored = options.ignoreAroundPrecursor;
+    const auto same = [](const Tolerance& one, const Tolerance& other) {
+        return one.value == other.value && one.units == other.units;
+    };
+    return IsUsual(options) && LimitsOf(options.limits) == LimitsOf(indexed.limits) && ignored &&
+           same(IgnoredRegion(*ignored), IgnoredRegion(*indexed.ignoreAroundPrecursor));
 }
 
 std::vector<WeighedPeak> WeighForIndex(const Reference& spectrum) {

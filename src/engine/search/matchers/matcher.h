@@ -64,5 +64,7 @@ std::unique_ptr<Matcher> MakeEntropyMatcher(const Reference& unknown, const Sear
 /// A spectrum's exact peaks as the MS/MS search weighs them with the options of a new profile, for an index to hold.
 /// A search with other limits or another ignored precursor region weighs them itself.
 std::vector<WeighedPeak> WeighForIndex(const Reference& spectrum);
+/// Whether a search with these options reads `Reference::weighedPeaks`, which `WeighForIndex` gave.
+bool WeighsAsIndexed(const SearchOptions& options);
 
 }  // namespace zarnms::engine
