@@ -303,9 +303,16 @@ private:
             Select(reference, options, knownPeaks, scratch);
             return;
         }
-        knownPeaks.clear();
-        for (const WeighedPeak& peak : reference.weighedPeaks)
-            knownPeaks.push_back({peak.mz, peak.weight, static_cast<IonClass>(peak.ion), static_cast<int>(peak.index)});
+        knownPeaks.resize(reference.weighedPeaks.size());
+        for (std::size_t i = 0; i < knownPeaks.size(); ++i) {
+            const WeighedPeak& peak = reference.weighedPeaks[i];
+            WeightedPeak& known = knownPeaks[i];
+            known.mz = peak.mz;
+            known.weight = peak.weight;
+            known.ion = static_cast<IonClass>(peak.ion);
+            known.index = static_cast<int>(peak.index);
+            known.paired = false;
+        }
     }
 
     void CollectPairs(float shift) {
