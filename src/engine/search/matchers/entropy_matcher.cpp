@@ -435,8 +435,13 @@ private:
         }
         const float accuracy = usual ? 1 : 1 - massErrorPenalty * errors / shared.known;
         similarity.match = accuracy * EntropySimilarity(matched, total.unknown, total.known);
-        similarity.reverse = accuracy * EntropySimilarity(matched, shared.unknown, total.known);
-        similarity.partial = accuracy * EntropySimilarity(matched, total.unknown, shared.known);
+        // Where every peak of a spectrum is paired, leaving out its unpaired ones changes nothing.
+        similarity.reverse = shared.unknown == total.unknown
+                                 ? similarity.match
+                                 : accuracy * EntropySimilarity(matched, shared.unknown, total.known);
+        similarity.partial = shared.known == total.known
+                                 ? similarity.match
+                                 : accuracy * EntropySimilarity(matched, total.unknown, shared.known);
         similarity.dot = Cosine(product, squares.unknown, squares.known);
         return similarity;
     }
