@@ -25,8 +25,8 @@ std::vector<const IndexDefinition*> IndexesOf(const Library& library) {
     indexes.insert(indexes.end(), {&positivePeakIndex, &negativePeakIndex, &positiveLossIndex, &negativeLossIndex});
     indexes.insert(indexes.end(), {&alphabeticalNameIndex, &alphanumericNameIndex, &verbatimNameIndex});
     indexes.insert(indexes.end(), {&inchiKeyIndex, &derivativeIndex, &retentionIndexIndex});
-    indexes.insert(indexes.end(),
-                   {&nominalPeakIndex, &mzColumnIndex, &lossColumnIndex, &exactPeakIndex, &ionListIndex});
+    indexes.insert(indexes.end(), {&nominalPeakIndex, &mzColumnIndex, &lossColumnIndex, &exactPeakIndex,
+                                   &weighedPeakIndex, &ionListIndex});
 
     if (library.Kind() != LibraryKind::Replicates)
         indexes.push_back(&structureVectorIndex);

@@ -51,13 +51,20 @@ std::vector<std::size_t> GroupsInOrder(std::span<const Key> keys) {
 }  // namespace
 
 Contest::Contest(std::span<const SearchedLibrary> libraries, const Query& query)
-    : libraries(libraries), query(query), scorer(query.unknown, query.options) {}
+    : libraries(libraries),
+      query(query),
+      scorer(query.unknown, query.options),
+      readsWeighed(WeighsAsIndexed(query.options)) {}
 
 const SearchedLibrary& Contest::LibraryOf(HitLocation location) const {
     if (location.library < 0 || location.library >= std::ssize(libraries)) {
         throw Error("The search has no library {}.", location.library);
     }
     return libraries[location.library];
+}
+
+Reference Contest::Find(const SearchedLibrary& library, int number) const {
+    return readsWeighed ? library.Peaks().FindWeighed(number) : library.Peaks().Find(number);
 }
 
 std::optional<std::vector<HitLocation>> Contest::Presearch() const {
@@ -110,13 +117,12 @@ void Contest::EnterAll(Progress& progress) {
     best.clear();
     for (int library = 0; library < std::ssize(libraries); ++library) {
         ProgressStage stage(progress, library, libraries.size());
-        const PeakTable& peaks = libraries[library].Peaks();
-        const int last = peaks.HighestNumber();
+        const int last = libraries[library].Peaks().HighestNumber();
         for (int number = 1; number <= last; ++number) {
             if (number % spectraPerProgressStep == 1) {
                 stage.Advance(number, last);
             }
-            Enter({library, number}, peaks.Find(number));
+            Enter({library, number}, Find(libraries[library], number));
         }
     }
 }
@@ -128,11 +134,12 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
     }
     // Assigned in place: one pushed would be put together on the stack and copied in wider words than it was written.
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        references[i] = LibraryOf(candidates[i]).Peaks().Find(candidates[i].number);
+        references[i] = Find(LibraryOf(candidates[i]), candidates[i].number);
     }
     for (const Reference& reference : references) {
         Touch(std::as_bytes(reference.nominalPeaks));
         Touch(std::as_bytes(reference.exactPeaks));
+        Touch(std::as_bytes(reference.weighedPeaks));
     }
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i % spectraPerProgressStep == 0) {
@@ -162,8 +169,7 @@ Hit Contest::Describe(HitLocation location) {
 Hit Contest::Describe(const Entrant& entrant) {
     const HitLocation location = entrant.location;
     const SearchedLibrary& library = LibraryOf(location);
-    Hit hit =
-        scorer.Describe(library.Peaks().Find(location.number), library.SummaryOf(location.number), entrant.similarity);
+    Hit hit = scorer.Describe(Find(library, location.number), library.SummaryOf(location.number), entrant.similarity);
     hit.location = location;
     return hit;
 }

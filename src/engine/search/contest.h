@@ -41,6 +41,7 @@ private:
 
     bool IsFull() const { return std::ssize(best) >= query.options.hitLimit; }
     const SearchedLibrary& LibraryOf(HitLocation location) const;
+    Reference Find(const SearchedLibrary& library, int number) const;
     void Enter(HitLocation location, const Reference& reference);
     Hit Describe(const Entrant& entrant);
     void RateCompounds(SearchResult& result) const;
@@ -48,6 +49,8 @@ private:
     std::span<const SearchedLibrary> libraries;
     const Query& query;
     Scorer scorer;
+    /// Whether the references' weighed peaks take part.
+    bool readsWeighed;
     /// A heap with the worst on top.
     std::vector<Entrant> best;
     bool turnedAway = false;

@@ -30,6 +30,17 @@ struct ExactPeak {
     IonClass ion = IonClass::Other;
 };
 
+/// An exact peak as the MS/MS search weighs it, once its spectrum is cleaned: merged with its neighbours, without the
+/// noise and the precursor's region.
+struct WeighedPeak {
+    float mz = 0;
+    /// A spectrum's weights sum to 1.
+    float weight = 0;
+    /// The `IonClass` of the strongest of the exact peaks merged into it, and its place among them.
+    std::uint32_t ion : 2 = 0;
+    std::uint32_t index : 30 = 0;
+};
+
 struct Traits {
     static constexpr int highestUbiquity = 4;
 
@@ -47,6 +58,8 @@ struct Reference {
     std::span<const NominalPeak> nominalPeaks;
     std::span<const ExactPeak> exactPeaks;
     Traits traits;
+    /// The exact peaks as the MS/MS search weighs them with the options of a new profile, where an index holds them.
+    std::span<const WeighedPeak> weighedPeaks{};
 
     bool HasPeaks() const { return !nominalPeaks.empty() || !exactPeaks.empty(); }
 };

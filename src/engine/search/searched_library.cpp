@@ -141,9 +141,9 @@ std::vector<int> SearchedLibrary::ByPrecursor(const Reference& unknown, const Se
     }
     std::erase_if(numbers, [&](int number) {
         // Spectra that are newer than the index come with any precursor.
-        const Reference spectrum = peaks.Find(number);
-        return std::abs(spectrum.traits.mass - precursor) > options.precursorTolerance.At(precursor) ||
-               (options.presearch == PresearchMode::Fast && !HasPeakNear(spectrum, basePeak, options.ionTolerance));
+        return std::abs(peaks.TraitsOf(number).mass - precursor) > options.precursorTolerance.At(precursor) ||
+               (options.presearch == PresearchMode::Fast &&
+                !HasPeakNear(peaks.Find(number), basePeak, options.ionTolerance));
     });
     return numbers;
 }

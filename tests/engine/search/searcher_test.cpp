@@ -38,6 +38,27 @@ std::vector<Spectrum> RandomSpectra(int count) {
     return spectra;
 }
 
+/// The same with what cleaning acts on: peaks beside the precursor, peaks split by the centroiding, peaks under any
+/// limit, and sequence ions.
+std::vector<Spectrum> RoughTandemSpectra(int count) {
+    std::vector<Spectrum> spectra = RandomSpectra(count);
+    for (std::size_t i = 0; i < spectra.size(); ++i) {
+        std::vector<formats::AccuratePeak>& peaks = spectra[i].accuratePeaks;
+        const double precursor = spectra[i].precursorMz;
+        peaks.push_back({precursor - 1.2, 300});
+        peaks.push_back({precursor, 500});
+        if (i % 2 == 1)
+            peaks.push_back({peaks[1].mz + 0.012, 200});
+        if (i % 3 == 0)
+            peaks.push_back({peaks[2].mz + 0.01, 0.5});
+        if (i % 4 == 0)
+            peaks[0].annotation = "y1";
+        std::ranges::sort(peaks, {}, &formats::AccuratePeak::mz);
+        spectra[i].peaks = formats::ToIntegerPeaks(peaks);
+    }
+    return spectra;
+}
+
 std::vector<int> NumbersOf(const SearchResult& result) {
     std::vector<int> numbers;
     for (const Hit& hit : result.hits)
@@ -125,6 +146,51 @@ TEST_F(SearcherTest, TheColumnsCompareARawScanAtThePowerOfItsDamping) {
         const NoiseDamping damping(raw.nominalPeaks);
         ASSERT_TRUE(damping.IsActive());
         EXPECT_THAT(columns.Closest(DampedWeightsByMz(raw.View()), 40, 1, damping), ElementsAre(number));
+    }
+}
+
+TEST_F(SearcherTest, TheMsmsWeightsThatTheIndexHoldsScoreAsWeighingTheSpectrumAnew) {
+    const std::vector<Spectrum> spectra = RoughTandemSpectra(120);
+    Build(spectra);
+    const Searcher searcher(libraries, SearchType::Tandem);
+    // The index holds the weights that a new profile's options give.
+    const SearchOptions profile{.type = SearchType::Tandem,
+                                .presearch = PresearchMode::Off,
+                                .hitLimit = 1000,
+                                .limits = {.minimumAbundance = 1, .minimumMz = 1}};
+    const auto with = [&profile](auto change) {
+        SearchOptions options = profile;
+        change(options);
+        return options;
+    };
+    const SearchOptions cases[] = {
+        profile,
+        with([](SearchOptions& o) { o.peptideScoring = true; }),
+        with([](SearchOptions& o) {
+            o.ignoreAroundPrecursor = Tolerance{0, ToleranceUnits::Ppm};
+        }),
+        with([](SearchOptions& o) { o.limits = {}; }),
+        with([](SearchOptions& o) { o.limits.minimumAbundance = 50; }),
+        with([](SearchOptions& o) { o.limits.minimumMz = 100; }),
+        with([](SearchOptions& o) { o.limits.maximumMz = 150; }),
+        with([](SearchOptions& o) { o.ignoreAroundPrecursor = std::nullopt; }),
+        with([](SearchOptions& o) {
+            o.ignoreAroundPrecursor = Tolerance{0.5, ToleranceUnits::Mz};
+        }),
+        with([](SearchOptions& o) {
+            o.ignoreAroundPrecursor = Tolerance{1.6, ToleranceUnits::Ppm};
+        }),
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        for (const std::size_t unknown : {3, 10, 17}) {
+            const SearchResult result = searcher.Search({spectra[unknown], cases[i]});
+            EXPECT_GT(result.hits.size(), 10U);
+            for (const Hit& hit : result.hits) {
+                const Spectrum& reference = spectra[static_cast<std::size_t>(hit.location.number - 1)];
+                EXPECT_EQ(hit.scores, Compare(spectra[unknown], reference, cases[i]).scores) << hit.location.number;
+            }
+        }
     }
 }
 

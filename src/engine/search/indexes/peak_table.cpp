@@ -4,12 +4,18 @@
 
 #include "engine/library/library.h"
 #include "engine/search/indexes/search_indexes.h"
+#include "engine/search/matchers/matcher.h"
 
 namespace zarnms::engine {
 namespace {
 
 bool Belongs(const formats::Spectrum& spectrum, PeakKind kind) {
     return kind == PeakKind::Nominal || spectrum.IsAccurate() || spectrum.HasPrecursor();
+}
+
+bool HasExactPeaks(const Library& library) {
+    return std::ranges::any_of(library.Catalogue(),
+                               [](const Summary& row) { return row.hasAccuratePeaks || row.precursorMz > 0; });
 }
 
 }  // namespace
@@ -30,8 +36,7 @@ void PeakTable::Write(const Library& library, PeakKind kind, IndexWriter& writer
         nominalPeaks.insert(nominalPeaks.end(), converted.nominalPeaks.begin(), converted.nominalPeaks.end());
         exactPeaks.insert(exactPeaks.end(), converted.exactPeaks.begin(), converted.exactPeaks.end());
     };
-    const auto hasExactPeaks = [](const Summary& row) { return row.hasAccuratePeaks || row.precursorMz > 0; };
-    if (kind == PeakKind::Nominal || std::ranges::any_of(library.Catalogue(), hasExactPeaks)) {
+    if (kind == PeakKind::Nominal || HasExactPeaks(library)) {
         library.ForEach(add, progress);
     }
     writer.Add(std::move(rows));
@@ -39,10 +44,32 @@ void PeakTable::Write(const Library& library, PeakKind kind, IndexWriter& writer
     writer.Add(std::move(exactPeaks));
 }
 
+void PeakTable::WriteWeighed(const Library& library, IndexWriter& writer, Progress& progress) {
+    std::vector<std::uint32_t> firstPeaks;
+    std::vector<WeighedPeak> peaks;
+    const auto add = [&](int number, const formats::Spectrum& spectrum) {
+        if (Belongs(spectrum, PeakKind::Exact)) {
+            firstPeaks.resize(number, static_cast<std::uint32_t>(peaks.size()));
+            const std::vector<WeighedPeak> own = WeighForIndex(OwnedReference(spectrum, PeakKind::Exact).View());
+            peaks.insert(peaks.end(), own.begin(), own.end());
+        }
+    };
+    if (HasExactPeaks(library)) {
+        library.ForEach(add, progress);
+    }
+    firstPeaks.push_back(static_cast<std::uint32_t>(peaks.size()));
+    writer.Add(std::move(firstPeaks));
+    writer.Add(std::move(peaks));
+}
+
 PeakTable::PeakTable(const Library& library, PeakKind kind, Progress& progress)
     : kind(kind),
       index(library.OpenIndex(kind == PeakKind::Nominal ? nominalPeakIndex : exactPeakIndex, progress)),
       rows(index->Unchecked<Row>(RowSection)) {
+    if (kind == PeakKind::Exact) {
+        weighed = library.OpenIndex(weighedPeakIndex, progress);
+        firstWeighed = weighed->Unchecked<std::uint32_t>(FirstWeighedSection);
+    }
     for (const int number : index->Added()) {
         if (const auto spectrum = library.Read(number); spectrum && Belongs(*spectrum, kind)) {
             added.try_emplace(number, *spectrum, kind);

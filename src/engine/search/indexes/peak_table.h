@@ -19,6 +19,8 @@ inline constexpr int spectraPerProgressStep = 16384;
 class PeakTable {
 public:
     static void Write(const Library& library, PeakKind kind, IndexWriter& writer, Progress& progress);
+    /// The exact peaks of every spectrum as `WeighForIndex` weighs them.
+    static void WriteWeighed(const Library& library, IndexWriter& writer, Progress& progress);
 
     PeakTable(const Library& library, PeakKind kind, Progress& progress);
 
@@ -26,7 +28,38 @@ public:
     int HighestNumber() const;
 
     /// Without peaks for a number that is not there.
-    Reference Find(int number) const {
+    Reference Find(int number) const { return Find(number, Parts::Peaks); }
+    /// The same with `Reference::weighedPeaks` where they are known.
+    Reference FindWeighed(int number) const { return Find(number, Parts::WeighedPeaks); }
+    /// What `Find` gives without the peaks, which it need not read.
+    Traits TraitsOf(int number) const { return Find(number, Parts::Traits).traits; }
+
+    /// Reads a spectrum's row ahead of `Find`, which can then fetch its peaks at once. Many such reads in a row wait
+    /// for memory together, where a prefetch may be dropped when the row's page is not in the processor's table.
+    void PrefetchRow(int number) const {
+        if (number >= 1 && number <= std::ssize(rows)) {
+            const std::uint32_t first = rows[static_cast<std::size_t>(number - 1)].firstPeak;
+            asm volatile("" ::"r"(first));
+        }
+        if (number >= 1 && static_cast<std::size_t>(number) < firstWeighed.size()) {
+            const std::uint32_t first = firstWeighed[static_cast<std::size_t>(number - 1)];
+            asm volatile("" ::"r"(first));
+        }
+    }
+
+private:
+    struct Row {
+        std::uint32_t firstPeak = 0;
+        std::uint32_t peakCount = 0;
+        Traits traits;
+    };
+    enum Section : std::size_t { RowSection, NominalSection, ExactSection };
+    /// Those of spectrum n run from the (n - 1)th first peak to the nth.
+    enum WeighedSection : std::size_t { FirstWeighedSection, WeighedPeakSection };
+
+    enum class Parts { Traits, Peaks, WeighedPeaks };
+
+    Reference Find(int number, Parts parts) const {
         if (!index->IsCurrent()) {
             if (const auto found = added.find(number); found != added.end()) {
                 return found->second.View();
@@ -39,35 +72,37 @@ public:
             return {};
         }
         const Row& row = index->Checked<Row>(RowSection, number - 1, 1).front();
+        if (parts == Parts::Traits) {
+            return {.traits = row.traits};
+        }
         if (kind == PeakKind::Nominal) {
             return {.nominalPeaks = index->Checked<NominalPeak>(NominalSection, row.firstPeak, row.peakCount),
                     .traits = row.traits};
         }
         return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount),
-                .traits = row.traits};
+                .traits = row.traits,
+                .weighedPeaks = parts == Parts::WeighedPeaks ? WeighedPeaks(number) : std::span<const WeighedPeak>()};
     }
 
-    /// Reads a spectrum's row ahead of `Find`, which can then fetch its peaks at once. Many such reads in a row wait
-    /// for memory together, where a prefetch may be dropped when the row's page is not in the processor's table.
-    void PrefetchRow(int number) const {
-        if (number >= 1 && number <= std::ssize(rows)) {
-            const std::uint32_t first = rows[static_cast<std::size_t>(number - 1)].firstPeak;
-            asm volatile("" ::"r"(first));
+    /// Empty where they are not known.
+    std::span<const WeighedPeak> WeighedPeaks(int number) const {
+        if (!weighed || static_cast<std::size_t>(number) >= firstWeighed.size() ||
+            (!weighed->IsCurrent() &&
+             (weighed->IsOutdated(number) || std::ranges::binary_search(weighed->Added(), number)))) {
+            return {};
         }
+        const auto bounds =
+            weighed->Checked<std::uint32_t>(FirstWeighedSection, static_cast<std::size_t>(number - 1), 2);
+        return weighed->Checked<WeighedPeak>(WeighedPeakSection, bounds[0], bounds[1] - bounds[0]);
     }
-
-private:
-    struct Row {
-        std::uint32_t firstPeak = 0;
-        std::uint32_t peakCount = 0;
-        Traits traits;
-    };
-    enum Section : std::size_t { RowSection, NominalSection, ExactSection };
 
     PeakKind kind;
     std::shared_ptr<const Index> index;
     /// Each read through `Index::Checked`.
     std::span<const Row> rows;
+    /// With exact peaks.
+    std::shared_ptr<const Index> weighed;
+    std::span<const std::uint32_t> firstWeighed;
     /// The spectra that are newer than the index.
     std::map<int, OwnedReference> added;
 };

@@ -17,6 +17,10 @@ void WriteColumns(const Library& library, IndexWriter& writer, Progress& progres
     PeakColumns::Write(library, weigh, writer, progress);
 }
 
+void WriteWeighed(const Library& library, IndexWriter& writer, Progress& progress) {
+    PeakTable::WriteWeighed(library, writer, progress);
+}
+
 }  // namespace
 
 const IndexDefinition nominalPeakIndex{"spec_nom", 1, WriteTable<PeakKind::Nominal>};
@@ -24,5 +28,6 @@ const IndexDefinition exactPeakIndex{"spec_acc", 1, WriteTable<PeakKind::Exact>}
 const IndexDefinition mzColumnIndex{"peak_am0", 3, WriteColumns<WeightsByMz>};
 const IndexDefinition lossColumnIndex{"loss_am0", 2, WriteColumns<WeightsByLoss>};
 const IndexDefinition ionListIndex{"ions_acc", 1, IonLists::Write};
+const IndexDefinition weighedPeakIndex{"spec_ent", 1, WriteWeighed};
 
 }  // namespace zarnms::engine

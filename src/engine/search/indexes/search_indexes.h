@@ -13,5 +13,7 @@ extern const IndexDefinition mzColumnIndex;
 extern const IndexDefinition lossColumnIndex;
 /// `IonLists`.
 extern const IndexDefinition ionListIndex;
+/// The exact peaks weighed for the MS/MS search, which `PeakTable` adds to those of `exactPeakIndex`.
+extern const IndexDefinition weighedPeakIndex;
 
 }  // namespace zarnms::engine

@@ -200,11 +200,77 @@ float EntropySimilarity(std::span<const Weights> pairs, float unknownTotal, floa
     return sum / (2 * std::numbers::ln2_v<float>);
 }
 
+/// What weighing needs besides the peaks, kept for its memory.
+struct WeighingScratch {
+    std::vector<WeightedPeak> all;
+    MergeScratch merge;
+};
+
+/// A width of 0 asks for the usual one.
+const Tolerance& IgnoredRegion(const Tolerance& ignored) {
+    return ignored.value > 0 ? ignored : usualIgnoredAroundPrecursor;
+}
+
+/// The lowest m/z, lowest intensity and highest m/z of the peaks that take part.
+std::tuple<float, float, float> LimitsOf(const PeakLimits& limits) {
+    return {static_cast<float>(limits.minimumIsCeiling ? 0 : limits.minimumMz),
+            static_cast<float>(limits.minimumAbundance),
+            limits.maximumMz > 0 ? static_cast<float>(limits.maximumMz) : HUGE_VALF};
+}
+
+/// Whether the search weighs the spectra as the MS/MS search usually does, rather than by m/z.
+bool IsUsual(const SearchOptions& options) {
+    return options.type == SearchType::Tandem;
+}
+
+/// The peaks of a spectrum that take part, weighed.
+void Select(const Reference& spectrum, const SearchOptions& options, std::vector<WeightedPeak>& selected,
+            WeighingScratch& scratch) {
+    const auto [lowest, weakest, highest] = LimitsOf(options.limits);
+    const float own = spectrum.traits.mass;
+    const double ignored =
+        options.ignoreAroundPrecursor && own > 0 ? IgnoredRegion(*options.ignoreAroundPrecursor).At(own) : -1;
+    const bool usual = IsUsual(options);
+    // The precursor, and whatever lies above it, says nothing of how the compound breaks.
+    const auto isFragment = [&](const auto& peak) {
+        return usual ? ignored < 0 || peak.mz < own - ignored : std::abs(peak.mz - own) > ignored;
+    };
+
+    selected.clear();
+    for (int index = 0; const ExactPeak& peak : spectrum.exactPeaks) {
+        if (peak.mz >= lowest && peak.mz <= highest && peak.intensity >= weakest) {
+            selected.push_back({peak.mz, peak.intensity, peak.ion, index});
+        }
+        ++index;
+    }
+    // A precursor that did not fragment is all there is to compare.
+    if (std::ranges::any_of(selected, isFragment)) {
+        std::erase_if(selected, std::not_fn(isFragment));
+    }
+    if (selected.empty())
+        return;
+    if (usual) {
+        Weigh(selected, scratch.merge);
+    } else {
+        DropIsotopePeaks(selected, scratch.all);
+        WeighByMass(selected);
+    }
+}
+
+/// The options of a new profile, with which `WeighForIndex` weighs.
+const SearchOptions& IndexedOptions() {
+    static const SearchOptions options{.type = SearchType::Tandem, .limits = {.minimumAbundance = 1, .minimumMz = 1}};
+    return options;
+}
+
 class EntropyMatcher final : public Matcher {
 public:
     EntropyMatcher(const Reference& unknown, const SearchOptions& options)
-        : options(options), precursor(unknown.traits.mass), usual(options.type == SearchType::Tandem) {
-        Select(unknown, unknownPeaks);
+        : options(options),
+          precursor(unknown.traits.mass),
+          usual(IsUsual(options)),
+          weighsAsIndexed(WeighsAsIndexed(options)) {
+        Select(unknown, options, unknownPeaks, scratch);
     }
 
     Similarity Match(const Reference& reference) override { return MatchShifted(reference, ShiftOf(reference)); }
@@ -232,43 +298,20 @@ private:
         return std::abs(shift) > options.precursorTolerance.At(precursor) ? shift : 0;
     }
 
-    /// A width of 0 asks for the usual one.
-    static double IgnoredWidth(const Tolerance& ignored, float precursorMz) {
-        return (ignored.value > 0 ? ignored : usualIgnoredAroundPrecursor).At(precursorMz);
-    }
-
-    /// The peaks that take part.
-    void Select(const Reference& spectrum, std::vector<WeightedPeak>& selected) {
-        const PeakLimits& limits = options.limits;
-        const auto lowest = static_cast<float>(limits.minimumIsCeiling ? 0 : limits.minimumMz);
-        const float highest = limits.maximumMz > 0 ? static_cast<float>(limits.maximumMz) : HUGE_VALF;
-        const float own = spectrum.traits.mass;
-        const double ignored =
-            options.ignoreAroundPrecursor && own > 0 ? IgnoredWidth(*options.ignoreAroundPrecursor, own) : -1;
-        // The precursor, and whatever lies above it, says nothing of how the compound breaks.
-        const auto isFragment = [&](const auto& peak) {
-            return usual ? ignored < 0 || peak.mz < own - ignored : std::abs(peak.mz - own) > ignored;
-        };
-
-        selected.clear();
-        for (int index = 0; const ExactPeak& peak : spectrum.exactPeaks) {
-            if (peak.mz >= lowest && peak.mz <= highest &&
-                peak.intensity >= static_cast<float>(limits.minimumAbundance)) {
-                selected.push_back({peak.mz, peak.intensity, peak.ion, index});
-            }
-            ++index;
-        }
-        // A precursor that did not fragment is all there is to compare.
-        if (std::ranges::any_of(selected, isFragment)) {
-            std::erase_if(selected, std::not_fn(isFragment));
-        }
-        if (selected.empty())
+    void SelectKnown(const Reference& reference) {
+        if (!weighsAsIndexed || reference.weighedPeaks.empty()) {
+            Select(reference, options, knownPeaks, scratch);
             return;
-        if (usual) {
-            Weigh(selected, mergeScratch);
-        } else {
-            DropIsotopePeaks(selected, scratch);
-            WeighByMass(selected);
+        }
+        knownPeaks.resize(reference.weighedPeaks.size());
+        for (std::size_t i = 0; i < knownPeaks.size(); ++i) {
+            const WeighedPeak& peak = reference.weighedPeaks[i];
+            WeightedPeak& known = knownPeaks[i];
+            known.mz = peak.mz;
+            known.weight = peak.weight;
+            known.ion = static_cast<IonClass>(peak.ion);
+            known.index = static_cast<int>(peak.index);
+            known.paired = false;
         }
     }
 
@@ -289,7 +332,7 @@ private:
 
     /// Gives each peak at most one partner, the strongest pairs first.
     void Pair(const Reference& reference, float shift) {
-        Select(reference, knownPeaks);
+        SelectKnown(reference);
         for (WeightedPeak& peak : unknownPeaks) {
             peak.paired = false;
         }
@@ -392,8 +435,13 @@ private:
         }
         const float accuracy = usual ? 1 : 1 - massErrorPenalty * errors / shared.known;
         similarity.match = accuracy * EntropySimilarity(matched, total.unknown, total.known);
-        similarity.reverse = accuracy * EntropySimilarity(matched, shared.unknown, total.known);
-        similarity.partial = accuracy * EntropySimilarity(matched, total.unknown, shared.known);
+        // Where every peak of a spectrum is paired, leaving out its unpaired ones changes nothing.
+        similarity.reverse = shared.unknown == total.unknown
+                                 ? similarity.match
+                                 : accuracy * EntropySimilarity(matched, shared.unknown, total.known);
+        similarity.partial = shared.known == total.known
+                                 ? similarity.match
+                                 : accuracy * EntropySimilarity(matched, total.unknown, shared.known);
         similarity.dot = Cosine(product, squares.unknown, squares.known);
         return similarity;
     }
@@ -402,11 +450,12 @@ private:
     float precursor;
     /// Whether the spectra are cleaned and weighed as the usual entropy similarity does.
     bool usual;
+    /// Whether the weights that an index holds are those that the options give.
+    bool weighsAsIndexed;
     std::vector<WeightedPeak> unknownPeaks;
     // Of the last reference; kept for their memory.
     std::vector<WeightedPeak> knownPeaks;
-    std::vector<WeightedPeak> scratch;
-    MergeScratch mergeScratch;
+    WeighingScratch scratch;
     std::vector<PeakPair> pairs;
     std::vector<Weights> matched;
 };
@@ -415,6 +464,31 @@ private:
 
 std::unique_ptr<Matcher> MakeEntropyMatcher(const Reference& unknown, const SearchOptions& options) {
     return std::make_unique<EntropyMatcher>(unknown, options);
+}
+
+bool WeighsAsIndexed(const SearchOptions& options) {
+    const SearchOptions& indexed = IndexedOptions();
+    const std::optional<Tolerance>& ignored = options.ignoreAroundPrecursor;
+    const auto same = [](const Tolerance& one, const Tolerance& other) {
+        return one.value == other.value && one.units == other.units;
+    };
+    return IsUsual(options) && LimitsOf(options.limits) == LimitsOf(indexed.limits) && ignored &&
+           same(IgnoredRegion(*ignored), IgnoredRegion(*indexed.ignoreAroundPrecursor));
+}
+
+std::vector<WeighedPeak> WeighForIndex(const Reference& spectrum) {
+    std::vector<WeightedPeak> selected;
+    WeighingScratch scratch;
+    Select(spectrum, IndexedOptions(), selected, scratch);
+    std::vector<WeighedPeak> weighed;
+    weighed.reserve(selected.size());
+    for (const WeightedPeak& peak : selected) {
+        weighed.push_back({.mz = peak.mz,
+                           .weight = peak.weight,
+                           .ion = static_cast<std::uint32_t>(peak.ion),
+                           .index = static_cast<std::uint32_t>(peak.index)});
+    }
+    return weighed;
 }
 
 }  // namespace zarnms::engine

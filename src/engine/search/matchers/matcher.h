@@ -61,4 +61,10 @@ std::unique_ptr<Matcher> MakeShiftMatcher(const Reference& unknown, const Search
 /// The searches of accurate masses.
 std::unique_ptr<Matcher> MakeEntropyMatcher(const Reference& unknown, const SearchOptions& options);
 
+/// A spectrum's exact peaks as the MS/MS search weighs them with the options of a new profile, for an index to hold.
+/// A search with other limits or another ignored precursor region weighs them itself.
+std::vector<WeighedPeak> WeighForIndex(const Reference& spectrum);
+/// Whether a search with these options reads `Reference::weighedPeaks`, which `WeighForIndex` gave.
+bool WeighsAsIndexed(const SearchOptions& options);
+
 }  // namespace zarnms::engine
