@@ -277,27 +277,36 @@ private:
     /// How much the ratios of neighbouring shared peaks differ between the spectra, from 0 to 1. These ratios survive
     /// a change of instrument, and tell isomers apart.
     float CompareNeighbours(const Reference& reference, int& sharedPeaks) const {
+        // Counted in a local: `sharedPeaks` might be any int the loop reads, which would then be read again each time.
+        // The unknown's abundance is tested as the integer it is, and each product is made once.
+        int shared = sharedPeaks;
+        const int weakest = range.Weakest();
         float disagreement = 0;
         float weights = 0;
         float lastUnknown = 0;
         float lastKnown = 0;
+        float lastProduct = 0;
         for (const NominalPeak peak : reference.nominalPeaks) {
-            const auto unknown = static_cast<float>(masses[peak.mz].abundance);
-            if (unknown == 0 || peak.abundance < range.Weakest()) {
+            const int abundance = masses[peak.mz].abundance;
+            if (abundance == 0 || peak.abundance < weakest) {
                 continue;
             }
+            const auto unknown = static_cast<float>(abundance);
             const float known = peak.abundance;
-            if (sharedPeaks++ > 0) {
+            const float product = unknown * known;
+            if (shared++ > 0) {
                 const float one = unknown * lastKnown;
                 const float other = known * lastUnknown;
                 const float agreement = std::min(one, other) / std::max(one, other);
-                const float weight = std::sqrt(std::min(unknown * known, lastUnknown * lastKnown)) * peak.mz;
+                const float weight = std::sqrt(std::min(product, lastProduct)) * peak.mz;
                 disagreement += weight * (1 - agreement * agreement * agreement);
                 weights += weight;
             }
             lastUnknown = unknown;
             lastKnown = known;
+            lastProduct = product;
         }
+        sharedPeaks = shared;
         return weights > 0 ? disagreement / weights : 0;
     }
 
