@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/search/candidate_ranking.h"
 #include "engine/search/probability.h"
 #include "engine/search/searched_library.h"
 
@@ -61,6 +62,15 @@ const SearchedLibrary& Contest::LibraryOf(HitLocation location) const {
         throw Error("The search has no library {}.", location.library);
     }
     return libraries[location.library];
+}
+
+bool Contest::Reranks() const {
+    return query.options.type == SearchType::Normal && query.options.ranking == Ranking::Full;
+}
+
+int Contest::Capacity() const {
+    return Reranks() && query.options.hitLimit > 0 ? std::max(query.options.hitLimit, rerankedCandidates)
+                                                   : query.options.hitLimit;
 }
 
 Reference Contest::Find(const SearchedLibrary& library, int number) const {
@@ -180,11 +190,48 @@ SearchResult Contest::Result() {
     for (const Entrant& entrant : best)
         Touch(std::as_bytes(std::span(&LibraryOf(entrant.location).SummaryOf(entrant.location.number), 1)));
     std::sort(best.begin(), best.end());
+    Rerank();
     for (const Entrant& entrant : best) {
         result.hits.push_back(Describe(entrant));
     }
     RateCompounds(result);
     return result;
+}
+
+void Contest::Rerank() {
+    ratings.clear();
+    for (const Entrant& entrant : best)
+        ratings.push_back(entrant.score);
+    if (Reranks()) {
+        std::vector<RankedCandidate> candidates;
+        for (const Entrant& entrant : best) {
+            if (std::ssize(candidates) == rerankedCandidates || !entrant.similarity)
+                break;
+            candidates.push_back({Find(LibraryOf(entrant.location), entrant.location.number),
+                                  entrant.score / perfectScore, entrant.similarity->dot});
+        }
+        const std::vector<double> rated = RateCandidates(scorer.Unknown().nominalPeaks, candidates);
+        std::vector<std::size_t> order(best.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        // Below the rated ones, the rest keep their order, and no rating of theirs rises above the least of those.
+        const double least = rated.empty() ? 0 : std::ranges::min(rated);
+        for (std::size_t i = 0; i < best.size(); ++i)
+            ratings[i] = i < rated.size() ? rated[i] : std::min(ratings[i], least);
+        std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(rated.size()),
+                         [this](std::size_t one, std::size_t other) { return ratings[one] > ratings[other]; });
+        std::vector<Entrant> ordered;
+        std::vector<double> orderedRatings;
+        for (const std::size_t i : order) {
+            ordered.push_back(std::move(best[i]));
+            orderedRatings.push_back(ratings[i]);
+        }
+        best = std::move(ordered);
+        ratings = std::move(orderedRatings);
+    }
+    if (std::ssize(best) > std::max(query.options.hitLimit, 0)) {
+        best.resize(std::max(query.options.hitLimit, 0));
+        ratings.resize(best.size());
+    }
 }
 
 void Contest::RateCompounds(SearchResult& result) const {
@@ -201,20 +248,29 @@ void Contest::RateCompounds(SearchResult& result) const {
     }
     const std::vector<std::size_t> compoundOfHit = GroupsInOrder<std::uint64_t>(compounds);
     const std::vector<std::size_t> setOfHit = GroupsInOrder<std::pair<std::uint64_t, int>>(sets);
-    std::vector<double> ratings;
+    std::vector<double> compoundRatings;
+    // The in-library factor was fitted to the best two compounds' scores, whatever their order.
+    std::vector<double> compoundScores;
     for (std::size_t i = 0; i < best.size(); ++i) {
-        if (compoundOfHit[i] == ratings.size()) {
-            ratings.push_back(best[i].score);
+        if (compoundOfHit[i] == compoundRatings.size()) {
+            compoundRatings.push_back(ratings[i]);
+            compoundScores.push_back(best[i].score);
+        } else {
+            compoundScores[compoundOfHit[i]] = std::max<double>(compoundScores[compoundOfHit[i]], best[i].score);
         }
         result.hits[i].compoundSet = static_cast<int>(setOfHit[i]) + 1;
     }
 
     if (type <= SearchType::Normal) {
-        result.inLibraryFactor = InLibraryFactor(ratings.empty() ? 0 : ratings[0], ratings.size() < 2 ? 0 : ratings[1]);
+        std::ranges::partial_sort(compoundScores,
+                                  compoundScores.begin() + std::min<std::ptrdiff_t>(2, std::ssize(compoundScores)),
+                                  std::greater());
+        result.inLibraryFactor = InLibraryFactor(compoundScores.empty() ? 0 : compoundScores[0],
+                                                 compoundScores.size() < 2 ? 0 : compoundScores[1]);
     }
-    ScoresToProbabilities(type, ratings);
+    ScoresToProbabilities(type, compoundRatings);
     for (std::size_t i = 0; i < best.size(); ++i) {
-        result.hits[i].probability = ratings[compoundOfHit[i]];
+        result.hits[i].probability = compoundRatings[compoundOfHit[i]];
     }
 }
 

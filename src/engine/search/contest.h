@@ -39,7 +39,13 @@ private:
         }
     };
 
-    bool IsFull() const { return std::ssize(best) >= query.options.hitLimit; }
+    /// Whether the best hits are ordered again by their ratings, which see the other candidates.
+    bool Reranks() const;
+    /// The hits kept while entering: the reordering looks at more candidates than a short list shows.
+    int Capacity() const;
+    bool IsFull() const { return std::ssize(best) >= Capacity(); }
+    /// Orders the sorted hits by their ratings, and cuts them to the list's length.
+    void Rerank();
     const SearchedLibrary& LibraryOf(HitLocation location) const;
     Reference Find(const SearchedLibrary& library, int number) const;
     void Enter(HitLocation location, const Reference& reference);
@@ -54,6 +60,8 @@ private:
     /// A heap with the worst on top.
     std::vector<Entrant> best;
     bool turnedAway = false;
+    /// Beside the sorted `best`, on the scale of the scores: what orders the hits and gives their probabilities.
+    std::vector<double> ratings;
 };
 
 }  // namespace zarnms::engine

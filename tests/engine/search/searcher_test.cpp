@@ -10,6 +10,7 @@
 #include "base/parallel.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
+#include "engine/search/candidate_ranking.h"
 #include "engine/search/indexes/peak_columns.h"
 #include "engine/search/indexes/search_indexes.h"
 #include "engine/search/spectra.h"
@@ -110,8 +111,11 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
                 EXPECT_EQ(searcher.Score({unknown, options}, {{hit.location}}).at(0).scores, hit.scores);
         }
 
-        // The upper bounds by which the exhaustive search passes over spectra must lose none of the best.
+        // The upper bounds by which the exhaustive search passes over spectra must lose none of the best. The normal
+        // search orders the best again, so all of those that it reorders are listed, and compared in the order of
+        // their scores.
         options.presearch = PresearchMode::Off;
+        options.hitLimit = rerankedCandidates;
         for (const auto& [ranking, score] : {std::pair(Ranking::Full, &Scores::match),
                                              {Ranking::Reverse, &Scores::reverse},
                                              {Ranking::Partial, &Scores::partial}}) {
@@ -124,8 +128,10 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
             };
             std::vector<int> expected = scoresOf(searcher.Score({unknown, options}, all));
             std::ranges::sort(expected, std::greater());
-            expected.resize(20);
-            EXPECT_EQ(scoresOf(searcher.Search({unknown, options}).hits), expected);
+            expected.resize(rerankedCandidates);
+            std::vector<int> found = scoresOf(searcher.Search({unknown, options}).hits);
+            std::ranges::sort(found, std::greater());
+            EXPECT_EQ(found, expected);
         }
     }
 }
@@ -321,7 +327,7 @@ TEST_F(SearcherTest, ARetentionIndexFarFromTheUnknownsRanksItsSpectrumLower) {
 TEST_F(SearcherTest, OptionsAboutTheCompoundChooseAndOrderTheHits) {
     Spectrum silylated = Acetophenone();
     silylated.name = "Something, TMS derivative";
-    Spectrum wellKnown = WithPeak(Acetophenone(), {44, 1});
+    Spectrum wellKnown = Acetophenone();
     wellKnown.casNumber = 98862;
     wellKnown.synonyms = {"Methyl phenyl ketone"};
     Spectrum unlike = EiSpectrum("Unlike", "", 200, {{60, 999}});

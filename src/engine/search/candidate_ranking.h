@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/search/reference.h"
+
+namespace zarnms::engine {
+
+/// The normal search orders its best hits again by what their match factors leave out: how many peaks each reference
+/// lists, whether it explains the unknown's heaviest peaks, and how it stands out from the other candidates. The
+/// match factor stays a comparison of two spectra; the rating that orders the hits is shown as their probability.
+/// docs/scoring.md tells how the weights were fitted.
+inline constexpr int rerankedCandidates = 30;
+
+/// A candidate as the normal search scored it.
+struct RankedCandidate {
+    Reference reference;
+    /// The ranking score, 0 to 1.
+    float score = 0;
+    /// The plain cosine of the normal search's weights, 0 to 1.
+    float cosine = 0;
+};
+
+/// The traits of a candidate, in the order of `CandidateTraitNames`.
+inline constexpr std::size_t candidateTraitCount = 23;
+using CandidateTraits = std::array<double, candidateTraitCount>;
+std::span<const std::string_view> CandidateTraitNames();
+
+/// The traits of each candidate, given the best first.
+std::vector<CandidateTraits> DescribeCandidates(std::span<const NominalPeak> unknown,
+                                                std::span<const RankedCandidate> candidates);
+
+/// On the scale of the match factor: a hit whose traits are those of a spectrum against itself, among no rivals, rates
+/// near its score times 999. The candidates are the best first.
+std::vector<double> RateCandidates(std::span<const NominalPeak> unknown, std::span<const RankedCandidate> candidates);
+
+}  // namespace zarnms::engine
