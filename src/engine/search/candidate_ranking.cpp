@@ -58,65 +58,130 @@ constexpr std::array<std::string_view, candidateTraitCount> names{
     "lnr_range", "dn_range_clean", "dn_pos",  "strong_lack", "strong_extra",
 };
 
+/// The weights were fitted to near matches, and say nothing of a spectrum unlike the unknown, which must keep its low
+/// rating: the traits count from nothing at a score of `reachFrom` to wholly at `reachTo`, and move a rating at most
+/// `largestShift` from its score.
+constexpr double reachFrom = 0.4;
+constexpr double reachTo = 0.6;
+constexpr double largestShift = 150;
+
 /// The rivals whose mean is taken away.
 constexpr std::size_t meanOf = 10;
 
 /// Fitted to the measured queries by the likelihood of the right compound among the best candidates; see
 /// docs/scoring.md. In points of the match factor per unit of each trait, the score's own weight being 999; the offset
-/// puts the right compounds' ratings, on average, at their scores.
-constexpr CandidateTraits weights{0,       -730.336, 385.981,  32.4538,  -30.0805, -0.0837677, 0.00173564, 6.73545,
-                                  0,       40.0235,  0.267165, -31.8652, -57.7834, -157.727,   40.6273,    7.51814,
-                                  107.244, 51.0295,  -102.094, -113.43,  0,        -25.092,    1.35959};
-constexpr double offset = 398.325;
+/// is the shift of a near match whose traits are all 0.
+constexpr CandidateTraits weights{0,       -702.063, 410.765,  39.4866,  -42.3845, 94.7118,  70.8691, 31.1836,
+                                  0,       36.8503,  2.97982,  -28.7357, -77.1057, -187.031, 49.3616, 8.90201,
+                                  127.946, 66.3684,  -159.366, -155.997, 0,        -39.8447, 14.5385};
+constexpr double offset = 105.213;
 
-double SoftWeight(int mz, int abundance) {
-    return std::pow(abundance / static_cast<double>(formats::baseAbundance), 0.33) * std::pow(mz, 0.7);
+/// Powers and logarithms of abundances and m/z, made once: a search rates its candidates peak by peak.
+struct Tables {
+    static constexpr int tabledMz = 2000;
+
+    Tables() {
+        for (int a = 1; a <= formats::baseAbundance; ++a) {
+            softAbundance[a] = std::pow(a / static_cast<double>(formats::baseAbundance), 0.33);
+            root[a] = std::sqrt(static_cast<double>(a));
+            logarithm[a] = std::log(static_cast<double>(a));
+        }
+        for (int mz = 0; mz <= tabledMz; ++mz)
+            softMz[mz] = std::pow(mz, 0.7);
+    }
+
+    static const Tables& Get();
+
+    std::array<double, formats::baseAbundance + 1> softAbundance{};
+    std::array<double, formats::baseAbundance + 1> root{};
+    std::array<double, formats::baseAbundance + 1> logarithm{};
+    std::array<double, tabledMz + 1> softMz{};
+};
+
+const Tables made;
+
+const Tables& Tables::Get() {
+    return made;
 }
 
-/// An unknown's abundances by m/z.
+inline double SoftWeight(int mz, int abundance) {
+    const Tables& tables = made;
+    return tables.softAbundance[abundance] * (mz <= Tables::tabledMz ? tables.softMz[mz] : std::pow(mz, 0.7));
+}
+
+/// The weak and the strong peaks that count in the peaks' tallies.
+constexpr int strongAbundance = 100;
+
+/// An unknown's abundances by m/z, and its sums from each m/z on, so that each candidate costs only its own peaks.
 struct Dense {
-    explicit Dense(std::span<const NominalPeak> peaks, int highest) : abundance(highest + 1) {
-        for (const NominalPeak peak : peaks)
+    struct From {
+        double soft = 0;
+        double mass = 0;
+        double squaredMass = 0;
+        /// Below it.
+        int peaksBelow = 0;
+        int strongBelow = 0;
+    };
+
+    Dense(std::span<const NominalPeak> peaks, int highest) : abundance(highest + 2), from(highest + 2) {
+        const Tables& tables = Tables::Get();
+        for (const NominalPeak peak : peaks) {
             abundance[peak.mz] = peak.abundance;
+            const double s = SoftWeight(peak.mz, peak.abundance);
+            const double m = static_cast<double>(peak.abundance) * peak.mz;
+            from[peak.mz] = {s * s, m * m, m * peak.mz * m * peak.mz};
+            roots += tables.root[peak.abundance];
+        }
+        for (int mz = highest; mz >= 0; --mz) {
+            from[mz].soft += from[mz + 1].soft;
+            from[mz].mass += from[mz + 1].mass;
+            from[mz].squaredMass += from[mz + 1].squaredMass;
+        }
+        for (int mz = 1; mz <= highest + 1; ++mz) {
+            const int a = abundance[mz - 1];
+            from[mz].peaksBelow = from[mz - 1].peaksBelow + (a > 0 ? 1 : 0);
+            from[mz].strongBelow = from[mz - 1].strongBelow + (a >= strongAbundance ? 1 : 0);
+        }
     }
+
     std::vector<int> abundance;
+    std::vector<From> from;
+    /// Of the abundances' square roots.
+    double roots = 0;
 };
 
 double CosineOf(double product, double one, double other) {
     return product > 0 && one > 0 && other > 0 ? product / std::sqrt(one * other) : 0;
 }
 
-using PeakWeight = double (*)(int mz, int abundance);
-
 /// The cosine of the unknown and a candidate after the mean of some candidates' vectors, each of unit length, is taken
 /// from both.
 class Contrast {
 public:
-    Contrast(std::span<const NominalPeak> unknown, std::span<const RankedCandidate> candidates, std::size_t count,
-             PeakWeight weight, int highest)
-        : weight(weight), mean(highest + 1), own(highest + 1) {
+    /// `norms` are those of the candidates' soft vectors.
+    Contrast(std::span<const NominalPeak> unknown, std::span<const RankedCandidate> candidates,
+             std::span<const double> norms, std::size_t count, int highest)
+        : mean(highest + 1), own(highest + 1) {
         count = std::min(count, candidates.size());
         for (std::size_t i = 0; i < count; ++i) {
-            const auto peaks = candidates[i].reference.nominalPeaks;
-            const double norm = Norm(peaks);
-            for (const NominalPeak peak : peaks)
-                mean[peak.mz] += norm > 0 ? weight(peak.mz, peak.abundance) / norm / static_cast<double>(count) : 0;
+            for (const NominalPeak peak : candidates[i].reference.nominalPeaks)
+                mean[peak.mz] +=
+                    norms[i] > 0 ? SoftWeight(peak.mz, peak.abundance) / norms[i] / static_cast<double>(count) : 0;
         }
         meanSquares = std::inner_product(mean.begin(), mean.end(), mean.begin(), 0.0);
         const double norm = Norm(unknown);
         for (const NominalPeak peak : unknown) {
-            own[peak.mz] = norm > 0 ? weight(peak.mz, peak.abundance) / norm : 0;
+            own[peak.mz] = norm > 0 ? SoftWeight(peak.mz, peak.abundance) / norm : 0;
             unknownOnMean += own[peak.mz] * mean[peak.mz];
         }
     }
 
-    double Of(std::span<const NominalPeak> peaks) const {
-        const double norm = Norm(peaks);
+    double Of(std::span<const NominalPeak> peaks, double norm) const {
         if (norm <= 0)
             return 0;
         double product = 0, onMean = 0;
         for (const NominalPeak peak : peaks) {
-            const double w = weight(peak.mz, peak.abundance) / norm;
+            const double w = SoftWeight(peak.mz, peak.abundance) / norm;
             product += w * own[peak.mz];
             onMean += w * mean[peak.mz];
         }
@@ -126,15 +191,14 @@ public:
         return unknownLeft > 1e-12 && referenceLeft > 1e-12 ? left / std::sqrt(unknownLeft * referenceLeft) : 0;
     }
 
-private:
-    double Norm(std::span<const NominalPeak> peaks) const {
+    static double Norm(std::span<const NominalPeak> peaks) {
         double squares = 0;
         for (const NominalPeak peak : peaks)
-            squares += std::pow(weight(peak.mz, peak.abundance), 2);
+            squares += SoftWeight(peak.mz, peak.abundance) * SoftWeight(peak.mz, peak.abundance);
         return std::sqrt(squares);
     }
 
-    PeakWeight weight;
+private:
     std::vector<double> mean;
     std::vector<double> own;
     double meanSquares = 0;
@@ -154,22 +218,29 @@ int BasePeakMz(std::span<const NominalPeak> peaks) {
     return mz;
 }
 
-/// The m/z of the `count` strongest peaks.
+/// The m/z of the `count` strongest peaks, the lightest of equals first.
 std::vector<int> Strongest(std::span<const NominalPeak> peaks, std::size_t count) {
-    std::vector<NominalPeak> sorted(peaks.begin(), peaks.end());
-    count = std::min(count, sorted.size());
-    std::partial_sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count), sorted.end(),
-                      [](NominalPeak one, NominalPeak other) {
-                          return one.abundance != other.abundance ? one.abundance > other.abundance : one.mz < other.mz;
-                      });
+    std::vector<NominalPeak> kept;
+    kept.reserve(count + 1);
+    const auto stronger = [](NominalPeak one, NominalPeak other) {
+        return one.abundance != other.abundance ? one.abundance > other.abundance : one.mz < other.mz;
+    };
+    for (const NominalPeak peak : peaks) {
+        if (kept.size() == count && !stronger(peak, kept.back()))
+            continue;
+        kept.insert(std::ranges::upper_bound(kept, peak, stronger), peak);
+        if (kept.size() > count)
+            kept.pop_back();
+    }
     std::vector<int> mzs;
-    for (std::size_t i = 0; i < count; ++i)
-        mzs.push_back(sorted[i].mz);
+    for (const NominalPeak peak : kept)
+        mzs.push_back(peak.mz);
     return mzs;
 }
 
 CandidateTraits Describe(std::span<const NominalPeak> unknown, const Dense& dense, const std::vector<int>& unknownTen,
                          int unknownBase, double clean, const RankedCandidate& candidate) {
+    const Tables& tables = Tables::Get();
     CandidateTraits traits{};
     const auto peaks = candidate.reference.nominalPeaks;
     traits[Score] = candidate.score;
@@ -177,25 +248,17 @@ CandidateTraits Describe(std::span<const NominalPeak> unknown, const Dense& dens
     if (peaks.empty() || unknown.empty())
         return traits;
     const int start = std::max(unknown.front().mz, peaks.front().mz);
-    double soft[3]{}, mass[3]{}, squared[3]{};
-    for (const NominalPeak peak : unknown) {
-        if (peak.mz < start)
-            continue;
-        const double s = SoftWeight(peak.mz, peak.abundance);
-        const double m = static_cast<double>(peak.abundance) * peak.mz;
-        soft[1] += s * s;
-        mass[1] += m * m;
-        squared[1] += m * peak.mz * m * peak.mz;
-    }
-    double unknownRoots = 0, unknownRootsShared = 0, referenceRoots = 0, referenceRootsShared = 0;
-    for (const NominalPeak peak : unknown)
-        unknownRoots += std::sqrt(static_cast<double>(peak.abundance));
-    double disagreement = 0, ratioWeights = 0, lastUnknown = 0, lastKnown = 0;
+    double soft[3]{0, dense.from[start].soft}, mass[3]{0, dense.from[start].mass},
+        squared[3]{0, dense.from[start].squaredMass};
+    const double unknownRoots = dense.roots;
+    double unknownRootsShared = 0, referenceRoots = 0, referenceRootsShared = 0;
+    double disagreement = 0, ratioWeights = 0;
+    int lastUnknown = 0, lastKnown = 0;
     int shared = 0;
     for (const NominalPeak peak : peaks) {
         const double s = SoftWeight(peak.mz, peak.abundance);
         const int a = peak.mz < std::ssize(dense.abundance) ? dense.abundance[peak.mz] : 0;
-        const double root = std::sqrt(static_cast<double>(peak.abundance));
+        const double root = tables.root[peak.abundance];
         referenceRoots += root;
         if (peak.mz >= start) {
             const double m = static_cast<double>(peak.abundance) * peak.mz;
@@ -206,14 +269,16 @@ CandidateTraits Describe(std::span<const NominalPeak> unknown, const Dense& dens
         if (a == 0)
             continue;
         referenceRootsShared += root;
-        unknownRootsShared += std::sqrt(static_cast<double>(a));
+        unknownRootsShared += tables.root[a];
         if (peak.mz >= start) {
             soft[0] += s * SoftWeight(peak.mz, a);
             mass[0] += static_cast<double>(peak.abundance) * a * peak.mz * peak.mz;
-            squared[0] += static_cast<double>(peak.abundance) * a * std::pow(static_cast<double>(peak.mz), 4);
+            const double mz2 = static_cast<double>(peak.mz) * peak.mz;
+            squared[0] += static_cast<double>(peak.abundance) * a * mz2 * mz2;
         }
         if (shared++ > 0) {
-            const double difference = std::abs(std::log(a / lastUnknown) - std::log(peak.abundance / lastKnown));
+            const double difference = std::abs(tables.logarithm[a] - tables.logarithm[lastUnknown] -
+                                               tables.logarithm[peak.abundance] + tables.logarithm[lastKnown]);
             disagreement += peak.mz * std::min(difference, 3.0) / 3;
             ratioWeights += peak.mz;
         }
@@ -253,27 +318,20 @@ CandidateTraits Describe(std::span<const NominalPeak> unknown, const Dense& dens
     traits[SharedPeaks] = std::log1p(shared) * clean;
     traits[RicherUnknown] = std::max(0.0, morePeaks) * clean;
     const int end = std::min(unknown.back().mz, peaks.back().mz);
-    int unknownInRange = 0, referenceInRange = 0, strongUnknown = 0, strongUnknownAlone = 0, strongReference = 0,
-        strongReferenceAlone = 0;
-    constexpr int strong = 100;
-    for (const NominalPeak peak : unknown) {
-        if (peak.mz < start || peak.mz > end)
-            continue;
-        ++unknownInRange;
-        if (peak.abundance >= strong) {
-            ++strongUnknown;
-            strongUnknownAlone += std::ranges::binary_search(peaks, peak.mz, {}, &NominalPeak::mz) ? 0 : 1;
-        }
-    }
+    const int unknownInRange = dense.from[end + 1].peaksBelow - dense.from[start].peaksBelow;
+    const int strongUnknown = dense.from[end + 1].strongBelow - dense.from[start].strongBelow;
+    int referenceInRange = 0, strongShared = 0, strongReference = 0, strongReferenceAlone = 0;
     for (const NominalPeak peak : peaks) {
         if (peak.mz < start || peak.mz > end)
             continue;
         ++referenceInRange;
-        if (peak.abundance >= strong) {
+        strongShared += dense.abundance[peak.mz] >= strongAbundance ? 1 : 0;
+        if (peak.abundance >= strongAbundance) {
             ++strongReference;
             strongReferenceAlone += dense.abundance[peak.mz] > 0 ? 0 : 1;
         }
     }
+    const int strongUnknownAlone = strongUnknown - strongShared;
     traits[ReferencePeaksInRange] = std::log1p(referenceInRange) * clean;
     traits[MorePeaksInRangeWhenClean] = (std::log1p(unknownInRange) - std::log1p(referenceInRange)) * clean;
     traits[StrongMissedByUnknown] =
@@ -302,10 +360,14 @@ std::vector<CandidateTraits> DescribeCandidates(std::span<const NominalPeak> unk
     const double clean = 1 - 2 * NoiseDamping(unknown).Power();
     std::vector<CandidateTraits> traits;
     traits.reserve(candidates.size());
-    const Contrast contrast(unknown, candidates, meanOf, SoftWeight, highest);
+    std::vector<double> norms;
+    norms.reserve(candidates.size());
+    for (const RankedCandidate& candidate : candidates)
+        norms.push_back(Contrast::Norm(candidate.reference.nominalPeaks));
+    const Contrast contrast(unknown, candidates, norms, meanOf, highest);
     for (const RankedCandidate& candidate : candidates) {
         traits.push_back(Describe(unknown, dense, unknownTen, unknownBase, clean, candidate));
-        traits.back()[DistinctCosine] = contrast.Of(candidate.reference.nominalPeaks);
+        traits.back()[DistinctCosine] = contrast.Of(candidate.reference.nominalPeaks, norms[traits.size() - 1]);
     }
     return traits;
 }
@@ -314,10 +376,11 @@ std::vector<double> RateCandidates(std::span<const NominalPeak> unknown, std::sp
     std::vector<double> ratings;
     ratings.reserve(candidates.size());
     for (const CandidateTraits& traits : DescribeCandidates(unknown, candidates)) {
-        double rating = perfectScore * traits[Score] + offset;
+        double shift = offset;
         for (std::size_t k = 1; k < candidateTraitCount; ++k)
-            rating += weights[k] * traits[k];
-        ratings.push_back(rating);
+            shift += weights[k] * traits[k];
+        const double reach = std::clamp((traits[Score] - reachFrom) / (reachTo - reachFrom), 0.0, 1.0);
+        ratings.push_back(perfectScore * traits[Score] + std::clamp(reach * shift, -largestShift, largestShift));
     }
     return ratings;
 }

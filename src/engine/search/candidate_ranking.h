@@ -13,7 +13,7 @@ namespace zarnms::engine {
 /// lists, whether it explains the unknown's heaviest peaks, and how it stands out from the other candidates. The
 /// match factor stays a comparison of two spectra; the rating that orders the hits is shown as their probability.
 /// docs/scoring.md tells how the weights were fitted.
-inline constexpr int rerankedCandidates = 30;
+inline constexpr int rerankedCandidates = 10;
 
 /// A candidate as the normal search scored it.
 struct RankedCandidate {

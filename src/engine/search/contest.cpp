@@ -213,10 +213,11 @@ void Contest::Rerank() {
         const std::vector<double> rated = RateCandidates(scorer.Unknown().nominalPeaks, candidates);
         std::vector<std::size_t> order(best.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
-        // Below the rated ones, the rest keep their order, and no rating of theirs rises above the least of those.
+        // Below the rated ones, the rest keep their order, and fall from the least of those as their scores do.
         const double least = rated.empty() ? 0 : std::ranges::min(rated);
-        for (std::size_t i = 0; i < best.size(); ++i)
-            ratings[i] = i < rated.size() ? rated[i] : std::min(ratings[i], least);
+        for (std::size_t i = 0; i < best.size(); ++i) {
+            ratings[i] = i < rated.size() ? rated[i] : least - (best[rated.size() - 1].score - best[i].score);
+        }
         std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(rated.size()),
                          [this](std::size_t one, std::size_t other) { return ratings[one] > ratings[other]; });
         std::vector<Entrant> ordered;

@@ -18,7 +18,7 @@ Calibration CalibrationOf(SearchType type) {
         case SearchType::Tandem: return {55, -950};
         case SearchType::HighResolution:
         case SearchType::TandemHybrid: return {42, 550};
-        case SearchType::Normal: return {28, 650};
+        case SearchType::Normal: return {27, 450};
         default: return {29, 600};
     }
 }
