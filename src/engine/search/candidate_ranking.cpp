@@ -112,38 +112,40 @@ inline double SoftWeight(int mz, int abundance) {
 /// The weak and the strong peaks that count in the peaks' tallies.
 constexpr int strongAbundance = 100;
 
-/// An unknown's abundances by m/z, and its sums from each m/z on, so that each candidate costs only its own peaks.
+/// An unknown's abundances by m/z, and its sums from each of its peaks on, so that each candidate costs little more
+/// than its own peaks.
 struct Dense {
     struct From {
         double soft = 0;
         double mass = 0;
         double squaredMass = 0;
-        /// Below it.
-        int peaksBelow = 0;
-        int strongBelow = 0;
+        /// Before it.
+        int strongBefore = 0;
     };
 
-    Dense(std::span<const NominalPeak> peaks, int highest) : abundance(highest + 2), from(highest + 2) {
+    Dense(std::span<const NominalPeak> peaks, int highest)
+        : peaks(peaks), abundance(highest + 1), from(peaks.size() + 1) {
         const Tables& tables = Tables::Get();
-        for (const NominalPeak peak : peaks) {
+        for (std::size_t i = peaks.size(); i-- > 0;) {
+            const NominalPeak peak = peaks[i];
             abundance[peak.mz] = peak.abundance;
             const double s = SoftWeight(peak.mz, peak.abundance);
             const double m = static_cast<double>(peak.abundance) * peak.mz;
-            from[peak.mz] = {s * s, m * m, m * peak.mz * m * peak.mz};
+            from[i] = {from[i + 1].soft + s * s, from[i + 1].mass + m * m,
+                       from[i + 1].squaredMass + m * peak.mz * m * peak.mz};
             roots += tables.root[peak.abundance];
         }
-        for (int mz = highest; mz >= 0; --mz) {
-            from[mz].soft += from[mz + 1].soft;
-            from[mz].mass += from[mz + 1].mass;
-            from[mz].squaredMass += from[mz + 1].squaredMass;
-        }
-        for (int mz = 1; mz <= highest + 1; ++mz) {
-            const int a = abundance[mz - 1];
-            from[mz].peaksBelow = from[mz - 1].peaksBelow + (a > 0 ? 1 : 0);
-            from[mz].strongBelow = from[mz - 1].strongBelow + (a >= strongAbundance ? 1 : 0);
-        }
+        for (std::size_t i = 0; i < peaks.size(); ++i)
+            from[i + 1].strongBefore = from[i].strongBefore + (peaks[i].abundance >= strongAbundance ? 1 : 0);
     }
 
+    /// Of the first peak at or above `mz`.
+    const From& At(int mz) const { return from[Index(mz)]; }
+    std::ptrdiff_t Index(int mz) const {
+        return std::ranges::lower_bound(peaks, mz, {}, &NominalPeak::mz) - peaks.begin();
+    }
+
+    std::span<const NominalPeak> peaks;
     std::vector<int> abundance;
     std::vector<From> from;
     /// Of the abundances' square roots.
@@ -154,55 +156,107 @@ double CosineOf(double product, double one, double other) {
     return product > 0 && one > 0 && other > 0 ? product / std::sqrt(one * other) : 0;
 }
 
-/// The cosine of the unknown and a candidate after the mean of some candidates' vectors, each of unit length, is taken
-/// from both.
+/// Each candidate's soft weights, peak by peak, and their norms.
+struct SoftWeights {
+    explicit SoftWeights(std::span<const RankedCandidate> candidates) {
+        for (const RankedCandidate& candidate : candidates) {
+            first.push_back(weights.size());
+            double squares = 0;
+            for (const NominalPeak peak : candidate.reference.nominalPeaks) {
+                weights.push_back(SoftWeight(peak.mz, peak.abundance));
+                squares += weights.back() * weights.back();
+            }
+            norms.push_back(std::sqrt(squares));
+        }
+        first.push_back(weights.size());
+    }
+
+    std::span<const double> Of(std::size_t candidate) const {
+        return std::span(weights).subspan(first[candidate], first[candidate + 1] - first[candidate]);
+    }
+
+    std::vector<double> weights;
+    std::vector<std::size_t> first;
+    std::vector<double> norms;
+};
+
+/// The cosine of the unknown and a candidate after the mean of some candidates' soft vectors, each of unit length, is
+/// taken from both.
 class Contrast {
 public:
-    /// `norms` are those of the candidates' soft vectors.
-    Contrast(std::span<const NominalPeak> unknown, std::span<const RankedCandidate> candidates,
-             std::span<const double> norms, std::size_t count, int highest)
+    Contrast(std::span<const NominalPeak> unknown, std::span<const RankedCandidate> candidates, const SoftWeights& soft,
+             std::size_t count, int highest)
         : mean(highest + 1), own(highest + 1) {
         count = std::min(count, candidates.size());
         for (std::size_t i = 0; i < count; ++i) {
-            for (const NominalPeak peak : candidates[i].reference.nominalPeaks)
-                mean[peak.mz] +=
-                    norms[i] > 0 ? SoftWeight(peak.mz, peak.abundance) / norms[i] / static_cast<double>(count) : 0;
+            if (soft.norms[i] <= 0)
+                continue;
+            const double scale = 1 / soft.norms[i] / static_cast<double>(count);
+            const auto peaks = candidates[i].reference.nominalPeaks;
+            const auto weights = soft.Of(i);
+            for (std::size_t j = 0; j < peaks.size(); ++j)
+                mean[peaks[j].mz] += weights[j] * scale;
         }
         meanSquares = std::inner_product(mean.begin(), mean.end(), mean.begin(), 0.0);
-        const double norm = Norm(unknown);
+        double squares = 0;
+        for (const NominalPeak peak : unknown)
+            squares += SoftWeight(peak.mz, peak.abundance) * SoftWeight(peak.mz, peak.abundance);
+        const double norm = std::sqrt(squares);
         for (const NominalPeak peak : unknown) {
             own[peak.mz] = norm > 0 ? SoftWeight(peak.mz, peak.abundance) / norm : 0;
             unknownOnMean += own[peak.mz] * mean[peak.mz];
         }
     }
 
-    double Of(std::span<const NominalPeak> peaks, double norm) const {
+    /// From the sums over a candidate's peaks of its soft weights times the unknown's unit vector and times the mean,
+    /// and its norm.
+    double Of(double product, double onMean, double norm) const {
         if (norm <= 0)
             return 0;
-        double product = 0, onMean = 0;
-        for (const NominalPeak peak : peaks) {
-            const double w = SoftWeight(peak.mz, peak.abundance) / norm;
-            product += w * own[peak.mz];
-            onMean += w * mean[peak.mz];
-        }
+        product /= norm;
+        onMean /= norm;
         const double unknownLeft = 1 - 2 * unknownOnMean + meanSquares;
         const double referenceLeft = 1 - 2 * onMean + meanSquares;
         const double left = product - unknownOnMean - onMean + meanSquares;
         return unknownLeft > 1e-12 && referenceLeft > 1e-12 ? left / std::sqrt(unknownLeft * referenceLeft) : 0;
     }
 
-    static double Norm(std::span<const NominalPeak> peaks) {
-        double squares = 0;
-        for (const NominalPeak peak : peaks)
-            squares += SoftWeight(peak.mz, peak.abundance) * SoftWeight(peak.mz, peak.abundance);
-        return std::sqrt(squares);
-    }
+    double Own(int mz) const { return own[mz]; }
+    double Mean(int mz) const { return mean[mz]; }
 
 private:
     std::vector<double> mean;
     std::vector<double> own;
     double meanSquares = 0;
     double unknownOnMean = 0;
+};
+
+/// The strongest few peaks, the lightest of equals first.
+template <std::size_t count>
+class Strongest {
+public:
+    void Add(NominalPeak peak) {
+        if (size == count && !Stronger(peak, kept[count - 1]))
+            return;
+        std::size_t place = std::min(size, count - 1);
+        for (; place > 0 && Stronger(peak, kept[place - 1]); --place)
+            kept[place] = kept[place - 1];
+        kept[place] = peak;
+        size = std::min(size + 1, count);
+    }
+
+    std::span<const NominalPeak> Peaks() const { return std::span(kept).first(size); }
+    bool Holds(int mz) const {
+        return std::ranges::any_of(Peaks(), [mz](NominalPeak peak) { return peak.mz == mz; });
+    }
+
+private:
+    static bool Stronger(NominalPeak one, NominalPeak other) {
+        return one.abundance != other.abundance ? one.abundance > other.abundance : one.mz < other.mz;
+    }
+
+    std::array<NominalPeak, count> kept{};
+    std::size_t size = 0;
 };
 
 /// The m/z of the strongest peak, the lightest of equals; 0 when there is none.
@@ -218,28 +272,22 @@ int BasePeakMz(std::span<const NominalPeak> peaks) {
     return mz;
 }
 
-/// The m/z of the `count` strongest peaks, the lightest of equals first.
-std::vector<int> Strongest(std::span<const NominalPeak> peaks, std::size_t count) {
-    std::vector<NominalPeak> kept;
-    kept.reserve(count + 1);
-    const auto stronger = [](NominalPeak one, NominalPeak other) {
-        return one.abundance != other.abundance ? one.abundance > other.abundance : one.mz < other.mz;
-    };
-    for (const NominalPeak peak : peaks) {
-        if (kept.size() == count && !stronger(peak, kept.back()))
-            continue;
-        kept.insert(std::ranges::upper_bound(kept, peak, stronger), peak);
-        if (kept.size() > count)
-            kept.pop_back();
-    }
-    std::vector<int> mzs;
-    for (const NominalPeak peak : kept)
-        mzs.push_back(peak.mz);
-    return mzs;
-}
+/// What the unknown's own traits are, for every candidate.
+struct UnknownTraits {
+    std::span<const NominalPeak> peaks;
+    const Dense& dense;
+    const Contrast& contrast;
+    Strongest<10> ten;
+    int basePeakMz = 0;
+    /// 1 for a clean unknown, 0 for a raw scan's weak background.
+    double clean = 1;
+};
 
-CandidateTraits Describe(std::span<const NominalPeak> unknown, const Dense& dense, const std::vector<int>& unknownTen,
-                         int unknownBase, double clean, const RankedCandidate& candidate) {
+CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candidate, std::span<const double> softWeights,
+                         double softNorm) {
+    const std::span<const NominalPeak> unknown = of.peaks;
+    const Dense& dense = of.dense;
+    const double clean = of.clean;
     const Tables& tables = Tables::Get();
     CandidateTraits traits{};
     const auto peaks = candidate.reference.nominalPeaks;
@@ -248,16 +296,31 @@ CandidateTraits Describe(std::span<const NominalPeak> unknown, const Dense& dens
     if (peaks.empty() || unknown.empty())
         return traits;
     const int start = std::max(unknown.front().mz, peaks.front().mz);
-    double soft[3]{0, dense.from[start].soft}, mass[3]{0, dense.from[start].mass},
-        squared[3]{0, dense.from[start].squaredMass};
+    const Dense::From& fromStart = dense.At(start);
+    double soft[3]{0, fromStart.soft}, mass[3]{0, fromStart.mass}, squared[3]{0, fromStart.squaredMass};
     const double unknownRoots = dense.roots;
     double unknownRootsShared = 0, referenceRoots = 0, referenceRootsShared = 0;
     double disagreement = 0, ratioWeights = 0;
     int lastUnknown = 0, lastKnown = 0;
     int shared = 0;
-    for (const NominalPeak peak : peaks) {
-        const double s = SoftWeight(peak.mz, peak.abundance);
-        const int a = peak.mz < std::ssize(dense.abundance) ? dense.abundance[peak.mz] : 0;
+    double onUnknown = 0, onMean = 0;
+    Strongest<5> five;
+    const int end = std::min(unknown.back().mz, peaks.back().mz);
+    int referenceInRange = 0, strongShared = 0, strongReference = 0, strongReferenceAlone = 0;
+    for (std::size_t j = 0; j < peaks.size(); ++j) {
+        const NominalPeak peak = peaks[j];
+        const double s = softWeights[j];
+        const int a = dense.abundance[peak.mz];
+        five.Add(peak);
+        onMean += s * of.contrast.Mean(peak.mz);
+        if (peak.mz >= start && peak.mz <= end) {
+            ++referenceInRange;
+            strongShared += a >= strongAbundance ? 1 : 0;
+            if (peak.abundance >= strongAbundance) {
+                ++strongReference;
+                strongReferenceAlone += a > 0 ? 0 : 1;
+            }
+        }
         const double root = tables.root[peak.abundance];
         referenceRoots += root;
         if (peak.mz >= start) {
@@ -268,6 +331,7 @@ CandidateTraits Describe(std::span<const NominalPeak> unknown, const Dense& dens
         }
         if (a == 0)
             continue;
+        onUnknown += s * of.contrast.Own(peak.mz);
         referenceRootsShared += root;
         unknownRootsShared += tables.root[a];
         if (peak.mz >= start) {
@@ -310,34 +374,21 @@ CandidateTraits Describe(std::span<const NominalPeak> unknown, const Dense& dens
     }
     traits[UnknownShare] = unknownRoots > 0 ? unknownRootsShared / unknownRoots : 0;
     traits[ReferenceShare] = referenceRoots > 0 ? referenceRootsShared / referenceRoots : 0;
-    const std::vector<int> five = Strongest(peaks, 5);
     traits[StrongestFive] = static_cast<double>(std::ranges::count_if(
-                                five, [&](int mz) { return std::ranges::count(unknownTen, mz) > 0; })) /
-                            static_cast<double>(five.size());
-    traits[SameBasePeak] = BasePeakMz(peaks) == unknownBase ? 1 : 0;
+                                five.Peaks(), [&](NominalPeak peak) { return of.ten.Holds(peak.mz); })) /
+                            static_cast<double>(five.Peaks().size());
+    traits[SameBasePeak] = five.Peaks().front().mz == of.basePeakMz ? 1 : 0;
     traits[SharedPeaks] = std::log1p(shared) * clean;
     traits[RicherUnknown] = std::max(0.0, morePeaks) * clean;
-    const int end = std::min(unknown.back().mz, peaks.back().mz);
-    const int unknownInRange = dense.from[end + 1].peaksBelow - dense.from[start].peaksBelow;
-    const int strongUnknown = dense.from[end + 1].strongBelow - dense.from[start].strongBelow;
-    int referenceInRange = 0, strongShared = 0, strongReference = 0, strongReferenceAlone = 0;
-    for (const NominalPeak peak : peaks) {
-        if (peak.mz < start || peak.mz > end)
-            continue;
-        ++referenceInRange;
-        strongShared += dense.abundance[peak.mz] >= strongAbundance ? 1 : 0;
-        if (peak.abundance >= strongAbundance) {
-            ++strongReference;
-            strongReferenceAlone += dense.abundance[peak.mz] > 0 ? 0 : 1;
-        }
-    }
+    const auto unknownInRange = static_cast<int>(dense.Index(end + 1) - dense.Index(start));
+    const int strongUnknown = dense.At(end + 1).strongBefore - fromStart.strongBefore;
     const int strongUnknownAlone = strongUnknown - strongShared;
     traits[ReferencePeaksInRange] = std::log1p(referenceInRange) * clean;
     traits[MorePeaksInRangeWhenClean] = (std::log1p(unknownInRange) - std::log1p(referenceInRange)) * clean;
     traits[StrongMissedByUnknown] =
         strongReference > 0 ? static_cast<double>(strongReferenceAlone) / strongReference : 0;
     traits[StrongMissedByReference] = strongUnknown > 0 ? static_cast<double>(strongUnknownAlone) / strongUnknown : 0;
-
+    traits[DistinctCosine] = of.contrast.Of(onUnknown, onMean, softNorm);
     return traits;
 }
 
@@ -355,20 +406,17 @@ std::vector<CandidateTraits> DescribeCandidates(std::span<const NominalPeak> unk
             highest = std::max<int>(highest, candidate.reference.nominalPeaks.back().mz);
     }
     const Dense dense(unknown, highest);
-    const std::vector<int> unknownTen = Strongest(unknown, 10);
-    const int unknownBase = BasePeakMz(unknown);
-    const double clean = 1 - 2 * NoiseDamping(unknown).Power();
+    const SoftWeights soft(candidates);
+    const Contrast contrast(unknown, candidates, soft, meanOf, highest);
+    UnknownTraits of{.peaks = unknown, .dense = dense, .contrast = contrast};
+    for (const NominalPeak peak : unknown)
+        of.ten.Add(peak);
+    of.basePeakMz = BasePeakMz(unknown);
+    of.clean = 1 - 2 * NoiseDamping(unknown).Power();
     std::vector<CandidateTraits> traits;
     traits.reserve(candidates.size());
-    std::vector<double> norms;
-    norms.reserve(candidates.size());
-    for (const RankedCandidate& candidate : candidates)
-        norms.push_back(Contrast::Norm(candidate.reference.nominalPeaks));
-    const Contrast contrast(unknown, candidates, norms, meanOf, highest);
-    for (const RankedCandidate& candidate : candidates) {
-        traits.push_back(Describe(unknown, dense, unknownTen, unknownBase, clean, candidate));
-        traits.back()[DistinctCosine] = contrast.Of(candidate.reference.nominalPeaks, norms[traits.size() - 1]);
-    }
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        traits.push_back(Describe(of, candidates[i], soft.Of(i), soft.norms[i]));
     return traits;
 }
 
