@@ -55,7 +55,9 @@ Contest::Contest(std::span<const SearchedLibrary> libraries, const Query& query)
     : libraries(libraries),
       query(query),
       scorer(query.unknown, query.options),
-      readsWeighed(WeighsAsIndexed(query.options)) {}
+      readsWeighed(WeighsAsIndexed(query.options)),
+      capacity(Reranks() && query.options.hitLimit > 0 ? std::max(query.options.hitLimit, rerankedCandidates)
+                                                       : query.options.hitLimit) {}
 
 const SearchedLibrary& Contest::LibraryOf(HitLocation location) const {
     if (location.library < 0 || location.library >= std::ssize(libraries)) {
@@ -66,11 +68,6 @@ const SearchedLibrary& Contest::LibraryOf(HitLocation location) const {
 
 bool Contest::Reranks() const {
     return query.options.type == SearchType::Normal && query.options.ranking == Ranking::Full;
-}
-
-int Contest::Capacity() const {
-    return Reranks() && query.options.hitLimit > 0 ? std::max(query.options.hitLimit, rerankedCandidates)
-                                                   : query.options.hitLimit;
 }
 
 Reference Contest::Find(const SearchedLibrary& library, int number) const {

@@ -41,9 +41,7 @@ private:
 
     /// Whether the best hits are ordered again by their ratings, which see the other candidates.
     bool Reranks() const;
-    /// The hits kept while entering: the reordering looks at more candidates than a short list shows.
-    int Capacity() const;
-    bool IsFull() const { return std::ssize(best) >= Capacity(); }
+    bool IsFull() const { return std::ssize(best) >= capacity; }
     /// Orders the sorted hits by their ratings, and cuts them to the list's length.
     void Rerank();
     const SearchedLibrary& LibraryOf(HitLocation location) const;
@@ -57,6 +55,8 @@ private:
     Scorer scorer;
     /// Whether the references' weighed peaks take part.
     bool readsWeighed;
+    /// The hits kept while entering: the reordering looks at more candidates than a short list shows.
+    int capacity;
     /// A heap with the worst on top.
     std::vector<Entrant> best;
     bool turnedAway = false;
