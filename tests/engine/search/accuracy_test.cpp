@@ -93,8 +93,8 @@ TEST_F(SearchAccuracy, EiNormal) {
     Region options = test::DefaultSearchRegion();
     const std::vector<Outcome> outcomes = SearchAll(options);
     PrintRow("EI Normal", outcomes);
-    EXPECT_GE(PercentWithin(1, outcomes), 75);
-    EXPECT_GE(PercentWithin(3, outcomes), 86);
+    EXPECT_GE(PercentWithin(1, outcomes), 77);
+    EXPECT_GE(PercentWithin(3, outcomes), 87);
     ExpectCalibrated(outcomes);
 
     options.singlePass = 1;

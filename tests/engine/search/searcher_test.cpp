@@ -136,6 +136,43 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
     }
 }
 
+TEST_F(SearcherTest, TheNormalSearchOrdersItsBestByRatingAndTheRestByScore) {
+    // Near matches of one spectrum, each with some of its peaks lost or changed, among others.
+    std::vector<Spectrum> spectra = RandomSpectra(1500);
+    const Spectrum unknown = spectra[99];
+    std::mt19937 random(2);
+    for (int copy = 0; copy < 20; ++copy) {
+        Spectrum near = unknown;
+        std::erase_if(near.peaks, [&](const formats::Peak&) { return random() % 6 == 0; });
+        for (formats::Peak& peak : near.peaks)
+            peak.abundance = random() % 3 == 0 ? peak.abundance * 2 + 1 : peak.abundance;
+        near.accuratePeaks.clear();
+        spectra.push_back(near);
+    }
+    Build(spectra);
+    for (const auto& [ranking, score] : {std::pair(Ranking::Full, &Scores::match),
+                                         {Ranking::Reverse, &Scores::reverse},
+                                         {Ranking::Partial, &Scores::partial}}) {
+        SCOPED_TRACE(static_cast<int>(ranking));
+        const SearchResult result = Search(unknown, {.ranking = ranking, .hitLimit = 40});
+        ASSERT_EQ(result.hits.size(), 40U);
+        std::vector<int> scores;
+        for (std::size_t i = 0; i < result.hits.size(); ++i) {
+            scores.push_back(result.hits[i].scores.*score);
+            if (i > 0) {
+                EXPECT_LE(result.hits[i].probability, result.hits[i - 1].probability) << i;
+            }
+        }
+        // Only the full match is reordered, and only among its best: those are the best by score, and the rest
+        // follow in the order of their scores.
+        const auto reordered = static_cast<std::ptrdiff_t>(ranking == Ranking::Full ? rerankedCandidates : 0);
+        EXPECT_TRUE(std::ranges::is_sorted(scores.begin() + reordered, scores.end(), std::greater()));
+        if (reordered > 0) {
+            EXPECT_GE(*std::min_element(scores.begin(), scores.begin() + reordered), scores[reordered]);
+        }
+    }
+}
+
 TEST_F(SearcherTest, TheColumnsCompareARawScanAtThePowerOfItsDamping) {
     const std::vector<Spectrum> spectra = RandomSpectra(3000);
     const PeakColumns columns(Build(spectra).OpenIndex(mzColumnIndex));
