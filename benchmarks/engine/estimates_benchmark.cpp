@@ -17,12 +17,11 @@
 #include "engine/estimates/substructures.h"
 #include "engine/estimates/weight_clues.h"
 #include "engine/library/library.h"
-#include "engine/library_builder.h"
+#include "engine/measured_library.h"
 #include "engine/search/searcher.h"
 #include "engine/tables.h"
 #include "formats/spectrum_file.h"
 #include "support/locations.h"
-#include "support/temp_folder.h"
 
 namespace zarnms::engine {
 namespace {
@@ -261,14 +260,10 @@ void Report(const Library& library) {
 
 int main(int argc, char** argv) {
     using namespace zarnms;
-    if (!test::HasRealData()) {
-        fmt::print(stderr, "no measured data at {}\n", test::RealData().string());
+    if (!engine::HasMeasuredData())
         return 1;
-    }
-    const test::TempFolder temp;
-    engine::BuildLibrary(temp / "mainlib", engine::LibraryKind::Main,
-                         std::vector{test::RealData("library/ei-reference.msp")});
-    const engine::Library library(temp / "mainlib");
+    const engine::MeasuredEiLibrary measured;
+    const engine::Library& library = *measured;
     if (argc > 1 && std::string_view(argv[1]) == "--fit")
         engine::Fit(library);
     else

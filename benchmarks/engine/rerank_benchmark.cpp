@@ -10,13 +10,12 @@
 
 #include "base/files.h"
 #include "engine/library/library.h"
-#include "engine/library_builder.h"
+#include "engine/measured_library.h"
 #include "engine/search/candidate_ranking.h"
 #include "engine/search/scorer.h"
 #include "engine/tables.h"
 #include "formats/spectrum_file.h"
 #include "support/locations.h"
-#include "support/temp_folder.h"
 
 namespace zarnms::engine {
 namespace {
@@ -122,14 +121,10 @@ void Run(const Library& library, const char* tracesPath) {
 
 int main(int argc, char** argv) {
     using namespace zarnms;
-    if (!test::HasRealData()) {
-        fmt::print(stderr, "no measured data at {}\n", test::RealData().string());
+    if (!engine::HasMeasuredData())
         return 1;
-    }
-    const test::TempFolder temp;
-    engine::BuildLibrary(temp / "mainlib", engine::LibraryKind::Main,
-                         std::vector{test::RealData("library/ei-reference.msp")});
-    const engine::Library library(temp / "mainlib");
+    const engine::MeasuredEiLibrary measured;
+    const engine::Library& library = *measured;
     engine::Run(library, argc > 2 && std::string_view(argv[1]) == "--traits" ? argv[2] : nullptr);
     return 0;
 }
