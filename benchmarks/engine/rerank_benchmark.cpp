@@ -43,6 +43,8 @@ struct Scored {
     float cosine = 0;
     bool right = false;
     std::string_view compound;
+    /// The search puts equal scores in the order of the library.
+    int number = 0;
 };
 
 void Run(const Library& library, const char* tracesPath) {
@@ -85,11 +87,12 @@ void Run(const Library& library, const char* tracesPath) {
             const Scorer::Ranked ranked = scorer.RankingScore(reference.View(), *library.FindSummary(number), 0);
             if (ranked.similarity)
                 scored.push_back({std::move(reference), ranked.score / perfectScore, ranked.similarity->dot,
-                                  keyOf[number] == answer, keyOf[number]});
+                                  keyOf[number] == answer, keyOf[number], number});
         }
         const auto cut = scored.begin() + std::min<std::ptrdiff_t>(rerankedCandidates, std::ssize(scored));
-        std::partial_sort(scored.begin(), cut, scored.end(),
-                          [](const Scored& one, const Scored& other) { return one.score > other.score; });
+        std::partial_sort(scored.begin(), cut, scored.end(), [](const Scored& one, const Scored& other) {
+            return one.score != other.score ? one.score > other.score : one.number < other.number;
+        });
         scored.erase(cut, scored.end());
         std::vector<RankedCandidate> candidates;
         for (const Scored& s : scored)

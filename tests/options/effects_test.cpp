@@ -233,7 +233,7 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
 }
 
 TEST_F(OptionEffects, LibrarySearchOptionsMoveTheScores) {
-    enum Change { Appears, Rises, Falls, Vanishes, Climbs, Moves, Differs };
+    enum Change { Appears, Rises, Falls, Vanishes, Climbs, Differs };
     const CSpectrum ei = Import(impureToluene);
     const CSpectrum mixture = Import(tolueneWithHexane);
     const CSpectrum fewPeaks = Import("Name: Few peaks\nNum Peaks: 3\n77 290; 79 230; 105 100");
@@ -258,9 +258,8 @@ TEST_F(OptionEffects, LibrarySearchOptionsMoveTheScores) {
         Change expected;
     } cases[] = {
         {"impurity tolerant", mixture, none, Set("Scoring", "Impurity Tolerant Search (Rev-Dot)"), "Hexane", Climbs},
-        // The normal search orders its best hits again by what the full spectra say; the partial one by its score.
         {"partial spectrum", fewPeaks, none, Set("Scoring", "Partial Spectrum Search (PSS-Dot)"), "Chlorobenzene",
-         Moves},
+         Climbs},
         {"ubiquity", ei, none, Press("Compound Ubiquity Correction"), "Ethylbenzene", Falls},
         {"simple", ei, none, similarity("EI Simple"), "Toluene", Falls},
         {"hybrid", ei, none, similarity("EI Hybrid"), "p-Xylene", Rises},
@@ -321,8 +320,7 @@ TEST_F(OptionEffects, LibrarySearchOptionsMoveTheScores) {
         const std::map<Change, bool> seen{
             {Appears, oldRank < 0 && rank >= 0},     {Rises, stays && now.match > old.match},
             {Falls, stays && now.match < old.match}, {Vanishes, oldRank >= 0 && rank < 0},
-            {Climbs, stays && rank < oldRank},       {Moves, stays && rank != oldRank},
-            {Differs, stays && now != old}};
+            {Climbs, stays && rank < oldRank},       {Differs, stays && now != old}};
         EXPECT_TRUE(seen.at(expected)) << "row " << oldRank << " with " << old.match << " became row " << rank
                                        << " with " << now.match;
     }

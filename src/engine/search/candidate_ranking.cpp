@@ -59,8 +59,9 @@ constexpr std::array<std::string_view, candidateTraitCount> names{
 };
 
 /// The weights were fitted to near matches, and say nothing of a spectrum unlike the unknown, which must keep its low
-/// rating: the traits count from nothing at a score of `reachFrom` to wholly at `reachTo`, and move a rating at most
-/// `largestShift` from its score.
+/// rating: the traits count from nothing at a score of `reachFrom` to wholly at `reachTo`. They move a rating at most
+/// `largestShift` from its score, and never by more than the score's distance from a perfect match, so that a
+/// spectrum that matches perfectly keeps 999 and comes before all others.
 constexpr double reachFrom = 0.4;
 constexpr double reachTo = 0.6;
 constexpr double largestShift = 150;
@@ -71,10 +72,10 @@ constexpr std::size_t meanOf = 10;
 /// Fitted to the measured queries by the likelihood of the right compound among the best candidates; see
 /// docs/scoring.md. In points of the match factor per unit of each trait, the score's own weight being 999; the offset
 /// is the shift of a near match whose traits are all 0.
-constexpr CandidateTraits weights{0,       -702.063, 410.765,  39.4866,  -42.3845, 94.7118,  70.8691, 31.1836,
-                                  0,       36.8503,  2.97982,  -28.7357, -77.1057, -187.031, 49.3616, 8.90201,
-                                  127.946, 66.3684,  -159.366, -155.997, 0,        -39.8447, 14.5385};
-constexpr double offset = 105.213;
+constexpr CandidateTraits weights{0,       -639.996, 442.872,  44.3502,  -51.5973, 94.4884,  60.9662, 15.0674,
+                                  0,       40.7231,  6.34963,  -32.8652, -104.977, -213.671, 60.2811, 14.8119,
+                                  165.245, 95.2564,  -198.713, -194.964, 0,        -43.0335, 24.1889};
+constexpr double offset = 157.876;
 
 /// Powers and logarithms of abundances and m/z, made once: a search rates its candidates peak by peak.
 struct Tables {
@@ -427,8 +428,12 @@ std::vector<double> RateCandidates(std::span<const NominalPeak> unknown, std::sp
         double shift = offset;
         for (std::size_t k = 1; k < candidateTraitCount; ++k)
             shift += weights[k] * traits[k];
-        const double reach = std::clamp((traits[Score] - reachFrom) / (reachTo - reachFrom), 0.0, 1.0);
-        ratings.push_back(perfectScore * traits[Score] + std::clamp(reach * shift, -largestShift, largestShift));
+        const double score = traits[Score];
+        const double bound = std::clamp(perfectScore * (1 - score), 0.0, largestShift);
+        // Fitted with the bound's smooth form, which fades the traits towards a perfect match.
+        const double reach =
+            std::clamp((score - reachFrom) / (reachTo - reachFrom), 0.0, 1.0) * std::min(1.0, bound / largestShift);
+        ratings.push_back(perfectScore * score + std::clamp(reach * shift, -bound, bound));
     }
     return ratings;
 }

@@ -33,8 +33,8 @@ std::span<const std::string_view> CandidateTraitNames();
 std::vector<CandidateTraits> DescribeCandidates(std::span<const NominalPeak> unknown,
                                                 std::span<const RankedCandidate> candidates);
 
-/// On the scale of the match factor: a hit whose traits are those of a spectrum against itself, among no rivals, rates
-/// near its score times 999. The candidates are the best first.
+/// On the scale of the match factor: 999 times the score, moved by the traits at most 150 points and never above 999,
+/// so that a perfect match rates 999. The candidates are the best first.
 std::vector<double> RateCandidates(std::span<const NominalPeak> unknown, std::span<const RankedCandidate> candidates);
 
 }  // namespace zarnms::engine

@@ -67,7 +67,9 @@ const SearchedLibrary& Contest::LibraryOf(HitLocation location) const {
 }
 
 bool Contest::Reranks() const {
-    return query.options.type == SearchType::Normal && query.options.ranking == Ranking::Full;
+    // The rating's traits read whole spectra, as they were fitted.
+    return query.options.type == SearchType::Normal && query.options.ranking == Ranking::Full &&
+           !HasLimits(query.options.limits);
 }
 
 Reference Contest::Find(const SearchedLibrary& library, int number) const {
@@ -212,8 +214,9 @@ void Contest::Rerank() {
         std::iota(order.begin(), order.end(), std::size_t{0});
         // Below the rated ones, the rest keep their order, and fall from the least of those as their scores do.
         const double least = rated.empty() ? 0 : std::ranges::min(rated);
+        const float lastRated = rated.empty() ? 0 : best[rated.size() - 1].score;
         for (std::size_t i = 0; i < best.size(); ++i) {
-            ratings[i] = i < rated.size() ? rated[i] : least - (best[rated.size() - 1].score - best[i].score);
+            ratings[i] = i < rated.size() ? rated[i] : least - (lastRated - best[i].score);
         }
         std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(rated.size()),
                          [this](std::size_t one, std::size_t other) { return ratings[one] > ratings[other]; });
@@ -226,10 +229,31 @@ void Contest::Rerank() {
         best = std::move(ordered);
         ratings = std::move(orderedRatings);
     }
+    leadingScores = LeadingScores();
     if (std::ssize(best) > std::max(query.options.hitLimit, 0)) {
         best.resize(std::max(query.options.hitLimit, 0));
         ratings.resize(best.size());
     }
+}
+
+std::array<double, 2> Contest::LeadingScores() const {
+    std::vector<std::pair<std::uint64_t, double>> compounds;
+    for (const Entrant& entrant : best) {
+        const std::uint64_t compound = LibraryOf(entrant.location).SummaryOf(entrant.location.number).compound;
+        const auto seen = std::ranges::find(compounds, compound, &std::pair<std::uint64_t, double>::first);
+        if (seen == compounds.end())
+            compounds.emplace_back(compound, entrant.score);
+        else
+            seen->second = std::max<double>(seen->second, entrant.score);
+    }
+    std::array<double, 2> leading{};
+    for (const auto& [compound, score] : compounds) {
+        if (score > leading[0])
+            leading = {score, leading[0]};
+        else
+            leading[1] = std::max(leading[1], score);
+    }
+    return leading;
 }
 
 void Contest::RateCompounds(SearchResult& result) const {
@@ -247,26 +271,18 @@ void Contest::RateCompounds(SearchResult& result) const {
     const std::vector<std::size_t> compoundOfHit = GroupsInOrder<std::uint64_t>(compounds);
     const std::vector<std::size_t> setOfHit = GroupsInOrder<std::pair<std::uint64_t, int>>(sets);
     std::vector<double> compoundRatings;
-    // The in-library factor was fitted to the best two compounds' scores, whatever their order.
-    std::vector<double> compoundScores;
     for (std::size_t i = 0; i < best.size(); ++i) {
         if (compoundOfHit[i] == compoundRatings.size()) {
             compoundRatings.push_back(ratings[i]);
-            compoundScores.push_back(best[i].score);
-        } else {
-            compoundScores[compoundOfHit[i]] = std::max<double>(compoundScores[compoundOfHit[i]], best[i].score);
         }
         result.hits[i].compoundSet = static_cast<int>(setOfHit[i]) + 1;
     }
 
     if (type <= SearchType::Normal) {
-        std::ranges::partial_sort(compoundScores,
-                                  compoundScores.begin() + std::min<std::ptrdiff_t>(2, std::ssize(compoundScores)),
-                                  std::greater());
-        result.inLibraryFactor = InLibraryFactor(compoundScores.empty() ? 0 : compoundScores[0],
-                                                 compoundScores.size() < 2 ? 0 : compoundScores[1]);
+        // Fitted to the best two compounds' scores, whatever order the ratings give them.
+        result.inLibraryFactor = InLibraryFactor(leadingScores[0], leadingScores[1]);
     }
-    ScoresToProbabilities(type, compoundRatings);
+    ScoresToProbabilities(type, compoundRatings, Reranks());
     for (std::size_t i = 0; i < best.size(); ++i) {
         result.hits[i].probability = compoundRatings[compoundOfHit[i]];
     }

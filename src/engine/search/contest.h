@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,8 @@ private:
     bool IsFull() const { return std::ssize(best) >= capacity; }
     /// Orders the sorted hits by their ratings, and cuts them to the list's length.
     void Rerank();
+    /// Of the two compounds with the best scores among the hits kept, before the list is cut.
+    std::array<double, 2> LeadingScores() const;
     const SearchedLibrary& LibraryOf(HitLocation location) const;
     Reference Find(const SearchedLibrary& library, int number) const;
     void Enter(HitLocation location, const Reference& reference);
@@ -62,6 +65,7 @@ private:
     bool turnedAway = false;
     /// Beside the sorted `best`, on the scale of the scores: what orders the hits and gives their probabilities.
     std::vector<double> ratings;
+    std::array<double, 2> leadingScores{};
 };
 
 }  // namespace zarnms::engine

@@ -13,20 +13,22 @@ struct Calibration {
     double unlistedScore;
 };
 
-Calibration CalibrationOf(SearchType type) {
+Calibration CalibrationOf(SearchType type, bool rated) {
+    if (rated)
+        return {34, 540};
     switch (type) {
         case SearchType::Tandem: return {55, -950};
         case SearchType::HighResolution:
         case SearchType::TandemHybrid: return {42, 550};
-        case SearchType::Normal: return {27, 450};
+        case SearchType::Normal: return {23, 550};
         default: return {29, 600};
     }
 }
 
 }  // namespace
 
-void ScoresToProbabilities(SearchType type, std::span<double> scores) {
-    const Calibration calibration = CalibrationOf(type);
+void ScoresToProbabilities(SearchType type, std::span<double> scores, bool rated) {
+    const Calibration calibration = CalibrationOf(type, rated);
     double total = 1;
     for (double& score : scores) {
         score = std::exp((score - calibration.unlistedScore) / calibration.pointsPerFold);

@@ -77,6 +77,11 @@ struct PeakLimits {
     int maximumMz = 0;
 };
 
+/// Whether the limits leave out peaks of either spectrum, rather than only choosing where the comparison starts.
+constexpr bool HasLimits(const PeakLimits& limits) {
+    return limits.minimumAbundance > 1 || limits.maximumMz > 0 || (limits.minimumMz > 1 && !limits.minimumIsCeiling);
+}
+
 enum class RetentionColumn : std::int32_t { StandardNonPolar, SemiStandardNonPolar, Polar, Any };
 
 struct RetentionOptions {

@@ -43,10 +43,6 @@ std::vector<int> NumbersWhere(std::span<const Summary> catalogue, Predicate fits
     return numbers;
 }
 
-bool HasLimits(const PeakLimits& limits) {
-    return limits.minimumAbundance > 1 || limits.maximumMz > 0 || (limits.minimumMz > 1 && !limits.minimumIsCeiling);
-}
-
 /// Whether the inverted indexes put the spectra in nearly the order that the search will.
 bool IndexesPredict(const SearchOptions& options) {
     const SearchType type = options.type;

@@ -68,7 +68,9 @@ std::vector<HitLocation> Searcher::Presearch(const Query& query, std::size_t lim
     } else {
         return std::move(*candidates);
     }
-    return contest.Winners();
+    std::vector<HitLocation> winners = contest.Winners();
+    winners.resize(std::min(winners.size(), limit));
+    return winners;
 }
 
 SearchResult Searcher::Rank(const Query& query, std::span<const HitLocation> candidates, Progress& progress) const {

@@ -39,7 +39,8 @@ public:
     SearchResult Search(const Query& query, Progress& progress = Progress::None()) const;
 
     /// The first half of `Search`: the spectra that the presearch finds worth scoring. `Query::accepts` is not asked.
-    /// Where it would keep more than `limit`, it scores them and keeps the `SearchOptions::hitLimit` best.
+    /// Where it would keep more than `limit`, it scores them and keeps the `SearchOptions::hitLimit` best, but no more
+    /// than `limit`; the normal search keeps at least as many as it reorders, where `limit` allows.
     std::vector<HitLocation> Presearch(const Query& query, std::size_t limit,
                                        Progress& progress = Progress::None()) const;
     /// The second half of `Search`. When the constraints leave too few of the candidates that a presearch by peaks

@@ -104,21 +104,25 @@ TEST(CandidateRanking, TheUnknownsOwnSpectrumRatesAboveItsNearMisses) {
     EXPECT_EQ(std::ranges::max_element(ratings) - ratings.begin(), 0);
 }
 
-TEST(CandidateRanking, TraitsMoveANearMatchBoundedlyAndAnUnlikeSpectrumNotAtAll) {
+TEST(CandidateRanking, TraitsMoveANearMatchBoundedlyAnUnlikeSpectrumNotAtAllAndAPerfectMatchStaysFirst) {
     const Spectrum unknown = Unknown();
-    const std::vector<Scored> scored = ScoreAll(unknown, Rivals());
+    std::vector<Spectrum> spectra = Rivals();
+    spectra.push_back(unknown);
+    const std::vector<Scored> scored = ScoreAll(unknown, spectra);
     const std::vector<double> ratings =
         RateCandidates(OwnedReference(unknown, PeakKind::Nominal).nominalPeaks, CandidatesOf(scored));
     bool someUnlike = false;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         const double score = perfectScore * scored[i].candidate.score;
-        EXPECT_LE(std::abs(ratings[i] - score), 150 + 1e-9) << i;
+        EXPECT_LE(std::abs(ratings[i] - score), std::min(150.0, perfectScore - score) + 1e-3) << i;
         if (scored[i].candidate.score < 0.4) {
             EXPECT_NEAR(ratings[i], score, 1e-3) << i;
             someUnlike = true;
         }
     }
     EXPECT_TRUE(someUnlike) << "the fixture should hold a spectrum unlike the unknown";
+    ASSERT_EQ(scored.front().candidate.score, 1);
+    EXPECT_NEAR(ratings.front(), perfectScore, 1e-3);
 }
 
 }  // namespace

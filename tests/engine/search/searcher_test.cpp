@@ -112,10 +112,8 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
         }
 
         // The upper bounds by which the exhaustive search passes over spectra must lose none of the best. The normal
-        // search orders the best again, so all of those that it reorders are listed, and compared in the order of
-        // their scores.
+        // search orders its best again, so the hits are compared in the order of their scores.
         options.presearch = PresearchMode::Off;
-        options.hitLimit = rerankedCandidates;
         for (const auto& [ranking, score] : {std::pair(Ranking::Full, &Scores::match),
                                              {Ranking::Reverse, &Scores::reverse},
                                              {Ranking::Partial, &Scores::partial}}) {
@@ -128,7 +126,7 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
             };
             std::vector<int> expected = scoresOf(searcher.Score({unknown, options}, all));
             std::ranges::sort(expected, std::greater());
-            expected.resize(rerankedCandidates);
+            expected.resize(20);
             std::vector<int> found = scoresOf(searcher.Search({unknown, options}).hits);
             std::ranges::sort(found, std::greater());
             EXPECT_EQ(found, expected);
@@ -364,7 +362,7 @@ TEST_F(SearcherTest, ARetentionIndexFarFromTheUnknownsRanksItsSpectrumLower) {
 TEST_F(SearcherTest, OptionsAboutTheCompoundChooseAndOrderTheHits) {
     Spectrum silylated = Acetophenone();
     silylated.name = "Something, TMS derivative";
-    Spectrum wellKnown = Acetophenone();
+    Spectrum wellKnown = WithPeak(Acetophenone(), {44, 1});
     wellKnown.casNumber = 98862;
     wellKnown.synonyms = {"Methyl phenyl ketone"};
     Spectrum unlike = EiSpectrum("Unlike", "", 200, {{60, 999}});
