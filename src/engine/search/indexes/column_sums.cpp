@@ -13,7 +13,7 @@
 namespace zarnms::engine {
 namespace {
 
-constexpr std::size_t blockSize = Tally::blockSize;
+constexpr std::size_t blockSize = BestBlocks::blockSize;
 constexpr std::size_t bytesPerBlock = blockSize / 2;
 constexpr std::uint8_t lowBits = 0x0F;
 constexpr int weightBits = 4;
@@ -27,11 +27,13 @@ std::uint16_t Term(const ColumnSum& sum, std::size_t column, int weight) {
     return sum.tables.empty() ? static_cast<std::uint16_t>(weight * sum.factors[column]) : sum.tables[column][weight];
 }
 
-void SumBlockPortably(const ColumnSum& sum, std::size_t first) {
-    std::array<std::uint16_t, blockSize> scores{};
-    std::copy_n(&sum.scores[first], blockSize, scores.begin());
+/// Sums block `block` of those of `sum`.
+void SumBlockPortably(const ColumnSum& sum, std::size_t block, BestBlocks& best) {
+    const std::size_t row = (sum.firstBlock + block) * blockSize;
+    BestBlocks::Block scores{};
+    std::copy_n(&sum.scores[block * blockSize], blockSize, scores.begin());
     for (std::size_t column = 0; column < sum.columns.size(); ++column) {
-        const std::uint8_t* bytes = sum.columns[column] + first / 2;
+        const std::uint8_t* bytes = sum.columns[column] + row / 2;
         for (std::size_t i = 0; i < bytesPerBlock; ++i) {
             scores[i] = static_cast<std::uint16_t>(scores[i] + Term(sum, column, bytes[i] & lowBits));
             scores[i + bytesPerBlock] =
@@ -40,15 +42,16 @@ void SumBlockPortably(const ColumnSum& sum, std::size_t first) {
     }
     std::uint16_t top = 0;
     for (std::size_t i = 0; i < blockSize; ++i) {
-        sum.scores[first + i] = Scaled(scores[i], sum.scales[first + i]);
-        top = std::max(top, sum.scores[first + i]);
+        scores[i] = Scaled(scores[i], sum.scales[row + i]);
+        top = std::max(top, scores[i]);
     }
-    sum.tops[first / blockSize] = top;
+    if (top >= best.Floor())
+        best.Keep(sum.firstBlock + block, scores.data(), top);
 }
 
-void SumPortably(const ColumnSum& sum) {
-    for (std::size_t first = 0; first < sum.scores.size(); first += blockSize)
-        SumBlockPortably(sum, first);
+void SumPortably(const ColumnSum& sum, BestBlocks& best) {
+    for (std::size_t block = 0; block < sum.scores.size() / blockSize; ++block)
+        SumBlockPortably(sum, block, best);
 }
 
 #ifdef ZARNMS_HAS_AVX2_VARIANT
@@ -60,6 +63,10 @@ constexpr std::size_t prefetchBytes = 512;
 
 [[gnu::target("avx2")]] inline __m256i Load(const std::uint16_t* values) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+}
+
+[[gnu::target("avx2")]] inline __m256i LoadBytes(const std::uint8_t* bytes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
 [[gnu::target("avx2")]] inline void Store(std::uint16_t* values, __m256i vector) {
@@ -81,82 +88,99 @@ constexpr std::size_t prefetchBytes = 512;
     return static_cast<std::uint16_t>(0xFFFF ^ _mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(half, all)), 0));
 }
 
-/// Scales the sums of `Blocks` blocks from `first` on, each in two halves, and keeps them with their highest.
-template <std::size_t Blocks>
-[[gnu::target("avx2")]] void Finish(const ColumnSum& sum, std::size_t first, __m256i* scores) {
-    for (std::size_t half = 0; half < 2 * Blocks; ++half) {
-        const std::size_t row = first + half * bytesPerBlock;
-        scores[half] = Scaled(scores[half], Load(&sum.scales[row]));
-        Store(&sum.scores[row], scores[half]);
-    }
-    for (std::size_t block = 0; block < Blocks; ++block)
-        sum.tops[first / blockSize + block] = Highest(_mm256_max_epu16(scores[2 * block], scores[2 * block + 1]));
-}
-
-/// Adds up `Blocks` blocks from `first` on.
-template <std::size_t Blocks>
-[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::size_t first) {
-    __m256i scores[2 * Blocks];
-    for (std::size_t half = 0; half < 2 * Blocks; ++half)
-        scores[half] = Load(&sum.scores[first + half * bytesPerBlock]);
-    const __m256i lowMask = _mm256_set1_epi16(lowBits);
-    for (std::size_t column = 0; column < sum.columns.size(); ++column) {
-        const std::uint8_t* bytes = sum.columns[column] + first / 2;
-        _mm_prefetch(reinterpret_cast<const char*>(bytes + prefetchBytes), _MM_HINT_T0);
-        const __m256i factor = _mm256_set1_epi16(static_cast<short>(sum.factors[column]));
-        for (std::size_t block = 0; block < Blocks; ++block) {
-            const __m256i both =
-                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + block * bytesPerBlock)));
-            const __m256i low = _mm256_and_si256(both, lowMask);
-            const __m256i high = _mm256_srli_epi16(both, weightBits);
-            scores[2 * block] = _mm256_add_epi16(scores[2 * block], _mm256_mullo_epi16(low, factor));
-            scores[2 * block + 1] = _mm256_add_epi16(scores[2 * block + 1], _mm256_mullo_epi16(high, factor));
-        }
-    }
-    Finish<Blocks>(sum, first, scores);
-}
-
 /// Swaps the middle quarters of two vectors: between the halves of two blocks in the order of the spectra and the
-/// order in which the tables' entries come out, where each 128 bits hold 8 spectra of one block and 8 of the next.
+/// order in which the columns' sums come out, where each 128 bits hold 8 spectra of one block and 8 of the next.
 [[gnu::target("avx2")]] inline void Interleave(__m256i& one, __m256i& other) {
     const __m256i first = _mm256_permute2x128_si256(one, other, 0x20);
     other = _mm256_permute2x128_si256(one, other, 0x31);
     one = first;
 }
 
-/// The same with tables, two blocks at a time: the 32 bytes of two blocks look up 64 entries.
+/// Adds to each 16-bit sum the products of the two weights in its bytes with the two factors in those of `factors`.
+[[gnu::target("avx2")]] inline void AddProducts(__m256i& sums, __m256i factors, __m256i weights) {
+    sums = _mm256_add_epi16(sums, _mm256_maddubs_epi16(factors, weights));
+}
+
+/// Scales the sums of `Blocks` blocks from `block` on, each in two halves, and keeps those that reach the floor.
 template <std::size_t Blocks>
-[[gnu::target("avx2")]] void SumBlocksByTable(const ColumnSum& sum, std::size_t first) {
+[[gnu::target("avx2")]] void Finish(const ColumnSum& sum, std::size_t block, __m256i* scores, BestBlocks& best) {
+    const std::size_t row = (sum.firstBlock + block) * blockSize;
+    for (std::size_t half = 0; half < 2 * Blocks; ++half)
+        scores[half] = Scaled(scores[half], Load(&sum.scales[row + half * bytesPerBlock]));
+    for (std::size_t each = 0; each < Blocks; ++each) {
+        const __m256i higher = _mm256_max_epu16(scores[2 * each], scores[2 * each + 1]);
+        const __m256i floor = _mm256_set1_epi16(static_cast<short>(best.Floor()));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(higher, floor), higher)) == 0)
+            continue;
+        BestBlocks::Block kept;
+        Store(kept.data(), scores[2 * each]);
+        Store(kept.data() + bytesPerBlock, scores[2 * each + 1]);
+        best.Keep(sum.firstBlock + block + each, kept.data(), Highest(higher));
+    }
+}
+
+/// Adds up `Blocks` blocks from `block` on, two blocks at a time: the 32 bytes of two blocks of a column hold 64
+/// weights. With factors, two columns at a time: their bytes side by side, each pair of weights multiplied by the
+/// pair of factors and added in one instruction. With tables, the weights look up 64 entries at once.
+template <std::size_t Blocks, bool ByTable>
+[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::size_t block, BestBlocks& best) {
     static_assert(Blocks % 2 == 0);
     // Of each two blocks: the first halves, the spectra 0 to 7 and then 8 to 15 of each, then the second halves.
     __m256i scores[2 * Blocks];
     for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
         __m256i* four = &scores[4 * pair];
-        const std::size_t row = first + pair * 2 * blockSize;
-        four[0] = Load(&sum.scores[row]);
-        four[1] = Load(&sum.scores[row + blockSize]);
-        four[2] = Load(&sum.scores[row + bytesPerBlock]);
-        four[3] = Load(&sum.scores[row + blockSize + bytesPerBlock]);
+        const std::uint16_t* first = &sum.scores[(block + 2 * pair) * blockSize];
+        four[0] = Load(first);
+        four[1] = Load(first + blockSize);
+        four[2] = Load(first + bytesPerBlock);
+        four[3] = Load(first + blockSize + bytesPerBlock);
         Interleave(four[0], four[1]);
         Interleave(four[2], four[3]);
     }
     const __m256i lowMask = _mm256_set1_epi8(lowBits);
-    const __m256i zero = _mm256_setzero_si256();
-    for (std::size_t column = 0; column < sum.columns.size(); ++column) {
-        const std::uint8_t* bytes = sum.columns[column] + first / 2;
-        _mm_prefetch(reinterpret_cast<const char*>(bytes + prefetchBytes), _MM_HINT_T0);
-        const __m256i table =
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum.tables[column].data())));
-        for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-            const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + pair * blockSize));
-            const __m256i low = _mm256_shuffle_epi8(table, _mm256_and_si256(both, lowMask));
-            const __m256i high =
-                _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
-            __m256i* four = &scores[4 * pair];
-            four[0] = _mm256_add_epi16(four[0], _mm256_unpacklo_epi8(low, zero));
-            four[1] = _mm256_add_epi16(four[1], _mm256_unpackhi_epi8(low, zero));
-            four[2] = _mm256_add_epi16(four[2], _mm256_unpacklo_epi8(high, zero));
-            four[3] = _mm256_add_epi16(four[3], _mm256_unpackhi_epi8(high, zero));
+    const std::size_t offset = (sum.firstBlock + block) * bytesPerBlock;
+    const std::size_t count = sum.columns.size();
+    if constexpr (ByTable) {
+        const __m256i zero = _mm256_setzero_si256();
+        for (std::size_t column = 0; column < count; ++column) {
+            const std::uint8_t* bytes = sum.columns[column] + offset;
+            _mm_prefetch(reinterpret_cast<const char*>(bytes + prefetchBytes), _MM_HINT_T0);
+            const __m256i table = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum.tables[column].data())));
+            for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
+                const __m256i both = LoadBytes(bytes + pair * 2 * bytesPerBlock);
+                const __m256i low = _mm256_shuffle_epi8(table, _mm256_and_si256(both, lowMask));
+                const __m256i high =
+                    _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
+                __m256i* four = &scores[4 * pair];
+                four[0] = _mm256_add_epi16(four[0], _mm256_unpacklo_epi8(low, zero));
+                four[1] = _mm256_add_epi16(four[1], _mm256_unpackhi_epi8(low, zero));
+                four[2] = _mm256_add_epi16(four[2], _mm256_unpacklo_epi8(high, zero));
+                four[3] = _mm256_add_epi16(four[3], _mm256_unpackhi_epi8(high, zero));
+            }
+        }
+    } else {
+        for (std::size_t column = 0; column < count; column += 2) {
+            // An odd column out goes with itself, at a factor of 0.
+            const bool alone = column + 1 == count;
+            const std::uint8_t* one = sum.columns[column] + offset;
+            const std::uint8_t* other = alone ? one : sum.columns[column + 1] + offset;
+            _mm_prefetch(reinterpret_cast<const char*>(one + prefetchBytes), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(other + prefetchBytes), _MM_HINT_T0);
+            const auto factors = static_cast<short>(sum.factors[column] | (alone ? 0 : sum.factors[column + 1] << 8));
+            const __m256i factor = _mm256_set1_epi16(factors);
+            for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
+                const __m256i first = LoadBytes(one + pair * 2 * bytesPerBlock);
+                const __m256i second = LoadBytes(other + pair * 2 * bytesPerBlock);
+                // Each 16 bits hold a byte of either column, with the weights of two spectra each.
+                const __m256i low = _mm256_unpacklo_epi8(first, second);
+                const __m256i high = _mm256_unpackhi_epi8(first, second);
+                __m256i* four = &scores[4 * pair];
+                AddProducts(four[0], factor, _mm256_and_si256(low, lowMask));
+                AddProducts(four[1], factor, _mm256_and_si256(high, lowMask));
+                AddProducts(four[2], factor, _mm256_and_si256(_mm256_srli_epi16(low, weightBits), lowMask));
+                AddProducts(four[3], factor, _mm256_and_si256(_mm256_srli_epi16(high, weightBits), lowMask));
+            }
         }
     }
     for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
@@ -166,24 +190,19 @@ template <std::size_t Blocks>
         // Back to the order of the spectra: each block's two halves side by side.
         std::swap(four[1], four[2]);
     }
-    Finish<Blocks>(sum, first, scores);
+    Finish<Blocks>(sum, block, scores, best);
 }
 
-[[gnu::target("avx2")]] void SumWithAvx2(const ColumnSum& sum) {
-    std::size_t first = 0;
-    if (!sum.tables.empty()) {
-        for (; first + blocksAtOnce * blockSize <= sum.scores.size(); first += blocksAtOnce * blockSize)
-            SumBlocksByTable<blocksAtOnce>(sum, first);
-        for (; first + 2 * blockSize <= sum.scores.size(); first += 2 * blockSize)
-            SumBlocksByTable<2>(sum, first);
-        for (; first < sum.scores.size(); first += blockSize)
-            SumBlockPortably(sum, first);
-        return;
-    }
-    for (; first + blocksAtOnce * blockSize <= sum.scores.size(); first += blocksAtOnce * blockSize)
-        SumBlocks<blocksAtOnce>(sum, first);
-    for (; first < sum.scores.size(); first += blockSize)
-        SumBlocks<1>(sum, first);
+template <bool ByTable>
+[[gnu::target("avx2")]] void SumWithAvx2(const ColumnSum& sum, BestBlocks& best) {
+    const std::size_t blocks = sum.scores.size() / blockSize;
+    std::size_t block = 0;
+    for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
+        SumBlocks<blocksAtOnce, ByTable>(sum, block, best);
+    for (; block + 2 <= blocks; block += 2)
+        SumBlocks<2, ByTable>(sum, block, best);
+    for (; block < blocks; ++block)
+        SumBlockPortably(sum, block, best);
 }
 
 #endif
@@ -199,14 +218,17 @@ Vectors WidestVectors() {
 #endif
 }
 
-void SumColumns(const ColumnSum& sum, Vectors vectors) {
+void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors) {
 #ifdef ZARNMS_HAS_AVX2_VARIANT
     if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2) {
-        SumWithAvx2(sum);
+        if (sum.tables.empty())
+            SumWithAvx2<false>(sum, best);
+        else
+            SumWithAvx2<true>(sum, best);
         return;
     }
 #endif
-    SumPortably(sum);
+    SumPortably(sum, best);
 }
 
 }  // namespace zarnms::engine
