@@ -24,7 +24,7 @@ public:
 
     /// What the highest score of a block must reach to be kept. It only rises.
     std::uint16_t Floor() const { return floor; }
-    /// Keeps block `block` (0 for the first spectra), whose highest score `top` reaches the floor. Blocks come in order.
+    /// Keeps block `block` (0 for the first spectra), whose highest score `top` reaches the floor, after those before.
     void Keep(std::size_t block, const std::uint16_t* scores, std::uint16_t top);
 
     /// The numbers of at most `count` spectra with the highest scores above 0 (spectrum n at place n - 1 of block 0, n
