@@ -101,10 +101,18 @@ std::vector<Vectors> KindsOfVectors() {
 
 TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
     const std::vector<Vectors> kinds = KindsOfVectors();
-    // Lengths with and without a remainder of single blocks and of pairs, an odd number of columns, and sums that wrap
-    // around.
-    for (const auto& [spectra, count] :
-         {std::pair<std::size_t, std::size_t>{32, 1}, {96, 3}, {160, 5}, {4096, 24}, {4192, 40}, {4192, 23}}) {
+    // Lengths with and without a remainder of single blocks and of pairs, and of more than one stretch of 8,192 spectra
+    // that the columns are added over a few at a time; an odd number of columns, one more than are added at a time and
+    // just as many; and sums that wrap around.
+    for (const auto& [spectra, count] : {std::pair<std::size_t, std::size_t>{32, 1},
+                                         {96, 3},
+                                         {160, 5},
+                                         {4096, 24},
+                                         {4192, 40},
+                                         {4192, 23},
+                                         {16832, 13},
+                                         {16832, 12},
+                                         {20480, 25}}) {
         for (const bool byTable : {false, true}) {
             const Columns columns(spectra, count, byTable);
             for (const Vectors vectors : kinds)

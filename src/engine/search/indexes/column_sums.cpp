@@ -101,35 +101,57 @@ constexpr std::size_t prefetchBytes = 512;
     sums = _mm256_add_epi16(sums, _mm256_maddubs_epi16(factors, weights));
 }
 
-/// Scales the sums of `Blocks` blocks from `block` on, each in two halves, and keeps those that reach the floor.
+/// Whether any of 16 values reaches the floor's.
+[[gnu::target("avx2")]] inline bool Reaches(__m256i values, __m256i floor) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(values, floor), values)) != 0;
+}
+
+/// Scales the sums of `Blocks` blocks from `block` on, each in two halves, and keeps those that reach the floor. Most
+/// blocks of a large library reach none, which one comparison of them all finds.
 template <std::size_t Blocks>
-[[gnu::target("avx2")]] void Finish(const ColumnSum& sum, std::size_t block, __m256i* scores, BestBlocks& best) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void ScaleAndKeep(const ColumnSum& sum, std::size_t block,
+                                                                     __m256i* scores, BestBlocks& best) {
     const std::size_t row = (sum.firstBlock + block) * blockSize;
-    for (std::size_t half = 0; half < 2 * Blocks; ++half)
-        scores[half] = Scaled(scores[half], Load(&sum.scales[row + half * bytesPerBlock]));
+    __m256i higher[Blocks];
+    __m256i highest = _mm256_setzero_si256();
+#pragma GCC unroll 8
     for (std::size_t each = 0; each < Blocks; ++each) {
-        const __m256i higher = _mm256_max_epu16(scores[2 * each], scores[2 * each + 1]);
-        const __m256i floor = _mm256_set1_epi16(static_cast<short>(best.Floor()));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(higher, floor), higher)) == 0)
+        const __m256i first = Scaled(scores[2 * each], Load(&sum.scales[row + each * blockSize]));
+        const __m256i second = Scaled(scores[2 * each + 1], Load(&sum.scales[row + each * blockSize + bytesPerBlock]));
+        scores[2 * each] = first;
+        scores[2 * each + 1] = second;
+        higher[each] = _mm256_max_epu16(first, second);
+        highest = _mm256_max_epu16(highest, higher[each]);
+    }
+    if (!Reaches(highest, _mm256_set1_epi16(static_cast<short>(best.Floor()))))
+        return;
+    for (std::size_t each = 0; each < Blocks; ++each) {
+        // Each block kept may raise the floor for the next.
+        if (!Reaches(higher[each], _mm256_set1_epi16(static_cast<short>(best.Floor()))))
             continue;
         BestBlocks::Block kept;
         Store(kept.data(), scores[2 * each]);
         Store(kept.data() + bytesPerBlock, scores[2 * each + 1]);
-        best.Keep(sum.firstBlock + block + each, kept.data(), Highest(higher));
+        best.Keep(sum.firstBlock + block + each, kept.data(), Highest(higher[each]));
     }
 }
 
-/// Adds up `Blocks` blocks from `block` on, two blocks at a time: the 32 bytes of two blocks of a column hold 64
-/// weights. With factors, two columns at a time: their bytes side by side, each pair of weights multiplied by the
-/// pair of factors and added in one instruction. With tables, the weights look up 64 entries at once.
-template <std::size_t Blocks, bool ByTable>
-[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::size_t block, BestBlocks& best) {
+/// The sums of `Blocks` blocks in the order in which the columns' weights come out: of each two blocks the first
+/// halves, the spectra 0 to 7 and then 8 to 15 of each, then the second halves.
+template <std::size_t Blocks>
+struct Sums {
     static_assert(Blocks % 2 == 0);
-    // Of each two blocks: the first halves, the spectra 0 to 7 and then 8 to 15 of each, then the second halves.
-    __m256i scores[2 * Blocks];
+    __m256i halves[2 * Blocks];
+};
+
+/// Of the scores from `scores` on, in the order of the spectra.
+template <std::size_t Blocks>
+[[gnu::target("avx2"), gnu::always_inline]] inline Sums<Blocks> SumsOf(const std::uint16_t* scores) {
+    Sums<Blocks> sums;
+#pragma GCC unroll 8
     for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-        __m256i* four = &scores[4 * pair];
-        const std::uint16_t* first = &sum.scores[(block + 2 * pair) * blockSize];
+        __m256i* four = &sums.halves[4 * pair];
+        const std::uint16_t* first = scores + 2 * pair * blockSize;
         four[0] = Load(first);
         four[1] = Load(first + blockSize);
         four[2] = Load(first + bytesPerBlock);
@@ -137,22 +159,32 @@ template <std::size_t Blocks, bool ByTable>
         Interleave(four[0], four[1]);
         Interleave(four[2], four[3]);
     }
+    return sums;
+}
+
+/// Adds columns `first` to `end` of `sum`, from byte `offset` of each, to the sums of `Blocks` blocks, two blocks at
+/// a time: the 32 bytes of two blocks of a column hold 64 weights. With factors, two columns at a time: their bytes
+/// side by side, each pair of weights multiplied by the pair of factors and added in one instruction. With tables,
+/// the weights look up 64 entries at once.
+template <std::size_t Blocks, bool ByTable>
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddColumns(const ColumnSum& sum, std::size_t first,
+                                                                   std::size_t end, std::size_t offset,
+                                                                   Sums<Blocks>& sums) {
     const __m256i lowMask = _mm256_set1_epi8(lowBits);
-    const std::size_t offset = (sum.firstBlock + block) * bytesPerBlock;
-    const std::size_t count = sum.columns.size();
     if constexpr (ByTable) {
         const __m256i zero = _mm256_setzero_si256();
-        for (std::size_t column = 0; column < count; ++column) {
+        for (std::size_t column = first; column < end; ++column) {
             const std::uint8_t* bytes = sum.columns[column] + offset;
             _mm_prefetch(reinterpret_cast<const char*>(bytes + prefetchBytes), _MM_HINT_T0);
             const __m256i table = _mm256_broadcastsi128_si256(
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum.tables[column].data())));
+#pragma GCC unroll 8
             for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
                 const __m256i both = LoadBytes(bytes + pair * 2 * bytesPerBlock);
                 const __m256i low = _mm256_shuffle_epi8(table, _mm256_and_si256(both, lowMask));
                 const __m256i high =
                     _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
-                __m256i* four = &scores[4 * pair];
+                __m256i* four = &sums.halves[4 * pair];
                 four[0] = _mm256_add_epi16(four[0], _mm256_unpacklo_epi8(low, zero));
                 four[1] = _mm256_add_epi16(four[1], _mm256_unpackhi_epi8(low, zero));
                 four[2] = _mm256_add_epi16(four[2], _mm256_unpacklo_epi8(high, zero));
@@ -160,22 +192,23 @@ template <std::size_t Blocks, bool ByTable>
             }
         }
     } else {
-        for (std::size_t column = 0; column < count; column += 2) {
+        for (std::size_t column = first; column < end; column += 2) {
             // An odd column out goes with itself, at a factor of 0.
-            const bool alone = column + 1 == count;
+            const bool alone = column + 1 == end;
             const std::uint8_t* one = sum.columns[column] + offset;
             const std::uint8_t* other = alone ? one : sum.columns[column + 1] + offset;
             _mm_prefetch(reinterpret_cast<const char*>(one + prefetchBytes), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(other + prefetchBytes), _MM_HINT_T0);
             const auto factors = static_cast<short>(sum.factors[column] | (alone ? 0 : sum.factors[column + 1] << 8));
             const __m256i factor = _mm256_set1_epi16(factors);
+#pragma GCC unroll 8
             for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-                const __m256i first = LoadBytes(one + pair * 2 * bytesPerBlock);
-                const __m256i second = LoadBytes(other + pair * 2 * bytesPerBlock);
+                const __m256i once = LoadBytes(one + pair * 2 * bytesPerBlock);
+                const __m256i twice = LoadBytes(other + pair * 2 * bytesPerBlock);
                 // Each 16 bits hold a byte of either column, with the weights of two spectra each.
-                const __m256i low = _mm256_unpacklo_epi8(first, second);
-                const __m256i high = _mm256_unpackhi_epi8(first, second);
-                __m256i* four = &scores[4 * pair];
+                const __m256i low = _mm256_unpacklo_epi8(once, twice);
+                const __m256i high = _mm256_unpackhi_epi8(once, twice);
+                __m256i* four = &sums.halves[4 * pair];
                 AddProducts(four[0], factor, _mm256_and_si256(low, lowMask));
                 AddProducts(four[1], factor, _mm256_and_si256(high, lowMask));
                 AddProducts(four[2], factor, _mm256_and_si256(_mm256_srli_epi16(low, weightBits), lowMask));
@@ -183,22 +216,78 @@ template <std::size_t Blocks, bool ByTable>
             }
         }
     }
+}
+
+/// Puts the sums back in the order of the spectra, scales them and keeps the blocks that reach the floor.
+template <std::size_t Blocks>
+[[gnu::target("avx2"), gnu::always_inline]] inline void Finish(const ColumnSum& sum, std::size_t block,
+                                                               Sums<Blocks>& sums, BestBlocks& best) {
+#pragma GCC unroll 8
     for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-        __m256i* four = &scores[4 * pair];
+        __m256i* four = &sums.halves[4 * pair];
         Interleave(four[0], four[1]);
         Interleave(four[2], four[3]);
-        // Back to the order of the spectra: each block's two halves side by side.
+        // Each block's two halves side by side.
         std::swap(four[1], four[2]);
     }
-    Finish<Blocks>(sum, block, scores, best);
+    ScaleAndKeep<Blocks>(sum, block, sums.halves, best);
+}
+
+/// Adds up `Blocks` blocks from `block` on, all columns at once.
+template <std::size_t Blocks, bool ByTable>
+[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::size_t block, BestBlocks& best) {
+    Sums<Blocks> sums = SumsOf<Blocks>(&sum.scores[block * blockSize]);
+    AddColumns<Blocks, ByTable>(sum, 0, sum.columns.size(), (sum.firstBlock + block) * bytesPerBlock, sums);
+    Finish<Blocks>(sum, block, sums, best);
+}
+
+/// One core reads memory fastest from a few places at a time: so the columns are added a few at a time, each over a
+/// stretch of this many blocks, into sums that stay in the nearest cache between them.
+constexpr std::size_t blocksPerStretch = 256;
+constexpr std::size_t columnsAtOnce = 12;
+static_assert(blocksPerStretch % blocksAtOnce == 0 && columnsAtOnce % 2 == 0);
+
+/// Adds up the `blocks` blocks from `block` on, a multiple of `blocksAtOnce` and at most `blocksPerStretch`, a few
+/// columns at a time.
+template <bool ByTable>
+[[gnu::target("avx2")]] void SumStretch(const ColumnSum& sum, std::size_t block, std::size_t blocks, BestBlocks& best) {
+    using Group = Sums<blocksAtOnce>;
+    std::array<Group, blocksPerStretch / blocksAtOnce> stretch;
+    const std::size_t groups = blocks / blocksAtOnce;
+    const std::size_t count = sum.columns.size();
+    const auto offset = [&](std::size_t group) {
+        return (sum.firstBlock + block + group * blocksAtOnce) * bytesPerBlock;
+    };
+    // The last few columns go straight on to the end.
+    const std::size_t last = count <= columnsAtOnce ? 0 : (count - 1) / columnsAtOnce * columnsAtOnce;
+    for (std::size_t group = 0; group < groups; ++group)
+        stretch[group] = SumsOf<blocksAtOnce>(&sum.scores[(block + group * blocksAtOnce) * blockSize]);
+    for (std::size_t first = 0; first < last; first += columnsAtOnce) {
+        for (std::size_t group = 0; group < groups; ++group) {
+            Group sums = stretch[group];
+            AddColumns<blocksAtOnce, ByTable>(sum, first, first + columnsAtOnce, offset(group), sums);
+            stretch[group] = sums;
+        }
+    }
+    for (std::size_t group = 0; group < groups; ++group) {
+        Group sums = stretch[group];
+        AddColumns<blocksAtOnce, ByTable>(sum, last, count, offset(group), sums);
+        Finish<blocksAtOnce>(sum, block + group * blocksAtOnce, sums, best);
+    }
 }
 
 template <bool ByTable>
 [[gnu::target("avx2")]] void SumWithAvx2(const ColumnSum& sum, BestBlocks& best) {
     const std::size_t blocks = sum.scores.size() / blockSize;
     std::size_t block = 0;
-    for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
-        SumBlocks<blocksAtOnce, ByTable>(sum, block, best);
+    if (sum.columns.size() <= columnsAtOnce) {
+        for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
+            SumBlocks<blocksAtOnce, ByTable>(sum, block, best);
+    }
+    for (; block + blocksAtOnce <= blocks; block += blocksPerStretch)
+        SumStretch<ByTable>(sum, block, std::min(blocksPerStretch, (blocks - block) / blocksAtOnce * blocksAtOnce),
+                            best);
+    block = blocks / blocksAtOnce * blocksAtOnce;
     for (; block + 2 <= blocks; block += 2)
         SumBlocks<2, ByTable>(sum, block, best);
     for (; block < blocks; ++block)

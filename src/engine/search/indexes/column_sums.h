@@ -40,8 +40,9 @@ Vectors WidestVectors();
 
 /// Each score becomes (score + the sum over the columns of factor × weight, or of the table's entry for the weight)
 /// × scale >> `scaleBits`, in 16 bits that wrap around, and each block whose highest score reaches the floor of `best`
-/// is kept there, in order. All vectors give the same scores. Each column is read once, a cache line at a time, while
-/// the sums stay in registers, and most blocks of a large library are never written out.
+/// is kept there, in order. All vectors give the same scores. Each column is read once, a few columns at a time over
+/// a stretch of spectra whose sums stay in the nearest cache, and most blocks of a large library are never written
+/// out.
 void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors = WidestVectors());
 
 }  // namespace zarnms::engine
