@@ -242,8 +242,8 @@ template <std::size_t Blocks, bool ByTable>
 }
 
 /// One core reads memory fastest from a few places at a time: so the columns are added a few at a time, each over a
-/// stretch of this many blocks, into sums that stay in the nearest cache between them.
-constexpr std::size_t blocksPerStretch = 256;
+/// stretch of spectra, into sums that stay in the nearest cache between them.
+constexpr std::size_t blocksPerStretch = ColumnSum::stretchSpectra / blockSize;
 constexpr std::size_t columnsAtOnce = 12;
 static_assert(blocksPerStretch % blocksAtOnce == 0 && columnsAtOnce % 2 == 0);
 

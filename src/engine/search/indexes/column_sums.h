@@ -30,6 +30,8 @@ struct ColumnSum {
     std::span<const std::uint16_t> scores;
 
     static constexpr int scaleBits = 11;
+    /// The columns are added over a stretch of this many spectra at a time, whose sums fit the nearest cache.
+    static constexpr std::size_t stretchSpectra = 8192;
 };
 
 /// How many values one instruction works on.

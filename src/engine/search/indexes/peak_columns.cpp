@@ -28,9 +28,8 @@ constexpr float unknownLength = 230;
 constexpr int scaleBits = ColumnSum::scaleBits;
 /// A column becomes an array when one spectrum in this many is in it.
 constexpr std::size_t arrayDensity = 16;
-/// The spectra whose sums are made at once: their sums and a few lines of each column fit the nearest cache.
-constexpr std::size_t spectraAtOnce = 4096;
-static_assert(spectraAtOnce % (4 * Tally::blockSize) == 0);
+/// The spectra whose sums are made at once.
+constexpr std::size_t spectraAtOnce = ColumnSum::stretchSpectra;
 
 /// The powers of the abundances at which the spectra's lengths are kept: what the noise damping gives, from one peak
 /// of background on.
@@ -278,15 +277,21 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
     for (std::size_t first = 0; first < scales.size(); first += spectraAtOnce) {
         const std::size_t spectra = std::min(spectraAtOnce, scales.size() - first);
         std::fill_n(listed.begin(), spectra, std::uint16_t{0});
-        for (List& list : lists) {
+        // A list's entries are in the order of the spectra: those of the stretch come first.
+        const auto add = [&](List& list, auto term) {
             std::size_t taken = 0;
             for (; taken < list.entries.size() && list.entries[taken] >> weightBits < first + spectra; ++taken) {
                 const std::uint32_t entry = list.entries[taken];
-                const std::uint32_t level = entry & fullWeight;
                 std::uint16_t& score = listed[(entry >> weightBits) - first];
-                score = static_cast<std::uint16_t>(score + (list.table ? (*list.table)[level] : level * list.factor));
+                score = static_cast<std::uint16_t>(score + term(entry & fullWeight));
             }
             list.entries = list.entries.subspan(taken);
+        };
+        for (List& list : lists) {
+            if (list.table)
+                add(list, [&table = *list.table](std::uint32_t level) { return table[level]; });
+            else
+                add(list, [factor = list.factor](std::uint32_t level) { return level * factor; });
         }
         sum.firstBlock = first / Tally::blockSize;
         sum.scores = std::span(listed).first(spectra);
