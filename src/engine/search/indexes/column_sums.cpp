@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "engine/search/indexes/tally.h"
 
@@ -162,45 +164,67 @@ template <std::size_t Blocks>
     return sums;
 }
 
-/// Adds columns `first` to `end` of `sum`, from byte `offset` of each, to the sums of `Blocks` blocks, two blocks at
-/// a time: the 32 bytes of two blocks of a column hold 64 weights. With factors, two columns at a time: their bytes
-/// side by side, each pair of weights multiplied by the pair of factors and added in one instruction. With tables,
-/// the weights look up 64 entries at once.
+/// What one turn of the loop over the columns adds. With factors, two columns at a time: their bytes side by side,
+/// each pair of weights multiplied by the pair of factors in each 16 bits of `multipliers` and added in one
+/// instruction; an odd column out goes with itself, at a factor of 0. With tables, one column, whose weights look up
+/// 64 entries of the table in both halves of `multipliers` at once.
+struct Addend {
+    const std::uint8_t* one;
+    const std::uint8_t* other;
+    std::array<std::uint8_t, 32> multipliers;
+};
+
+std::vector<Addend> AddendsOf(const ColumnSum& sum) {
+    std::vector<Addend> addends;
+    const std::size_t count = sum.columns.size();
+    addends.reserve(count);
+    for (std::size_t column = 0; column < count; column += sum.tables.empty() ? 2 : 1) {
+        Addend& addend = addends.emplace_back();
+        addend.one = sum.columns[column];
+        if (sum.tables.empty()) {
+            const bool alone = column + 1 == count;
+            addend.other = sum.columns[alone ? column : column + 1];
+            const std::array<std::uint8_t, 2> pair = {
+                static_cast<std::uint8_t>(sum.factors[column]),
+                alone ? std::uint8_t{0} : static_cast<std::uint8_t>(sum.factors[column + 1])};
+            for (auto each = addend.multipliers.begin(); each != addend.multipliers.end(); each += pair.size())
+                std::ranges::copy(pair, each);
+        } else {
+            addend.other = addend.one;
+            std::ranges::copy(sum.tables[column], addend.multipliers.begin());
+            std::ranges::copy(sum.tables[column], addend.multipliers.begin() + sum.tables[column].size());
+        }
+    }
+    return addends;
+}
+
+/// Adds `addends`, from byte `offset` of each column, to the sums of `Blocks` blocks, two blocks at a time: the 32
+/// bytes of two blocks of a column hold 64 weights.
 template <std::size_t Blocks, bool ByTable>
-[[gnu::target("avx2"), gnu::always_inline]] inline void AddColumns(const ColumnSum& sum, std::size_t first,
-                                                                   std::size_t end, std::size_t offset,
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddColumns(std::span<const Addend> addends, std::size_t offset,
                                                                    Sums<Blocks>& sums) {
     const __m256i lowMask = _mm256_set1_epi8(lowBits);
-    if constexpr (ByTable) {
-        const __m256i zero = _mm256_setzero_si256();
-        for (std::size_t column = first; column < end; ++column) {
-            const std::uint8_t* bytes = sum.columns[column] + offset;
-            _mm_prefetch(reinterpret_cast<const char*>(bytes + prefetchBytes), _MM_HINT_T0);
-            const __m256i table = _mm256_broadcastsi128_si256(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum.tables[column].data())));
+    for (const Addend& addend : addends) {
+        const __m256i multipliers = LoadBytes(addend.multipliers.data());
+        const std::uint8_t* one = addend.one + offset;
+        _mm_prefetch(reinterpret_cast<const char*>(one + prefetchBytes), _MM_HINT_T0);
+        if constexpr (ByTable) {
+            const __m256i zero = _mm256_setzero_si256();
 #pragma GCC unroll 8
             for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-                const __m256i both = LoadBytes(bytes + pair * 2 * bytesPerBlock);
-                const __m256i low = _mm256_shuffle_epi8(table, _mm256_and_si256(both, lowMask));
+                const __m256i both = LoadBytes(one + pair * 2 * bytesPerBlock);
+                const __m256i low = _mm256_shuffle_epi8(multipliers, _mm256_and_si256(both, lowMask));
                 const __m256i high =
-                    _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
+                    _mm256_shuffle_epi8(multipliers, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
                 __m256i* four = &sums.halves[4 * pair];
                 four[0] = _mm256_add_epi16(four[0], _mm256_unpacklo_epi8(low, zero));
                 four[1] = _mm256_add_epi16(four[1], _mm256_unpackhi_epi8(low, zero));
                 four[2] = _mm256_add_epi16(four[2], _mm256_unpacklo_epi8(high, zero));
                 four[3] = _mm256_add_epi16(four[3], _mm256_unpackhi_epi8(high, zero));
             }
-        }
-    } else {
-        for (std::size_t column = first; column < end; column += 2) {
-            // An odd column out goes with itself, at a factor of 0.
-            const bool alone = column + 1 == end;
-            const std::uint8_t* one = sum.columns[column] + offset;
-            const std::uint8_t* other = alone ? one : sum.columns[column + 1] + offset;
-            _mm_prefetch(reinterpret_cast<const char*>(one + prefetchBytes), _MM_HINT_T0);
+        } else {
+            const std::uint8_t* other = addend.other + offset;
             _mm_prefetch(reinterpret_cast<const char*>(other + prefetchBytes), _MM_HINT_T0);
-            const auto factors = static_cast<short>(sum.factors[column] | (alone ? 0 : sum.factors[column + 1] << 8));
-            const __m256i factor = _mm256_set1_epi16(factors);
 #pragma GCC unroll 8
             for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
                 const __m256i once = LoadBytes(one + pair * 2 * bytesPerBlock);
@@ -209,10 +233,10 @@ template <std::size_t Blocks, bool ByTable>
                 const __m256i low = _mm256_unpacklo_epi8(once, twice);
                 const __m256i high = _mm256_unpackhi_epi8(once, twice);
                 __m256i* four = &sums.halves[4 * pair];
-                AddProducts(four[0], factor, _mm256_and_si256(low, lowMask));
-                AddProducts(four[1], factor, _mm256_and_si256(high, lowMask));
-                AddProducts(four[2], factor, _mm256_and_si256(_mm256_srli_epi16(low, weightBits), lowMask));
-                AddProducts(four[3], factor, _mm256_and_si256(_mm256_srli_epi16(high, weightBits), lowMask));
+                AddProducts(four[0], multipliers, _mm256_and_si256(low, lowMask));
+                AddProducts(four[1], multipliers, _mm256_and_si256(high, lowMask));
+                AddProducts(four[2], multipliers, _mm256_and_si256(_mm256_srli_epi16(low, weightBits), lowMask));
+                AddProducts(four[3], multipliers, _mm256_and_si256(_mm256_srli_epi16(high, weightBits), lowMask));
             }
         }
     }
@@ -235,9 +259,10 @@ template <std::size_t Blocks>
 
 /// Adds up `Blocks` blocks from `block` on, all columns at once.
 template <std::size_t Blocks, bool ByTable>
-[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::size_t block, BestBlocks& best) {
+[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::span<const Addend> addends, std::size_t block,
+                                       BestBlocks& best) {
     Sums<Blocks> sums = SumsOf<Blocks>(&sum.scores[block * blockSize]);
-    AddColumns<Blocks, ByTable>(sum, 0, sum.columns.size(), (sum.firstBlock + block) * bytesPerBlock, sums);
+    AddColumns<Blocks, ByTable>(addends, (sum.firstBlock + block) * bytesPerBlock, sums);
     Finish<Blocks>(sum, block, sums, best);
 }
 
@@ -247,49 +272,54 @@ constexpr std::size_t blocksPerStretch = ColumnSum::stretchSpectra / blockSize;
 constexpr std::size_t columnsAtOnce = 12;
 static_assert(blocksPerStretch % blocksAtOnce == 0 && columnsAtOnce % 2 == 0);
 
+template <bool ByTable>
+constexpr std::size_t addendsAtOnce = ByTable ? columnsAtOnce : columnsAtOnce / 2;
+
 /// Adds up the `blocks` blocks from `block` on, a multiple of `blocksAtOnce` and at most `blocksPerStretch`, a few
 /// columns at a time.
 template <bool ByTable>
-[[gnu::target("avx2")]] void SumStretch(const ColumnSum& sum, std::size_t block, std::size_t blocks, BestBlocks& best) {
+[[gnu::target("avx2")]] void SumStretch(const ColumnSum& sum, std::span<const Addend> addends, std::size_t block,
+                                        std::size_t blocks, BestBlocks& best) {
     using Group = Sums<blocksAtOnce>;
     std::array<Group, blocksPerStretch / blocksAtOnce> stretch;
     const std::size_t groups = blocks / blocksAtOnce;
-    const std::size_t count = sum.columns.size();
     const auto offset = [&](std::size_t group) {
         return (sum.firstBlock + block + group * blocksAtOnce) * bytesPerBlock;
     };
+    constexpr std::size_t atOnce = addendsAtOnce<ByTable>;
     // The last few columns go straight on to the end.
-    const std::size_t last = count <= columnsAtOnce ? 0 : (count - 1) / columnsAtOnce * columnsAtOnce;
+    const std::size_t last = addends.size() <= atOnce ? 0 : (addends.size() - 1) / atOnce * atOnce;
     for (std::size_t group = 0; group < groups; ++group)
         stretch[group] = SumsOf<blocksAtOnce>(&sum.scores[(block + group * blocksAtOnce) * blockSize]);
-    for (std::size_t first = 0; first < last; first += columnsAtOnce) {
+    for (std::size_t first = 0; first < last; first += atOnce) {
         for (std::size_t group = 0; group < groups; ++group) {
             Group sums = stretch[group];
-            AddColumns<blocksAtOnce, ByTable>(sum, first, first + columnsAtOnce, offset(group), sums);
+            AddColumns<blocksAtOnce, ByTable>(addends.subspan(first, atOnce), offset(group), sums);
             stretch[group] = sums;
         }
     }
     for (std::size_t group = 0; group < groups; ++group) {
         Group sums = stretch[group];
-        AddColumns<blocksAtOnce, ByTable>(sum, last, count, offset(group), sums);
+        AddColumns<blocksAtOnce, ByTable>(addends.subspan(last), offset(group), sums);
         Finish<blocksAtOnce>(sum, block + group * blocksAtOnce, sums, best);
     }
 }
 
 template <bool ByTable>
 [[gnu::target("avx2")]] void SumWithAvx2(const ColumnSum& sum, BestBlocks& best) {
+    const std::vector<Addend> addends = AddendsOf(sum);
     const std::size_t blocks = sum.scores.size() / blockSize;
     std::size_t block = 0;
-    if (sum.columns.size() <= columnsAtOnce) {
+    if (addends.size() <= addendsAtOnce<ByTable>) {
         for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
-            SumBlocks<blocksAtOnce, ByTable>(sum, block, best);
+            SumBlocks<blocksAtOnce, ByTable>(sum, addends, block, best);
     }
     for (; block + blocksAtOnce <= blocks; block += blocksPerStretch)
-        SumStretch<ByTable>(sum, block, std::min(blocksPerStretch, (blocks - block) / blocksAtOnce * blocksAtOnce),
-                            best);
+        SumStretch<ByTable>(sum, addends, block,
+                            std::min(blocksPerStretch, (blocks - block) / blocksAtOnce * blocksAtOnce), best);
     block = blocks / blocksAtOnce * blocksAtOnce;
     for (; block + 2 <= blocks; block += 2)
-        SumBlocks<2, ByTable>(sum, block, best);
+        SumBlocks<2, ByTable>(sum, addends, block, best);
     for (; block < blocks; ++block)
         SumBlockPortably(sum, block, best);
 }
