@@ -113,15 +113,26 @@ void PlainLoop(benchmark::State& state, const fs::path& folder) {
 
 /// Not a search: the time that one core takes to read as many bytes as an EI Normal search touches, from memory and
 /// not from the caches. That search adds up 24 dense columns of 4 bits for every spectrum (there are 23.9 on average
-/// for these unknowns), writes, reads and scales a tally of 16 bits, and scores 660 candidates on average (600, and 900
-/// for the fifth of the unknowns whose background damps their weak peaks), each with its row, its peaks and its summary
-/// in three cache lines.
+/// for these unknowns) and reads the scale of 16 bits of each, adds the entries of 4 bytes of the thin columns (about
+/// one for every 18 spectra) to sums of 8,192 spectra at a time, keeps the blocks of 32 spectra that may hold the best
+/// (of a block its 32 sums, its highest and its number), and scores 660 candidates on average (600, and 900 for the
+/// fifth of the unknowns whose background damps their weak peaks), each with its row, its peaks and its summary in
+/// three cache lines. Of n blocks, c best are kept, the first c and then about c / k of the kth c after them.
 void MemoryBound(benchmark::State& state, const fs::path& folder) {
     const auto spectra = static_cast<std::size_t>(Library(folder).HighestNumber());
     constexpr std::size_t columns = 24;
     constexpr std::size_t candidates = 660;
     constexpr std::size_t cacheLine = 64;
-    const std::size_t bytes = columns * spectra / 2 + 4 * 2 * spectra + candidates * 3 * cacheLine;
+    constexpr std::size_t spectraPerListEntry = 18;
+    constexpr std::size_t blockSize = 32;
+    constexpr std::size_t stretchBytes = 8192 * sizeof(std::uint16_t);
+    const std::size_t blocks = (spectra + blockSize - 1) / blockSize;
+    const double rounds = std::max(1.0, static_cast<double>(blocks) / candidates);
+    const auto kept = std::min(blocks, static_cast<std::size_t>(candidates * (1 + std::log(rounds))));
+    const std::size_t keptBytes =
+        kept * (blockSize * sizeof(std::uint16_t) + sizeof(std::uint16_t) + sizeof(std::uint32_t));
+    const std::size_t bytes = columns * spectra / 2 + 2 * spectra + 4 * spectra / spectraPerListEntry + stretchBytes +
+                              keptBytes + candidates * 3 * cacheLine;
     // Far more than the caches hold, so that each turn reads another part.
     constexpr std::size_t poolBytes = std::size_t{1} << 30;
     std::vector<std::uint64_t> pool(poolBytes / sizeof(std::uint64_t), 1);

@@ -55,17 +55,31 @@ struct Columns {
         return expected;
     }
 
-    /// The sums, followed by the highest of each block.
+    /// The blocks that `best` keeps, summed in two stretches that part at `parting`, as a presearch sums them.
+    void Sum(Vectors vectors, std::size_t parting, BestBlocks& best) const {
+        for (const auto& [first, end] : {std::pair<std::size_t, std::size_t>{0, parting}, {parting, scores.size()}}) {
+            SumColumns({.columns = columns,
+                        .factors = factors,
+                        .tables = tables,
+                        .scales = scales,
+                        .firstBlock = first / Tally::blockSize,
+                        .scores = std::span(scores).subspan(first, end - first)},
+                       best, vectors);
+        }
+    }
+
+    /// The sums, followed by the highest of each block, where every block may be kept.
     std::vector<std::uint16_t> Sum(Vectors vectors) const {
-        std::vector<std::uint16_t> summed = scores;
+        BestBlocks best(scores.size(), scores.size() / Tally::blockSize);
+        Sum(vectors, scores.size() / Tally::blockSize / 2 * Tally::blockSize, best);
+        std::vector<std::uint16_t> summed(scores.size());
         std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
-        SumColumns({.columns = columns,
-                    .factors = factors,
-                    .tables = tables,
-                    .scales = scales,
-                    .scores = summed,
-                    .tops = tops},
-                   vectors);
+        for (std::size_t kept = 0; kept < best.Blocks().size(); ++kept) {
+            const std::size_t block = best.Blocks()[kept];
+            std::ranges::copy(best.Scores()[kept],
+                              summed.begin() + static_cast<std::ptrdiff_t>(block * Tally::blockSize));
+            tops[block] = std::ranges::max(best.Scores()[kept]);
+        }
         summed.insert(summed.end(), tops.begin(), tops.end());
         return summed;
     }
@@ -87,9 +101,18 @@ std::vector<Vectors> KindsOfVectors() {
 
 TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
     const std::vector<Vectors> kinds = KindsOfVectors();
-    // Lengths with and without a remainder of single blocks and of pairs, and sums that wrap around.
-    for (const auto& [spectra, count] :
-         {std::pair<std::size_t, std::size_t>{32, 1}, {96, 3}, {160, 5}, {4096, 24}, {4192, 40}}) {
+    // Lengths with and without a remainder of single blocks and of pairs, and of more than one stretch of 8,192 spectra
+    // that the columns are added over a few at a time; an odd number of columns, one more than are added at a time and
+    // just as many; and sums that wrap around.
+    for (const auto& [spectra, count] : {std::pair<std::size_t, std::size_t>{32, 1},
+                                         {96, 3},
+                                         {160, 5},
+                                         {4096, 24},
+                                         {4192, 40},
+                                         {4192, 23},
+                                         {16832, 13},
+                                         {16832, 12},
+                                         {20480, 25}}) {
         for (const bool byTable : {false, true}) {
             const Columns columns(spectra, count, byTable);
             for (const Vectors vectors : kinds)
@@ -108,6 +131,34 @@ std::vector<int> SortedBest(std::span<const std::uint16_t> scores, std::size_t c
     std::ranges::stable_sort(numbers, std::greater(), [&](int number) { return scores[number - 1] / 64; });
     numbers.resize(std::min(count, numbers.size()));
     return numbers;
+}
+
+TEST(ColumnSums, KeepAllBlocksThatHoldTheBest) {
+    for (const auto& [spectra, count, best] :
+         {std::tuple<std::size_t, std::size_t, std::size_t>{96000, 24, 600}, {96000, 7, 10}, {4192, 24, 600}}) {
+        for (const bool byTable : {false, true}) {
+            const Columns columns(spectra, count, byTable);
+            const std::vector<std::uint16_t> expected = columns.Expected();
+            const std::span<const std::uint16_t> sums = std::span(expected).first(spectra);
+            for (const Vectors vectors : KindsOfVectors()) {
+                BestBlocks kept(best, spectra / Tally::blockSize);
+                columns.Sum(vectors, spectra / 3 / Tally::blockSize * Tally::blockSize, kept);
+                EXPECT_EQ(kept.Best(vectors), SortedBest(sums, best))
+                    << spectra << " spectra, best " << best << (byTable ? ", by table" : "");
+                // Each kept block has its sums, and every block that reaches the floor is kept.
+                std::size_t reaching = 0;
+                for (std::size_t block = 0; block < spectra / Tally::blockSize; ++block)
+                    reaching += expected[spectra + block] >= kept.Floor() ? 1 : 0;
+                for (std::size_t i = 0; i < kept.Blocks().size(); ++i) {
+                    const std::size_t block = kept.Blocks()[i];
+                    EXPECT_THAT(kept.Scores()[i],
+                                testing::ElementsAreArray(sums.subspan(block * Tally::blockSize, Tally::blockSize)));
+                    reaching -= expected[spectra + block] >= kept.Floor() ? 1 : 0;
+                }
+                EXPECT_EQ(reaching, 0U);
+            }
+        }
+    }
 }
 
 TEST(Tally, TakesTheBestAsSortingThemAllWould) {

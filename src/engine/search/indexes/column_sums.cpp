@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "engine/search/indexes/tally.h"
 
@@ -13,7 +15,7 @@
 namespace zarnms::engine {
 namespace {
 
-constexpr std::size_t blockSize = Tally::blockSize;
+constexpr std::size_t blockSize = BestBlocks::blockSize;
 constexpr std::size_t bytesPerBlock = blockSize / 2;
 constexpr std::uint8_t lowBits = 0x0F;
 constexpr int weightBits = 4;
@@ -27,11 +29,13 @@ std::uint16_t Term(const ColumnSum& sum, std::size_t column, int weight) {
     return sum.tables.empty() ? static_cast<std::uint16_t>(weight * sum.factors[column]) : sum.tables[column][weight];
 }
 
-void SumBlockPortably(const ColumnSum& sum, std::size_t first) {
-    std::array<std::uint16_t, blockSize> scores{};
-    std::copy_n(&sum.scores[first], blockSize, scores.begin());
+/// Sums block `block` of those of `sum`.
+void SumBlockPortably(const ColumnSum& sum, std::size_t block, BestBlocks& best) {
+    const std::size_t row = (sum.firstBlock + block) * blockSize;
+    BestBlocks::Block scores{};
+    std::copy_n(&sum.scores[block * blockSize], blockSize, scores.begin());
     for (std::size_t column = 0; column < sum.columns.size(); ++column) {
-        const std::uint8_t* bytes = sum.columns[column] + first / 2;
+        const std::uint8_t* bytes = sum.columns[column] + row / 2;
         for (std::size_t i = 0; i < bytesPerBlock; ++i) {
             scores[i] = static_cast<std::uint16_t>(scores[i] + Term(sum, column, bytes[i] & lowBits));
             scores[i + bytesPerBlock] =
@@ -40,15 +44,16 @@ void SumBlockPortably(const ColumnSum& sum, std::size_t first) {
     }
     std::uint16_t top = 0;
     for (std::size_t i = 0; i < blockSize; ++i) {
-        sum.scores[first + i] = Scaled(scores[i], sum.scales[first + i]);
-        top = std::max(top, sum.scores[first + i]);
+        scores[i] = Scaled(scores[i], sum.scales[row + i]);
+        top = std::max(top, scores[i]);
     }
-    sum.tops[first / blockSize] = top;
+    if (top >= best.Floor())
+        best.Keep(sum.firstBlock + block, scores.data(), top);
 }
 
-void SumPortably(const ColumnSum& sum) {
-    for (std::size_t first = 0; first < sum.scores.size(); first += blockSize)
-        SumBlockPortably(sum, first);
+void SumPortably(const ColumnSum& sum, BestBlocks& best) {
+    for (std::size_t block = 0; block < sum.scores.size() / blockSize; ++block)
+        SumBlockPortably(sum, block, best);
 }
 
 #ifdef ZARNMS_HAS_AVX2_VARIANT
@@ -60,6 +65,10 @@ constexpr std::size_t prefetchBytes = 512;
 
 [[gnu::target("avx2")]] inline __m256i Load(const std::uint16_t* values) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+}
+
+[[gnu::target("avx2")]] inline __m256i LoadBytes(const std::uint8_t* bytes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
 [[gnu::target("avx2")]] inline void Store(std::uint16_t* values, __m256i vector) {
@@ -81,109 +90,238 @@ constexpr std::size_t prefetchBytes = 512;
     return static_cast<std::uint16_t>(0xFFFF ^ _mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(half, all)), 0));
 }
 
-/// Scales the sums of `Blocks` blocks from `first` on, each in two halves, and keeps them with their highest.
-template <std::size_t Blocks>
-[[gnu::target("avx2")]] void Finish(const ColumnSum& sum, std::size_t first, __m256i* scores) {
-    for (std::size_t half = 0; half < 2 * Blocks; ++half) {
-        const std::size_t row = first + half * bytesPerBlock;
-        scores[half] = Scaled(scores[half], Load(&sum.scales[row]));
-        Store(&sum.scores[row], scores[half]);
-    }
-    for (std::size_t block = 0; block < Blocks; ++block)
-        sum.tops[first / blockSize + block] = Highest(_mm256_max_epu16(scores[2 * block], scores[2 * block + 1]));
-}
-
-/// Adds up `Blocks` blocks from `first` on.
-template <std::size_t Blocks>
-[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::size_t first) {
-    __m256i scores[2 * Blocks];
-    for (std::size_t half = 0; half < 2 * Blocks; ++half)
-        scores[half] = Load(&sum.scores[first + half * bytesPerBlock]);
-    const __m256i lowMask = _mm256_set1_epi16(lowBits);
-    for (std::size_t column = 0; column < sum.columns.size(); ++column) {
-        const std::uint8_t* bytes = sum.columns[column] + first / 2;
-        _mm_prefetch(reinterpret_cast<const char*>(bytes + prefetchBytes), _MM_HINT_T0);
-        const __m256i factor = _mm256_set1_epi16(static_cast<short>(sum.factors[column]));
-        for (std::size_t block = 0; block < Blocks; ++block) {
-            const __m256i both =
-                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + block * bytesPerBlock)));
-            const __m256i low = _mm256_and_si256(both, lowMask);
-            const __m256i high = _mm256_srli_epi16(both, weightBits);
-            scores[2 * block] = _mm256_add_epi16(scores[2 * block], _mm256_mullo_epi16(low, factor));
-            scores[2 * block + 1] = _mm256_add_epi16(scores[2 * block + 1], _mm256_mullo_epi16(high, factor));
-        }
-    }
-    Finish<Blocks>(sum, first, scores);
-}
-
 /// Swaps the middle quarters of two vectors: between the halves of two blocks in the order of the spectra and the
-/// order in which the tables' entries come out, where each 128 bits hold 8 spectra of one block and 8 of the next.
+/// order in which the columns' sums come out, where each 128 bits hold 8 spectra of one block and 8 of the next.
 [[gnu::target("avx2")]] inline void Interleave(__m256i& one, __m256i& other) {
     const __m256i first = _mm256_permute2x128_si256(one, other, 0x20);
     other = _mm256_permute2x128_si256(one, other, 0x31);
     one = first;
 }
 
-/// The same with tables, two blocks at a time: the 32 bytes of two blocks look up 64 entries.
-template <std::size_t Blocks>
-[[gnu::target("avx2")]] void SumBlocksByTable(const ColumnSum& sum, std::size_t first) {
-    static_assert(Blocks % 2 == 0);
-    // Of each two blocks: the first halves, the spectra 0 to 7 and then 8 to 15 of each, then the second halves.
-    __m256i scores[2 * Blocks];
-    for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-        __m256i* four = &scores[4 * pair];
-        const std::size_t row = first + pair * 2 * blockSize;
-        four[0] = Load(&sum.scores[row]);
-        four[1] = Load(&sum.scores[row + blockSize]);
-        four[2] = Load(&sum.scores[row + bytesPerBlock]);
-        four[3] = Load(&sum.scores[row + blockSize + bytesPerBlock]);
-        Interleave(four[0], four[1]);
-        Interleave(four[2], four[3]);
-    }
-    const __m256i lowMask = _mm256_set1_epi8(lowBits);
-    const __m256i zero = _mm256_setzero_si256();
-    for (std::size_t column = 0; column < sum.columns.size(); ++column) {
-        const std::uint8_t* bytes = sum.columns[column] + first / 2;
-        _mm_prefetch(reinterpret_cast<const char*>(bytes + prefetchBytes), _MM_HINT_T0);
-        const __m256i table =
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum.tables[column].data())));
-        for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-            const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + pair * blockSize));
-            const __m256i low = _mm256_shuffle_epi8(table, _mm256_and_si256(both, lowMask));
-            const __m256i high =
-                _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
-            __m256i* four = &scores[4 * pair];
-            four[0] = _mm256_add_epi16(four[0], _mm256_unpacklo_epi8(low, zero));
-            four[1] = _mm256_add_epi16(four[1], _mm256_unpackhi_epi8(low, zero));
-            four[2] = _mm256_add_epi16(four[2], _mm256_unpacklo_epi8(high, zero));
-            four[3] = _mm256_add_epi16(four[3], _mm256_unpackhi_epi8(high, zero));
-        }
-    }
-    for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-        __m256i* four = &scores[4 * pair];
-        Interleave(four[0], four[1]);
-        Interleave(four[2], four[3]);
-        // Back to the order of the spectra: each block's two halves side by side.
-        std::swap(four[1], four[2]);
-    }
-    Finish<Blocks>(sum, first, scores);
+/// Adds to each 16-bit sum the products of the two weights in its bytes with the two factors in those of `factors`.
+[[gnu::target("avx2")]] inline void AddProducts(__m256i& sums, __m256i factors, __m256i weights) {
+    sums = _mm256_add_epi16(sums, _mm256_maddubs_epi16(factors, weights));
 }
 
-[[gnu::target("avx2")]] void SumWithAvx2(const ColumnSum& sum) {
-    std::size_t first = 0;
-    if (!sum.tables.empty()) {
-        for (; first + blocksAtOnce * blockSize <= sum.scores.size(); first += blocksAtOnce * blockSize)
-            SumBlocksByTable<blocksAtOnce>(sum, first);
-        for (; first + 2 * blockSize <= sum.scores.size(); first += 2 * blockSize)
-            SumBlocksByTable<2>(sum, first);
-        for (; first < sum.scores.size(); first += blockSize)
-            SumBlockPortably(sum, first);
-        return;
+/// Whether any of 16 values reaches the floor's.
+[[gnu::target("avx2")]] inline bool Reaches(__m256i values, __m256i floor) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(values, floor), values)) != 0;
+}
+
+/// Scales the sums of `Blocks` blocks from `block` on, each in two halves, and keeps those that reach the floor. Most
+/// blocks of a large library reach none, which one comparison of them all finds.
+template <std::size_t Blocks>
+[[gnu::target("avx2"), gnu::always_inline]] inline void ScaleAndKeep(const ColumnSum& sum, std::size_t block,
+                                                                     __m256i* scores, BestBlocks& best) {
+    const std::size_t row = (sum.firstBlock + block) * blockSize;
+    __m256i higher[Blocks];
+    __m256i highest = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (std::size_t each = 0; each < Blocks; ++each) {
+        const __m256i first = Scaled(scores[2 * each], Load(&sum.scales[row + each * blockSize]));
+        const __m256i second = Scaled(scores[2 * each + 1], Load(&sum.scales[row + each * blockSize + bytesPerBlock]));
+        scores[2 * each] = first;
+        scores[2 * each + 1] = second;
+        higher[each] = _mm256_max_epu16(first, second);
+        highest = _mm256_max_epu16(highest, higher[each]);
     }
-    for (; first + blocksAtOnce * blockSize <= sum.scores.size(); first += blocksAtOnce * blockSize)
-        SumBlocks<blocksAtOnce>(sum, first);
-    for (; first < sum.scores.size(); first += blockSize)
-        SumBlocks<1>(sum, first);
+    if (!Reaches(highest, _mm256_set1_epi16(static_cast<short>(best.Floor()))))
+        return;
+    for (std::size_t each = 0; each < Blocks; ++each) {
+        // Each block kept may raise the floor for the next.
+        if (!Reaches(higher[each], _mm256_set1_epi16(static_cast<short>(best.Floor()))))
+            continue;
+        BestBlocks::Block kept;
+        Store(kept.data(), scores[2 * each]);
+        Store(kept.data() + bytesPerBlock, scores[2 * each + 1]);
+        best.Keep(sum.firstBlock + block + each, kept.data(), Highest(higher[each]));
+    }
+}
+
+/// The sums of `Blocks` blocks in the order in which the columns' weights come out: of each two blocks the first
+/// halves, the spectra 0 to 7 and then 8 to 15 of each, then the second halves.
+template <std::size_t Blocks>
+struct Sums {
+    static_assert(Blocks % 2 == 0);
+    __m256i halves[2 * Blocks];
+};
+
+/// Of the scores from `scores` on, in the order of the spectra.
+template <std::size_t Blocks>
+[[gnu::target("avx2"), gnu::always_inline]] inline Sums<Blocks> SumsOf(const std::uint16_t* scores) {
+    Sums<Blocks> sums;
+#pragma GCC unroll 8
+    for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
+        __m256i* four = &sums.halves[4 * pair];
+        const std::uint16_t* first = scores + 2 * pair * blockSize;
+        four[0] = Load(first);
+        four[1] = Load(first + blockSize);
+        four[2] = Load(first + bytesPerBlock);
+        four[3] = Load(first + blockSize + bytesPerBlock);
+        Interleave(four[0], four[1]);
+        Interleave(four[2], four[3]);
+    }
+    return sums;
+}
+
+/// What one turn of the loop over the columns adds. With factors, two columns at a time: their bytes side by side,
+/// each pair of weights multiplied by the pair of factors in each 16 bits of `multipliers` and added in one
+/// instruction; an odd column out goes with itself, at a factor of 0. With tables, one column, whose weights look up
+/// 64 entries of the table in both halves of `multipliers` at once.
+struct Addend {
+    const std::uint8_t* one;
+    const std::uint8_t* other;
+    std::array<std::uint8_t, 32> multipliers;
+};
+
+std::vector<Addend> AddendsOf(const ColumnSum& sum) {
+    std::vector<Addend> addends;
+    const std::size_t count = sum.columns.size();
+    addends.reserve(count);
+    for (std::size_t column = 0; column < count; column += sum.tables.empty() ? 2 : 1) {
+        Addend& addend = addends.emplace_back();
+        addend.one = sum.columns[column];
+        if (sum.tables.empty()) {
+            const bool alone = column + 1 == count;
+            addend.other = sum.columns[alone ? column : column + 1];
+            const std::array<std::uint8_t, 2> pair = {
+                static_cast<std::uint8_t>(sum.factors[column]),
+                alone ? std::uint8_t{0} : static_cast<std::uint8_t>(sum.factors[column + 1])};
+            for (auto each = addend.multipliers.begin(); each != addend.multipliers.end(); each += pair.size())
+                std::ranges::copy(pair, each);
+        } else {
+            addend.other = addend.one;
+            std::ranges::copy(sum.tables[column], addend.multipliers.begin());
+            std::ranges::copy(sum.tables[column], addend.multipliers.begin() + sum.tables[column].size());
+        }
+    }
+    return addends;
+}
+
+/// Adds `addends`, from byte `offset` of each column, to the sums of `Blocks` blocks, two blocks at a time: the 32
+/// bytes of two blocks of a column hold 64 weights.
+template <std::size_t Blocks, bool ByTable>
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddColumns(std::span<const Addend> addends, std::size_t offset,
+                                                                   Sums<Blocks>& sums) {
+    const __m256i lowMask = _mm256_set1_epi8(lowBits);
+    for (const Addend& addend : addends) {
+        const __m256i multipliers = LoadBytes(addend.multipliers.data());
+        const std::uint8_t* one = addend.one + offset;
+        _mm_prefetch(reinterpret_cast<const char*>(one + prefetchBytes), _MM_HINT_T0);
+        if constexpr (ByTable) {
+            const __m256i zero = _mm256_setzero_si256();
+#pragma GCC unroll 8
+            for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
+                const __m256i both = LoadBytes(one + pair * 2 * bytesPerBlock);
+                const __m256i low = _mm256_shuffle_epi8(multipliers, _mm256_and_si256(both, lowMask));
+                const __m256i high =
+                    _mm256_shuffle_epi8(multipliers, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
+                __m256i* four = &sums.halves[4 * pair];
+                four[0] = _mm256_add_epi16(four[0], _mm256_unpacklo_epi8(low, zero));
+                four[1] = _mm256_add_epi16(four[1], _mm256_unpackhi_epi8(low, zero));
+                four[2] = _mm256_add_epi16(four[2], _mm256_unpacklo_epi8(high, zero));
+                four[3] = _mm256_add_epi16(four[3], _mm256_unpackhi_epi8(high, zero));
+            }
+        } else {
+            const std::uint8_t* other = addend.other + offset;
+            _mm_prefetch(reinterpret_cast<const char*>(other + prefetchBytes), _MM_HINT_T0);
+#pragma GCC unroll 8
+            for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
+                const __m256i once = LoadBytes(one + pair * 2 * bytesPerBlock);
+                const __m256i twice = LoadBytes(other + pair * 2 * bytesPerBlock);
+                // Each 16 bits hold a byte of either column, with the weights of two spectra each.
+                const __m256i low = _mm256_unpacklo_epi8(once, twice);
+                const __m256i high = _mm256_unpackhi_epi8(once, twice);
+                __m256i* four = &sums.halves[4 * pair];
+                AddProducts(four[0], multipliers, _mm256_and_si256(low, lowMask));
+                AddProducts(four[1], multipliers, _mm256_and_si256(high, lowMask));
+                AddProducts(four[2], multipliers, _mm256_and_si256(_mm256_srli_epi16(low, weightBits), lowMask));
+                AddProducts(four[3], multipliers, _mm256_and_si256(_mm256_srli_epi16(high, weightBits), lowMask));
+            }
+        }
+    }
+}
+
+/// Puts the sums back in the order of the spectra, scales them and keeps the blocks that reach the floor.
+template <std::size_t Blocks>
+[[gnu::target("avx2"), gnu::always_inline]] inline void Finish(const ColumnSum& sum, std::size_t block,
+                                                               Sums<Blocks>& sums, BestBlocks& best) {
+#pragma GCC unroll 8
+    for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
+        __m256i* four = &sums.halves[4 * pair];
+        Interleave(four[0], four[1]);
+        Interleave(four[2], four[3]);
+        // Each block's two halves side by side.
+        std::swap(four[1], four[2]);
+    }
+    ScaleAndKeep<Blocks>(sum, block, sums.halves, best);
+}
+
+/// Adds up `Blocks` blocks from `block` on, all columns at once.
+template <std::size_t Blocks, bool ByTable>
+[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::span<const Addend> addends, std::size_t block,
+                                       BestBlocks& best) {
+    Sums<Blocks> sums = SumsOf<Blocks>(&sum.scores[block * blockSize]);
+    AddColumns<Blocks, ByTable>(addends, (sum.firstBlock + block) * bytesPerBlock, sums);
+    Finish<Blocks>(sum, block, sums, best);
+}
+
+/// One core reads memory fastest from a few places at a time: so the columns are added a few at a time, each over a
+/// stretch of spectra, into sums that stay in the nearest cache between them.
+constexpr std::size_t blocksPerStretch = ColumnSum::stretchSpectra / blockSize;
+constexpr std::size_t columnsAtOnce = 12;
+static_assert(blocksPerStretch % blocksAtOnce == 0 && columnsAtOnce % 2 == 0);
+
+template <bool ByTable>
+constexpr std::size_t addendsAtOnce = ByTable ? columnsAtOnce : columnsAtOnce / 2;
+
+/// Adds up the `blocks` blocks from `block` on, a multiple of `blocksAtOnce` and at most `blocksPerStretch`, a few
+/// columns at a time.
+template <bool ByTable>
+[[gnu::target("avx2")]] void SumStretch(const ColumnSum& sum, std::span<const Addend> addends, std::size_t block,
+                                        std::size_t blocks, BestBlocks& best) {
+    using Group = Sums<blocksAtOnce>;
+    std::array<Group, blocksPerStretch / blocksAtOnce> stretch;
+    const std::size_t groups = blocks / blocksAtOnce;
+    const auto offset = [&](std::size_t group) {
+        return (sum.firstBlock + block + group * blocksAtOnce) * bytesPerBlock;
+    };
+    constexpr std::size_t atOnce = addendsAtOnce<ByTable>;
+    // The last few columns go straight on to the end.
+    const std::size_t last = addends.size() <= atOnce ? 0 : (addends.size() - 1) / atOnce * atOnce;
+    for (std::size_t group = 0; group < groups; ++group)
+        stretch[group] = SumsOf<blocksAtOnce>(&sum.scores[(block + group * blocksAtOnce) * blockSize]);
+    for (std::size_t first = 0; first < last; first += atOnce) {
+        for (std::size_t group = 0; group < groups; ++group) {
+            Group sums = stretch[group];
+            AddColumns<blocksAtOnce, ByTable>(addends.subspan(first, atOnce), offset(group), sums);
+            stretch[group] = sums;
+        }
+    }
+    for (std::size_t group = 0; group < groups; ++group) {
+        Group sums = stretch[group];
+        AddColumns<blocksAtOnce, ByTable>(addends.subspan(last), offset(group), sums);
+        Finish<blocksAtOnce>(sum, block + group * blocksAtOnce, sums, best);
+    }
+}
+
+template <bool ByTable>
+[[gnu::target("avx2")]] void SumWithAvx2(const ColumnSum& sum, BestBlocks& best) {
+    const std::vector<Addend> addends = AddendsOf(sum);
+    const std::size_t blocks = sum.scores.size() / blockSize;
+    std::size_t block = 0;
+    if (addends.size() <= addendsAtOnce<ByTable>) {
+        for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
+            SumBlocks<blocksAtOnce, ByTable>(sum, addends, block, best);
+    }
+    for (; block + blocksAtOnce <= blocks; block += blocksPerStretch)
+        SumStretch<ByTable>(sum, addends, block,
+                            std::min(blocksPerStretch, (blocks - block) / blocksAtOnce * blocksAtOnce), best);
+    block = blocks / blocksAtOnce * blocksAtOnce;
+    for (; block + 2 <= blocks; block += 2)
+        SumBlocks<2, ByTable>(sum, addends, block, best);
+    for (; block < blocks; ++block)
+        SumBlockPortably(sum, block, best);
 }
 
 #endif
@@ -199,14 +337,17 @@ Vectors WidestVectors() {
 #endif
 }
 
-void SumColumns(const ColumnSum& sum, Vectors vectors) {
+void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors) {
 #ifdef ZARNMS_HAS_AVX2_VARIANT
     if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2) {
-        SumWithAvx2(sum);
+        if (sum.tables.empty())
+            SumWithAvx2<false>(sum, best);
+        else
+            SumWithAvx2<true>(sum, best);
         return;
     }
 #endif
-    SumPortably(sum);
+    SumPortably(sum, best);
 }
 
 }  // namespace zarnms::engine

@@ -7,26 +7,31 @@
 
 namespace zarnms::engine {
 
-/// The dense columns of an inverted index, with the factor of each, to be added up for every spectrum. A column holds
-/// a weight of 4 bits for each spectrum, in blocks of `Tally::blockSize` spectra: byte i of a block holds spectrum i in
-/// its low bits and spectrum i + 16 in its high ones.
+class BestBlocks;
+
+/// The dense columns of an inverted index, with the factor of each, to be added up for some blocks of spectra. A column
+/// holds a weight of 4 bits for each spectrum, in blocks of `BestBlocks::blockSize` spectra: byte i of a block holds
+/// spectrum i in its low bits and spectrum i + 16 in its high ones.
 struct ColumnSum {
     /// What each of the 16 weights of a column adds.
     using Table = std::array<std::uint8_t, 16>;
 
+    /// Each from the first block of the library on.
     std::span<const std::uint8_t* const> columns;
-    /// For each column, what its weights are multiplied by; or else
+    /// For each column, what its weights are multiplied by, below 256; or else
     std::span<const std::uint16_t> factors;
     /// for each column, what they stand for.
     std::span<const Table> tables;
-    /// For each spectrum, a factor with `scaleBits` fraction bits.
+    /// For each spectrum of the library, a factor with `scaleBits` fraction bits.
     std::span<const std::uint16_t> scales;
-    /// For each spectrum, in whole blocks: what else it scored, and then the sum.
-    std::span<std::uint16_t> scores;
-    /// For each block, its highest sum.
-    std::span<std::uint16_t> tops;
+    /// The blocks summed are those from this one on,
+    std::size_t firstBlock = 0;
+    /// as many as this holds whole blocks of: what else each of their spectra scored.
+    std::span<const std::uint16_t> scores;
 
     static constexpr int scaleBits = 11;
+    /// The columns are added over a stretch of this many spectra at a time, whose sums fit the nearest cache.
+    static constexpr std::size_t stretchSpectra = 8192;
 };
 
 /// How many values one instruction works on.
@@ -36,9 +41,10 @@ enum class Vectors { Portable, Avx2 };
 Vectors WidestVectors();
 
 /// Each score becomes (score + the sum over the columns of factor × weight, or of the table's entry for the weight)
-/// × scale >> `scaleBits`, in 16 bits that wrap around. All vectors give the same scores. The time goes into the
-/// instructions, not into waiting for memory: each column is read once, a cache line at a time, while the sums stay in
-/// registers.
-void SumColumns(const ColumnSum& sum, Vectors vectors = WidestVectors());
+/// × scale >> `scaleBits`, in 16 bits that wrap around, and each block whose highest score reaches the floor of `best`
+/// is kept there, in order. All vectors give the same scores. Each column is read once, a few columns at a time over
+/// a stretch of spectra whose sums stay in the nearest cache, and most blocks of a large library are never written
+/// out.
+void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors = WidestVectors());
 
 }  // namespace zarnms::engine

@@ -28,6 +28,8 @@ constexpr float unknownLength = 230;
 constexpr int scaleBits = ColumnSum::scaleBits;
 /// A column becomes an array when one spectrum in this many is in it.
 constexpr std::size_t arrayDensity = 16;
+/// The spectra whose sums are made at once.
+constexpr std::size_t spectraAtOnce = ColumnSum::stretchSpectra;
 
 /// The powers of the abundances at which the spectra's lengths are kept: what the noise damping gives, from one peak
 /// of background on.
@@ -248,29 +250,54 @@ std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::si
 
 std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::size_t arrayed, ColumnSum sum,
                                   std::size_t count) const {
-    Tally tally(scales.size());
-    const std::span<std::uint16_t> scores = tally.Scores();
+    // The lists are read in the order of the spectra, a stretch at a time, into sums that stay in the nearest cache
+    // for the columns to be added to them.
+    struct List {
+        std::span<const std::uint32_t> entries;
+        std::uint16_t factor = 0;
+        const ColumnSum::Table* table = nullptr;
+    };
+    std::vector<List> lists;
     for (std::size_t i = arrayed; i < weights.size(); ++i) {
-        const auto [column, weight] = weights[i];
-        for (const std::uint32_t entry :
-             index->Checked<std::uint32_t>(ListSection, columns[column].start, columns[column].size)) {
-            const std::uint32_t level = entry & fullWeight;
-            scores[entry >> weightBits] +=
-                sum.tables.empty() ? static_cast<std::uint16_t>(level * sum.factors[i]) : sum.tables[i][level];
-        }
+        const Column& column = columns[weights[i].column];
+        lists.push_back({index->Checked<std::uint32_t>(ListSection, column.start, column.size),
+                         sum.tables.empty() ? sum.factors[i] : std::uint16_t{0},
+                         sum.tables.empty() ? nullptr : &sum.tables[i]});
     }
     std::vector<const std::uint8_t*> arrays;
     for (const ColumnWeight entry : weights.first(arrayed))
         arrays.push_back(
             index->Checked<std::uint8_t>(ArraySection, columns[entry.column].start, scales.size() / 2).data());
-    std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
     sum.columns = arrays;
     sum.factors = sum.factors.first(sum.tables.empty() ? arrayed : 0);
     sum.tables = sum.tables.first(sum.tables.empty() ? 0 : arrayed);
-    sum.scores = scores;
-    sum.tops = tops;
-    SumColumns(sum);
-    return tally.Best(count, tops);
+
+    BestBlocks best(count, scales.size() / Tally::blockSize);
+    std::array<std::uint16_t, spectraAtOnce> listed;
+    for (std::size_t first = 0; first < scales.size(); first += spectraAtOnce) {
+        const std::size_t spectra = std::min(spectraAtOnce, scales.size() - first);
+        std::fill_n(listed.begin(), spectra, std::uint16_t{0});
+        // A list's entries are in the order of the spectra: those of the stretch come first.
+        const auto add = [&](List& list, auto term) {
+            std::size_t taken = 0;
+            for (; taken < list.entries.size() && list.entries[taken] >> weightBits < first + spectra; ++taken) {
+                const std::uint32_t entry = list.entries[taken];
+                std::uint16_t& score = listed[(entry >> weightBits) - first];
+                score = static_cast<std::uint16_t>(score + term(entry & fullWeight));
+            }
+            list.entries = list.entries.subspan(taken);
+        };
+        for (List& list : lists) {
+            if (list.table)
+                add(list, [&table = *list.table](std::uint32_t level) { return table[level]; });
+            else
+                add(list, [factor = list.factor](std::uint32_t level) { return level * factor; });
+        }
+        sum.firstBlock = first / Tally::blockSize;
+        sum.scores = std::span(listed).first(spectra);
+        SumColumns(sum, best);
+    }
+    return best.Best();
 }
 
 std::vector<ColumnSum::Table> PeakColumns::DampedTables(std::span<const ColumnWeight> weights,

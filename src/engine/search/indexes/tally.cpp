@@ -1,9 +1,8 @@
 #include "engine/search/indexes/tally.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <limits>
+#include <cmath>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -14,13 +13,17 @@
 namespace zarnms::engine {
 namespace {
 
+constexpr std::size_t gradeCount = BestBlocks::gradeCount;
+constexpr std::size_t scoresPerGrade = BestBlocks::scoresPerGrade;
+static_assert(gradeCount * scoresPerGrade == 1 << 16);
+
 /// Bit i for each score i of a block that reaches `least`.
 using BlockMask = std::uint32_t;
-static_assert(sizeof(BlockMask) * 8 == Tally::blockSize);
+static_assert(sizeof(BlockMask) * 8 == BestBlocks::blockSize);
 
 BlockMask ReachingPortably(const std::uint16_t* scores, std::uint16_t least) {
     BlockMask mask = 0;
-    for (std::size_t i = 0; i < Tally::blockSize; ++i)
+    for (std::size_t i = 0; i < BestBlocks::blockSize; ++i)
         mask |= BlockMask{scores[i] >= least} << i;
     return mask;
 }
@@ -41,13 +44,8 @@ BlockMask ReachingPortably(const std::uint16_t* scores, std::uint16_t least) {
 }
 #endif
 
-/// Scores are ordered by counting, in this many grades.
-constexpr std::size_t gradeCount = 1024;
-constexpr std::size_t scoresPerGrade = (std::numeric_limits<std::uint16_t>::max() + 1) / gradeCount;
-using Histogram = std::array<std::size_t, gradeCount>;
-
 /// The lowest score of the highest grades that hold `count` together.
-std::uint16_t LeastOfBest(const Histogram& histogram, std::size_t count) {
+std::uint16_t LeastOfBest(std::span<const std::uint32_t, gradeCount> histogram, std::size_t count) {
     std::size_t grade = gradeCount;
     for (std::size_t seen = 0; grade > 0 && seen < count;) {
         seen += histogram[--grade];
@@ -55,82 +53,84 @@ std::uint16_t LeastOfBest(const Histogram& histogram, std::size_t count) {
     return static_cast<std::uint16_t>(std::max<std::size_t>(1, grade * scoresPerGrade));
 }
 
-/// How many scores above 0 each grade holds. Neighbours often share a grade, so four counts are kept in turn, each of
-/// which need not wait for the last increment of another.
-Histogram GradesAboveZero(std::span<const std::uint16_t> scores) {
-    constexpr std::size_t ways = 4;
-    static_assert(Tally::blockSize % ways == 0);
-    std::array<std::array<std::uint32_t, gradeCount>, ways> counts{};
-    for (std::size_t i = 0; i < scores.size(); i += ways) {
-        for (std::size_t way = 0; way < ways; ++way) {
-            const std::uint16_t score = scores[i + way];
-            counts[way][score / scoresPerGrade] += score > 0 ? 1 : 0;
-        }
-    }
-    Histogram histogram{};
-    for (std::size_t grade = 0; grade < gradeCount; ++grade) {
-        for (const auto& way : counts) {
-            histogram[grade] += way[grade];
-        }
-    }
-    return histogram;
-}
-
 }  // namespace
 
-std::vector<int> Tally::Best(std::size_t count, Vectors vectors) const {
-    std::vector<std::uint16_t> tops(scores.size() / blockSize);
-    for (std::size_t block = 0; block < tops.size(); ++block) {
-        tops[block] = std::ranges::max(std::span(scores).subspan(block * blockSize, blockSize));
-    }
-    return Best(count, tops, vectors);
+BestBlocks::BestBlocks(std::size_t count, std::size_t blocks) : count(count) {
+    // The first `count` blocks are kept, and then each later one that is among the best so far: about count / k of
+    // the kth `count`, had the blocks come in random order.
+    const double rounds = static_cast<double>(blocks) / static_cast<double>(std::max<std::size_t>(count, 1));
+    const auto expected = static_cast<std::size_t>(static_cast<double>(count) * (2 + std::log(std::max(rounds, 1.0))));
+    const std::size_t reserved = std::min(blocks, expected);
+    this->blocks.reserve(reserved);
+    scores.reserve(reserved);
+    tops.reserve(reserved);
+}
+
+void BestBlocks::Keep(std::size_t block, const std::uint16_t* blockScores, std::uint16_t top) {
+    blocks.push_back(static_cast<std::uint32_t>(block));
+    std::copy_n(blockScores, blockSize, scores.emplace_back().begin());
+    tops.push_back(top);
+    const std::size_t grade = top / scoresPerGrade;
+    ++grades[grade];
+    fromFloorGrade += grade >= floorGrade ? 1 : 0;
+    // The floor is the lowest score of the highest grades that hold `count` blocks together, which the blocks still to
+    // come can only raise: each of those grades holds no fewer of them then.
+    const std::size_t before = floorGrade;
+    while (floorGrade + 1 < gradeCount && fromFloorGrade - grades[floorGrade] >= count)
+        fromFloorGrade -= grades[floorGrade++];
+    if (floorGrade != before)
+        floor = static_cast<std::uint16_t>(std::max<std::size_t>(1, floorGrade * scoresPerGrade));
 }
 
 template <typename Visit>
-void Tally::ForEachReaching(std::span<const std::uint16_t> tops, std::uint16_t least, Vectors vectors,
-                            Visit visit) const {
+void BestBlocks::ForEachReaching(std::uint16_t least, Vectors vectors, Visit visit) const {
     BlockMask (*reaching)(const std::uint16_t*, std::uint16_t) = ReachingPortably;
 #ifdef ZARNMS_HAS_AVX2_VARIANT
     if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2)
         reaching = ReachingWithAvx2;
 #endif
-    for (std::size_t block = 0; block < tops.size(); ++block) {
-        if (tops[block] < least)
+    for (std::size_t kept = 0; kept < blocks.size(); ++kept) {
+        if (tops[kept] < least)
             continue;
-        for (BlockMask mask = reaching(&scores[block * blockSize], least); mask != 0; mask &= mask - 1)
-            visit(block * blockSize + static_cast<std::size_t>(std::countr_zero(mask)));
+        for (BlockMask mask = reaching(scores[kept].data(), least); mask != 0; mask &= mask - 1)
+            visit(kept, static_cast<std::size_t>(std::countr_zero(mask)));
     }
 }
 
-std::vector<int> Tally::Best(std::size_t count, std::span<const std::uint16_t> tops, Vectors vectors) const {
-    // When `count` blocks reach a score, so do `count` spectra, and all other blocks can be passed over.
-    Histogram histogram{};
-    for (const std::uint16_t top : tops) {
-        ++histogram[top / scoresPerGrade];
-    }
-    const std::uint16_t leastOfBlocks = LeastOfBest(histogram, count);
+std::vector<int> BestBlocks::Best(Vectors vectors) const {
+    // Every block that reaches the floor has been kept, and so the grades that hold the best `count` blocks of all are
+    // those of the kept ones. When `count` blocks reach a score, so do `count` spectra.
+    const std::uint16_t leastOfBlocks = floor;
 
     // Of the spectra in those blocks, only the grades that hold the best `count` need be placed.
-    histogram = {};
-    if (leastOfBlocks > 1) {
-        ForEachReaching(tops, leastOfBlocks, vectors,
-                        [&](std::size_t row) { ++histogram[scores[row] / scoresPerGrade]; });
-    } else {
-        // Every spectrum above 0 reaches it, as in a library of fewer blocks than `count`: a plain loop counts them.
-        histogram = GradesAboveZero(scores);
-    }
+    std::array<std::uint32_t, gradeCount> histogram{};
+    ForEachReaching(leastOfBlocks, vectors,
+                    [&](std::size_t kept, std::size_t place) { ++histogram[scores[kept][place] / scoresPerGrade]; });
     const std::uint16_t least = std::max(LeastOfBest(histogram, count), leastOfBlocks);
 
-    std::size_t place = 0;
+    std::uint32_t place = 0;
     for (std::size_t grade = gradeCount; grade-- > 0;) {
         place += std::exchange(histogram[grade], place);
     }
     std::vector<int> numbers(place);
-    ForEachReaching(tops, least, vectors, [&](std::size_t row) {
-        numbers[histogram[scores[row] / scoresPerGrade]++] = static_cast<int>(row) + 1;
+    ForEachReaching(least, vectors, [&](std::size_t kept, std::size_t place) {
+        const std::uint16_t score = scores[kept][place];
+        numbers[histogram[score / scoresPerGrade]++] = static_cast<int>(blocks[kept] * blockSize + place) + 1;
     });
     numbers.resize(std::min(count, numbers.size()));
     return numbers;
+}
+
+std::vector<int> Tally::Best(std::size_t count, Vectors vectors) const {
+    const std::size_t blocks = scores.size() / blockSize;
+    BestBlocks best(count, blocks);
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const std::span<const std::uint16_t> ofBlock = std::span(scores).subspan(block * blockSize, blockSize);
+        const std::uint16_t top = std::ranges::max(ofBlock);
+        if (top >= best.Floor())
+            best.Keep(block, ofBlock.data(), top);
+    }
+    return best.Best(vectors);
 }
 
 }  // namespace zarnms::engine
