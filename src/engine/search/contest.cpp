@@ -198,6 +198,7 @@ SearchResult Contest::Result() {
 }
 
 void Contest::Rerank() {
+    leadingScores = LeadingScores();
     ratings.clear();
     for (const Entrant& entrant : best)
         ratings.push_back(entrant.score);
@@ -229,7 +230,6 @@ void Contest::Rerank() {
         best = std::move(ordered);
         ratings = std::move(orderedRatings);
     }
-    leadingScores = LeadingScores();
     if (std::ssize(best) > std::max(query.options.hitLimit, 0)) {
         best.resize(std::max(query.options.hitLimit, 0));
         ratings.resize(best.size());
@@ -237,22 +237,17 @@ void Contest::Rerank() {
 }
 
 std::array<double, 2> Contest::LeadingScores() const {
-    std::vector<std::pair<std::uint64_t, double>> compounds;
-    for (const Entrant& entrant : best) {
-        const std::uint64_t compound = LibraryOf(entrant.location).SummaryOf(entrant.location.number).compound;
-        const auto seen = std::ranges::find(compounds, compound, &std::pair<std::uint64_t, double>::first);
-        if (seen == compounds.end())
-            compounds.emplace_back(compound, entrant.score);
-        else
-            seen->second = std::max<double>(seen->second, entrant.score);
-    }
+    // The hits are in the order of their scores here, so the runner-up is the first of another compound.
     std::array<double, 2> leading{};
-    for (const auto& [compound, score] : compounds) {
-        if (score > leading[0])
-            leading = {score, leading[0]};
-        else
-            leading[1] = std::max(leading[1], score);
-    }
+    if (best.empty())
+        return leading;
+    const auto compoundOf = [this](const Entrant& entrant) {
+        return LibraryOf(entrant.location).SummaryOf(entrant.location.number).compound;
+    };
+    leading[0] = best.front().score;
+    const std::uint64_t first = compoundOf(best.front());
+    const auto other = std::ranges::find_if(best, [&](const Entrant& entrant) { return compoundOf(entrant) != first; });
+    leading[1] = other == best.end() ? 0 : other->score;
     return leading;
 }
 

@@ -45,7 +45,7 @@ private:
     bool IsFull() const { return std::ssize(best) >= capacity; }
     /// Orders the sorted hits by their ratings, and cuts them to the list's length.
     void Rerank();
-    /// Of the two compounds with the best scores among the hits kept, before the list is cut.
+    /// Of the two compounds with the best scores among the hits kept, while they are in the order of their scores.
     std::array<double, 2> LeadingScores() const;
     const SearchedLibrary& LibraryOf(HitLocation location) const;
     Reference Find(const SearchedLibrary& library, int number) const;
