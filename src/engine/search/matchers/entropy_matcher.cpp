@@ -4,6 +4,8 @@
 #include <functional>
 #include <numbers>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <tuple>
 
 #include "chem/elements.h"
@@ -40,12 +42,15 @@ struct WeightedPeak {
     bool paired = false;
 };
 
+/// A pair of peaks, each by its place among its spectrum's peaks.
 struct PeakPair {
-    WeightedPeak* unknown = nullptr;
-    WeightedPeak* known = nullptr;
+    std::uint32_t unknown = 0;
+    std::uint32_t known = 0;
     bool shifted = false;
     /// From 0 to 1 at the edge of the tolerance.
     float error = 0;
+    /// The product of the two weights, negated, so that the strongest pairs come first.
+    float order = 0;
 };
 
 /// The weights of a matched pair.
@@ -188,16 +193,28 @@ void Weigh(std::vector<WeightedPeak>& peaks, MergeScratch& scratch) {
     }
 }
 
+/// The share of 1 less the entropy gained by mixing two spectra that a matched pair gives, each weight already scaled
+/// by its spectrum's total.
+inline float MixingTerm(float a, float b) {
+    return a * std::log((a + b) / a) + b * std::log((a + b) / b);
+}
+
 /// 1 less the entropy gained by mixing the two spectra, each scaled to a sum of 1: 1 for equal spectra, and 0 for
-/// spectra without a common peak.
-float EntropySimilarity(std::span<const Weights> pairs, float unknownTotal, float knownTotal) {
-    float sum = 0;
+/// spectra without a common peak. Three at once: with both totals, with the unknown's shared weight in place of its
+/// total, and with the reference's in place of its own.
+std::array<float, 3> EntropySimilarities(std::span<const Weights> pairs, Weights total, Weights shared) {
+    float all = 0;
+    float reverse = 0;
+    float partial = 0;
     for (const Weights& pair : pairs) {
-        const float a = pair.unknown / unknownTotal;
-        const float b = pair.known / knownTotal;
-        sum += a * std::log((a + b) / a) + b * std::log((a + b) / b);
+        const float a = pair.unknown / total.unknown;
+        const float b = pair.known / total.known;
+        all += MixingTerm(a, b);
+        reverse += MixingTerm(pair.unknown / shared.unknown, b);
+        partial += MixingTerm(a, pair.known / shared.known);
     }
-    return sum / (2 * std::numbers::ln2_v<float>);
+    constexpr float scale = 2 * std::numbers::ln2_v<float>;
+    return {all / scale, reverse / scale, partial / scale};
 }
 
 /// What weighing needs besides the peaks, kept for its memory.
@@ -263,6 +280,15 @@ const SearchOptions& IndexedOptions() {
     return options;
 }
 
+/// The factor on a peak of each `IonClass`.
+using Emphases = std::array<float, 3>;
+
+/// Of a spectrum's weights.
+struct Sums {
+    float weights = 0;
+    float squares = 0;
+};
+
 class EntropyMatcher final : public Matcher {
 public:
     EntropyMatcher(const Reference& unknown, const SearchOptions& options)
@@ -271,6 +297,22 @@ public:
           usual(IsUsual(options)),
           weighsAsIndexed(WeighsAsIndexed(options)) {
         Select(unknown, options, unknownPeaks, scratch);
+        unknownMz.reserve(unknownPeaks.size() + 1);
+        for (const WeightedPeak& peak : unknownPeaks)
+            unknownMz.push_back(peak.mz);
+        // For each step of m/z from the unknown's lightest peak on, the first of its peaks that is not lighter.
+        if (!unknownMz.empty()) {
+            firstStep = StepOf(unknownMz.front());
+            firstFromStep.resize(StepOf(unknownMz.back()) - firstStep + 2);
+            auto filled = firstFromStep.begin();
+            for (std::size_t i = 0; i < unknownMz.size(); ++i) {
+                const auto own = firstFromStep.begin() + static_cast<std::ptrdiff_t>(StepOf(unknownMz[i]) - firstStep);
+                filled = std::fill_n(filled, std::max<std::ptrdiff_t>(own + 1 - filled, 0), i);
+            }
+            std::fill(filled, firstFromStep.end(), unknownMz.size());
+        }
+        // Past the last, so that a search for a peak need not look where the peaks end.
+        unknownMz.push_back(HUGE_VALF);
     }
 
     Similarity Match(const Reference& reference) override { return MatchShifted(reference, ShiftOf(reference)); }
@@ -282,7 +324,8 @@ public:
         std::vector<PeakShiftRow> rows;
         for (const PeakPair& pair : pairs) {
             if (pair.shifted) {
-                rows.push_back({pair.known->index, 100, double{pair.known->mz} + shift});
+                const WeighedPeak& peak = known[pair.known];
+                rows.push_back({static_cast<int>(peak.index), 100, double{peak.mz} + shift});
             }
         }
         std::ranges::sort(rows, {}, &PeakShiftRow::peak);
@@ -298,34 +341,57 @@ private:
         return std::abs(shift) > options.precursorTolerance.At(precursor) ? shift : 0;
     }
 
+    /// The reference's peaks as the index weighed them, or weighed now.
     void SelectKnown(const Reference& reference) {
-        if (!weighsAsIndexed || reference.weighedPeaks.empty()) {
+        if (weighsAsIndexed && !reference.weighedPeaks.empty()) {
+            known = reference.weighedPeaks;
+        } else {
             Select(reference, options, knownPeaks, scratch);
-            return;
+            weighedKnown.clear();
+            for (const WeightedPeak& peak : knownPeaks) {
+                weighedKnown.push_back({.mz = peak.mz,
+                                        .weight = peak.weight,
+                                        .ion = static_cast<std::uint32_t>(peak.ion),
+                                        .index = static_cast<std::uint32_t>(peak.index)});
+            }
+            known = weighedKnown;
         }
-        knownPeaks.resize(reference.weighedPeaks.size());
-        for (std::size_t i = 0; i < knownPeaks.size(); ++i) {
-            const WeighedPeak& peak = reference.weighedPeaks[i];
-            WeightedPeak& known = knownPeaks[i];
-            known.mz = peak.mz;
-            known.weight = peak.weight;
-            known.ion = static_cast<IonClass>(peak.ion);
-            known.index = static_cast<int>(peak.index);
-            known.paired = false;
+        knownPaired.assign(known.size(), false);
+    }
+
+    /// An eighth of a unit of m/z, a step in which the unknown seldom has more than one peak. Multiplying by a power
+    /// of 2 is exact, so that a peak of a lower step is lighter.
+    static constexpr float stepsPerMz = 8;
+    static std::size_t StepOf(float mz) { return static_cast<std::size_t>(mz * stepsPerMz); }
+
+    /// The first of the unknown's peaks from `first` on that is not lighter than `mz`, or the end.
+    std::size_t FirstFrom(std::size_t first, float mz) const {
+        const std::size_t count = unknownPeaks.size();
+        const float scaled = mz * stepsPerMz;
+        if (scaled >= static_cast<float>(firstStep)) {
+            const bool within = scaled < static_cast<float>(firstStep + firstFromStep.size());
+            first = std::max<std::size_t>(
+                first, within ? firstFromStep[static_cast<std::size_t>(scaled) - firstStep] : count);
         }
+        // Seldom more than one step, taken without a branch that would be mispredicted.
+        first += static_cast<std::size_t>(unknownMz[first] < mz);
+        while (unknownMz[first] < mz)
+            ++first;
+        return first;
     }
 
     void CollectPairs(float shift) {
-        auto first = unknownPeaks.begin();
-        for (WeightedPeak& known : knownPeaks) {
-            const float mz = known.mz + shift;
+        std::size_t first = 0;
+        for (std::uint32_t k = 0; k < known.size(); ++k) {
+            const float knownMz = known[k].mz;
+            const float mz = knownMz + shift;
             // A shifted peak carries the error of the heavier of its two masses.
-            const auto reach = static_cast<float>(options.ionTolerance.At(std::max(mz, known.mz)));
-            while (first != unknownPeaks.end() && first->mz < mz - reach) {
-                ++first;
-            }
-            for (auto unknown = first; unknown != unknownPeaks.end() && unknown->mz <= mz + reach; ++unknown) {
-                pairs.push_back({&*unknown, &known, shift != 0, reach > 0 ? std::abs(unknown->mz - mz) / reach : 0});
+            const auto reach = static_cast<float>(options.ionTolerance.At(std::max(mz, knownMz)));
+            first = FirstFrom(first, mz - reach);
+            for (std::size_t u = first; unknownMz[u] <= mz + reach; ++u) {
+                const float error = reach > 0 ? std::abs(unknownMz[u] - mz) / reach : 0;
+                pairs.push_back({static_cast<std::uint32_t>(u), k, shift != 0, error,
+                                 -unknownPeaks[u].weight * known[k].weight});
             }
         }
     }
@@ -333,21 +399,22 @@ private:
     /// Gives each peak at most one partner, the strongest pairs first.
     void Pair(const Reference& reference, float shift) {
         SelectKnown(reference);
-        for (WeightedPeak& peak : unknownPeaks) {
-            peak.paired = false;
+        for (const PeakPair& pair : pairs) {
+            unknownPeaks[pair.unknown].paired = false;
         }
         pairs.clear();
         CollectPairs(0);
         if (shift != 0) {
             CollectPairs(shift);
         }
-        std::ranges::sort(pairs, {}, [](const PeakPair& pair) {
-            return std::tuple(-pair.unknown->weight * pair.known->weight, pair.shifted, pair.error);
+        std::ranges::sort(pairs, [](const PeakPair& one, const PeakPair& other) {
+            return std::tie(one.order, one.shifted, one.error) < std::tie(other.order, other.shifted, other.error);
         });
         std::size_t kept = 0;
         for (const PeakPair& pair : pairs) {
-            if (!pair.unknown->paired && !pair.known->paired) {
-                pair.unknown->paired = pair.known->paired = true;
+            if (!unknownPeaks[pair.unknown].paired && !knownPaired[pair.known]) {
+                unknownPeaks[pair.unknown].paired = true;
+                knownPaired[pair.known] = true;
                 pairs[kept++] = pair;
             }
         }
@@ -356,13 +423,14 @@ private:
 
     Scores CountIons() const {
         Scores counts{.matchedPeaks = static_cast<int>(pairs.size())};
-        for (const WeightedPeak& peak : knownPeaks) {
-            if (peak.ion == IonClass::Sequence) {
+        for (std::size_t k = 0; k < known.size(); ++k) {
+            const auto ion = static_cast<IonClass>(known[k].ion);
+            if (ion == IonClass::Sequence) {
                 ++counts.sequenceIons;
-                counts.matchedSequenceIons += peak.paired;
-            } else if (peak.ion == IonClass::Glycan) {
+                counts.matchedSequenceIons += knownPaired[k];
+            } else if (ion == IonClass::Glycan) {
                 ++counts.glycanIons;
-                counts.matchedGlycanIons += peak.paired;
+                counts.matchedGlycanIons += knownPaired[k];
             }
         }
         return counts;
@@ -379,15 +447,22 @@ private:
         return options.peptideScoring && counts.sequenceIons > 0 && ion != IonClass::Sequence ? nonSequenceWeight : 1;
     }
 
+    Emphases EmphasesOf(const Scores& counts) const {
+        return {Emphasis(IonClass::Other, counts), Emphasis(IonClass::Sequence, counts),
+                Emphasis(IonClass::Glycan, counts)};
+    }
+
     Similarity MatchShifted(const Reference& reference, float shift) {
         Pair(reference, shift);
         Similarity best{.counts = CountIons()};
         if (pairs.empty())
             return best;
+        const Emphases emphases = EmphasesOf(best.counts);
+        unpairedUnknown.reset();
         for (const float energyShift : energyShifts) {
             if (energyShift > 0 && (!usual || reference.traits.mass <= 0))
                 break;
-            const Similarity similarity = Score(energyShift / reference.traits.mass, best.counts);
+            const Similarity similarity = Score(energyShift / reference.traits.mass, emphases);
             best.match = std::max(best.match, similarity.match);
             best.reverse = std::max(best.reverse, similarity.reverse);
             best.partial = std::max(best.partial, similarity.partial);
@@ -396,10 +471,29 @@ private:
         return best;
     }
 
+    /// The unknown's sum of weights and sum of their squares, once its unpaired peaks are added to `paired`, the sums of
+    /// its paired ones.
+    Sums WithUnpairedUnknown(Sums paired, float emphasis) {
+        if (unpairedUnknown && unpairedUnknown->paired.weights == paired.weights &&
+            unpairedUnknown->paired.squares == paired.squares) {
+            return unpairedUnknown->all;
+        }
+        Sums all = paired;
+        for (const WeightedPeak& peak : unknownPeaks) {
+            if (!peak.paired) {
+                const float weight = peak.weight * emphasis;
+                all.weights += weight;
+                all.squares += weight * weight;
+            }
+        }
+        unpairedUnknown = {paired, all};
+        return all;
+    }
+
     /// The scores of the pairs, with each reference peak of m/z m weighed down by exp(-rate m).
-    Similarity Score(float rate, const Scores& counts) {
-        const auto knownWeight = [&](const WeightedPeak& peak) {
-            const float weight = peak.weight * Emphasis(peak.ion, counts);
+    Similarity Score(float rate, const Emphases& emphases) {
+        const auto knownWeight = [&](const WeighedPeak& peak) {
+            const float weight = peak.weight * emphases[peak.ion];
             return rate > 0 ? weight * std::exp(-rate * peak.mz) : weight;
         };
         Weights shared;
@@ -408,7 +502,8 @@ private:
         Weights squares;
         matched.clear();
         for (const PeakPair& pair : pairs) {
-            const Weights weights{pair.unknown->weight * Emphasis(pair.known->ion, counts), knownWeight(*pair.known)};
+            const WeighedPeak& peak = known[pair.known];
+            const Weights weights{unknownPeaks[pair.unknown].weight * emphases[peak.ion], knownWeight(peak)};
             if (weights.known > 0) {
                 matched.push_back(weights);
                 shared = {shared.unknown + weights.unknown, shared.known + weights.known};
@@ -422,26 +517,24 @@ private:
         if (matched.empty())
             return similarity;
 
-        Weights total = shared;
-        for (const WeightedPeak& peak : unknownPeaks) {
-            const float weight = peak.paired ? 0 : peak.weight * Emphasis(IonClass::Other, counts);
-            total.unknown += weight;
-            squares.unknown += weight * weight;
-        }
-        for (const WeightedPeak& peak : knownPeaks) {
-            const float weight = peak.paired ? 0 : knownWeight(peak);
-            total.known += weight;
-            squares.known += weight * weight;
+        // The unknown's totals are the same at every rate.
+        const Sums unknownSums = WithUnpairedUnknown({shared.unknown, squares.unknown},
+                                                     emphases[static_cast<std::size_t>(IonClass::Other)]);
+        Weights total{unknownSums.weights, shared.known};
+        squares.unknown = unknownSums.squares;
+        for (std::size_t k = 0; k < known.size(); ++k) {
+            if (!knownPaired[k]) {
+                const float weight = knownWeight(known[k]);
+                total.known += weight;
+                squares.known += weight * weight;
+            }
         }
         const float accuracy = usual ? 1 : 1 - massErrorPenalty * errors / shared.known;
-        similarity.match = accuracy * EntropySimilarity(matched, total.unknown, total.known);
+        const auto [all, reverse, partial] = EntropySimilarities(matched, total, shared);
+        similarity.match = accuracy * all;
         // Where every peak of a spectrum is paired, leaving out its unpaired ones changes nothing.
-        similarity.reverse = shared.unknown == total.unknown
-                                 ? similarity.match
-                                 : accuracy * EntropySimilarity(matched, shared.unknown, total.known);
-        similarity.partial = shared.known == total.known
-                                 ? similarity.match
-                                 : accuracy * EntropySimilarity(matched, total.unknown, shared.known);
+        similarity.reverse = shared.unknown == total.unknown ? similarity.match : accuracy * reverse;
+        similarity.partial = shared.known == total.known ? similarity.match : accuracy * partial;
         similarity.dot = Cosine(product, squares.unknown, squares.known);
         return similarity;
     }
@@ -453,11 +546,24 @@ private:
     /// Whether the weights that an index holds are those that the options give.
     bool weighsAsIndexed;
     std::vector<WeightedPeak> unknownPeaks;
+    /// Their m/z, and for each step of m/z from `firstStep` on the first of them that is not lighter.
+    std::vector<float> unknownMz;
+    std::size_t firstStep = 0;
+    std::vector<std::uint32_t> firstFromStep;
     // Of the last reference; kept for their memory.
+    std::span<const WeighedPeak> known;
     std::vector<WeightedPeak> knownPeaks;
+    std::vector<WeighedPeak> weighedKnown;
+    std::vector<std::uint8_t> knownPaired;
     WeighingScratch scratch;
     std::vector<PeakPair> pairs;
     std::vector<Weights> matched;
+    /// Of the last score of this reference, which the next one at another rate mostly repeats.
+    struct UnpairedSums {
+        Sums paired;
+        Sums all;
+    };
+    std::optional<UnpairedSums> unpairedUnknown;
 };
 
 }  // namespace
