@@ -313,6 +313,7 @@ public:
         }
         // Past the last, so that a search for a peak need not look where the peaks end.
         unknownMz.push_back(HUGE_VALF);
+        MarkReach(options.ionTolerance);
     }
 
     Similarity Match(const Reference& reference) override { return MatchShifted(reference, ShiftOf(reference)); }
@@ -364,34 +365,98 @@ private:
     static constexpr float stepsPerMz = 8;
     static std::size_t StepOf(float mz) { return static_cast<std::size_t>(mz * stepsPerMz); }
 
-    /// The first of the unknown's peaks from `first` on that is not lighter than `mz`, or the end.
-    std::size_t FirstFrom(std::size_t first, float mz) const {
+    /// A sixty-fourth of a unit of m/z, finer than the reach of most tolerances.
+    static constexpr float finePerMz = 64;
+
+    /// Marks the fine steps of m/z in which a reference peak may find a partner among the unknown's peaks, allowing
+    /// for the rounding of the tolerance. Most reference peaks find none, and need not be looked up.
+    void MarkReach(const Tolerance& tolerance) {
         const std::size_t count = unknownPeaks.size();
-        const float scaled = mz * stepsPerMz;
-        if (scaled >= static_cast<float>(firstStep)) {
-            const bool within = scaled < static_cast<float>(firstStep + firstFromStep.size());
-            first = std::max<std::size_t>(
-                first, within ? firstFromStep[static_cast<std::size_t>(scaled) - firstStep] : count);
+        const double rate = tolerance.units == ToleranceUnits::Ppm ? tolerance.value * 1e-6 : 0;
+        if (count == 0 || rate >= 0.5 || !(unknownMz[count - 1] * finePerMz < 1e9F))
+            return;
+        const auto widest = [&](double mz) {
+            // A peak of m/z x pairs with one within its own reach of x, which is at most this far from mz.
+            const double reach = rate > 0 ? mz * rate / (1 - rate) : tolerance.value;
+            return 1.01 * reach + 1e-6 * mz + 1e-6;
+        };
+        const auto fineOf = [](double mz) { return static_cast<std::size_t>(std::max(0.0, mz * finePerMz)); };
+        reachFrom = fineOf(unknownMz[0] - widest(unknownMz[0]));
+        reachable.assign(fineOf(unknownMz[count - 1] + widest(unknownMz[count - 1])) - reachFrom + 1, false);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double mz = unknownMz[i];
+            const std::size_t last = fineOf(mz + widest(mz));
+            for (std::size_t fine = fineOf(mz - widest(mz)); fine <= last; ++fine)
+                reachable[fine - reachFrom] = true;
         }
-        // Seldom more than one step, taken without a branch that would be mispredicted.
-        first += static_cast<std::size_t>(unknownMz[first] < mz);
-        while (unknownMz[first] < mz)
-            ++first;
-        return first;
+        hasReach = true;
     }
 
+    /// Where reference peaks may have a partner, copied out of the matcher like `Lookup`.
+    struct Reach {
+        const std::uint8_t* reachable;
+        float from;
+        float to;
+        std::size_t first;
+        bool known;
+
+        /// False only where a reference peak of this m/z can have no partner, with no shift.
+        bool MayPair(float mz) const {
+            const float fine = mz * finePerMz;
+            return !known || (fine >= from && fine < to && reachable[static_cast<std::size_t>(fine) - first]);
+        }
+    };
+
+    /// Where the unknown's peaks are looked up, copied out of the matcher so that the compiler need not read them
+    /// again after each pair that is stored.
+    struct Lookup {
+        const float* mz;
+        std::size_t count;
+        const std::uint32_t* firstFromStep;
+        std::size_t firstStep;
+        float lowest;
+        float highest;
+
+        /// The first of the unknown's peaks from `first` on that is not lighter than `mz`, or the end.
+        std::size_t FirstFrom(std::size_t first, float lightest) const {
+            const float scaled = lightest * stepsPerMz;
+            if (scaled >= lowest) {
+                first = std::max<std::size_t>(
+                    first, scaled < highest ? firstFromStep[static_cast<std::size_t>(scaled) - firstStep] : count);
+            }
+            // Seldom more than one step, taken without a branch that would be mispredicted.
+            first += static_cast<std::size_t>(mz[first] < lightest);
+            while (mz[first] < lightest)
+                ++first;
+            return first;
+        }
+    };
+
     void CollectPairs(float shift) {
+        const Lookup lookup{unknownMz.data(),
+                            unknownPeaks.size(),
+                            firstFromStep.data(),
+                            firstStep,
+                            static_cast<float>(firstStep),
+                            static_cast<float>(firstStep + firstFromStep.size())};
+        const Reach reach{reachable.data(), static_cast<float>(reachFrom),
+                          static_cast<float>(reachFrom + reachable.size()), reachFrom, hasReach};
+        const Tolerance tolerance = options.ionTolerance;
+        const std::span<const WeighedPeak> peaks = known;
+        const bool shifted = shift != 0;
         std::size_t first = 0;
-        for (std::uint32_t k = 0; k < known.size(); ++k) {
-            const float knownMz = known[k].mz;
+        for (std::uint32_t k = 0; k < peaks.size(); ++k) {
+            const float knownMz = peaks[k].mz;
+            if (!shifted && !reach.MayPair(knownMz))
+                continue;
             const float mz = knownMz + shift;
             // A shifted peak carries the error of the heavier of its two masses.
-            const auto reach = static_cast<float>(options.ionTolerance.At(std::max(mz, knownMz)));
-            first = FirstFrom(first, mz - reach);
-            for (std::size_t u = first; unknownMz[u] <= mz + reach; ++u) {
-                const float error = reach > 0 ? std::abs(unknownMz[u] - mz) / reach : 0;
-                pairs.push_back({static_cast<std::uint32_t>(u), k, shift != 0, error,
-                                 -unknownPeaks[u].weight * known[k].weight});
+            const auto width = static_cast<float>(tolerance.At(std::max(mz, knownMz)));
+            first = lookup.FirstFrom(first, mz - width);
+            for (std::size_t u = first; lookup.mz[u] <= mz + width; ++u) {
+                const float error = width > 0 ? std::abs(lookup.mz[u] - mz) / width : 0;
+                pairs.push_back({static_cast<std::uint32_t>(u), k, shifted, error,
+                                 -unknownPeaks[u].weight * peaks[k].weight});
             }
         }
     }
@@ -492,20 +557,25 @@ private:
 
     /// The scores of the pairs, with each reference peak of m/z m weighed down by exp(-rate m).
     Similarity Score(float rate, const Emphases& emphases) {
+        // Copied out of the matcher, so that the compiler need not read them again after each store.
+        const std::span<const WeighedPeak> peaks = known;
+        const std::span<const std::uint8_t> paired = knownPaired;
+        const Emphases emphasis = emphases;
         const auto knownWeight = [&](const WeighedPeak& peak) {
-            const float weight = peak.weight * emphases[peak.ion];
+            const float weight = peak.weight * emphasis[peak.ion];
             return rate > 0 ? weight * std::exp(-rate * peak.mz) : weight;
         };
         Weights shared;
         float product = 0;
         float errors = 0;
         Weights squares;
-        matched.clear();
+        matched.resize(pairs.size());
+        std::size_t matches = 0;
         for (const PeakPair& pair : pairs) {
-            const WeighedPeak& peak = known[pair.known];
-            const Weights weights{unknownPeaks[pair.unknown].weight * emphases[peak.ion], knownWeight(peak)};
+            const WeighedPeak& peak = peaks[pair.known];
+            const Weights weights{unknownPeaks[pair.unknown].weight * emphasis[peak.ion], knownWeight(peak)};
             if (weights.known > 0) {
-                matched.push_back(weights);
+                matched[matches++] = weights;
                 shared = {shared.unknown + weights.unknown, shared.known + weights.known};
                 squares = {squares.unknown + weights.unknown * weights.unknown,
                            squares.known + weights.known * weights.known};
@@ -514,23 +584,31 @@ private:
             }
         }
         Similarity similarity;
-        if (matched.empty())
+        if (matches == 0)
             return similarity;
 
         // The unknown's totals are the same at every rate.
         const Sums unknownSums = WithUnpairedUnknown({shared.unknown, squares.unknown},
-                                                     emphases[static_cast<std::size_t>(IonClass::Other)]);
+                                                     emphasis[static_cast<std::size_t>(IonClass::Other)]);
         Weights total{unknownSums.weights, shared.known};
         squares.unknown = unknownSums.squares;
-        for (std::size_t k = 0; k < known.size(); ++k) {
-            if (!knownPaired[k]) {
-                const float weight = knownWeight(known[k]);
-                total.known += weight;
-                squares.known += weight * weight;
+        const auto addUnpaired = [&](auto weightOf) {
+            for (std::size_t k = 0; k < peaks.size(); ++k) {
+                if (!paired[k]) {
+                    const float weight = weightOf(peaks[k]);
+                    total.known += weight;
+                    squares.known += weight * weight;
+                }
             }
+        };
+        if (rate > 0) {
+            addUnpaired(knownWeight);
+        } else {
+            addUnpaired([&](const WeighedPeak& peak) { return peak.weight * emphasis[peak.ion]; });
         }
         const float accuracy = usual ? 1 : 1 - massErrorPenalty * errors / shared.known;
-        const auto [all, reverse, partial] = EntropySimilarities(matched, total, shared);
+        const auto [all, reverse, partial] =
+            EntropySimilarities(std::span(matched).first(matches), total, shared);
         similarity.match = accuracy * all;
         // Where every peak of a spectrum is paired, leaving out its unpaired ones changes nothing.
         similarity.reverse = shared.unknown == total.unknown ? similarity.match : accuracy * reverse;
@@ -550,6 +628,10 @@ private:
     std::vector<float> unknownMz;
     std::size_t firstStep = 0;
     std::vector<std::uint32_t> firstFromStep;
+    /// For each fine step from `reachFrom` on, whether a peak there may pair; where `hasReach`.
+    std::size_t reachFrom = 0;
+    std::vector<std::uint8_t> reachable;
+    bool hasReach = false;
     // Of the last reference; kept for their memory.
     std::span<const WeighedPeak> known;
     std::vector<WeightedPeak> knownPeaks;
