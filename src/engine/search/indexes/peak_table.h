@@ -41,8 +41,8 @@ public:
             const std::uint32_t first = rows[static_cast<std::size_t>(number - 1)].firstPeak;
             asm volatile("" ::"r"(first));
         }
-        if (number >= 1 && number <= std::ssize(weighedRows)) {
-            const std::uint32_t first = weighedRows[static_cast<std::size_t>(number - 1)].first;
+        if (number >= 1 && static_cast<std::size_t>(number) < firstWeighed.size()) {
+            const std::uint32_t first = firstWeighed[static_cast<std::size_t>(number - 1)];
             asm volatile("" ::"r"(first));
         }
     }
@@ -53,15 +53,9 @@ private:
         std::uint32_t peakCount = 0;
         Traits traits;
     };
-    /// The exact peaks of the spectra lie in the order of their precursors, the nominal ones in the order of their
-    /// numbers.
     enum Section : std::size_t { RowSection, NominalSection, ExactSection };
-    /// Where a spectrum's weighed peaks lie, which is in the order of the precursors.
-    struct WeighedRow {
-        std::uint32_t first = 0;
-        std::uint32_t count = 0;
-    };
-    enum WeighedSection : std::size_t { WeighedRowSection, WeighedPeakSection };
+    /// Those of spectrum n run from the (n - 1)th first peak to the nth.
+    enum WeighedSection : std::size_t { FirstWeighedSection, WeighedPeakSection };
 
     enum class Parts { Traits, Peaks, WeighedPeaks };
 
@@ -92,13 +86,14 @@ private:
 
     /// Empty where they are not known.
     std::span<const WeighedPeak> WeighedPeaks(int number) const {
-        if (!weighed || number < 1 || number > std::ssize(weighedRows) ||
+        if (!weighed || static_cast<std::size_t>(number) >= firstWeighed.size() ||
             (!weighed->IsCurrent() &&
              (weighed->IsOutdated(number) || std::ranges::binary_search(weighed->Added(), number)))) {
             return {};
         }
-        const WeighedRow& row = weighed->Checked<WeighedRow>(WeighedRowSection, static_cast<std::size_t>(number - 1), 1).front();
-        return weighed->Checked<WeighedPeak>(WeighedPeakSection, row.first, row.count);
+        const auto bounds =
+            weighed->Checked<std::uint32_t>(FirstWeighedSection, static_cast<std::size_t>(number - 1), 2);
+        return weighed->Checked<WeighedPeak>(WeighedPeakSection, bounds[0], bounds[1] - bounds[0]);
     }
 
     PeakKind kind;
@@ -107,7 +102,7 @@ private:
     std::span<const Row> rows;
     /// With exact peaks.
     std::shared_ptr<const Index> weighed;
-    std::span<const WeighedRow> weighedRows;
+    std::span<const std::uint32_t> firstWeighed;
     /// The spectra that are newer than the index.
     std::map<int, OwnedReference> added;
 };

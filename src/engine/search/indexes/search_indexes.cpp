@@ -24,10 +24,10 @@ void WriteWeighed(const Library& library, IndexWriter& writer, Progress& progres
 }  // namespace
 
 const IndexDefinition nominalPeakIndex{"spec_nom", 1, WriteTable<PeakKind::Nominal>};
-const IndexDefinition exactPeakIndex{"spec_acc", 2, WriteTable<PeakKind::Exact>};
+const IndexDefinition exactPeakIndex{"spec_acc", 1, WriteTable<PeakKind::Exact>};
 const IndexDefinition mzColumnIndex{"peak_am0", 3, WriteColumns<WeightsByMz>};
 const IndexDefinition lossColumnIndex{"loss_am0", 2, WriteColumns<WeightsByLoss>};
 const IndexDefinition ionListIndex{"ions_acc", 1, IonLists::Write};
-const IndexDefinition weighedPeakIndex{"spec_ent", 2, WriteWeighed};
+const IndexDefinition weighedPeakIndex{"spec_ent", 1, WriteWeighed};
 
 }  // namespace zarnms::engine

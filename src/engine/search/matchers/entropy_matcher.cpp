@@ -348,21 +348,25 @@ private:
             known = reference.weighedPeaks;
         } else {
             Select(reference, options, knownPeaks, scratch);
-            weighedKnown.clear();
-            for (const WeightedPeak& peak : knownPeaks) {
-                weighedKnown.push_back({.mz = peak.mz,
-                                        .weight = peak.weight,
-                                        .ion = static_cast<std::uint32_t>(peak.ion),
-                                        .index = static_cast<std::uint32_t>(peak.index)});
+            weighedKnown.resize(knownPeaks.size());
+            for (std::size_t i = 0; i < knownPeaks.size(); ++i) {
+                // Put together in a register and stored whole: a store of part of the word of the two bit fields,
+                // read back at once for the other, would wait for the first to reach memory.
+                const WeightedPeak& peak = knownPeaks[i];
+                const WeighedPeak converted{.mz = peak.mz,
+                                            .weight = peak.weight,
+                                            .ion = static_cast<std::uint32_t>(peak.ion),
+                                            .index = static_cast<std::uint32_t>(peak.index)};
+                weighedKnown[i] = converted;
             }
             known = weighedKnown;
         }
         knownPaired.assign(known.size(), false);
     }
 
-    /// An eighth of a unit of m/z, a step in which the unknown seldom has more than one peak. Multiplying by a power
-    /// of 2 is exact, so that a peak of a lower step is lighter.
-    static constexpr float stepsPerMz = 8;
+    /// A unit of m/z, in which the unknown has a few peaks. Multiplying by a power of 2 is exact, so that a peak of a
+    /// lower step is lighter.
+    static constexpr float stepsPerMz = 1;
     static std::size_t StepOf(float mz) { return static_cast<std::size_t>(mz * stepsPerMz); }
 
     /// A sixty-fourth of a unit of m/z, finer than the reach of most tolerances.
@@ -382,19 +386,21 @@ private:
         };
         const auto fineOf = [](double mz) { return static_cast<std::size_t>(std::max(0.0, mz * finePerMz)); };
         reachFrom = fineOf(unknownMz[0] - widest(unknownMz[0]));
-        reachable.assign(fineOf(unknownMz[count - 1] + widest(unknownMz[count - 1])) - reachFrom + 1, false);
+        const std::size_t fineSteps = fineOf(unknownMz[count - 1] + widest(unknownMz[count - 1])) - reachFrom + 1;
+        reachable.assign((fineSteps + 63) / 64, 0);
+        reachTo = reachFrom + fineSteps;
         for (std::size_t i = 0; i < count; ++i) {
             const double mz = unknownMz[i];
             const std::size_t last = fineOf(mz + widest(mz));
             for (std::size_t fine = fineOf(mz - widest(mz)); fine <= last; ++fine)
-                reachable[fine - reachFrom] = true;
+                reachable[(fine - reachFrom) / 64] |= std::uint64_t{1} << ((fine - reachFrom) % 64);
         }
         hasReach = true;
     }
 
     /// Where reference peaks may have a partner, copied out of the matcher like `Lookup`.
     struct Reach {
-        const std::uint8_t* reachable;
+        const std::uint64_t* reachable;
         float from;
         float to;
         std::size_t first;
@@ -403,7 +409,12 @@ private:
         /// False only where a reference peak of this m/z can have no partner, with no shift.
         bool MayPair(float mz) const {
             const float fine = mz * finePerMz;
-            return !known || (fine >= from && fine < to && reachable[static_cast<std::size_t>(fine) - first]);
+            if (!known)
+                return true;
+            if (!(fine >= from && fine < to))
+                return false;
+            const std::size_t step = static_cast<std::size_t>(fine) - first;
+            return (reachable[step / 64] >> (step % 64) & 1) != 0;
         }
     };
 
@@ -439,8 +450,8 @@ private:
                             firstStep,
                             static_cast<float>(firstStep),
                             static_cast<float>(firstStep + firstFromStep.size())};
-        const Reach reach{reachable.data(), static_cast<float>(reachFrom),
-                          static_cast<float>(reachFrom + reachable.size()), reachFrom, hasReach};
+        const Reach reach{reachable.data(), static_cast<float>(reachFrom), static_cast<float>(reachTo), reachFrom,
+                          hasReach};
         const Tolerance tolerance = options.ionTolerance;
         const std::span<const WeighedPeak> peaks = known;
         const bool shifted = shift != 0;
@@ -628,9 +639,10 @@ private:
     std::vector<float> unknownMz;
     std::size_t firstStep = 0;
     std::vector<std::uint32_t> firstFromStep;
-    /// For each fine step from `reachFrom` on, whether a peak there may pair; where `hasReach`.
+    /// A bit for each fine step from `reachFrom` to `reachTo`: whether a peak there may pair; where `hasReach`.
     std::size_t reachFrom = 0;
-    std::vector<std::uint8_t> reachable;
+    std::size_t reachTo = 0;
+    std::vector<std::uint64_t> reachable;
     bool hasReach = false;
     // Of the last reference; kept for their memory.
     std::span<const WeighedPeak> known;
