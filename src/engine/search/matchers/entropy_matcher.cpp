@@ -4,6 +4,8 @@
 #include <functional>
 #include <numbers>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <tuple>
 
 #include "chem/elements.h"
@@ -40,12 +42,15 @@ struct WeightedPeak {
     bool paired = false;
 };
 
+/// A pair of peaks, each by its place among its spectrum's peaks.
 struct PeakPair {
-    WeightedPeak* unknown = nullptr;
-    WeightedPeak* known = nullptr;
+    std::uint32_t unknown = 0;
+    std::uint32_t known = 0;
     bool shifted = false;
     /// From 0 to 1 at the edge of the tolerance.
     float error = 0;
+    /// The product of the two weights, negated, so that the strongest pairs come first.
+    float order = 0;
 };
 
 /// The weights of a matched pair.
@@ -188,16 +193,28 @@ void Weigh(std::vector<WeightedPeak>& peaks, MergeScratch& scratch) {
     }
 }
 
+/// The share of 1 less the entropy gained by mixing two spectra that a matched pair gives, each weight already scaled
+/// by its spectrum's total.
+inline float MixingTerm(float a, float b) {
+    return a * std::log((a + b) / a) + b * std::log((a + b) / b);
+}
+
 /// 1 less the entropy gained by mixing the two spectra, each scaled to a sum of 1: 1 for equal spectra, and 0 for
-/// spectra without a common peak.
-float EntropySimilarity(std::span<const Weights> pairs, float unknownTotal, float knownTotal) {
-    float sum = 0;
+/// spectra without a common peak. Three at once: with both totals, with the unknown's shared weight in place of its
+/// total, and with the reference's in place of its own.
+std::array<float, 3> EntropySimilarities(std::span<const Weights> pairs, Weights total, Weights shared) {
+    float all = 0;
+    float reverse = 0;
+    float partial = 0;
     for (const Weights& pair : pairs) {
-        const float a = pair.unknown / unknownTotal;
-        const float b = pair.known / knownTotal;
-        sum += a * std::log((a + b) / a) + b * std::log((a + b) / b);
+        const float a = pair.unknown / total.unknown;
+        const float b = pair.known / total.known;
+        all += MixingTerm(a, b);
+        reverse += MixingTerm(pair.unknown / shared.unknown, b);
+        partial += MixingTerm(a, pair.known / shared.known);
     }
-    return sum / (2 * std::numbers::ln2_v<float>);
+    constexpr float scale = 2 * std::numbers::ln2_v<float>;
+    return {all / scale, reverse / scale, partial / scale};
 }
 
 /// What weighing needs besides the peaks, kept for its memory.
@@ -263,6 +280,15 @@ const SearchOptions& IndexedOptions() {
     return options;
 }
 
+/// The factor on a peak of each `IonClass`.
+using Emphases = std::array<float, 3>;
+
+/// Of a spectrum's weights.
+struct Sums {
+    float weights = 0;
+    float squares = 0;
+};
+
 class EntropyMatcher final : public Matcher {
 public:
     EntropyMatcher(const Reference& unknown, const SearchOptions& options)
@@ -271,6 +297,23 @@ public:
           usual(IsUsual(options)),
           weighsAsIndexed(WeighsAsIndexed(options)) {
         Select(unknown, options, unknownPeaks, scratch);
+        unknownMz.reserve(unknownPeaks.size() + 1);
+        for (const WeightedPeak& peak : unknownPeaks)
+            unknownMz.push_back(peak.mz);
+        // For each step of m/z from the unknown's lightest peak on, the first of its peaks that is not lighter.
+        if (!unknownMz.empty()) {
+            firstStep = StepOf(unknownMz.front());
+            firstFromStep.resize(StepOf(unknownMz.back()) - firstStep + 2);
+            auto filled = firstFromStep.begin();
+            for (std::size_t i = 0; i < unknownMz.size(); ++i) {
+                const auto own = firstFromStep.begin() + static_cast<std::ptrdiff_t>(StepOf(unknownMz[i]) - firstStep);
+                filled = std::fill_n(filled, std::max<std::ptrdiff_t>(own + 1 - filled, 0), i);
+            }
+            std::fill(filled, firstFromStep.end(), unknownMz.size());
+        }
+        // Past the last, so that a search for a peak need not look where the peaks end.
+        unknownMz.push_back(HUGE_VALF);
+        MarkReach(options.ionTolerance);
     }
 
     Similarity Match(const Reference& reference) override { return MatchShifted(reference, ShiftOf(reference)); }
@@ -282,7 +325,8 @@ public:
         std::vector<PeakShiftRow> rows;
         for (const PeakPair& pair : pairs) {
             if (pair.shifted) {
-                rows.push_back({pair.known->index, 100, double{pair.known->mz} + shift});
+                const WeighedPeak& peak = known[pair.known];
+                rows.push_back({static_cast<int>(peak.index), 100, double{peak.mz} + shift});
             }
         }
         std::ranges::sort(rows, {}, &PeakShiftRow::peak);
@@ -298,34 +342,132 @@ private:
         return std::abs(shift) > options.precursorTolerance.At(precursor) ? shift : 0;
     }
 
+    /// The reference's peaks as the index weighed them, or weighed now.
     void SelectKnown(const Reference& reference) {
-        if (!weighsAsIndexed || reference.weighedPeaks.empty()) {
+        if (weighsAsIndexed && !reference.weighedPeaks.empty()) {
+            known = reference.weighedPeaks;
+        } else {
             Select(reference, options, knownPeaks, scratch);
-            return;
+            weighedKnown.resize(knownPeaks.size());
+            for (std::size_t i = 0; i < knownPeaks.size(); ++i) {
+                // Put together in a register and stored whole: a store of part of the word of the two bit fields,
+                // read back at once for the other, would wait for the first to reach memory.
+                const WeightedPeak& peak = knownPeaks[i];
+                const WeighedPeak converted{.mz = peak.mz,
+                                            .weight = peak.weight,
+                                            .ion = static_cast<std::uint32_t>(peak.ion),
+                                            .index = static_cast<std::uint32_t>(peak.index)};
+                weighedKnown[i] = converted;
+            }
+            known = weighedKnown;
         }
-        knownPeaks.resize(reference.weighedPeaks.size());
-        for (std::size_t i = 0; i < knownPeaks.size(); ++i) {
-            const WeighedPeak& peak = reference.weighedPeaks[i];
-            WeightedPeak& known = knownPeaks[i];
-            known.mz = peak.mz;
-            known.weight = peak.weight;
-            known.ion = static_cast<IonClass>(peak.ion);
-            known.index = static_cast<int>(peak.index);
-            known.paired = false;
-        }
+        knownPaired.assign(known.size(), false);
     }
 
-    void CollectPairs(float shift) {
-        auto first = unknownPeaks.begin();
-        for (WeightedPeak& known : knownPeaks) {
-            const float mz = known.mz + shift;
-            // A shifted peak carries the error of the heavier of its two masses.
-            const auto reach = static_cast<float>(options.ionTolerance.At(std::max(mz, known.mz)));
-            while (first != unknownPeaks.end() && first->mz < mz - reach) {
-                ++first;
+    /// A unit of m/z, in which the unknown has a few peaks. Multiplying by a power of 2 is exact, so that a peak of a
+    /// lower step is lighter.
+    static constexpr float stepsPerMz = 1;
+    static std::size_t StepOf(float mz) { return static_cast<std::size_t>(mz * stepsPerMz); }
+
+    /// A sixty-fourth of a unit of m/z, finer than the reach of most tolerances.
+    static constexpr float finePerMz = 64;
+
+    /// Marks the fine steps of m/z in which a reference peak may find a partner among the unknown's peaks, allowing
+    /// for the rounding of the tolerance. Most reference peaks find none, and need not be looked up.
+    void MarkReach(const Tolerance& tolerance) {
+        const std::size_t count = unknownPeaks.size();
+        const double rate = tolerance.units == ToleranceUnits::Ppm ? tolerance.value * 1e-6 : 0;
+        if (count == 0 || rate >= 0.5 || !(unknownMz[count - 1] * finePerMz < 1e9F))
+            return;
+        const auto widest = [&](double mz) {
+            // A peak of m/z x pairs with one within its own reach of x, which is at most this far from mz.
+            const double reach = rate > 0 ? mz * rate / (1 - rate) : tolerance.value;
+            return 1.01 * reach + 1e-6 * mz + 1e-6;
+        };
+        const auto fineOf = [](double mz) { return static_cast<std::size_t>(std::max(0.0, mz * finePerMz)); };
+        reachFrom = fineOf(unknownMz[0] - widest(unknownMz[0]));
+        const std::size_t fineSteps = fineOf(unknownMz[count - 1] + widest(unknownMz[count - 1])) - reachFrom + 1;
+        reachable.assign((fineSteps + 63) / 64, 0);
+        reachTo = reachFrom + fineSteps;
+        for (std::size_t i = 0; i < count; ++i) {
+            const double mz = unknownMz[i];
+            const std::size_t last = fineOf(mz + widest(mz));
+            for (std::size_t fine = fineOf(mz - widest(mz)); fine <= last; ++fine)
+                reachable[(fine - reachFrom) / 64] |= std::uint64_t{1} << ((fine - reachFrom) % 64);
+        }
+        hasReach = true;
+    }
+
+    /// Where reference peaks may have a partner, copied out of the matcher like `Lookup`.
+    struct Reach {
+        const std::uint64_t* reachable;
+        float from;
+        float to;
+        std::size_t first;
+        bool known;
+
+        /// False only where a reference peak of this m/z can have no partner, with no shift.
+        bool MayPair(float mz) const {
+            const float fine = mz * finePerMz;
+            if (!known)
+                return true;
+            if (!(fine >= from && fine < to))
+                return false;
+            const std::size_t step = static_cast<std::size_t>(fine) - first;
+            return (reachable[step / 64] >> (step % 64) & 1) != 0;
+        }
+    };
+
+    /// Where the unknown's peaks are looked up, copied out of the matcher so that the compiler need not read them
+    /// again after each pair that is stored.
+    struct Lookup {
+        const float* mz;
+        std::size_t count;
+        const std::uint32_t* firstFromStep;
+        std::size_t firstStep;
+        float lowest;
+        float highest;
+
+        /// The first of the unknown's peaks from `first` on that is not lighter than `mz`, or the end.
+        std::size_t FirstFrom(std::size_t first, float lightest) const {
+            const float scaled = lightest * stepsPerMz;
+            if (scaled >= lowest) {
+                first = std::max<std::size_t>(
+                    first, scaled < highest ? firstFromStep[static_cast<std::size_t>(scaled) - firstStep] : count);
             }
-            for (auto unknown = first; unknown != unknownPeaks.end() && unknown->mz <= mz + reach; ++unknown) {
-                pairs.push_back({&*unknown, &known, shift != 0, reach > 0 ? std::abs(unknown->mz - mz) / reach : 0});
+            // Seldom more than one step, taken without a branch that would be mispredicted.
+            first += static_cast<std::size_t>(mz[first] < lightest);
+            while (mz[first] < lightest)
+                ++first;
+            return first;
+        }
+    };
+
+    void CollectPairs(float shift) {
+        const Lookup lookup{unknownMz.data(),
+                            unknownPeaks.size(),
+                            firstFromStep.data(),
+                            firstStep,
+                            static_cast<float>(firstStep),
+                            static_cast<float>(firstStep + firstFromStep.size())};
+        const Reach reach{reachable.data(), static_cast<float>(reachFrom), static_cast<float>(reachTo), reachFrom,
+                          hasReach};
+        const Tolerance tolerance = options.ionTolerance;
+        const std::span<const WeighedPeak> peaks = known;
+        const bool shifted = shift != 0;
+        std::size_t first = 0;
+        for (std::uint32_t k = 0; k < peaks.size(); ++k) {
+            const float knownMz = peaks[k].mz;
+            if (!shifted && !reach.MayPair(knownMz))
+                continue;
+            const float mz = knownMz + shift;
+            // A shifted peak carries the error of the heavier of its two masses.
+            const auto width = static_cast<float>(tolerance.At(std::max(mz, knownMz)));
+            first = lookup.FirstFrom(first, mz - width);
+            for (std::size_t u = first; lookup.mz[u] <= mz + width; ++u) {
+                const float error = width > 0 ? std::abs(lookup.mz[u] - mz) / width : 0;
+                pairs.push_back({static_cast<std::uint32_t>(u), k, shifted, error,
+                                 -unknownPeaks[u].weight * peaks[k].weight});
             }
         }
     }
@@ -333,21 +475,22 @@ private:
     /// Gives each peak at most one partner, the strongest pairs first.
     void Pair(const Reference& reference, float shift) {
         SelectKnown(reference);
-        for (WeightedPeak& peak : unknownPeaks) {
-            peak.paired = false;
+        for (const PeakPair& pair : pairs) {
+            unknownPeaks[pair.unknown].paired = false;
         }
         pairs.clear();
         CollectPairs(0);
         if (shift != 0) {
             CollectPairs(shift);
         }
-        std::ranges::sort(pairs, {}, [](const PeakPair& pair) {
-            return std::tuple(-pair.unknown->weight * pair.known->weight, pair.shifted, pair.error);
+        std::ranges::sort(pairs, [](const PeakPair& one, const PeakPair& other) {
+            return std::tie(one.order, one.shifted, one.error) < std::tie(other.order, other.shifted, other.error);
         });
         std::size_t kept = 0;
         for (const PeakPair& pair : pairs) {
-            if (!pair.unknown->paired && !pair.known->paired) {
-                pair.unknown->paired = pair.known->paired = true;
+            if (!unknownPeaks[pair.unknown].paired && !knownPaired[pair.known]) {
+                unknownPeaks[pair.unknown].paired = true;
+                knownPaired[pair.known] = true;
                 pairs[kept++] = pair;
             }
         }
@@ -356,13 +499,14 @@ private:
 
     Scores CountIons() const {
         Scores counts{.matchedPeaks = static_cast<int>(pairs.size())};
-        for (const WeightedPeak& peak : knownPeaks) {
-            if (peak.ion == IonClass::Sequence) {
+        for (std::size_t k = 0; k < known.size(); ++k) {
+            const auto ion = static_cast<IonClass>(known[k].ion);
+            if (ion == IonClass::Sequence) {
                 ++counts.sequenceIons;
-                counts.matchedSequenceIons += peak.paired;
-            } else if (peak.ion == IonClass::Glycan) {
+                counts.matchedSequenceIons += knownPaired[k];
+            } else if (ion == IonClass::Glycan) {
                 ++counts.glycanIons;
-                counts.matchedGlycanIons += peak.paired;
+                counts.matchedGlycanIons += knownPaired[k];
             }
         }
         return counts;
@@ -379,15 +523,22 @@ private:
         return options.peptideScoring && counts.sequenceIons > 0 && ion != IonClass::Sequence ? nonSequenceWeight : 1;
     }
 
+    Emphases EmphasesOf(const Scores& counts) const {
+        return {Emphasis(IonClass::Other, counts), Emphasis(IonClass::Sequence, counts),
+                Emphasis(IonClass::Glycan, counts)};
+    }
+
     Similarity MatchShifted(const Reference& reference, float shift) {
         Pair(reference, shift);
         Similarity best{.counts = CountIons()};
         if (pairs.empty())
             return best;
+        const Emphases emphases = EmphasesOf(best.counts);
+        unpairedUnknown.reset();
         for (const float energyShift : energyShifts) {
             if (energyShift > 0 && (!usual || reference.traits.mass <= 0))
                 break;
-            const Similarity similarity = Score(energyShift / reference.traits.mass, best.counts);
+            const Similarity similarity = Score(energyShift / reference.traits.mass, emphases);
             best.match = std::max(best.match, similarity.match);
             best.reverse = std::max(best.reverse, similarity.reverse);
             best.partial = std::max(best.partial, similarity.partial);
@@ -396,21 +547,46 @@ private:
         return best;
     }
 
+    /// The unknown's sum of weights and sum of their squares, once its unpaired peaks are added to `paired`, the sums of
+    /// its paired ones.
+    Sums WithUnpairedUnknown(Sums paired, float emphasis) {
+        if (unpairedUnknown && unpairedUnknown->paired.weights == paired.weights &&
+            unpairedUnknown->paired.squares == paired.squares) {
+            return unpairedUnknown->all;
+        }
+        Sums all = paired;
+        for (const WeightedPeak& peak : unknownPeaks) {
+            if (!peak.paired) {
+                const float weight = peak.weight * emphasis;
+                all.weights += weight;
+                all.squares += weight * weight;
+            }
+        }
+        unpairedUnknown = {paired, all};
+        return all;
+    }
+
     /// The scores of the pairs, with each reference peak of m/z m weighed down by exp(-rate m).
-    Similarity Score(float rate, const Scores& counts) {
-        const auto knownWeight = [&](const WeightedPeak& peak) {
-            const float weight = peak.weight * Emphasis(peak.ion, counts);
+    Similarity Score(float rate, const Emphases& emphases) {
+        // Copied out of the matcher, so that the compiler need not read them again after each store.
+        const std::span<const WeighedPeak> peaks = known;
+        const std::span<const std::uint8_t> paired = knownPaired;
+        const Emphases emphasis = emphases;
+        const auto knownWeight = [&](const WeighedPeak& peak) {
+            const float weight = peak.weight * emphasis[peak.ion];
             return rate > 0 ? weight * std::exp(-rate * peak.mz) : weight;
         };
         Weights shared;
         float product = 0;
         float errors = 0;
         Weights squares;
-        matched.clear();
+        matched.resize(pairs.size());
+        std::size_t matches = 0;
         for (const PeakPair& pair : pairs) {
-            const Weights weights{pair.unknown->weight * Emphasis(pair.known->ion, counts), knownWeight(*pair.known)};
+            const WeighedPeak& peak = peaks[pair.known];
+            const Weights weights{unknownPeaks[pair.unknown].weight * emphasis[peak.ion], knownWeight(peak)};
             if (weights.known > 0) {
-                matched.push_back(weights);
+                matched[matches++] = weights;
                 shared = {shared.unknown + weights.unknown, shared.known + weights.known};
                 squares = {squares.unknown + weights.unknown * weights.unknown,
                            squares.known + weights.known * weights.known};
@@ -419,29 +595,35 @@ private:
             }
         }
         Similarity similarity;
-        if (matched.empty())
+        if (matches == 0)
             return similarity;
 
-        Weights total = shared;
-        for (const WeightedPeak& peak : unknownPeaks) {
-            const float weight = peak.paired ? 0 : peak.weight * Emphasis(IonClass::Other, counts);
-            total.unknown += weight;
-            squares.unknown += weight * weight;
-        }
-        for (const WeightedPeak& peak : knownPeaks) {
-            const float weight = peak.paired ? 0 : knownWeight(peak);
-            total.known += weight;
-            squares.known += weight * weight;
+        // The unknown's totals are the same at every rate.
+        const Sums unknownSums = WithUnpairedUnknown({shared.unknown, squares.unknown},
+                                                     emphasis[static_cast<std::size_t>(IonClass::Other)]);
+        Weights total{unknownSums.weights, shared.known};
+        squares.unknown = unknownSums.squares;
+        const auto addUnpaired = [&](auto weightOf) {
+            for (std::size_t k = 0; k < peaks.size(); ++k) {
+                if (!paired[k]) {
+                    const float weight = weightOf(peaks[k]);
+                    total.known += weight;
+                    squares.known += weight * weight;
+                }
+            }
+        };
+        if (rate > 0) {
+            addUnpaired(knownWeight);
+        } else {
+            addUnpaired([&](const WeighedPeak& peak) { return peak.weight * emphasis[peak.ion]; });
         }
         const float accuracy = usual ? 1 : 1 - massErrorPenalty * errors / shared.known;
-        similarity.match = accuracy * EntropySimilarity(matched, total.unknown, total.known);
+        const auto [all, reverse, partial] =
+            EntropySimilarities(std::span(matched).first(matches), total, shared);
+        similarity.match = accuracy * all;
         // Where every peak of a spectrum is paired, leaving out its unpaired ones changes nothing.
-        similarity.reverse = shared.unknown == total.unknown
-                                 ? similarity.match
-                                 : accuracy * EntropySimilarity(matched, shared.unknown, total.known);
-        similarity.partial = shared.known == total.known
-                                 ? similarity.match
-                                 : accuracy * EntropySimilarity(matched, total.unknown, shared.known);
+        similarity.reverse = shared.unknown == total.unknown ? similarity.match : accuracy * reverse;
+        similarity.partial = shared.known == total.known ? similarity.match : accuracy * partial;
         similarity.dot = Cosine(product, squares.unknown, squares.known);
         return similarity;
     }
@@ -453,11 +635,29 @@ private:
     /// Whether the weights that an index holds are those that the options give.
     bool weighsAsIndexed;
     std::vector<WeightedPeak> unknownPeaks;
+    /// Their m/z, and for each step of m/z from `firstStep` on the first of them that is not lighter.
+    std::vector<float> unknownMz;
+    std::size_t firstStep = 0;
+    std::vector<std::uint32_t> firstFromStep;
+    /// A bit for each fine step from `reachFrom` to `reachTo`: whether a peak there may pair; where `hasReach`.
+    std::size_t reachFrom = 0;
+    std::size_t reachTo = 0;
+    std::vector<std::uint64_t> reachable;
+    bool hasReach = false;
     // Of the last reference; kept for their memory.
+    std::span<const WeighedPeak> known;
     std::vector<WeightedPeak> knownPeaks;
+    std::vector<WeighedPeak> weighedKnown;
+    std::vector<std::uint8_t> knownPaired;
     WeighingScratch scratch;
     std::vector<PeakPair> pairs;
     std::vector<Weights> matched;
+    /// Of the last score of this reference, which the next one at another rate mostly repeats.
+    struct UnpairedSums {
+        Sums paired;
+        Sums all;
+    };
+    std::optional<UnpairedSums> unpairedUnknown;
 };
 
 }  // namespace
