@@ -444,12 +444,9 @@ private:
     };
 
     void CollectPairs(float shift) {
-        const Lookup lookup{unknownMz.data(),
-                            unknownPeaks.size(),
-                            firstFromStep.data(),
-                            firstStep,
-                            static_cast<float>(firstStep),
-                            static_cast<float>(firstStep + firstFromStep.size())};
+        const Lookup lookup{
+            unknownMz.data(), unknownPeaks.size(),           firstFromStep.data(),
+            firstStep,        static_cast<float>(firstStep), static_cast<float>(firstStep + firstFromStep.size())};
         const Reach reach{reachable.data(), static_cast<float>(reachFrom), static_cast<float>(reachTo), reachFrom,
                           hasReach};
         const Tolerance tolerance = options.ionTolerance;
@@ -466,8 +463,8 @@ private:
             first = lookup.FirstFrom(first, mz - width);
             for (std::size_t u = first; lookup.mz[u] <= mz + width; ++u) {
                 const float error = width > 0 ? std::abs(lookup.mz[u] - mz) / width : 0;
-                pairs.push_back({static_cast<std::uint32_t>(u), k, shifted, error,
-                                 -unknownPeaks[u].weight * peaks[k].weight});
+                pairs.push_back(
+                    {static_cast<std::uint32_t>(u), k, shifted, error, -unknownPeaks[u].weight * peaks[k].weight});
             }
         }
     }
@@ -547,8 +544,8 @@ private:
         return best;
     }
 
-    /// The unknown's sum of weights and sum of their squares, once its unpaired peaks are added to `paired`, the sums of
-    /// its paired ones.
+    /// The unknown's sum of weights and sum of their squares, once its unpaired peaks are added to `paired`, the sums
+    /// of its paired ones.
     Sums WithUnpairedUnknown(Sums paired, float emphasis) {
         if (unpairedUnknown && unpairedUnknown->paired.weights == paired.weights &&
             unpairedUnknown->paired.squares == paired.squares) {
@@ -599,8 +596,8 @@ private:
             return similarity;
 
         // The unknown's totals are the same at every rate.
-        const Sums unknownSums = WithUnpairedUnknown({shared.unknown, squares.unknown},
-                                                     emphasis[static_cast<std::size_t>(IonClass::Other)]);
+        const Sums unknownSums =
+            WithUnpairedUnknown({shared.unknown, squares.unknown}, emphasis[static_cast<std::size_t>(IonClass::Other)]);
         Weights total{unknownSums.weights, shared.known};
         squares.unknown = unknownSums.squares;
         const auto addUnpaired = [&](auto weightOf) {
@@ -618,8 +615,7 @@ private:
             addUnpaired([&](const WeighedPeak& peak) { return peak.weight * emphasis[peak.ion]; });
         }
         const float accuracy = usual ? 1 : 1 - massErrorPenalty * errors / shared.known;
-        const auto [all, reverse, partial] =
-            EntropySimilarities(std::span(matched).first(matches), total, shared);
+        const auto [all, reverse, partial] = EntropySimilarities(std::span(matched).first(matches), total, shared);
         similarity.match = accuracy * all;
         // Where every peak of a spectrum is paired, leaving out its unpaired ones changes nothing.
         similarity.reverse = shared.unknown == total.unknown ? similarity.match : accuracy * reverse;
