@@ -259,14 +259,11 @@ void Report(const Library& library) {
 }  // namespace zarnms::engine
 
 int main(int argc, char** argv) {
-    using namespace zarnms;
-    if (!engine::HasMeasuredData())
-        return 1;
-    const engine::MeasuredEiLibrary measured;
-    const engine::Library& library = *measured;
-    if (argc > 1 && std::string_view(argv[1]) == "--fit")
-        engine::Fit(library);
-    else
-        engine::Report(library);
-    return 0;
+    using namespace zarnms::engine;
+    return WithMeasuredEiLibrary([&](const Library& library) {
+        if (argc > 1 && std::string_view(argv[1]) == "--fit")
+            Fit(library);
+        else
+            Report(library);
+    });
 }

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <memory>
+#include <functional>
 #include <vector>
 
 #include "engine/library/library.h"
@@ -12,27 +12,17 @@
 
 namespace zarnms::engine {
 
-/// Says so when the measured spectra are missing.
-inline bool HasMeasuredData() {
-    if (test::HasRealData())
-        return true;
-    fmt::print(stderr, "no measured data at {}\n", test::RealData().string());
-    return false;
-}
-
-/// The measured EI references, built into a main library in a folder of its own.
-class MeasuredEiLibrary {
-public:
-    MeasuredEiLibrary() {
-        BuildLibrary(temp / "mainlib", LibraryKind::Main, std::vector{test::RealData("library/ei-reference.msp")});
-        library = std::make_unique<Library>(temp / "mainlib");
+/// Builds the measured EI references into a main library in a folder of its own, and hands it to `use`. The exit
+/// status of a program: 1, said, when the measured spectra are missing.
+inline int WithMeasuredEiLibrary(const std::function<void(const Library&)>& use) {
+    if (!test::HasRealData()) {
+        fmt::print(stderr, "no measured data at {}\n", test::RealData().string());
+        return 1;
     }
-
-    const Library& operator*() const { return *library; }
-
-private:
-    test::TempFolder temp;
-    std::unique_ptr<Library> library;
-};
+    const test::TempFolder temp;
+    BuildLibrary(temp / "mainlib", LibraryKind::Main, std::vector{test::RealData("library/ei-reference.msp")});
+    use(Library(temp / "mainlib"));
+    return 0;
+}
 
 }  // namespace zarnms::engine

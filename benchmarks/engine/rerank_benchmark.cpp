@@ -123,11 +123,8 @@ void Run(const Library& library, const char* tracesPath) {
 }  // namespace zarnms::engine
 
 int main(int argc, char** argv) {
-    using namespace zarnms;
-    if (!engine::HasMeasuredData())
-        return 1;
-    const engine::MeasuredEiLibrary measured;
-    const engine::Library& library = *measured;
-    engine::Run(library, argc > 2 && std::string_view(argv[1]) == "--traits" ? argv[2] : nullptr);
-    return 0;
+    using namespace zarnms::engine;
+    return WithMeasuredEiLibrary([&](const Library& library) {
+        Run(library, argc > 2 && std::string_view(argv[1]) == "--traits" ? argv[2] : nullptr);
+    });
 }

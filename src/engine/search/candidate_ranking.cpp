@@ -77,38 +77,26 @@ constexpr CandidateTraits weights{0,       -639.996, 442.872,  44.3502,  -51.597
                                   165.245, 95.2564,  -198.713, -194.964, 0,        -43.0335, 24.1889};
 constexpr double offset = 157.876;
 
-/// Powers and logarithms of abundances and m/z, made once: a search rates its candidates peak by peak.
-struct Tables {
-    static constexpr int tabledMz = 2000;
+/// The soft weight A^0.33 (m/z)^0.7, tabled as the searches' own weightings are. The cosines that it enters do not
+/// depend on its scale.
+const Weighting softWeighting(0.33, 0.7);
 
-    Tables() {
-        for (int a = 1; a <= formats::baseAbundance; ++a) {
-            softAbundance[a] = std::pow(a / static_cast<double>(formats::baseAbundance), 0.33);
-            root[a] = std::sqrt(static_cast<double>(a));
-            logarithm[a] = std::log(static_cast<double>(a));
-        }
-        for (int mz = 0; mz <= tabledMz; ++mz)
-            softMz[mz] = std::pow(mz, 0.7);
-    }
-
-    static const Tables& Get();
-
-    std::array<double, formats::baseAbundance + 1> softAbundance{};
-    std::array<double, formats::baseAbundance + 1> root{};
-    std::array<double, formats::baseAbundance + 1> logarithm{};
-    std::array<double, tabledMz + 1> softMz{};
-};
-
-const Tables made;
-
-const Tables& Tables::Get() {
-    return made;
+double SoftWeight(int mz, int abundance) {
+    return softWeighting.OfAbundance(abundance) * softWeighting.OfMz(mz);
 }
 
-inline double SoftWeight(int mz, int abundance) {
-    const Tables& tables = made;
-    return tables.softAbundance[abundance] * (mz <= Tables::tabledMz ? tables.softMz[mz] : std::pow(mz, 0.7));
+/// √A, on a scale that the shares it enters do not depend on.
+double Root(int abundance) {
+    return Weighting::Similarity().OfAbundance(abundance);
 }
+
+/// ln A for each abundance: the ratios of neighbouring peaks are compared peak by peak.
+const std::array<double, formats::baseAbundance + 1> logarithms = [] {
+    std::array<double, formats::baseAbundance + 1> table{};
+    for (int a = 1; a <= formats::baseAbundance; ++a)
+        table[a] = std::log(static_cast<double>(a));
+    return table;
+}();
 
 /// The weak and the strong peaks that count in the peaks' tallies.
 constexpr int strongAbundance = 100;
@@ -126,7 +114,6 @@ struct Dense {
 
     Dense(std::span<const NominalPeak> peaks, int highest)
         : peaks(peaks), abundance(highest + 1), from(peaks.size() + 1) {
-        const Tables& tables = Tables::Get();
         for (std::size_t i = peaks.size(); i-- > 0;) {
             const NominalPeak peak = peaks[i];
             abundance[peak.mz] = peak.abundance;
@@ -134,7 +121,7 @@ struct Dense {
             const double m = static_cast<double>(peak.abundance) * peak.mz;
             from[i] = {from[i + 1].soft + s * s, from[i + 1].mass + m * m,
                        from[i + 1].squaredMass + m * peak.mz * m * peak.mz};
-            roots += tables.root[peak.abundance];
+            roots += Root(peak.abundance);
         }
         for (std::size_t i = 0; i < peaks.size(); ++i)
             from[i + 1].strongBefore = from[i].strongBefore + (peaks[i].abundance >= strongAbundance ? 1 : 0);
@@ -289,7 +276,6 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
     const std::span<const NominalPeak> unknown = of.peaks;
     const Dense& dense = of.dense;
     const double clean = of.clean;
-    const Tables& tables = Tables::Get();
     CandidateTraits traits{};
     const auto peaks = candidate.reference.nominalPeaks;
     traits[Score] = candidate.score;
@@ -322,7 +308,7 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
                 strongReferenceAlone += a > 0 ? 0 : 1;
             }
         }
-        const double root = tables.root[peak.abundance];
+        const double root = Root(peak.abundance);
         referenceRoots += root;
         if (peak.mz >= start) {
             const double m = static_cast<double>(peak.abundance) * peak.mz;
@@ -334,7 +320,7 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
             continue;
         onUnknown += s * of.contrast.Own(peak.mz);
         referenceRootsShared += root;
-        unknownRootsShared += tables.root[a];
+        unknownRootsShared += Root(a);
         if (peak.mz >= start) {
             soft[0] += s * SoftWeight(peak.mz, a);
             mass[0] += static_cast<double>(peak.abundance) * a * peak.mz * peak.mz;
@@ -342,8 +328,8 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
             squared[0] += static_cast<double>(peak.abundance) * a * mz2 * mz2;
         }
         if (shared++ > 0) {
-            const double difference = std::abs(tables.logarithm[a] - tables.logarithm[lastUnknown] -
-                                               tables.logarithm[peak.abundance] + tables.logarithm[lastKnown]);
+            const double difference =
+                std::abs(logarithms[a] - logarithms[lastUnknown] - logarithms[peak.abundance] + logarithms[lastKnown]);
             disagreement += peak.mz * std::min(difference, 3.0) / 3;
             ratioWeights += peak.mz;
         }
