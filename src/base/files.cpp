@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -32,13 +33,43 @@ constexpr std::string_view ownerMark = ".owner";
 /// The mark before it is locked.
 constexpr std::string_view unlockedMark = ".owner.new";
 
-fs::path Sibling(const fs::path& target) {
-    static std::atomic<unsigned> serial = 0;
-    return target.parent_path() / fmt::format(".{}.{}-{}.tmp", target.filename().string(), getpid(), serial++);
+std::string SiblingPrefix(const fs::path& target) {
+    return fmt::format(".{}.", target.filename().string());
 }
 
-/// A new file beside the target. Its name can be guessed, so whatever already has it, a link above all, is never
-/// opened: another name is tried instead.
+fs::path Sibling(const fs::path& target) {
+    static std::atomic<unsigned> serial = 0;
+    return target.parent_path() / fmt::format("{}{}-{}.tmp", SiblingPrefix(target), getpid(), serial++);
+}
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Whether `name` is that of a file that `Sibling` gives for the target.
+bool IsSiblingName(std::string_view name, std::string_view prefix) {
+    constexpr std::string_view suffix = ".tmp";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() < prefix.size() + suffix.size())
+        return false;
+    const std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dash = numbers.find('-');
+    return dash != std::string_view::npos && IsDigits(numbers.substr(0, dash)) && IsDigits(numbers.substr(dash + 1));
+}
+
+bool IsSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// Whether `path` still names the file open as `descriptor`.
+bool StillNames(const fs::path& path, int descriptor) {
+    struct stat named {};
+    struct stat open {};
+    return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && IsSameFile(named, open);
+}
+
+/// A new file beside the target, locked for as long as it is open, so that whoever finds it without a lock knows that
+/// its writer has gone. Its name can be guessed, so whatever already has it, a link above all, is never opened:
+/// another name is tried instead.
 std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
     constexpr int attempts = 100;
     for (int attempt = 0;; ++attempt) {
@@ -48,6 +79,15 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
             continue;
         if (!descriptor.IsOpen())
             ThrowFileError("write", target);
+        // Between its making and its locking the file looks abandoned, and another writer of the target may have
+        // removed it or be about to; that one holds the lock meanwhile. Where the file system has no locks, nobody
+        // can take the file for abandoned either.
+        const bool locked = flock(descriptor.Get(), LOCK_EX | LOCK_NB) == 0;
+        if ((!locked && errno == EWOULDBLOCK) || (locked && !StillNames(path, descriptor.Get()))) {
+            if (attempt < attempts)
+                continue;
+            ThrowFileError("write", target, EEXIST);
+        }
         if (std::FILE* file = fdopen(descriptor.Get(), "wb")) {
             descriptor.Release();
             return {std::move(path), file};
@@ -55,6 +95,26 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
         const int code = errno;
         unlink(path.c_str());
         ThrowFileError("write", target, code);
+    }
+}
+
+/// Removes the files that writers of the target have left behind when they were killed: those of this user with the
+/// names that `Sibling` gives whose lock nobody holds. The lock is held while the file goes, so that a writer that has
+/// just made it and not yet locked it learns that it has lost it.
+void RemoveAbandonedSiblings(const fs::path& target) {
+    const std::string prefix = SiblingPrefix(target);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path path = target.parent_path() / entry->path().filename();
+        if (!IsSiblingName(path.filename().native(), prefix))
+            continue;
+        const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat status {};
+        if (descriptor.IsOpen() && fstat(descriptor.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == geteuid() && flock(descriptor.Get(), LOCK_EX | LOCK_NB) == 0 &&
+            StillNames(path, descriptor.Get()))
+            unlink(path.c_str());
     }
 }
 
@@ -121,13 +181,15 @@ AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)) {
     std::tie(temporary, file) = CreateSibling(this->target);
     if (replaces)
         fchmod(fileno(file), old.st_mode & ACCESSPERMS);
+    RemoveAbandonedSiblings(this->target);
 }
 
 AtomicFile::~AtomicFile() {
     if (!file)
         return;
-    std::fclose(file);
+    // While the lock is held, nobody else takes the file for abandoned.
     unlink(temporary.c_str());
+    std::fclose(file);
 }
 
 void AtomicFile::Write(std::string_view bytes) {

@@ -46,6 +46,56 @@ TEST(AtomicFile, NeverWritesThroughWhatHoldsTheNameOfItsTemporaryFile) {
     EXPECT_TRUE(fs::is_symlink(folder / guessed));
 }
 
+/// Starts writing `target` in a child process, which is then killed; gives the name of the file it leaves.
+std::string WriteByKilledProcess(const fs::path& target) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        const AtomicFile file(target);
+        const std::string name = file.TemporaryPath().filename();
+        if (write(ends[1], name.data(), name.size()) != std::ssize(name))
+            _exit(1);
+        raise(SIGKILL);
+    }
+    close(ends[1]);
+    std::string name(256, '\0');
+    const ssize_t size = read(ends[0], name.data(), name.size());
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    name.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+    return name;
+}
+
+TEST(AtomicFile, TheNextWriterRemovesWhatKilledWritersLeftAndNothingElse) {
+    const test::TempFolder folder;
+    const fs::path target = folder.Write("a.txt", "old");
+    const AtomicFile alive(target);
+    const std::string killed = WriteByKilledProcess(target);
+    const std::string ofOtherTarget = WriteByKilledProcess(folder / "b.txt");
+    // A number that a live process bears proves nothing: it may have been given again.
+    const std::string withLiveNumber = fmt::format(".a.txt.{}-999999.tmp", getpid());
+    folder.Write(withLiveNumber, "left");
+    for (const std::string& leftover : {killed, ofOtherTarget})
+        ASSERT_TRUE(!leftover.empty() && fs::exists(folder / leftover)) << leftover;
+    const std::vector<std::string> keptAsTheyAreNotOurs = {".a.txt.notes.tmp", ".a.txt.1-2.tmp.old", "a.txt.1-2.tmp",
+                                                           ".a.txt.1-.tmp"};
+    for (const std::string& name : keptAsTheyAreNotOurs)
+        folder.Write(name, "theirs");
+    fs::create_directory(folder / ".a.txt.3-4.tmp");
+
+    WriteFileAtomically(target, "new");
+    EXPECT_EQ(ReadFile(target), "new");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename());
+    std::vector<std::string> expected = keptAsTheyAreNotOurs;
+    expected.insert(expected.end(),
+                    {"a.txt", alive.TemporaryPath().filename(), ofOtherTarget, ".a.txt.3-4.tmp"});
+    EXPECT_THAT(left, testing::UnorderedElementsAreArray(expected));
+}
+
 /// Makes the folder and its mark in a child process, which is then killed.
 void MarkByKilledProcess(const fs::path& folder) {
     fs::create_directory(folder);
