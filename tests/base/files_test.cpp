@@ -91,8 +91,7 @@ TEST(AtomicFile, TheNextWriterRemovesWhatKilledWritersLeftAndNothingElse) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
         left.push_back(entry.path().filename());
     std::vector<std::string> expected = keptAsTheyAreNotOurs;
-    expected.insert(expected.end(),
-                    {"a.txt", alive.TemporaryPath().filename(), ofOtherTarget, ".a.txt.3-4.tmp"});
+    expected.insert(expected.end(), {"a.txt", alive.TemporaryPath().filename(), ofOtherTarget, ".a.txt.3-4.tmp"});
     EXPECT_THAT(left, testing::UnorderedElementsAreArray(expected));
 }
 
