@@ -1,5 +1,6 @@
 #include "base/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -33,25 +36,27 @@ constexpr std::string_view ownerMark = ".owner";
 /// The mark before it is locked.
 constexpr std::string_view unlockedMark = ".owner.new";
 
-std::string SiblingPrefix(const fs::path& target) {
-    return fmt::format(".{}.", target.filename().string());
-}
+constexpr std::string_view temporarySuffix = ".tmp";
 
 fs::path Sibling(const fs::path& target) {
     static std::atomic<unsigned> serial = 0;
-    return target.parent_path() / fmt::format("{}{}-{}.tmp", SiblingPrefix(target), getpid(), serial++);
+    return target.parent_path() /
+           fmt::format(".{}.{}-{}{}", target.filename().string(), getpid(), serial++, temporarySuffix);
 }
 
 bool IsDigits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-/// Whether `name` is that of a file that `Sibling` gives for the target.
-bool IsSiblingName(std::string_view name, std::string_view prefix) {
-    constexpr std::string_view suffix = ".tmp";
-    if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() < prefix.size() + suffix.size())
+/// Whether `name` is one that `Sibling` gives: ".TARGET.PROCESS-SERIAL.tmp".
+bool IsTemporaryName(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(temporarySuffix))
         return false;
-    const std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    name.remove_suffix(temporarySuffix.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < 2)
+        return false;
+    const std::string_view numbers = name.substr(dot + 1);
     const std::size_t dash = numbers.find('-');
     return dash != std::string_view::npos && IsDigits(numbers.substr(0, dash)) && IsDigits(numbers.substr(dash + 1));
 }
@@ -98,17 +103,34 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
     }
 }
 
-/// Removes the files that writers of the target have left behind when they were killed: those of this user with the
-/// names that `Sibling` gives whose lock nobody holds. The lock is held while the file goes, so that a writer that has
-/// just made it and not yet locked it learns that it has lost it.
-void RemoveAbandonedSiblings(const fs::path& target) {
-    const std::string prefix = SiblingPrefix(target);
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+/// Whether this process has yet to look for abandoned files in the folder. Once in a run is enough: reading a folder of
+/// the user's work, which may hold thousands of files, costs more than writing a file, and leftovers do no harm.
+bool FirstVisit(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<fs::path> visited;
+    static pid_t visitor = 0;
     std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const fs::path path = target.parent_path() / entry->path().filename();
-        if (!IsSiblingName(path.filename().native(), prefix))
+    const fs::path absolute = fs::absolute(folder, error).lexically_normal();
+    const std::lock_guard lock(mutex);
+    // A child process that was forked is another writer.
+    if (visitor != getpid()) {
+        visited.clear();
+        visitor = getpid();
+    }
+    return visited.insert(error ? folder : absolute).second;
+}
+
+/// Removes the files that writers in the folder left behind when they were killed: those of this user with the names
+/// that `Sibling` gives whose lock nobody holds. The lock is held while the file goes, so that a writer that has just
+/// made it and not yet locked it learns that it has lost it.
+void RemoveAbandonedTemporaries(const fs::path& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(folder.c_str()), closedir);
+    if (!entries)
+        return;
+    while (const dirent* entry = readdir(entries.get())) {
+        if (!IsTemporaryName(entry->d_name))
             continue;
+        const fs::path path = folder / entry->d_name;
         const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat status {};
         if (descriptor.IsOpen() && fstat(descriptor.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -181,7 +203,9 @@ AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)) {
     std::tie(temporary, file) = CreateSibling(this->target);
     if (replaces)
         fchmod(fileno(file), old.st_mode & ACCESSPERMS);
-    RemoveAbandonedSiblings(this->target);
+    if (const fs::path folder = this->target.parent_path().empty() ? "." : this->target.parent_path();
+        FirstVisit(folder))
+        RemoveAbandonedTemporaries(folder);
 }
 
 AtomicFile::~AtomicFile() {
