@@ -84,7 +84,7 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
             continue;
         if (!descriptor.IsOpen())
             ThrowFileError("write", target);
-        // Between its making and its locking the file looks abandoned, and another writer of the target may have
+        // Between its making and its locking the file looks abandoned, and another writer in the folder may have
         // removed it or be about to; that one holds the lock meanwhile. Where the file system has no locks, nobody
         // can take the file for abandoned either.
         const bool locked = flock(descriptor.Get(), LOCK_EX | LOCK_NB) == 0;
