@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QThread>
 
+#include <atomic>
+
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "app/requests/control_files.h"
@@ -61,12 +63,12 @@ void MakeHintsLegible() {
     QApplication::setPalette(hints);
 }
 
+/// Whether message boxes can be seen. Without them, the text that the crash filter writes to standard error is all.
+std::atomic<bool> crashesShown = false;
+
 void ShowCrash(int signalNumber) {
-    const QString text = Sprintf("Error %x", signalNumber);
-    if (qApp && QThread::currentThread() == qApp->thread())
-        ShowMessage(text);
-    else
-        PrintToStandardError(text);
+    if (crashesShown && qApp && QThread::currentThread() == qApp->thread())
+        ShowMessage(Sprintf("Error %x", signalNumber));
 }
 
 Folders FindFolders() {
@@ -127,7 +129,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     MakeHintsLegible();
 
-    MessageBoxes messages(QApplication::platformName() != "offscreen");
+    const bool hasDisplay = QApplication::platformName() != "offscreen";
+    MessageBoxes messages(hasDisplay);
+    crashesShown = hasDisplay;
     int status = exitFailure;
     try {
         status = Run();

@@ -1,14 +1,18 @@
 #include "base/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -32,13 +36,45 @@ constexpr std::string_view ownerMark = ".owner";
 /// The mark before it is locked.
 constexpr std::string_view unlockedMark = ".owner.new";
 
+constexpr std::string_view temporarySuffix = ".tmp";
+
 fs::path Sibling(const fs::path& target) {
     static std::atomic<unsigned> serial = 0;
-    return target.parent_path() / fmt::format(".{}.{}-{}.tmp", target.filename().string(), getpid(), serial++);
+    return target.parent_path() /
+           fmt::format(".{}.{}-{}{}", target.filename().string(), getpid(), serial++, temporarySuffix);
 }
 
-/// A new file beside the target. Its name can be guessed, so whatever already has it, a link above all, is never
-/// opened: another name is tried instead.
+bool IsDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// Whether `name` is one that `Sibling` gives: ".TARGET.PROCESS-SERIAL.tmp".
+bool IsTemporaryName(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(temporarySuffix))
+        return false;
+    name.remove_suffix(temporarySuffix.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < 2)
+        return false;
+    const std::string_view numbers = name.substr(dot + 1);
+    const std::size_t dash = numbers.find('-');
+    return dash != std::string_view::npos && IsDigits(numbers.substr(0, dash)) && IsDigits(numbers.substr(dash + 1));
+}
+
+bool IsSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// Whether `path` still names the file open as `descriptor`.
+bool StillNames(const fs::path& path, int descriptor) {
+    struct stat named {};
+    struct stat open {};
+    return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && IsSameFile(named, open);
+}
+
+/// A new file beside the target, locked for as long as it is open, so that whoever finds it without a lock knows that
+/// its writer has gone. Its name can be guessed, so whatever already has it, a link above all, is never opened:
+/// another name is tried instead.
 std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
     constexpr int attempts = 100;
     for (int attempt = 0;; ++attempt) {
@@ -48,6 +84,15 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
             continue;
         if (!descriptor.IsOpen())
             ThrowFileError("write", target);
+        // Between its making and its locking the file looks abandoned, and another writer in the folder may have
+        // removed it or be about to; that one holds the lock meanwhile. Where the file system has no locks, nobody
+        // can take the file for abandoned either.
+        const bool locked = flock(descriptor.Get(), LOCK_EX | LOCK_NB) == 0;
+        if ((!locked && errno == EWOULDBLOCK) || (locked && !StillNames(path, descriptor.Get()))) {
+            if (attempt < attempts)
+                continue;
+            ThrowFileError("write", target, EEXIST);
+        }
         if (std::FILE* file = fdopen(descriptor.Get(), "wb")) {
             descriptor.Release();
             return {std::move(path), file};
@@ -55,6 +100,43 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
         const int code = errno;
         unlink(path.c_str());
         ThrowFileError("write", target, code);
+    }
+}
+
+/// Whether this process has yet to look for abandoned files in the folder. Once in a run is enough: reading a folder of
+/// the user's work, which may hold thousands of files, costs more than writing a file, and leftovers do no harm.
+bool FirstVisit(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<fs::path> visited;
+    static pid_t visitor = 0;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(folder, error).lexically_normal();
+    const std::lock_guard lock(mutex);
+    // A child process that was forked is another writer.
+    if (visitor != getpid()) {
+        visited.clear();
+        visitor = getpid();
+    }
+    return visited.insert(error ? folder : absolute).second;
+}
+
+/// Removes the files that writers in the folder left behind when they were killed: those of this user with the names
+/// that `Sibling` gives whose lock nobody holds. The lock is held while the file goes, so that a writer that has just
+/// made it and not yet locked it learns that it has lost it.
+void RemoveAbandonedTemporaries(const fs::path& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(folder.c_str()), closedir);
+    if (!entries)
+        return;
+    while (const dirent* entry = readdir(entries.get())) {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        const fs::path path = folder / entry->d_name;
+        const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat status {};
+        if (descriptor.IsOpen() && fstat(descriptor.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == geteuid() && flock(descriptor.Get(), LOCK_EX | LOCK_NB) == 0 &&
+            StillNames(path, descriptor.Get()))
+            unlink(path.c_str());
     }
 }
 
@@ -121,13 +203,17 @@ AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)) {
     std::tie(temporary, file) = CreateSibling(this->target);
     if (replaces)
         fchmod(fileno(file), old.st_mode & ACCESSPERMS);
+    if (const fs::path folder = this->target.parent_path().empty() ? "." : this->target.parent_path();
+        FirstVisit(folder))
+        RemoveAbandonedTemporaries(folder);
 }
 
 AtomicFile::~AtomicFile() {
     if (!file)
         return;
-    std::fclose(file);
+    // While the lock is held, nobody else takes the file for abandoned.
     unlink(temporary.c_str());
+    std::fclose(file);
 }
 
 void AtomicFile::Write(std::string_view bytes) {

@@ -38,8 +38,9 @@ private:
 };
 
 /// Writes a file beside its target and puts it in the target's place on `Commit`, so that a reader, also after a
-/// crash, sees the old content or the new and never a part. Without `Commit` the target is untouched.
-/// Every operation throws `Error` on failure.
+/// crash, sees the old content or the new and never a part. Without `Commit` the target is untouched. The first one in
+/// a folder in each process removes what writers that were killed left there; the files of writers still at work are
+/// kept. Every operation throws `Error` on failure.
 class AtomicFile {
 public:
     explicit AtomicFile(const fs::path& target);

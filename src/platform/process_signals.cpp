@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
 
 namespace zarnms {
 namespace {
@@ -19,6 +21,7 @@ constexpr std::array crashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 std::atomic<bool> terminationRequested;
 int wakeUp = -1;
 void (*showCrash)(int) = nullptr;
+volatile std::sig_atomic_t crashSignal = 0;
 
 void Handle(int signalNumber, void (*handler)(int), int flags) {
     struct sigaction action {};
@@ -34,6 +37,43 @@ void NoteTermination(int) {
     errno = interruptedErrno;
 }
 
+void WriteAll(int file, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(file, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+/// "Error" and the signal's number in hexadecimal, as the message box says it, formatted without the heap: the crash
+/// may have come in the middle of an allocation. Signals' numbers have at most two digits.
+void TellCrash(int signalNumber) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::array<char, 16> text{'E', 'r', 'r', 'o', 'r', ' '};
+    std::size_t size = 6;
+    if (signalNumber >= 16)
+        text[size++] = digits[static_cast<std::size_t>(signalNumber / 16 % 16)];
+    text[size++] = digits[static_cast<std::size_t>(signalNumber % 16)];
+    text[size++] = '\n';
+    WriteAll(STDERR_FILENO, {text.data(), size});
+}
+
+/// Ends the process by the crash's own signal when telling the user takes too long.
+void EndAsCrashed(int) {
+    const int signalNumber = crashSignal;
+    sigset_t crash;
+    sigemptyset(&crash);
+    sigaddset(&crash, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &crash, nullptr);
+    raise(signalNumber);
+    _exit(128 + signalNumber);
+}
+
+// Only what is safe in a signal handler comes before `showCrash`, so that the dump and the text on standard error are
+// there whatever the crash interrupted.
 void CrashDumpFilter(int signalNumber) {
     constexpr int deepestFrame = 128;
     constexpr unsigned secondsToRead = 60;
@@ -46,9 +86,14 @@ void CrashDumpFilter(int signalNumber) {
         backtrace_symbols_fd(frames.data(), backtrace(frames.data(), deepestFrame), file);
         close(file);
     }
-    // Telling the user may hang in a damaged process.
-    alarm(secondsToRead);
-    showCrash(signalNumber);
+    TellCrash(signalNumber);
+    if (showCrash) {
+        // Telling the user may hang in a damaged process.
+        crashSignal = signalNumber;
+        Handle(SIGALRM, EndAsCrashed, 0);
+        alarm(secondsToRead);
+        showCrash(signalNumber);
+    }
     raise(signalNumber);
 }
 

@@ -13,8 +13,10 @@ void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest);
 /// Whether such a signal has come; for an operation that keeps the event loop waiting.
 bool IsTerminationRequested();
 
-/// A crash writes a backtrace to "CrashDump.dmp" in the current folder, then gives `showError` a chance to say
-/// "Error" and the signal's number, and ends the process as it would have without this.
+/// A crash writes a backtrace to "CrashDump.dmp" in the current folder and "Error" and the signal's number in
+/// hexadecimal to standard error, then gives `showError`, unless null, up to a minute to tell the user, and ends the
+/// process as it would have without this. Those two are written whatever the crash interrupted, even an allocation;
+/// `showError` can rely on nothing.
 void InstallCrashDumpFilter(void (*showError)(int signalNumber));
 
 }  // namespace zarnms

@@ -46,6 +46,75 @@ TEST(AtomicFile, NeverWritesThroughWhatHoldsTheNameOfItsTemporaryFile) {
     EXPECT_TRUE(fs::is_symlink(folder / guessed));
 }
 
+/// Starts writing each target in a child process of its own, and kills them all once each has begun; gives the names
+/// of the files that they leave.
+std::vector<std::string> WriteByKilledProcesses(const std::vector<fs::path>& targets) {
+    std::vector<std::string> names;
+    std::vector<pid_t> children;
+    for (const fs::path& target : targets) {
+        int ends[2];
+        if (pipe(ends) != 0)
+            break;
+        const pid_t child = fork();
+        if (child == 0) {
+            const AtomicFile file(target);
+            const std::string name = file.TemporaryPath().filename();
+            if (write(ends[1], name.data(), name.size()) != std::ssize(name))
+                _exit(1);
+            pause();
+        }
+        close(ends[1]);
+        std::string name(256, '\0');
+        const ssize_t size = read(ends[0], name.data(), name.size());
+        close(ends[0]);
+        name.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+        names.push_back(name);
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return names;
+}
+
+/// Writes `target` in a child process, as the next run of a program would.
+void WriteInNextProcess(const fs::path& target, std::string_view bytes) {
+    const pid_t child = fork();
+    if (child == 0) {
+        WriteFileAtomically(target, bytes);
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+TEST(AtomicFile, TheNextProcessToWriteInAFolderRemovesWhatKilledWritersLeftAndNothingElse) {
+    const test::TempFolder folder;
+    const fs::path target = folder.Write("a.txt", "old");
+    const AtomicFile alive(target);
+    const std::vector<std::string> killed = WriteByKilledProcesses({target, target, folder / "b.txt"});
+    // A number that a live process bears proves nothing: it may have been given again.
+    const std::string withLiveNumber = fmt::format(".a.txt.{}-999999.tmp", getpid());
+    folder.Write(withLiveNumber, "left");
+    ASSERT_EQ(killed.size(), 3);
+    for (const std::string& leftover : killed)
+        ASSERT_TRUE(!leftover.empty() && fs::exists(folder / leftover)) << leftover;
+    const std::vector<std::string> keptAsTheyAreNotOurs = {".a.txt.notes.tmp", ".a.txt.1-2.tmp.old", "a.txt.1-2.tmp",
+                                                           ".a.txt.1-.tmp", "..1-2.tmp"};
+    for (const std::string& name : keptAsTheyAreNotOurs)
+        folder.Write(name, "theirs");
+    fs::create_directory(folder / ".a.txt.3-4.tmp");
+
+    WriteInNextProcess(target, "new");
+    EXPECT_EQ(ReadFile(target), "new");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename());
+    std::vector<std::string> expected = keptAsTheyAreNotOurs;
+    expected.insert(expected.end(), {"a.txt", alive.TemporaryPath().filename(), ".a.txt.3-4.tmp"});
+    EXPECT_THAT(left, testing::UnorderedElementsAreArray(expected));
+}
+
 /// Makes the folder and its mark in a child process, which is then killed.
 void MarkByKilledProcess(const fs::path& folder) {
     fs::create_directory(folder);

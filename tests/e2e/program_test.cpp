@@ -82,6 +82,9 @@ TEST_F(Program, CrashLeavesABacktraceAndDoesNotBlockTheNextStart) {
     Await("MWReady.txt");
     kill(static_cast<pid_t>(first.processId()), SIGSEGV);
     EXPECT_EQ(ExitCode(first), -1);
+    // Not hanging in telling of the crash.
+    EXPECT_EQ(first.state(), QProcess::NotRunning);
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
     EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("Error b"));
     EXPECT_THAT(Await("CrashDump.dmp"), HasSubstr("zarnms"));
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "base/files.h"
 #include "engine/library/block_checksum.h"
@@ -387,6 +388,25 @@ TEST_F(LibraryTest, AKillWhileReplacingLeavesEachSpectrumOldOrNew) {
             ASSERT_THAT(library.Evaluations(number), ElementsAre(spectrum.name));
         }
     }
+}
+
+/// A library that nobody has written to since it was made has to take a write-ahead log first, and SQLite refuses that
+/// at once, without its busy handler, while another connection may write.
+TEST_F(LibraryTest, TheFirstChangeWaitsForAnotherWriterRatherThanFailing) {
+    const fs::path folder = Make("lib", LibraryKind::User, {SampleSpectrum("first")});
+    Library library(folder);
+    sql::Database other(folder / "library.db", sql::Database::Access::Existing);
+    other.RunScript("BEGIN IMMEDIATE");
+    std::thread finisher([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.RunScript("COMMIT");
+    });
+    int number = 0;
+    EXPECT_NO_THROW(number = library.Add(SampleSpectrum("second")));
+    finisher.join();
+
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(Library(folder).Count(), 2);
 }
 
 /// Adds spectra named for their writer and reports each number once stored. Each addition also saves the name index,

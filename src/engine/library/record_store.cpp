@@ -177,7 +177,7 @@ void RecordStore::PrepareForWriting() {
     if (preparedForWriting)
         return;
     // With a write-ahead log a commit needs no wait for the disk to outlive the process, and readers are not held up.
-    database.RunScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    database.RunRepeatableScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
     preparedForWriting = true;
 }
 

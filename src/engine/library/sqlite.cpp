@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -102,6 +103,20 @@ Database::Database(const fs::path& file, Access access) {
 void Database::RunScript(const std::string& script) {
     if (sqlite3_exec(connection.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(connection.get());
+}
+
+void Database::RunRepeatableScript(const std::string& script) {
+    constexpr int longestPauseMs = 50;
+    int pauseMs = 1;
+    for (int waitedMs = 0;; waitedMs += pauseMs, pauseMs = std::min(2 * pauseMs, longestPauseMs)) {
+        const int result = sqlite3_exec(connection.get(), script.c_str(), nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            return;
+        // A failed statement has released its locks, so the connection that holds the file can go on meanwhile.
+        if ((result & 0xFF) != SQLITE_BUSY || InTransaction() || waitedMs >= busyTimeoutMs)
+            Fail(connection.get());
+        sqlite3_sleep(pauseMs);
+    }
 }
 
 bool Database::InTransaction() const {

@@ -46,6 +46,11 @@ public:
     Database(const std::filesystem::path& file, Access access);
 
     void RunScript(const std::string& script);
+    /// As `RunScript`, for a script that may be run again whole, such as a change of the journal mode. SQLite refuses
+    /// that at once, without waiting, when another connection is changing it too or holds the right to write: each
+    /// already holds a read lock and would otherwise wait on the other. This waits for the file to be free as long as
+    /// any other statement would.
+    void RunRepeatableScript(const std::string& script);
 
     /// `statement` is a literal: it is prepared once and found again by its address.
     template <typename... Arguments>
