@@ -1,6 +1,9 @@
 // How the normal search's second ordering of its best candidates does on the measured queries: how often the right
 // compound comes first by the score alone and by the rating. With --traits FILE, also writes each query's candidates
-// and their traits, for scripts/scoring/ei-rerank-fit to fit the rating's weights to.
+// and their traits, for scripts/scoring/ei-rerank-fit to fit the rating's weights to; with --traits FILE --peaks
+// PEAKS, also the peaks that the traits were read from, a line for the unknown ("U", the query, its peaks as m/z:A)
+// and one for each candidate after it ("C", the query, the molecular weight, the peaks), for traits that are tried
+// before they are built (scripts/scoring/ei-rerank-variants).
 
 #include <fmt/format.h>
 
@@ -47,7 +50,7 @@ struct Scored {
     int number = 0;
 };
 
-void Run(const Library& library, const char* tracesPath) {
+void Run(const Library& library, const char* tracesPath, const char* peaksPath) {
     std::map<std::string_view, int> truthOf;
     std::vector<std::string_view> keyOf(library.HighestNumber() + 1);
     for (const Summary& summary : library.Catalogue())
@@ -73,6 +76,14 @@ void Run(const Library& library, const char* tracesPath) {
             traces << '\t' << name;
         traces << '\n';
     }
+    std::ofstream peakFile;
+    if (peaksPath)
+        peakFile.open(peaksPath);
+    const auto writePeaks = [&](std::span<const NominalPeak> peaks) {
+        for (const NominalPeak peak : peaks)
+            peakFile << ' ' << peak.mz << ':' << peak.abundance;
+        peakFile << '\n';
+    };
     const SearchOptions options;
     int byScore = 0;
     int byRating = 0;
@@ -103,6 +114,14 @@ void Run(const Library& library, const char* tracesPath) {
             byScore += scored.front().right ? 1 : 0;
             byRating += scored[std::ranges::max_element(ratings) - ratings.begin()].right ? 1 : 0;
         }
+        if (peaksPath) {
+            peakFile << "U\t" << q << '\t';
+            writePeaks(unknown);
+            for (std::size_t i = 0; i < scored.size(); ++i) {
+                peakFile << "C\t" << q << '\t' << candidates[i].reference.traits.mass << '\t';
+                writePeaks(candidates[i].reference.nominalPeaks);
+            }
+        }
         if (tracesPath) {
             const std::vector<CandidateTraits> traits = DescribeCandidates(unknown, candidates);
             for (std::size_t i = 0; i < scored.size(); ++i) {
@@ -125,6 +144,7 @@ void Run(const Library& library, const char* tracesPath) {
 int main(int argc, char** argv) {
     using namespace zarnms::engine;
     return WithMeasuredEiLibrary([&](const Library& library) {
-        Run(library, argc > 2 && std::string_view(argv[1]) == "--traits" ? argv[2] : nullptr);
+        Run(library, argc > 2 && std::string_view(argv[1]) == "--traits" ? argv[2] : nullptr,
+            argc > 4 && std::string_view(argv[3]) == "--peaks" ? argv[4] : nullptr);
     });
 }
