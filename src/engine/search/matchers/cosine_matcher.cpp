@@ -254,12 +254,10 @@ private:
             const bool both = i < afterBoth && abundance > 0;
             survey.peaks += both ? 1 : 0;
             survey.weakest = std::min(survey.weakest, both ? abundance : formats::baseAbundance);
-            strongest = std::max(strongest, abundance);
-        }
-        for (std::size_t i = first; i < afterHeld && strongest > 0; ++i) {
-            if (all[i].abundance == strongest) {
+            // Only a stronger peak moves the base peak: it is the lightest of equals.
+            if (abundance > strongest) {
+                strongest = abundance;
                 survey.basePeakMz = all[i].mz;
-                break;
             }
         }
         const int molecularWeight = static_cast<int>(reference.traits.mass);
