@@ -40,8 +40,8 @@ std::unique_ptr<Matcher> MakeMatcher(const Reference& unknown, const SearchOptio
 }
 
 int ToScore(float similarity, float penalty) {
-    // Rounded half away from zero, as std::lround does, without its call: in double the half is added exactly. What
-    // lies outside the scores' range, or is no number, becomes the nearer end.
+    // Rounded half away from zero, as std::lround does, without its call: in double the half is added exactly. A score
+    // below the range, or no number, is 0, and one above it the perfect score.
     const float score = similarity * perfectScore - penalty;
     if (!(score > 0))
         return 0;

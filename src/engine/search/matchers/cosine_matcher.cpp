@@ -120,9 +120,8 @@ public:
           ranking(options.ranking),
           range(unknown.nominalPeaks, options.limits),
           masses(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
-          ownFactors(damping.IsActive() || range.Weakest() > 1
-                         ? AbundanceFactors(weighting, damping, range.Weakest())
-                         : std::vector<Lanes>()),
+          ownFactors(damping.IsActive() || range.Weakest() > 1 ? AbundanceFactors(weighting, damping, range.Weakest())
+                                                               : std::vector<Lanes>()),
           factors(ownFactors.empty() ? UndampedFactors(weighting) : std::span<const Lanes>(ownFactors)) {
         int strongest = 0;
         for (const NominalPeak peak : unknown.nominalPeaks) {
@@ -167,6 +166,10 @@ public:
             return corrected ? normal : quick;
         return corrected ? MissedTermsUpTo(tabledMz, weighting, corrected) : simple;
     }
+
+    /// `factors` may point into `ownFactors`.
+    CosineMatcher(const CosineMatcher&) = delete;
+    CosineMatcher& operator=(const CosineMatcher&) = delete;
 
     float UpperBound(const Reference& reference) const override { return Cosines(reference).Of(ranking); }
 
