@@ -1,10 +1,13 @@
 // The time of whole EI searches through the engine's entry point, beside a plain loop over the same spectra.
 // usage: search_benchmark LIBRARY... [benchmark options]; each library lies in a folder of its own.
+// With --hits=FILE it times nothing, and writes to FILE the hits of each search that it would time, so that the hits
+// of two builds can be compared.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "engine/library/library.h"
@@ -151,6 +154,34 @@ void MemoryBound(benchmark::State& state, const fs::path& folder) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+/// Every hit of each unknown, clean and with background, by the default and the fast presearch and by none, with the
+/// values that the search gives it, one line each.
+void WriteHits(std::FILE* file, const fs::path& folder) {
+    test::SearchClient client(folder.parent_path());
+    const Region normal = test::DefaultSearchRegion();
+    const auto write = [&](std::string_view kind, std::size_t turn, const formats::Spectrum& unknown,
+                           const Region& options) {
+        const int count = client.Search(unknown, options);
+        fmt::print(file, "{} {} {}: {} hits\n", folder.string(), kind, turn, count);
+        for (int i = 0; i < count; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            fmt::print(file, "{} {} {} {} {} {}", client.hits[at].number.Get(), client.hits[at].library,
+                       client.first[at], client.second[at], client.probabilities[at], client.compoundSets[at]);
+            for (std::size_t column = 0; column < EngineRequest::resultColumnCount; ++column) {
+                if (!FieldText(client.request.columnTitles[column]).empty())
+                    fmt::print(file, " {}", client.Column(FieldText(client.request.columnTitles[column]), i));
+            }
+            fmt::print(file, "\n");
+        }
+    };
+    for (std::size_t turn = 0; turn < Unknowns().size(); ++turn) {
+        write("normal", turn, Unknown(turn), normal);
+        write("noisy", turn, NoisyUnknown(turn), normal);
+        write("fast", turn, Unknown(turn), WithFastPresearch(normal));
+        write("off", turn, Unknown(turn), WithoutPresearch(normal));
+    }
+}
+
 void Register(const fs::path& folder, test::RatioReporter& reporter) {
     const int spectra = Library(folder).Count();
     const auto add = [&](std::string_view name, std::size_t iterations, auto function, auto... arguments) {
@@ -182,10 +213,23 @@ void Register(const fs::path& folder, test::RatioReporter& reporter) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    std::string hitsFile;
+    if (argc > 1 && std::string_view(argv[argc - 1]).starts_with("--hits="))
+        hitsFile = std::string_view(argv[--argc]).substr(std::string_view("--hits=").size());
     if (argc < 2 || !zarnms::test::HasRealData()) {
         fmt::print(stderr, "usage: search_benchmark LIBRARY...\nThe unknowns are read from {}.\n",
                    zarnms::test::RealData("library").string());
         return 2;
+    }
+    if (!hitsFile.empty()) {
+        std::FILE* file = std::fopen(hitsFile.c_str(), "w");
+        if (!file) {
+            fmt::print(stderr, "{} cannot be written.\n", hitsFile);
+            return 1;
+        }
+        for (int i = 1; i < argc; ++i)
+            zarnms::engine::WriteHits(file, std::filesystem::canonical(argv[i]));
+        return std::fclose(file) == 0 ? 0 : 1;
     }
     zarnms::test::RatioReporter reporter;
     for (int i = 1; i < argc; ++i)

@@ -40,7 +40,14 @@ std::unique_ptr<Matcher> MakeMatcher(const Reference& unknown, const SearchOptio
 }
 
 int ToScore(float similarity, float penalty) {
-    return std::clamp(static_cast<int>(std::lround(similarity * perfectScore - penalty)), 0, perfectScore);
+    // Rounded half away from zero, as std::lround does, without its call: in double the half is added exactly. A score
+    // below the range, or no number, is 0, and one above it the perfect score.
+    const float score = similarity * perfectScore - penalty;
+    if (!(score > 0))
+        return 0;
+    if (!(score < perfectScore))
+        return perfectScore;
+    return static_cast<int>(std::floor(static_cast<double>(score) + 0.5));
 }
 
 Scores ToScores(const Similarity& similarity, float penalty) {

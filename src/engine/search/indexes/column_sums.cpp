@@ -146,6 +146,17 @@ struct Sums {
     __m256i halves[2 * Blocks];
 };
 
+/// Sums kept between the turns of their columns, read into registers a vector at a time: a copy of the whole would be
+/// put together on the stack in halves first.
+template <std::size_t Blocks>
+[[gnu::target("avx2"), gnu::always_inline]] inline Sums<Blocks> Reload(const Sums<Blocks>& kept) {
+    Sums<Blocks> sums;
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < 2 * Blocks; ++i)
+        sums.halves[i] = _mm256_load_si256(&kept.halves[i]);
+    return sums;
+}
+
 /// Of the scores from `scores` on, in the order of the spectra.
 template <std::size_t Blocks>
 [[gnu::target("avx2"), gnu::always_inline]] inline Sums<Blocks> SumsOf(const std::uint16_t* scores) {
@@ -293,13 +304,13 @@ template <bool ByTable>
         stretch[group] = SumsOf<blocksAtOnce>(&sum.scores[(block + group * blocksAtOnce) * blockSize]);
     for (std::size_t first = 0; first < last; first += atOnce) {
         for (std::size_t group = 0; group < groups; ++group) {
-            Group sums = stretch[group];
+            Group sums = Reload(stretch[group]);
             AddColumns<blocksAtOnce, ByTable>(addends.subspan(first, atOnce), offset(group), sums);
             stretch[group] = sums;
         }
     }
     for (std::size_t group = 0; group < groups; ++group) {
-        Group sums = stretch[group];
+        Group sums = Reload(stretch[group]);
         AddColumns<blocksAtOnce, ByTable>(addends.subspan(last), offset(group), sums);
         Finish<blocksAtOnce>(sum, block + group * blocksAtOnce, sums, best);
     }

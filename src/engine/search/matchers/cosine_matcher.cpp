@@ -47,13 +47,33 @@ enum Sum {
 };
 
 /// For each abundance, the factors by which it scales the terms of a base peak.
-std::vector<Lanes> AbundanceFactors(const Weighting& weighting, NoiseDamping damping, const MassRange& range) {
+std::vector<Lanes> AbundanceFactors(const Weighting& weighting, NoiseDamping damping, int weakest) {
     std::vector<Lanes> factors(formats::baseAbundance + 1);
-    for (int abundance = std::max(1, range.Weakest()); abundance <= formats::baseAbundance; ++abundance) {
+    for (int abundance = std::max(1, weakest); abundance <= formats::baseAbundance; ++abundance) {
         const float weight = weighting.OfAbundance(abundance) * damping.Of(abundance);
         factors[abundance] = Lanes{weight, 1, weight * weight, weight * weight};
     }
     return factors;
+}
+
+/// The same for an unknown that is not damped and a range that keeps every abundance, as most are: these are the same
+/// for every such search, and are made once.
+std::span<const Lanes> UndampedFactors(const Weighting& weighting) {
+    static const std::vector<Lanes> identity = AbundanceFactors(Weighting::Identity(), NoiseDamping(), 1);
+    static const std::vector<Lanes> similarity = AbundanceFactors(Weighting::Similarity(), NoiseDamping(), 1);
+    return &weighting == &Weighting::Identity() ? identity : similarity;
+}
+
+/// The terms of a base peak of the reference at m/z from 0 to `last` where the unknown has none, as
+/// `CosineMatcher::TermsAt` makes them: they are the same for every unknown, and are made once.
+std::vector<Lanes> MissedTermsUpTo(int last, const Weighting& weighting, bool corrected) {
+    std::vector<Lanes> terms(static_cast<std::size_t>(last) + 1);
+    for (int mz = 0; mz <= last; ++mz) {
+        const float massWeight = weighting.OfMz(mz);
+        const float r = corrected ? massWeight * missedPeakWeight : massWeight;
+        terms[static_cast<std::size_t>(mz)] = Lanes{0, 0, r * r, 0};
+    }
+    return terms;
 }
 
 /// What the reference's peaks say of it, beside the unknown.
@@ -100,7 +120,9 @@ public:
           ranking(options.ranking),
           range(unknown.nominalPeaks, options.limits),
           masses(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
-          factors(AbundanceFactors(weighting, damping, range)) {
+          ownFactors(damping.IsActive() || range.Weakest() > 1 ? AbundanceFactors(weighting, damping, range.Weakest())
+                                                               : std::vector<Lanes>()),
+          factors(ownFactors.empty() ? UndampedFactors(weighting) : std::span<const Lanes>(ownFactors)) {
         int strongest = 0;
         for (const NominalPeak peak : unknown.nominalPeaks) {
             if (range.Holds(peak)) {
@@ -120,11 +142,34 @@ public:
             masses[mz].squaresFromHere += masses[mz + 1].squaresFromHere;
             masses[mz].excessFromHere = std::max(masses[mz].excessFromHere, masses[mz + 1].excessFromHere);
         }
-        terms.resize(tabledMz + 1);
-        for (int mz = 1; mz <= tabledMz; ++mz) {
-            terms[mz] = TermsAt(mz);
+        // Most m/z values have no peak of the unknown, and their terms are the same for every unknown.
+        terms = MissedTerms(weighting, corrected);
+        for (int mz = 0; mz <= tabledMz && !range.Holds(mz); ++mz)
+            terms[mz] = Lanes{};
+        for (int mz = tabledMz; mz >= 0 && !range.Holds(mz); --mz)
+            terms[mz] = Lanes{};
+        for (const NominalPeak peak : peaks) {
+            if (peak.mz <= tabledMz)
+                terms[peak.mz] = TermsAt(peak.mz);
         }
+        // No peak lies at 0.
+        terms[0] = Lanes{};
     }
+
+    /// Of those made once for all unknowns: with the weights of the normal and the quick search, and of the simple
+    /// one, which corrects nothing.
+    static std::vector<Lanes> MissedTerms(const Weighting& weighting, bool corrected) {
+        static const std::vector<Lanes> normal = MissedTermsUpTo(tabledMz, Weighting::Identity(), true);
+        static const std::vector<Lanes> quick = MissedTermsUpTo(tabledMz, Weighting::Identity(), false);
+        static const std::vector<Lanes> simple = MissedTermsUpTo(tabledMz, Weighting::Similarity(), false);
+        if (&weighting == &Weighting::Identity())
+            return corrected ? normal : quick;
+        return corrected ? MissedTermsUpTo(tabledMz, weighting, corrected) : simple;
+    }
+
+    /// `factors` may point into `ownFactors`.
+    CosineMatcher(const CosineMatcher&) = delete;
+    CosineMatcher& operator=(const CosineMatcher&) = delete;
 
     float UpperBound(const Reference& reference) const override { return Cosines(reference).Of(ranking); }
 
@@ -212,12 +257,10 @@ private:
             const bool both = i < afterBoth && abundance > 0;
             survey.peaks += both ? 1 : 0;
             survey.weakest = std::min(survey.weakest, both ? abundance : formats::baseAbundance);
-            strongest = std::max(strongest, abundance);
-        }
-        for (std::size_t i = first; i < afterHeld && strongest > 0; ++i) {
-            if (all[i].abundance == strongest) {
+            // Only a stronger peak moves the base peak: it is the lightest of equals.
+            if (abundance > strongest) {
+                strongest = abundance;
                 survey.basePeakMz = all[i].mz;
-                break;
             }
         }
         const int molecularWeight = static_cast<int>(reference.traits.mass);
@@ -320,7 +363,9 @@ private:
     std::vector<NominalPeak> peaks;
     int lastMz = 0;
     int basePeakMz = 0;
-    std::vector<Lanes> factors;
+    /// Where the factors are not those made once.
+    std::vector<Lanes> ownFactors;
+    std::span<const Lanes> factors;
     std::vector<Lanes> terms;
 };
 
