@@ -102,7 +102,7 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
     static constexpr Summary unread;
     const Summary& row = scorer.RanksByRetention() ? libraries[location.library].SummaryOf(location.number) : unread;
     Scorer::Ranked ranked = scorer.RankingScore(reference, row, IsFull() ? best.front().score : 0);
-    Entrant entrant{ranked.score, location, std::move(ranked.similarity)};
+    Entrant entrant{ranked.score, location, std::move(ranked.similarity), reference.traits};
     if (IsFull() && !(entrant < best.front())) {
         return;
     }
@@ -178,7 +178,10 @@ Hit Contest::Describe(HitLocation location) {
 Hit Contest::Describe(const Entrant& entrant) {
     const HitLocation location = entrant.location;
     const SearchedLibrary& library = LibraryOf(location);
-    Hit hit = scorer.Describe(Find(library, location.number), library.SummaryOf(location.number), entrant.similarity);
+    // The peaks were read and compared in ranking, and are not read again where the similarity found then suffices.
+    const bool readsPeaks = !entrant.similarity || scorer.DescribesFromPeaks();
+    Hit hit = scorer.Describe(readsPeaks ? Find(library, location.number) : Reference{.traits = entrant.traits},
+                              library.SummaryOf(location.number), entrant.similarity);
     hit.location = location;
     return hit;
 }

@@ -33,6 +33,8 @@ private:
         HitLocation location;
         /// What ranking found, kept for the description of the hit.
         std::optional<Similarity> similarity;
+        /// Of the reference, which with `similarity` is all that most descriptions read.
+        Traits traits;
 
         /// The better one is the lesser.
         bool operator<(const Entrant& other) const {
