@@ -28,6 +28,16 @@ void Touch(std::span<const std::byte> bytes) {
     }
 }
 
+/// Asks for the bytes ahead of their turn without waiting for them, where the pages are known to the processor.
+void Prefetch(std::span<const std::byte> bytes) {
+    constexpr std::uintptr_t cacheLine = 64;
+    if (bytes.empty())
+        return;
+    const auto end = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size());
+    for (auto line = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~(cacheLine - 1); line < end; line += cacheLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
 std::uint64_t Mixed(std::uint64_t bits) {
     bits ^= bits >> 33;
     bits *= 0xFF51AFD7ED558CCDULL;
@@ -163,10 +173,15 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         references[i] = Find(LibraryOf(candidates[i]), candidates[i].number);
     }
-    for (const Reference& reference : references) {
+    // Where the list holds every candidate, nearly all become hits, and their summaries are read with the peaks.
+    const bool allMayBeHits = capacity >= std::ssize(candidates);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Reference& reference = references[i];
         Touch(std::as_bytes(reference.nominalPeaks));
         Touch(std::as_bytes(reference.exactPeaks));
-        Touch(std::as_bytes(reference.weighedPeaks));
+        Prefetch(std::as_bytes(reference.weighedPeaks));
+        if (allMayBeHits && reference.HasPeaks())
+            Prefetch(std::as_bytes(std::span(&LibraryOf(candidates[i]).SummaryOf(candidates[i].number), 1)));
     }
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i % spectraPerProgressStep == 0) {
