@@ -500,6 +500,12 @@ private:
 
     Scores CountIons() const {
         Scores counts{.matchedPeaks = static_cast<int>(pairs.size())};
+        // Most spectra name no ions, which a look at all their peaks at once tells.
+        std::uint32_t classes = 0;
+        for (const WeighedPeak& peak : known)
+            classes |= peak.ion;
+        if (classes == 0)
+            return counts;
         for (std::size_t k = 0; k < known.size(); ++k) {
             const auto ion = static_cast<IonClass>(known[k].ion);
             if (ion == IonClass::Sequence) {
