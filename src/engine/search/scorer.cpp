@@ -39,8 +39,19 @@ std::unique_ptr<Matcher> MakeMatcher(const Reference& unknown, const SearchOptio
     return ShiftsPeaks(options.type) ? MakeShiftMatcher(unknown, options) : MakeCosineMatcher(unknown, options);
 }
 
+/// What `std::lround` gives, without its call for each of the many scores of a search. Below a million the part of a
+/// float after its whole number is exact.
+int Rounded(float value) {
+    constexpr float exactBelow = 1e6F;
+    if (!(std::abs(value) < exactBelow))
+        return static_cast<int>(std::lround(value));
+    const auto whole = static_cast<int>(value);
+    const float rest = value - static_cast<float>(whole);
+    return whole + static_cast<int>(rest >= 0.5F) - static_cast<int>(rest <= -0.5F);
+}
+
 int ToScore(float similarity, float penalty) {
-    return std::clamp(static_cast<int>(std::lround(similarity * perfectScore - penalty)), 0, perfectScore);
+    return std::clamp(Rounded(similarity * perfectScore - penalty), 0, perfectScore);
 }
 
 Scores ToScores(const Similarity& similarity, float penalty) {
