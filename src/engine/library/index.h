@@ -120,7 +120,8 @@ private:
         if (blockShift < 0)
             return false;
         const std::size_t block = offset >> blockShift;
-        return block == (offset + size - 1) >> blockShift && soundBlocks[section][block].load(std::memory_order_acquire);
+        return block == (offset + size - 1) >> blockShift &&
+               soundBlocks[section][block].load(std::memory_order_acquire);
     }
     [[noreturn]] static void ThrowDamaged();
     void CheckBlocks(std::size_t section, std::size_t offset, std::size_t size) const;

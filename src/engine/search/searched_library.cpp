@@ -141,8 +141,7 @@ std::vector<int> SearchedLibrary::ByPrecursor(const Scorer& scorer, const Search
         // away unscored, which needs no look at their peaks; a presearch by precursor is no guess that they could
         // make the search fall back on all spectra.
         const Traits traits = peaks.TraitsOf(number);
-        return std::abs(traits.mass - precursor) > options.precursorTolerance.At(precursor) ||
-               !scorer.Admits(traits) ||
+        return std::abs(traits.mass - precursor) > options.precursorTolerance.At(precursor) || !scorer.Admits(traits) ||
                (options.presearch == PresearchMode::Fast &&
                 !HasPeakNear(peaks.Find(number), basePeak, options.ionTolerance));
     });

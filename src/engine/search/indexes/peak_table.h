@@ -84,7 +84,8 @@ private:
             if (const std::span<const WeighedPeak> weighedPeaks = WeighedPeaks(number); !weighedPeaks.empty())
                 return {.traits = row.traits, .weighedPeaks = weighedPeaks};
         }
-        return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount), .traits = row.traits};
+        return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount),
+                .traits = row.traits};
     }
 
     /// Empty where they are not known.
