@@ -187,6 +187,10 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
         if (i % spectraPerProgressStep == 0) {
             progress.Advance(i, candidates.size());
         }
+        // Asked for again a few turns ahead, when they have left the nearest cache.
+        constexpr std::size_t ahead = 4;
+        if (i + ahead < references.size())
+            Prefetch(std::as_bytes(references[i + ahead].weighedPeaks));
         Enter(candidates[i], references[i]);
     }
     if (turnedAway && !IsFull() && PresearchGuesses(query.options)) {
