@@ -38,6 +38,7 @@ void Prefetch(std::span<const std::byte> bytes) {
         __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
+/// Spreads the bits of a key over the whole word, so that keys that differ in a few bits fall far apart.
 std::uint64_t Mixed(std::uint64_t bits) {
     bits ^= bits >> 33;
     bits *= 0xFF51AFD7ED558CCDULL;
@@ -173,7 +174,7 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         references[i] = Find(LibraryOf(candidates[i]), candidates[i].number);
     }
-    // Where the list holds every candidate, nearly all become hits, and their summaries are read with the peaks.
+    // Where the list holds every candidate, nearly all become hits, and their summaries are asked for with the peaks.
     const bool allMayBeHits = capacity >= std::ssize(candidates);
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Reference& reference = references[i];
