@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -110,8 +111,17 @@ private:
         // Offsets are read from the index itself, and a damaged one may point anywhere.
         if (offset + size > UncheckedText(section).size() || offset + size < offset)
             ThrowDamaged();
-        if (checks && size > 0)
+        if (checks && size > 0 && !SeenSound(section, offset, size))
             CheckBlocks(section, offset, size);
+    }
+    /// Whether the bytes lie in one block that was found sound before, as most of a search's reads do: those need no
+    /// call.
+    bool SeenSound(std::size_t section, std::size_t offset, std::size_t size) const {
+        if (blockShift < 0)
+            return false;
+        const std::size_t block = offset >> blockShift;
+        return block == (offset + size - 1) >> blockShift &&
+               soundBlocks[section][block].load(std::memory_order_acquire);
     }
     [[noreturn]] static void ThrowDamaged();
     void CheckBlocks(std::size_t section, std::size_t offset, std::size_t size) const;
@@ -119,6 +129,10 @@ private:
     std::shared_ptr<const void> storage;
     /// Null when there is nothing left to check.
     std::shared_ptr<BlockChecks> checks;
+    /// Of `checks`: for each section, whether each of its blocks was found sound; and the base 2 logarithm of the
+    /// size of a block, or -1 for a size that is no power of 2.
+    std::vector<const std::atomic<bool>*> soundBlocks;
+    int blockShift = -1;
     std::vector<std::string_view> sections;
     std::vector<int> added;
     std::vector<int> outdated;

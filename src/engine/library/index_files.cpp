@@ -159,6 +159,15 @@ public:
 
     bool IsDamaged() const { return damaged; }
 
+    /// For each section, where the flags of its blocks begin. They stay in place as long as the checks do.
+    std::vector<const std::atomic<bool>*> SoundFlags() const {
+        std::vector<const std::atomic<bool>*> flags;
+        for (const std::size_t first : firstBlocks)
+            flags.push_back(sound.data() + first);
+        return flags;
+    }
+    int BlockShift() const { return blockShift; }
+
 private:
     /// Searches ask for a few bytes at a time, for which a division would take longer than the rest.
     std::size_t BlockAt(std::size_t offset) const {
@@ -268,8 +277,11 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, 
         index->sections.pop_back();
         if (check == Check::Contents && !checks->CheckAllIfSmall())
             return nullptr;
-        if (check == Check::Contents)
+        if (check == Check::Contents) {
+            index->soundBlocks = checks->SoundFlags();
+            index->blockShift = checks->BlockShift();
             index->checks = std::move(checks);
+        }
     } else if (check == Check::Contents && checksum != ChecksumOf(index->sections)) {
         // Written before blocks had checksums of their own.
         return nullptr;

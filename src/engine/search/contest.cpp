@@ -1,6 +1,7 @@
 #include "engine/search/contest.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 #include "engine/search/candidate_ranking.h"
@@ -27,24 +28,52 @@ void Touch(std::span<const std::byte> bytes) {
     }
 }
 
-/// For each key, the number of its kind in the order in which the kinds first appear: 0, 1, 0, 2 for a, b, a, c. A few
-/// thousand hits at most are put in order, where maps would make a node for each.
+/// Asks for the bytes ahead of their turn without waiting for them, where the pages are known to the processor.
+void Prefetch(std::span<const std::byte> bytes) {
+    constexpr std::uintptr_t cacheLine = 64;
+    if (bytes.empty())
+        return;
+    const auto end = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size());
+    for (auto line = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~(cacheLine - 1); line < end; line += cacheLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+/// Spreads the bits of a key over the whole word, so that keys that differ in a few bits fall far apart.
+std::uint64_t Mixed(std::uint64_t bits) {
+    bits ^= bits >> 33;
+    bits *= 0xFF51AFD7ED558CCDULL;
+    return bits ^ bits >> 33;
+}
+
+std::uint64_t HashOf(std::uint64_t key) {
+    return Mixed(key);
+}
+
+std::uint64_t HashOf(const std::pair<std::uint64_t, int>& key) {
+    return Mixed(key.first ^ Mixed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.second)) + 1));
+}
+
+/// For each key, the number of its kind in the order in which the kinds first appear: 0, 1, 0, 2 for a, b, a, c. Each
+/// kind is found in a table of hashes at most half full, which holds the place of its first key.
 template <typename Key>
 std::vector<std::size_t> GroupsInOrder(std::span<const Key> keys) {
-    std::vector<std::size_t> order(keys.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::ranges::sort(order, [keys](std::size_t one, std::size_t other) {
-        return keys[one] != keys[other] ? keys[one] < keys[other] : one < other;
-    });
-    // Each key's first appearance, which comes first among its equals.
-    std::vector<std::size_t> first(keys.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        first[order[k]] = k > 0 && keys[order[k]] == keys[order[k - 1]] ? first[order[k - 1]] : order[k];
-    }
+    const std::size_t mask = std::bit_ceil(2 * keys.size() + 1) - 1;
+    // One more than the place of a kind's first key; 0 where no kind is.
+    std::vector<std::size_t> firsts(mask + 1, 0);
     std::vector<std::size_t> groups(keys.size());
     std::size_t count = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        groups[i] = first[i] == i ? count++ : groups[first[i]];
+        for (std::size_t slot = HashOf(keys[i]) & mask;; slot = (slot + 1) & mask) {
+            if (firsts[slot] == 0) {
+                firsts[slot] = i + 1;
+                groups[i] = count++;
+                break;
+            }
+            if (keys[firsts[slot] - 1] == keys[i]) {
+                groups[i] = groups[firsts[slot] - 1];
+                break;
+            }
+        }
     }
     return groups;
 }
@@ -102,7 +131,7 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
     static constexpr Summary unread;
     const Summary& row = scorer.RanksByRetention() ? libraries[location.library].SummaryOf(location.number) : unread;
     Scorer::Ranked ranked = scorer.RankingScore(reference, row, IsFull() ? best.front().score : 0);
-    Entrant entrant{ranked.score, location, std::move(ranked.similarity)};
+    Entrant entrant{ranked.score, location, std::move(ranked.similarity), reference.traits};
     if (IsFull() && !(entrant < best.front())) {
         return;
     }
@@ -145,15 +174,24 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         references[i] = Find(LibraryOf(candidates[i]), candidates[i].number);
     }
-    for (const Reference& reference : references) {
+    // Where the list holds every candidate, nearly all become hits, and their summaries are asked for with the peaks.
+    const bool allMayBeHits = capacity >= std::ssize(candidates);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Reference& reference = references[i];
         Touch(std::as_bytes(reference.nominalPeaks));
         Touch(std::as_bytes(reference.exactPeaks));
-        Touch(std::as_bytes(reference.weighedPeaks));
+        Prefetch(std::as_bytes(reference.weighedPeaks));
+        if (allMayBeHits && reference.HasPeaks())
+            Prefetch(std::as_bytes(std::span(&LibraryOf(candidates[i]).SummaryOf(candidates[i].number), 1)));
     }
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i % spectraPerProgressStep == 0) {
             progress.Advance(i, candidates.size());
         }
+        // Asked for again a few turns ahead, when they have left the nearest cache.
+        constexpr std::size_t ahead = 4;
+        if (i + ahead < references.size())
+            Prefetch(std::as_bytes(references[i + ahead].weighedPeaks));
         Enter(candidates[i], references[i]);
     }
     if (turnedAway && !IsFull() && PresearchGuesses(query.options)) {
@@ -178,16 +216,25 @@ Hit Contest::Describe(HitLocation location) {
 Hit Contest::Describe(const Entrant& entrant) {
     const HitLocation location = entrant.location;
     const SearchedLibrary& library = LibraryOf(location);
-    Hit hit = scorer.Describe(Find(library, location.number), library.SummaryOf(location.number), entrant.similarity);
+    // The peaks were read and compared in ranking, and are not read again where the similarity found then suffices.
+    const bool readsPeaks = !entrant.similarity || scorer.DescribesFromPeaks();
+    Hit hit = scorer.Describe(readsPeaks ? Find(library, location.number) : Reference{.traits = entrant.traits},
+                              SummaryOf(entrant), entrant.similarity);
     hit.location = location;
     return hit;
+}
+
+const Summary& Contest::SummaryOf(const Entrant& entrant) const {
+    return entrant.summary ? *entrant.summary : LibraryOf(entrant.location).SummaryOf(entrant.location.number);
 }
 
 SearchResult Contest::Result() {
     SearchResult result{.retentionIndex = scorer.RetentionIndex()};
     result.hits.reserve(best.size());
-    for (const Entrant& entrant : best)
-        Touch(std::as_bytes(std::span(&LibraryOf(entrant.location).SummaryOf(entrant.location.number), 1)));
+    for (Entrant& entrant : best) {
+        entrant.summary = &LibraryOf(entrant.location).SummaryOf(entrant.location.number);
+        Touch(std::as_bytes(std::span(entrant.summary, 1)));
+    }
     std::sort(best.begin(), best.end());
     Rerank();
     for (const Entrant& entrant : best) {
@@ -241,9 +288,7 @@ std::array<double, 2> Contest::LeadingScores() const {
     std::array<double, 2> leading{};
     if (best.empty())
         return leading;
-    const auto compoundOf = [this](const Entrant& entrant) {
-        return LibraryOf(entrant.location).SummaryOf(entrant.location.number).compound;
-    };
+    const auto compoundOf = [this](const Entrant& entrant) { return SummaryOf(entrant).compound; };
     leading[0] = best.front().score;
     const std::uint64_t first = compoundOf(best.front());
     const auto other = std::ranges::find_if(best, [&](const Entrant& entrant) { return compoundOf(entrant) != first; });
@@ -258,7 +303,7 @@ void Contest::RateCompounds(SearchResult& result) const {
     compounds.reserve(best.size());
     sets.reserve(best.size());
     for (const Entrant& entrant : best) {
-        const Summary& row = LibraryOf(entrant.location).SummaryOf(entrant.location.number);
+        const Summary& row = SummaryOf(entrant);
         compounds.push_back(row.compound);
         // The precursor types of one compound differ in mass, however their names are spelled.
         sets.emplace_back(row.compound, IsAccurate(type) ? static_cast<int>(std::lround(row.precursorMz)) : 0);

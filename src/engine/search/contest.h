@@ -33,6 +33,10 @@ private:
         HitLocation location;
         /// What ranking found, kept for the description of the hit.
         std::optional<Similarity> similarity;
+        /// Of the reference, which with `similarity` is all that most descriptions read.
+        Traits traits;
+        /// Found once the hits are chosen, for all that reads it then.
+        const Summary* summary = nullptr;
 
         /// The better one is the lesser.
         bool operator<(const Entrant& other) const {
@@ -51,6 +55,7 @@ private:
     Reference Find(const SearchedLibrary& library, int number) const;
     void Enter(HitLocation location, const Reference& reference);
     Hit Describe(const Entrant& entrant);
+    const Summary& SummaryOf(const Entrant& entrant) const;
     void RateCompounds(SearchResult& result) const;
 
     std::span<const SearchedLibrary> libraries;

@@ -53,15 +53,16 @@ struct Traits {
     std::uint8_t padding = 0;
 };
 
-/// Has one of the two kinds of peak, in ascending m/z.
+/// Has one of the two kinds of peak, in ascending m/z, or the weighed peaks alone.
 struct Reference {
     std::span<const NominalPeak> nominalPeaks;
     std::span<const ExactPeak> exactPeaks;
     Traits traits;
     /// The exact peaks as the MS/MS search weighs them with the options of a new profile, where an index holds them.
+    /// A search with those options needs no more, and may be given them without the exact peaks.
     std::span<const WeighedPeak> weighedPeaks{};
 
-    bool HasPeaks() const { return !nominalPeaks.empty() || !exactPeaks.empty(); }
+    bool HasPeaks() const { return !nominalPeaks.empty() || !exactPeaks.empty() || !weighedPeaks.empty(); }
 };
 
 enum class PeakKind { Nominal, Exact };

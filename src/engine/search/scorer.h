@@ -41,6 +41,8 @@ public:
     /// All of a hit but its location and what depends on the other hits. `similarity`, when given, is what ranking
     /// found for the same reference, so that it need not be compared again.
     Hit Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& similarity = {});
+    /// Whether `Describe` with the similarity given reads the reference's peaks, and not only its traits.
+    bool DescribesFromPeaks() const { return IsHybrid(options.type); }
     std::vector<PeakShiftRow> Shifts(const Reference& reference) { return Comparer().Shifts(reference); }
 
 private:

@@ -90,7 +90,7 @@ std::optional<std::vector<int>> SearchedLibrary::Presearch(const Scorer& scorer,
         case PresearchMode::Fast: break;
     }
     if (options.type == SearchType::Tandem) {
-        return ByPrecursor(scorer.Unknown(), options);
+        return ByPrecursor(scorer, options);
     }
     if (options.presearch == PresearchMode::Default && !IndexesPredict(options)) {
         return std::nullopt;
@@ -125,7 +125,8 @@ std::vector<int> SearchedLibrary::ByExactPeaks(const Reference& unknown, const S
     return ions->Closest(unknown, options.ionTolerance, IsHybrid(options.type), effort.peaks, effort.spectra);
 }
 
-std::vector<int> SearchedLibrary::ByPrecursor(const Reference& unknown, const SearchOptions& options) const {
+std::vector<int> SearchedLibrary::ByPrecursor(const Scorer& scorer, const SearchOptions& options) const {
+    const Reference unknown = scorer.Unknown();
     const float precursor = unknown.traits.mass;
     if (precursor <= 0 || !unknown.HasPeaks()) {
         return {};
@@ -136,8 +137,11 @@ std::vector<int> SearchedLibrary::ByPrecursor(const Reference& unknown, const Se
         peaks.PrefetchRow(number);
     }
     std::erase_if(numbers, [&](int number) {
-        // Spectra that are newer than the index come with any precursor.
-        return std::abs(peaks.TraitsOf(number).mass - precursor) > options.precursorTolerance.At(precursor) ||
+        // Spectra that are newer than the index come with any precursor. Those of the other ion mode would be turned
+        // away unscored, which needs no look at their peaks; a presearch by precursor is no guess that they could
+        // make the search fall back on all spectra.
+        const Traits traits = peaks.TraitsOf(number);
+        return std::abs(traits.mass - precursor) > options.precursorTolerance.At(precursor) || !scorer.Admits(traits) ||
                (options.presearch == PresearchMode::Fast &&
                 !HasPeakNear(peaks.Find(number), basePeak, options.ionTolerance));
     });

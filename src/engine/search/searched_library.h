@@ -29,7 +29,8 @@ public:
 private:
     std::vector<int> ByNominalPeaks(const Reference& unknown, const SearchOptions& options) const;
     std::vector<int> ByExactPeaks(const Reference& unknown, const SearchOptions& options) const;
-    std::vector<int> ByPrecursor(const Reference& unknown, const SearchOptions& options) const;
+    /// Leaves out the spectra that the scorer would turn away for their ion mode.
+    std::vector<int> ByPrecursor(const Scorer& scorer, const SearchOptions& options) const;
 
     CheckedRows<Summary> catalogue;
     PeakTable peaks;

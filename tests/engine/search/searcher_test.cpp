@@ -258,20 +258,38 @@ std::size_t OffsetInFile(const std::string& file, std::size_t section, std::size
 TEST_F(SearcherTest, ASearchFindsADamagedBlockOfALargeIndexAndTheNextOpeningRebuildsIt) {
     const std::vector<Spectrum> spectra = RandomSpectra(1500);
     Build(spectra);
-    const fs::path file = folder / "0" / "spec_acc.inu";
-    const std::string sound = ReadFile(file);
-    constexpr std::size_t exactPeaks = 2;
-    WriteFileAtomically(file, std::string(sound).replace(OffsetInFile(sound, exactPeaks, 100'000), 1, "\x7F"));
-    const SearchOptions everySpectrum{.type = SearchType::Tandem, .presearch = PresearchMode::Off};
-    const auto searchAnew = [&] {
+    const auto searchAnew = [&](const SearchOptions& options) {
         owned.clear();
         libraries.clear();
         libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
-        return Numbers(spectra[0], everySpectrum);
+        return Numbers(spectra[0], options);
     };
-    EXPECT_THAT(searchAnew, testing::ThrowsMessage<Error>(testing::HasSubstr("spec_acc.inu is damaged")));
-    EXPECT_EQ(searchAnew().at(0), 1);
-    EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
+    // A search that weighs the spectra itself reads their exact peaks; one with a new profile's limits reads only the
+    // weights that the index holds, which are checked as well.
+    const struct {
+        std::string file;
+        std::size_t section;
+        SearchOptions options;
+    } cases[] = {
+        {"spec_acc.inu", 2, {.type = SearchType::Tandem, .presearch = PresearchMode::Off}},
+        {"spec_ent.inu",
+         1,
+         {.type = SearchType::Tandem,
+          .presearch = PresearchMode::Off,
+          .limits = {.minimumAbundance = 1, .minimumMz = 1}}},
+    };
+    for (const auto& [name, section, options] : cases) {
+        SCOPED_TRACE(name);
+        // Opened for an accurate search, the library has all its indexes.
+        ASSERT_EQ(searchAnew(options).at(0), 1);
+        const fs::path file = folder / "0" / name;
+        const std::string sound = ReadFile(file);
+        WriteFileAtomically(file, std::string(sound).replace(OffsetInFile(sound, section, 100'000), 1, "\x7F"));
+        EXPECT_THAT([&] { searchAnew(options); },
+                    testing::ThrowsMessage<Error>(testing::HasSubstr(name + " is damaged")));
+        EXPECT_EQ(searchAnew(options).at(0), 1);
+        EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
+    }
 }
 
 TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {

@@ -29,7 +29,8 @@ public:
 
     /// Without peaks for a number that is not there.
     Reference Find(int number) const { return Find(number, Parts::Peaks); }
-    /// The same with `Reference::weighedPeaks` where they are known.
+    /// Where `Reference::weighedPeaks` are known and not empty, those and the traits alone: a search that scores
+    /// them reads nothing else of the spectrum. Elsewhere what `Find` gives.
     Reference FindWeighed(int number) const { return Find(number, Parts::WeighedPeaks); }
     /// What `Find` gives without the peaks, which it need not read.
     Traits TraitsOf(int number) const { return Find(number, Parts::Traits).traits; }
@@ -79,9 +80,12 @@ private:
             return {.nominalPeaks = index->Checked<NominalPeak>(NominalSection, row.firstPeak, row.peakCount),
                     .traits = row.traits};
         }
+        if (parts == Parts::WeighedPeaks) {
+            if (const std::span<const WeighedPeak> weighedPeaks = WeighedPeaks(number); !weighedPeaks.empty())
+                return {.traits = row.traits, .weighedPeaks = weighedPeaks};
+        }
         return {.exactPeaks = index->Checked<ExactPeak>(ExactSection, row.firstPeak, row.peakCount),
-                .traits = row.traits,
-                .weighedPeaks = parts == Parts::WeighedPeaks ? WeighedPeaks(number) : std::span<const WeighedPeak>()};
+                .traits = row.traits};
     }
 
     /// Empty where they are not known.

@@ -404,16 +404,14 @@ private:
         float from;
         float to;
         std::size_t first;
-        bool known;
 
         /// False only where a reference peak of this m/z can have no partner, with no shift.
         bool MayPair(float mz) const {
             const float fine = mz * finePerMz;
-            if (!known)
-                return true;
             if (!(fine >= from && fine < to))
                 return false;
-            const std::size_t step = static_cast<std::size_t>(fine) - first;
+            // Not negative, and converted in one instruction where an unsigned type would take a test of its range.
+            const auto step = static_cast<std::size_t>(static_cast<std::int64_t>(fine)) - first;
             return (reachable[step / 64] >> (step % 64) & 1) != 0;
         }
     };
@@ -447,16 +445,12 @@ private:
         const Lookup lookup{
             unknownMz.data(), unknownPeaks.size(),           firstFromStep.data(),
             firstStep,        static_cast<float>(firstStep), static_cast<float>(firstStep + firstFromStep.size())};
-        const Reach reach{reachable.data(), static_cast<float>(reachFrom), static_cast<float>(reachTo), reachFrom,
-                          hasReach};
+        const Reach reach{reachable.data(), static_cast<float>(reachFrom), static_cast<float>(reachTo), reachFrom};
         const Tolerance tolerance = options.ionTolerance;
         const std::span<const WeighedPeak> peaks = known;
         const bool shifted = shift != 0;
         std::size_t first = 0;
-        for (std::uint32_t k = 0; k < peaks.size(); ++k) {
-            const float knownMz = peaks[k].mz;
-            if (!shifted && !reach.MayPair(knownMz))
-                continue;
+        const auto pairPeak = [&](std::uint32_t k, float knownMz) __attribute__((always_inline)) {
             const float mz = knownMz + shift;
             // A shifted peak carries the error of the heavier of its two masses.
             const auto width = static_cast<float>(tolerance.At(std::max(mz, knownMz)));
@@ -466,6 +460,16 @@ private:
                 pairs.push_back(
                     {static_cast<std::uint32_t>(u), k, shifted, error, -unknownPeaks[u].weight * peaks[k].weight});
             }
+        };
+        // Two loops, so that the one over peaks that mostly find no partner tests nothing else.
+        if (shifted || !hasReach) {
+            for (std::uint32_t k = 0; k < peaks.size(); ++k)
+                pairPeak(k, peaks[k].mz);
+            return;
+        }
+        for (std::uint32_t k = 0; k < peaks.size(); ++k) {
+            if (const float knownMz = peaks[k].mz; reach.MayPair(knownMz))
+                pairPeak(k, knownMz);
         }
     }
 
@@ -496,6 +500,12 @@ private:
 
     Scores CountIons() const {
         Scores counts{.matchedPeaks = static_cast<int>(pairs.size())};
+        // Most spectra name no ions, which a look at all their peaks at once tells.
+        std::uint32_t classes = 0;
+        for (const WeighedPeak& peak : known)
+            classes |= peak.ion;
+        if (classes == 0)
+            return counts;
         for (std::size_t k = 0; k < known.size(); ++k) {
             const auto ion = static_cast<IonClass>(known[k].ion);
             if (ion == IonClass::Sequence) {
