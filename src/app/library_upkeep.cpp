@@ -88,9 +88,10 @@ void UpdateLibraryList(CSearchEngine& engine) {
     if (!added.isEmpty()) {
         // A failure to open them has been told already.
         if (opened) {
-            ShowMessage(Sprintf("Added to the list of libraries: %s.\nTo search them, include them on the Libraries page "
+            const char* them = added.size() == 1 ? "it" : "them";
+            ShowMessage(Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
                                 "of Options > Library Search Options.",
-                                added.join(", ")));
+                                added.join(", "), them, them));
         }
         return;
     }
