@@ -72,7 +72,7 @@ void CZarnmsApp::BindToolCommands() {
     commands.Bind(cmd::startDravo, RunUpDravo);
     commands.Bind(cmd::updateLibraryList, [this] {
         const WaitCursor wait;
-        engine.UpdateLibraryList();
+        UpdateLibraryList(engine);
     });
     commands.Bind(cmd::rebuildStructureDatabases, [this] { OnRebuildStructureDatabases(*this, folders.program); });
 

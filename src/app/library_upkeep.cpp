@@ -9,6 +9,7 @@
 #include "common/engine_client/search_engine.h"
 #include "engine/library/library_info.h"
 #include "platform/messages.h"
+#include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/feedback/about.h"
@@ -71,6 +72,32 @@ QString InstallStarterFiles(SharedState& workbench, const QString& programFolder
         workbench.Options().spectrumImport.dir = FromPath(unknowns);
     const fs::path first = unknowns / "ei-unknowns.msp";
     return fs::exists(first, absent) ? FromPath(first) : QString();
+}
+
+void UpdateLibraryList(CSearchEngine& engine) {
+    const auto names = [&engine] {
+        QStringList names;
+        for (const LibraryEntry& entry : engine.Libraries().Entries())
+            names += entry.name;
+        return names;
+    };
+    const QStringList before = names();
+    const bool opened = engine.UpdateLibraryList();
+    QStringList added = names();
+    added.removeIf([&before](const QString& name) { return before.contains(name); });
+    if (!added.isEmpty()) {
+        // A failure to open them has been told already.
+        if (opened) {
+            const char* them = added.size() == 1 ? "it" : "them";
+            ShowMessage(Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
+                                "of Options > Library Search Options.",
+                                added.join(", "), them, them));
+        }
+        return;
+    }
+    ShowMessage(Sprintf("No new library was found in %s.\nEach library lies in a folder of its own directly inside it; "
+                        "main and replicate libraries are found at the next start.",
+                        engine.LibraryFolder()));
 }
 
 void ReportWrongLibraries(SharedState& workbench) {

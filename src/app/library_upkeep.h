@@ -5,6 +5,7 @@
 // The application's care for the installed libraries.
 namespace zarnms {
 
+class CSearchEngine;
 class SharedState;
 
 /// On a first start, when the profile names no library folder and the program folder holds no library, copies the
@@ -16,6 +17,11 @@ QString InstallStarterFiles(SharedState& workbench, const QString& programFolder
 /// Warns of the libraries that start-up found unusable, unless the user has asked not to hear of these again or the
 /// run is unattended, and notes them as reported.
 void ReportWrongLibraries(SharedState& workbench);
+
+/// Adds the libraries made since the start to the list, and tells the user what was found: a new library is searched
+/// only once it is included in the search options, and one that does not lie directly in the library folder is found
+/// by nothing.
+void UpdateLibraryList(CSearchEngine& engine);
 
 /// Runs the builder of the structure search databases, with the main window hidden meanwhile.
 void OnRebuildStructureDatabases(SharedState& workbench, const QString& programFolder);

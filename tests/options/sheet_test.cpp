@@ -267,6 +267,23 @@ TEST_F(Sheet, PickerOrdersLibrariesAndNeedsOneExceptForStructures) {
     EXPECT_EQ(messages.texts.value(0), "Error: no libraries were specified.");
 }
 
+TEST_F(Sheet, PickerSaysHowToFillAnEmptyListAndThenHowMuchItHolds) {
+    const auto below = [](QString expected) {
+        return [=](QDialog& sheet) {
+            QStringList texts;
+            for (const QLabel* label : sheet.findChildren<QLabel*>())
+                if (label->isVisibleTo(&sheet) && !label->text().startsWith("Available"))
+                    texts += label->text();
+            EXPECT_TRUE(texts.join(" | ").contains(expected)) << texts.join(" | ").toStdString();
+        };
+    };
+    const Step emptied = Do({Select("Included Libs:", "mainlib"), Press("Remove"), Select("Included Libs:", "replib"),
+                             Press("Remove"), below("Double-click a library on the left to search it.")});
+    Expect({Page("Libraries"), below("Spectra in 2 Libraries"), emptied, Select("Available libraries", "userlib"),
+            Press(">> Add >>"), below(" in 1 Library")});
+    EditSearchOptions(workbench, Spectrum);
+}
+
 TEST_F(Sheet, ConstraintChecksFollowTheEditorsAndExcludeEachOther) {
     const CSearchConstraints& c = engine.Settings().constraints;
     EXPECT_TRUE(Edit(

@@ -16,6 +16,9 @@
 namespace zarnms {
 namespace {
 
+/// Stands under an empty list of libraries to search, which would otherwise say nothing.
+const QString emptyHint = "Double-click a library on the left to search it.";
+
 /// Names cannot be edited in place, so typing removes the selected ones, as the Delete key does.
 class CLibsSelectedListBox final : public QListWidget {
 public:
@@ -79,6 +82,7 @@ CDlgLibsChild::CDlgLibsChild(CLibraryList& libraries, SearchKind kind)
     grid->addLayout(Column({add, remove, up, down, Stretch()}), 1, 1);
     grid->addWidget(includedLabel, 0, 2);
     grid->addWidget(included, 1, 2);
+    includedSize->setWordWrap(true);
     grid->addWidget(includedSize, 2, 2);
 
     for (QListWidget* list : {available, included}) {
@@ -144,7 +148,7 @@ void CDlgLibsChild::Update() {
     remove->setEnabled(!selected.isEmpty());
     up->setEnabled(onlyRow > 0);
     down->setEnabled(onlyRow >= 0 && onlyRow < included->count() - 1);
-    includedSize->setText(included->count() > 0 ? DescribeSize(IncludedNames()) : QString());
+    includedSize->setText(included->count() > 0 ? DescribeSize(IncludedNames()) : emptyHint);
 }
 
 bool ChooseLibrariesToSearch(QWidget* parent, CLibraryList& libraries, SearchKind kind) {
