@@ -89,15 +89,17 @@ void UpdateLibraryList(CSearchEngine& engine) {
         // A failure to open them has been told already.
         if (opened) {
             const char* them = added.size() == 1 ? "it" : "them";
-            ShowMessage(Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
-                                "of Options > Library Search Options.",
-                                added.join(", "), them, them));
+            ShowMessage(
+                Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
+                        "of Options > Library Search Options.",
+                        added.join(", "), them, them));
         }
         return;
     }
-    ShowMessage(Sprintf("No new library was found in %s.\nEach library lies in a folder of its own directly inside it; "
-                        "main and replicate libraries are found at the next start.",
-                        engine.LibraryFolder()));
+    ShowMessage(
+        Sprintf("No new library was found in %s.\nEach library lies in a folder of its own directly inside it; "
+                "main and replicate libraries are found at the next start.",
+                engine.LibraryFolder()));
 }
 
 void ReportWrongLibraries(SharedState& workbench) {

@@ -1,6 +1,7 @@
+#include "app/library_upkeep.h"
+
 #include <gmock/gmock.h>
 
-#include "app/library_upkeep.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms::test {
