@@ -45,6 +45,10 @@ private:
     bool IsFull() const { return std::ssize(best) >= capacity; }
     /// Orders the sorted hits by their ratings, and cuts them to the list's length.
     void Rerank();
+    /// The spectra whose hits may be rated, sorted; nothing when it is all of them. A search that scores everything
+    /// rates the ten best of those that the default presearch picks, as that search does, so that the two agree on the
+    /// first hit wherever the presearch keeps the candidates it rates.
+    std::optional<std::vector<HitLocation>> Rateable() const;
     /// Of the two compounds with the best scores among the hits kept, while they are in the order of their scores.
     std::array<double, 2> LeadingScores() const;
     const SearchedLibrary& LibraryOf(HitLocation location) const;
@@ -63,6 +67,8 @@ private:
     /// A heap with the worst on top.
     std::vector<Entrant> best;
     bool turnedAway = false;
+    /// Whether every spectrum was scored.
+    bool enteredAll = false;
     /// Beside the sorted `best`, on the scale of the scores: what orders the hits and gives their probabilities.
     std::vector<double> ratings;
     std::array<double, 2> leadingScores{};
