@@ -47,7 +47,7 @@ private:
     void Rerank();
     /// The spectra whose hits may be rated, sorted; nothing when it is all of them. A search that scores everything
     /// rates the ten best of those that the default presearch picks, as that search does, so that the two agree on the
-    /// first hit wherever the presearch keeps the candidates it rates.
+    /// first hit unless a spectrum that the presearch drops outscores the rated ones.
     std::optional<std::vector<HitLocation>> Rateable() const;
     /// Of the two compounds with the best scores among the hits kept, while they are in the order of their scores.
     std::array<double, 2> LeadingScores() const;
