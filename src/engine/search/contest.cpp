@@ -153,6 +153,7 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
 
 void Contest::EnterAll(Progress& progress) {
     best.clear();
+    enteredAll = true;
     for (int library = 0; library < std::ssize(libraries); ++library) {
         ProgressStage stage(progress, library, libraries.size());
         const int last = libraries[library].Peaks().HighestNumber();
@@ -250,23 +251,33 @@ void Contest::Rerank() {
     for (const Entrant& entrant : best)
         ratings.push_back(entrant.score);
     if (Reranks()) {
+        const std::optional<std::vector<HitLocation>> rateable = Rateable();
         std::vector<RankedCandidate> candidates;
-        for (const Entrant& entrant : best) {
+        std::vector<std::size_t> ratedAt;
+        for (std::size_t i = 0; i < best.size(); ++i) {
+            const Entrant& entrant = best[i];
             if (std::ssize(candidates) == rerankedCandidates || !entrant.similarity)
                 break;
+            if (rateable && !std::ranges::binary_search(*rateable, entrant.location))
+                continue;
             candidates.push_back({Find(LibraryOf(entrant.location), entrant.location.number),
                                   entrant.score / perfectScore, entrant.similarity->dot});
+            ratedAt.push_back(i);
         }
         const std::vector<double> rated = RateCandidates(scorer.Unknown().nominalPeaks, candidates);
+        // The hits that are not rated fall from the least of the ratings as their scores do from the last rated one's,
+        // so that those below it keep their order. Above it are only those that the presearch would not have picked.
+        const double least = rated.empty() ? 0 : std::ranges::min(rated);
+        const float lastRated = ratedAt.empty() ? 0 : best[ratedAt.back()].score;
+        for (std::size_t i = 0; i < best.size(); ++i) {
+            ratings[i] = std::min<double>(perfectScore, least - (lastRated - best[i].score));
+        }
+        for (std::size_t k = 0; k < rated.size(); ++k) {
+            ratings[ratedAt[k]] = rated[k];
+        }
         std::vector<std::size_t> order(best.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
-        // Below the rated ones, the rest keep their order, and fall from the least of those as their scores do.
-        const double least = rated.empty() ? 0 : std::ranges::min(rated);
-        const float lastRated = rated.empty() ? 0 : best[rated.size() - 1].score;
-        for (std::size_t i = 0; i < best.size(); ++i) {
-            ratings[i] = i < rated.size() ? rated[i] : least - (lastRated - best[i].score);
-        }
-        std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(rated.size()),
+        std::stable_sort(order.begin(), order.end(),
                          [this](std::size_t one, std::size_t other) { return ratings[one] > ratings[other]; });
         std::vector<Entrant> ordered;
         std::vector<double> orderedRatings;
@@ -281,6 +292,23 @@ void Contest::Rerank() {
         best.resize(std::max(query.options.hitLimit, 0));
         ratings.resize(best.size());
     }
+}
+
+std::optional<std::vector<HitLocation>> Contest::Rateable() const {
+    if (!enteredAll || query.options.presearch != PresearchMode::Off)
+        return std::nullopt;
+    SearchOptions picking = query.options;
+    picking.presearch = PresearchMode::Default;
+    std::vector<HitLocation> picked;
+    for (int library = 0; library < std::ssize(libraries); ++library) {
+        const auto numbers = libraries[library].Presearch(scorer, picking);
+        if (!numbers)
+            return std::nullopt;
+        for (const int number : *numbers)
+            picked.push_back({library, number});
+    }
+    std::ranges::sort(picked);
+    return picked;
 }
 
 std::array<double, 2> Contest::LeadingScores() const {

@@ -49,6 +49,10 @@ private:
     bool IsFull() const { return std::ssize(best) >= capacity; }
     /// Orders the sorted hits by their ratings, and cuts them to the list's length.
     void Rerank();
+    /// The spectra whose hits may be rated, sorted; nothing when it is all of them. A search that scores everything
+    /// rates the ten best of those that the default presearch picks, as that search does, so that the two agree on the
+    /// first hit unless a spectrum that the presearch drops outscores the rated ones.
+    std::optional<std::vector<HitLocation>> Rateable() const;
     /// Of the two compounds with the best scores among the hits kept, while they are in the order of their scores.
     std::array<double, 2> LeadingScores() const;
     const SearchedLibrary& LibraryOf(HitLocation location) const;
@@ -68,6 +72,8 @@ private:
     /// A heap with the worst on top.
     std::vector<Entrant> best;
     bool turnedAway = false;
+    /// Whether every spectrum was scored.
+    bool enteredAll = false;
     /// Beside the sorted `best`, on the scale of the scores: what orders the hits and gives their probabilities.
     std::vector<double> ratings;
     std::array<double, 2> leadingScores{};

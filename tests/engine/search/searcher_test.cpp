@@ -171,6 +171,57 @@ TEST_F(SearcherTest, TheNormalSearchOrdersItsBestByRatingAndTheRestByScore) {
     }
 }
 
+TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPicks) {
+    std::vector<Spectrum> spectra = RandomSpectra(50);
+    const Spectrum unknown = spectra[0];
+    spectra.erase(spectra.begin());
+    std::mt19937 random(3);
+    // More than the presearch keeps of spectra that the columns find nearer than those below: the same peaks, scaled
+    // at random.
+    for (int copy = 0; copy < 700; ++copy) {
+        Spectrum near = unknown;
+        near.accuratePeaks.clear();
+        for (formats::Peak& peak : near.peaks)
+            peak.abundance = std::clamp(static_cast<int>(peak.abundance * (0.3 + 0.05 * (random() % 30))), 1, 999);
+        spectra.push_back(near);
+    }
+    // A strong peak that the unknown lacks weighs less in the score than in the columns.
+    for (int copy = 0; copy < 10; ++copy) {
+        Spectrum near = unknown;
+        near.accuratePeaks.clear();
+        std::erase_if(near.peaks, [&](const formats::Peak&) { return random() % 8 == 0; });
+        near.peaks.push_back({near.peaks.back().mz + 1 + static_cast<int>(random() % 5),
+                              600 + static_cast<int>(random() % 400)});
+        spectra.push_back(near);
+    }
+    Build(spectra);
+    const Searcher searcher(libraries, SearchType::Normal);
+    const SearchOptions byPresearch{.hitLimit = 20};
+    std::vector<HitLocation> picked = searcher.Presearch({unknown, byPresearch}, spectra.size());
+    ASSERT_LT(picked.size(), spectra.size());
+    std::ranges::sort(picked);
+    const SearchResult found = searcher.Search({unknown, byPresearch});
+    ASSERT_EQ(found.hits.size(), 20U);
+    const int tenthScore = found.hits[rerankedCandidates - 1].scores.match;
+
+    SearchOptions everything = byPresearch;
+    everything.presearch = PresearchMode::Off;
+    std::vector<int> ofPicked;
+    int droppedAmongBest = 0;
+    for (const Hit& hit : searcher.Search({unknown, everything}).hits) {
+        if (std::ranges::binary_search(picked, hit.location))
+            ofPicked.push_back(hit.location.number);
+        else
+            droppedAmongBest += hit.scores.match > tenthScore;
+    }
+    ASSERT_GT(droppedAmongBest, 0) << "the presearch keeps the ten best by score";
+    // The rating of those that the presearch picks does not see the others, so it orders them as the presearch does.
+    std::vector<int> expected = NumbersOf(found);
+    ofPicked.resize(rerankedCandidates);
+    expected.resize(rerankedCandidates);
+    EXPECT_EQ(ofPicked, expected);
+}
+
 TEST_F(SearcherTest, TheColumnsCompareARawScanAtThePowerOfItsDamping) {
     const std::vector<Spectrum> spectra = RandomSpectra(3000);
     const PeakColumns columns(Build(spectra).OpenIndex(mzColumnIndex));
