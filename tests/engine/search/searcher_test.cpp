@@ -190,8 +190,8 @@ TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPic
         Spectrum near = unknown;
         near.accuratePeaks.clear();
         std::erase_if(near.peaks, [&](const formats::Peak&) { return random() % 8 == 0; });
-        near.peaks.push_back({near.peaks.back().mz + 1 + static_cast<int>(random() % 5),
-                              600 + static_cast<int>(random() % 400)});
+        near.peaks.push_back(
+            {near.peaks.back().mz + 1 + static_cast<int>(random() % 5), 600 + static_cast<int>(random() % 400)});
         spectra.push_back(near);
     }
     Build(spectra);
