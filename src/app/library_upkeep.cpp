@@ -75,31 +75,22 @@ QString InstallStarterFiles(SharedState& workbench, const QString& programFolder
 }
 
 void UpdateLibraryList(CSearchEngine& engine) {
-    const auto names = [&engine] {
-        QStringList names;
-        for (const LibraryEntry& entry : engine.Libraries().Entries())
-            names += entry.name;
-        return names;
-    };
-    const QStringList before = names();
-    const bool opened = engine.UpdateLibraryList();
-    QStringList added = names();
-    added.removeIf([&before](const QString& name) { return before.contains(name); });
-    if (!added.isEmpty()) {
-        // A failure to open them has been told already.
-        if (opened) {
-            const char* them = added.size() == 1 ? "it" : "them";
-            ShowMessage(
-                Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
-                        "of Options > Library Search Options.",
-                        added.join(", "), them, them));
-        }
+    // A library that could not be opened has been told of already.
+    const std::optional<QStringList> added = engine.UpdateLibraryList();
+    if (!added)
+        return;
+    if (added->isEmpty()) {
+        ShowMessage(
+            Sprintf("No new library was found in %s.\nEach library lies in a folder of its own directly inside it; "
+                    "main and replicate libraries are found at the next start.",
+                    engine.LibraryFolder()));
         return;
     }
+    const char* them = added->size() == 1 ? "it" : "them";
     ShowMessage(
-        Sprintf("No new library was found in %s.\nEach library lies in a folder of its own directly inside it; "
-                "main and replicate libraries are found at the next start.",
-                engine.LibraryFolder()));
+        Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
+                "of Options > Library Search Options.",
+                added->join(", "), them, them));
 }
 
 void ReportWrongLibraries(SharedState& workbench) {

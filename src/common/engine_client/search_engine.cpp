@@ -150,11 +150,12 @@ void CSearchEngine::ReadLibraryFlags() {
     }
 }
 
-bool CSearchEngine::UpdateLibraryList() {
+std::optional<QStringList> CSearchEngine::UpdateLibraryList() {
     CLibraryList installed;
     QStringList damaged;
+    // A folder that holds no library adds none.
     if (!installed.LoadLibraryInfo(workFolder, libraryFolder, damaged))
-        return false;
+        return QStringList();
     QStringList added;
     for (const LibraryEntry& library : installed.Entries()) {
         if (library.kind == LibraryKind::User && libraries.FindByName(library.name) < 0 &&
@@ -162,12 +163,12 @@ bool CSearchEngine::UpdateLibraryList() {
             added += library.name;
     }
     if (!added.isEmpty() && !OpenLibraries())
-        return false;
+        return std::nullopt;
     if (listener != nullptr) {
         for (const QString& name : added)
             listener->OnLibraryAdded(name);
     }
-    return true;
+    return added;
 }
 
 void CSearchEngine::LoadSearchSettings(const Profile& profile) {

@@ -75,8 +75,9 @@ public:
     /// Has the engine open the libraries of the list, and asks it what each can do.
     bool OpenLibraries();
 
-    /// Adds the user libraries that have appeared in the library folder.
-    bool UpdateLibraryList();
+    /// Adds the user libraries that have appeared in the library folder, and gives their names; nothing when what was
+    /// added could not be opened, which the engine has told.
+    std::optional<QStringList> UpdateLibraryList();
 
     /// The option records and the search orders. The library folder stays as it is.
     void LoadSearchSettings(const Profile& profile);

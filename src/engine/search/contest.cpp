@@ -106,9 +106,13 @@ Reference Contest::Find(const SearchedLibrary& library, int number) const {
 }
 
 std::optional<std::vector<HitLocation>> Contest::Presearch() const {
+    return Presearch(query.options);
+}
+
+std::optional<std::vector<HitLocation>> Contest::Presearch(const SearchOptions& options) const {
     std::vector<HitLocation> candidates;
     for (int library = 0; library < std::ssize(libraries); ++library) {
-        const auto numbers = libraries[library].Presearch(scorer, query.options);
+        const auto numbers = libraries[library].Presearch(scorer, options);
         if (!numbers) {
             return std::nullopt;
         }
@@ -299,15 +303,9 @@ std::optional<std::vector<HitLocation>> Contest::Rateable() const {
         return std::nullopt;
     SearchOptions picking = query.options;
     picking.presearch = PresearchMode::Default;
-    std::vector<HitLocation> picked;
-    for (int library = 0; library < std::ssize(libraries); ++library) {
-        const auto numbers = libraries[library].Presearch(scorer, picking);
-        if (!numbers)
-            return std::nullopt;
-        for (const int number : *numbers)
-            picked.push_back({library, number});
-    }
-    std::ranges::sort(picked);
+    std::optional<std::vector<HitLocation>> picked = Presearch(picking);
+    if (picked)
+        std::ranges::sort(*picked);
     return picked;
 }
 

@@ -44,6 +44,8 @@ private:
         }
     };
 
+    /// The spectra that the presearch chooses with these options.
+    std::optional<std::vector<HitLocation>> Presearch(const SearchOptions& options) const;
     /// Whether the best hits are ordered again by their ratings, which see the other candidates.
     bool Reranks() const;
     bool IsFull() const { return std::ssize(best) >= capacity; }

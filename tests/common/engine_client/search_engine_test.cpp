@@ -26,7 +26,7 @@ TEST_F(SearchEngineTest, StartupLearnsWhatEachLibraryCanDo) {
 TEST_F(SearchEngineTest, UpdatingTheListAddsOnlyUserLibraries) {
     folder.Build("another main", engine::LibraryKind::Main, userLibraryText);
     folder.Build("Checked", engine::LibraryKind::Evaluation, userLibraryText);
-    ASSERT_TRUE(engine.UpdateLibraryList());
+    ASSERT_TRUE(engine.UpdateLibraryList().has_value());
     EXPECT_THAT(events, ElementsAre("library checked"));
     EXPECT_TRUE(engine.Libraries().Entries().back().Has(LibraryFlag::Evaluation));
     EXPECT_EQ(Read("checked", 1)->name, "Acetone");
