@@ -1,12 +1,18 @@
+#include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include "app/application.h"
 #include "app/requests/control_files.h"
 #include "app/requests/outside_request.h"
 #include "base/files.h"
 #include "support/qt/printers.h"
+#include "support/qt/recorders.h"
+#include "support/qt/started_engine.h"
 #include "support/temp_folder.h"
+#include "support/widgets/user.h"
 
 namespace zarnms {
 namespace {
@@ -91,6 +97,53 @@ TEST(AutomationRequest, AFileOfAnotherFormIsNeitherTakenNorDeleted) {
         EXPECT_EQ(TryReadFile(program), other);
         EXPECT_TRUE(exists(oldResult));
     }
+}
+
+TEST(FollowUpProgram, GetsTheFileAsItsLastArgumentAndOneThatCannotStartIsTold) {
+    constexpr int patienceMs = 10'000;
+    const test::MessageRecorder messages;
+    const test::TempFolder work;
+    const fs::path program =
+        work.Write("follow up", "#!/bin/sh\ncd \"${0%/*}\"; printf '%s|' \"$@\" > a; mv a arguments\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const QString spectra = FromPath(work.Write("my run.msp", "Name: x"));
+
+    StartFollowUpProgram(work.Path(), spectra);
+    work.Write("THIRDPARTY.MSD", '"' + program.string() + "\" -x\r\n");
+    StartFollowUpProgram(work.Path(), spectra);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists(work / "arguments"); }, patienceMs));
+    EXPECT_EQ(TryReadFile(work / "arguments"), "-x|" + spectra.toStdString() + "|");
+    EXPECT_EQ(messages.texts, QStringList());
+
+    work.Write("THIRDPARTY.MSD", '"' + (work / "no such program").string() + "\" -x\n");
+    StartFollowUpProgram(work.Path(), spectra);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr("no such program"));
+}
+
+// A caller that hands its request to the program already running waits for the results with nobody at the screen, so
+// what goes wrong then is told on standard error; once the request has been answered, the user is told again.
+TEST(HandedOverRequest, ShowsNoBoxWhileUnattended) {
+    constexpr int patienceMs = 60'000;
+    const test::MessageRecorder messages;
+    const test::DialogDriver user;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    work.Write("THIRDPARTY.MSD", '"' + (work / "no such program").string() + "\"\n");
+
+    for (const int flags : {requestFlag::automation, 0}) {
+        SCOPED_TRACE(flags);
+        const fs::path spectra = work.Write("run.msp", test::unknownToluene);
+        work.Write("AUTOIMP.MSD", work.Write("request.txt", spectra.string() + " OVERWRITE\n").string());
+        ASSERT_TRUE(app.PostRequest("FLAGS " + QByteArray::number(flags)));
+        ASSERT_TRUE(app.PostRequest("ACTIVATE"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !exists(work / "request.txt") && app.SpecList()->GetCount() > 0; },
+                                    patienceMs));
+        EXPECT_EQ(messages.texts.size(), flags == 0 ? 1 : 0);
+        app.SpecList().Clear();
+    }
+    EXPECT_FALSE(app.IsAutomated());
 }
 
 }  // namespace

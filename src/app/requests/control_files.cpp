@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "common/engine_client/other_searches.h"
 #include "common/engine_client/search_engine.h"
+#include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
 #include "shell/wait_cursor.h"
@@ -85,8 +86,9 @@ std::optional<AutomationRequest> ReadAutomationRequest(const fs::path& workFolde
 
 void StartFollowUpProgram(const fs::path& workFolder, const QString& spectrumFile) {
     const QStringList words = QProcess::splitCommand(FirstLineOf(workFolder, "THIRDPARTY.MSD"));
-    if (!words.isEmpty())
-        QProcess::startDetached(words.front(), words.mid(1) << spectrumFile);
+    // The caller who named the program would otherwise wait for it in vain.
+    if (!words.isEmpty() && !QProcess::startDetached(words.front(), words.mid(1) << spectrumFile))
+        ShowError(Sprintf("cannot start %s, which THIRDPARTY.MSD names.", words.front()));
 }
 
 void MwEstimationAutomation(const CSearchEngine& engine, int nominalMass) {

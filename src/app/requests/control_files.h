@@ -24,7 +24,8 @@ struct AutomationRequest {
 /// Nothing for a file that cannot be read or has not the form of a request, which stays where it is.
 [[nodiscard]] std::optional<AutomationRequest> ReadAutomationRequest(const std::filesystem::path& workFolder);
 
-/// Starts the command line of "THIRDPARTY.MSD", when there is one, with the file as one more argument.
+/// Starts the command line of "THIRDPARTY.MSD", when there is one, with the file as one more argument. Tells the user
+/// when that program cannot be started.
 void StartFollowUpProgram(const std::filesystem::path& workFolder, const QString& spectrumFile);
 
 /// Writes "MWResult.txt" and, when that is complete, "MWReady.txt". Throws `Error` when either cannot be written.

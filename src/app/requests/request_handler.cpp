@@ -50,6 +50,10 @@ void RequestHandler::RunCommandLine(const CommandLine& line) {
 void RequestHandler::RunPending() {
     const SharedState::Busy busy(app);
     while (HasPending() || app.IsAutomated()) {
+        // A box would hold up the results that an unattended caller waits for, and every request after it.
+        std::optional<UnattendedMessages> unattended;
+        if (app.IsAutomated())
+            unattended.emplace();
         try {
             if (queue.empty()) {
                 RunAutomation();
@@ -105,9 +109,7 @@ void RequestHandler::RunAutomation() {
 
 void RequestHandler::ImportRequested(const AutomationRequest& request) {
     SpecListMode mode = request.mode;
-    std::optional<UnattendedMessages> unattended;
     if (app.IsAutomated()) {
-        unattended.emplace();
         if (mode == SpecListMode::Ask)
             mode = SpecListMode::Prepend;
     } else {
