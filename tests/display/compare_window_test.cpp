@@ -199,6 +199,28 @@ TEST_F(CompareWindow, AZoomAnywhereHoldsForAllPlotsAndOtherSpectra) {
     }
 }
 
+TEST_F(CompareWindow, AZoomKeepsItsPeaksWhenTheAxisTurnsToLossesAndBack) {
+    Search();
+    Drag(frame.Plot(), {0.45, 0.2}, {0.6, 0.2});
+    const PlotRange onMz = frame.Plot().Range();
+    ASSERT_TRUE(onMz.zoomed);
+
+    bench.Trigger(cmd::neutralLossDisplay);
+    const PlotRange onLosses = frame.Plot().Range();
+    ASSERT_GT(onLosses.referenceMass, 0);
+    EXPECT_TRUE(onLosses.zoomed);
+    EXPECT_DOUBLE_EQ(onLosses.LowMz() + onLosses.referenceMass, onMz.LowMz());
+    EXPECT_DOUBLE_EQ(onLosses.HighMz() + onLosses.referenceMass, onMz.HighMz());
+    EXPECT_EQ(list.Range().xMin, onLosses.xMin);
+
+    // Another spectrum of the list keeps the window of losses.
+    window.FocusRow(1);
+    EXPECT_EQ(frame.Plot().Range().xMin, onLosses.xMin);
+
+    bench.Trigger(cmd::neutralLossDisplay);
+    EXPECT_EQ(std::tuple(frame.Plot().Range().xMin, frame.Plot().Range().xMax), std::tuple(onMz.xMin, onMz.xMax));
+}
+
 TEST_F(CompareWindow, IndependentHalvesKeepTheirOwnIntensities) {
     for (const bool independent : {false, true}) {
         CCompareLayout layout;

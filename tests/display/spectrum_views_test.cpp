@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QDialog>
+#include <QMenu>
 #include <QPrinter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "common/view/window_layouts.h"
@@ -140,6 +142,22 @@ TEST_F(SpectrumViews, TheStructureKeyIsALinkAndTheTextCanBeSearched) {
     text.moveCursor(QTextCursor::StartOfLine);
     QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, onKey);
     EXPECT_EQ(bench.lookedUp, QStringList{"YXFVVABEGXRONW-UHFFFAOYSA-N"});
+}
+
+TEST_F(SpectrumViews, ShiftF10OpensTheMenuOfTheTextAtItsCorner) {
+    std::optional<QPoint> openedAt;
+    QTimer::singleShot(0, &text, [&openedAt] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            openedAt = menu->pos();
+            menu->close();
+        }
+    });
+    QTest::keyClick(&text, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(openedAt);
+    // A menu that would cross the edge of the screen is moved to the left.
+    const QPoint corner = text.viewport()->mapToGlobal(QPoint());
+    EXPECT_EQ(openedAt->y(), corner.y());
+    EXPECT_LE(openedAt->x(), corner.x());
 }
 
 TEST_F(SpectrumViews, FollowTheDesktopWhenItTurnsDark) {

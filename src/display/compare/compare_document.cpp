@@ -258,17 +258,29 @@ void CCompareDoc::DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& re
 
 void CCompareDoc::ResetZoom(bool byUser) {
     const PlotRange shown = frame->List().Range();
+    const bool axisTurned = std::exchange(plotsShowLosses, layout.display.neutralLoss) != layout.display.neutralLoss;
     PlotRange upper;
     PlotRange lower;
     layout.display.GetPlotRanges(upper, lower, top, list.Focused() ? *list.Focused() : CSpectrum(),
                                  layout.plot.peaks.LabelThreshold(), layout.list.peaks.LabelThreshold());
     if (!byUser && shown.zoomed)
-        FollowZoom(upper, shown, false);
+        FollowZoom(upper, KeptZoom(shown, upper.referenceMass, axisTurned), false);
     else if (layout.display.scaleMode == ScaleMode::Both)
         WidenToAllSpectra(upper);
     FollowZoom(lower, upper, false);
     SetZoom(upper, lower);
     workbench.Routes().UpdateStructureWindow();
+}
+
+PlotRange CCompareDoc::KeptZoom(PlotRange zoom, int upperReferenceMass, bool axisTurned) const {
+    // A zoom made on an axis of m/z and now shown on one of losses, or the other way round, keeps the peaks of the top
+    // spectrum that it showed: the numbers of its ends mean nothing on the other kind of axis.
+    if (axisTurned) {
+        const int shift = (frame->Plot().Range().referenceMass - upperReferenceMass) * zoom.xScale;
+        zoom.xMin += shift;
+        zoom.xMax += shift;
+    }
+    return zoom;
 }
 
 void CCompareDoc::WidenToAllSpectra(PlotRange& range) const {

@@ -100,10 +100,15 @@ private:
     void OnListChanged();
     void UpdateTitle();
     void WidenToAllSpectra(PlotRange& range) const;
+    /// The zoom that the plots keep when the spectra change or the axis turns to the other kind, for a top spectrum
+    /// whose axis now counts from `upperReferenceMass`.
+    PlotRange KeptZoom(PlotRange zoom, int upperReferenceMass, bool axisTurned) const;
 
     CCompareLayout layout;
     CSpectrum top;
     CompareList list;
+    /// The kind of axis on which the plots were last given their ranges: of losses, or of m/z.
+    bool plotsShowLosses = false;
     std::unique_ptr<CCompareFrame> frame;
 };
 

@@ -1,6 +1,7 @@
 #include "display/views/text_view.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -221,6 +222,16 @@ void CSpectTextView::mouseReleaseEvent(QMouseEvent* event) {
     const QString link = anchorAt(event->pos());
     if (event->button() == Qt::LeftButton && !link.isEmpty() && !textCursor().hasSelection())
         Bench().Routes().WebSearch(GetInChIKey(Spectrum()->taggedFields), link == wholeKeyLink);
+}
+
+void CSpectTextView::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 opens the context menu, as the Menu key does, at the top left corner of the text.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), viewport()->mapToGlobal(QPoint()));
+        QCoreApplication::sendEvent(viewport(), &menu);
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 }  // namespace zarnms
