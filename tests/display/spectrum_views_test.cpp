@@ -15,12 +15,14 @@
 #include "engine/databases/retention_database.h"
 #include "mouse.h"
 #include "palettes.h"
+#include "platform/profile.h"
 #include "shell/commands/options_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/dialogs/color_list_box.h"
 #include "shell/printing/print_job.h"
 #include "shell/windows/work_sheet.h"
 #include "support/qt/printers.h"
+#include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -246,6 +248,28 @@ TEST(RangeDialogs, EachKindOfAxisHasItsOwnLimits) {
     ASSERT_TRUE(EditRange(nullptr, RangeDialog::MzRange, {.shown = shown}, settings, specList));
     EXPECT_EQ(RangeChoice(settings), (RangeChoice{true, ScaleMode::Fixed, 50, 250, 90, 10}));
     EXPECT_TRUE(specList.useDefault);
+}
+
+TEST(RangeDialogs, AFixedRangeIsOneThatTheNextRunShows) {
+    CPlotDisplaySettings settings;
+    LossAnchor specList;
+    MessageRecorder messages;
+    DialogDriver dialogs;
+    dialogs.Expect([](QDialog& dialog) {
+        Click(dialog, "Fixed");
+        Enter(dialog, "Min m/z", "100");
+        Enter(dialog, "Max m/z", "2500");
+        Click(dialog, "OK");
+        Enter(dialog, "Max m/z", "2000");
+        Click(dialog, "OK");
+    });
+    ASSERT_TRUE(EditRange(nullptr, RangeDialog::MzRange, {}, settings, specList));
+    EXPECT_EQ(messages.texts, QStringList{"Enter an integer between 0 and 2000."});
+    Profile profile;
+    settings.Write(profile, "Search");
+    CPlotDisplaySettings read;
+    read.Read(profile, "Search");
+    EXPECT_EQ(RangeChoice(read), (RangeChoice{false, ScaleMode::Fixed, 100, 2000, 70, 10}));
 }
 
 TEST(RangeDialogs, ACheckedAnchorIsTheSpectrumsOwnMass) {

@@ -9,8 +9,6 @@
 namespace zarnms {
 namespace {
 
-constexpr int highestMz = 2000;
-
 bool HasPeaks(const CSpectrum& spectrum) {
     return !spectrum->peaks.empty() || !spectrum->annotatedPeaks.empty();
 }
@@ -27,14 +25,14 @@ PlotRange OwnRange(const CSpectrum& spectrum, bool neutralLoss, const LossAnchor
 void CPlotDisplaySettings::VisitSettings(const SettingVisitor& visit) {
     visit(Setting{"Neutral Loss", neutralLoss});
     visit(Setting{"Scale", scaleMode}.Default(ScaleMode::Both).Within(ScaleMode::Upper, ScaleMode::Fixed));
-    visit(Setting{"Min mz", minMz}.Within(0, highestMz));
-    visit(Setting{"Max mz", maxMz}.Default(1000).Within(0, highestMz));
+    visit(Setting{"Min mz", minMz}.Within(0, highestStoredMz));
+    visit(Setting{"Max mz", maxMz}.Default(1000).Within(0, highestStoredMz));
     visit(Setting{"Default Search Anchor", searchAnchor.useDefault});
-    visit(Setting{"Search Anchor", searchAnchor.mass}.Within(0, highestMz));
+    visit(Setting{"Search Anchor", searchAnchor.mass}.Within(0, highestStoredMz));
     visit(Setting{"Default Hit Anchor", hitAnchor.useDefault});
-    visit(Setting{"Hit Anchor", hitAnchor.mass}.Within(0, highestMz));
-    visit(Setting{"Max Loss", maxLoss}.Default(70).Within(0, highestMz));
-    visit(Setting{"mz", lossMargin}.Default(10).Within(0, highestMz));
+    visit(Setting{"Hit Anchor", hitAnchor.mass}.Within(0, highestStoredMz));
+    visit(Setting{"Max Loss", maxLoss}.Default(70).Within(0, highestStoredMz));
+    visit(Setting{"mz", lossMargin}.Default(10).Within(0, highestStoredMz));
 }
 
 void CPlotDisplaySettings::Read(const Profile& profile, const QString& section) {

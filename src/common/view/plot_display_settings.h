@@ -21,6 +21,10 @@ struct LossAnchor {
     bool operator==(const LossAnchor&) const = default;
 };
 
+/// The highest mass that the profile keeps for a fixed range, a loss axis or an anchor: a higher one reads back as
+/// the default.
+inline constexpr int highestStoredMz = 2000;
+
 /// What the m/z range dialog edits.
 struct RangeChoice {
     bool neutralLoss = false;

@@ -19,8 +19,8 @@ namespace zarnms {
 namespace {
 
 constexpr int massDigits = 6;
-/// Wide enough for the heaviest precursors.
-constexpr int highestMass = 99999;
+/// What the profile keeps, so that a range chosen here is the one that the next run shows.
+constexpr int highestMass = highestStoredMz;
 
 class CDlgRangeUU : public Dialog {
 public:
