@@ -49,6 +49,8 @@ TEST_F(Sheet, DefaultProfileCanLeaveEveryPageInEveryMode) {
          "MS/MS in EI|MS/MS Hybrid", 10},
         {ProgramMode::Any, "Search MS/MS Libraries Automation Limits Constraints RI (GC)",
          "EI Normal|MS/MS|HiRes NoPrecursor", "EI Hybrid|EI Simple|EI Neutral Loss|MS/MS in EI|MS/MS Hybrid", 10},
+        {ProgramMode{3}, "Search MS/MS Libraries Automation Limits Constraints RI (GC)",
+         "EI Normal|MS/MS|HiRes NoPrecursor", "EI Hybrid|EI Simple|EI Neutral Loss|MS/MS in EI|MS/MS Hybrid", 10},
     };
     for (const auto& m : modes) {
         Reset(m.mode);
