@@ -49,6 +49,8 @@ TEST_F(Sheet, DefaultProfileCanLeaveEveryPageInEveryMode) {
          "MS/MS in EI|MS/MS Hybrid", 10},
         {ProgramMode::Any, "Search MS/MS Libraries Automation Limits Constraints RI (GC)",
          "EI Normal|MS/MS|HiRes NoPrecursor", "EI Hybrid|EI Simple|EI Neutral Loss|MS/MS in EI|MS/MS Hybrid", 10},
+        {ProgramMode{3}, "Search MS/MS Libraries Automation Limits Constraints RI (GC)",
+         "EI Normal|MS/MS|HiRes NoPrecursor", "EI Hybrid|EI Simple|EI Neutral Loss|MS/MS in EI|MS/MS Hybrid", 10},
     };
     for (const auto& m : modes) {
         Reset(m.mode);
@@ -218,6 +220,34 @@ TEST_F(Sheet, EditsTakeNoMoreCharactersThanTheirValuesNeed) {
         Expect({c.show, Set(c.label, "1234567"), Shows(c.label, c.kept)});
         EditSearchOptions(workbench, Spectrum);
     }
+}
+
+TEST_F(Sheet, PeakRangesTakeAsManyDigitsAsTheirHighestValue) {
+    const Step relativeAfterReference =
+        Do({Constraint("Peaks"), Press("Relative (1st Peak is Special !)"), Peak("Normal", "m/z", "50", 1, 100)});
+    const struct {
+        SearchKind kind;
+        Step show;
+        QString label;
+        QString kept;
+    } cases[] = {
+        {AnyPeaks, Set("Type", "Rank"), "From", "12"},
+        {AnyPeaks, Set("Type", "Normal"), "To", "123"},
+        {AnyPeaks, Set("Type", "AccurateMZ"), "From", "123"},
+        {Sequential, Do({Constraint("Peaks"), Set("Type", "Rank")}), "To", "12"},
+        {Sequential, relativeAfterReference, "To", "1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.label + ' ' + c.kept).toStdString());
+        Expect({c.show, Set(c.label, "123456"), Shows(c.label, c.kept)});
+        EditSearchOptions(workbench, c.kind);
+    }
+
+    // A wider range from the profile comes back whole, to be refused rather than cut.
+    engine.Settings().constraints.peaks = {{77, 0, 1000, PeakType::Normal}};
+    engine.Settings().constraints.peaksMode = PeaksMode::Absolute;
+    Expect({Constraint("Peaks"), DoubleClickRow(0), Shows("To", "1000")});
+    EditSearchOptions(workbench, Sequential);
 }
 
 TEST_F(Sheet, PeakHintIsEmptyForTheUpperBoundOfAnAccurateLoss) {

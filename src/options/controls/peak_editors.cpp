@@ -42,10 +42,8 @@ PeakEditors::PeakEditors(QWidget* owner, std::function<PeakLimits()> limits)
         SetDigitsOnly(edit);
         edit->installEventFilter(this);
     }
-    for (QLineEdit* edit : {from, to}) {
+    for (QLineEdit* edit : {from, to})
         SetWidthInDigits(edit, rangeDigits + 1);
-        edit->setMaxLength(rangeDigits);
-    }
     connect(typeBox, &QComboBox::activated, this, [this] {
         OnTypeChanged();
         Clear();
@@ -76,22 +74,34 @@ std::optional<PeakConstraint> PeakEditors::Read() {
 void PeakEditors::Show(const PeakConstraint& peak, const QString& valueText) {
     typeBox->setCurrentIndex(std::max(typeBox->findData(static_cast<int>(peak.type)), 0));
     OnTypeChanged();
+    const QString lowest = QString::number(peak.lowest);
+    const QString highest = QString::number(peak.highest);
+    // A range from elsewhere that is too wide is shown whole, to be refused rather than cut.
+    FitRangeEdits(static_cast<int>(std::max(lowest.size(), highest.size())));
     value->setText(valueText);
-    from->setText(QString::number(peak.lowest));
-    to->setText(QString::number(peak.highest));
+    from->setText(lowest);
+    to->setText(highest);
     value->setFocus();
 }
 
 void PeakEditors::Clear() {
     for (QLineEdit* edit : {value, from, to})
         edit->clear();
+    FitRangeEdits();
     value->setFocus();
     hint->setText(HintFor(value));
 }
 
 void PeakEditors::OnTypeChanged() {
     SetDigitsOnly(value, IsNominal(Type()));
+    FitRangeEdits();
     emit TypeChanged();
+}
+
+void PeakEditors::FitRangeEdits(int atLeast) {
+    const int digits = static_cast<int>(QString::number(limits().highest).size());
+    for (QLineEdit* edit : {from, to})
+        edit->setMaxLength(std::max({digits, atLeast, static_cast<int>(edit->text().size())}));
 }
 
 bool PeakEditors::eventFilter(QObject* watched, QEvent* event) {

@@ -67,6 +67,8 @@ signals:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void OnTypeChanged();
+    /// "From" and "To" take as many digits as the highest value has, and no fewer than they hold.
+    void FitRangeEdits(int atLeast = 0);
     void OnFocus(const QLineEdit* edit);
     QString HintFor(const QLineEdit* edit) const;
     int LowestTo() const;

@@ -17,7 +17,8 @@ using enum SearchType;
 /// A precursor m/z must lie above this.
 constexpr double lowestPrecursorMz = 3;
 
-bool IsOffered(SearchType type, ProgramMode mode) {
+bool IsOffered(SearchType type, ProgramMode programMode) {
+    const ProgramMode mode = OfferedMode(programMode);
     return type == HighResolution || (type < TandemInEi ? OffersEi(mode) : OffersTandem(mode));
 }
 
@@ -183,7 +184,7 @@ private:
         massPresearch->setEnabled(!tandem);
         if (tandem && massPresearch->isChecked())
             defaultPresearch->setChecked(true);
-        eiOptions->setVisible(OffersEi(data.engine.Mode()) && !tandem);
+        eiOptions->setVisible(OffersEi(OfferedMode(data.engine.Mode())) && !tandem);
     }
 
     bool NeedsPrecursor() const { return UsesNominalPrecursor(Type()) || IsAccurate(Type()); }

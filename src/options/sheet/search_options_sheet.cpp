@@ -99,7 +99,7 @@ private:
 
 bool EditSearchOptions(SharedState& workbench, SearchKind kind) {
     CSearchEngine& engine = workbench.Engine();
-    const auto description = DescribeSheet(kind, engine.Mode());
+    const auto description = DescribeSheet(kind, OfferedMode(engine.Mode()));
     if (!description)
         return false;
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/engine_client/search_engine.h"
+#include "common/options/program_mode.h"
 
 namespace zarnms {
 
@@ -36,6 +37,12 @@ struct SheetMemory {
 };
 
 SheetMemory& RememberedChoices();
+
+/// A mode that a hand-edited profile names offers the search types and pages of Any mode, as its menus do: in such a
+/// mode a type list of its own would be empty, and the sheet would store a type that it never offered.
+constexpr ProgramMode OfferedMode(ProgramMode mode) {
+    return OffersEi(mode) || OffersTandem(mode) ? mode : ProgramMode::Any;
+}
 
 /// The other types are similarity searches.
 constexpr bool IsIdentitySearch(SearchType type) {
