@@ -139,6 +139,15 @@ TEST_F(Sheet, RemembersThePageTheTypesAndTheFormulas) {
     EXPECT_EQ(engine.Settings().search.type, SearchType::HighResolution);
 }
 
+TEST_F(Sheet, TheFormulaHistoryKeepsTheTenNewest) {
+    QStringList typed;
+    for (int carbons = 1; carbons <= 12; ++carbons) {
+        typed.prepend(QString("C%1H4").arg(carbons));
+        EXPECT_TRUE(Edit(Formula, {Set("Enter Chemical Formula:", typed.front())}));
+    }
+    EXPECT_TRUE(Edit(Formula, {Shows("Enter Chemical Formula:", typed.first(10).join('|'))}));
+}
+
 TEST_F(Sheet, TypingReplacesWhatTheSearchLooksFor) {
     const auto type = [](QString keys) -> Step {
         return [=](QDialog& sheet) { QTest::keyClicks(sheet.focusWidget(), keys); };

@@ -9,6 +9,8 @@ void SheetMemory::RecallFormula(QString& formula) {
         return;
     formulaHistory.removeAll(formula);
     formulaHistory.prepend(formula);
+    while (formulaHistory.size() > formulaHistoryLength)
+        formulaHistory.removeLast();
 }
 
 SheetMemory& RememberedChoices() {

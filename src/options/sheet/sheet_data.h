@@ -29,10 +29,11 @@ struct SheetMemory {
     std::optional<SearchType> lastIdentityType;
     std::optional<SearchType> lastSimilarityType;
     QString lastFormula;
-    /// The newest first.
+    /// The newest first, at most `formulaHistoryLength`, as the histories of other entry boxes keep.
     QStringList formulaHistory;
+    static constexpr int formulaHistoryLength = 10;
 
-    /// Gives an empty formula the last one, and puts the formula at the head of the history.
+    /// Gives an empty formula the last one, and puts the formula at the head of the history, letting the oldest go.
     void RecallFormula(QString& formula);
 };
 
