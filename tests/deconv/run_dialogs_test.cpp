@@ -67,6 +67,25 @@ TEST_F(RunDialogs, EachResolutionKeepsItsOwnSettings) {
     EXPECT_EQ(settings.hiResFileType, 3);
 }
 
+TEST_F(RunDialogs, TheCombinedScansShownAreThoseThatRun) {
+    // As many as an accurate run may combine, which whole masses cannot.
+    settings.combinedScans = 19;
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Analysis", "Analyze NO RI");
+        Enter(dialog, "Input File", input);
+        Click(dialog, "Dravo Deconvolution Settings");
+        Click(dialog, "OK");
+    });
+    QString shown;
+    user.Expect([&](QDialog& dialog) {
+        shown = dynamic_cast<QComboBox&>(ControlLabelled(dialog, "Combine scans:")).currentText();
+        Click(dialog, "OK");
+    });
+    ASSERT_TRUE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low));
+    EXPECT_EQ(shown, QString::number(settings.RunParams(false).combineScans));
+    EXPECT_EQ(settings.RunParams(false).combineScans, DeconvParams::maxLowResCombinedScans);
+}
+
 TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
     settings.eiInput = input;
     const QString existing = FromPath(folder.Write("runs/runs.CAL", ""));

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "deconv/model/results_settings.h"
 #include "options/controls/tolerance_row.h"
 #include "shell/dialogs/dialog.h"
@@ -49,14 +51,16 @@ void EditDeconvolutionSettings(QWidget* parent, DravoResultsSettings& settings, 
     Dialog dialog(parent, "Dravo Deconvolution Settings", "deconvolution-settings");
     Fields& fields = dialog.fields;
     const int mostScans = high ? DeconvParams::maxHiResCombinedScans : DeconvParams::maxLowResCombinedScans;
+    // A run combines no more than the list offers, so a larger count that the profile holds shows as the most.
+    int& combinedScans = high ? draft.combinedScansHiRes : draft.combinedScans;
+    combinedScans = std::min(combinedScans, mostScans - 1);
     QFormLayout* form = Form({
         {"Component &width:", fields.Integer(draft.componentWidth)},
         {"&Adjacent peak subtraction:", IndexChoice(fields, draft.adjacentPeakSubtraction, AdjacentPeakNames())},
         {"&Resolution:", IndexChoice(fields, draft.resolution, LevelNames())},
         {"&Sensitivity:", IndexChoice(fields, draft.sensitivity, SensitivityNames())},
         {"Sha&pe requirements:", IndexChoice(fields, draft.shapeRequirements, LevelNames())},
-        {"Com&bine scans:",
-         IndexChoice(fields, high ? draft.combinedScansHiRes : draft.combinedScans, CombinedScanNames(mostScans))},
+        {"Com&bine scans:", IndexChoice(fields, combinedScans, CombinedScanNames(mostScans))},
         {"&Min m/z:", fields.Integer(high ? draft.minMzHiRes : draft.minMz)},
     });
     if (!high) {
