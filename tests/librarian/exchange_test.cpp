@@ -266,7 +266,9 @@ TEST_F(Exchange, PartsCutShortAreToldOfInOneMessageForTheWholeFile) {
     }
     EXPECT_EQ(ImportText(text + std::string(threeSpectra)), 10);
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains("\"S7\" are too long to be kept whole: fields and synonyms"));
+    EXPECT_TRUE(
+        messages.texts[0].startsWith("Warning: these parts of \"S1\" are too long to be kept whole: fields and "
+                                     "synonyms.\n"));
     EXPECT_TRUE(messages.texts[0].endsWith("\n... and 2 more."));
     EXPECT_EQ(messages.icons[0], MessageIcon::Information);
 }

@@ -68,9 +68,10 @@ std::optional<SpecListMode> DecideMode(const SharedState& workbench, SpecListMod
 /// thousands of such spectra tells of them in one box rather than in one for each. Errors and questions pass at once.
 class GatheredNotes final : public MessageSink {
 public:
+    /// The spectra are read from the last to the first, and their notes are shown in the order of the file.
     void Show(const QString& text, MessageIcon icon) override {
         if (icon == MessageIcon::Information)
-            notes += text;
+            notes.prepend(text);
         else
             Pass(text, icon);
     }
