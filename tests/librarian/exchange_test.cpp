@@ -256,6 +256,23 @@ TEST_F(Exchange, AnImportWarnsOnceOfCommentsTooLongForTheSession) {
     EXPECT_EQ(Row(2)->comment.size(), 9000);
 }
 
+TEST_F(Exchange, PartsCutShortAreToldOfInOneMessageForTheWholeFile) {
+    std::string text;
+    for (int entry = 1; entry <= 7; ++entry) {
+        text += Sprintf("Name: S%d\n", entry).toStdString();
+        for (int synonym = 0; synonym < 400; ++synonym)
+            text += "Synon: one of the many names of a compound " + std::to_string(synonym) + '\n';
+        text += "Num Peaks: 1\n18 999\n\n";
+    }
+    EXPECT_EQ(ImportText(text + std::string(threeSpectra)), 10);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(
+        messages.texts[0].startsWith("Warning: these parts of \"S1\" are too long to be kept whole: fields and "
+                                     "synonyms.\n"));
+    EXPECT_TRUE(messages.texts[0].endsWith("\n... and 2 more."));
+    EXPECT_EQ(messages.icons[0], MessageIcon::Information);
+}
+
 TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     ImportText(threeSpectra);
     File("out.msp", "old");

@@ -386,6 +386,29 @@ TEST_F(SpectrumEditor, AStructureComesFromTheMainOrAUserLibraryAndCanBeRemoved) 
     EXPECT_EQ(Row(0)->molecule, Read("mainlib", phenolId)->molecule);
 }
 
+TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheList) {
+    QGuiApplication::clipboard()->setText(FromUtf8(chem::WriteMolText(chem::MoleculeFromSmiles("CO"))));
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    InsertClipboardStructure(*bench);
+    List({Locate("userlib", 2)});
+    Edit(0, [this](QDialog& editor) {
+        messages.answers = {1};
+        dialogs.Expect([](QDialog& dialog) {
+            QListWidget& sources = *dialog.findChildren<QListWidget*>().at(0);
+            QListWidget& structures = *dialog.findChildren<QListWidget*>().at(1);
+            EXPECT_EQ(structures.currentItem()->text(), "Anisole");
+            sources.setCurrentItem(sources.findItems("<temp lib>", Qt::MatchExactly).at(0));
+            dialog.findChild<QLineEdit*>()->setText("Clip");
+            Click(dialog, "Substring Search");
+            ASSERT_EQ(structures.count(), 1);
+            EXPECT_EQ(structures.item(0)->text(), "Clipboard #1");
+            Click(dialog, "Cancel");
+        });
+        Click(editor, "Get Struct");
+        Click(editor, "Cancel");
+    });
+}
+
 TEST_F(SpectrumEditor, TheRetentionIndexDialogWritesOnlyTheChosenKind) {
     for (const auto& [before, after] : {std::pair{"$:29s=1234/12 n=1220", "$:29s=1234 n=1220"},
                                         {"$:29u=0", "$:29u=0"},

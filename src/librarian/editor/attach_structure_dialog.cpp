@@ -90,9 +90,13 @@ private:
         return opened;
     }
 
+    /// An open file is listed until another source is opened; else the source that the list shows chosen, so that a
+    /// search of names goes through the library that the user has just picked.
     std::vector<ImportItem> ListBlock() {
         const WaitCursor wait;
         const QString wanted = EncodeGreekLetters(substring->text());
+        if (!file && sourceList->currentRow() >= 0)
+            sourceId = sources.at(sourceList->currentRow()).id;
         if (sourceId != structureSource::userFile)
             return ListLibraryStructures(sourceId, wanted, nextPosition);
         return file ? file->ListFileStructures(structureBlockRows, wanted, nextPosition) : std::vector<ImportItem>();

@@ -64,25 +64,78 @@ std::optional<SpecListMode> DecideMode(const SharedState& workbench, SpecListMod
     return choice == Choice::First ? SpecListMode::Overwrite : SpecListMode::Prepend;
 }
 
+/// Keeps the notes that reading each spectrum gives, such as of parts too long to be kept whole, so that a file of
+/// thousands of such spectra tells of them in one box rather than in one for each. Errors and questions pass at once.
+class GatheredNotes final : public MessageSink {
+public:
+    /// The spectra are read from the last to the first, and their notes are shown in the order of the file.
+    void Show(const QString& text, MessageIcon icon) override {
+        if (icon == MessageIcon::Information)
+            notes.prepend(text);
+        else
+            Pass(text, icon);
+    }
+
+    int Ask(const Question& question) override {
+        if (previous)
+            return previous->Ask(question);
+        PrintToStandardError(question.text);
+        return DeclinedAnswer(question);
+    }
+
+    void RequestQuit(int exitCode) override {
+        if (previous)
+            previous->RequestQuit(exitCode);
+    }
+
+    /// Shows the first few notes in one message, and how many more there were.
+    void ShowGathered() {
+        constexpr int shownNotes = 5;
+        if (notes.isEmpty())
+            return;
+        QString text = notes.mid(0, shownNotes).join('\n');
+        if (notes.size() > shownNotes)
+            text += Sprintf("\n... and %d more.", notes.size() - shownNotes);
+        notes.clear();
+        Pass(text, MessageIcon::Information);
+    }
+
+private:
+    void Pass(const QString& text, MessageIcon icon) const {
+        if (previous)
+            previous->Show(text, icon);
+        else
+            PrintToStandardError(text);
+    }
+
+    MessageSink* previous = ScopedMessageSink::Current();
+    QStringList notes;
+    ScopedMessageSink installed{*this};
+};
+
 /// In the file's order. They are read from the last to the first, and Cancel keeps those read so far.
 std::vector<CSpectrum> ReadItems(const Import& import) {
     const auto count = static_cast<int>(import.items.size());
     std::unique_ptr<Progress> progress = count > 1 ? OpenProgress(import.progressTitle) : nullptr;
     std::vector<CSpectrum> spectra;
     int done = 0;
-    int shownPercent = 0;
-    for (const ImportItem& item : import.items | std::views::reverse) {
-        if (progress)
-            progress->SetString(0, ConvertNameByEngine(item.name));
-        if (auto spectrum = import.read(item))
-            spectra.push_back(std::move(*spectrum));
-        const auto percent = static_cast<int>(std::int64_t{++done} * 100 / count);
-        if (progress && progress->IsCanceled())
-            break;
-        if (progress && percent > std::exchange(shownPercent, percent))
-            progress->SetPos(percent);
+    {
+        GatheredNotes notes;
+        int shownPercent = 0;
+        for (const ImportItem& item : import.items | std::views::reverse) {
+            if (progress)
+                progress->SetString(0, ConvertNameByEngine(item.name));
+            if (auto spectrum = import.read(item))
+                spectra.push_back(std::move(*spectrum));
+            const auto percent = static_cast<int>(std::int64_t{++done} * 100 / count);
+            if (progress && progress->IsCanceled())
+                break;
+            if (progress && percent > std::exchange(shownPercent, percent))
+                progress->SetPos(percent);
+        }
+        progress.reset();
+        notes.ShowGathered();
     }
-    progress.reset();
 
     if (const int skipped = done - static_cast<int>(spectra.size()); skipped > 0)
         ShowMessageById(Message::SpectraNotImported, skipped, count);
