@@ -1,5 +1,5 @@
 // How often the estimates are right on measured spectra. With --fit, fits their models anew and writes them to
-// resources/engine/. The hit-list model learns from every other query; all figures with hits are from the rest.
+// resources/engine/. They learn from the spectra of half the compounds, and every figure is of the other half.
 
 #include <fmt/format.h>
 
@@ -51,6 +51,19 @@ std::vector<Case> References(const Library& library) {
         cases.push_back({{.peaks = spectrum.peaks}, library.FindSummary(number)});
     });
     return cases;
+}
+
+/// The models are fitted on the compounds of one half of the library and judged on those of the other, so that no
+/// compound is judged by a model that has seen it, in any of its spectra.
+enum class Half { Fitted, Judged };
+
+std::vector<Case> Of(Half half, const std::vector<Case>& cases) {
+    std::vector<Case> some;
+    for (const Case& c : cases) {
+        if ((c.truth->number % 2 == 0) == (half == Half::Fitted))
+            some.push_back(c);
+    }
+    return some;
 }
 
 std::vector<Case> Every(std::size_t step, std::size_t first, const std::vector<Case>& cases) {
@@ -129,11 +142,11 @@ void FitHalogens(const std::vector<Case>& cases) {
 }
 
 void Fit(const Library& library) {
-    const std::vector<Case> references = References(library);
+    const std::vector<Case> references = Of(Half::Fitted, References(library));
     const std::vector<Case> mixed = references + WithNoise(Every(3, 0, references));
     FitWeights("weight_model.tsv", mixed);
     FitHalogens(mixed);
-    const std::vector<Case> queries = Every(2, 0, Queries(library));
+    const std::vector<Case> queries = Of(Half::Fitted, Queries(library));
     FitWeights("weight_from_hits_model.tsv", Searched(library, Every(3, 0, mixed), true) +
                                                  Searched(library, queries + queries + WithNoise(queries), false));
 }
@@ -241,15 +254,15 @@ void ReportSimilarity(const Library& library) {
 }
 
 void Report(const Library& library) {
-    const std::vector<Case> queries = Queries(library);
-    const std::vector<Case> present = Searched(library, Every(2, 1, queries), false);
-    const std::vector<Case> absent = Searched(library, Every(2, 1, queries), true);
+    const std::vector<Case> queries = Of(Half::Judged, Queries(library));
+    const std::vector<Case> present = Searched(library, queries, false);
+    const std::vector<Case> absent = Searched(library, queries, true);
     ReportWeights("from the spectrum", queries);
     ReportWeights("from a noisy spectrum", WithNoise(queries));
     ReportWeights("from hits", present);
     ReportWeights("from hits, compound taken out", absent);
     ReportHalogens("of the queries", queries);
-    ReportHalogens("of the fitted spectra", References(library));
+    ReportHalogens("of the references", Of(Half::Judged, References(library)));
     ReportSubstructures("from hits", library, present);
     ReportSubstructures("with the compound taken out", library, absent);
     ReportSimilarity(library);

@@ -4,6 +4,7 @@
 #include "base/fixed_text.h"
 #include "engine/api/engine_op.h"
 #include "engine/api/engine_state.h"
+#include "engine/api/import_conversion.h"
 #include "engine/api/operations.h"
 #include "engine/api/owned_spectrum_buffer.h"
 #include "engine/api/packed_mz.h"
@@ -85,6 +86,32 @@ TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
     folder.Write("in.msp", "Subject: not a spectrum\n");
     EXPECT_EQ(Run(EngineOp::ReadFileSpectrum), Result::NotFound) << "the file has changed";
     EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
+}
+
+TEST_F(FileHandlers, TheModeOfAFileReadHoldsEachAccuracyInItsOwnByte) {
+    struct Case {
+        std::int32_t mode;
+        std::optional<int> precursor, product, inSource;
+        formats::WithoutPrecursor withoutPrecursor;
+        bool synonyms;
+    };
+    using enum formats::WithoutPrecursor;
+    const Case cases[] = {
+        {0, {}, {}, {}, Nominal, false},           {0x000004, 3, {}, {}, Nominal, false},
+        {0x000200, {}, 1, {}, Nominal, false},     {0x060000, {}, {}, 5, Nominal, false},
+        {0x01030201, 0, 1, 2, Nominal, true},      {0x02000000, {}, {}, {}, InSource, false},
+        {0x04000000, {}, {}, {}, Accurate, false},
+    };
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.mode);
+        request.mode = given.mode;
+        const formats::ImportOptions options = ImportOptionsOf(request);
+        EXPECT_EQ(options.precursorDecimals, given.precursor);
+        EXPECT_EQ(options.productDecimals, given.product);
+        EXPECT_EQ(options.noPrecursorDecimals, given.inSource);
+        EXPECT_EQ(options.withoutPrecursor, given.withoutPrecursor);
+        EXPECT_EQ(options.synonyms, given.synonyms);
+    }
 }
 
 TEST_F(FileHandlers, AFileThatCannotBeListedSaysWhy) {

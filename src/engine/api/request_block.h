@@ -30,9 +30,10 @@ inline constexpr std::int32_t readOption = 0x10000000;
 inline constexpr std::int32_t convertForInterpreter = 2;
 inline constexpr std::int32_t convertForGroups = 6;
 inline constexpr std::int32_t convertToFormula = 16;
-// ReadFileSpectrum: each of the three low bytes is a number of decimals plus 1
-inline constexpr int importProductAccuracyShift = 0;
-inline constexpr int importPrecursorAccuracyShift = 8;
+// ReadFileSpectrum: each of the three low bytes is a number of decimals plus 1, or 0 to keep the values as they are:
+// of the precursor m/z, of the product ions, and of the peaks of a spectrum without a precursor
+inline constexpr int importPrecursorAccuracyShift = 0;
+inline constexpr int importProductAccuracyShift = 8;
 inline constexpr int importInSourceAccuracyShift = 16;
 inline constexpr std::int32_t importSynonyms = 1 << 24;
 inline constexpr std::int32_t importAccurateMs1Mode1 = 1 << 25;
