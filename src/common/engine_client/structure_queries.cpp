@@ -206,13 +206,16 @@ bool EditGroupWeights(GroupWeights& weights, const CMolecule& molecule,
     }
     std::ranges::sort(*groups, {},
                       [](const StructureGroupCount& entry) { return std::pair(-entry.count, entry.group); });
-    GroupWeightsEdit shown{StructureGroupNames(), *groups, InWeightUnits(weights.defaults),
-                           InWeightUnits(weights.current)};
+    const std::vector<int> before = InWeightUnits(weights.current);
+    GroupWeightsEdit shown{StructureGroupNames(), *groups, InWeightUnits(weights.defaults), before};
     if (!edit(shown))
         return false;
-    weights.current.clear();
-    for (const int units : shown.current)
-        weights.current.push_back(static_cast<float>(units / weightUnits));
+    // A weight left as it was keeps its own value, which the dialog's units may have rounded.
+    weights.current.resize(shown.current.size());
+    for (std::size_t group = 0; group < shown.current.size(); ++group) {
+        if (group >= before.size() || shown.current[group] != before[group])
+            weights.current[group] = static_cast<float>(shown.current[group] / weightUnits);
+    }
     return true;
 }
 

@@ -231,6 +231,19 @@ TEST_F(LibrarySearchTest, EditedWeightsAreKeptOnlyWhenConfirmed) {
     EXPECT_THAT(TakeMessages(), ElementsAre("No groups found."));
 }
 
+TEST_F(LibrarySearchTest, AWeightLeftAsItWasKeepsTheValueThatTheDialogRounds) {
+    GroupWeights& weights = engine.StructureGroupWeights();
+    weights.current.at(0) = 0.00005F;
+    weights.current.at(1) = 0.25F;
+    ASSERT_TRUE(EditGroupWeights(weights, Read("mainlib", phenolId)->molecule, [](GroupWeightsEdit& edit) {
+        EXPECT_EQ(edit.current.at(0), 0);
+        edit.current.at(1) = 3000;
+        return true;
+    }));
+    EXPECT_EQ(weights.current.at(0), 0.00005F);
+    EXPECT_EQ(weights.current.at(1), 0.3F);
+}
+
 HybridAnnotation Annotation(const char* formula, const char* difference, int doubledUnsaturation, int ri,
                             int frequency) {
     HybridAnnotation record{};
