@@ -50,7 +50,7 @@ const fs::path& MakeEmptyFolder(const fs::path& folder) {
 
 }  // namespace
 
-const IndexDefinition catalogueIndex{.name = "catalog", .version = 1, .build = BuildCatalogue, .scattered = true};
+const IndexDefinition catalogueIndex{"catalog", 1, BuildCatalogue};
 
 /// The mapped catalogue for as long as the library is unchanged, and after that a copy that follows the changes.
 struct Library::CatalogueCache {
