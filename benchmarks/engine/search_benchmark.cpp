@@ -114,6 +114,15 @@ void PlainLoop(benchmark::State& state, const fs::path& folder) {
     }
 }
 
+/// The sum of `count` words, in a function of its own at the start of a cache line, so that its loop lies alike in
+/// every build: how fast the processor runs so short a loop depends on where its bytes fall, by a third and more.
+[[gnu::noinline, gnu::aligned(64)]] std::uint64_t SumOfWords(const std::uint64_t* words, std::size_t count) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += words[i];
+    return sum;
+}
+
 /// Not a search: the time that one core takes to read as many bytes as an EI Normal search touches, from memory and
 /// not from the caches. That search adds up 24 dense columns of 4 bits for every spectrum (there are 23.9 on average
 /// for these unknowns) and reads the scale of 16 bits of each, adds the entries of 4 bytes of the thin columns (about
@@ -142,13 +151,10 @@ void MemoryBound(benchmark::State& state, const fs::path& folder) {
     const std::size_t words = bytes / sizeof(std::uint64_t);
     std::size_t first = 0;
     for (auto _ : state) {
-        std::uint64_t sum = 0;
         if (first + words > pool.size())
             first = 0;
-        for (std::size_t i = first; i < first + words; ++i)
-            sum += pool[i];
+        benchmark::DoNotOptimize(SumOfWords(&pool[first], words));
         first += words;
-        benchmark::DoNotOptimize(sum);
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

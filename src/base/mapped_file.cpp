@@ -4,12 +4,21 @@
 #include <sys/mman.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "base/error.h"
 #include "base/files.h"
 
 namespace zarnms {
+namespace {
+
+/// The large pages of x86-64 and of most other processors.
+constexpr std::uintptr_t largePageBytes = std::uintptr_t{2} << 20;
+/// Gathers the pages of a range of a mapping into large ones (Linux 6.1 on); older systems refuse it.
+constexpr int collapseAdvice = 25;
+
+}  // namespace
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -28,8 +37,29 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 }
 
 MappedFile::~MappedFile() {
+    if (gathering.joinable()) {
+        gathering.request_stop();
+        gathering.join();
+    }
     if (!bytes.empty())
         munmap(const_cast<char*>(bytes.data()), bytes.size());
+}
+
+void MappedFile::PreferLargePages() {
+    // A large page holds a piece of the file that lies at the same alignment in memory, as the system places a large
+    // mapping; the end of the file is left in small pages.
+    const auto first = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t end = (first + bytes.size()) & ~(largePageBytes - 1);
+    if (first % largePageBytes != 0 || end <= first || gathering.joinable())
+        return;
+    // A refusal leaves the small pages, which serve as before.
+    (void)madvise(const_cast<char*>(bytes.data()), bytes.size(), MADV_HUGEPAGE);
+    // A large page at a time, so that a mapping that goes need wait for one only. Pages gathered already, by this
+    // process or another, are passed over at once.
+    gathering = std::jthread([first, end](const std::stop_token& stop) {
+        for (std::uintptr_t page = first; page < end && !stop.stop_requested(); page += largePageBytes)
+            (void)madvise(reinterpret_cast<void*>(page), largePageBytes, collapseAdvice);
+    });
 }
 
 }  // namespace zarnms

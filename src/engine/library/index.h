@@ -55,6 +55,9 @@ struct IndexDefinition {
     std::uint32_t version;
     /// Describes all the spectra that the library holds now, which may be none.
     void (*build)(const Library& library, IndexWriter& writer, Progress& progress);
+    /// Whether each search reads it in many small pieces from all over the file, as those of the candidates' peaks:
+    /// such a file is asked for in large pages.
+    bool scattered = false;
 
     std::string FileName(LibraryKind kind) const;
 };

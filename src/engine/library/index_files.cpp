@@ -251,9 +251,9 @@ fs::path IndexFiles::PathOf(const IndexDefinition& definition) const {
 }
 
 std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, Check check) const {
-    std::shared_ptr<const MappedFile> file;
+    std::shared_ptr<MappedFile> file;
     try {
-        file = std::make_shared<const MappedFile>(PathOf(definition));
+        file = std::make_shared<MappedFile>(PathOf(definition));
     } catch (const Error&) {
         return nullptr;
     }
@@ -286,6 +286,9 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, 
         // Written before blocks had checksums of their own.
         return nullptr;
     }
+    // A file just written and mapped for its layout serves with the pages that writing left, until it is opened again.
+    if (check == Check::Contents && definition.scattered && reader.Ok())
+        file->PreferLargePages();
     index->storage = file;
     index->highestNumber = header.highestNumber;
     index->builtAt = index->checkedAt = header.revision;

@@ -15,8 +15,8 @@ namespace {
 constexpr float leastScore = 0.5F;
 
 /// Candidates lie all over large files, so their data is read ahead of its turn: the first byte of each cache line,
-/// in a loop of such reads that wait for memory together. A prefetch would be dropped where the page is not in the
-/// processor's table, as it seldom is in files this large.
+/// in a loop of such reads that wait for memory together. A prefetch may be dropped where the page is not in the
+/// processor's table, as it seldom is in files this large in small pages.
 void Touch(std::span<const std::byte> bytes) {
     constexpr std::uintptr_t cacheLine = 64;
     if (bytes.empty())
@@ -183,12 +183,16 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
     const bool allMayBeHits = capacity >= std::ssize(candidates);
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Reference& reference = references[i];
-        Touch(std::as_bytes(reference.nominalPeaks));
         Touch(std::as_bytes(reference.exactPeaks));
         Prefetch(std::as_bytes(reference.weighedPeaks));
         if (allMayBeHits && reference.HasPeaks())
             Prefetch(std::as_bytes(std::span(&LibraryOf(candidates[i]).SummaryOf(candidates[i].number), 1)));
     }
+    // The nominal peaks are asked for some turns ahead of their own, and arrive while the candidates before them are
+    // scored: read beforehand in a loop of their own, they kept the processor waiting for all of them first.
+    constexpr std::size_t nominalAhead = 16;
+    for (std::size_t i = 0; i < std::min(nominalAhead, references.size()); ++i)
+        Prefetch(std::as_bytes(references[i].nominalPeaks));
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (i % spectraPerProgressStep == 0) {
             progress.Advance(i, candidates.size());
@@ -197,6 +201,8 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
         constexpr std::size_t ahead = 4;
         if (i + ahead < references.size())
             Prefetch(std::as_bytes(references[i + ahead].weighedPeaks));
+        if (i + nominalAhead < references.size())
+            Prefetch(std::as_bytes(references[i + nominalAhead].nominalPeaks));
         Enter(candidates[i], references[i]);
     }
     if (turnedAway && !IsFull() && PresearchGuesses(query.options)) {

@@ -23,9 +23,11 @@ void WriteWeighed(const Library& library, IndexWriter& writer, Progress& progres
 
 }  // namespace
 
-const IndexDefinition nominalPeakIndex{"spec_nom", 1, WriteTable<PeakKind::Nominal>};
+const IndexDefinition nominalPeakIndex{
+    .name = "spec_nom", .version = 1, .build = WriteTable<PeakKind::Nominal>, .scattered = true};
 const IndexDefinition exactPeakIndex{"spec_acc", 1, WriteTable<PeakKind::Exact>};
-const IndexDefinition mzColumnIndex{"peak_am0", 3, WriteColumns<WeightsByMz>};
+const IndexDefinition mzColumnIndex{
+    .name = "peak_am0", .version = 3, .build = WriteColumns<WeightsByMz>, .scattered = true};
 const IndexDefinition lossColumnIndex{"loss_am0", 2, WriteColumns<WeightsByLoss>};
 const IndexDefinition ionListIndex{"ions_acc", 1, IonLists::Write};
 const IndexDefinition weighedPeakIndex{"spec_ent", 1, WriteWeighed};

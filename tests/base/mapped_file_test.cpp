@@ -1,0 +1,51 @@
+#include "base/mapped_file.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace zarnms {
+namespace {
+
+/// Larger than two large pages, and ending within a third, with no two neighbouring pieces alike.
+std::string Pattern(char seed) {
+    std::string bytes((std::size_t{5} << 20) + 123, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(seed + i * 7 + (i >> 12));
+    return bytes;
+}
+
+// The pages are gathered in the background while the mapping is read, moved and replaced.
+TEST(MappedFile, KeepsItsBytesWhileItsPagesAreGatheredAndWhenItMoves) {
+    const test::TempFolder folder;
+    const std::string one = Pattern('a');
+    const std::string other = Pattern('q');
+    MappedFile first(folder.Write("one.bin", one));
+    first.PreferLargePages();
+    first.PreferLargePages();
+    EXPECT_EQ(first.Bytes(), one);
+
+    MappedFile moved(std::move(first));
+    EXPECT_TRUE(first.Bytes().empty());
+    EXPECT_EQ(moved.Bytes(), one);
+
+    MappedFile replaced(folder.Write("other.bin", other));
+    replaced.PreferLargePages();
+    replaced = std::move(moved);
+    EXPECT_EQ(replaced.Bytes(), one);
+    moved = MappedFile();
+    EXPECT_EQ(replaced.Bytes(), one);
+}
+
+// A file smaller than a large page has none to gather.
+TEST(MappedFile, ASmallFileIsReadAsBefore) {
+    const test::TempFolder folder;
+    MappedFile small(folder.Write("small.bin", "a few bytes"));
+    small.PreferLargePages();
+    EXPECT_EQ(small.Bytes(), "a few bytes");
+}
+
+}  // namespace
+}  // namespace zarnms
