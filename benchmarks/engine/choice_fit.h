@@ -19,8 +19,9 @@ struct Example {
     std::size_t answer = 0;
 };
 
-/// Maximises the likelihood of the right answers by averaged AdaGrad, and gives the table that `ChoiceModel` reads.
-inline std::string FitModel(const std::vector<Example>& examples, const std::vector<std::string>& clueNames) {
+/// Maximises the likelihood of the right answers by averaged AdaGrad. The weights are rounded as `ModelTable` writes
+/// them, so that the model in memory is the one that its table gives.
+inline ChoiceModel FitModel(const std::vector<Example>& examples, const std::vector<std::string>& clueNames) {
     constexpr int passes = 20;
     constexpr double rate = 0.5;
     // A normal prior keeps the weights of rare clues small.
@@ -53,11 +54,18 @@ inline std::string FitModel(const std::vector<Example>& examples, const std::vec
             }
         }
     }
+    for (double& weight : mean)
+        weight = std::round(weight * 100) / 100;
+    return {mean};
+}
+
+/// The table that `ChoiceModel::Read` reads.
+inline std::string ModelTable(const ChoiceModel& model, const std::vector<std::string>& clueNames) {
     std::string table =
         "# Log-odds for one unit of each clue. Written by `estimates_benchmark --fit`; see docs/estimates.md.\n";
-    for (std::size_t kind = 0; kind < mean.size(); ++kind) {
-        if (mean[kind] != 0)
-            table += fmt::format("{}\t{:.2f}\n", clueNames[kind], mean[kind]);
+    for (std::size_t kind = 0; kind < model.weights.size(); ++kind) {
+        if (model.weights[kind] != 0)
+            table += fmt::format("{}\t{:.2f}\n", clueNames[kind], model.weights[kind]);
     }
     return table;
 }

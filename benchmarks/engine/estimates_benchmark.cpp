@@ -1,5 +1,6 @@
-// How often the estimates are right on measured spectra. With --fit, fits their models anew and writes them to
-// resources/engine/. They learn from the spectra of half the compounds, and every figure is of the other half.
+// How often the estimates are right on measured spectra. With --fit, fits their models on the spectra of all the
+// compounds and writes them to resources/engine/. The figures come from a two-fold cross-validation by compound: the
+// models fitted on the one half of the compounds judge the spectra of the other half.
 
 #include <fmt/format.h>
 
@@ -26,11 +27,18 @@
 namespace zarnms::engine {
 namespace {
 
+struct Models {
+    WeightModels weights;
+    ChoiceModel halogens;
+};
+
 /// A spectrum, and the library entry of its compound.
 struct Case {
     formats::Spectrum spectrum;
     const Summary* truth = nullptr;
     std::vector<ScoredHit> hits;
+    /// Those that judge it, fitted without its compound.
+    const Models* models = nullptr;
 };
 
 std::vector<Case> Queries(const Library& library) {
@@ -53,17 +61,23 @@ std::vector<Case> References(const Library& library) {
     return cases;
 }
 
-/// The models are fitted on the compounds of one half of the library and judged on those of the other, so that no
-/// compound is judged by a model that has seen it, in any of its spectra.
-enum class Half { Fitted, Judged };
+/// The compounds fall in two halves by their number in the library. The models fitted on the one judge the other, so
+/// that no compound is judged by a model that has seen it, in any of its spectra.
+enum class Compounds { Even, Odd, All };
 
-std::vector<Case> Of(Half half, const std::vector<Case>& cases) {
+std::vector<Case> Of(Compounds which, const std::vector<Case>& cases) {
     std::vector<Case> some;
     for (const Case& c : cases) {
-        if ((c.truth->number % 2 == 0) == (half == Half::Fitted))
+        if (which == Compounds::All || (c.truth->number % 2 == 0) == (which == Compounds::Even))
             some.push_back(c);
     }
     return some;
+}
+
+std::vector<Case> JudgedBy(const Models& models, std::vector<Case> cases) {
+    for (Case& c : cases)
+        c.models = &models;
+    return cases;
 }
 
 std::vector<Case> Every(std::size_t step, std::size_t first, const std::vector<Case>& cases) {
@@ -115,21 +129,17 @@ Halogens HalogensOf(const Case& c) {
     return {formula.Count(chem::element::Cl), formula.Count(chem::element::Br)};
 }
 
-void WriteModel(std::string_view file, const std::vector<Example>& examples, const std::vector<std::string>& names) {
-    WriteFileAtomically(test::SourceFolder() / "resources/engine" / file, FitModel(examples, names));
-}
-
-void FitWeights(std::string_view file, const std::vector<Case>& cases) {
+ChoiceModel FitWeights(const std::vector<Case>& cases) {
     std::vector<Example> examples;
     for (const Case& c : cases) {
         auto [masses, choices] = CollectWeightClues(c.spectrum.peaks, c.hits);
         examples.push_back({std::move(choices), static_cast<std::size_t>(
                                                     std::ranges::find(masses, c.truth->nominalMass) - masses.begin())});
     }
-    WriteModel(file, examples, WeightClueNames());
+    return FitModel(examples, WeightClueNames());
 }
 
-void FitHalogens(const std::vector<Case>& cases) {
+ChoiceModel FitHalogens(const std::vector<Case>& cases) {
     const auto clusters = HalogenClusters();
     std::vector<Example> examples;
     for (const Case& c : cases) {
@@ -138,17 +148,27 @@ void FitHalogens(const std::vector<Case>& cases) {
         examples.push_back(
             {CollectHalogenClues(PeakProfile(c.spectrum.peaks)), HalogensOf(c).Atoms() == 0 ? 0 : cluster + 1});
     }
-    WriteModel("halogen_model.tsv", examples, HalogenClueNames());
+    return FitModel(examples, HalogenClueNames());
 }
 
-void Fit(const Library& library) {
-    const std::vector<Case> references = Of(Half::Fitted, References(library));
+Models Fit(const Library& library, Compounds which) {
+    const std::vector<Case> references = Of(which, References(library));
     const std::vector<Case> mixed = references + WithNoise(Every(3, 0, references));
-    FitWeights("weight_model.tsv", mixed);
-    FitHalogens(mixed);
-    const std::vector<Case> queries = Of(Half::Fitted, Queries(library));
-    FitWeights("weight_from_hits_model.tsv", Searched(library, Every(3, 0, mixed), true) +
-                                                 Searched(library, queries + queries + WithNoise(queries), false));
+    const std::vector<Case> queries = Of(which, Queries(library));
+    return {.weights = {.alone = FitWeights(mixed),
+                        .withHits = FitWeights(Searched(library, Every(3, 0, mixed), true) +
+                                               Searched(library, queries + queries + WithNoise(queries), false))},
+            .halogens = FitHalogens(mixed)};
+}
+
+void WriteModel(std::string_view file, const ChoiceModel& model, const std::vector<std::string>& names) {
+    WriteFileAtomically(test::SourceFolder() / "resources/engine" / file, ModelTable(model, names));
+}
+
+void WriteModels(const Models& models) {
+    WriteModel("weight_model.tsv", models.weights.alone, WeightClueNames());
+    WriteModel("weight_from_hits_model.tsv", models.weights.withHits, WeightClueNames());
+    WriteModel("halogen_model.tsv", models.halogens, HalogenClueNames());
 }
 
 class Rate {
@@ -168,7 +188,7 @@ void ReportWeights(std::string_view title, const std::vector<Case>& cases) {
     Rate first, firstFour, claimed, withIon, withoutIon, firstHit;
     for (const Case& c : cases) {
         const int mass = c.truth->nominalMass;
-        const auto candidates = MolecularWeightsFromHits(c.spectrum.peaks, c.hits);
+        const auto candidates = MolecularWeightsFromHits(c.spectrum.peaks, c.hits, c.models->weights);
         const auto rank = std::ranges::find(candidates, mass, &WeightCandidate::nominalMass) - candidates.begin();
         first.Add(rank == 0);
         firstFour.Add(rank < 4);
@@ -185,7 +205,7 @@ void ReportWeights(std::string_view title, const std::vector<Case>& cases) {
 void ReportHalogens(std::string_view title, const std::vector<Case>& cases) {
     Rate all, claimed, halogenated, noticed, falseAlarm;
     for (const Case& c : cases) {
-        const HalogenEstimate estimate = EstimateHalogens(c.spectrum.peaks).value();
+        const HalogenEstimate estimate = EstimateHalogens(c.spectrum.peaks, c.models->halogens).value();
         const Halogens truth = HalogensOf(c);
         all.Add(estimate.halogens == truth);
         claimed.Add(estimate.probability);
@@ -254,7 +274,12 @@ void ReportSimilarity(const Library& library) {
 }
 
 void Report(const Library& library) {
-    const std::vector<Case> queries = Of(Half::Judged, Queries(library));
+    const Models byHalf[] = {Fit(library, Compounds::Even), Fit(library, Compounds::Odd)};
+    // Each half is judged by the models of the other, and the figures are of both.
+    const auto judged = [&](const std::vector<Case>& cases) {
+        return JudgedBy(byHalf[0], Of(Compounds::Odd, cases)) + JudgedBy(byHalf[1], Of(Compounds::Even, cases));
+    };
+    const std::vector<Case> queries = judged(Queries(library));
     const std::vector<Case> present = Searched(library, queries, false);
     const std::vector<Case> absent = Searched(library, queries, true);
     ReportWeights("from the spectrum", queries);
@@ -262,7 +287,7 @@ void Report(const Library& library) {
     ReportWeights("from hits", present);
     ReportWeights("from hits, compound taken out", absent);
     ReportHalogens("of the queries", queries);
-    ReportHalogens("of the references", Of(Half::Judged, References(library)));
+    ReportHalogens("of the references", judged(References(library)));
     ReportSubstructures("from hits", library, present);
     ReportSubstructures("with the compound taken out", library, absent);
     ReportSimilarity(library);
@@ -275,7 +300,7 @@ int main(int argc, char** argv) {
     using namespace zarnms::engine;
     return WithMeasuredEiLibrary([&](const Library& library) {
         if (argc > 1 && std::string_view(argv[1]) == "--fit")
-            Fit(library);
+            WriteModels(Fit(library, Compounds::All));
         else
             Report(library);
     });

@@ -206,6 +206,10 @@ std::vector<std::string> HalogenClueNames() {
 
 std::optional<HalogenEstimate> EstimateHalogens(std::span<const formats::Peak> peaks) {
     static const ChoiceModel model = ChoiceModel::Read(embedded::halogenModel, HalogenClueNames());
+    return EstimateHalogens(peaks, model);
+}
+
+std::optional<HalogenEstimate> EstimateHalogens(std::span<const formats::Peak> peaks, const ChoiceModel& model) {
     const PeakProfile profile(peaks);
     if (profile.Empty())
         return std::nullopt;

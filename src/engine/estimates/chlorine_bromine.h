@@ -28,6 +28,9 @@ struct HalogenEstimate {
 
 /// From the isotope clusters of an EI spectrum. Nothing for a spectrum without peaks.
 [[nodiscard]] std::optional<HalogenEstimate> EstimateHalogens(std::span<const formats::Peak> peaks);
+/// The same with another model of `HalogenClueNames`.
+[[nodiscard]] std::optional<HalogenEstimate> EstimateHalogens(std::span<const formats::Peak> peaks,
+                                                              const ChoiceModel& model);
 
 /// What the estimate chooses from: first no halogen, then each of `HalogenClusters`.
 Choices CollectHalogenClues(const PeakProfile& profile);
