@@ -53,6 +53,16 @@ TEST(Dialects, RetentionIndexesAreFoundWhereverTheyAreGiven) {
     }
 }
 
+TEST(Dialects, KeysPassedOffAsSynonymsLandInTheirFields) {
+    const Spectrum spectrum =
+        ReadFirst("a.msp",
+                  "Name: Propane-1,2-diol (2TMS)\nSynon: Formula: C9H24O2Si2\nSynon: MW: 220,457\n"
+                  "Synon: METB N: Propylene glycol\nSynon: Name: other\nNum Peaks: 1\n117 999\n");
+    EXPECT_EQ(spectrum.formula, "C9H24O2Si2");
+    EXPECT_EQ(spectrum.nominalMass, 220);
+    EXPECT_THAT(spectrum.synonyms, ElementsAre("METB N: Propylene glycol", "Name: other"));
+}
+
 TEST(Dialects, Utf16AndDoubledLineEndsAreRead) {
     std::string text = "\xFF\xFE";
     for (const char16_t unit : std::u16string_view(u"Name: α-Pinene\r\r\nNum Peaks: 1\r\r\n93 1\r\r\n"))

@@ -83,6 +83,7 @@ TEST_F(RealFiles, ValuesLandInTheirFields) {
         {"ISAS_MS3.jdx", 2, {"(T=333)", "RT_min: 5.55\r", "107 917;"}},
         {"MoNA-export-GC-MS-first10.msp", 0, {"MW: 247\r", "SMILES: [O-1]", "Inventory_number: JP000001", "51 27;"}},
         {"golm.msp", 1, {"Retention_index: u=987\r", "MW: 175\r", "DB#: 17", "95 0;"}},
+        {"golm.msp", 2, {"\nFormula: C9H24O2Si2\r", "\nMW: 220\r", "Retention_index: u=988\r", "CAS#: 17887-27-3"}},
         {"recetox_gc-ei_ms_20201028.msp", 0, {"Retention_index: u=2887", "113.03854 ", "Formula C9H5\"\r"}},
         {"riken_style_five_spectra.msp", 1, {"Name: Kojic acid", "InChIKey: BEJNERDRQOWKJM", "Ion_mode: N\r"}},
         {"pesticides.mgf", 0, {"Name: Pesticide6_Fuberidazole", "Ion_mode: N\r", "SMILES: C1=CC"}},

@@ -41,6 +41,12 @@ bool IsName(KeyMeaning meaning, std::string_view value) {
     return meaning == KeyMeaning(Key::Name) || (meaning == KeyMeaning(Key::Synonym) && !ParseTaggedLine(Trim(value)));
 }
 
+/// Whether "Synon: key: value" gives that key rather than a name with a colon in it.
+bool IsPassedOffKey(KeyMeaning meaning) {
+    return !std::holds_alternative<std::monostate>(meaning) && meaning != KeyMeaning(Key::Name) &&
+           meaning != KeyMeaning(Key::PeakCount);
+}
+
 bool NamesPolarity(std::string_view value) {
     return StartsWithIgnoringCase(value, "pos") || StartsWithIgnoringCase(value, "neg");
 }
@@ -110,8 +116,8 @@ bool EntryBuilder::Take(Key key, const std::string& value) {
         case Key::Synonym:
             if (const auto field = ParseTaggedLine(value))
                 return Take(field->number, std::string(Trim(field->value)));
-            // Metabolome collections pass their own keys off as synonyms.
-            if (const auto own = SplitKey(value, ':'); own && (own->key == "RI" || own->key == "MST N"))
+            // Metabolome collections pass their keys off as synonyms: "Synon: RI: 988", "Synon: Formula: C3H8O2".
+            if (const auto own = SplitKey(value, ':'); own && IsPassedOffKey(MeaningOf(own->key)))
                 Add(own->key, own->value);
             else
                 spectrum.synonyms.push_back(value);
