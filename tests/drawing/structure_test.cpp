@@ -28,9 +28,10 @@ TEST(Structure, RealStructuresAreDrawnInsideAnyRectangle) {
 TEST(Structure, HydrogensTurnAwayFromTheBonds) {
     const QPointF left(-10, 5), right(10, 5), steep(1, 10);
     const std::tuple<const char*, std::vector<QPointF>, const char*> cases[]{
-        {"OH", {right}, "HO"},        {"oh", {right}, "HO"},   {"HO", {left}, "OH"}, {"OH", {steep}, "OH"},
-        {"NH3+", {right}, "H3N+"},    {"NO2", {right}, "O2N"}, {"^N", {right}, "N"}, {"NH", {left, right}, "NH"},
-        {"NH", {right, steep}, "HN"}, {"SHg", {right}, "SHg"}};
+        {"OH", {right}, "HO"},        {"oh", {right}, "HO"},   {"HO", {left}, "OH"},      {"OH", {steep}, "OH"},
+        {"NH3+", {right}, "H3N+"},    {"NO2", {right}, "O2N"}, {"^N", {right}, "N"},      {"NH", {left, right}, "NH"},
+        {"NH", {right, steep}, "HN"}, {"SHg", {right}, "SHg"}, {"COOH", {right}, "HOOC"}, {"HOOC", {left}, "COOH"},
+        {"CO2H", {right}, "HO2C"},    {"CHO", {right}, "OHC"}};
     for (const auto& [text, bonds, shown] : cases) {
         EXPECT_EQ(TurnAtomLabel(text, SideOfBonds(bonds)), shown);
     }

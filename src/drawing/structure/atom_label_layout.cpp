@@ -23,8 +23,9 @@ struct Group {
     QStringView bondAtLeft;
     QStringView bondAtRight;
 };
-constexpr Group turnedGroups[]{{u"OH", u"HO"},     {u"SH", u"HS"},   {u"NH", u"HN"},   {u"NH2", u"H2N"},
-                               {u"SiH3", u"H3Si"}, {u"CH3", u"H3C"}, {u"NO2", u"O2N"}, {u"CH2", u"H2C"}};
+constexpr Group turnedGroups[]{{u"OH", u"HO"},     {u"SH", u"HS"},     {u"NH", u"HN"},   {u"NH2", u"H2N"},
+                               {u"SiH3", u"H3Si"}, {u"CH3", u"H3C"},   {u"NO2", u"O2N"}, {u"CH2", u"H2C"},
+                               {u"COOH", u"HOOC"}, {u"CO2H", u"HO2C"}, {u"CHO", u"OHC"}};
 
 qsizetype ChargeStart(const QString& text) {
     return std::ranges::find_if(text, [](QChar character) { return chargeCharacters.contains(character); }) -
