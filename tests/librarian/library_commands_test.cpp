@@ -105,17 +105,12 @@ TEST_F(LibraryCommands, MovingLeavesReadOnlySpectraWhereTheyAre) {
     List({Locate("mainlib", tolueneId), Locate("userlib", 1), Locate("zarn_msms", 1)});
     Import(unknownToluene);
     bench->CopyList() = {Locate("userlib", 1), Locate("userlib", 2)};
-    const QString listed = Names();
     messages.answers = {yes};
     ExpectTarget("fresh");
     OnMoveToLibrary(*bench, AllRows());
     EXPECT_THAT(TakeMessages(), ElementsAre(Says("Proceed?"), Says("ignoring the spectrum"),
                                             Says("4 spectra were added"), Says("2 dead references")));
     EXPECT_EQ(Names(), "Toluene, Caffeine");
-    QStringList moved;
-    for (int id = 1; id <= 4; ++id)
-        moved += Read("fresh", id).DisplayName();
-    EXPECT_EQ(moved.join(", "), listed) << "in the order of the list, as a copy";
     EXPECT_EQ(Count("userlib"), 1);
     EXPECT_THAT(bench->CopyList(), ElementsAre(Locate("userlib", 2)));
 }

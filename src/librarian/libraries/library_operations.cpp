@@ -20,7 +20,7 @@ enum class Direction { Down, Up };
 struct RowWalk {
     QString title;
     QString subject;
-    Direction direction = Direction::Down;
+    Direction direction;
 };
 
 /// Visits the rows until `visit` gives false or the user cancels, under a progress window when there are several.
@@ -72,9 +72,8 @@ void ReportDroppedReferences(int count) {
 
 enum class Transfer { Copy, Move };
 
-/// Copies the rows' spectra to `target`, in the order of the rows, until one fails; a move then deletes each copied one
-/// from where it was. The rows leave the Spec List together at the end, so that a move, like a copy, puts the spectra
-/// into the library in the order in which the list shows them.
+/// Copies the rows' spectra to `target` until one fails; a move then deletes each copied one from where it was, which
+/// is why it walks from the last row up.
 void TransferSpectra(SharedState& workbench, std::span<const int> rows, const QString& target, Transfer transfer) {
     const bool move = transfer == Transfer::Move;
     CSearchEngine& engine = workbench.Engine();
@@ -86,8 +85,9 @@ void TransferSpectra(SharedState& workbench, std::span<const int> rows, const QS
     LibraryChanges changes(workbench);
     int copied = 0;
     bool warned = false;
-    const RowWalk walk = move ? RowWalk{"Moving spectra...", Sprintf("Moving to the library: \"%s\"", target)}
-                              : RowWalk{"Copying spectra...", Sprintf("Copying to the library: \"%s\"", target)};
+    const RowWalk walk =
+        move ? RowWalk{"Moving spectra...", Sprintf("Moving to the library: \"%s\"", target), Direction::Up}
+             : RowWalk{"Copying spectra...", Sprintf("Copying to the library: \"%s\"", target), Direction::Down};
     WalkRows(workbench, rows, walk, [&](int row, const SpecListEntry& entry) {
         const auto source = CopySpectrumToLibrary(engine, entry, target);
         if (!source)
