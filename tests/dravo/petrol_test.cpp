@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "dravo/recovery.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
@@ -8,6 +12,35 @@
 
 namespace zarnms::dravo {
 namespace {
+
+/// How much of a component's spectrum lies in the alkyl ions CnH2n+1 (57, 71, 85, 99), which lead in an alkane, and in
+/// the alkenyl ions CnH2n-1 (55, 69, 83, 97), which lead in an alkene.
+struct AliphaticIons {
+    double alkyl = 0;
+    double alkenyl = 0;
+    /// The least of 55, 69 and 83 as a share of the greatest: high in an alkene, low in a compound that only shares
+    /// one.
+    double evenness = 0;
+};
+
+AliphaticIons AliphaticIonsOf(const Component& component) {
+    double whole = 0;
+    double alkyl = 0;
+    double alkenyl = 0;
+    std::array<double, 3> leading{};
+    for (const formats::ComponentPeak& peak : component.peaks) {
+        const long mz = std::lround(peak.mz);
+        whole += peak.intensity;
+        if (mz >= 57 && mz <= 99 && (mz - 1) % 14 == 0)
+            alkyl += peak.intensity;
+        if (mz >= 55 && mz <= 97 && (mz + 1) % 14 == 0)
+            alkenyl += peak.intensity;
+        if (mz == 55 || mz == 69 || mz == 83)
+            leading[static_cast<std::size_t>(mz - 55) / 14] = peak.intensity;
+    }
+    const auto [least, greatest] = std::ranges::minmax(leading);
+    return {alkyl / whole, alkenyl / whole, greatest > 0 ? least / greatest : 0};
+}
 
 TEST(Petrol, EachKnownPeakIsOneComponentWithTheRightFormula) {
     SKIP_WITHOUT_REAL_DATA();
@@ -33,6 +66,30 @@ TEST(Petrol, EachKnownPeakIsOneComponentWithTheRightFormula) {
             };
             EXPECT_EQ(std::ranges::count_if(components, isIt), 1) << formula << " at " << time;
         }
+    }
+}
+
+// Each n-alkane of the ladder elutes a tenth to a quarter of a minute after the 1-alkene of the same chain, with which
+// it shares most ions. Neither may take the other's spectrum, nor may the alkane be split, nor the alkene be joined to
+// a compound beside it that shares only its m/z 69.
+TEST(Pyrolysate, EachAlkaneIsOneComponentApartFromTheAlkeneBeforeIt) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::vector<Component> components =
+        Deconvolve(ReadRecording(test::RealData("runs/pyrolysate-ladder.cdf")), {});
+    const auto count = [&](double from, double to, auto isIt) {
+        return std::ranges::count_if(components, [&](const Component& component) {
+            const double time = component.description.retentionTime;
+            return time >= from && time <= to && isIt(AliphaticIonsOf(component));
+        });
+    };
+    const auto isAlkane = [](const AliphaticIons& ions) { return ions.alkyl > 0.4 && ions.alkyl > 3 * ions.alkenyl; };
+    const auto isAlkene = [](const AliphaticIons& ions) {
+        return ions.alkenyl > 0.25 && ions.alkenyl > ions.alkyl && ions.evenness > 0.3;
+    };
+    for (const double time : {8.64, 10.79, 12.89, 14.86, 16.74, 18.51, 20.18, 21.78, 23.28, 24.71, 26.08, 27.38, 28.63,
+                              29.83, 30.96, 32.06}) {
+        EXPECT_EQ(count(time - 0.05, time + 0.05, isAlkane), 1) << time;
+        EXPECT_GE(count(time - 0.3, time - 0.06, isAlkene), 1) << time;
     }
 }
 
