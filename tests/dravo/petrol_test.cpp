@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 #include "dravo/recovery.h"
 #include "engine/library/library.h"
@@ -42,16 +44,33 @@ AliphaticIons AliphaticIonsOf(const Component& component) {
     return {alkyl / whole, alkenyl / whole, greatest > 0 ? least / greatest : 0};
 }
 
+/// The EI references, and what they make of a component.
+class References {
+public:
+    /// Of the first hit; none without one.
+    std::optional<formats::Spectrum> FirstHit(const Component& component) const {
+        const std::vector<engine::Hit> hits = searcher.Search({test::SpectrumOf(component), {}}).hits;
+        return hits.empty() ? std::nullopt : library.Read(hits[0].location.number);
+    }
+
+private:
+    static std::filesystem::path Built(const test::TempFolder& folder) {
+        engine::BuildLibrary(folder / "mainlib", engine::LibraryKind::Main,
+                             std::vector{test::RealData("library/ei-reference.msp")});
+        return folder / "mainlib";
+    }
+
+    test::TempFolder folder;
+    const engine::Library library{Built(folder)};
+    engine::Searcher searcher{std::vector{&library}, engine::SearchType::Normal};
+};
+
 TEST(Petrol, EachKnownPeakIsOneComponentWithTheRightFormula) {
     SKIP_WITHOUT_REAL_DATA();
-    const test::TempFolder folder;
-    engine::BuildLibrary(folder / "mainlib", engine::LibraryKind::Main,
-                         std::vector{test::RealData("library/ei-reference.msp")});
-    const engine::Library library(folder / "mainlib");
-    const engine::Searcher searcher(std::vector{&library}, engine::SearchType::Normal);
+    const References references;
     const auto formulaOf = [&](const Component& component) {
-        const std::vector<engine::Hit> hits = searcher.Search({test::SpectrumOf(component), {}}).hits;
-        return hits.empty() ? "" : library.Read(hits[0].location.number)->formula;
+        const std::optional<formats::Spectrum> hit = references.FirstHit(component);
+        return hit ? hit->formula : "";
     };
     const std::vector<std::pair<double, std::string>> known{
         {1.97, "CH2Cl2"}, {2.68, "C6H6"},   {4.18, "C7H8"},  {6.43, "C8H10"}, {6.65, "C8H10"}, {7.32, "C8H10"},
@@ -90,6 +109,24 @@ TEST(Pyrolysate, EachAlkaneIsOneComponentApartFromTheAlkeneBeforeIt) {
                               29.83, 30.96, 32.06}) {
         EXPECT_EQ(count(time - 0.05, time + 0.05, isAlkane), 1) << time;
         EXPECT_GE(count(time - 0.3, time - 0.06, isAlkene), 1) << time;
+    }
+}
+
+// Both elute beside other compounds: furfural just before a weaker one with its m/z 96, 4-vinylguaiacol a scan after
+// tridecane.
+TEST(Pyrolysate, FurfuralAndVinylguaiacolAreOneComponentEachThatTheReferencesName) {
+    SKIP_WITHOUT_REAL_DATA();
+    const References references;
+    const std::vector<Component> components =
+        Deconvolve(ReadRecording(test::RealData("runs/pyrolysate-ladder.cdf")), {});
+    for (const auto& [time, name] : {std::pair{4.81, "FURFURAL"}, {14.89, "4-VINYLGUAIACOL"}}) {
+        const auto isIt = [&](const Component& component) {
+            if (std::abs(component.description.retentionTime - time) > 0.05)
+                return false;
+            const std::optional<formats::Spectrum> hit = references.FirstHit(component);
+            return hit && hit->name == name;
+        };
+        EXPECT_EQ(std::ranges::count_if(components, isIt), 1) << name;
     }
 }
 
