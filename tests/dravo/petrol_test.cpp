@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
 #include "dravo/recovery.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
@@ -9,16 +15,62 @@
 namespace zarnms::dravo {
 namespace {
 
+/// How much of a component's spectrum lies in the alkyl ions CnH2n+1 (57, 71, 85, 99), which lead in an alkane, and in
+/// the alkenyl ions CnH2n-1 (55, 69, 83, 97), which lead in an alkene.
+struct AliphaticIons {
+    double alkyl = 0;
+    double alkenyl = 0;
+    /// The least of 55, 69 and 83 as a share of the greatest: high in an alkene, low in a compound that only shares
+    /// one.
+    double evenness = 0;
+};
+
+AliphaticIons AliphaticIonsOf(const Component& component) {
+    double whole = 0;
+    double alkyl = 0;
+    double alkenyl = 0;
+    std::array<double, 3> leading{};
+    for (const formats::ComponentPeak& peak : component.peaks) {
+        const long mz = std::lround(peak.mz);
+        whole += peak.intensity;
+        if (mz >= 57 && mz <= 99 && (mz - 1) % 14 == 0)
+            alkyl += peak.intensity;
+        if (mz >= 55 && mz <= 97 && (mz + 1) % 14 == 0)
+            alkenyl += peak.intensity;
+        if (mz == 55 || mz == 69 || mz == 83)
+            leading[static_cast<std::size_t>(mz - 55) / 14] = peak.intensity;
+    }
+    const auto [least, greatest] = std::ranges::minmax(leading);
+    return {alkyl / whole, alkenyl / whole, greatest > 0 ? least / greatest : 0};
+}
+
+/// The EI references, and what they make of a component.
+class References {
+public:
+    /// Of the first hit; none without one.
+    std::optional<formats::Spectrum> FirstHit(const Component& component) const {
+        const std::vector<engine::Hit> hits = searcher.Search({test::SpectrumOf(component), {}}).hits;
+        return hits.empty() ? std::nullopt : library.Read(hits[0].location.number);
+    }
+
+private:
+    static std::filesystem::path Built(const test::TempFolder& folder) {
+        engine::BuildLibrary(folder / "mainlib", engine::LibraryKind::Main,
+                             std::vector{test::RealData("library/ei-reference.msp")});
+        return folder / "mainlib";
+    }
+
+    test::TempFolder folder;
+    const engine::Library library{Built(folder)};
+    engine::Searcher searcher{std::vector{&library}, engine::SearchType::Normal};
+};
+
 TEST(Petrol, EachKnownPeakIsOneComponentWithTheRightFormula) {
     SKIP_WITHOUT_REAL_DATA();
-    const test::TempFolder folder;
-    engine::BuildLibrary(folder / "mainlib", engine::LibraryKind::Main,
-                         std::vector{test::RealData("library/ei-reference.msp")});
-    const engine::Library library(folder / "mainlib");
-    const engine::Searcher searcher(std::vector{&library}, engine::SearchType::Normal);
+    const References references;
     const auto formulaOf = [&](const Component& component) {
-        const std::vector<engine::Hit> hits = searcher.Search({test::SpectrumOf(component), {}}).hits;
-        return hits.empty() ? "" : library.Read(hits[0].location.number)->formula;
+        const std::optional<formats::Spectrum> hit = references.FirstHit(component);
+        return hit ? hit->formula : "";
     };
     const std::vector<std::pair<double, std::string>> known{
         {1.97, "CH2Cl2"}, {2.68, "C6H6"},   {4.18, "C7H8"},  {6.43, "C8H10"}, {6.65, "C8H10"}, {7.32, "C8H10"},
@@ -33,6 +85,48 @@ TEST(Petrol, EachKnownPeakIsOneComponentWithTheRightFormula) {
             };
             EXPECT_EQ(std::ranges::count_if(components, isIt), 1) << formula << " at " << time;
         }
+    }
+}
+
+// Each n-alkane of the ladder elutes a tenth to a quarter of a minute after the 1-alkene of the same chain, with which
+// it shares most ions. Neither may take the other's spectrum, nor may the alkane be split, nor the alkene be joined to
+// a compound beside it that shares only its m/z 69.
+TEST(Pyrolysate, EachAlkaneIsOneComponentApartFromTheAlkeneBeforeIt) {
+    SKIP_WITHOUT_REAL_DATA();
+    const std::vector<Component> components =
+        Deconvolve(ReadRecording(test::RealData("runs/pyrolysate-ladder.cdf")), {});
+    const auto count = [&](double from, double to, auto isIt) {
+        return std::ranges::count_if(components, [&](const Component& component) {
+            const double time = component.description.retentionTime;
+            return time >= from && time <= to && isIt(AliphaticIonsOf(component));
+        });
+    };
+    const auto isAlkane = [](const AliphaticIons& ions) { return ions.alkyl > 0.4 && ions.alkyl > 3 * ions.alkenyl; };
+    const auto isAlkene = [](const AliphaticIons& ions) {
+        return ions.alkenyl > 0.25 && ions.alkenyl > ions.alkyl && ions.evenness > 0.3;
+    };
+    for (const double time : {8.64, 10.79, 12.89, 14.86, 16.74, 18.51, 20.18, 21.78, 23.28, 24.71, 26.08, 27.38, 28.63,
+                              29.83, 30.96, 32.06}) {
+        EXPECT_EQ(count(time - 0.05, time + 0.05, isAlkane), 1) << time;
+        EXPECT_GE(count(time - 0.3, time - 0.06, isAlkene), 1) << time;
+    }
+}
+
+// Both elute beside other compounds: furfural just before a weaker one with its m/z 96, 4-vinylguaiacol a scan after
+// tridecane.
+TEST(Pyrolysate, FurfuralAndVinylguaiacolAreOneComponentEachThatTheReferencesName) {
+    SKIP_WITHOUT_REAL_DATA();
+    const References references;
+    const std::vector<Component> components =
+        Deconvolve(ReadRecording(test::RealData("runs/pyrolysate-ladder.cdf")), {});
+    for (const auto& [time, name] : {std::pair{4.81, "FURFURAL"}, {14.89, "4-VINYLGUAIACOL"}}) {
+        const auto isIt = [&](const Component& component) {
+            if (std::abs(component.description.retentionTime - time) > 0.05)
+                return false;
+            const std::optional<formats::Spectrum> hit = references.FirstHit(component);
+            return hit && hit->name == name;
+        };
+        EXPECT_EQ(std::ranges::count_if(components, isIt), 1) << name;
     }
 }
 

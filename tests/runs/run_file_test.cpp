@@ -189,7 +189,9 @@ TEST(RunFile, ReadsMeasuredRuns) {
     const std::vector<Scan> petrol = read("petrol.cdf");
     ASSERT_EQ(petrol.size(), 6401U);
     EXPECT_NEAR(petrol.back().retentionTime, 62.996, 1e-3);
-    EXPECT_EQ(read("beer-12scans.mzML").at(0).mz.size(), 1111U);
+    const std::vector<Scan> beer = read("beer-12scans.mzML");
+    ASSERT_EQ(beer.size(), 12U);
+    EXPECT_EQ(beer[0].mz.size(), 1111U);
 
     const Scan mislabelled = read("S30657.mzML").at(0);
     EXPECT_EQ(mislabelled.mz.size(), 53U);

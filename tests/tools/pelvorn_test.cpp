@@ -3,6 +3,7 @@
 #include "batch_fixture.h"
 #include "engine/databases/other_databases.h"
 #include "formats/elu.h"
+#include "rundravo/rundravo.h"
 
 namespace zarnms::test {
 namespace {
@@ -66,6 +67,37 @@ TEST_F(Pelvorn, UncertainPeaksCountAsTheOptionsSay) {
     EXPECT_EQ(Search("I /OutNumMP", input).at(0)["NumMP"], "2");
     EXPECT_LT(NumberIn(Search("I /UseUncPeaks", input).at(0), "MF"), 950);
     EXPECT_EQ(Search("I /UseUncPeaks /UseMatchUncPeaks", input).at(0)["MF"], "999");
+}
+
+// The first hit of each component is the one that the search's ratings put first, whether or not the probabilities
+// are asked for, and the uncertain peaks that a reference lacks do not count against it. Each n-alkane of a pyrolysate,
+// decane to octadecane, shows its molecular ion; ordered by the match factor alone, most were named as larger alkanes.
+TEST_F(Pelvorn, NamesTheComponentsOfAMeasuredRunAsItsRatingsDo) {
+    SKIP_WITHOUT_REAL_DATA();
+    MakeLibrary(RealData("library/ei-reference.msp"), engine::LibraryKind::Main);
+    const fs::path results = folder / "results";
+    fs::create_directory(results);
+    ASSERT_EQ(RunDravoMain(std::vector<std::string>{RealData("runs/pyrolysate-ladder.cdf"), "/o:" + results.string()}),
+              0);
+    const std::vector<std::pair<double, const char*>> alkanes{
+        {8.64, "DECANE"},      {10.79, "UNDECANE"},    {12.89, "DODECANE"},
+        {14.86, "TRIDECANE"},  {16.74, "TETRADECANE"}, {18.51, "PENTADECANE"},
+        {20.18, "HEXADECANE"}, {21.78, "HEPTADECANE"}, {23.28, "OCTADECANE"}};
+    for (const char* probabilities : {"", "/Prob25"}) {
+        const std::vector<TableRow> rows =
+            Search(fmt::format("Idv /RI sat15rVW /UseUncPeaks /UseMatchUncPeaks {} /HITS 1", probabilities),
+                   results / "pyrolysate-ladder.ELU");
+        for (const auto& [time, name] : alkanes) {
+            EXPECT_EQ(std::ranges::count_if(
+                          rows,
+                          [&](const TableRow& row) {
+                              const auto description = formats::ParseComponentDescription(row.at("Unknown"));
+                              return std::abs(description.retentionTime - time) <= 0.05 && row.at("Name") == name;
+                          }),
+                      1)
+                << name << " " << probabilities;
+        }
+    }
 }
 
 TEST_F(Pelvorn, TandemOptionsChooseTheLines) {

@@ -193,10 +193,13 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
 TEST_F(RunKelpa, IdentifiesTheCompoundsOfMeasuredRuns) {
     SKIP_WITHOUT_REAL_DATA();
     MakeLibrary(RealData("library/msms-reference.msp"));
-    const std::tuple<std::string, const char*, double> compounds[] = {{"S30657", "Adenosine", 6.42},
-                                                                      {"S30657", "L-Tyrosine", 8.95},
-                                                                      {"bile-acids-dda", "Lauryldiethanolamine", 4.24}};
-    for (const auto& [run, name, time] : compounds) {
+    // The time of the spectrum, and the apex of its precursor's peak. Adenosine's spectrum was taken on the tail of its
+    // peak, tyrosine's on the rise, each at about a hundredth of the top.
+    const std::tuple<std::string, const char*, double, double> compounds[] = {
+        {"S30657", "Adenosine", 6.42, 5.69},
+        {"S30657", "L-Tyrosine", 8.95, 9.22},
+        {"bile-acids-dda", "Lauryldiethanolamine", 4.24, 4.22}};
+    for (const auto& [run, name, time, apex] : compounds) {
         SCOPED_TRACE(name);
         ASSERT_EQ(Run(RealData("runs") / (run + ".mzML")), 0);
         const std::vector<TableRow> rows = ReadTable(results / (run + ".tsv"));
@@ -205,6 +208,7 @@ TEST_F(RunKelpa, IdentifiesTheCompoundsOfMeasuredRuns) {
                    std::abs(NumberIn(candidate, "retention_time") - time) < 0.01;
         });
         ASSERT_NE(row, rows.end());
+        EXPECT_NEAR(NumberIn(*row, "xic_rt"), apex, 0.01);
         // The strictest quality filter of the results window.
         EXPECT_LE(NumberIn(*row, "xic_background"), 50);
         EXPECT_GE(NumberIn(*row, "purity"), 0.5);

@@ -35,15 +35,15 @@ bool IsUncertain(const formats::Peak& peak) {
     return peak.mark == formats::uncertainMark;
 }
 
-/// Sorts hits whose scores have changed, and rates their compounds anew.
+/// Sorts hits whose ratings have changed, and rates their compounds anew.
 void Rerank(std::vector<engine::Hit>& hits, engine::SearchType type) {
-    std::ranges::stable_sort(hits, std::greater(), [](const engine::Hit& hit) { return hit.scores.match; });
+    std::ranges::stable_sort(hits, std::greater(), &engine::Hit::rating);
     std::vector<int> compounds;
     std::vector<double> ratings;
     for (const engine::Hit& hit : hits) {
         if (std::ranges::count(compounds, hit.compoundSet) == 0) {
             compounds.push_back(hit.compoundSet);
-            ratings.push_back(hit.scores.match);
+            ratings.push_back(hit.rating);
         }
     }
     engine::ScoresToProbabilities(type, ratings);
@@ -76,6 +76,9 @@ void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std:
             return IsUncertain(peak) && !std::ranges::binary_search(reference.peaks, peak.mz, {}, &formats::Peak::mz);
         });
         const engine::Hit rescored = searcher.Score({trimmed, job.search}, std::span(&hit.location, 1)).front();
+        // What the search saw beyond the score still counts: a spectrum that the peaks explain more cleanly is not made
+        // the equal of one whose molecular ion the unknown lacks.
+        hit.rating = std::min<double>(engine::perfectScore, hit.rating + rescored.scores.match - hit.scores.match);
         hit.scores = rescored.scores;
         hit.matchWithoutRetention = rescored.matchWithoutRetention;
     }

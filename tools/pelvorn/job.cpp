@@ -17,8 +17,8 @@ using engine::Tolerance;
 using engine::ToleranceUnits;
 
 constexpr std::string_view firstNumberOption = "/OutSpecNum";
-/// Hits that are scored even when they are not listed: a probability weighs them, and one may replace a hit of the
-/// wrong charge.
+/// Hits that are scored even when they are not listed: a probability weighs them, one may replace a hit of the wrong
+/// charge, and one may overtake the first when the uncertain peaks are counted only where they match.
 constexpr int rivals = 25;
 
 constexpr std::string_view usage = R"(usage: Pelvorn64 MODE OPTION... /LIB FOLDER /INP SPECTRA /OUTTAB TABLE
@@ -155,7 +155,8 @@ Job ParseJob(std::span<const std::string> arguments) {
 
     if (engine::IsHybrid(job.search.type))
         job.hitsPerSpectrum = 1;
-    const bool needsRivals = job.matchCharge || job.columnSwitches.contains(probabilitySwitch);
+    const bool needsRivals = job.matchCharge || job.columnSwitches.contains(probabilitySwitch) ||
+                             job.uncertainPeaks == UncertainPeaks::UsedWhereMatched;
     job.search.hitLimit = std::max(job.hitsPerSpectrum, needsRivals ? rivals : 1);
     return job;
 }

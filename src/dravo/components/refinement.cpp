@@ -16,6 +16,22 @@ std::vector<ExtractedIon> MainIons(const Extraction& extraction) {
     return ions;
 }
 
+/// The lowest point between `from` and `to` as a share of the lower of the highest points of `within` on its two sides.
+double DeepestValley(const Series& trace, ScanRange within, int from, int to) {
+    double deepest = 1;
+    for (int valley = std::max(std::min(from, to), within.first) + 1;
+         valley < std::min(std::max(from, to), within.last); ++valley) {
+        double before = 0;
+        double after = 0;
+        for (int scan = within.first; scan < valley; ++scan)
+            before = std::max(before, trace.At(scan));
+        for (int scan = valley + 1; scan <= within.last; ++scan)
+            after = std::max(after, trace.At(scan));
+        deepest = std::min(deepest, trace.At(valley) / std::min(before, after));
+    }
+    return deepest;
+}
+
 /// Whether the base peak of a component stays level from its apex to `other`, and for longer than any peak's top does.
 /// Unlike a level background, it must fall away on both sides.
 bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction& extraction, double other,
@@ -25,6 +41,8 @@ bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction
     constexpr double furthestInWidths = 60;
     constexpr double flankInWidths = 8;
     constexpr double footLevel = 0.15;
+    // The top of an overloaded peak ripples by a tenth or less; two peaks side by side have a valley between them.
+    constexpr double shallowestValley = 0.85;
     const int top = static_cast<int>(std::lround(model.apex));
     const int reach = static_cast<int>(furthestInWidths * typicalWidth);
     const std::size_t ion = extraction.BasePeak().ion;
@@ -45,7 +63,8 @@ bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction
         return false;
     };
     return plateau.Size() > leastLengthInWidths * typicalWidth && other > plateau.first - typicalWidth / 2 &&
-           other < plateau.last + typicalWidth / 2 && fallsAway(plateau.first, -1) && fallsAway(plateau.last, 1);
+           other < plateau.last + typicalWidth / 2 && fallsAway(plateau.first, -1) && fallsAway(plateau.last, 1) &&
+           DeepestValley(trace, plateau, top, static_cast<int>(std::lround(other))) > shallowestValley;
 }
 
 /// Whether a component could be what overloading makes of the other, which distorts a spectrum: it is still much like

@@ -348,6 +348,7 @@ void Contest::RateCompounds(SearchResult& result) const {
             compoundRatings.push_back(ratings[i]);
         }
         result.hits[i].compoundSet = static_cast<int>(setOfHit[i]) + 1;
+        result.hits[i].rating = ratings[i];
     }
 
     if (type <= SearchType::Normal) {

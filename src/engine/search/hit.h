@@ -73,6 +73,9 @@ struct Hit {
     Scores unshifted;
     /// That the unknown is this compound, from 0 to 1. The hits of one compound all carry the compound's value.
     double probability = 0;
+    /// What orders the hits, on the scale of the scores: the normal search moves the score of each of its best hits by
+    /// what the score leaves out, and the probabilities follow from it.
+    double rating = 0;
     /// From 1 in hit order, equal for the hits of one compound. The accurate searches keep precursor types apart.
     int compoundSet = 0;
     /// On the column of the options; 0 for none.
