@@ -108,16 +108,22 @@ bool CCompareResultView::IsZoomed() const {
     return ranges.upper.zoomed || ranges.lower.zoomed;
 }
 
-QString CCompareResultView::CaptionText() const {
+QString CCompareResultView::Scores() const {
+    const CSpectrum* reference = Document().GetSpectrum(Pane::Reference);
+    // A result without a hit has no scores to show, though its recorded ones are 0.
+    if (!reference || !(*reference)->HasPeaks())
+        return {};
     const auto comparison = GetMatchFactors(Document());
-    return comparison ? Title() + FormatMatchFactors(*comparison) : Title();
+    return comparison ? FormatMatchFactors(*comparison) : QString();
+}
+
+QString CCompareResultView::CaptionText() const {
+    return Title() + Scores();
 }
 
 QString CCompareResultView::ShownCaptionText() const {
-    const auto comparison = GetMatchFactors(Document());
     const QRect part = CaptionPart(rect(), 1).adjusted(captionInset, 0, -captionInset, 0);
-    return FitMiddleText(fontMetrics(), part.width(), Title(),
-                         comparison ? FormatMatchFactors(*comparison) : QString());
+    return FitMiddleText(fontMetrics(), part.width(), Title(), Scores());
 }
 
 void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) {
@@ -130,7 +136,7 @@ void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, Color
     const QRect plotRect = rect.adjusted(0, 0, IsPrinting(painter) ? 0 : -rightMargin, -captionHeight);
     PeakHotSpotList spots;
     const QRect drawn = DrawResult(painter, plotRect, style, *comparison, spots);
-    DrawCaption(painter, rect.adjusted(0, plotRect.height(), 0, 0), style, FormatMatchFactors(*comparison));
+    DrawCaption(painter, rect.adjusted(0, plotRect.height(), 0, 0), style, Scores());
     if (painter.device() == this) {
         dataRect = drawn;
         hotSpots = std::move(spots);

@@ -55,6 +55,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    /// Such as " MF=912 RMF=934"; empty without both spectra.
+    QString Scores() const;
     /// The scores follow the title, as " MF=912 RMF=934".
     void DrawCaption(QPainter& painter, const QRect& strip, const PlotStyle& style, const QString& scores) const;
     bool IsZoomed() const;
