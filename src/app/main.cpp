@@ -121,9 +121,11 @@ int Run() {
 
 int main(int argc, char** argv) {
     using namespace zarnms;
-    InstallCrashDumpFilter(ShowCrash);
     ChoosePlatform();
     const Application application(argc, argv);
+    // Only now: a display that is named but cannot be reached ends Qt's start with its own message and an abort,
+    // which is no crash of the program to leave a backtrace of.
+    InstallCrashDumpFilter(ShowCrash);
     QApplication::setApplicationVersion(ZARNMS_VERSION);
     QApplication::setDesktopFileName("zarnms");
     QApplication::setQuitOnLastWindowClosed(false);

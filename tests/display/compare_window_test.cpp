@@ -248,6 +248,20 @@ TEST_F(CompareWindow, EveryComparisonIsScoredAndPrints) {
     }
 }
 
+TEST_F(CompareWindow, ANarrowCaptionGivesUpTheTitleBeforeTheScores) {
+    Search();
+    for (int tab = 0; tab < 4; ++tab) {
+        CCompareResultView& view = Result(tab);
+        const QString whole = view.CaptionText();
+        const QString scores = whole.mid(whole.indexOf(" MF=") + 1);
+        view.resize(3 * view.fontMetrics().horizontalAdvance(whole) + 50, view.height());
+        EXPECT_EQ(view.ShownCaptionText(), whole);
+        // A third of the width, where the names stand beside the scores, holds the scores but not the title.
+        view.resize(3 * view.fontMetrics().horizontalAdvance(scores) + 50, view.height());
+        EXPECT_EQ(view.ShownCaptionText(), scores) << whole.toStdString();
+    }
+}
+
 TEST_F(CompareWindow, CopyPlotTakesTheFocusedSpectrumAtTheSizeOfARow) {
     Search();
     window.SetActiveView(&list);

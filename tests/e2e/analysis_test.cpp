@@ -8,6 +8,8 @@
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/panes/result_list_view.h"
 #include "deconv/ui/results_document.h"
+#include "display/results/result_tabs.h"
+#include "display/results/result_view.h"
 #include "e2e/running_app.h"
 #include "e2e/solvent_run.h"
 #include "e2e/tandem_run.h"
@@ -261,6 +263,14 @@ TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
     EXPECT_TRUE(IsNameInSight());
     Window().FocusRow(1);
     Screenshot(app->Frame(), "chromatogram-tandem");
+    // A component without a hit is shown alone, with no scores of 0 to compare.
+    const auto* comparison = qobject_cast<CCompareResultView*>(Window().Frame().ComparePane().currentWidget());
+    ASSERT_TRUE(comparison);
+    EXPECT_EQ(Listed()[1].left(5), "NoID_");
+    EXPECT_TRUE(comparison->HasContent());
+    EXPECT_EQ(comparison->CaptionText(), "Head to Tail");
+    Window().FocusRow(0);
+    EXPECT_THAT(comparison->CaptionText().toStdString(), testing::MatchesRegex("Head to Tail MF=[0-9]+ Dot=[0-9]+"));
 
     Click(Bar(), "OnlyIDs");
     Click(Bar(), "Best Hits");

@@ -8,13 +8,16 @@
 
 namespace zarnms::test {
 
-/// Starts the real program on a work folder, without a display.
-inline void StartProgram(QProcess& process, const TempFolder& work, const QStringList& arguments) {
+/// Starts the real program on a work folder, without a display unless one is named.
+inline void StartProgram(QProcess& process, const TempFolder& work, const QStringList& arguments,
+                         const QString& display = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ZARNMS_WORKING_DIR", FromPath(work.Path()));
     environment.insert("XDG_CONFIG_HOME", FromPath(work.Path()));
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(name);
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(FromPath(work.Path()));
     process.start(FromPath(ProgramFolder() / "zarnms"), arguments);

@@ -95,6 +95,14 @@ TEST_F(Program, CrashLeavesABacktraceAndDoesNotBlockTheNextStart) {
     EXPECT_EQ(ExitCode(first), 0);
 }
 
+TEST_F(Program, ADisplayThatCannotBeReachedIsSaidSoAndLeavesNoBacktrace) {
+    StartProgram(first, work, {}, ":65432");
+    EXPECT_EQ(ExitCode(first), -1);
+    EXPECT_EQ(first.state(), QProcess::NotRunning);
+    EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("could not connect to display :65432"));
+    EXPECT_FALSE(exists(work / "CrashDump.dmp"));
+}
+
 TEST_F(Program, ALockThatNamesNoOwnerDoesNotBlockTheStart) {
     work.Write("_ZarnMsPreventReentry_", "");
     StartProgram(first, work, {"/MW=78"});

@@ -42,17 +42,37 @@ struct LibraryCommands : LibrarianSession {
     QStringList offered;
 };
 
-TEST_F(LibraryCommands, CreatingRefusesANameThatIsTakenOrNoFolderName) {
-    dialogs.Expect([](QDialog& dialog) {
-        Enter(dialog, "Enter new library name", "UserLib");
-        Click(dialog, "OK");
-        Enter(dialog, "Enter new library name", "..");
+TEST_F(LibraryCommands, CreatingRefusesANameThatIsTakenOrNoFolderNameAndKeepsItToBeMended) {
+    QStringList kept;
+    dialogs.Expect([&kept](QDialog& dialog) {
+        for (const char* name : {"UserLib", "..", "my/lib", " "}) {
+            Enter(dialog, "Enter new library name", name);
+            Click(dialog, "OK");
+            kept += dialog.findChild<QLineEdit*>()->text();
+        }
         Screenshot(dialog, "create_library");
+        Enter(dialog, "Enter new library name", "my lib");
         Click(dialog, "OK");
     });
     OnCreateLibrary(*bench);
-    EXPECT_THAT(TakeMessages(), ElementsAre(Says("already exist"), Says("cannot create library")));
-    EXPECT_EQ(engine->Libraries().Count(), 4);
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("already exist"), Says("invalid library name: .."),
+                                            Says("invalid library name: my/lib"), Says("Enter a name")));
+    EXPECT_THAT(kept, ElementsAre("UserLib", "..", "my/lib", " "));
+    EXPECT_EQ(engine->Libraries().Count(), 5);
+    EXPECT_GE(engine->Libraries().FindByName("my lib"), 0);
+
+    // A new name typed where spectra are to go is refused there too.
+    List({Locate("mainlib", tolueneId)});
+    dialogs.Expect([&kept](QDialog& dialog) {
+        Enter(dialog, "Name", "a/b");
+        Click(dialog, "OK");
+        kept = {dialog.findChild<QLineEdit*>()->text()};
+        Click(dialog, "Cancel");
+    });
+    OnAddToLibrary(*bench, std::vector{0});
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("invalid library name: a/b")));
+    EXPECT_THAT(kept, ElementsAre("a/b"));
+    EXPECT_EQ(engine->Libraries().Count(), 5);
 }
 
 TEST_F(LibraryCommands, ALibraryOfAnyAcceptedNameIsThereAfterARestartAndTheirNumberIsLimited) {

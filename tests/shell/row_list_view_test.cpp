@@ -34,6 +34,21 @@ TEST_F(RowList, WidthsAndOrderOutliveAChangeOfColumns) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "T16\tT1\tT3\n1:16\t1:1\t1:3\n");
 }
 
+TEST_F(RowList, RowsAreCopiedAndExportedOnlyWhenSomeAreSelected) {
+    QGuiApplication::clipboard()->setText("kept");
+    for (const int rows : {0, 3}) {
+        list.SetRowCount(rows);
+        list.clearSelection();
+        EXPECT_FALSE(bench.Trigger(cmd::copyRows)) << rows;
+        EXPECT_FALSE(bench.Trigger(cmd::exportRows)) << rows;
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    list.SelectOnly(2);
+    EXPECT_TRUE(bench.Trigger(cmd::copyRows));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\n2:1\t"))
+        << QGuiApplication::clipboard()->text().toStdString();
+}
+
 TEST_F(RowList, OnlyAColumnThatSortsGetsTheArrow) {
     list.SetRowCount(5);
     list.SelectOnly(1);

@@ -102,14 +102,18 @@ int CountLibrarySpectra(const CLibraryList& libraries, const QString& libraryNam
     return count;
 }
 
+bool IsUsableLibraryName(const QString& name) {
+    // The engine is given the library folders separated by carriage returns, and a hidden folder would not be found
+    // again.
+    return IsPlainFileName(ToPath(name).native()) && !name.contains('\r') && !name.startsWith('.');
+}
+
 bool CreateLibrary(CSearchEngine& engine, const QString& name) {
     if (engine.Libraries().FindByName(name) >= 0)
         return true;
-    // The engine is given the library folders separated by carriage returns, and a hidden folder would not be found
-    // again.
-    const bool isUsableName = IsPlainFileName(ToPath(name).native()) && !name.contains('\r') && !name.startsWith('.');
     const QString folder = engine.LibraryFolder() + name;
-    if (!isUsableName || engine.Libraries().Count() == CLibraryList::maxCount || !CreateLibraryFolder(ToPath(folder))) {
+    if (!IsUsableLibraryName(name) || engine.Libraries().Count() == CLibraryList::maxCount ||
+        !CreateLibraryFolder(ToPath(folder))) {
         ShowMessageById(Message::CannotCreateLibrary, name);
         return false;
     }

@@ -31,6 +31,10 @@ LibraryStatistics GetLibraryStatistics(const CLibraryList& libraries, int librar
 /// Of a library and its linked parts.
 int CountLibrarySpectra(const CLibraryList& libraries, const QString& libraryName);
 
+/// Whether a new library may be called so: a name that can be a folder of its own, that the engine can tell from the
+/// others, and that no hidden folder has.
+bool IsUsableLibraryName(const QString& name);
+
 /// True also when a library of that name exists.
 [[nodiscard]] bool CreateLibrary(CSearchEngine& engine, const QString& name);
 

@@ -29,6 +29,8 @@ int CaptionHeight(const QFontMetrics& metrics) {
 /// The caption's three parts stand 2 pixels apart from the strip's edges and their own contents.
 constexpr int captionInset = 2;
 constexpr int largestMarker = 10;
+/// The upper spectrum's name, the scores, and the lower spectrum's name.
+constexpr int captionParts = 3;
 
 /// One line, centred where it fits and else from the left, cut short with an ellipsis.
 void DrawCaptionText(QPainter& painter, const QRect& area, const QString& text) {
@@ -36,6 +38,20 @@ void DrawCaptionText(QPainter& painter, const QRect& area, const QString& text) 
     const bool fits = metrics.horizontalAdvance(text) <= area.width();
     const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, area.width());
     painter.drawText(area, Qt::AlignVCenter | Qt::TextSingleLine | (fits ? Qt::AlignHCenter : Qt::AlignLeft), shown);
+}
+
+/// The part of the caption strip at `index`, inside its sunken edge.
+QRect CaptionPart(const QRect& strip, int index) {
+    const QRect inner = Inset(strip, captionInset);
+    const int left = inner.left() + index * inner.width() / captionParts;
+    return QRect(left, inner.top(), inner.left() + (index + 1) * inner.width() / captionParts - left, inner.height());
+}
+
+/// The title with the scores where both fit, else the scores alone: the tab above already names the view.
+QString FitMiddleText(const QFontMetrics& metrics, int width, const QString& title, const QString& scores) {
+    const QString whole = title + scores;
+    const QString bare = scores.trimmed();
+    return metrics.horizontalAdvance(whole) > width && !bare.isEmpty() ? bare : whole;
 }
 
 /// A spectrum's name after a triangle that points the way its peaks go.
@@ -92,9 +108,22 @@ bool CCompareResultView::IsZoomed() const {
     return ranges.upper.zoomed || ranges.lower.zoomed;
 }
 
-QString CCompareResultView::CaptionText() const {
+QString CCompareResultView::Scores() const {
+    const CSpectrum* reference = Document().GetSpectrum(Pane::Reference);
+    // A result without a hit has no scores to show, though its recorded ones are 0.
+    if (!reference || !(*reference)->HasPeaks())
+        return {};
     const auto comparison = GetMatchFactors(Document());
-    return comparison ? Title() + FormatMatchFactors(*comparison) : Title();
+    return comparison ? FormatMatchFactors(*comparison) : QString();
+}
+
+QString CCompareResultView::CaptionText() const {
+    return Title() + Scores();
+}
+
+QString CCompareResultView::ShownCaptionText() const {
+    const QRect part = CaptionPart(rect(), 1).adjusted(captionInset, 0, -captionInset, 0);
+    return FitMiddleText(fontMetrics(), part.width(), Title(), Scores());
 }
 
 void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) {
@@ -107,7 +136,7 @@ void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, Color
     const QRect plotRect = rect.adjusted(0, 0, IsPrinting(painter) ? 0 : -rightMargin, -captionHeight);
     PeakHotSpotList spots;
     const QRect drawn = DrawResult(painter, plotRect, style, *comparison, spots);
-    DrawCaption(painter, rect.adjusted(0, plotRect.height(), 0, 0), style, Title() + FormatMatchFactors(*comparison));
+    DrawCaption(painter, rect.adjusted(0, plotRect.height(), 0, 0), style, Scores());
     if (painter.device() == this) {
         dataRect = drawn;
         hotSpots = std::move(spots);
@@ -116,29 +145,25 @@ void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, Color
 }
 
 void CCompareResultView::DrawCaption(QPainter& painter, const QRect& strip, const PlotStyle& style,
-                                     const QString& text) const {
+                                     const QString& scores) const {
     const PainterScope scope(painter);
     const QColor middleColor = ToQColor(style.peakColors[PeakColor::Both]);
     if (IsPrinting(painter)) {
         painter.setPen(middleColor);
-        painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, text);
+        painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, Title() + scores);
         return;
     }
-    // The upper spectrum's name, the scores, and the lower spectrum's name, each in a sunken part of its own.
-    constexpr int parts = 3;
-    const QRect inner = Inset(strip, captionInset);
-    std::array<QRect, parts> part;
-    for (int index = 0; index < parts; ++index) {
-        const int left = inner.left() + index * inner.width() / parts;
-        part[index] =
-            QRect(left, inner.top(), inner.left() + (index + 1) * inner.width() / parts - left, inner.height());
+    // Each in a sunken part of its own.
+    std::array<QRect, captionParts> part;
+    for (int index = 0; index < captionParts; ++index) {
+        part[index] = CaptionPart(strip, index);
         qDrawShadePanel(&painter, part[index], palette(), true);
         part[index].adjust(captionInset, 0, -captionInset, 0);
     }
     const SpectrumPair pair = Pair();
     DrawName(painter, part[0], pair.upper.DisplayName(), ToQColor(style.peakColors[PeakColor::First]), Direction::Up);
     painter.setPen(middleColor);
-    DrawCaptionText(painter, part[1], text);
+    DrawCaptionText(painter, part[1], FitMiddleText(painter.fontMetrics(), part[1].width(), Title(), scores));
     DrawName(painter, part[2], pair.lower.DisplayName(), ToQColor(style.peakColors[PeakColor::Second]),
              Direction::Down);
 }

@@ -20,6 +20,8 @@ public:
 
     /// What the line below the plot says between the names.
     QString CaptionText() const;
+    /// What of that the view shows at its width: the scores alone where the whole does not fit.
+    QString ShownCaptionText() const;
 
     void DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) override;
     bool HasContent() const override;
@@ -53,7 +55,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void DrawCaption(QPainter& painter, const QRect& strip, const PlotStyle& style, const QString& text) const;
+    /// Such as " MF=912 RMF=934"; empty without both spectra.
+    QString Scores() const;
+    /// The scores follow the title, as " MF=912 RMF=934".
+    void DrawCaption(QPainter& painter, const QRect& strip, const PlotStyle& style, const QString& scores) const;
     bool IsZoomed() const;
     void ZoomTo(const QRect& dragged);
 

@@ -77,7 +77,7 @@ public:
         connect(name, &QLineEdit::textEdited, this, [this] { list->setCurrentRow(RowOf(Name())); });
         connect(list, &QListWidget::itemSelectionChanged, this, [this] { TakeSelectedName(); });
         connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
-        fields.Check(name, [this] { return !Name().isEmpty() && HasRoom(); });
+        fields.Check(name, [this] { return !Name().isEmpty() && IsUsable() && HasRoom(); });
         SetContent(Column({Group("List of libraries", Column({Row({"&Name", name}), list})), StatisticsGroup(),
                            Form({{"&RI type if unspecified", RiTypeBox(fields, riType)}})}));
         name->setFocus();
@@ -95,6 +95,14 @@ private:
             name->setText(selected->text());
     }
 
+    /// A new library's name is refused here, where it can still be mended.
+    bool IsUsable() const {
+        if (Exists(Name()) || IsUsableLibraryName(Name()))
+            return true;
+        ShowMessageById(Message::InvalidLibraryName, Name());
+        return false;
+    }
+
     bool HasRoom() const {
         if (Exists(Name()) || libraries.Count() < CLibraryList::maxCount)
             return true;
@@ -110,10 +118,17 @@ public:
     CDlgCreateLib(QWidget* parent, const CLibraryList& libraries)
         : LibraryListDialog(parent, "Create library", libraries,
                             libraries.GetNamesByKind({LibraryKind::Main, LibraryKind::Replicates, LibraryKind::User})) {
+        // Each refusal keeps the dialog open with the name as typed, so that it can be mended.
         fields.Check(name, [this] {
-            if (Exists(Name()))
+            if (Name().isEmpty())
+                ShowMessageById(Message::EnterNameOrCancel);
+            else if (Exists(Name()))
                 ShowMessage("Library already exist.Please select a new name.");
-            return !Exists(Name());
+            else if (!IsUsableLibraryName(Name()))
+                ShowMessageById(Message::InvalidLibraryName, Name());
+            else
+                return true;
+            return false;
         });
         SetContent(Column({Form({{"Enter &new library name", name}}), Group("List of libraries", Column({list})),
                            StatisticsGroup()}));

@@ -114,8 +114,10 @@ CRowListView::CRowListView(CZarnmsDocument& document) : DocumentView(*this, docu
         QGuiApplication::clipboard()->setText(FormatRows(SelectionWithTitles(), RowFormat::Tabs));
     };
     commands.Bind(cmd::selectAll, [this] { selectAll(); }).EnabledWhen(hasRows);
-    commands.Bind(cmd::copyRows, copySelection);
-    commands.Bind(cmd::exportRows, [this] { ExportSelection(); });
+    // Without a selected row there is nothing to copy or export but the column titles.
+    const auto hasSelection = [this] { return selectionModel() && selectionModel()->hasSelection(); };
+    commands.Bind(cmd::copyRows, copySelection).EnabledWhen(hasSelection);
+    commands.Bind(cmd::exportRows, [this] { ExportSelection(); }).EnabledWhen(hasSelection);
     BindPrinting([this] { return MakePrintJob(); }, hasRows);
 }
 
