@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/search/matchers/lanes.h"
@@ -88,18 +89,18 @@ std::vector<Lanes> MissedTermsUpTo(int last, const Weighting& weighting, bool co
 struct SharedPeaks {
     static constexpr std::size_t slack = 16;
     std::vector<std::uint16_t> unknown;
-    std::vector<std::uint16_t> known;
-    std::vector<std::uint16_t> mz;
+    /// The reference's, m/z and abundance.
+    std::vector<NominalPeak> peaks;
     std::vector<float> disagreements;
     std::vector<float> weights;
 
-    void Hold(std::size_t peaks) {
-        if (unknown.size() >= peaks + slack)
+    void Hold(std::size_t count) {
+        if (unknown.size() >= count + slack)
             return;
-        for (std::vector<std::uint16_t>* each : {&unknown, &known, &mz})
-            each->assign(peaks + slack, 0);
-        disagreements.assign(peaks + slack, 0);
-        weights.assign(peaks + slack, 0);
+        unknown.assign(count + slack, 0);
+        peaks.assign(count + slack, {});
+        disagreements.assign(count + slack, 0);
+        weights.assign(count + slack, 0);
     }
 };
 
@@ -108,22 +109,34 @@ struct SharedPeaks {
     return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values))));
 }
 
+struct EightPeaks {
+    __m256 mz;
+    __m256 abundance;
+};
+
+[[gnu::target("avx2")]] inline EightPeaks FloatsOf(const NominalPeak* peaks) {
+    static_assert(sizeof(NominalPeak) == 4 && offsetof(NominalPeak, abundance) == 2);
+    const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(peaks));
+    return {_mm256_cvtepi32_ps(_mm256_and_si256(both, _mm256_set1_epi32(0xFFFF))),
+            _mm256_cvtepi32_ps(_mm256_srli_epi32(both, 16))};
+}
+
 /// The disagreements and weights of the shared peaks from 2 to `last`, eight at a time, by the same operations on the
 /// same numbers as one at a time, and so to the same bits.
 [[gnu::target("avx2")]] void CompareNeighboursWithAvx2(SharedPeaks& shared, std::size_t last) {
     const __m256 whole = _mm256_set1_ps(1);
     for (std::size_t i = 2; i <= last; i += 8) {
         const __m256 unknown = FloatsOf(&shared.unknown[i]);
-        const __m256 known = FloatsOf(&shared.known[i]);
+        const EightPeaks peaks = FloatsOf(&shared.peaks[i]);
+        const __m256 known = peaks.abundance;
         const __m256 lastUnknown = FloatsOf(&shared.unknown[i - 1]);
-        const __m256 lastKnown = FloatsOf(&shared.known[i - 1]);
+        const __m256 lastKnown = FloatsOf(&shared.peaks[i - 1]).abundance;
         const __m256 product = _mm256_mul_ps(unknown, known);
         const __m256 lastProduct = _mm256_mul_ps(lastUnknown, lastKnown);
         const __m256 one = _mm256_mul_ps(unknown, lastKnown);
         const __m256 other = _mm256_mul_ps(known, lastUnknown);
         const __m256 agreement = _mm256_div_ps(_mm256_min_ps(one, other), _mm256_max_ps(one, other));
-        const __m256 weight =
-            _mm256_mul_ps(_mm256_sqrt_ps(_mm256_min_ps(product, lastProduct)), FloatsOf(&shared.mz[i]));
+        const __m256 weight = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_min_ps(product, lastProduct)), peaks.mz);
         const __m256 cube = _mm256_mul_ps(_mm256_mul_ps(agreement, agreement), agreement);
         _mm256_storeu_ps(&shared.disagreements[i], _mm256_mul_ps(weight, _mm256_sub_ps(whole, cube)));
         _mm256_storeu_ps(&shared.weights[i], weight);
@@ -426,15 +439,13 @@ private:
         const std::span<const NominalPeak> all = reference.nominalPeaks;
         shared.Hold(all.size());
         std::uint16_t* const unknown = shared.unknown.data();
-        std::uint16_t* const known = shared.known.data();
-        std::uint16_t* const mz = shared.mz.data();
+        NominalPeak* const peaks = shared.peaks.data();
         const int weakest = range.Weakest();
         std::size_t last = 0;
         for (const NominalPeak peak : all) {
             const int abundance = masses[peak.mz].abundance;
             unknown[last + 1] = static_cast<std::uint16_t>(abundance);
-            known[last + 1] = peak.abundance;
-            mz[last + 1] = peak.mz;
+            peaks[last + 1] = peak;
             last += static_cast<std::size_t>((abundance != 0) & (peak.abundance >= weakest));
         }
         sharedPeaks = static_cast<int>(last);
