@@ -436,14 +436,18 @@ private:
     /// So the shared peaks are gathered first without a branch, their ratios compared eight at a time, and the terms
     /// then added in the same order as above.
     float CompareGatheredNeighbours(const Reference& reference, int& sharedPeaks) const {
-        const std::span<const NominalPeak> all = reference.nominalPeaks;
+        // Above the unknown's last peak nothing is shared, and below it the table needs no check of its reach.
+        std::span<const NominalPeak> all = reference.nominalPeaks;
+        while (!all.empty() && all.back().mz > lastMz)
+            all = all.first(all.size() - 1);
+        const UnknownMass* const within = masses.Within();
         shared.Hold(all.size());
         std::uint16_t* const unknown = shared.unknown.data();
         NominalPeak* const peaks = shared.peaks.data();
         const int weakest = range.Weakest();
         std::size_t last = 0;
         for (const NominalPeak peak : all) {
-            const int abundance = masses[peak.mz].abundance;
+            const int abundance = within[peak.mz].abundance;
             unknown[last + 1] = static_cast<std::uint16_t>(abundance);
             peaks[last + 1] = peak;
             last += static_cast<std::size_t>((abundance != 0) & (peak.abundance >= weakest));
