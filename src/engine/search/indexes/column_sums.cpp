@@ -100,8 +100,11 @@ constexpr std::size_t prefetchBytes = 512;
 }
 
 /// Adds to each 16-bit sum the products of the two weights in its bytes with the two factors in those of `factors`.
-[[gnu::target("avx2")]] inline void AddProducts(__m256i& sums, __m256i factors, __m256i weights) {
-    sums = _mm256_add_epi16(sums, _mm256_maddubs_epi16(factors, weights));
+/// The addition is written out so that it adds in place: the compiler would add into another register and copy the
+/// sum back, and the loop over the columns then had more to do than its sums of four blocks and the copies fitted in
+/// the processor's registers.
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddProducts(__m256i& sums, __m256i factors, __m256i weights) {
+    asm("vpaddw %1, %0, %0" : "+x"(sums) : "x"(_mm256_maddubs_epi16(factors, weights)));
 }
 
 /// Whether any of 16 values reaches the floor's.
