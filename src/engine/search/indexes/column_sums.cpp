@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -99,8 +100,11 @@ constexpr std::size_t prefetchBytes = 512;
 }
 
 /// Adds to each 16-bit sum the products of the two weights in its bytes with the two factors in those of `factors`.
-[[gnu::target("avx2")]] inline void AddProducts(__m256i& sums, __m256i factors, __m256i weights) {
-    sums = _mm256_add_epi16(sums, _mm256_maddubs_epi16(factors, weights));
+/// The addition is written out so that it adds in place: the compiler would add into another register and copy the
+/// sum back, and the loop over the columns then had more to do than its sums of four blocks and the copies fitted in
+/// the processor's registers.
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddProducts(__m256i& sums, __m256i factors, __m256i weights) {
+    asm("vpaddw %1, %0, %0" : "+x"(sums) : "x"(_mm256_maddubs_epi16(factors, weights)));
 }
 
 /// Whether any of 16 values reaches the floor's.
@@ -185,28 +189,43 @@ struct Addend {
     std::array<std::uint8_t, 32> multipliers;
 };
 
-std::vector<Addend> AddendsOf(const ColumnSum& sum) {
-    std::vector<Addend> addends;
-    const std::size_t count = sum.columns.size();
-    addends.reserve(count);
-    for (std::size_t column = 0; column < count; column += sum.tables.empty() ? 2 : 1) {
-        Addend& addend = addends.emplace_back();
+/// The addends of a stretch, made anew for each, on the stack where they are no more than a presearch has.
+class Addends {
+public:
+    explicit Addends(const ColumnSum& sum);
+    operator std::span<const Addend>() const { return std::span(many.empty() ? few.data() : many.data(), count); }
+    std::size_t size() const { return count; }
+
+private:
+    Addend& Next() { return many.empty() ? few[count++] : many[count++]; }
+
+    std::array<Addend, 32> few;
+    std::vector<Addend> many;
+    std::size_t count = 0;
+};
+
+Addends::Addends(const ColumnSum& sum) {
+    const std::size_t columns = sum.columns.size();
+    const std::size_t wanted = sum.tables.empty() ? (columns + 1) / 2 : columns;
+    if (wanted > few.size())
+        many.resize(wanted);
+    for (std::size_t column = 0; column < columns; column += sum.tables.empty() ? 2 : 1) {
+        Addend& addend = Next();
         addend.one = sum.columns[column];
         if (sum.tables.empty()) {
-            const bool alone = column + 1 == count;
+            const bool alone = column + 1 == columns;
             addend.other = sum.columns[alone ? column : column + 1];
-            const std::array<std::uint8_t, 2> pair = {
-                static_cast<std::uint8_t>(sum.factors[column]),
-                alone ? std::uint8_t{0} : static_cast<std::uint8_t>(sum.factors[column + 1])};
-            for (auto each = addend.multipliers.begin(); each != addend.multipliers.end(); each += pair.size())
-                std::ranges::copy(pair, each);
+            const std::uint8_t other = alone ? std::uint8_t{0} : static_cast<std::uint8_t>(sum.factors[column + 1]);
+            // The two bytes in the order of the two columns' bytes in each 16 bits.
+            std::array<std::uint16_t, sizeof(Addend::multipliers) / 2> pairs;
+            pairs.fill(static_cast<std::uint16_t>(static_cast<std::uint8_t>(sum.factors[column]) | other << 8));
+            std::memcpy(addend.multipliers.data(), pairs.data(), sizeof(pairs));
         } else {
             addend.other = addend.one;
             std::ranges::copy(sum.tables[column], addend.multipliers.begin());
             std::ranges::copy(sum.tables[column], addend.multipliers.begin() + sum.tables[column].size());
         }
     }
-    return addends;
 }
 
 /// Adds `addends`, from byte `offset` of each column, to the sums of `Blocks` blocks, two blocks at a time: the 32
@@ -318,7 +337,7 @@ template <bool ByTable>
 
 template <bool ByTable>
 [[gnu::target("avx2")]] void SumWithAvx2(const ColumnSum& sum, BestBlocks& best) {
-    const std::vector<Addend> addends = AddendsOf(sum);
+    const Addends addends(sum);
     const std::size_t blocks = sum.scores.size() / blockSize;
     std::size_t block = 0;
     if (addends.size() <= addendsAtOnce<ByTable>) {

@@ -277,7 +277,8 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
     for (std::size_t first = 0; first < scales.size(); first += spectraAtOnce) {
         const std::size_t spectra = std::min(spectraAtOnce, scales.size() - first);
         std::fill_n(listed.begin(), spectra, std::uint16_t{0});
-        // A list's entries are in the order of the spectra: those of the stretch come first.
+        // A list's entries are in the order of the spectra: those of the stretch come first. Those of the next are
+        // asked for now, as the lists are too many, and each moves on too little, for the processor to fetch ahead.
         const auto add = [&](List& list, auto term) {
             std::size_t taken = 0;
             for (; taken < list.entries.size() && list.entries[taken] >> weightBits < first + spectra; ++taken) {
@@ -286,6 +287,9 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
                 score = static_cast<std::uint16_t>(score + term(entry & fullWeight));
             }
             list.entries = list.entries.subspan(taken);
+            constexpr std::size_t entriesPerLine = 64 / sizeof(std::uint32_t);
+            __builtin_prefetch(list.entries.data());
+            __builtin_prefetch(list.entries.data() + entriesPerLine);
         };
         for (List& list : lists) {
             if (list.table)

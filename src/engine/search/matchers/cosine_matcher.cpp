@@ -1,11 +1,18 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "engine/search/matchers/lanes.h"
 #include "engine/search/matchers/mass_range.h"
 #include "engine/search/matchers/matcher.h"
 #include "engine/search/matchers/weighting.h"
 #include "formats/spectrum_record.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define ZARNMS_HAS_AVX2_VARIANT 1
+#endif
 
 namespace zarnms::engine {
 namespace {
@@ -75,6 +82,72 @@ std::vector<Lanes> MissedTermsUpTo(int last, const Weighting& weighting, bool co
     }
     return terms;
 }
+
+/// The peaks that a reference shares with the unknown, from place 1 on, place 0 being none: the abundances in either
+/// spectrum and the m/z, and for each but the first the disagreement of its ratio with the one before and the weight
+/// of that. The lists reach a vector's width beyond the peaks, so that the last of them are read and written whole.
+struct SharedPeaks {
+    static constexpr std::size_t slack = 16;
+    std::vector<std::uint16_t> unknown;
+    /// The reference's, m/z and abundance.
+    std::vector<NominalPeak> peaks;
+    std::vector<float> disagreements;
+    std::vector<float> weights;
+
+    void Hold(std::size_t count) {
+        if (unknown.size() >= count + slack)
+            return;
+        unknown.assign(count + slack, 0);
+        peaks.assign(count + slack, {});
+        disagreements.assign(count + slack, 0);
+        weights.assign(count + slack, 0);
+    }
+};
+
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+[[gnu::target("avx2")]] inline __m256 FloatsOf(const std::uint16_t* values) {
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values))));
+}
+
+struct EightPeaks {
+    __m256 mz;
+    __m256 abundance;
+};
+
+[[gnu::target("avx2")]] inline EightPeaks FloatsOf(const NominalPeak* peaks) {
+    static_assert(sizeof(NominalPeak) == 4 && offsetof(NominalPeak, abundance) == 2);
+    const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(peaks));
+    return {_mm256_cvtepi32_ps(_mm256_and_si256(both, _mm256_set1_epi32(0xFFFF))),
+            _mm256_cvtepi32_ps(_mm256_srli_epi32(both, 16))};
+}
+
+/// The disagreements and weights of the shared peaks from 2 to `last`, eight at a time, by the same operations on the
+/// same numbers as one at a time, and so to the same bits.
+[[gnu::target("avx2")]] void CompareNeighboursWithAvx2(SharedPeaks& shared, std::size_t last) {
+    const __m256 whole = _mm256_set1_ps(1);
+    for (std::size_t i = 2; i <= last; i += 8) {
+        const __m256 unknown = FloatsOf(&shared.unknown[i]);
+        const EightPeaks peaks = FloatsOf(&shared.peaks[i]);
+        const __m256 known = peaks.abundance;
+        const __m256 lastUnknown = FloatsOf(&shared.unknown[i - 1]);
+        const __m256 lastKnown = FloatsOf(&shared.peaks[i - 1]).abundance;
+        const __m256 product = _mm256_mul_ps(unknown, known);
+        const __m256 lastProduct = _mm256_mul_ps(lastUnknown, lastKnown);
+        const __m256 one = _mm256_mul_ps(unknown, lastKnown);
+        const __m256 other = _mm256_mul_ps(known, lastUnknown);
+        const __m256 agreement = _mm256_div_ps(_mm256_min_ps(one, other), _mm256_max_ps(one, other));
+        const __m256 weight = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_min_ps(product, lastProduct)), peaks.mz);
+        const __m256 cube = _mm256_mul_ps(_mm256_mul_ps(agreement, agreement), agreement);
+        _mm256_storeu_ps(&shared.disagreements[i], _mm256_mul_ps(weight, _mm256_sub_ps(whole, cube)));
+        _mm256_storeu_ps(&shared.weights[i], weight);
+    }
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 /// What the reference's peaks say of it, beside the unknown.
 struct Survey {
@@ -320,6 +393,10 @@ private:
     /// How much the ratios of neighbouring shared peaks differ between the spectra, from 0 to 1. These ratios survive
     /// a change of instrument, and tell isomers apart.
     float CompareNeighbours(const Reference& reference, int& sharedPeaks) const {
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+        if (sharedPeaks == 0 && HasAvx2())
+            return CompareGatheredNeighbours(reference, sharedPeaks);
+#endif
         // Counted in a local: `sharedPeaks` might be any int the loop reads, which would then be read again each time.
         // The unknown's abundance is tested as the integer it is, and each product is made once.
         int shared = sharedPeaks;
@@ -353,6 +430,42 @@ private:
         return weights > 0 ? disagreement / weights : 0;
     }
 
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+    /// The same, for a reference of which no peak has been counted as shared: whether the unknown has a peak of the
+    /// reference's is mostly guessed wrong by the processor, and each wrong guess loses the work on the peaks before.
+    /// So the shared peaks are gathered first without a branch, their ratios compared eight at a time, and the terms
+    /// then added in the same order as above.
+    float CompareGatheredNeighbours(const Reference& reference, int& sharedPeaks) const {
+        // Above the unknown's last peak nothing is shared, and below it the table needs no check of its reach.
+        std::span<const NominalPeak> all = reference.nominalPeaks;
+        while (!all.empty() && all.back().mz > lastMz)
+            all = all.first(all.size() - 1);
+        const UnknownMass* const within = masses.Within();
+        shared.Hold(all.size());
+        std::uint16_t* const unknown = shared.unknown.data();
+        NominalPeak* const peaks = shared.peaks.data();
+        const int weakest = range.Weakest();
+        std::size_t last = 0;
+        for (const NominalPeak peak : all) {
+            const int abundance = within[peak.mz].abundance;
+            unknown[last + 1] = static_cast<std::uint16_t>(abundance);
+            peaks[last + 1] = peak;
+            last += static_cast<std::size_t>((abundance != 0) & (peak.abundance >= weakest));
+        }
+        sharedPeaks = static_cast<int>(last);
+        if (last < 2)
+            return 0;
+        CompareNeighboursWithAvx2(shared, last);
+        float disagreement = 0;
+        float weights = 0;
+        for (std::size_t i = 2; i <= last; ++i) {
+            disagreement += shared.disagreements[i];
+            weights += shared.weights[i];
+        }
+        return weights > 0 ? disagreement / weights : 0;
+    }
+#endif
+
     const Weighting& weighting;
     NoiseDamping damping;
     bool corrected;
@@ -367,6 +480,7 @@ private:
     std::vector<Lanes> ownFactors;
     std::span<const Lanes> factors;
     std::vector<Lanes> terms;
+    mutable SharedPeaks shared;
 };
 
 }  // namespace
