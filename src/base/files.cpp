@@ -236,7 +236,10 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
 
 void SyncFolder(const fs::path& folder) {
     const Descriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A file system that cannot sync a folder (EINVAL) keeps its entries by other means.
+    // A folder that may be written but not read cannot be opened to be synced, which was no failure of the write; a
+    // file system that cannot sync a folder (EINVAL) keeps its entries by other means.
+    if (!descriptor.IsOpen() && errno == EACCES)
+        return;
     if (!descriptor.IsOpen() || (fsync(descriptor.Get()) != 0 && errno != EINVAL))
         ThrowFileError("write", folder);
 }
