@@ -225,12 +225,23 @@ void AtomicFile::Commit() {
     if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || std::rename(temporary.c_str(), target.c_str()) != 0)
         ThrowFileError("write", target);
     std::fclose(std::exchange(file, nullptr));
+    SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
 }
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
     file.Commit();
+}
+
+void SyncFolder(const fs::path& folder) {
+    const Descriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder that may be written but not read cannot be opened to be synced, which was no failure of the write; a
+    // file system that cannot sync a folder (EINVAL) keeps its entries by other means.
+    if (!descriptor.IsOpen() && errno == EACCES)
+        return;
+    if (!descriptor.IsOpen() || (fsync(descriptor.Get()) != 0 && errno != EINVAL))
+        ThrowFileError("write", folder);
 }
 
 Descriptor::~Descriptor() {

@@ -38,9 +38,9 @@ private:
 };
 
 /// Writes a file beside its target and puts it in the target's place on `Commit`, so that a reader, also after a
-/// crash, sees the old content or the new and never a part. Without `Commit` the target is untouched. The first one in
-/// a folder in each process removes what writers that were killed left there; the files of writers still at work are
-/// kept. Every operation throws `Error` on failure.
+/// crash or a power cut, sees the old content or the new and never a part: the file and then its folder are synced.
+/// Without `Commit` the target is untouched. The first one in a folder in each process removes what writers that were
+/// killed left there; the files of writers still at work are kept. Every operation throws `Error` on failure.
 class AtomicFile {
 public:
     explicit AtomicFile(const fs::path& target);
@@ -62,6 +62,10 @@ private:
 };
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes);
+
+/// Waits until the entries of a folder, a rename into it above all, are on the disk, so that a power cut cannot undo
+/// them after their change was reported. Throws `Error` when the folder cannot be synced.
+void SyncFolder(const fs::path& folder);
 
 /// Says, inside a folder, that this process works there. The system takes the mark's lock away when the process ends,
 /// however it ends, so a folder whose mark is not locked has lost its owner even when another process has come to

@@ -36,9 +36,11 @@ bool IsStagingFolderName(std::string_view name) {
 /// behind go when the next library is made beside them.
 class StagingFolder {
 public:
-    explicit StagingFolder(const fs::path& folder) : target(WithoutTrailingSlash(fs::absolute(folder))) {
+    /// Throws `Error` when the folder holds something already `unlessEmpty`.
+    StagingFolder(const fs::path& folder, bool unlessEmpty) : target(WithoutTrailingSlash(fs::absolute(folder))) {
         std::error_code error;
-        if (fs::exists(target, error) && !(fs::is_directory(target, error) && fs::is_empty(target, error)))
+        if (unlessEmpty && fs::exists(target, error) &&
+            !(fs::is_directory(target, error) && fs::is_empty(target, error)))
             throw Error("{} exists already, and is never overwritten", folder.string());
         RemoveAbandonedFolders(target.parent_path(), IsStagingFolderName);
         outer = target.parent_path() / fmt::format(".{}.{}.part", target.filename().string(), getpid());
@@ -50,9 +52,14 @@ public:
     }
     StagingFolder(const StagingFolder&) = delete;
 
+    /// The library goes before the mark, so that what is left when the process is killed, or when a file cannot be
+    /// removed, is still known for abandoned, and the next library made beside it clears it away.
     ~StagingFolder() {
-        std::error_code ignored;
-        fs::remove_all(outer, ignored);
+        std::error_code error;
+        fs::remove_all(Path(), error);
+        mark.reset();
+        if (!error)
+            fs::remove_all(outer, error);
     }
 
     /// It has the target's name, which progress texts show.
@@ -64,6 +71,15 @@ public:
         fs::rename(Path(), target, error);
         if (error)
             throw Error("cannot create {}: {}", target.string(), error.message());
+        SyncFolder(Neighbourhood());
+    }
+
+    /// Takes the target in, out of the list of libraries in one step; it goes with this.
+    void TakeIn() const {
+        std::error_code error;
+        fs::rename(target, Path(), error);
+        if (error)
+            throw Error("cannot delete {}: {}", target.string(), error.message());
     }
 
 private:
@@ -210,7 +226,7 @@ void AddFile(const fs::path& path, Filler& filler, Progress& progress) {
 
 int Build(const fs::path& folder, LibraryKind kind, const std::function<void(Filler&)>& fill, const WarningSink& warn,
           Progress& indexing) {
-    const StagingFolder staging(folder);
+    const StagingFolder staging(folder, true);
     int count = 0;
     {
         Library library(staging.Path(), kind);
@@ -252,6 +268,13 @@ int BuildLibrary(const fs::path& folder, LibraryKind kind, std::span<const forma
             filler.Add(spectrum, spectrum.name);
     };
     return Build(folder, kind, fill, {}, Progress::None());
+}
+
+void DeleteLibraryFolder(const fs::path& folder) {
+    if (std::error_code error; !fs::exists(folder, error) && !error)
+        return;
+    const StagingFolder staging(folder, false);
+    staging.TakeIn();
 }
 
 }  // namespace zarnms::engine

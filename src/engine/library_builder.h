@@ -26,4 +26,9 @@ int BuildLibrary(const std::filesystem::path& folder, LibraryKind kind, std::spa
 /// The same from spectra in memory.
 int BuildLibrary(const std::filesystem::path& folder, LibraryKind kind, std::span<const formats::Spectrum> spectra);
 
+/// Removes a library's folder, taking it out of the list of libraries in one step first, so that a deletion cut short
+/// leaves no half of a library, only a hidden folder that the next library made beside it clears away. Throws `Error`
+/// and leaves the library whole when it cannot be taken out.
+void DeleteLibraryFolder(const std::filesystem::path& folder);
+
 }  // namespace zarnms::engine

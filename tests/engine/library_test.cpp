@@ -1,6 +1,10 @@
 #include "engine/library/library.h"
 
 #include <gmock/gmock.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,6 +258,50 @@ TEST_F(LibraryTest, ListsLibrariesInOrderAndReportsDamagedOnes) {
     EXPECT_THAT(ReadFile(temp / "warnings"), testing::HasSubstr("\"torn\""));
     EXPECT_THAT(GetLibraryInfo(temp / "missing", temp / "warnings"), IsEmpty());
     EXPECT_FALSE(fs::exists(temp / "warnings"));
+}
+
+/// From here on, the process is killed at its first attempt to remove a file or a folder.
+void DieAtTheFirstRemoval() {
+    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const long call : {
+#ifdef SYS_unlink
+             SYS_unlink, SYS_rmdir,
+#endif
+             SYS_unlinkat})
+        filter.insert(filter.end(), {BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 1),
+                                     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS)});
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(2);
+}
+
+// Files go one by one, so a deletion that is killed, or meets a file that cannot be removed, would leave a library
+// without its store or its kind, listed as damaged at every start.
+TEST_F(LibraryTest, ADeletionTakesTheLibraryOutOfTheListBeforeAnyOfItsFilesGoes) {
+    const fs::path doomed = Make("doomed", LibraryKind::User, {SampleSpectrum("A")});
+    Make("kept", LibraryKind::User, {SampleSpectrum("B")});
+    const pid_t child = fork();
+    if (child == 0) {
+        DieAtTheFirstRemoval();
+        DeleteLibraryFolder(doomed);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "the system refuses a filter of system calls";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status;
+
+    std::vector<std::string> listed;
+    for (const LibraryInfo& info : GetLibraryInfo(temp.Path()))
+        listed.push_back(info.name + (info.IsDamaged() ? "!" : ""));
+    EXPECT_THAT(listed, ElementsAre("kept"));
+    Make("new", LibraryKind::User);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_THAT(left, testing::UnorderedElementsAre("kept", "new"));
 }
 
 TEST_F(LibraryTest, TheErrorForADamagedRecordSaysWhereItIs) {

@@ -67,7 +67,7 @@ Result DeleteLibrary(EngineState& state, EngineRequest& request) {
         return Result::ReadOnly;
     const fs::path folder = library->Folder();
     state.libraries[static_cast<std::size_t>(index)].reset();
-    fs::remove_all(folder);
+    DeleteLibraryFolder(folder);
     return Result::Ok;
 }
 
