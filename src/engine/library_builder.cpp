@@ -64,6 +64,15 @@ public:
 
     /// It has the target's name, which progress texts show.
     fs::path Path() const { return outer / target.filename(); }
+
+    /// A message about the library while it grows here, naming it where the user asked for it.
+    std::string Unstaged(std::string message) const {
+        const std::string staged = Path().string();
+        const std::string named = target.string();
+        for (std::size_t at = 0; (at = message.find(staged, at)) != std::string::npos; at += named.size())
+            message.replace(at, staged.size(), named);
+        return message;
+    }
     fs::path Neighbourhood() const { return target.parent_path(); }
 
     void Commit() const {
@@ -228,7 +237,7 @@ int Build(const fs::path& folder, LibraryKind kind, const std::function<void(Fil
           Progress& indexing) {
     const StagingFolder staging(folder, true);
     int count = 0;
-    {
+    try {
         Library library(staging.Path(), kind);
         library.InTransaction([&] {
             Filler filler(library, HighestRegistryNumberIn(staging.Neighbourhood()), warn);
@@ -240,6 +249,8 @@ int Build(const fs::path& folder, LibraryKind kind, const std::function<void(Fil
         if (kind == LibraryKind::Tandem)
             WriteTandemTree(library);
         count = library.Count();
+    } catch (const Error& error) {
+        throw Error("{}", staging.Unstaged(error.what()));
     }
     staging.Commit();
     return count;

@@ -220,6 +220,21 @@ TEST_F(LibraryTest, AFullDiskIsNamedAsTheReasonAndCostsNothingStored) {
     EXPECT_EQ(library.Read(1)->name, "kept");
 }
 
+// A library grows in a hidden folder beside its place, which is nothing to the user who named the place.
+TEST_F(LibraryTest, ANewLibraryThatCannotBeWrittenIsNamedWhereItWasAskedFor) {
+    std::vector<Spectrum> spectra;
+    for (int i = 0; i < 200; ++i)
+        spectra.push_back(SampleSpectrum("spectrum " + std::to_string(i)));
+    const fs::path folder = temp / "new";
+    {
+        const test::FullDisk full(16'384);
+        EXPECT_THAT([&] { BuildLibrary(folder, LibraryKind::User, spectra); },
+                    testing::ThrowsMessage<Error>(testing::AllOf(testing::HasSubstr((folder / "library.db").string()),
+                                                                 testing::Not(testing::HasSubstr(".part")))));
+    }
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST_F(LibraryTest, ReferenceAndTandemLibrariesAreReadOnly) {
     for (const LibraryKind kind : {LibraryKind::Main, LibraryKind::Replicates, LibraryKind::Tandem})
         EXPECT_THROW(Library(Make(KindName(kind), kind)).Add(SampleSpectrum("a")), Error);
