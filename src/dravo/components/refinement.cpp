@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dravo/components/perception.h"
 
@@ -18,16 +19,26 @@ std::vector<ExtractedIon> MainIons(const Extraction& extraction) {
 
 /// The lowest point between `from` and `to` as a share of the lower of the highest points of `within` on its two sides.
 double DeepestValley(const Series& trace, ScanRange within, int from, int to) {
+    const int first = std::max(std::min(from, to), within.first) + 1;
+    const int end = std::min(std::max(from, to), within.last);
+    if (first >= end)
+        return 1;
+    // The highest point after each scan between, to the end of `within`.
+    std::vector<double> after(static_cast<std::size_t>(end - first));
+    double highest = 0;
+    for (int scan = within.last; scan > first; --scan) {
+        highest = std::max(highest, trace.At(scan));
+        if (scan <= end)
+            after[static_cast<std::size_t>(scan - 1 - first)] = highest;
+    }
+    double before = 0;
+    for (int scan = within.first; scan < first; ++scan)
+        before = std::max(before, trace.At(scan));
     double deepest = 1;
-    for (int valley = std::max(std::min(from, to), within.first) + 1;
-         valley < std::min(std::max(from, to), within.last); ++valley) {
-        double before = 0;
-        double after = 0;
-        for (int scan = within.first; scan < valley; ++scan)
-            before = std::max(before, trace.At(scan));
-        for (int scan = valley + 1; scan <= within.last; ++scan)
-            after = std::max(after, trace.At(scan));
-        deepest = std::min(deepest, trace.At(valley) / std::min(before, after));
+    for (int valley = first; valley < end; ++valley) {
+        deepest =
+            std::min(deepest, trace.At(valley) / std::min(before, after[static_cast<std::size_t>(valley - first)]));
+        before = std::max(before, trace.At(valley));
     }
     return deepest;
 }
