@@ -14,11 +14,22 @@ void PrintToStandardError(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-void ShowMessage(const QString& text, MessageIcon icon) {
-    if (MessageSink* sink = ScopedMessageSink::Current())
+void ShowThrough(MessageSink* sink, const QString& text, MessageIcon icon) {
+    if (sink)
         sink->Show(text, icon);
     else
         PrintToStandardError(text);
+}
+
+int AskThrough(MessageSink* sink, const Question& question) {
+    if (sink)
+        return sink->Ask(question);
+    PrintToStandardError(question.text);
+    return DeclinedAnswer(question);
+}
+
+void ShowMessage(const QString& text, MessageIcon icon) {
+    ShowThrough(ScopedMessageSink::Current(), text, icon);
 }
 
 void ShowWarning(const QString& caption, const QString& text) {
@@ -45,10 +56,7 @@ void ShowMessageText(Message message, const QString& text) {
 }
 
 int Ask(const Question& question) {
-    if (MessageSink* sink = ScopedMessageSink::Current())
-        return sink->Ask(question);
-    PrintToStandardError(question.text);
-    return DeclinedAnswer(question);
+    return AskThrough(ScopedMessageSink::Current(), question);
 }
 
 int DeclinedAnswer(const Question& question) {

@@ -45,6 +45,11 @@ using ScopedMessageSink = ScopedService<MessageSink>;
 /// For what nobody is there to see.
 void PrintToStandardError(const QString& text);
 
+/// Through `sink`, or without one to standard error.
+void ShowThrough(MessageSink* sink, const QString& text, MessageIcon icon);
+/// Through `sink`, or without one to standard error, declined.
+int AskThrough(MessageSink* sink, const Question& question);
+
 void ShowMessage(const QString& text, MessageIcon icon = MessageIcon::Plain);
 
 /// A message under a caption of its own, with the exclamation mark.

@@ -73,15 +73,10 @@ public:
         if (icon == MessageIcon::Information)
             notes.prepend(text);
         else
-            Pass(text, icon);
+            ShowThrough(previous, text, icon);
     }
 
-    int Ask(const Question& question) override {
-        if (previous)
-            return previous->Ask(question);
-        PrintToStandardError(question.text);
-        return DeclinedAnswer(question);
-    }
+    int Ask(const Question& question) override { return AskThrough(previous, question); }
 
     void RequestQuit(int exitCode) override {
         if (previous)
@@ -97,17 +92,10 @@ public:
         if (notes.size() > shownNotes)
             text += Sprintf("\n... and %d more.", notes.size() - shownNotes);
         notes.clear();
-        Pass(text, MessageIcon::Information);
+        ShowThrough(previous, text, MessageIcon::Information);
     }
 
 private:
-    void Pass(const QString& text, MessageIcon icon) const {
-        if (previous)
-            previous->Show(text, icon);
-        else
-            PrintToStandardError(text);
-    }
-
     MessageSink* previous = ScopedMessageSink::Current();
     QStringList notes;
     ScopedMessageSink installed{*this};
