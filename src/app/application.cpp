@@ -73,8 +73,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     std::optional<UnattendedMessages> quiet;
     if (unattended)
         quiet.emplace();
-    else
-        KeepAndReportIfDamaged(ProfilePath());
+    KeepAndReportIfDamaged(ProfilePath());
     UserProfile() = Profile::Load(ProfilePath());
     Options().Load(UserProfile());
     Evaluator() = UserProfile().GetString(evaluationSection, evaluatorKey);

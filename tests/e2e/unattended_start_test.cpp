@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "base/files.h"
 #include "support/qt/recorders.h"
 #include "support/temp_folder.h"
 #include "support/widgets/user.h"
@@ -23,6 +24,20 @@ TEST(UnattendedStart, WithoutLibrariesEndsWithoutAskingAnybody) {
     CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
     EXPECT_FALSE(app.InitInstance({.flags = requestFlag::automation}));
     EXPECT_THAT(messages.texts, IsEmpty());
+}
+
+// The profile is written anew when the program ends, unattended or not, so what a damaged one still holds is kept
+// beside it in either case.
+TEST(UnattendedStart, KeepsACopyOfADamagedProfile) {
+    const DialogDriver user;
+    const TempFolder work;
+    const std::string cut = "; zarnms settings\r\n[MAIN]\r\nLibrary Directory=" + (work / "none").string() + "\r\n[Se";
+    work.Write("zarnms.INI", cut);
+
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    // Without libraries the start ends; the copy is made before it looks for them.
+    static_cast<void>(app.InitInstance({.flags = requestFlag::automation}));
+    EXPECT_EQ(TryReadFile(work / "zarnms.INI.damaged"), cut);
 }
 
 }  // namespace
