@@ -86,5 +86,24 @@ TEST_F(RunFiles, DeletingSparesTheInputAndReportsFailure) {
     EXPECT_EQ(left, (std::set<std::string>{"a.mzXML", "A.tsv", "a.b.tsv"}));
 }
 
+TEST_F(RunFiles, EarlierResultsThatCannotComeBackWaitAsideWhole) {
+    for (const char* name : {"t.ELU", "t.tsv"})
+        WriteResult(name, "earlier");
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    // What the failed run left in the place of one of them cannot be removed.
+    WriteResult("t.tsv/in the way", "");
+
+    SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("cannot be put back")) << messages.texts[0].toStdString();
+    EXPECT_FALSE(fs::exists(Result("t.ELU"))) << "the files of a run come back together or not at all";
+
+    fs::remove_all(Result("t.tsv"));
+    SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
+    for (const char* name : {"t.ELU", "t.tsv"})
+        EXPECT_EQ(TryReadFile(Result(name)), "earlier") << name;
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
 }  // namespace
 }  // namespace zarnms

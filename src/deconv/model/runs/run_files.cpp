@@ -153,14 +153,28 @@ void Discard(const fs::path& held) {
         fs::remove(held.parent_path(), ignored);
 }
 
-/// The earlier log comes back only `withLog`.
+/// The earlier log comes back only `withLog`. When a file cannot come back, those that have go aside again, so that the
+/// next run of that name finds the earlier run whole, and the user is told where it waits.
 void PutBack(const CompanionPrograms& companions, const fs::path& held, bool withLog) {
     const fs::path folder = ToPath(companions.identificationsFolder);
+    std::vector<fs::path> returned;
+    std::error_code error;
     for (const fs::path& file : FilesIn(held)) {
-        if (std::error_code ignored; withLog || !HasExtension(file, runExtension::log))
-            fs::rename(file, folder / file.filename(), ignored);
+        if (!withLog && HasExtension(file, runExtension::log))
+            continue;
+        fs::rename(file, folder / file.filename(), error);
+        if (error)
+            break;
+        returned.push_back(file.filename());
     }
-    Discard(held);
+    if (!error)
+        return Discard(held);
+    for (const fs::path& name : returned) {
+        std::error_code ignored;
+        fs::rename(folder / name, held / name, ignored);
+    }
+    ShowError(Sprintf("The results of the earlier run \"%s\" cannot be put back: %s\nThey are kept in %s.",
+                      FromPath(held.filename()), error.message(), FromPath(held)));
 }
 
 std::vector<RunRecord> ListRuns(const CompanionPrograms& companions, DravoResultKind kind,
