@@ -49,18 +49,29 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
         report += ReportLine(component);
     }
 
-    const auto removeAll = [&] {
-        std::error_code ignored;
-        for (const fs::path& file : {Report(), HitTableOf(Report()), SpectraOf(Report()), Chromatogram()})
-            fs::remove(file, ignored);
-    };
-    removeAll();
+    // All are written beside their targets before any takes its place, so that a full disk leaves the earlier results
+    // as they were. The earlier hit table goes before the first of them: it would not fit the new components.
+    AtomicFile chromatogramFile(Chromatogram());
+    AtomicFile spectraFile(SpectraOf(Report()));
+    AtomicFile reportFile(Report());
+    chromatogramFile.Write(formats::ToTic(recording.chromatogram));
+    spectraFile.Write(spectra);
+    reportFile.Write(report);
+
+    std::error_code ignored;
+    fs::remove(HitTableOf(Report()), ignored);
+    int committed = 0;
     try {
-        WriteFileAtomically(Chromatogram(), formats::ToTic(recording.chromatogram));
-        WriteFileAtomically(SpectraOf(Report()), spectra);
-        WriteFileAtomically(Report(), report);
+        for (AtomicFile* file : {&chromatogramFile, &spectraFile, &reportFile}) {
+            file->Commit();
+            ++committed;
+        }
     } catch (const Error&) {
-        removeAll();
+        // New files beside earlier ones would pass for one set.
+        if (committed > 0) {
+            for (const fs::path& file : {Report(), SpectraOf(Report()), Chromatogram()})
+                fs::remove(file, ignored);
+        }
         throw;
     }
 }

@@ -21,7 +21,8 @@ public:
     std::filesystem::path Log() const { return base + ".log"; }
 
     /// Replaces the results of an earlier analysis, whose hit table goes too. With a calibration the components get
-    /// retention indexes. Throws `Error` and leaves none of the files when one cannot be written.
+    /// retention indexes. Throws `Error` when one cannot be written: the earlier results are then as they were, or,
+    /// should the disk fail while they are being replaced, none of the files is left.
     void Write(const Recording& recording, std::vector<Component> components, const Settings& settings,
                const std::optional<Calibration>& calibration) const;
 

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "formats/elu.h"
 #include "formats/spectrum_file.h"
+#include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_alkanes.h"
@@ -132,6 +133,20 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
         EXPECT_THAT(output, HasSubstr(text));
         EXPECT_THAT(ResultFiles(), IsEmpty()) << text;
     }
+}
+
+TEST_F(RunDravoTest, ARunThatCannotWriteItsResultsLeavesTheEarlierOnes) {
+    const std::vector<std::string> extensions{".FIN", ".ELU", ".TIC", ".tsv"};
+    for (const std::string& extension : extensions)
+        folder.Write(Result(extension), "earlier");
+    {
+        const test::FullDisk full(1000);
+        EXPECT_EQ(RunDravo({data, "/o:" + results}), 3);
+    }
+    EXPECT_THAT(output, HasSubstr("RunDravo: cannot write"));
+    for (const std::string& extension : extensions)
+        EXPECT_EQ(TryReadFile(Result(extension)), "earlier") << extension;
+    EXPECT_THAT(ResultFiles(), SizeIs(extensions.size())) << "nothing is left half made";
 }
 
 TEST_F(ClusterTest, KeepsAccurateMassesAndTheShareOfComponentsAskedFor) {
