@@ -161,11 +161,14 @@ std::optional<CSearchResult> RunDialog(SharedState& workbench, const NumberSearc
 }  // namespace
 
 std::optional<CSearchResult> SearchForHits(SharedState& workbench,
-                                           const std::function<std::optional<CSearchResult>()>& search) {
+                                           const std::function<std::optional<CSearchResult>()>& search,
+                                           SearchWaiting waiting) {
     const SharedState::Busy busy(workbench);
     RepaintWindows();
     auto result = [&] {
-        const WaitCursor waiting;
+        std::optional<WaitCursor> busyPointer;
+        if (waiting == SearchWaiting::BusyPointer)
+            busyPointer.emplace();
         return search();
     }();
     ShowStatus({});
