@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 
 #include "chem/cas_number.h"
@@ -116,7 +117,9 @@ private:
         auto* library = new QComboBox;
         library->addItems(
             engine.Libraries().GetNamesByKind({LibraryKind::Main, LibraryKind::User, LibraryKind::Replicates}));
-        library->setCurrentText(engine.Libraries().SearchOrderNames(SearchKind::Id).value(0));
+        // A name typed into the profile by hand need not have the library's case.
+        library->setCurrentIndex(std::max(
+            0, library->findText(engine.Libraries().SearchOrderNames(SearchKind::Id).value(0), Qt::MatchFixedString)));
         fields.Check(library, [this, library] {
             const QString name = library->currentText();
             if (name.isEmpty())
@@ -191,15 +194,15 @@ std::optional<CSearchResult> RunCasSearchDialog(SharedState& workbench) {
 }
 
 std::optional<CSearchResult> RunRegistrySearchDialog(SharedState& workbench) {
-    return RunDialog(workbench, {SearchKind::Registry, "ZARN registry number Search", "Enter ZARN registry &number:",
-                                 "registry-search", &COtherSearchOptions::registryNumber,
+    return RunDialog(workbench, {SearchKind::Registry, "ZARN registry number Search",
+                                 "Enter ZARN registry number:", "registry-search", &COtherSearchOptions::registryNumber,
                                  AcceptsNumberList<Message::InvalidRegistryNumber>, SearchByRegistryNumber});
 }
 
 std::optional<CSearchResult> RunRegistryCompoundSearchDialog(SharedState& workbench) {
     return RunDialog(workbench,
                      {SearchKind::RegistryCompound, "ZARN registry number in Compound Search",
-                      "Enter ZARN registry &number:", "registry-search", &COtherSearchOptions::registryCompound,
+                      "Enter ZARN registry number:", "registry-search", &COtherSearchOptions::registryCompound,
                       AcceptsNumberList<Message::InvalidRegistryNumber>, SearchByRegistryCompound});
 }
 
