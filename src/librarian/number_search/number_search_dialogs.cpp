@@ -92,6 +92,8 @@ public:
         SetContent(Column({label, Row({entry, browse}),
                            search.kind == SearchKind::Id ? OneLibraryChoice() : LibrariesChoice(search.kind)}));
         Buttons().button(QDialogButtonBox::Ok)->setText("&Search");
+        if (search.kind != SearchKind::Id)
+            Buttons().button(QDialogButtonBox::Cancel)->setText("&Cancel");
         entry->setFocus();
     }
 
