@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <gmock/gmock.h>
 
@@ -124,6 +125,31 @@ TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
     // The reason is the system's, in the user's language.
     const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
     EXPECT_THAT(messages.texts, ElementsAre("Error: cannot open " + missing + ": " + QString::fromStdString(reason)));
+}
+
+/// Tells, for each progress window, whether the busy pointer was shown when it opened.
+class PointerWatch final : public ProgressSink {
+public:
+    std::unique_ptr<Progress> Open(const QString& title, int low, int high) override {
+        busy.push_back(QGuiApplication::overrideCursor() != nullptr);
+        return recorder.Open(title, low, high);
+    }
+    void ShowStatus(const QString&) override {}
+    void Repaint() override {}
+
+    std::vector<bool> busy;
+
+private:
+    test::ProgressRecorder recorder;
+    ScopedProgressSink installed{*this};
+};
+
+TEST_F(OtherSearchWindow, TheSequentialSearchLeavesThePointerAloneOverItsProgressWindow) {
+    const PointerWatch pointer;
+    driver.Expect([](QDialog& dialog) { dialog.accept(); });
+    bench.Trigger(cmd::searchSequential);
+    EXPECT_THAT(pointer.busy, ElementsAre(false));
+    EXPECT_GT(document.Hits().RowCount(), 0);
 }
 
 TEST_F(OtherSearchWindow, TheEiModeOffersNoPrecursorSearch) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 
 #include "chem/cas_number.h"
@@ -91,6 +92,8 @@ public:
         SetContent(Column({label, Row({entry, browse}),
                            search.kind == SearchKind::Id ? OneLibraryChoice() : LibrariesChoice(search.kind)}));
         Buttons().button(QDialogButtonBox::Ok)->setText("&Search");
+        if (search.kind != SearchKind::Id)
+            Buttons().button(QDialogButtonBox::Cancel)->setText("&Cancel");
         entry->setFocus();
     }
 
@@ -116,7 +119,9 @@ private:
         auto* library = new QComboBox;
         library->addItems(
             engine.Libraries().GetNamesByKind({LibraryKind::Main, LibraryKind::User, LibraryKind::Replicates}));
-        library->setCurrentText(engine.Libraries().SearchOrderNames(SearchKind::Id).value(0));
+        // A name typed into the profile by hand need not have the library's case.
+        library->setCurrentIndex(std::max(
+            0, library->findText(engine.Libraries().SearchOrderNames(SearchKind::Id).value(0), Qt::MatchFixedString)));
         fields.Check(library, [this, library] {
             const QString name = library->currentText();
             if (name.isEmpty())
@@ -161,11 +166,14 @@ std::optional<CSearchResult> RunDialog(SharedState& workbench, const NumberSearc
 }  // namespace
 
 std::optional<CSearchResult> SearchForHits(SharedState& workbench,
-                                           const std::function<std::optional<CSearchResult>()>& search) {
+                                           const std::function<std::optional<CSearchResult>()>& search,
+                                           SearchWaiting waiting) {
     const SharedState::Busy busy(workbench);
     RepaintWindows();
     auto result = [&] {
-        const WaitCursor waiting;
+        std::optional<WaitCursor> busyPointer;
+        if (waiting == SearchWaiting::BusyPointer)
+            busyPointer.emplace();
         return search();
     }();
     ShowStatus({});
@@ -188,15 +196,15 @@ std::optional<CSearchResult> RunCasSearchDialog(SharedState& workbench) {
 }
 
 std::optional<CSearchResult> RunRegistrySearchDialog(SharedState& workbench) {
-    return RunDialog(workbench, {SearchKind::Registry, "ZARN registry number Search", "Enter ZARN registry &number:",
-                                 "registry-search", &COtherSearchOptions::registryNumber,
+    return RunDialog(workbench, {SearchKind::Registry, "ZARN registry number Search",
+                                 "Enter ZARN registry number:", "registry-search", &COtherSearchOptions::registryNumber,
                                  AcceptsNumberList<Message::InvalidRegistryNumber>, SearchByRegistryNumber});
 }
 
 std::optional<CSearchResult> RunRegistryCompoundSearchDialog(SharedState& workbench) {
     return RunDialog(workbench,
                      {SearchKind::RegistryCompound, "ZARN registry number in Compound Search",
-                      "Enter ZARN registry &number:", "registry-search", &COtherSearchOptions::registryCompound,
+                      "Enter ZARN registry number:", "registry-search", &COtherSearchOptions::registryCompound,
                       AcceptsNumberList<Message::InvalidRegistryNumber>, SearchByRegistryCompound});
 }
 

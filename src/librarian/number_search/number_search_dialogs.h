@@ -16,8 +16,16 @@ class SharedState;
 [[nodiscard]] std::optional<CSearchResult> RunRegistrySearchDialog(SharedState& workbench);
 [[nodiscard]] std::optional<CSearchResult> RunRegistryCompoundSearchDialog(SharedState& workbench);
 
+/// How the user sees that a search is running.
+enum class SearchWaiting {
+    BusyPointer,
+    /// The search's own progress window, whose Cancel button must not look busy.
+    ProgressWindow,
+};
+
 /// Runs a search for library spectra and gives its result only when that has hits. The user is told when it has none.
 [[nodiscard]] std::optional<CSearchResult> SearchForHits(SharedState& workbench,
-                                                         const std::function<std::optional<CSearchResult>()>& search);
+                                                         const std::function<std::optional<CSearchResult>()>& search,
+                                                         SearchWaiting waiting = SearchWaiting::BusyPointer);
 
 }  // namespace zarnms

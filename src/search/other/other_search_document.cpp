@@ -40,7 +40,10 @@ std::optional<CSearchResult> SearchBySheet(SharedState& workbench, SearchKind ki
                                            WithoutHits withoutHits) {
     CSearchEngine& engine = workbench.Engine();
     while (EditSearchOptions(workbench, kind)) {
-        auto result = SearchForHits(workbench, [&] { return search(engine); });
+        const SearchWaiting waiting =
+            kind == SearchKind::Sequential ? SearchWaiting::ProgressWindow : SearchWaiting::BusyPointer;
+        auto result = SearchForHits(
+            workbench, [&] { return search(engine); }, waiting);
         if (result || withoutHits == WithoutHits::GiveUp)
             return result;
         if (kind == SearchKind::Formula)
