@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "common/engine_client/companion_programs.h"
 #include "deconv/model/results_settings.h"
 #include "deconv/model/runs/ei_runs.h"
+#include "deconv/ui/dialogs/data_files.h"
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
@@ -133,6 +135,32 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
         EXPECT_EQ(engine.Settings().search.ionTolerance == 0.01, run);
     }
     EXPECT_EQ(messages.texts, QStringList(2, "Enter a number between 0.015 and 100000."));
+}
+
+TEST(DataFileFilters, TheTypeLastChosenComesFirstAmongThoseThatCanBeRead) {
+    struct Case {
+        bool raw;
+        bool tdf;
+        int code;
+        QString tandemFirst;
+        QString hiResFirst;
+    };
+    for (const auto& [raw, tdf, code, tandemFirst, hiResFirst] :
+         {Case{false, true, 1, "tdf Files (*.tdf)", "CDF Files(*.CDF)"},
+          Case{true, false, 3, "Raw Files(*.RAW)", "mzML Files(*.mzML)"},
+          Case{false, false, 2, "mzML Files(*.mzML)", "mzData Files(*.mzData)"},
+          Case{true, true, 4, "tdf FRiles(*.tdf)", "CDF Files(*.CDF)"}}) {
+        CompanionPrograms programs;
+        programs.rawFileReadersPresent = raw;
+        programs.ionMobilityReaderPresent = tdf;
+        const QString tandem = TandemInputFilters(programs, code);
+        EXPECT_EQ(tandem.section(u'|', 0, 0), tandemFirst) << raw << tdf << code;
+        EXPECT_EQ(tandem.contains("Raw"), raw);
+        EXPECT_EQ(tandem.contains("tdf"), tdf);
+        const QString hiRes = HiResInputFilters(programs, code);
+        EXPECT_EQ(hiRes.section(u'|', 0, 0), hiResFirst) << raw << code;
+        EXPECT_EQ(hiRes.contains("Raw"), raw);
+    }
 }
 
 }  // namespace

@@ -54,26 +54,59 @@ bool DataFileTypes::LacksReaderFor(const QString& path) const {
     return FindType(types, path) && !Holds(path);
 }
 
-std::optional<QString> DataFileTypes::Choose(QWidget* parent, const QString& path, int code) const {
-    QStringList filters;
-    for (int index = 0; index < std::ssize(types); ++index) {
-        if (const Type& type = types[index]; type.readable) {
-            filters.insert(index + 1 == code ? 0 : filters.size(),
-                           QString("%1 Files(*.%2)|*.%2").arg(type.name, type.extension));
+QString HiResInputFilters(const CompanionPrograms& programs, int code) {
+    if (programs.rawFileReadersPresent) {
+        switch (code) {
+            case 1:
+                return "Raw Files(*.raw)|*.raw|mzData Files(*.mzData)|*.mzData|mzML Files(*.mzML)|*.mzML|"
+                       "CDF Files(*.CDF)|*.CDF";
+            case 2:
+                return "mzData Files(*.mzData)|*.mzData|Raw Files(*.raw)|*.raw|mzML Files(*.mzML)|*.mzML|"
+                       "CDF Files(*.CDF)|*.CDF";
+            case 3:
+                return "mzML Files(*.mzML)|*.mzML|Raw Files(*.raw)|*.raw|mzData Files(*.mzData)|*.mzData|"
+                       "CDF Files(*.CDF)|*.CDF";
+            default:
+                return "CDF Files(*.CDF)|*.CDF|Raw Files(*.raw)|*.raw|mzData Files(*.mzData)|*.mzData|"
+                       "mzML Files(*.mzML)|*.mzML";
         }
     }
-    return PathOf(
-        ChooseFileToOpen(parent, {.title = "Select Input File", .filters = filters.join('|'), .folder = path}));
+    switch (code) {
+        case 2: return "mzData Files(*.mzData)|*.mzData|mzML Files(*.mzML)|*.mzML|CDF Files(*.CDF)|*.CDF";
+        case 3: return "mzML Files(*.mzML)|*.mzML|mzData Files(*.mzData)|*.mzData|CDF Files(*.CDF)|*.CDF";
+        default: return "CDF Files(*.CDF)|*.CDF|mzML Files(*.mzML)|*.mzML|mzData Files(*.mzData)|*.mzData";
+    }
+}
+
+QString TandemInputFilters(const CompanionPrograms& programs, int code) {
+    const bool raw = programs.rawFileReadersPresent;
+    const bool tdf = programs.ionMobilityReaderPresent;
+    if (raw && tdf) {
+        switch (code) {
+            case 1: return "Raw Files(*.RAW)|*.RAW|mzML Files(*.mzML)|*.mzML|tdf Files(*.tdf)|*.tdf";
+            case 2: return "mzML Files (*.mzML)|*.mzML|Raw Files(*.RAW)|*.RAW|tdf Files(*.tdf)|*.tdf";
+            default: return "tdf FRiles(*.tdf)|*.tdf|Raw Files(*.RAW)|*.RAW|mzML Files (*.mzML)|*.mzML";
+        }
+    }
+    if (raw)
+        return code == 2 ? "mzML Files(*.mzML)|*.mzML|Raw Files(*.RAW)|*.RAW"
+                         : "Raw Files(*.RAW)|*.RAW|mzML Files(*.mzML)|*.mzML";
+    if (tdf)
+        return code == 2 ? "mzML Files(*.mzML)|*.mzML|tdf Files(*.tdf)|*.tdf"
+                         : "tdf Files (*.tdf)|*.tdf|mzML Files(*.mzML)|*.mzML";
+    return "mzML Files(*.mzML)|*.mzML";
+}
+
+std::optional<QString> ChooseDataFile(QWidget* parent, const QString& path, const QString& filters) {
+    return PathOf(ChooseFileToOpen(parent, {.title = "Select Input File", .filters = filters, .folder = path}));
 }
 
 DataFileTypes HiResFileTypes(const CompanionPrograms& programs) {
-    return {{{"Raw", "raw", programs.rawFileReadersPresent}, {"mzData", "mzData"}, {"mzML", "mzML"}, {"CDF", "CDF"}}};
+    return {{{"raw", programs.rawFileReadersPresent}, {"mzData"}, {"mzML"}, {"CDF"}}};
 }
 
 DataFileTypes TandemFileTypes(const CompanionPrograms& programs) {
-    return {{{"Raw", "RAW", programs.rawFileReadersPresent},
-             {"mzML", "mzML"},
-             {"tdf", "tdf", programs.ionMobilityReaderPresent}}};
+    return {{{"RAW", programs.rawFileReadersPresent}, {"mzML"}, {"tdf", programs.ionMobilityReaderPresent}}};
 }
 
 std::optional<QString> PickGcMsFile(QWidget* parent, const QString& path, int& instrument) {

@@ -30,7 +30,6 @@ private:
 /// also stands for any other.
 struct DataFileTypes {
     struct Type {
-        QString name;
         QString extension;
         /// An instrument maker's format needs its reader.
         bool readable = true;
@@ -40,11 +39,14 @@ struct DataFileTypes {
     bool Holds(const QString& path) const;
     bool LacksReaderFor(const QString& path) const;
 
-    /// Offers the readable types, that of `code` first.
-    [[nodiscard]] std::optional<QString> Choose(QWidget* parent, const QString& path, int code) const;
-
     std::vector<Type> types;
 };
+
+/// The filters of the dialog that browses for a data file: the readable types, that of `code` first.
+QString HiResInputFilters(const CompanionPrograms& programs, int code);
+QString TandemInputFilters(const CompanionPrograms& programs, int code);
+
+[[nodiscard]] std::optional<QString> ChooseDataFile(QWidget* parent, const QString& path, const QString& filters);
 
 DataFileTypes HiResFileTypes(const CompanionPrograms& programs);
 DataFileTypes TandemFileTypes(const CompanionPrograms& programs);

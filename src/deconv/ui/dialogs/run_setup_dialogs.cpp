@@ -123,7 +123,7 @@ public:
 
 private:
     std::optional<QString> BrowseInput(const QString& path) {
-        return high ? HiResFileTypes(companions).Choose(this, path, draft.hiResFileType)
+        return high ? ChooseDataFile(this, path, HiResInputFilters(companions, draft.hiResFileType))
                     : PickGcMsFile(this, path, draft.instrument);
     }
 
@@ -166,8 +166,8 @@ public:
 
         QPushButton* librariesButton = LibrariesButton(
             kind == DravoResultKind::Peptide ? SearchKind::PeptideRun : SearchKind::MsMsRun, [] { return true; });
-        FileField* input = InputFile(draft.tandemInput, [this, types](const QString& path) {
-            return types.Choose(this, path, draft.tandemFileType);
+        FileField* input = InputFile(draft.tandemInput, [this](const QString& path) {
+            return ChooseDataFile(this, path, TandemInputFilters(companions, draft.tandemFileType));
         });
         fields.Bind([] {}, [this, types] { draft.tandemFileType = types.CodeOf(draft.tandemInput); });
         QComboBox* polarity =
