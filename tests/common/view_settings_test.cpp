@@ -83,6 +83,7 @@ TEST(WindowLayouts, ImpossibleValuesFallBack) {
         "Selected EI Column=3 5 6\nSelected Tandem Column=0\nHits Column Order=3 3 2 1");
     EXPECT_EQ(layout.splitter, 0.5);
     EXPECT_THAT(layout.listSplitter, ElementsAre(0.2, 1.0 / 3));
+    EXPECT_EQ(layout.hitSplitter.fraction, 0.5) << "a missing fraction keeps its default rather than closing a pane";
     EXPECT_EQ(std::tuple(layout.arrangement, layout.compareTab, layout.unknownTab), std::tuple(1, 3, 0));
     EXPECT_THAT(layout.SelectedColumns(ColumnSet::Ei), ElementsAre(5, 6, 0));
     EXPECT_TRUE(layout.SelectedColumns(ColumnSet::Tandem).empty());

@@ -51,6 +51,8 @@ TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
     EXPECT_TRUE(bench.Table().IsEnabled(cmd::editSpectrum));
     ClickCell(3, Qt::ControlModifier);
     EXPECT_FALSE(bench.Table().IsEnabled(cmd::editSpectrum));
+    EXPECT_TRUE(bench.Table().IsEnabled(cmd::replaceSpectrum)) << "offered as in the library-search window";
+    EXPECT_TRUE(bench.Trigger(cmd::replaceSpectrum)) << "with two rows chosen, nothing is replaced";
     test::Screenshot(frame, "librarian_structures");
 
     const SharedState::Locators chosen{spectra[1], spectra[3]};

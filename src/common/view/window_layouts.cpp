@@ -35,7 +35,8 @@ public:
         }
     }
 
-    /// A fraction outside 0 to 1 gives way to that of equal panes.
+    /// A fraction outside 0 to 1 gives way to that of equal panes; a missing one keeps the record's own, so that a
+    /// profile written without it does not close a pane.
     void Fractions(const QString& key, std::span<double> fractions) const {
         if (target) {
             QStringList texts;
@@ -48,8 +49,8 @@ public:
         const std::string text = profile.GetString(section, key).toStdString();
         std::string_view rest = text;
         for (double& fraction : fractions) {
-            const double stored = TakeNumber<double>(rest).value_or(0);
-            fraction = stored >= 0 && stored <= 1 ? stored : 1.0 / static_cast<double>(fractions.size() + 1);
+            if (const auto stored = TakeNumber<double>(rest))
+                fraction = *stored >= 0 && *stored <= 1 ? *stored : 1.0 / static_cast<double>(fractions.size() + 1);
         }
     }
 

@@ -76,11 +76,12 @@ void CSpecListDoc::BindListCommands() {
     commands.Bind(cmd::newSpectrum, [this] { EditSpectrum(workbench, newSpectrumRow); });
     commands.Bind(cmd::editSpectrum, [this] { EditSpectrum(workbench, List().GetSelection().front()); })
         .EnabledWhen(hasOne);
-    // These tell the user of a failure themselves.
-    commands
-        .Bind(cmd::replaceSpectrum,
-              [this] { static_cast<void>(ReplaceSpectrum(workbench, List().GetSelection().front())); })
-        .EnabledWhen(hasOne);
+    // These tell the user of a failure themselves. Replace spectrum is offered as in the library-search window, and
+    // acts on one row alone.
+    commands.Bind(cmd::replaceSpectrum, [this, hasOne] {
+        if (hasOne())
+            static_cast<void>(ReplaceSpectrum(workbench, List().GetSelection().front()));
+    });
     commands
         .Bind(cmd::printReport,
               [this] {
