@@ -98,6 +98,24 @@ TEST(WindowLayouts, ImpossibleValuesFallBack) {
     EXPECT_EQ(LibraryLayout(unknownCodes).hitColumns, ColumnState{});
 }
 
+TEST(WindowLayouts, EveryWindowFallsBackAsTheListWindowsDo) {
+    const std::string keys = "Layout=4\nSpectrum Tab=2\nSplitter=1.5\nPlot Splitter=-0.1\n";
+    CIncrementalSearchLayout names;
+    names.Read(Profile::Parse("[Incremental Search]\n" + keys + "List Tab=-1"));
+    EXPECT_EQ(std::tuple(names.arrangement, names.spectrumTab, names.listTab), std::tuple(1, 0, 0));
+    EXPECT_EQ(std::pair(names.splitter, names.plotSplitter.fraction), std::pair(0.5, 0.5));
+
+    CMsmsLayout msms;
+    msms.Read(Profile::Parse("[MSMS INFO]\n" + keys));
+    EXPECT_EQ(std::pair(msms.arrangement, msms.spectrumTab), std::pair(1, 0));
+    EXPECT_EQ(std::pair(msms.splitter, msms.plotSplitter.fraction), std::pair(0.5, 0.5));
+
+    CCompareLayout compare;
+    compare.Read(Profile::Parse("[Compare]\nSplitter=0.2 7"));
+    EXPECT_THAT(compare.splitter, ElementsAre(0.2, 1.0 / 3));
+    EXPECT_EQ(LibraryLayout("Unknown Splitter=3").unknownSplitter.fraction, 0.5);
+}
+
 TEST(WindowLayouts, ComeBackAsWritten) {
     CLibrarySearchLayout layout = LibraryLayout("");
     layout.placement = {true, 2, WindowPlacement::Show::Maximized, {-1, -1}, {3, 4}, {10, 20, 800, 600}};

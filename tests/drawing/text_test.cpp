@@ -104,6 +104,12 @@ TEST(CompoundText, APageTakesTheLinesThatFit) {
     EXPECT_EQ(DrawInfoTextPage(canvas.painter, page, widths, lines, 4), 0);
 }
 
+TEST(CompoundText, PrintedPeakLinesTakeTenPairsOrFiveButNoMoreThanFit) {
+    const PeakColumnWidths widths{30, 20, 60};
+    for (const auto& [pairsOnPage, pairsOnLine] : {std::pair{12, 10}, {10, 10}, {9, 5}, {5, 5}, {3, 3}, {0, 1}})
+        EXPECT_EQ(PrintedPeakColumns(widths, pairsOnPage * widths.pair + widths.pair / 2), pairsOnLine) << pairsOnPage;
+}
+
 TEST(Caption, NamesBreakAtTheirPunctuation) {
     const int width = Metrics().horizontalAdvance("Benzene, 1,2");
     EXPECT_EQ(WrapTextToWidth(Metrics(), width, "Benzene, 1,2-dimethyl(oxo)").join('|'),
