@@ -131,7 +131,9 @@ struct Whole {
     bool onPlateau = false;
 };
 
-/// The stronger model that `index` is only a piece of, having its spectrum and no valley before it; else `index`.
+/// The stronger model that `index` is only a piece of, having its spectrum and no valley before it; else `index`. A
+/// piece of an overloaded peak lies on the plateau of the stronger one's main ion. A weaker compound whose own main ion
+/// is merely level there, as at the rounded top of a broad peak, is no piece of a sharp compound that elutes on it.
 Whole WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<const Extraction> extractions,
               std::size_t index, double typicalWidth) {
     constexpr std::size_t furthestPosition = 12;
@@ -141,8 +143,7 @@ Whole WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<
         if (own.ions.empty() || extractions[other].signalToNoise <= own.signalToNoise)
             continue;
         if (CouldBeRippleOf(own, extractions[other]) &&
-            (LiesOnPlateau(traces, models[index], own, models[other].apex, typicalWidth) ||
-             LiesOnPlateau(traces, models[other], extractions[other], models[index].apex, typicalWidth)))
+            LiesOnPlateau(traces, models[other], extractions[other], models[index].apex, typicalWidth))
             return {other, true};
         if (AreOnePeak(models[index], own, models[other], extractions[other]))
             return {other};
