@@ -88,11 +88,16 @@ TEST(Petrol, EachKnownPeakIsOneComponentWithTheRightFormula) {
     }
 }
 
+double IntensityOf(const Component& component, long mz) {
+    const auto peak = std::ranges::find(component.peaks, mz, [](const auto& peak) { return std::lround(peak.mz); });
+    return peak != component.peaks.end() ? peak->intensity : 0;
+}
+
 // Each n-alkane of the ladder elutes a tenth to a quarter of a minute after the 1-alkene of the same chain, with which
 // it shares most ions. Neither may take the other's spectrum, nor may the alkane be split, nor the alkene be joined to
 // a compound beside it that shares only its m/z 69. 1-Tridecene elutes on the rounded top of a broad compound led by
 // m/z 87 and 144, whose ions stay level there for longer than a peak's top does: that compound is no piece of the
-// alkene but a component of its own.
+// alkene but a component of its own, as wide as its ions show it, and leaves the alkene next to nothing of them.
 TEST(Pyrolysate, EachAlkaneIsOneComponentApartFromTheAlkeneBeforeIt) {
     SKIP_WITHOUT_REAL_DATA();
     const std::vector<Component> components =
@@ -116,10 +121,18 @@ TEST(Pyrolysate, EachAlkaneIsOneComponentApartFromTheAlkeneBeforeIt) {
         EXPECT_GE(count(time - 0.3, time - 0.06, isAlkene), 1) << time;
     }
 
-    const auto ledBy87 = [](const Component& component) {
-        return std::lround(std::ranges::max(component.peaks, {}, &formats::ComponentPeak::intensity).mz) == 87;
+    // Its m/z 87 stays above half its height for eight scans, the alkene's ions for two.
+    const auto isBroadCompound = [](const Component& component) {
+        return std::lround(std::ranges::max(component.peaks, {}, &formats::ComponentPeak::intensity).mz) == 87 &&
+               component.widthInSeconds > 6;
     };
-    EXPECT_EQ(within(14.61, 14.71, ledBy87), 1);
+    const auto isTridecene = [&](const Component& component) {
+        const double leading = IntensityOf(component, 55);
+        return isAlkene(AliphaticIonsOf(component)) && IntensityOf(component, 87) < 0.1 * leading &&
+               IntensityOf(component, 144) < 0.1 * leading;
+    };
+    EXPECT_EQ(within(14.61, 14.71, isBroadCompound), 1);
+    EXPECT_EQ(within(14.655, 14.68, isTridecene), 1);
 }
 
 // Both elute beside other compounds: furfural just before a weaker one with its m/z 96, 4-vinylguaiacol a scan after
