@@ -88,18 +88,28 @@ TEST(Petrol, EachKnownPeakIsOneComponentWithTheRightFormula) {
     }
 }
 
+double IntensityOf(const Component& component, long mz) {
+    const auto peak = std::ranges::find(component.peaks, mz, [](const auto& peak) { return std::lround(peak.mz); });
+    return peak != component.peaks.end() ? peak->intensity : 0;
+}
+
 // Each n-alkane of the ladder elutes a tenth to a quarter of a minute after the 1-alkene of the same chain, with which
 // it shares most ions. Neither may take the other's spectrum, nor may the alkane be split, nor the alkene be joined to
-// a compound beside it that shares only its m/z 69.
+// a compound beside it that shares only its m/z 69. 1-Tridecene elutes on the rounded top of a broad compound led by
+// m/z 87 and 144, whose ions stay level there for longer than a peak's top does: that compound is no piece of the
+// alkene but a component of its own, as wide as its ions show it, and leaves the alkene next to nothing of them.
 TEST(Pyrolysate, EachAlkaneIsOneComponentApartFromTheAlkeneBeforeIt) {
     SKIP_WITHOUT_REAL_DATA();
     const std::vector<Component> components =
         Deconvolve(ReadRecording(test::RealData("runs/pyrolysate-ladder.cdf")), {});
-    const auto count = [&](double from, double to, auto isIt) {
+    const auto within = [&](double from, double to, auto isIt) {
         return std::ranges::count_if(components, [&](const Component& component) {
             const double time = component.description.retentionTime;
-            return time >= from && time <= to && isIt(AliphaticIonsOf(component));
+            return time >= from && time <= to && isIt(component);
         });
+    };
+    const auto count = [&](double from, double to, auto isIt) {
+        return within(from, to, [&](const Component& component) { return isIt(AliphaticIonsOf(component)); });
     };
     const auto isAlkane = [](const AliphaticIons& ions) { return ions.alkyl > 0.4 && ions.alkyl > 3 * ions.alkenyl; };
     const auto isAlkene = [](const AliphaticIons& ions) {
@@ -110,6 +120,19 @@ TEST(Pyrolysate, EachAlkaneIsOneComponentApartFromTheAlkeneBeforeIt) {
         EXPECT_EQ(count(time - 0.05, time + 0.05, isAlkane), 1) << time;
         EXPECT_GE(count(time - 0.3, time - 0.06, isAlkene), 1) << time;
     }
+
+    // Its m/z 87 stays above half its height for eight scans, the alkene's ions for two.
+    const auto isBroadCompound = [](const Component& component) {
+        return std::lround(std::ranges::max(component.peaks, {}, &formats::ComponentPeak::intensity).mz) == 87 &&
+               component.widthInSeconds > 6;
+    };
+    const auto isTridecene = [&](const Component& component) {
+        const double leading = IntensityOf(component, 55);
+        return isAlkene(AliphaticIonsOf(component)) && IntensityOf(component, 87) < 0.1 * leading &&
+               IntensityOf(component, 144) < 0.1 * leading;
+    };
+    EXPECT_EQ(within(14.61, 14.71, isBroadCompound), 1);
+    EXPECT_EQ(within(14.655, 14.68, isTridecene), 1);
 }
 
 // Both elute beside other compounds: furfural just before a weaker one with its m/z 96, 4-vinylguaiacol a scan after

@@ -131,7 +131,9 @@ struct Whole {
     bool onPlateau = false;
 };
 
-/// The stronger model that `index` is only a piece of, having its spectrum and no valley before it; else `index`.
+/// The stronger model that `index` is only a piece of, having its spectrum and no valley before it; else `index`. A
+/// piece of an overloaded peak lies on the plateau of the stronger one's main ion. A weaker compound whose own main ion
+/// is merely level there, as at the rounded top of a broad peak, is no piece of a sharp compound that elutes on it.
 Whole WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<const Extraction> extractions,
               std::size_t index, double typicalWidth) {
     constexpr std::size_t furthestPosition = 12;
@@ -141,8 +143,7 @@ Whole WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<
         if (own.ions.empty() || extractions[other].signalToNoise <= own.signalToNoise)
             continue;
         if (CouldBeRippleOf(own, extractions[other]) &&
-            (LiesOnPlateau(traces, models[index], own, models[other].apex, typicalWidth) ||
-             LiesOnPlateau(traces, models[other], extractions[other], models[index].apex, typicalWidth)))
+            LiesOnPlateau(traces, models[other], extractions[other], models[index].apex, typicalWidth))
             return {other, true};
         if (AreOnePeak(models[index], own, models[other], extractions[other]))
             return {other};
@@ -150,11 +151,15 @@ Whole WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<
     return {index};
 }
 
-/// The current of the main ions above its lowest level. An overloaded peak dwarfs whatever shares them, so this shows
-/// it better than its pieces do.
-Series MainIonCurrent(const IonTraces& traces, const Extraction& extraction, ScanRange range) {
+/// The current of the ions on whose plateau a component's pieces lie, above its lowest level: the curve that the whole
+/// follows, where its pieces leave a hole at any compound that elutes on its top. An overloaded peak dwarfs whatever
+/// shares its main ions, so all of them show it; a component that does not dominate has only its base peak to itself.
+Series PlateauCurrent(const IonTraces& traces, const Extraction& extraction, ScanRange range) {
+    constexpr double dominant = 0.5;
     Series current(range);
-    for (const ExtractedIon& ion : MainIons(extraction)) {
+    const std::vector<ExtractedIon> ions =
+        extraction.purity > dominant ? MainIons(extraction) : std::vector{extraction.BasePeak()};
+    for (const ExtractedIon& ion : ions) {
         for (const TracePoint& point : traces.ions[ion.ion].Within(range))
             current[point.scan] += point.intensity;
     }
@@ -182,7 +187,6 @@ bool IsCredible(const Extraction& extraction, const Settings& settings) {
 
 std::vector<Model> Refined(const IonTraces& traces, std::span<const Model> models,
                            std::span<const Extraction> extractions, double typicalWidth, const Settings& settings) {
-    constexpr double dominant = 0.5;
     std::vector<Whole> wholes;
     for (std::size_t i = 0; i < models.size(); ++i)
         wholes.push_back(WholeOf(traces, models, extractions, i, typicalWidth));
@@ -204,8 +208,8 @@ std::vector<Model> Refined(const IonTraces& traces, std::span<const Model> model
         Model& model = merged[i];
         if (wholes[i].index != i || !IsCredible(extractions[i], settings))
             continue;
-        if (onPlateau[i] && extractions[i].purity > dominant)
-            curves[i] = MainIonCurrent(traces, extractions[i], curves[i].Range());
+        if (onPlateau[i])
+            curves[i] = PlateauCurrent(traces, extractions[i], curves[i].Range());
         if ((model.joined ? model.SetProfile(curves[i]) : model.AdjustProfile(curves[i])) &&
             !IsCutOff(model, typicalWidth) && !IsDrift(model, extractions[i], typicalWidth))
             refined.push_back(std::move(model));
