@@ -1,5 +1,6 @@
 #include "hybrun/hybrun.h"
 
+#include <csignal>
 #include <set>
 
 #include "batch_fixture.h"
@@ -99,6 +100,18 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     EXPECT_EQ(run(), 6) << "cut short";
     EXPECT_EQ(ReadFile(table), "Num\n1\n2");
     EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
+}
+
+TEST_F(Hybrun, ASearchWhoseExitCodeIsLostHasFailed) {
+    const fs::path table = WriteTable("Num\n1\n");
+    searchProgram = WriteScript(
+        R"(printf 'Peptide\tNum\tScore\tDeltaMass\tPrec.Type\tInstr.Type\tLibrary\tId\tMods\tCharge\n' >"$output")");
+    // The system keeps no exit code of a child while this signal is ignored.
+    const auto previous = std::signal(SIGCHLD, SIG_IGN);
+    const int code = HybrunMain(HybridArguments(WriteSpectra(3), table, 1, 2));
+    std::signal(SIGCHLD, previous);
+    EXPECT_EQ(code, 4);
+    EXPECT_EQ(ReadFile(table), "Num\n1\n");
 }
 
 }  // namespace

@@ -85,11 +85,13 @@ void SearchPieces(const Settings& settings, std::span<const Piece> pieces, std::
     for (std::size_t i = 0; i < pieces.size(); ++i)
         FailingWith(ExitCode::CannotStart,
                     [&] { processes.push_back(StartSearchProcess(settings, pieces[i], outputs[i])); });
-    int failure = 0;
+    // Each is waited for, even after one has failed. An exit code that cannot be read (-1) is a failure too.
+    std::optional<int> failure;
     for (ChildProcess& process : processes)
-        failure = std::max(failure, process.Wait());
-    if (failure != 0)
-        throw Error("{} ended with exit code {}", settings.pelvorne.filename().string(), failure);
+        if (const int code = process.Wait(); code != 0)
+            failure = code;
+    if (failure)
+        throw Error("{} ended with exit code {}", settings.pelvorne.filename().string(), *failure);
 }
 
 void AddHybridHits(const Settings& settings) {
