@@ -1,7 +1,9 @@
+#include <QListWidget>
 #include <gmock/gmock.h>
 
 #include "deconv/model/results_settings.h"
 #include "deconv/model/runs/ei_runs.h"
+#include "deconv/ui/dialogs/result_dialogs.h"
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
@@ -133,6 +135,22 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
         EXPECT_EQ(engine.Settings().search.ionTolerance == 0.01, run);
     }
     EXPECT_EQ(messages.texts, QStringList(2, "Enter a number between 0.015 and 100000."));
+}
+
+TEST_F(RunDialogs, DeleteWaitsForACheckedResult) {
+    user.Expect([](QDialog& dialog) {
+        QListWidget& results = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
+        const auto canDelete = [&] { return ButtonNamed(dialog, "Delete").isEnabled(); };
+        EXPECT_FALSE(canDelete());
+        results.item(1)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(canDelete());
+        Click(dialog, "Delete");
+        EXPECT_EQ(results.count(), 1);
+        EXPECT_FALSE(canDelete()) << "only the unchecked result is left";
+        Click(dialog, "Exit");
+    });
+    OfferRunsForDeletion(nullptr, engine.Companions(),
+                         {{.inputPath = input, .resultName = "kept"}, {.inputPath = input, .resultName = "gone"}});
 }
 
 }  // namespace
