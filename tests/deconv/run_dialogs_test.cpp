@@ -1,9 +1,11 @@
+#include <QListWidget>
 #include <gmock/gmock.h>
 
 #include "common/engine_client/companion_programs.h"
 #include "deconv/model/results_settings.h"
 #include "deconv/model/runs/ei_runs.h"
 #include "deconv/ui/dialogs/data_files.h"
+#include "deconv/ui/dialogs/result_dialogs.h"
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
@@ -161,6 +163,22 @@ TEST(DataFileFilters, TheTypeLastChosenComesFirstAmongThoseThatCanBeRead) {
         EXPECT_EQ(hiRes.section(u'|', 0, 0), hiResFirst) << raw << code;
         EXPECT_EQ(hiRes.contains("Raw"), raw);
     }
+}
+
+TEST_F(RunDialogs, DeleteWaitsForACheckedResult) {
+    user.Expect([](QDialog& dialog) {
+        QListWidget& results = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
+        const auto canDelete = [&] { return ButtonNamed(dialog, "Delete").isEnabled(); };
+        EXPECT_FALSE(canDelete());
+        results.item(1)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(canDelete());
+        Click(dialog, "Delete");
+        EXPECT_EQ(results.count(), 1);
+        EXPECT_FALSE(canDelete()) << "only the unchecked result is left";
+        Click(dialog, "Exit");
+    });
+    OfferRunsForDeletion(nullptr, engine.Companions(),
+                         {{.inputPath = input, .resultName = "kept"}, {.inputPath = input, .resultName = "gone"}});
 }
 
 }  // namespace

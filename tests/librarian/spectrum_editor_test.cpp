@@ -342,8 +342,10 @@ TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {
 TEST_F(SpectrumEditor, AnEmptiedSpectrumCanBeHeldButNotStored) {
     Import(unknownToluene);
     Edit(0, [](QDialog& editor) {
+        EXPECT_FALSE(ButtonNamed(editor, "Delete").isEnabled());
         editor.findChild<QTreeWidget*>()->selectAll();
         Click(editor, "Delete");
+        EXPECT_FALSE(ButtonNamed(editor, "Delete").isEnabled());
         Click(editor, "Add to Library");
         Click(editor, "Replace");
     });

@@ -54,6 +54,22 @@ TEST_F(Commands, AMenuShowsOnlyWhatSomebodyHandles) {
     EXPECT_THAT(shown, ElementsAre("Everything"));
 }
 
+TEST_F(Commands, ASubmenuIsGreyedWhileNoneOfItsCommandsCanRun) {
+    bool canCopy = false;
+    list.commands.Bind(cmd::copyPlotColor, [] {}).EnabledWhen([&] { return canCopy; });
+    list.commands.Bind(cmd::copyPlotBlackAndWhite, [] {}).EnabledWhen([&] { return canCopy; });
+    const auto submenuEnabled = [&] {
+        QMenu menu;
+        bench.Table().Update();
+        bench.Table().Populate(menu,
+                               {Submenu("Copy Plot", {cmd::copyPlotColor, Separator(), cmd::copyPlotBlackAndWhite})});
+        return menu.actions().value(0)->isEnabled();
+    };
+    EXPECT_FALSE(submenuEnabled());
+    canCopy = true;
+    EXPECT_TRUE(submenuEnabled());
+}
+
 TEST(CommandInfo, IconsExistAndNoShortcutIsTakenTwice) {
     std::set<std::string> shortcuts;
     for (const CommandInfo& info : AllCommands()) {

@@ -60,9 +60,13 @@ std::array<std::pair<CResizedSplitter*, double*>, 5> CDravoFrame::Splitters() co
 }
 
 void CDravoFrame::SetDefaultPaneFractions() {
+    // The comparison ends above the end of the list, and is wide enough for its four tabs on a screen 1366 pixels wide.
     constexpr double listShare = 0.75;
-    for (CResizedSplitter* splitter : {outer, top, right, texts})
+    constexpr double chromatogramShare = 0.4;
+    for (CResizedSplitter* splitter : {outer, texts})
         splitter->SetDefaultFractions();
+    top->SetPaneFractions({chromatogramShare});
+    right->SetPaneFractions({(listShare - chromatogramShare) / (1 - chromatogramShare)});
     bottom->SetPaneFractions({listShare});
 }
 

@@ -35,6 +35,7 @@ PeakListEditor::PeakListEditor(SpectrumDraft& draft)
     accept->setToolTip("Put the typed peak into the list (Enter in the abundance field)");
     QPushButton* remove = Button("&Delete", [this] { DeleteSelected(); });
     remove->setToolTip("Remove the selected peaks");
+    remove->setEnabled(false);
     list->setToolTip("Double-click a peak to change it");
     auto* hiResolution = new QCheckBox("HiRes &Spectrum");
     hiResolution->setToolTip("Keep accurate m/z, annotations and the precursor");
@@ -53,6 +54,8 @@ PeakListEditor::PeakListEditor(SpectrumDraft& draft)
     connect(mz, &QLineEdit::returnPressed, abundance, qOverload<>(&QWidget::setFocus));
     connect(abundance, &QLineEdit::returnPressed, this, &PeakListEditor::AcceptPeak);
     connect(list, &QTreeWidget::itemDoubleClicked, this, &PeakListEditor::TakeCurrentRow);
+    connect(list, &QTreeWidget::itemSelectionChanged, remove,
+            [this, remove] { remove->setEnabled(!list->selectedItems().isEmpty()); });
     new QShortcut(QKeySequence::Delete, list, this, &PeakListEditor::DeleteSelected, Qt::WidgetShortcut);
     connect(hiResolution, &QCheckBox::toggled, this, [this](bool on) {
         this->draft.hiResolution = on;

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/structure_queries.h"
 #include "common/libraries/library_list.h"
@@ -144,11 +146,13 @@ void CDlgLibsChild::MoveCurrent(int step) {
 void CDlgLibsChild::Update() {
     const QList<QListWidgetItem*> selected = included->selectedItems();
     const int onlyRow = selected.size() == 1 ? included->row(selected.first()) : -1;
-    add->setEnabled(!available->selectedItems().isEmpty());
+    const QStringList names = IncludedNames();
+    add->setEnabled(std::ranges::any_of(available->selectedItems(),
+                                        [&](const QListWidgetItem* item) { return !names.contains(item->text()); }));
     remove->setEnabled(!selected.isEmpty());
     up->setEnabled(onlyRow > 0);
     down->setEnabled(onlyRow >= 0 && onlyRow < included->count() - 1);
-    includedSize->setText(included->count() > 0 ? DescribeSize(IncludedNames()) : emptyHint);
+    includedSize->setText(names.isEmpty() ? emptyHint : DescribeSize(names));
 }
 
 bool ChooseLibrariesToSearch(QWidget* parent, CLibraryList& libraries, SearchKind kind) {

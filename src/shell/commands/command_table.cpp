@@ -144,6 +144,10 @@ void CommandTable::Populate(QMenu& menu, const Menu& items) {
             QMenu* submenu = menu.addMenu(item.text);
             Populate(*submenu, item.items);
             submenu->menuAction()->setVisible(!submenu->isEmpty());
+            // A submenu that offers nothing to choose is greyed, as a command that cannot run is.
+            submenu->menuAction()->setEnabled(std::ranges::any_of(submenu->actions(), [](const QAction* action) {
+                return !action->isSeparator() && action->isEnabled();
+            }));
         } else {
             menu.addSeparator();
         }

@@ -62,6 +62,13 @@ public:
 
     bool IsCanceled() const { return !cancel->isEnabled(); }
 
+    /// A plain window is not placed by its parent, as a dialog is, and would open in a corner of the screen.
+    void PlaceOverParent() {
+        adjustSize();
+        if (const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr)
+            move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+
 private:
     void Cancel() { cancel->setEnabled(false); }
 
@@ -108,6 +115,8 @@ private:
             CloseSplash();
             QWidget* dialog = QApplication::activeModalWidget();
             window = new ProgressWindow(dialog ? dialog : workbench.MainWindow(), state);
+            window->Display(state);
+            window->PlaceOverParent();
         }
         window->Display(state);
         window->show();

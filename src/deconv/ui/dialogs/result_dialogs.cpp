@@ -88,7 +88,10 @@ public:
         for (int row = 0; row < names->count(); ++row)
             names->item(row)->setCheckState(Qt::Unchecked);
         Buttons().setStandardButtons(QDialogButtonBox::NoButton);
-        Buttons().addButton(Button("&Delete", [this] { OnDelete(); }), QDialogButtonBox::ActionRole);
+        Buttons().addButton(remove, QDialogButtonBox::ActionRole);
+        remove->setToolTip("Delete the files of the checked results");
+        ShowIfAnyChecked();
+        connect(names, &QListWidget::itemChanged, this, &CDlgDelRes::ShowIfAnyChecked);
         Buttons().addButton("E&xit", QDialogButtonBox::AcceptRole);
         SetContent(Column({names, Form({{"Data &File", dataFile}}), date}));
         names->setCurrentRow(0);
@@ -108,10 +111,20 @@ private:
             }
         }
         ShowCurrentRun();
+        ShowIfAnyChecked();
+    }
+
+    /// Delete has nothing to do until a result is checked.
+    void ShowIfAnyChecked() {
+        bool any = false;
+        for (int row = 0; row < names->count(); ++row)
+            any = any || names->item(row)->checkState() == Qt::Checked;
+        remove->setEnabled(any);
     }
 
     const CompanionPrograms& companions;
     QLabel* date = new QLabel;
+    QPushButton* remove = Button("&Delete", [this] { OnDelete(); });
 };
 
 class CDlgProcessRes final : public Dialog {
