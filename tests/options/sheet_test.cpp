@@ -294,14 +294,10 @@ TEST_F(Sheet, PickerOrdersLibrariesAndNeedsOneExceptForStructures) {
         return Do({Select("Included Libs:", name),
                    [](QDialog& sheet) { QTest::keyClick(&ControlLabelled(sheet, "Included Libs:"), Qt::Key_X); }});
     };
-    const auto canAdd = [](bool enabled) {
-        return [=](QDialog& sheet) { EXPECT_EQ(ButtonNamed(sheet, ">> Add >>").isEnabled(), enabled); };
-    };
     const Step structures = Set("Spectrum or Structure Search", "Structure search");
-    EXPECT_TRUE(Edit(Spectrum, {Page("Libraries"), Select("Available libraries", "userlib"), Press(">> Add >>"),
-                                canAdd(false), Select("Available libraries", "mainlib"), canAdd(false),
-                                Select("Available libraries", "zarn_msms"), canAdd(true),
-                                Select("Included Libs:", "userlib"), Press("Move Up"), structures, remove("mainlib")}));
+    EXPECT_TRUE(Edit(
+        Spectrum, {Page("Libraries"), Select("Available libraries", "userlib"), Press(">> Add >>"), Press(">> Add >>"),
+                   Select("Included Libs:", "userlib"), Press("Move Up"), structures, remove("mainlib")}));
     EXPECT_EQ(engine.Libraries().SearchOrderNames(Spectrum), (QStringList{"mainlib", "userlib", "replib"}));
     EXPECT_TRUE(engine.Libraries().SearchOrder(Structure).empty());
 

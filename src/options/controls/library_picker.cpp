@@ -6,8 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <algorithm>
-
 #include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/structure_queries.h"
 #include "common/libraries/library_list.h"
@@ -146,13 +144,11 @@ void CDlgLibsChild::MoveCurrent(int step) {
 void CDlgLibsChild::Update() {
     const QList<QListWidgetItem*> selected = included->selectedItems();
     const int onlyRow = selected.size() == 1 ? included->row(selected.first()) : -1;
-    const QStringList names = IncludedNames();
-    add->setEnabled(std::ranges::any_of(available->selectedItems(),
-                                        [&](const QListWidgetItem* item) { return !names.contains(item->text()); }));
+    add->setEnabled(!available->selectedItems().isEmpty());
     remove->setEnabled(!selected.isEmpty());
     up->setEnabled(onlyRow > 0);
     down->setEnabled(onlyRow >= 0 && onlyRow < included->count() - 1);
-    includedSize->setText(names.isEmpty() ? emptyHint : DescribeSize(names));
+    includedSize->setText(included->count() > 0 ? DescribeSize(IncludedNames()) : emptyHint);
 }
 
 bool ChooseLibrariesToSearch(QWidget* parent, CLibraryList& libraries, SearchKind kind) {
