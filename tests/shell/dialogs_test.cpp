@@ -1,9 +1,12 @@
+#include <QComboBox>
 #include <gmock/gmock.h>
 
 #include "base/files.h"
+#include "shell/dialogs/fields.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
 #include "shell/structure_exchange.h"
+#include "support/qt/printers.h"
 #include "support/qt/recorders.h"
 #include "support/temp_folder.h"
 #include "support/widgets/user.h"
@@ -40,6 +43,28 @@ TEST(PropertySheet, APageWithARefusedFieldCannotBeLeft) {
                                             "Error: invalid chemical formula: Qq2."));
     EXPECT_EQ(count, 9);
     EXPECT_EQ(formula, "C2H6O");
+}
+
+TEST(ComboHistory, KeepsTheTypedTextFirstEachEntryOnceAndTenInAll) {
+    QStringList fifteen;
+    for (int number = 1; number <= 15; ++number)
+        fifteen += QString::number(number);
+    const struct {
+        QStringList items;
+        QString typed;
+        QStringList history;
+    } cases[] = {
+        {{}, "abc", {"abc"}},
+        {{"x", "abc", "y"}, "abc", {"abc", "x", "y"}},
+        {{"x", "y"}, "new", {"new", "x", "y"}},
+        {fifteen, "3", {"3", "1", "2", "4", "5", "6", "7", "8", "9", "10"}},
+        {fifteen, "new", {"new", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    };
+    for (const auto& c : cases) {
+        QComboBox box;
+        box.addItems(c.items);
+        EXPECT_EQ(CollectComboHistory(box, c.typed), c.history) << c.typed.toStdString();
+    }
 }
 
 TEST(SendTo, ThePathIsOneArgumentWhateverItHolds) {

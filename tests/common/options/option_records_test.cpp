@@ -7,6 +7,7 @@
 #include "common/options/display_filters.h"
 #include "common/options/msms_hit_filter.h"
 #include "common/options/other_search_options.h"
+#include "common/options/program_options.h"
 #include "common/options/ri_search_settings.h"
 #include "common/options/search_constraints.h"
 #include "engine/api/constraint_block.h"
@@ -171,6 +172,36 @@ TEST(SmallOptionRecords, FollowTheirRangesAndTheMode) {
     EXPECT_EQ(filter, (CMsMsHitFilter{.instrumentTypes = ~0x3EU}));
     filter.LoadFromProfile(profile, "Hits", ProgramMode::Any);
     EXPECT_TRUE(filter.active);
+}
+
+TEST(ProgramOptions, ReplaceWhatIsOutOfRangeAndKeepTheColoursThatAreNotGiven) {
+    const auto loaded = [](std::string_view text) {
+        CProgramOptions options;
+        options.Load(Profile::Parse(text));
+        return options;
+    };
+    for (const char* permission : {"3", "-1"}) {
+        const auto options = loaded(std::string("[MAIN]\nWeb Permission=") + permission + "\nWeb SOS Permission=2");
+        EXPECT_EQ(options.webPermission, WebPermission::Ask) << permission;
+        EXPECT_EQ(options.webSosPermission, WebPermission::Never) << permission;
+    }
+
+    const auto options = loaded(
+        "[MAIN]\nDIZU Color=1 2 3\nDIZU Annotation=1\n[Import]\nInsource Peak Accuracy=9\nPeak Accuracy=2\n"
+        "Threshold Percent=150\nThreshold Absolute=20.5\nCoeff=x\n[Export]\nCoeff=1.5\n");
+    const ViewColorList defaults = DizuOptions::DefaultColors();
+    ASSERT_EQ(options.dizu.colors.size(), defaults.size());
+    for (std::size_t entry = 0; entry < defaults.size(); ++entry)
+        EXPECT_EQ(options.dizu.colors[entry].color.value, entry < 3 ? entry + 1 : defaults[entry].color.value) << entry;
+    EXPECT_TRUE(options.dizu.showAnnotation);
+
+    const CImpExpSpect& import = options.spectrumImport;
+    EXPECT_EQ(import.insourcePeakAccuracy, FileReadOptions::fullAccuracy);
+    EXPECT_EQ(import.precursorAccuracy, 2);
+    EXPECT_EQ(import.thresholdPercent, 0);
+    EXPECT_EQ(import.thresholdAbsolute, 20.5);
+    EXPECT_EQ(std::pair(import.mzFactor, import.mzOffset), std::pair(1.0, 0.0));
+    EXPECT_EQ(std::pair(options.spectrumExport.mzFactor, options.spectrumExport.mzOffset), std::pair(1.5, 0.0));
 }
 
 class Constraints : public testing::Test {
