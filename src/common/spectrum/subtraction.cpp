@@ -82,7 +82,8 @@ Difference<std::vector<SpectrumPeak>> SubtractScaledPeaks(const std::vector<Spec
 
     const int highest = std::ranges::max(rest, {}, &SpectrumPeak::abundance).abundance;
     if (highest <= 0) {
-        return {a};
+        // Only trace peaks remain, and there is no base peak to scale them to.
+        return {std::move(rest)};
     }
     for (SpectrumPeak& peak : rest) {
         peak.abundance = static_cast<std::int32_t>(peak.abundance * normalisedBasePeak / highest);
@@ -154,8 +155,8 @@ Difference<std::vector<AnnotatedPeak>> SubtractAccuratePeaks(const std::vector<A
     if (rest.empty()) {
         return {};
     }
-    if (highest == 0) {
-        return {a};
+    if (highest <= 0) {
+        return {std::move(rest)};
     }
 
     const double factor = normalisedBasePeak / highest;

@@ -7,7 +7,7 @@
 #include "common/spectrum/spectrum.h"
 
 // A difference spectrum is A without B: B is scaled so that its strongest peak cancels the same peak of A, and what
-// remains is normalised to 998. When A lacks that peak, the difference is A itself.
+// remains is normalised to 998; trace peaks alone stay as they are. When A lacks that peak, the difference is A itself.
 
 namespace zarnms {
 

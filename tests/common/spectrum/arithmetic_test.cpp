@@ -29,11 +29,20 @@ TEST(Subtraction, LeavesNothingOfTheReferencePeakAtAnyRatio) {
 
 TEST(Subtraction, WithoutAUsableReferenceGivesA) {
     const Peaks a{{41, 0}, {43, 999}};
-    for (const Peaks& b : {Peaks{}, Peaks{{44, 999}}, Peaks{{41, 999}}, Peaks{{43, 0}}, Peaks{{43, 999}}}) {
+    for (const Peaks& b : {Peaks{}, Peaks{{44, 999}}, Peaks{{41, 999}}, Peaks{{43, 0}}}) {
         const auto [peaks, factor] = SubtractScaledPeaks(a, b);
         EXPECT_EQ(peaks, a);
         EXPECT_EQ(factor, 1.0);
     }
+}
+
+TEST(Subtraction, LeavesTheTracePeaksThatAloneRemain) {
+    const auto [peaks, factor] = SubtractScaledPeaks({{41, 0}, {43, 999}}, {{43, 999}});
+    EXPECT_EQ(peaks, (Peaks{{41, 0}}));
+    EXPECT_EQ(factor, 1.0);
+
+    const AccuratePeaks a{{"41.0386", "0"}, {"43.0542", "999", "C2H3O+"}};
+    EXPECT_EQ(SubtractAccuratePeaks(a, {{"43.0542", "999"}}, 200, 0.001, true).value, AccuratePeaks{a.front()});
 }
 
 TEST(Subtraction, MatchesTheStrongestPeakOfTheWindow) {
