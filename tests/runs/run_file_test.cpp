@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "base/text.h"
 #include "formats/result_name.h"
@@ -133,6 +135,26 @@ TEST(RunFile, RefusesNetCdfHeadersThatAnnounceMoreThanTheFileHolds) {
         bytes[at] = '\xB1';
         EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged) << static_cast<int>(layout) << " " << field;
     }
+}
+
+// Were each scan to name every point of the file, a file of a megabyte would give a run of gigabytes.
+TEST(RunFile, RefusesNetCdfScansThatShareTheirPoints) {
+    const std::vector<Scan> scans = test::SimulatedRun{.scanCount = 3}.Scans();
+    std::size_t points = 0;
+    for (const Scan& scan : scans)
+        points += scan.mz.size();
+    std::string bytes = test::ToNetCdf(scans);
+    // The data follow the header: the times, the first point and the count of points of each scan, then the points.
+    const auto put = [&](std::size_t at, double value) {
+        for (std::size_t i = 0; i < sizeof value; ++i)
+            bytes[at + i] = static_cast<char>(std::bit_cast<std::uint64_t>(value) >> (56 - 8 * i));
+    };
+    const std::size_t firstPoints = bytes.size() - (3 * scans.size() + 2 * points - scans.size()) * sizeof(double);
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        put(firstPoints + i * sizeof(double), 0);
+        put(firstPoints + (scans.size() + i) * sizeof(double), static_cast<double>(points));
+    }
+    EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged);
 }
 
 TEST(RunFile, ReadsEachLayoutOfNetCdf3AndRefusesTheRest) {
