@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <optional>
 
 #include "base/command_line.h"
@@ -63,7 +62,8 @@ ExitCode WriteOutput(const fs::path& path, std::string_view text) {
 }
 
 ExitCode RewriteAccessions(const fs::path& input, const fs::path& output, std::string_view accession) {
-    if (!std::ifstream(input))
+    // Opening a pipe to see whether it exists would wait for its writer.
+    if (std::error_code ignored; !fs::exists(input, ignored))
         return Fail(CannotRead, "Error: cannot open input file", input);
     std::optional<std::string> text = TryReadFile(input);
     if (!text)
