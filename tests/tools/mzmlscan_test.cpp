@@ -44,8 +44,13 @@ TEST(Mzmlscan, WritesOnlyWhenSomethingChanged) {
         {{in, out + "/below"}, 9},
         {{"/i:" + folder.Write("plain.mzML", Parameter("MS:1")).string(), out}, -1},
     };
-    for (const auto& [arguments, code] : failures)
+    for (const auto& [arguments, code] : failures) {
+        testing::internal::CaptureStdout();
         EXPECT_EQ(MzmlscanMain(arguments), code) << testing::PrintToString(arguments);
+        const std::string said = testing::internal::GetCapturedStdout();
+        // A wrong call is told by the usage, whatever is wrong in it.
+        EXPECT_EQ(code == 1, said.starts_with("Parameters:")) << testing::PrintToString(arguments);
+    }
     EXPECT_FALSE(fs::exists(folder / "out.mzML"));
 
     EXPECT_EQ(MzmlscanMain(std::vector{out, in}), 0);

@@ -90,8 +90,9 @@ bool ReplaceGroupAccessions(std::string& mzml, std::string_view accession) {
 }
 
 int MzmlscanMain(std::span<const std::string> arguments) {
+    constexpr std::string_view usage = "Parameters: /i:<input .mzML file name> /o:<output .mzML file name>\n";
     if (arguments.size() != 2) {
-        fmt::print("Parameters: /i:<input .mzML file name> /o:<output .mzML file name>\n");
+        fmt::print("{}", usage);
         return WrongUsage;
     }
     try {
@@ -105,6 +106,7 @@ int MzmlscanMain(std::span<const std::string> arguments) {
             fmt::print("\nFile\n\"{}\"\n was successfully generated from\n\"{}\"\n", output.string(), input.string());
         return code;
     } catch (const UsageError&) {
+        fmt::print("{}", usage);
         return WrongUsage;
     } catch (const std::exception&) {
         return Unexpected;
