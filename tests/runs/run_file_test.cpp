@@ -91,6 +91,20 @@ TEST(RunFile, RefusesCorruptedScans) {
         EXPECT_EQ(FailureOf("a.mzML", ReplaceAll(mzMlWithGroups, from, to)), Cause::Damaged) << to;
 }
 
+// A group of a thousand parameters referred to a thousand times: a file of a few megabytes would take hours to read.
+TEST(RunFile, RefusesMoreReferencedParametersThanTheFileHasBytes) {
+    std::string parameters;
+    for (int i = 0; i < 1000; ++i)
+        parameters += "<cvParam accession=\"MS:1000515\"/>";
+    std::string references;
+    for (int i = 0; i < 1000; ++i)
+        references += "<referenceableParamGroupRef ref=\"counts\"/>";
+    const std::string mzMl =
+        ReplaceAll(ReplaceAll(mzMlWithGroups, "</referenceableParamGroup>", parameters + "</referenceableParamGroup>"),
+                   "<referenceableParamGroupRef ref=\"counts\"/>", references);
+    EXPECT_EQ(FailureOf("a.mzML", mzMl), Cause::Damaged);
+}
+
 // Four megabytes of zeros take four kilobytes compressed: a small file must not take a lot of memory.
 TEST(RunFile, RefusesCompressedArraysThatInflateToManyTimesTheFile) {
     const std::string zeros = test::ToBase64(test::Compressed(std::string(4 << 20, '\0')));
