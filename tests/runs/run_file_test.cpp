@@ -105,6 +105,18 @@ TEST(RunFile, RefusesMoreReferencedParametersThanTheFileHasBytes) {
     EXPECT_EQ(FailureOf("a.mzML", mzMl), Cause::Damaged);
 }
 
+// A file of nothing but start tags would take twenty times its size in memory.
+TEST(RunFile, RefusesXmlNestedThousandsDeep) {
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "</a>";
+    EXPECT_EQ(FailureOf("a.mzML",
+                        ReplaceAll(mzMlWithGroups, "<binary>AgAAAA==</binary>", deep + "<binary>AgAAAA==</binary>")),
+              Cause::Damaged);
+}
+
 // Four megabytes of zeros take four kilobytes compressed: a small file must not take a lot of memory.
 TEST(RunFile, RefusesCompressedArraysThatInflateToManyTimesTheFile) {
     const std::string zeros = test::ToBase64(test::Compressed(std::string(4 << 20, '\0')));
