@@ -152,6 +152,11 @@ fs::path FollowLinks(const fs::path& path) {
 }  // namespace
 
 std::string ReadFile(const fs::path& path) {
+    // A device may never end, as /dev/zero does not, and a pipe holds the opening until someone writes to it. A folder
+    // is told by the reading.
+    struct stat named {};
+    if (stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
+        throw Error("cannot read {}: it is not a regular file", path.string());
     const File file(std::fopen(path.c_str(), "rbe"));
     if (!file)
         ThrowFileError("open", path);

@@ -22,6 +22,9 @@ constexpr int collapseAdvice = 25;
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
     std::error_code error;
+    if (const auto type = std::filesystem::status(path, error).type();
+        !error && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+        throw Error("cannot open {}: it is not a regular file", path.string());
     const std::size_t size = std::filesystem::file_size(path, error);
     if (!error && size > 0) {
         const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -52,7 +52,13 @@ bool IsDrawing(const RDKit::RWMol& graph) {
     return std::ranges::all_of(points, level) && (points.size() < 2 || std::ranges::any_of(points, apart));
 }
 
+/// The time of a layout grows much faster than the atoms: a chain of 5000 takes minutes and gigabytes. A MOL file holds
+/// no more than this anyway.
+constexpr unsigned mostLaidOutAtoms = 999;
+
 void LayOut(RDKit::RWMol& graph) {
+    if (graph.getNumAtoms() > mostLaidOutAtoms)
+        throw Error("a structure of {} atoms is too large to be laid out", graph.getNumAtoms());
     ops::symmetrizeSSSR(graph);
     ops::setConjugation(graph);
     ops::setHybridization(graph);

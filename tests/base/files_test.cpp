@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +155,16 @@ TEST(Files, AFullDiskIsReportedAndLosesNothing) {
     }
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_EQ(CountEntries(folder.Path()), 1);
+}
+
+// /dev/zero would fill the memory, and a pipe that nobody writes to would wait for ever.
+TEST(Files, OnlyFilesAndFoldersAreRead) {
+    ASSERT_THROW(ReadFile("/dev/null"), Error);
+    const test::TempFolder folder;
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    EXPECT_THROW(ReadFile(folder / "pipe"), Error);
+    EXPECT_THROW(ReadFile(folder.Path()), Error);
+    EXPECT_EQ(ReadFile(folder.Write("empty", "")), "");
 }
 
 TEST(Files, NamesAreFoundInAnyCaseAndTheExactOneFirst) {

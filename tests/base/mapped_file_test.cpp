@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/error.h"
+#include "base/files.h"
 #include "support/temp_folder.h"
 
 namespace zarnms {
@@ -45,6 +47,19 @@ TEST(MappedFile, ASmallFileIsReadAsBefore) {
     MappedFile small(folder.Write("small.bin", "a few bytes"));
     small.PreferLargePages();
     EXPECT_EQ(small.Bytes(), "a few bytes");
+}
+
+// A device or a pipe has no size to map, and "Operation not supported" would say nothing to the user.
+TEST(MappedFile, NamesWhatIsNoFile) {
+    const test::TempFolder folder;
+    for (const fs::path& path : {fs::path("/dev/null"), folder.Path(), folder / "absent"}) {
+        try {
+            MappedFile file(path);
+            ADD_FAILURE() << path;
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(path == "/dev/null" ? "not a regular file" : path.string()));
+        }
+    }
 }
 
 }  // namespace

@@ -100,6 +100,19 @@ TEST(Molecule, RefusesMalformedTextsWithoutPrinting) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// Laying out a chain of 5000 atoms took minutes and gigabytes, and one of 200000 crashed; a MOL file holds 999.
+TEST(Molecule, RefusesToLayOutMoreAtomsThanAMolFileHolds) {
+    EXPECT_EQ(MoleculeFromSmiles(std::string(999, 'C')).atoms.size(), 999u);
+    EXPECT_THROW(MoleculeFromSmiles(std::string(1000, 'C')), Error);
+    std::string table =
+        "chain\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+        "M  V30 COUNTS 1000 0 0 0 0\nM  V30 BEGIN ATOM\n";
+    for (int i = 1; i <= 1000; ++i)
+        table += fmt::format("M  V30 {} C 0 0 0 0\n", i);
+    table += "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n";
+    EXPECT_THROW(ReadMolText(table), Error);
+}
+
 TEST(GroupMatcher, CountsGroupsHoweverTheyAreDrawn) {
     const GroupMatcher matcher({"c1ccccc1", "[OX2H]", "[N+](=O)[O-]", "[Cl,Br]", "[!#7;!#6;!#8]"});
     EXPECT_THAT(matcher.Count(MoleculeFromSmiles("[2H]OC1=CC(O)=CC(Br)=C1N(=O)=O")), ElementsAre(1, 2, 1, 1, 1));

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "base/text.h"
 #include "formats/result_name.h"
@@ -89,6 +91,32 @@ TEST(RunFile, RefusesCorruptedScans) {
         EXPECT_EQ(FailureOf("a.mzML", ReplaceAll(mzMlWithGroups, from, to)), Cause::Damaged) << to;
 }
 
+// A group of a thousand parameters referred to a thousand times: a file of a few megabytes would take hours to read.
+TEST(RunFile, RefusesMoreReferencedParametersThanTheFileHasBytes) {
+    std::string parameters;
+    for (int i = 0; i < 1000; ++i)
+        parameters += "<cvParam accession=\"MS:1000515\"/>";
+    std::string references;
+    for (int i = 0; i < 1000; ++i)
+        references += "<referenceableParamGroupRef ref=\"counts\"/>";
+    const std::string mzMl =
+        ReplaceAll(ReplaceAll(mzMlWithGroups, "</referenceableParamGroup>", parameters + "</referenceableParamGroup>"),
+                   "<referenceableParamGroupRef ref=\"counts\"/>", references);
+    EXPECT_EQ(FailureOf("a.mzML", mzMl), Cause::Damaged);
+}
+
+// A file of nothing but start tags would take twenty times its size in memory.
+TEST(RunFile, RefusesXmlNestedThousandsDeep) {
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "</a>";
+    EXPECT_EQ(FailureOf("a.mzML",
+                        ReplaceAll(mzMlWithGroups, "<binary>AgAAAA==</binary>", deep + "<binary>AgAAAA==</binary>")),
+              Cause::Damaged);
+}
+
 // Four megabytes of zeros take four kilobytes compressed: a small file must not take a lot of memory.
 TEST(RunFile, RefusesCompressedArraysThatInflateToManyTimesTheFile) {
     const std::string zeros = test::ToBase64(test::Compressed(std::string(4 << 20, '\0')));
@@ -133,6 +161,26 @@ TEST(RunFile, RefusesNetCdfHeadersThatAnnounceMoreThanTheFileHolds) {
         bytes[at] = '\xB1';
         EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged) << static_cast<int>(layout) << " " << field;
     }
+}
+
+// Were each scan to name every point of the file, a file of a megabyte would give a run of gigabytes.
+TEST(RunFile, RefusesNetCdfScansThatShareTheirPoints) {
+    const std::vector<Scan> scans = test::SimulatedRun{.scanCount = 3}.Scans();
+    std::size_t points = 0;
+    for (const Scan& scan : scans)
+        points += scan.mz.size();
+    std::string bytes = test::ToNetCdf(scans);
+    // The data follow the header: the times, the first point and the count of points of each scan, then the points.
+    const auto put = [&](std::size_t at, double value) {
+        for (std::size_t i = 0; i < sizeof value; ++i)
+            bytes[at + i] = static_cast<char>(std::bit_cast<std::uint64_t>(value) >> (56 - 8 * i));
+    };
+    const std::size_t firstPoints = bytes.size() - (3 * scans.size() + 2 * points - scans.size()) * sizeof(double);
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        put(firstPoints + i * sizeof(double), 0);
+        put(firstPoints + (scans.size() + i) * sizeof(double), static_cast<double>(points));
+    }
+    EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged);
 }
 
 TEST(RunFile, ReadsEachLayoutOfNetCdf3AndRefusesTheRest) {

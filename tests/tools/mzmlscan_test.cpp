@@ -1,6 +1,7 @@
 #include "mzmlscan/mzmlscan.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "base/files.h"
 #include "support/temp_folder.h"
@@ -31,18 +32,25 @@ TEST(Mzmlscan, WritesOnlyWhenSomethingChanged) {
     const test::TempFolder folder;
     const std::string in = "/i:" + folder.Write("in.mzML", Group(Parameter("MS:1"))).string();
     const std::string out = "/o:" + (folder / "out.mzML").string();
+    ASSERT_EQ(mkfifo((folder / "pipe.mzML").c_str(), 0600), 0);
     const std::pair<std::vector<std::string>, int> failures[] = {
         {{in}, 1},
         {{in, out, "x"}, 1},
         {{in, in}, 1},
         {{"x", out}, 2},
         {{"/i:" + folder.Path().string(), out}, 2},
+        {{"/i:" + (folder / "pipe.mzML").string(), out}, 2},
         {{in, "x"}, 9},
         {{in, out + "/below"}, 9},
         {{"/i:" + folder.Write("plain.mzML", Parameter("MS:1")).string(), out}, -1},
     };
-    for (const auto& [arguments, code] : failures)
+    for (const auto& [arguments, code] : failures) {
+        testing::internal::CaptureStdout();
         EXPECT_EQ(MzmlscanMain(arguments), code) << testing::PrintToString(arguments);
+        const std::string said = testing::internal::GetCapturedStdout();
+        // A wrong call is told by the usage, whatever is wrong in it.
+        EXPECT_EQ(code == 1, said.starts_with("Parameters:")) << testing::PrintToString(arguments);
+    }
     EXPECT_FALSE(fs::exists(folder / "out.mzML"));
 
     EXPECT_EQ(MzmlscanMain(std::vector{out, in}), 0);

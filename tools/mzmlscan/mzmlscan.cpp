@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <optional>
 
 #include "base/command_line.h"
@@ -28,19 +27,24 @@ std::string_view FindAccession(std::string_view tag) {
     return {};
 }
 
-bool ReplaceAccessions(std::string& group, std::string_view accession) {
+/// Appends the group with the first "MS:" accession of each cvParam set to `accession`. Returns whether any differed.
+bool AppendWithAccessions(std::string& out, std::string_view group, std::string_view accession) {
     bool changed = false;
+    std::size_t copied = 0;
     for (std::size_t tag = group.find("<cvParam"); tag != none; tag = group.find("<cvParam", tag)) {
         const std::size_t end = group.find('>', tag);
         if (end == none)
             break;
-        const std::string_view found = FindAccession(std::string_view(group).substr(tag, end - tag));
+        const std::string_view found = FindAccession(group.substr(tag, end - tag));
         if (!found.empty() && found != accession) {
-            group.replace(found.data() - group.data(), found.size(), accession);
+            const std::size_t at = found.data() - group.data();
+            out.append(group.substr(copied, at - copied)).append(accession);
+            copied = at + found.size();
             changed = true;
         }
-        tag = group.find('>', tag);
+        tag = end;
     }
+    out.append(group.substr(copied));
     return changed;
 }
 
@@ -63,7 +67,8 @@ ExitCode WriteOutput(const fs::path& path, std::string_view text) {
 }
 
 ExitCode RewriteAccessions(const fs::path& input, const fs::path& output, std::string_view accession) {
-    if (!std::ifstream(input))
+    // Opening a pipe to see whether it exists would wait for its writer.
+    if (std::error_code ignored; !fs::exists(input, ignored))
         return Fail(CannotRead, "Error: cannot open input file", input);
     std::optional<std::string> text = TryReadFile(input);
     if (!text)
@@ -75,23 +80,37 @@ ExitCode RewriteAccessions(const fs::path& input, const fs::path& output, std::s
 
 bool ReplaceGroupAccessions(std::string& mzml, std::string_view accession) {
     constexpr std::string_view opening = "<referenceableParamGroup ";
+    constexpr std::string_view closing = "</referenceableParamGroup>";
+    // Written anew in one pass: a change in place would move the rest of the file for each group.
+    const std::string_view text = mzml;
+    std::string result;
+    std::string group;
+    std::size_t copied = 0;
     bool changed = false;
-    for (std::size_t at = mzml.find(opening); at != none; at = mzml.find(opening, at)) {
-        at = mzml.find('>', at);
-        const std::size_t end = mzml.find("</referenceableParamGroup>", at);
+    for (std::size_t at = text.find(opening); at != none; at = text.find(opening, at)) {
+        at = text.find('>', at);
+        const std::size_t end = text.find(closing, at);
         if (end == none)
             break;
-        if (std::string group = mzml.substr(at, end - at); ReplaceAccessions(group, accession)) {
-            mzml.replace(at, end - at, group);
+        group.clear();
+        if (AppendWithAccessions(group, text.substr(at, end - at), accession)) {
+            result.append(text.substr(copied, at - copied)).append(group);
+            copied = end;
             changed = true;
         }
+        at = end;
     }
-    return changed;
+    if (!changed)
+        return false;
+    result.append(text.substr(copied));
+    mzml = std::move(result);
+    return true;
 }
 
 int MzmlscanMain(std::span<const std::string> arguments) {
+    constexpr std::string_view usage = "Parameters: /i:<input .mzML file name> /o:<output .mzML file name>\n";
     if (arguments.size() != 2) {
-        fmt::print("Parameters: /i:<input .mzML file name> /o:<output .mzML file name>\n");
+        fmt::print("{}", usage);
         return WrongUsage;
     }
     try {
@@ -105,6 +124,7 @@ int MzmlscanMain(std::span<const std::string> arguments) {
             fmt::print("\nFile\n\"{}\"\n was successfully generated from\n\"{}\"\n", output.string(), input.string());
         return code;
     } catch (const UsageError&) {
+        fmt::print("{}", usage);
         return WrongUsage;
     } catch (const std::exception&) {
         return Unexpected;

@@ -167,7 +167,8 @@ private:
 
 class DocumentHandler : public XmlHandler {
 public:
-    DocumentHandler(const ScanSink& sink, std::size_t documentSize) : sink(sink), budget(documentSize) {}
+    DocumentHandler(const ScanSink& sink, std::size_t documentSize)
+        : sink(sink), budget(documentSize), referencesLeft(documentSize) {}
 
     void Start(std::string_view name, const XmlAttributes& attributes) override {
         if (name == "cvParam" && spectrum) {
@@ -175,7 +176,11 @@ public:
         } else if (name == "cvParam" && openGroup != nullptr) {
             openGroup->emplace_back(attributes);
         } else if (name == "referenceableParamGroupRef" && spectrum) {
-            for (const Parameter& parameter : groups[std::string(attributes["ref"])])
+            const std::vector<Parameter>& group = groups[std::string(attributes["ref"])];
+            if (group.size() > referencesLeft)
+                throw Error("its parameter groups are referred to more often than a file of its size can mean");
+            referencesLeft -= group.size();
+            for (const Parameter& parameter : group)
                 spectrum->Take(parameter);
         } else if (name == "referenceableParamGroup") {
             openGroup = &groups[std::string(attributes["id"])];
@@ -200,6 +205,9 @@ public:
 private:
     const ScanSink& sink;
     InflationBudget budget;
+    /// A parameter takes dozens of bytes, and a reference to a group of them as many: a measured run refers to fewer
+    /// parameters than it has bytes, while a large group referred to again and again would keep the reading for hours.
+    std::size_t referencesLeft;
     std::map<std::string, std::vector<Parameter>> groups;
     std::vector<Parameter>* openGroup = nullptr;
     std::optional<SpectrumElement> spectrum;

@@ -120,6 +120,8 @@ void ReadNetCdfScans(std::string_view bytes, const ScanSink& sink) {
     const Variable intensities = file.Find("intensity_values");
     const std::optional<Polarity> polarity = PolarityOf(file);
 
+    // Scans that share points would let a small file hold a run of any size.
+    std::size_t pointsLeft = masses.length;
     for (std::size_t i = 0; i < seconds.size(); ++i) {
         Scan scan;
         scan.retentionTime = seconds[i] / secondsPerMinute;
@@ -130,6 +132,9 @@ void ReadNetCdfScans(std::string_view bytes, const ScanSink& sink) {
                 throw Error("the points of a scan lie outside the file");
             const auto first = static_cast<std::size_t>(firstPoints[i]);
             const auto count = static_cast<std::size_t>(pointCounts[i]);
+            if (count > pointsLeft)
+                throw Error("the scans announce more points than the file holds");
+            pointsLeft -= count;
             scan.mz = file.Read(masses, first, count);
             scan.intensities = file.Read(intensities, first, count);
         }

@@ -15,6 +15,9 @@ namespace zarnms::formats {
 namespace {
 
 constexpr std::size_t chunkSize = 1 << 20;
+/// Measured files nest a dozen elements deep. Expat keeps some hundred bytes for each open element, so that a file of
+/// nothing but start tags would take twenty times its size.
+constexpr int mostDepth = 1000;
 
 std::string_view LocalName(std::string_view name) {
     return name.substr(name.find(':') + 1);
@@ -54,6 +57,8 @@ private:
 
     static void OnStart(void* userData, const char* name, const char** attributes) {
         Guarded(userData, [&](Parser& self) {
+            if (++self.depth > mostDepth)
+                throw Error("its elements are nested more than {} deep", mostDepth);
             self.text.clear();
             self.handler.Start(LocalName(name), XmlAttributes(attributes));
         });
@@ -61,6 +66,7 @@ private:
 
     static void OnEnd(void* userData, const char* name) {
         Guarded(userData, [&](Parser& self) {
+            --self.depth;
             self.handler.End(LocalName(name), self.text);
             self.text.clear();
         });
@@ -73,6 +79,7 @@ private:
     XmlHandler& handler;
     std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> expat{XML_ParserCreate("ISO-8859-1"), XML_ParserFree};
     std::string text;
+    int depth = 0;
     std::exception_ptr failure;
 };
 
