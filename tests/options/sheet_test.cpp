@@ -350,6 +350,9 @@ TEST_F(Sheet, ConstraintChecksFollowTheEditorsAndExcludeEachOther) {
     EXPECT_TRUE(Edit(
         Sequential, {Set("From", "2500"), Set("To", "100"), IsChecked("Use Constraints", true), Toggle("Exact Mass")}));
     EXPECT_EQ(std::tuple(c.mwActive, c.exactMassActive, c.minMw, c.maxMw), std::tuple(true, false, 100, 2000));
+    EXPECT_TRUE(Edit(Sequential, {Toggle("MW(Nominal Mass)"), Toggle("Exact Mass"), Constraint("MW(Nominal Mass)"),
+                                  Set("From", "300"), Set("To", "400")}));
+    EXPECT_EQ(std::tuple(c.mwActive, c.exactMassActive, c.minMw, c.maxMw), std::tuple(false, true, 300, 400));
 
     EXPECT_TRUE(Edit(Formula, {Set("Name Fragment", "ol"), Press("Clear All"), IsChecked("Use Constraints", false),
                                Toggle("Elements Value")}));
