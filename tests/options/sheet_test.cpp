@@ -277,6 +277,28 @@ TEST_F(Sheet, PeakHintIsEmptyForTheUpperBoundOfAnAccurateLoss) {
     EditSearchOptions(workbench, AnyPeaks);
 }
 
+TEST_F(Sheet, PeakValueHintAsksForAFormulaWheneverTheValueIsOne) {
+    const auto valueHint = [](QString expected) -> Step {
+        return [=](QDialog& sheet) {
+            for (const char* label : {"Type", "Value"}) {
+                ControlLabelled(sheet, label).setFocus();
+                QCoreApplication::processEvents();
+            }
+            QCoreApplication::processEvents();
+            for (const QLabel* hint : sheet.findChildren<QLabel*>("hint")) {
+                if (hint->isVisibleTo(&sheet)) {
+                    EXPECT_EQ(hint->text(), expected);
+                }
+            }
+        };
+    };
+    const Step activate = [](QDialog& sheet) { ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet)); };
+    Expect({activate, Set("Type", "AccurateLoss"), Set("Given as", "formula"), valueHint("Enter chemical formula"),
+            Set("Given as", "loss"), valueHint("Enter mass between 1 and 2000"), Set("Type", "AccurateMZ"),
+            Set("Given as", "formula"), valueHint("Enter chemical formula")});
+    EditSearchOptions(workbench, AnyPeaks);
+}
+
 TEST_F(Sheet, EditorsAreCheckedInTheirOwnOrderAndTickTheirRowEvenWhenItIsDisabled) {
     EXPECT_FALSE(Edit(Sequential, {Constraint("Elements Present"), Set("Elements", "C Xx"),
                                    Constraint("Tags in Comment"), Set("Tags, one on each line", "Tag > x")}));
@@ -328,6 +350,9 @@ TEST_F(Sheet, ConstraintChecksFollowTheEditorsAndExcludeEachOther) {
     EXPECT_TRUE(Edit(
         Sequential, {Set("From", "2500"), Set("To", "100"), IsChecked("Use Constraints", true), Toggle("Exact Mass")}));
     EXPECT_EQ(std::tuple(c.mwActive, c.exactMassActive, c.minMw, c.maxMw), std::tuple(true, false, 100, 2000));
+    EXPECT_TRUE(Edit(Sequential, {Toggle("MW(Nominal Mass)"), Toggle("Exact Mass"), Constraint("MW(Nominal Mass)"),
+                                  Set("From", "300"), Set("To", "400")}));
+    EXPECT_EQ(std::tuple(c.mwActive, c.exactMassActive, c.minMw, c.maxMw), std::tuple(false, true, 300, 400));
 
     EXPECT_TRUE(Edit(Formula, {Set("Name Fragment", "ol"), Press("Clear All"), IsChecked("Use Constraints", false),
                                Toggle("Elements Value")}));
