@@ -112,6 +112,32 @@ TEST_F(RunDravoTest, TakesItsSettingsFromTheOptionsOrElseFromAParameterFile) {
     }
 }
 
+TEST_F(RunDravoTest, RefusesAParameterFileWhoseSettingIsOutsideItsRange) {
+    const auto runWith = [&](const std::string& parameters) {
+        return RunDravo(
+            {data, "/o:" + results, "/i:" + folder.Write("p.ini", "[ON-SITE PARMS]\n" + parameters).string()});
+    };
+    for (const auto& [parameter, refusal] : std::vector<std::pair<std::string, std::string>>{
+             {"ComponentWidth=3", "ComponentWidth is 3, which is not from 4 to 255"},
+             {"AdjacentSubtraction=3", "AdjacentSubtraction is 3, which is not from 0 to 2"},
+             {"Resolution=-1", "Resolution is -1, which is not from 0 to 2"},
+             {"Sensitivity=0", "Sensitivity is 0, which is not from 1 to 180"},
+             {"ShapeRequirements=3", "ShapeRequirements is 3, which is not from 0 to 2"},
+             {"ScanDirection=5", "ScanDirection is 5, which is not from -1 to 1"},
+             {"CombinedScans=0", "CombinedScans is 0, which is not from 1 to 10"},
+             {"CombinedScans=11", "CombinedScans is 11, which is not from 1 to 10"}}) {
+        EXPECT_EQ(runWith(parameter), 3) << parameter;
+        EXPECT_EQ(output, "Running deconvolution..err\nRunDravo: The parameter " + refusal + "\n");
+        EXPECT_THAT(ResultFiles(), IsEmpty()) << parameter;
+    }
+    ASSERT_EQ(runWith("ComponentWidth=4\nAdjacentSubtraction=2\nResolution=0\nSensitivity=180\nShapeRequirements=2\n"
+                      "ScanDirection=-1\nCombinedScans=10\n"),
+              0)
+        << output;
+    EXPECT_THAT(ReadFile(Result(".FIN")), HasSubstr(">Width 4, adjacent subtraction 2, resolution 0, sensitivity 180, "
+                                                    "shape 2, scan direction -1, combined scans 10"));
+}
+
 TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
     const std::string cut = folder.Write("cut.cdf", ReadFile(data).substr(0, fs::file_size(data) - 8));
     const std::string blank = folder.Write("blank.mzML", test::ToMzMl(test::SimulatedRun().Scans()));

@@ -13,9 +13,10 @@ namespace zarnms {
 namespace {
 
 constexpr dravo::Settings defaults;
+/// Of the adjacent subtraction, the resolution and the shape requirements.
+constexpr int lastChoice = 2;
 
 dravo::Settings SettingsOf(const DravoSession& session) {
-    constexpr int lastChoice = 2;
     const auto choice = [&](int value) { return std::clamp(value, 0, lastChoice); };
     const DravoDeconvRecord& record = session.deconvolution;
     return {record.componentWidth,
@@ -27,26 +28,38 @@ dravo::Settings SettingsOf(const DravoSession& session) {
             session.instrument.combinedScans};
 }
 
+struct NumberParameter {
+    std::string_view name;
+    std::int32_t* field;
+    std::int32_t least;
+    std::int32_t most;
+};
+
+/// A number outside its range is refused rather than brought into it, since a file that says one thing should not
+/// give a deconvolution with another. The ranges are those in which the settings act: the component width as
+/// `Settings::Width` takes it, the sensitivities of the levels, and the scans that RunDravo's /cs: combines.
 void TakeParameter(DravoSession& session, std::string_view key, std::string_view value) {
-    const std::array<std::pair<std::string_view, std::int32_t*>, 7> numbers{{
-        {"ComponentWidth", &session.deconvolution.componentWidth},
-        {"AdjacentSubtraction", &session.deconvolution.adjacentSubtraction},
-        {"Resolution", &session.deconvolution.resolution},
-        {"Sensitivity", &session.deconvolution.sensitivity},
-        {"ShapeRequirements", &session.deconvolution.shapeRequirements},
-        {"ScanDirection", &session.instrument.scanDirection},
-        {"CombinedScans", &session.instrument.combinedScans},
+    const std::array<NumberParameter, 7> numbers{{
+        {"ComponentWidth", &session.deconvolution.componentWidth, 4, 255},
+        {"AdjacentSubtraction", &session.deconvolution.adjacentSubtraction, 0, lastChoice},
+        {"Resolution", &session.deconvolution.resolution, 0, lastChoice},
+        {"Sensitivity", &session.deconvolution.sensitivity, 1, 180},
+        {"ShapeRequirements", &session.deconvolution.shapeRequirements, 0, lastChoice},
+        {"ScanDirection", &session.instrument.scanDirection, -1, 1},
+        {"CombinedScans", &session.instrument.combinedScans, 1, 10},
     }};
     if (EqualsIgnoringCase(key, "CalibrationFile")) {
         session.libs.calibrationFile = value;
         session.ident.useCalibration = !value.empty();
     }
-    for (const auto& [name, field] : numbers) {
+    for (const auto& [name, field, least, most] : numbers) {
         if (!EqualsIgnoringCase(key, name))
             continue;
         const auto number = ParseNumber<std::int32_t>(value);
         if (!number)
             throw Error("The parameter {} is \"{}\", which is not a whole number", name, value);
+        if (*number < least || *number > most)
+            throw Error("The parameter {} is {}, which is not from {} to {}", name, *number, least, most);
         *field = *number;
     }
 }
