@@ -102,6 +102,8 @@ TEST_F(RunDravoTest, TakesItsSettingsFromTheOptionsOrElseFromAParameterFile) {
     for (const auto& [options, settings] : std::vector<std::pair<Arguments, std::string>>{
              {{"/sd:5", "/cs:11"},
               "12, adjacent subtraction 1, resolution 1, sensitivity 10, shape 1, scan direction -1, combined scans 1"},
+             {{"/w:-1", "/p:-1", "/sd:-2", "/cs:0"},
+              "12, adjacent subtraction 1, resolution 1, sensitivity 10, shape 1, scan direction -1, combined scans 1"},
              {{"/w:9", packed, "/sd:1", "/cs:3"},
               "9, adjacent subtraction 0, resolution 2, sensitivity 1, shape 0, scan direction 0, combined scans 3"},
              {{"/w:9", "/c:none", "/i:" + file}, "12, adjacent subtraction 1, resolution 1, sensitivity 60"}}) {
