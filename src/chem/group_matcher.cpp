@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <set>
 
 #include "base/error.h"
 #include "chem/rdkit_graph.h"
@@ -38,12 +39,15 @@ struct Pattern {
     std::unique_ptr<RDKit::RWMol> query;
     /// Most patterns are ruled out by these, without a search.
     ElementSet elements;
+    /// RDKit searches for the inner patterns with the parameters of the outer one.
+    bool recursive = false;
 };
 
 Pattern Compile(const std::string& smarts) {
     Pattern pattern{std::unique_ptr<RDKit::RWMol>(RDKit::SmartsToMol(smarts))};
     if (!pattern.query || pattern.query->getNumAtoms() == 0)
         throw Error("\"{}\" is not a SMARTS pattern", smarts);
+    pattern.recursive = smarts.find("$(") != std::string::npos;
     for (const RDKit::Atom* atom : pattern.query->atoms()) {
         if (const int element = atom->hasQuery() ? RequiredElement(*atom->getQuery()) : 0)
             pattern.elements.set(element);
@@ -74,15 +78,29 @@ std::vector<int> GroupMatcher::Count(const Molecule& molecule, int limit) const 
     for (const Atom& atom : molecule.atoms)
         absent.reset(atom.element);
 
-    RDKit::SubstructMatchParameters parameters;
-    // RDKit counts a symmetric group's mirror images towards its limit, so only "the first" can be passed on.
+    // RDKit uniquifies after its search, which counts a symmetric group's mirror images towards its limit of matches:
+    // a ring of six, which has 12, was counted no more than 83 times. So each set of atoms is let through once, and the
+    // search ends at the `limit`th. A recursive pattern passes that on to its inner ones, which would then be cut, so
+    // it keeps RDKit's own way, and only "the first" can be passed on.
+    std::set<std::vector<unsigned>> found;
+    RDKit::SubstructMatchParameters once;
+    once.uniquify = false;
+    once.maxMatches = static_cast<unsigned>(std::max(limit, 1));
+    once.extraFinalCheck = [&found](const RDKit::ROMol&, const std::vector<unsigned>& match) {
+        std::vector<unsigned> atoms = match;
+        std::ranges::sort(atoms);
+        return found.insert(std::move(atoms)).second;
+    };
+    RDKit::SubstructMatchParameters recursive;
     if (limit == 1)
-        parameters.maxMatches = 1;
+        recursive.maxMatches = 1;
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const Pattern& pattern = (*patterns)[i];
         if ((pattern.elements & absent).any())
             continue;
-        counts[i] = std::min(limit, static_cast<int>(RDKit::SubstructMatch(*graph, *pattern.query, parameters).size()));
+        found.clear();
+        const auto matches = RDKit::SubstructMatch(*graph, *pattern.query, pattern.recursive ? recursive : once);
+        counts[i] = std::min(limit, static_cast<int>(matches.size()));
     }
     return counts;
 }

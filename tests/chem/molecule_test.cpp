@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "chem/elements.h"
 #include "chem/group_matcher.h"
 #include "chem/molecule_text.h"
 #include "support/locations.h"
@@ -111,6 +112,18 @@ TEST(Molecule, RefusesToLayOutMoreAtomsThanAMolFileHolds) {
         table += fmt::format("M  V30 {} C 0 0 0 0\n", i);
     table += "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n";
     EXPECT_THROW(ReadMolText(table), Error);
+}
+
+// Eight carbons, each bonded to all others, hold a ring of six on 28 sets of atoms and one of five on 56. Each set is
+// found in up to 720 ways, which counted towards the search's own limit of matches.
+TEST(GroupMatcher, CountsEverySetOfAtomsInADenseStructure) {
+    Molecule dense;
+    for (int i = 0; i < 8; ++i) {
+        dense.atoms.push_back({.element = element::C});
+        for (int j = 0; j < i; ++j)
+            dense.bonds.push_back({j, i});
+    }
+    EXPECT_THAT(GroupMatcher({"C1CCCCC1", "C1CCCC1"}).Count(dense), ElementsAre(28, 56));
 }
 
 TEST(GroupMatcher, CountsGroupsHoweverTheyAreDrawn) {
