@@ -126,6 +126,23 @@ TEST(GroupMatcher, CountsEverySetOfAtomsInADenseStructure) {
     EXPECT_THAT(GroupMatcher({"C1CCCCC1", "C1CCCC1"}).Count(dense), ElementsAre(28, 56));
 }
 
+TEST(Molecule, RefusesAnAtomWithMoreBondsThanAnyElementForms) {
+    const auto star = [](int bonds) {
+        std::string smiles = "C";
+        for (int i = 1; i < bonds; ++i)
+            smiles += "(C)";
+        return smiles + "C";
+    };
+    const Molecule most = MoleculeFromSmiles(star(16));
+    EXPECT_EQ(most.bonds.size(), 16u);
+    EXPECT_EQ(ReadMolText(WriteMolText(most)).bonds.size(), 16u);
+    EXPECT_THROW(MoleculeFromSmiles(star(17)), Error);
+    Molecule more = most;
+    more.atoms.push_back({.element = element::C, .x = 5, .y = 5});
+    more.bonds.push_back({0, 17});
+    EXPECT_THROW(ReadMolText(WriteMolText(more)), Error);
+}
+
 TEST(GroupMatcher, CountsGroupsHoweverTheyAreDrawn) {
     const GroupMatcher matcher({"c1ccccc1", "[OX2H]", "[N+](=O)[O-]", "[Cl,Br]", "[!#7;!#6;!#8]"});
     EXPECT_THAT(matcher.Count(MoleculeFromSmiles("[2H]OC1=CC(O)=CC(Br)=C1N(=O)=O")), ElementsAre(1, 2, 1, 1, 1));
