@@ -126,6 +126,31 @@ TEST(GroupMatcher, CountsEverySetOfAtomsInADenseStructure) {
     EXPECT_THAT(GroupMatcher({"C1CCCCC1", "C1CCCC1"}).Count(dense), ElementsAre(28, 56));
 }
 
+// The search for the steroid skeleton, whose rings are of six and five, laid out its rings of six in a lattice for
+// minutes before it found that there was no ring of five to close.
+TEST(GroupMatcher, FindsNoRingOfOddSizeInALatticeAtOnce) {
+    constexpr int side = 5;
+    Molecule lattice;
+    const auto at = [](int x, int y, int z) { return (z * side + y) * side + x; };
+    for (int z = 0; z < side; ++z) {
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                lattice.atoms.push_back({.element = element::C});
+                if (x > 0)
+                    lattice.bonds.push_back({at(x - 1, y, z), at(x, y, z)});
+                if (y > 0)
+                    lattice.bonds.push_back({at(x, y - 1, z), at(x, y, z)});
+                if (z > 0)
+                    lattice.bonds.push_back({at(x, y, z - 1), at(x, y, z)});
+            }
+        }
+    }
+    const GroupMatcher matcher(
+        {"C1CCC1", "C1CCCC1",
+         "[#6]1~[#6]~[#6]~[#6]2~[#6](~[#6]1)~[#6]~[#6]~[#6]1~[#6]2~[#6]~[#6]~[#6]2~[#6]~[#6]~[#6]~[#6]12"});
+    EXPECT_THAT(matcher.Count(lattice), ElementsAre(3 * side * (side - 1) * (side - 1), 0, 0));
+}
+
 TEST(Molecule, RefusesAnAtomWithMoreBondsThanAnyElementForms) {
     const auto star = [](int bonds) {
         std::string smiles = "C";
