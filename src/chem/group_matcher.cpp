@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <set>
 
 #include "base/error.h"
 #include "chem/rdkit_graph.h"
@@ -34,16 +35,47 @@ int RequiredElement(const RDKit::Atom::QUERYATOM_QUERY& query) {
     return 0;
 }
 
+/// Whether the atoms cannot be coloured in two colours with every bond between the two: whether a ring of odd size is
+/// there. A pattern with one cannot be found in a structure without one.
+bool HasOddRing(const RDKit::ROMol& graph) {
+    std::vector<int> colour(graph.getNumAtoms(), -1);
+    std::vector<unsigned> queue;
+    for (unsigned start = 0; start < colour.size(); ++start) {
+        if (colour[start] >= 0)
+            continue;
+        colour[start] = 0;
+        queue.assign(1, start);
+        for (std::size_t next = 0; next < queue.size(); ++next) {
+            const RDKit::Atom* atom = graph.getAtomWithIdx(queue[next]);
+            for (const RDKit::Atom* neighbour : graph.atomNeighbors(atom)) {
+                int& other = colour[neighbour->getIdx()];
+                if (other == colour[atom->getIdx()])
+                    return true;
+                if (other < 0) {
+                    other = 1 - colour[atom->getIdx()];
+                    queue.push_back(neighbour->getIdx());
+                }
+            }
+        }
+    }
+    return false;
+}
+
 struct Pattern {
     std::unique_ptr<RDKit::RWMol> query;
     /// Most patterns are ruled out by these, without a search.
     ElementSet elements;
+    /// RDKit searches for the inner patterns with the parameters of the outer one.
+    bool recursive = false;
+    bool oddRing = false;
 };
 
 Pattern Compile(const std::string& smarts) {
     Pattern pattern{std::unique_ptr<RDKit::RWMol>(RDKit::SmartsToMol(smarts))};
     if (!pattern.query || pattern.query->getNumAtoms() == 0)
         throw Error("\"{}\" is not a SMARTS pattern", smarts);
+    pattern.recursive = smarts.find("$(") != std::string::npos;
+    pattern.oddRing = HasOddRing(*pattern.query);
     for (const RDKit::Atom* atom : pattern.query->atoms()) {
         if (const int element = atom->hasQuery() ? RequiredElement(*atom->getQuery()) : 0)
             pattern.elements.set(element);
@@ -73,16 +105,33 @@ std::vector<int> GroupMatcher::Count(const Molecule& molecule, int limit) const 
     ElementSet absent = ElementSet().set();
     for (const Atom& atom : molecule.atoms)
         absent.reset(atom.element);
+    // Without this, a search for the steroid skeleton, whose rings are of five and six, in a lattice of 64 carbons took
+    // 21 seconds, and in one of 125, minutes: there are countless ways to lay out its rings of six.
+    const bool oddRing = HasOddRing(*graph);
 
-    RDKit::SubstructMatchParameters parameters;
-    // RDKit counts a symmetric group's mirror images towards its limit, so only "the first" can be passed on.
+    // RDKit uniquifies after its search, which counts a symmetric group's mirror images towards its limit of matches:
+    // a ring of six, which has 12, was counted no more than 83 times. So each set of atoms is let through once, and the
+    // search ends at the `limit`th. A recursive pattern passes that on to its inner ones, which would then be cut, so
+    // it keeps RDKit's own way, and only "the first" can be passed on.
+    std::set<std::vector<unsigned>> found;
+    RDKit::SubstructMatchParameters once;
+    once.uniquify = false;
+    once.maxMatches = static_cast<unsigned>(std::max(limit, 1));
+    once.extraFinalCheck = [&found](const RDKit::ROMol&, const std::vector<unsigned>& match) {
+        std::vector<unsigned> atoms = match;
+        std::ranges::sort(atoms);
+        return found.insert(std::move(atoms)).second;
+    };
+    RDKit::SubstructMatchParameters recursive;
     if (limit == 1)
-        parameters.maxMatches = 1;
+        recursive.maxMatches = 1;
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const Pattern& pattern = (*patterns)[i];
-        if ((pattern.elements & absent).any())
+        if ((pattern.elements & absent).any() || (pattern.oddRing && !oddRing))
             continue;
-        counts[i] = std::min(limit, static_cast<int>(RDKit::SubstructMatch(*graph, *pattern.query, parameters).size()));
+        found.clear();
+        const auto matches = RDKit::SubstructMatch(*graph, *pattern.query, pattern.recursive ? recursive : once);
+        counts[i] = std::min(limit, static_cast<int>(matches.size()));
     }
     return counts;
 }

@@ -56,6 +56,17 @@ bool IsDrawing(const RDKit::RWMol& graph) {
 /// no more than this anyway.
 constexpr unsigned mostLaidOutAtoms = 999;
 
+/// No element forms more bonds than this, even with the rings of a sandwich compound drawn as bonds to its metal; more
+/// is a fault of the drawing.
+constexpr unsigned mostBondsOfAnAtom = 16;
+
+void CheckBonds(const RDKit::RWMol& graph) {
+    for (const RDKit::Atom* atom : graph.atoms()) {
+        if (atom->getDegree() > mostBondsOfAnAtom)
+            throw Error("atom {} has {} bonds, which no element forms", atom->getIdx() + 1, atom->getDegree());
+    }
+}
+
 void LayOut(RDKit::RWMol& graph) {
     if (graph.getNumAtoms() > mostLaidOutAtoms)
         throw Error("a structure of {} atoms is too large to be laid out", graph.getNumAtoms());
@@ -142,6 +153,7 @@ Molecule ReadMolText(std::string_view text) {
         const std::unique_ptr<RDKit::RWMol> graph(RDKit::MolBlockToMol(std::string(text), false, false, false));
         if (!graph)
             throw Error("there is no connection table");
+        CheckBonds(*graph);
         Kekulize(*graph);
         if (graph->getNumAtoms() > 0 && !IsDrawing(*graph))
             LayOut(*graph);
@@ -162,6 +174,7 @@ Molecule MoleculeFromSmiles(std::string_view smiles) {
         const std::unique_ptr<RDKit::RWMol> graph(RDKit::SmilesToMol(std::string(smiles), parameters));
         if (!graph || graph->getNumAtoms() == 0)
             throw Error("syntax error");
+        CheckBonds(*graph);
         graph->updatePropertyCache(false);
         ops::removeHs(*graph, ops::RemoveHsParameters{}, false);
         graph->updatePropertyCache(false);

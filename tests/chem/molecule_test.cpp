@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "chem/elements.h"
 #include "chem/group_matcher.h"
 #include "chem/molecule_text.h"
 #include "support/locations.h"
@@ -111,6 +112,60 @@ TEST(Molecule, RefusesToLayOutMoreAtomsThanAMolFileHolds) {
         table += fmt::format("M  V30 {} C 0 0 0 0\n", i);
     table += "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n";
     EXPECT_THROW(ReadMolText(table), Error);
+}
+
+// Eight carbons, each bonded to all others, hold a ring of six on 28 sets of atoms and one of five on 56. Each set is
+// found in up to 720 ways, which counted towards the search's own limit of matches.
+TEST(GroupMatcher, CountsEverySetOfAtomsInADenseStructure) {
+    Molecule dense;
+    for (int i = 0; i < 8; ++i) {
+        dense.atoms.push_back({.element = element::C});
+        for (int j = 0; j < i; ++j)
+            dense.bonds.push_back({j, i});
+    }
+    EXPECT_THAT(GroupMatcher({"C1CCCCC1", "C1CCCC1"}).Count(dense), ElementsAre(28, 56));
+}
+
+// The search for the steroid skeleton, whose rings are of six and five, laid out its rings of six in a lattice for
+// minutes before it found that there was no ring of five to close.
+TEST(GroupMatcher, FindsNoRingOfOddSizeInALatticeAtOnce) {
+    constexpr int side = 5;
+    Molecule lattice;
+    const auto at = [](int x, int y, int z) { return (z * side + y) * side + x; };
+    for (int z = 0; z < side; ++z) {
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                lattice.atoms.push_back({.element = element::C});
+                if (x > 0)
+                    lattice.bonds.push_back({at(x - 1, y, z), at(x, y, z)});
+                if (y > 0)
+                    lattice.bonds.push_back({at(x, y - 1, z), at(x, y, z)});
+                if (z > 0)
+                    lattice.bonds.push_back({at(x, y, z - 1), at(x, y, z)});
+            }
+        }
+    }
+    const GroupMatcher matcher(
+        {"C1CCC1", "C1CCCC1",
+         "[#6]1~[#6]~[#6]~[#6]2~[#6](~[#6]1)~[#6]~[#6]~[#6]1~[#6]2~[#6]~[#6]~[#6]2~[#6]~[#6]~[#6]~[#6]12"});
+    EXPECT_THAT(matcher.Count(lattice), ElementsAre(3 * side * (side - 1) * (side - 1), 0, 0));
+}
+
+TEST(Molecule, RefusesAnAtomWithMoreBondsThanAnyElementForms) {
+    const auto star = [](int bonds) {
+        std::string smiles = "C";
+        for (int i = 1; i < bonds; ++i)
+            smiles += "(C)";
+        return smiles + "C";
+    };
+    const Molecule most = MoleculeFromSmiles(star(16));
+    EXPECT_EQ(most.bonds.size(), 16u);
+    EXPECT_EQ(ReadMolText(WriteMolText(most)).bonds.size(), 16u);
+    EXPECT_THROW(MoleculeFromSmiles(star(17)), Error);
+    Molecule more = most;
+    more.atoms.push_back({.element = element::C, .x = 5, .y = 5});
+    more.bonds.push_back({0, 17});
+    EXPECT_THROW(ReadMolText(WriteMolText(more)), Error);
 }
 
 TEST(GroupMatcher, CountsGroupsHoweverTheyAreDrawn) {

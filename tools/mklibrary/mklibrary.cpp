@@ -98,13 +98,25 @@ Arguments Parse(std::span<const std::string> words) {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-/// One line that rewrites itself, when standard error is a terminal. A signal cancels, so that the half-made library
-/// is cleared away.
+/// The first signal cancels, so that the half-made library is cleared away once the step at hand ends. A second one
+/// ends the program at once: the library is still in its hidden folder beside the target, which the next library made
+/// there clears away.
+void Interrupt(int) {
+    if (interrupted == 0) {
+        interrupted = 1;
+        return;
+    }
+    constexpr char message[] = "\nmklibrary: interrupted\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(exitFailure);
+}
+
+/// One line that rewrites itself, when standard error is a terminal.
 class TerminalProgress : public engine::Progress {
 public:
     TerminalProgress() {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            std::signal(signal, [](int) { interrupted = 1; });
+            std::signal(signal, Interrupt);
     }
     ~TerminalProgress() override { Draw(""); }
 
