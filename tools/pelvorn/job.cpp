@@ -57,20 +57,14 @@ void TakeRetentionOption(std::string_view text, engine::RetentionOptions& option
     options.penalty = engine::retentionPenaltyRates[rate - rates.begin()];
 }
 
-/// As the search options allow: a wider window takes all of a spectrum's peaks, or its whole range of m/z, and the
-/// searches are not made for that.
-constexpr double widestMzTolerance = 500;
-constexpr double widestPpmTolerance = 100000;
-
 template <typename Target>
 auto StoreTolerance(Target& target, ToleranceUnits units) {
     return [&target, units](std::string_view text) {
-        const bool inPpm = units == ToleranceUnits::Ppm;
-        const double widest = inPpm ? widestPpmTolerance : widestMzTolerance;
-        const double value = ParseNumber<double>(text).value_or(-1);
-        if (!(value >= 0 && value <= widest))
-            throw UsageError("\"{}\" is not a tolerance from 0 to {} {}", text, widest, inPpm ? "ppm" : "m/z");
-        target = Tolerance{value, units};
+        const Tolerance tolerance{ParseNumber<double>(text).value_or(-1), units};
+        if (!engine::IsSearchable(tolerance))
+            throw UsageError("\"{}\" is not a tolerance from 0 to {} {}", text, engine::WidestTolerance(units),
+                             units == ToleranceUnits::Ppm ? "ppm" : "m/z");
+        target = tolerance;
     };
 }
 

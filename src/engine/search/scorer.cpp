@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/error.h"
 #include "engine/estimates/molecular_weight.h"
 #include "engine/search/modifications.h"
 #include "engine/search/retention.h"
@@ -59,10 +60,22 @@ Scores ToScores(const Similarity& similarity, float penalty) {
     return scores;
 }
 
+/// The options of every search and comparison pass here, whoever made them.
+const SearchOptions& Searchable(const SearchOptions& options) {
+    for (const Tolerance tolerance : {options.precursorTolerance, options.ionTolerance}) {
+        if (!IsSearchable(tolerance)) {
+            const bool inPpm = tolerance.units == ToleranceUnits::Ppm;
+            throw Error("A tolerance of {} {} is not from 0 to {}.", tolerance.value, inPpm ? "ppm" : "m/z",
+                        WidestTolerance(tolerance.units));
+        }
+    }
+    return options;
+}
+
 }  // namespace
 
 Scorer::Scorer(const formats::Spectrum& spectrum, const SearchOptions& options)
-    : options(options),
+    : options(Searchable(options)),
       unknown(spectrum, PeakKindOf(options.type)),
       summary(Summarize(spectrum)),
       mass(SearchMass(spectrum, unknown.traits, options)),

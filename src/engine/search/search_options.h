@@ -98,6 +98,20 @@ struct RetentionOptions {
     int penalty = 10;
 };
 
+/// The widest windows that the searches are made for: a wider one takes in all of a spectrum's peaks, or its whole
+/// range of m/z, and its arithmetic can leave the range of the indexes.
+inline constexpr double widestMzTolerance = 500;
+inline constexpr double widestPpmTolerance = 100000;
+
+constexpr double WidestTolerance(ToleranceUnits units) {
+    return units == ToleranceUnits::Ppm ? widestPpmTolerance : widestMzTolerance;
+}
+
+/// Not a number is none.
+constexpr bool IsSearchable(Tolerance tolerance) {
+    return tolerance.value >= 0 && tolerance.value <= WidestTolerance(tolerance.units);
+}
+
 /// Peaks this close to their spectrum's precursor take no part, unless the options say otherwise.
 inline constexpr Tolerance usualIgnoredAroundPrecursor{1.6, ToleranceUnits::Mz};
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -415,6 +416,26 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
     EXPECT_THAT(numbers({.precursorTolerance = {0.02, ToleranceUnits::Mz}}), ElementsAre(1, 2, 3, 4, 6));
     EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
+}
+
+TEST_F(SearcherTest, AWindowWiderThanTheSearchesAreMadeForIsRefusedWhoeverAsks) {
+    Build({Caffeine()});
+    for (const Tolerance tolerance :
+         {Tolerance{1e300, ToleranceUnits::Ppm}, Tolerance{500.5, ToleranceUnits::Mz},
+          Tolerance{-1, ToleranceUnits::Mz}, Tolerance{std::nan(""), ToleranceUnits::Ppm}}) {
+        for (SearchOptions options :
+             {SearchOptions{.precursorTolerance = tolerance}, SearchOptions{.ionTolerance = tolerance}}) {
+            for (const SearchType type : {SearchType::Tandem, SearchType::HighResolution}) {
+                options.type = type;
+                EXPECT_THROW(Search(Caffeine(), options), Error) << tolerance.value;
+                EXPECT_THROW(Compare(Caffeine(), Caffeine(), options), Error) << tolerance.value;
+            }
+        }
+    }
+    SearchOptions widest{.type = SearchType::Tandem,
+                         .precursorTolerance = {widestPpmTolerance, ToleranceUnits::Ppm},
+                         .ionTolerance = {widestMzTolerance, ToleranceUnits::Mz}};
+    EXPECT_THAT(Numbers(Caffeine(), widest), ElementsAre(1));
 }
 
 TEST_F(SearcherTest, ARetentionIndexFarFromTheUnknownsRanksItsSpectrumLower) {
