@@ -7,7 +7,7 @@
 namespace zarnms::dravo {
 namespace {
 
-constexpr std::array sensitivities{180, 60, 30, 10, 3, 1};
+constexpr std::array sensitivities{Settings::mostSensitive, 60, 30, 10, 3, Settings::leastSensitive};
 
 template <typename Value>
 Value ByLevel(Level level, Value high, Value medium, Value low) {
@@ -26,9 +26,7 @@ int SensitivityOfLevel(int level) {
 }
 
 int Settings::Width() const {
-    constexpr int narrowest = 4;
-    constexpr int widest = 255;
-    return std::clamp(componentWidth, narrowest, widest);
+    return std::clamp(componentWidth, narrowestComponent, widestComponent);
 }
 
 double Settings::LeastIonSignal() const {

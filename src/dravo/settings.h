@@ -12,15 +12,23 @@ enum class ScanDirection { HighToLow = -1, None = 0, LowToHigh = 1 };
 int SensitivityOfLevel(int level);
 
 struct Settings {
+    /// The ranges in which the settings mean something.
+    static constexpr int narrowestComponent = 4;
+    static constexpr int widestComponent = 255;
+    static constexpr int mostSensitive = 180;
+    static constexpr int leastSensitive = 1;
+    static constexpr int mostCombinedScans = 10;
+
     /// The scans across the base of a typical peak.
     int componentWidth = 12;
     /// How many neighbours on each side are taken off a component.
     AdjacentSubtraction adjacentSubtraction = AdjacentSubtraction::One;
     Level resolution = Level::Medium;
-    /// From 1 to 180; the higher, the weaker the components that are found.
+    /// From `leastSensitive` to `mostSensitive`; the higher, the weaker the components that are found.
     int sensitivity = 10;
     Level shape = Level::Medium;
     ScanDirection scanDirection = ScanDirection::None;
+    /// Up to `mostCombinedScans`.
     int combinedScans = 1;
 
     /// `componentWidth`, brought into the range in which it means something.

@@ -18,7 +18,6 @@ namespace {
 enum ExitCode { Success = 0, NoDataFile = 1, WrongOption = 2, Failure = 3, CannotStart = -1 };
 
 constexpr int libraryDefault = -1;
-constexpr int mostCombinedScans = 10;
 constexpr std::string_view targetLibrary = "ONSITE.MSL";
 constexpr std::string_view calibrationLibrary = "ONSITE.CSL";
 
@@ -88,7 +87,7 @@ void SetInstrument(DravoSession& session, const Command& command) {
     record.lowMz = 1;
     record.highMz = highMz;
     record.scanDirection = command.scanDirection >= -1 && command.scanDirection <= 1 ? command.scanDirection : -1;
-    if (command.combinedScans > 1 && command.combinedScans <= mostCombinedScans) {
+    if (command.combinedScans > 1 && command.combinedScans <= dravo::Settings::mostCombinedScans) {
         record.combinedScans = command.combinedScans;
         record.scanDirection = 0;
     }

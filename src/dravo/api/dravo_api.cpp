@@ -28,6 +28,8 @@ dravo::Settings SettingsOf(const DravoSession& session) {
             session.instrument.combinedScans};
 }
 
+using dravo::Settings;
+
 struct NumberParameter {
     std::string_view name;
     std::int32_t* field;
@@ -36,17 +38,18 @@ struct NumberParameter {
 };
 
 /// A number outside its range is refused rather than brought into it, since a file that says one thing should not
-/// give a deconvolution with another. The ranges are those in which the settings act: the component width as
-/// `Settings::Width` takes it, the sensitivities of the levels, and the scans that RunDravo's /cs: combines.
+/// give a deconvolution with another. The ranges are those in which the settings mean something.
 void TakeParameter(DravoSession& session, std::string_view key, std::string_view value) {
     const std::array<NumberParameter, 7> numbers{{
-        {"ComponentWidth", &session.deconvolution.componentWidth, 4, 255},
+        {"ComponentWidth", &session.deconvolution.componentWidth, Settings::narrowestComponent,
+         Settings::widestComponent},
         {"AdjacentSubtraction", &session.deconvolution.adjacentSubtraction, 0, lastChoice},
         {"Resolution", &session.deconvolution.resolution, 0, lastChoice},
-        {"Sensitivity", &session.deconvolution.sensitivity, 1, 180},
+        {"Sensitivity", &session.deconvolution.sensitivity, Settings::leastSensitive, Settings::mostSensitive},
         {"ShapeRequirements", &session.deconvolution.shapeRequirements, 0, lastChoice},
-        {"ScanDirection", &session.instrument.scanDirection, -1, 1},
-        {"CombinedScans", &session.instrument.combinedScans, 1, 10},
+        {"ScanDirection", &session.instrument.scanDirection, static_cast<int>(dravo::ScanDirection::HighToLow),
+         static_cast<int>(dravo::ScanDirection::LowToHigh)},
+        {"CombinedScans", &session.instrument.combinedScans, 1, Settings::mostCombinedScans},
     }};
     if (EqualsIgnoringCase(key, "CalibrationFile")) {
         session.libs.calibrationFile = value;
