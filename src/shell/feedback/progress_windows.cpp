@@ -111,14 +111,16 @@ private:
     void Refresh() {
         if (workbench.IsAutomated() || !nextRefresh.hasExpired())
             return;
-        if (!window) {
+        const bool opening = !window;
+        if (opening) {
             CloseSplash();
             QWidget* dialog = QApplication::activeModalWidget();
             window = new ProgressWindow(dialog ? dialog : workbench.MainWindow(), state);
-            window->Display(state);
-            window->PlaceOverParent();
         }
         window->Display(state);
+        // Placed once its texts have given it its size.
+        if (opening)
+            window->PlaceOverParent();
         window->show();
 
         const TimerHold hold;
