@@ -160,6 +160,8 @@ private:
             const Drawing& drawing = spectrum.molecule || found == drawings.end() ? noDrawing : found->second;
             if (!drawing.failure.empty())
                 Warn(origin, "taken without its structure: " + drawing.failure);
+            else if (!spectrum.unreadStructure.empty() && drawing.molBlock.empty())
+                Warn(origin, "taken without its structure: " + spectrum.unreadStructure);
             if (spectrum.formula.empty())
                 spectrum.formula = drawing.formula;
             if (spectrum.nominalMass == 0)
