@@ -87,6 +87,14 @@ TEST_F(MkLibrary, RegistryNumbersDoNotRepeatThoseOfNeighbours) {
     EXPECT_EQ(engine::Library(temp / "mine").Read(1)->registryNumber, 3);
 }
 
+TEST_F(MkLibrary, SaysThatTheRegistryNumbersOfADamagedNeighbourAreUnknown) {
+    ASSERT_EQ(Run({"--kind", "main", temp / "mainlib", input}), 0);
+    fs::resize_file(temp / "mainlib/library.db", 100);
+    ASSERT_EQ(Run({"--kind=user", temp / "mine", input}), 0);
+    EXPECT_THAT(errors, HasSubstr("library \"mainlib\" cannot be read, so the registry numbers given here may repeat"));
+    EXPECT_THAT(errors, HasSubstr("mainlib/library.db is damaged"));
+}
+
 TEST_F(MkLibrary, NeverOverwritesAndLeavesNothingHalfMade) {
     EXPECT_EQ(Run({"--kind", "user", temp / "lib", input, temp / "missing.msp"}), 1);
     EXPECT_EQ(Run({"--kind", "user", temp / "lib", temp.Write("empty.msp", "Name: x\nNum Peaks: 0\n")}), 1);
