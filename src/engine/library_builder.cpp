@@ -99,12 +99,16 @@ private:
 };
 
 /// A spectrum without a CAS number is known by its registry number in every library, so new numbers start above
-/// those of the libraries nearby.
-std::uint32_t HighestRegistryNumberIn(const fs::path& libraryFolder) {
+/// those of the libraries nearby. Those of a damaged one are not known, which the user has to learn before its copy
+/// comes back beside the new library.
+std::uint32_t HighestRegistryNumberIn(const fs::path& libraryFolder, const WarningSink& warn) {
     std::uint32_t highest = 0;
     for (const LibraryInfo& info : GetLibraryInfo(libraryFolder)) {
         if (!info.IsDamaged())
             highest = std::max(highest, Library(info.folder).HighestRegistryNumber());
+        else if (warn)
+            warn(fmt::format("library \"{}\" cannot be read, so the registry numbers given here may repeat its own: {}",
+                             info.name, info.damage));
     }
     return highest;
 }
@@ -160,6 +164,8 @@ private:
             const Drawing& drawing = spectrum.molecule || found == drawings.end() ? noDrawing : found->second;
             if (!drawing.failure.empty())
                 Warn(origin, "taken without its structure: " + drawing.failure);
+            else if (!spectrum.unreadStructure.empty() && drawing.molBlock.empty())
+                Warn(origin, "taken without its structure: " + spectrum.unreadStructure);
             if (spectrum.formula.empty())
                 spectrum.formula = drawing.formula;
             if (spectrum.nominalMass == 0)
@@ -240,7 +246,7 @@ int Build(const fs::path& folder, LibraryKind kind, const std::function<void(Fil
     try {
         Library library(staging.Path(), kind);
         library.InTransaction([&] {
-            Filler filler(library, HighestRegistryNumberIn(staging.Neighbourhood()), warn);
+            Filler filler(library, HighestRegistryNumberIn(staging.Neighbourhood(), warn), warn);
             fill(filler);
             filler.Finish();
         });

@@ -14,7 +14,8 @@ struct Spectrum;
 
 namespace zarnms::engine {
 
-/// Told of each entry that is left out, or taken without its structure: "FILE:LINE: reason".
+/// Told of each entry that is left out, or taken without its structure: "FILE:LINE: reason"; and of each damaged
+/// library beside the new one, whose registry numbers may be given again.
 using WarningSink = std::function<void(const std::string& warning)>;
 
 /// Makes a complete library of the entries of spectrum files and returns their count: numbers from 1 in file order,

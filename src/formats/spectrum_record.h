@@ -100,6 +100,9 @@ struct Spectrum {
 
     /// The structure, when the source held one as atoms and bonds. `Smiles` may describe one that is not here.
     std::shared_ptr<const chem::Molecule> molecule;
+    /// Why a structure that the source held as atoms and bonds could not be read, for whoever stores the spectrum to
+    /// say which came without; empty when nothing was lost.
+    std::string unreadStructure;
 
     // Values that the engine derives and the program only carries.
     int flags = 0;

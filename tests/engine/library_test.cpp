@@ -329,6 +329,70 @@ TEST_F(LibraryTest, TheErrorForADamagedRecordSaysWhereItIs) {
     EXPECT_THAT([&] { library.ForEach([](int, const Spectrum&) {}); }, saysWhere);
 }
 
+// The records cannot be rebuilt from anything else, so a store that SQLite would read in part, or not at all, must
+// neither be used as if whole nor be "mended" by writing over what is left.
+TEST_F(LibraryTest, AStoreCutShortOrOverwrittenIsReportedAndLeftAsItWas) {
+    std::vector<Spectrum> spectra;
+    for (int i = 0; i < 300; ++i)
+        spectra.push_back(SampleSpectrum(fmt::format("spectrum {}", i), "CCO"));
+    const fs::path sound = Make("sound", LibraryKind::User, spectra);
+    const std::string bytes = ReadFile(sound / "library.db");
+    const std::size_t page = 4096;
+    ASSERT_EQ(bytes.size() % page, 0);
+    const std::pair<std::string_view, std::string> damages[] = {
+        {"cut within the header", bytes.substr(0, 50)},
+        {"cut between pages", bytes.substr(0, bytes.size() / page / 2 * page)},
+        {"cut within the last page", bytes.substr(0, bytes.size() - 100)},
+        {"zeros", std::string(bytes.size(), '\0')},
+        {"empty", ""},
+    };
+    for (const auto& [name, damaged] : damages) {
+        SCOPED_TRACE(name);
+        const fs::path folder = temp / "damaged";
+        fs::remove_all(folder);
+        fs::copy(sound, folder);
+        WriteFileAtomically(folder / "library.db", damaged);
+        const auto saysWhat = testing::AllOf(testing::HasSubstr((folder / "library.db").string() + " is damaged"),
+                                             testing::HasSubstr("Nothing in it has been changed"));
+        const auto listed = GetLibraryInfo(temp.Path());
+        ASSERT_EQ(listed.back().name, "sound");
+        EXPECT_THAT(listed.front().damage, saysWhat);
+        EXPECT_THAT([&] { Library(folder).Add(SampleSpectrum("new")); }, testing::ThrowsMessage<Error>(saysWhat));
+        EXPECT_EQ(ReadFile(folder / "library.db"), damaged);
+    }
+}
+
+// A flipped bit that SQLite does not notice would otherwise change a spectrum or a structure without a word.
+TEST_F(LibraryTest, ARecordOrStructureChangedByDamageIsFoundWhereItIsRead) {
+    const fs::path folder =
+        Make("solvents", LibraryKind::User, {SampleSpectrum("acetone", "CC(C)=O"), SampleSpectrum("ethanol", "CCO")});
+    sql::Database store(folder / "library.db", sql::Database::Access::Existing);
+    const auto flip = [&](const char* select, const char* update, std::size_t at) {
+        std::string bytes;
+        if (auto query = store.Select(select); query.Next())
+            bytes = query.Bytes(0);
+        bytes.at(at) ^= 0x10;
+        store.Run(update, bytes);
+    };
+    flip("SELECT record FROM spectra WHERE number = 2", "UPDATE spectra SET record = ? WHERE number = 2", 3);
+    flip("SELECT mol FROM structures WHERE number = 1", "UPDATE structures SET mol = ? WHERE number = 1", 60);
+
+    const Library library(folder);
+    EXPECT_EQ(library.Read(1)->name, "acetone");
+    EXPECT_THAT([&] { return library.Read(2); },
+                testing::ThrowsMessage<Error>(testing::StrEq("spectrum 2 of library solvents is damaged")));
+    EXPECT_THAT([&] { return library.ReadStructure(1); },
+                testing::ThrowsMessage<Error>(testing::StrEq("structure 1 of library solvents is damaged")));
+    EXPECT_EQ(library.ReadStructure(2)->name, "ethanol");
+}
+
+TEST_F(LibraryTest, RecordsWrittenBeforeTheyHadChecksumsAreReadAsBefore) {
+    const Spectrum spectrum = SampleSpectrum("old");
+    const std::string record = EncodeRecord(spectrum);
+    EXPECT_EQ(DecodeRecord(std::string_view(record).substr(0, record.size() - 4)), spectrum);
+    EXPECT_EQ(DecodeRecord(record), spectrum);
+}
+
 /// Adds and deletes until it is killed. It reports a deletion before and after, and an addition after.
 [[noreturn]] void ChangeForever(const fs::path& folder, int reports) {
     const auto report = [reports](int kind, int number) {

@@ -171,9 +171,11 @@ TEST_F(LibraryCommands, AFullDiskStopsMovingAndDeletingWithOneErrorAndLosesNothi
         MoveSpectraToLibrary(*bench, AllRows(), "fresh");
         DeleteSpectraFromLibrary(*bench, AllRows());
     }
-    EXPECT_THAT(TakeMessages(),
-                ElementsAre(testing::AllOf(Says("cannot add"), Says("library.db: disk I/O error (File too large)")),
-                            Says("0 spectra"), Says("cannot delete")));
+    EXPECT_THAT(
+        TakeMessages(),
+        ElementsAre(testing::AllOf(Says("cannot add"), Says("library.db: disk I/O error (File too large)")),
+                    Says("0 spectra"),
+                    testing::AllOf(Says("cannot delete"), Says("library.db: disk I/O error (File too large)"))));
     EXPECT_EQ(Names(), "Acetone, Anisole");
     Restart();
     EXPECT_EQ(Count("userlib"), 2);

@@ -46,6 +46,30 @@ TEST_F(MkLibrary, BuildsALibraryAndNamesWhatItSkips) {
     EXPECT_EQ(library.StructureOf(3), 1);
 }
 
+/// Ethanol, or with a bond to an atom that the table lacks.
+std::string SdRecord(std::string_view name, bool broken) {
+    return fmt::format(
+        "{}\n  by hand\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+        "    0.0000    0.0000    0.0000 C   0  0\n"
+        "    1.2990    0.7500    0.0000 C   0  0\n"
+        "    2.5981    0.0000    0.0000 O   0  0\n"
+        "  1  2  1  0\n  2  {}  1  0\nM  END\n> <MASS SPECTRAL PEAKS>\n31 999\n46 200\n\n$$$$\n",
+        name, broken ? 9 : 3);
+}
+
+// The spectrum is of use without its structure, but the user must learn which entries came without one.
+TEST_F(MkLibrary, NamesTheEntriesWhoseStructureCannotBeRead) {
+    const std::string sdf = temp.Write("in.sdf", SdRecord("Ethanol", false) + SdRecord("Broken", true));
+    ASSERT_EQ(Run({"--kind", "user", temp / "lib", sdf}), 0);
+    EXPECT_EQ(output, "2 spectra written\n");
+    EXPECT_THAT(errors, HasSubstr("in.sdf:16: taken without its structure: "));
+    EXPECT_THAT(errors, testing::Not(HasSubstr("in.sdf:1:")));
+
+    const engine::Library library(temp / "lib");
+    EXPECT_EQ(library.Read(2)->name, "Broken");
+    EXPECT_EQ(std::pair(library.StructureOf(1), library.StructureOf(2)), std::pair(1, 0));
+}
+
 TEST_F(MkLibrary, ClearsTheHalfMadeLibrariesOfEndedRunsBesideItsOwn) {
     for (const char* name : {".killed.4242.part", ".running.4243.part"})
         fs::create_directories(temp / name / "library");
@@ -61,6 +85,14 @@ TEST_F(MkLibrary, RegistryNumbersDoNotRepeatThoseOfNeighbours) {
     ASSERT_EQ(Run({"--kind", "main", temp / "mainlib", input}), 0);
     ASSERT_EQ(Run({"--kind=user", temp / "mine", input}), 0);
     EXPECT_EQ(engine::Library(temp / "mine").Read(1)->registryNumber, 3);
+}
+
+TEST_F(MkLibrary, SaysThatTheRegistryNumbersOfADamagedNeighbourAreUnknown) {
+    ASSERT_EQ(Run({"--kind", "main", temp / "mainlib", input}), 0);
+    fs::resize_file(temp / "mainlib/library.db", 100);
+    ASSERT_EQ(Run({"--kind=user", temp / "mine", input}), 0);
+    EXPECT_THAT(errors, HasSubstr("library \"mainlib\" cannot be read, so the registry numbers given here may repeat"));
+    EXPECT_THAT(errors, HasSubstr("mainlib/library.db is damaged"));
 }
 
 TEST_F(MkLibrary, NeverOverwritesAndLeavesNothingHalfMade) {

@@ -170,7 +170,10 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
         request.Select(engine.Libraries(), locator.libraryIndex);
     request.spectrum = buffer.Get();
     if (!IsInWritableLibrary(engine.Libraries(), locator) || !request.Succeeds(EngineOp::DeleteSpectrum)) {
-        ShowMessageById(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator));
+        const QString reason = request.Text();
+        ShowMessageText(Message::CannotDeleteSpectrum,
+                        MessageText(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator)) +
+                            (reason.isEmpty() ? QString() : '\n' + reason));
         return false;
     }
     if (engine.Listener() != nullptr)

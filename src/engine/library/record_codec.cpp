@@ -4,11 +4,17 @@
 #include <type_traits>
 
 #include "base/error.h"
+#include "engine/library/block_checksum.h"
 
 namespace zarnms::engine {
 namespace {
 
 using namespace formats;
+
+/// A record ends in the CRC-32C of the bytes before it, so that damage that still decodes is found as well. Records
+/// written before they had one end with the spectrum; they are read as they are, and older builds read the new ones,
+/// passing over the bytes after the spectrum.
+constexpr std::size_t checksumSize = sizeof(std::uint32_t);
 
 // Whole numbers take seven bits a byte, lowest first; the top bit says that more follow.
 constexpr unsigned payloadBits = 7;
@@ -81,6 +87,18 @@ public:
         (Get(values), ...);
     }
 
+    /// Fails unless all that follows the spectrum is its checksum, or nothing.
+    void CheckEnd(std::string_view record) const {
+        if (rest.empty())
+            return;
+        std::uint32_t stored = 0;
+        if (rest.size() != checksumSize)
+            Fail();
+        std::memcpy(&stored, rest.data(), checksumSize);
+        if (stored != BlockChecksum(record.substr(0, record.size() - checksumSize)))
+            Fail();
+    }
+
 private:
     [[noreturn]] static void Fail() { throw Error("a spectrum record is damaged"); }
 
@@ -146,12 +164,16 @@ private:
 std::string EncodeRecord(const Spectrum& spectrum) {
     Encoder encode;
     encode(spectrum);
+    const std::uint32_t checksum = BlockChecksum(encode.bytes);
+    encode.bytes.append(reinterpret_cast<const char*>(&checksum), checksumSize);
     return std::move(encode.bytes);
 }
 
 Spectrum DecodeRecord(std::string_view record) {
     Spectrum spectrum;
-    Decoder{record}(spectrum);
+    Decoder decode{record};
+    decode(spectrum);
+    decode.CheckEnd(record);
     return spectrum;
 }
 

@@ -1,8 +1,11 @@
 #include "engine/library/record_store.h"
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 
 #include "base/error.h"
+#include "base/files.h"
 #include "base/hash.h"
 #include "engine/library/record_codec.h"
 
@@ -45,6 +48,33 @@ constexpr KeyStatements keyStatements[] = {
      "SELECT max(compound_id) FROM spectra WHERE compound_id > 0"},
 };
 
+std::int64_t StructureHash(std::string_view name, std::string_view molBlock) {
+    return static_cast<std::int64_t>(StableHash(molBlock) ^ StableHash(name));
+}
+
+/// SQLite writes whole pages, and reads a file cut short within its last page as whole, the rest of that page as
+/// zeros: what the page held would be gone unseen, and the next change would write over it.
+void CheckLength(const fs::path& file) {
+    constexpr std::size_t headerSize = 100;
+    constexpr std::size_t pageSizeOffset = 16;
+    constexpr std::uintmax_t largestPage = 65536;
+    std::error_code error;
+    // The log may hold the last pages, and a copy of the log into the file that was cut short is made again.
+    for (const char* side : {"-wal", "-journal"}) {
+        if (fs::file_size(file.string() + side, error) > 0 && !error)
+            return;
+    }
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error)
+        return;  // SQLite, which has opened it, tells what is wrong.
+    std::array<unsigned char, headerSize> header{};
+    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(header.data()), header.size());
+    const std::uintmax_t stated = header[pageSizeOffset] << 8 | header[pageSizeOffset + 1];
+    const std::uintmax_t pageSize = stated == 1 ? largestPage : stated;
+    if (size < headerSize || pageSize == 0 || size % pageSize != 0)
+        throw Error("{}", sql::DamageMessage(file, "cut short"));
+}
+
 }  // namespace
 
 RecordStore::RecordStore(const std::filesystem::path& folder, sql::Database::Access access)
@@ -57,7 +87,11 @@ RecordStore::RecordStore(const std::filesystem::path& folder, sql::Database::Acc
                         applicationId, formatVersion, schema));
         preparedForWriting = true;
     }
-    if (database.SelectNumber("PRAGMA application_id") != applicationId)
+    // The first reading lets SQLite undo what a killed writer left half done.
+    const auto identity = database.SelectNumber("PRAGMA application_id");
+    if (access == sql::Database::Access::Existing)
+        CheckLength(folder / storeFileName);
+    if (identity != applicationId)
         throw Error("{} is not a library store", (folder / storeFileName).string());
     if (database.SelectNumber("PRAGMA user_version") != formatVersion)
         throw Error("{} was written by another version of the program", (folder / storeFileName).string());
@@ -158,9 +192,11 @@ int RecordStore::StructureCount() {
 
 std::optional<StoredStructure> RecordStore::ReadStructure(int number) {
     const std::lock_guard lock(mutex);
-    auto query = database.Select("SELECT name, comment, mol FROM structures WHERE number = ?", number);
+    auto query = database.Select("SELECT name, comment, mol, hash FROM structures WHERE number = ?", number);
     if (!query.Next())
         return std::nullopt;
+    if (query.Number(3) != StructureHash(query.Bytes(0), query.Bytes(2)))
+        throw Error("structure {} of library {} is damaged", number, libraryName);
     return StoredStructure{std::string(query.Bytes(0)), std::string(query.Bytes(1)), std::string(query.Bytes(2))};
 }
 
@@ -205,7 +241,7 @@ void RecordStore::InTransaction(const std::function<void()>& changes) {
 }
 
 int RecordStore::PutStructure(const StoredStructure& structure) {
-    const auto hash = static_cast<std::int64_t>(StableHash(structure.molBlock) ^ StableHash(structure.name));
+    const auto hash = StructureHash(structure.name, structure.molBlock);
     const auto equal = database.SelectNumber("SELECT number FROM structures WHERE hash = ? AND name = ? AND mol = ?",
                                              hash, structure.name, structure.molBlock);
     if (equal != 0)

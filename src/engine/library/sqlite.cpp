@@ -12,6 +12,13 @@
 #include "engine/library/read_batch.h"
 
 namespace zarnms::engine::sql {
+std::string DamageMessage(const fs::path& file, std::string_view reason) {
+    return fmt::format(
+        "{} is damaged ({}). Nothing in it has been changed; as it cannot be rebuilt from other files, "
+        "restore it from a copy",
+        file.string(), reason);
+}
+
 namespace {
 
 constexpr int busyTimeoutMs = 15000;
@@ -19,6 +26,8 @@ constexpr int busyTimeoutMs = 15000;
 [[noreturn]] void Fail(sqlite3* connection) {
     // "disk I/O error" alone does not say whether the disk is full, gone or refuses.
     const int primary = sqlite3_extended_errcode(connection) & 0xFF;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        throw Error("{}", DamageMessage(sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection)));
     const int cause = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? sqlite3_system_errno(connection) : 0;
     throw Error("{}: {}{}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection),
                 cause != 0 ? fmt::format(" ({})", std::generic_category().message(cause)) : std::string());

@@ -14,6 +14,10 @@ struct sqlite3_stmt;
 // A thin owner of SQLite's objects. Every failure throws `Error`.
 namespace zarnms::engine::sql {
 
+/// What a failure says of a file that SQLite, or a check of its own, finds damaged: a store is never mended by
+/// leaving out what can no longer be read, since nothing else holds its records.
+std::string DamageMessage(const std::filesystem::path& file, std::string_view reason);
+
 /// One run of a prepared statement. Texts travel as blobs, since they are not UTF-8.
 class Query {
 public:

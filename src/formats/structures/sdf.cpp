@@ -48,12 +48,14 @@ bool HoldsPeaks(const DataItem& item) {
     return key == "massspectralpeaks" || key == "peaks";
 }
 
-std::shared_ptr<const chem::Molecule> StructureOf(std::string_view record) {
+/// The spectrum is of use without its structure, but not without a word that it has lost one.
+void ReadStructure(std::string_view record, Spectrum& spectrum) {
     try {
         auto molecule = std::make_shared<chem::Molecule>(chem::ReadMolText(record));
-        return molecule->Empty() ? nullptr : molecule;
-    } catch (const Error&) {
-        return nullptr;  // The spectrum is of use without it.
+        if (!molecule->Empty())
+            spectrum.molecule = std::move(molecule);
+    } catch (const Error& error) {
+        spectrum.unreadStructure = error.what();
     }
 }
 
@@ -74,7 +76,7 @@ Spectrum ParseRecord(std::string_view record) {
     Spectrum spectrum = builder.Finish(std::move(peaks));
     if (spectrum.name.empty())
         spectrum.name = SdTitle(record).name;
-    spectrum.molecule = StructureOf(record);
+    ReadStructure(record, spectrum);
     if (spectrum.molecule && spectrum.formula.empty())
         spectrum.formula = chem::FormulaText(*spectrum.molecule);
     return spectrum;

@@ -173,7 +173,13 @@ Result DeleteSpectrum(EngineState& state, EngineRequest& request) {
     const EngineHitEntry locator = Required(request.spectrum.Get()).locator;
     if (locator.library != index)
         return Result::BadRequest;
-    Writable(*library).Delete(locator.number);
+    try {
+        Writable(*library).Delete(locator.number);
+    } catch (const Error& error) {
+        // As for an addition: a full disk and a damaged store want different remedies.
+        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        throw;
+    }
     return Result::Ok;
 }
 
