@@ -87,18 +87,22 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     EXPECT_EQ(run(), 5) << "no output";
     WriteScript(header + R"(printf 'K\t1\t900\t0\t\t\tlib\t1\t\t2\n' >>"$output")");
     EXPECT_EQ(run(), 5) << "the same spectrum in every output";
+    WriteScript(header + R"(printf 'K\t1.5\t900\t0\t\t\tlib\t1\t\t2\n' >>"$output")");
+    EXPECT_EQ(HybrunMain(HybridArguments(spectra, table, 1, 2)), 5) << "a spectrum's number is not whole";
+    fs::remove(folder / "out/run_1_101.mgf");  // a single piece stays
     WriteScript(header);
     EXPECT_EQ(run(1), 5) << "columns are missing";
     EXPECT_EQ(run(0), 5);
     EXPECT_EQ(HybrunMain(HybridArguments(folder.Write("none.mgf", "\n"), table, 4, 2)), 4);
     EXPECT_EQ(ReadFile(table), original);
 
-    WriteTable(">only a remark\n");
-    EXPECT_EQ(run(), 6);
-    EXPECT_EQ(ReadFile(table), ">only a remark\n");
-    WriteTable("Num\n1\n2");
-    EXPECT_EQ(run(), 6) << "cut short";
-    EXPECT_EQ(ReadFile(table), "Num\n1\n2");
+    // No header, a line cut short, no numbers, and lines whose number is not that of a spectrum.
+    for (const std::string unusable :
+         {">only a remark\n", "Num\n1\n2", "Text\n1\n", "Num\n1.5\n", "Num\n1\n\n", "Name\tNum\nx\n"}) {
+        WriteTable(unusable);
+        EXPECT_EQ(run(), 6) << unusable;
+        EXPECT_EQ(ReadFile(table), unusable);
+    }
     EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
 }
 

@@ -185,8 +185,11 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     EXPECT_EQ(Run(data), 30) << "no library";
     MakeLibrary(folder.Write("msms.msp", tandemEntries));
     EXPECT_EQ(Run(data, WriteCommandFile("/OnlyFound")), 31);
-    WriteScript(R"(printf 'Num\n2\n' >"$output")");
-    EXPECT_EQ(Run(data, folder.Write("script.txt", "search")), 40);
+    // The run has one spectrum.
+    for (const std::string_view number : {"2", "1.5", "1a"}) {
+        WriteScript(fmt::format(R"(printf 'Num\n{}\n' >"$output")", number));
+        EXPECT_EQ(Run(data, folder.Write("script.txt", "search")), 40) << number;
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 2) << "only the chromatogram and the spectra";
 }
 
