@@ -4,6 +4,7 @@
 #include <set>
 
 #include "batch_fixture.h"
+#include "support/full_disk.h"
 
 namespace zarnms::test {
 namespace {
@@ -109,6 +110,28 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
         EXPECT_EQ(ReadFile(table), unusable);
     }
     EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
+}
+
+TEST_F(Hybrun, AFullDiskLeavesNoPieces) {
+    // The second piece is the larger, so that the first has its name when the end of the second cannot be written.
+    std::string spectra = "CHARGE=1-\n";
+    std::size_t secondPiece = 0;
+    for (int i = 1; i <= 100; ++i) {
+        if (i == 52)
+            secondPiece = spectra.size();
+        spectra += fmt::format("BEGIN IONS\nTITLE={}\nPEPMASS=182.0812\n123.0441 999\nEND IONS\n",
+                               std::string(i == 100 ? 5000 : 1, 'x'));
+    }
+    secondPiece = spectra.size() - secondPiece + spectra.find("BEGIN");
+    const std::string original = "Num\n1\n";
+    const fs::path table = WriteTable(original);
+    const std::vector<std::string> arguments = HybridArguments(folder.Write("out/run.mgf", spectra), table, 2);
+    {
+        const FullDisk full(secondPiece - 1);
+        EXPECT_EQ(HybrunMain(arguments), 4);
+    }
+    EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
+    EXPECT_EQ(ReadFile(table), original);
 }
 
 TEST_F(Hybrun, ASearchWhoseExitCodeIsLostHasFailed) {
