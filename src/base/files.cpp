@@ -226,8 +226,14 @@ void AtomicFile::Write(std::string_view bytes) {
         ThrowFileError("write", target);
 }
 
+void AtomicFile::Flush() {
+    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0)
+        ThrowFileError("write", target);
+}
+
 void AtomicFile::Commit() {
-    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0 || std::rename(temporary.c_str(), target.c_str()) != 0)
+    Flush();
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
         ThrowFileError("write", target);
     std::fclose(std::exchange(file, nullptr));
     SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());

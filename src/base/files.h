@@ -50,6 +50,9 @@ public:
 
     void Write(std::string_view bytes);
 
+    /// Puts what has been written on the disk, so that a full one shows before the target is touched.
+    void Flush();
+
     /// The file being written, for a writer that wants a path. Use either this or `Write`.
     const fs::path& TemporaryPath() const { return temporary; }
 

@@ -57,6 +57,8 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
     chromatogramFile.Write(formats::ToTic(recording.chromatogram));
     spectraFile.Write(spectra);
     reportFile.Write(report);
+    for (AtomicFile* file : {&chromatogramFile, &spectraFile, &reportFile})
+        file->Flush();
 
     std::error_code ignored;
     fs::remove(HitTableOf(Report()), ignored);

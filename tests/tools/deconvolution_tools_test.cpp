@@ -164,17 +164,24 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
 }
 
 TEST_F(RunDravoTest, ARunThatCannotWriteItsResultsLeavesTheEarlierOnes) {
+    ASSERT_EQ(RunDravo({data, "/o:" + results}), 0);
+    std::uintmax_t largest = 0;
+    for (const fs::directory_entry& file : ResultFiles())
+        largest = std::max(largest, file.file_size());
     const std::vector<std::string> extensions{".FIN", ".ELU", ".TIC", ".tsv"};
-    for (const std::string& extension : extensions)
-        folder.Write(Result(extension), "earlier");
-    {
-        const test::FullDisk full(1000);
-        EXPECT_EQ(RunDravo({data, "/o:" + results}), 3);
+    // With room for all but the end of the largest file, only the last write of its end fails.
+    for (const rlim_t room : {rlim_t{1000}, rlim_t{largest - 1}}) {
+        for (const std::string& extension : extensions)
+            folder.Write(Result(extension), "earlier");
+        {
+            const test::FullDisk full(room);
+            EXPECT_EQ(RunDravo({data, "/o:" + results}), 3);
+        }
+        EXPECT_THAT(output, HasSubstr("RunDravo: cannot write"));
+        for (const std::string& extension : extensions)
+            EXPECT_EQ(TryReadFile(Result(extension)), "earlier") << extension << " with room for " << room;
+        EXPECT_THAT(ResultFiles(), SizeIs(extensions.size())) << "nothing is left half made";
     }
-    EXPECT_THAT(output, HasSubstr("RunDravo: cannot write"));
-    for (const std::string& extension : extensions)
-        EXPECT_EQ(TryReadFile(Result(extension)), "earlier") << extension;
-    EXPECT_THAT(ResultFiles(), SizeIs(extensions.size())) << "nothing is left half made";
 }
 
 TEST_F(ClusterTest, KeepsAccurateMassesAndTheShareOfComponentsAskedFor) {

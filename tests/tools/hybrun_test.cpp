@@ -4,6 +4,7 @@
 #include <set>
 
 #include "batch_fixture.h"
+#include "support/full_disk.h"
 
 namespace zarnms::test {
 namespace {
@@ -78,6 +79,11 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
 
     EXPECT_EQ(run(), 4) << "no library";
     EXPECT_EQ(run(3), 2);
+    for (const char* wrong : {"/t:x", "/t:1.5", "/t:", "/n:two", "/n:2.5"}) {
+        auto arguments = HybridArguments(spectra, table, 1);
+        arguments.push_back(wrong);
+        EXPECT_EQ(HybrunMain(arguments), 2) << wrong;
+    }
     auto repeated = HybridArguments(spectra, table, 1);
     repeated.push_back("/f:again");
     EXPECT_EQ(HybrunMain(repeated), 2);
@@ -87,19 +93,45 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     EXPECT_EQ(run(), 5) << "no output";
     WriteScript(header + R"(printf 'K\t1\t900\t0\t\t\tlib\t1\t\t2\n' >>"$output")");
     EXPECT_EQ(run(), 5) << "the same spectrum in every output";
+    WriteScript(header + R"(printf 'K\t1.5\t900\t0\t\t\tlib\t1\t\t2\n' >>"$output")");
+    EXPECT_EQ(HybrunMain(HybridArguments(spectra, table, 1, 2)), 5) << "a spectrum's number is not whole";
+    fs::remove(folder / "out/run_1_101.mgf");  // a single piece stays
     WriteScript(header);
     EXPECT_EQ(run(1), 5) << "columns are missing";
     EXPECT_EQ(run(0), 5);
     EXPECT_EQ(HybrunMain(HybridArguments(folder.Write("none.mgf", "\n"), table, 4, 2)), 4);
     EXPECT_EQ(ReadFile(table), original);
 
-    WriteTable(">only a remark\n");
-    EXPECT_EQ(run(), 6);
-    EXPECT_EQ(ReadFile(table), ">only a remark\n");
-    WriteTable("Num\n1\n2");
-    EXPECT_EQ(run(), 6) << "cut short";
-    EXPECT_EQ(ReadFile(table), "Num\n1\n2");
+    // No header, a line cut short, no numbers, and lines whose number is not that of a spectrum.
+    for (const std::string unusable :
+         {">only a remark\n", "Num\n1\n2", "Text\n1\n", "Num\n1.5\n", "Num\n1\n\n", "Name\tNum\nx\n"}) {
+        WriteTable(unusable);
+        EXPECT_EQ(run(), 6) << unusable;
+        EXPECT_EQ(ReadFile(table), unusable);
+    }
     EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
+}
+
+TEST_F(Hybrun, AFullDiskLeavesNoPieces) {
+    // The second piece is the larger, so that the first has its name when the end of the second cannot be written.
+    std::string spectra = "CHARGE=1-\n";
+    std::size_t secondPiece = 0;
+    for (int i = 1; i <= 100; ++i) {
+        if (i == 52)
+            secondPiece = spectra.size();
+        spectra += fmt::format("BEGIN IONS\nTITLE={}\nPEPMASS=182.0812\n123.0441 999\nEND IONS\n",
+                               std::string(i == 100 ? 5000 : 1, 'x'));
+    }
+    secondPiece = spectra.size() - secondPiece + spectra.find("BEGIN");
+    const std::string original = "Num\n1\n";
+    const fs::path table = WriteTable(original);
+    const std::vector<std::string> arguments = HybridArguments(folder.Write("out/run.mgf", spectra), table, 2);
+    {
+        const FullDisk full(secondPiece - 1);
+        EXPECT_EQ(HybrunMain(arguments), 4);
+    }
+    EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
+    EXPECT_EQ(ReadFile(table), original);
 }
 
 TEST_F(Hybrun, ASearchWhoseExitCodeIsLostHasFailed) {

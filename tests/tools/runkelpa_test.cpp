@@ -7,6 +7,7 @@
 #include "chem/elements.h"
 #include "formats/spectrum_file.h"
 #include "hybrun/hybrun.h"
+#include "support/full_disk.h"
 #include "support/run_files.h"
 
 namespace zarnms::test {
@@ -185,9 +186,35 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     EXPECT_EQ(Run(data), 30) << "no library";
     MakeLibrary(folder.Write("msms.msp", tandemEntries));
     EXPECT_EQ(Run(data, WriteCommandFile("/OnlyFound")), 31);
-    WriteScript(R"(printf 'Num\n2\n' >"$output")");
-    EXPECT_EQ(Run(data, folder.Write("script.txt", "search")), 40);
+    // The run has one spectrum.
+    for (const std::string_view number : {"2", "1.5", "1a"}) {
+        WriteScript(fmt::format(R"(printf 'Num\n{}\n' >"$output")", number));
+        EXPECT_EQ(Run(data, folder.Write("script.txt", "search")), 40) << number;
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 2) << "only the chromatogram and the spectra";
+}
+
+TEST_F(RunKelpa, AFullDiskLeavesTheEarlierResultsWhole) {
+    std::multimap<int, double> precursors;
+    for (int step = 0; step < 300; ++step)
+        precursors.emplace(step, contaminant);
+    const fs::path data = folder.Write("a.mzML", SimulateRun(precursors));
+    ASSERT_EQ(Run(data), 30) << "no library, after the chromatogram and the spectra";
+    const std::uintmax_t chromatogram = fs::file_size(results / "a.TIC");
+    const std::uintmax_t spectra = fs::file_size(results / "a.mgf");
+    ASSERT_GT(spectra, chromatogram);
+
+    const char* const names[] = {"a.TIC", "a.mgf", "a.tsv"};
+    for (const auto& [room, code] : {std::pair{chromatogram / 2, 1}, {(chromatogram + spectra) / 2, 2}}) {
+        for (const char* name : names)
+            folder.Write(fs::path("results") / name, "earlier");
+        {
+            const FullDisk full(room);
+            EXPECT_EQ(Run(data), code);
+        }
+        for (const char* name : names)
+            EXPECT_EQ(TryReadFile(results / name), "earlier") << name << " with room for " << room;
+    }
 }
 
 TEST_F(RunKelpa, IdentifiesTheCompoundsOfMeasuredRuns) {

@@ -1,5 +1,7 @@
 #include "hybrun/hybrid_hits.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/error.h"
@@ -39,6 +41,14 @@ constexpr HybridColumn smallMoleculeColumns[] = {
 };
 constexpr HybridColumn peptideColumns[] = {score, deltaMass, library, id, {"Peptide", "HName", &HybridHit::name}};
 
+/// A spectrum's number, which a line must give whole: one read from "1.5" would give the line another's hit.
+int SpectrumNumberIn(std::string_view field, std::string_view line) {
+    const auto number = ParseNumber<int>(field);
+    if (!number || *number < 1)
+        throw Error("a line numbers no spectrum: {}", line);
+    return *number;
+}
+
 std::span<const HybridColumn> ColumnsOf(ResultType type) {
     if (type == ResultType::Ei)
         throw Error("EI results have no hybrid columns");
@@ -65,7 +75,8 @@ public:
         }
     }
 
-    std::pair<int, HybridHit> ParseHybridHitLine(std::span<const std::string_view> fields) const {
+    std::pair<int, HybridHit> ParseHybridHitLine(std::string_view line,
+                                                 std::span<const std::string_view> fields) const {
         const auto field = [&](std::string_view name) { return fields[positions.at(name)]; };
         HybridHit hit;
         for (const HybridColumn& column : ColumnsOf(type))
@@ -74,7 +85,7 @@ public:
         if (type == ResultType::Peptides && !hit.name.empty())
             hit.name += fmt::format("/{}{}{}", LeadingNumber<int>(field("Charge")), field("Mods").empty() ? "" : "_",
                                     field("Mods"));
-        return {LeadingNumber<int>(field("Num")), std::move(hit)};
+        return {SpectrumNumberIn(field("Num"), line), std::move(hit)};
     }
 
 private:
@@ -90,7 +101,7 @@ void ParseSearchOutput(const fs::path& output, ResultType type, HybridHits& hits
         const auto fields = Split(row, '\t');
         if (fields.size() != table.columns.size())
             continue;
-        if (const auto [entry, isNew] = hits.insert(columns.ParseHybridHitLine(fields)); !isNew)
+        if (const auto [entry, isNew] = hits.insert(columns.ParseHybridHitLine(row, fields)); !isNew)
             throw Error("spectrum {} has more than one hit", entry->first);
     }
 }
@@ -112,19 +123,29 @@ void MergeHybridHits(const fs::path& table, const HybridHits& hits, ResultType t
         throw Error("{} ends in the middle of a line", table.string());
     const HybridHit noHit{.score = "0"};
     AtomicFile merged(table);
-    bool hasHeader = false;
+    // Known once the header has been read.
+    std::optional<std::size_t> numberColumn;
     while (const auto original = TakeLine(text)) {
         std::string line(*original);
         if (!line.starts_with(formats::tableRemarkMark)) {
-            const auto found = hits.find(LeadingNumber<int>(line));
-            const HybridHit& hit = found == hits.end() ? noHit : found->second;
+            const auto fields = Split(line, '\t');
+            const HybridHit* hit = nullptr;
+            if (!numberColumn) {
+                const auto found = std::ranges::find(fields, "Num");
+                if (found == fields.end())
+                    throw Error("{} does not number the spectra", table.string());
+                numberColumn = static_cast<std::size_t>(found - fields.begin());
+            } else {
+                const auto found =
+                    hits.find(SpectrumNumberIn(*numberColumn < fields.size() ? fields[*numberColumn] : "", line));
+                hit = found == hits.end() ? &noHit : &found->second;
+            }
             for (const HybridColumn& column : ColumnsOf(type))
-                line.append("\t").append(hasHeader ? std::string_view(hit.*column.field) : column.merged);
-            hasHeader = true;
+                line.append("\t").append(hit ? std::string_view(hit->*column.field) : column.merged);
         }
         merged.Write(line.append(formats::lineEnd));
     }
-    if (!hasHeader)
+    if (!numberColumn)
         throw Error("{} has no header", table.string());
     merged.Commit();
 }

@@ -11,7 +11,6 @@
 #include "base/command_line.h"
 #include "base/exit_code.h"
 #include "base/files.h"
-#include "base/numbers.h"
 #include "base/process.h"
 #include "base/scratch_file.h"
 #include "engine/library_switch.h"
@@ -53,9 +52,11 @@ std::vector<CommandOption> OptionsOf(Settings& settings) {
         {"/o:", "TABLE", "the result table", StoreText(settings.tsv), true},
         {"/l:", "LIBRARY", "a library to search", AppendText(settings.lib)},
         {"/n:", "N", "the number of search processes, 1 to 4",
-         [&](std::string_view text) { settings.threads = std::clamp(LeadingNumber<int>(text), 1, mostProcesses); }},
-        {"/t:", "TYPE", "1 for small molecules, 2 for peptides",
-         [&](std::string_view text) { settings.type = LeadingNumber<int>(text); }},
+         [&](std::string_view text) {
+             StoreNumber(settings.threads)(text);
+             settings.threads = std::clamp(settings.threads, 1, mostProcesses);
+         }},
+        {"/t:", "TYPE", "1 for small molecules, 2 for peptides", StoreNumber(settings.type)},
     };
 }
 

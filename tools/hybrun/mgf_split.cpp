@@ -61,6 +61,9 @@ std::vector<Piece> SplitMgf(const fs::path& path, int threads) {
         files.emplace_back(pieces.back().path).Write(preamble);
         files.back().Write(TakeMgfSpectra(text, perPiece));
     }
+    // All are on the disk before any takes its name, so that a full disk leaves no piece behind.
+    for (AtomicFile& piece : files)
+        piece.Flush();
     for (AtomicFile& piece : files)
         piece.Commit();
     return pieces;

@@ -153,6 +153,10 @@ Job ParseJob(std::span<const std::string> arguments) {
         throw UsageError("/INP, /OUTTAB and a library must be given");
     if (job.hitsPerSpectrum < 1)
         throw UsageError("/HITS must be 1 or more");
+    // Else no peak would be compared, and every spectrum would be without a hit.
+    if (const engine::PeakLimits& limits = job.search.limits;
+        limits.maximumMz > 0 && limits.minimumMz > limits.maximumMz)
+        throw UsageError("/MzLimits {} {} ends below its start", limits.minimumMz, limits.maximumMz);
 
     if (engine::IsHybrid(job.search.type))
         job.hitsPerSpectrum = 1;

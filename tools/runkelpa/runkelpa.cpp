@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "base/command_line.h"
 #include "base/exit_code.h"
@@ -39,11 +40,32 @@ TandemRun ReadTandemRun(const fs::path& path) {
     }
 }
 
-void WriteMgf(const fs::path& path, std::span<const TandemSpectrum> spectra) {
-    AtomicFile file(path);
-    for (const TandemSpectrum& spectrum : spectra)
-        file.Write(formats::ToMgf(spectrum.scan));
-    file.Commit();
+/// Writes the chromatogram and the spectra beside their targets, and only then puts them in place, so that a full disk
+/// leaves the results of an earlier analysis whole. Their table goes first, since it would not fit the new spectra.
+void WriteSpectra(const std::string& base, const TandemRun& run) {
+    using enum ExitCode;
+    std::optional<AtomicFile> chromatogram;
+    std::optional<AtomicFile> spectra;
+    FailingWith(CannotWriteTic, [&] {
+        chromatogram.emplace(base + ".TIC").Write(formats::ToTic(run.tic));
+        chromatogram->Flush();
+    });
+    FailingWith(CannotWriteMgf, [&] {
+        spectra.emplace(base + ".mgf");
+        for (const TandemSpectrum& spectrum : run.spectra)
+            spectra->Write(formats::ToMgf(spectrum.scan));
+        spectra->Flush();
+    });
+    FailingWith(CannotDeleteTable, [&] { fs::remove(base + ".tsv"); });
+    FailingWith(CannotWriteTic, [&] { chromatogram->Commit(); });
+    try {
+        spectra->Commit();
+    } catch (const Error& error) {
+        // The new chromatogram beside the earlier spectra would pass for one set.
+        std::error_code ignored;
+        fs::remove(base + ".TIC", ignored);
+        throw StepFailure(CannotWriteMgf, error.what());
+    }
 }
 
 /// Returns the table. It is written under another name, since it would pass for the result without its run columns.
@@ -65,9 +87,7 @@ void Identify(const fs::path& commandFile, const fs::path& data, const fs::path&
 
     const std::string base = folder / formats::TandemResultName(data);
     FailingWith(CannotCreateFolder, [&] { fs::create_directories(folder); });
-    FailingWith(CannotDeleteTable, [&] { fs::remove(base + ".tsv"); });
-    FailingWith(CannotWriteTic, [&] { WriteFileAtomically(base + ".TIC", formats::ToTic(run.tic)); });
-    FailingWith(CannotWriteMgf, [&] { WriteMgf(base + ".mgf", run.spectra); });
+    WriteSpectra(base, run);
 
     const std::string found = FailingWith(SearchFailed, [&] { return Search(command, base + ".mgf"); });
     const auto hits = FailingWith(BadHitTable, [&] { return formats::ResultTable(found); });
