@@ -37,6 +37,8 @@ IdlePass::IdlePass(SharedState& workbench, RequestHandler& requests) : workbench
 
 void IdlePass::CloseMainWindow() {
     closing = true;
+    // Another request asks again.
+    keptOpen = nullptr;
     Schedule();
 }
 

@@ -19,8 +19,8 @@ public:
     void Schedule() { requestTimer.start(0); }
 
     /// Cancels the open dialogs and closes the main window, as the user would. A window that stays open, such as an
-    /// editor whose user would not discard the changes, is asked once and left to the user; the main window closes
-    /// when it has gone.
+    /// editor whose user would not discard the changes, is asked once for each call and left to the user; the main
+    /// window closes when it has gone.
     void CloseMainWindow();
 
 private:

@@ -26,7 +26,8 @@ protected:
 };
 
 // A program asked to end by a signal closes its windows as the user would. One that the user keeps open is not asked
-// again and again, which would put the same question after every answer, and the program ends once it has gone.
+// again and again, which would put the same question after every answer, but once for each request, and the program
+// ends once it has gone.
 TEST(ClosingOnRequest, AsksAWindowOnceAndEndsWhenTheUserHasClosedIt) {
     // Some passes of the idle work, which retries ten times a second.
     constexpr int passesMs = 600;
@@ -43,6 +44,8 @@ TEST(ClosingOnRequest, AsksAWindowOnceAndEndsWhenTheUserHasClosedIt) {
         QTest::qWait(passesMs);
         EXPECT_EQ(dialog.closeRequests, 1);
         EXPECT_TRUE(app.MainWindow()->isVisible());
+        app.CloseWhenIdle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.closeRequests == 2; })) << "another request asks again";
         dialog.accept();
     });
     dialog.exec();
