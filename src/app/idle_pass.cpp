@@ -1,6 +1,7 @@
 #include "app/idle_pass.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include "app/requests/request_handler.h"
@@ -36,14 +37,21 @@ IdlePass::IdlePass(SharedState& workbench, RequestHandler& requests) : workbench
 
 void IdlePass::CloseMainWindow() {
     closing = true;
+    // Another request asks again.
+    keptOpen = nullptr;
     Schedule();
 }
 
 void IdlePass::OnIdle() {
     if (!IsIdle(workbench)) {
         requestTimer.start(retryInterval);
-        if (QWidget* window = BlockingWindow(); window && closing)
-            window->close();
+        QWidget* window = BlockingWindow();
+        if (!window || !closing || closingWindow || window == keptOpen)
+            return;
+        // A window may ask the user before it goes, and the question itself is not to be closed unanswered.
+        const QScopedValueRollback asking(closingWindow, true);
+        if (!window->close())
+            keptOpen = window;
     } else if (closing) {
         workbench.MainWindow()->close();
     } else if (requests.HasPending()) {

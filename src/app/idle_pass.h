@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 namespace zarnms {
 
@@ -16,7 +18,9 @@ public:
     /// There may be a request.
     void Schedule() { requestTimer.start(0); }
 
-    /// Cancels the open dialogs and closes the main window, as the user would.
+    /// Cancels the open dialogs and closes the main window, as the user would. A window that stays open, such as an
+    /// editor whose user would not discard the changes, is asked once for each call and left to the user; the main
+    /// window closes when it has gone.
     void CloseMainWindow();
 
 private:
@@ -28,6 +32,10 @@ private:
     QTimer requestTimer;
     QTimer purgeTimer;
     bool closing = false;
+    /// While a window is being closed, and perhaps asks its user first.
+    bool closingWindow = false;
+    /// The window that would not close: it is not asked again.
+    QPointer<QWidget> keptOpen;
 };
 
 }  // namespace zarnms

@@ -195,15 +195,42 @@ TEST_F(SpectrumEditor, AnExportComesBackWithItsDecimalsItsNotesAndItsOwnStructur
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
-TEST_F(SpectrumEditor, EscapeAsksBeforeItDiscardsWhatWasTyped) {
-    Edit(newSpectrumRow, [this](QDialog& editor) {
-        Enter(editor, "m/z", "43");
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        EXPECT_TRUE(editor.isVisible());
-        messages.answers = {yes};
-        QTest::keyClick(&editor, Qt::Key_Escape);
-        EXPECT_FALSE(editor.isVisible());
-    });
+// The title bar's close button and a program that is asked to end close the editor as close() does.
+TEST_F(SpectrumEditor, EscapeAndClosingAskBeforeTheyDiscardWhatWasTyped) {
+    const auto asked = ElementsAre(Says("Discard the changes?"), Says("Discard the changes?"));
+    const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
+        {"Escape", [](QDialog& editor) { QTest::keyClick(&editor, Qt::Key_Escape); }},
+        {"close", [](QDialog& editor) { editor.close(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        Edit(newSpectrumRow, [&](QDialog& editor) {
+            leave(editor);
+            EXPECT_FALSE(editor.isVisible()) << "nothing was typed";
+        });
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+
+        Edit(newSpectrumRow, [&](QDialog& editor) {
+            Enter(editor, "m/z", "43");
+            leave(editor);
+            EXPECT_TRUE(editor.isVisible());
+            messages.answers = {yes};
+            leave(editor);
+            EXPECT_FALSE(editor.isVisible());
+        });
+        EXPECT_THAT(TakeMessages(), asked);
+
+        List({Locate("mainlib", tolueneId)});
+        Edit(0, [&](QDialog& editor) {
+            Enter(editor, "Name", "Renamed");
+            leave(editor);
+            EXPECT_TRUE(editor.isVisible()) << "an edited field is kept as a typed peak is";
+            messages.answers = {yes};
+            leave(editor);
+            EXPECT_FALSE(editor.isVisible());
+        });
+        EXPECT_THAT(TakeMessages(), asked);
+    }
 }
 
 TEST_F(SpectrumEditor, NextWalksAStructureFileInBlocksAndWrapsAround) {

@@ -1,5 +1,6 @@
 #include "librarian/editor/spectrum_edit_dialog.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,9 +79,21 @@ CDlgSpectEdit::CDlgSpectEdit(SharedState& workbench, const CSpectrum& spectrum, 
 
 void CDlgSpectEdit::keyPressEvent(QKeyEvent* event) {
     // Escape is easily pressed once too often, on the way out of another dialog.
-    const bool wouldDiscard = event->matches(QKeySequence::Cancel) && (isModified || peaks->HasTypedPeak());
-    if (!wouldDiscard || AskYesNo("The spectrum has not been stored. Discard the changes?"))
+    if (!event->matches(QKeySequence::Cancel) || MayDiscard())
         Dialog::keyPressEvent(event);
+}
+
+void CDlgSpectEdit::closeEvent(QCloseEvent* event) {
+    // The title bar's close button, and the program that is asked to end, would otherwise throw the edits away.
+    if (isVisible() && !MayDiscard()) {
+        event->ignore();
+        return;
+    }
+    Dialog::closeEvent(event);
+}
+
+bool CDlgSpectEdit::MayDiscard() {
+    return !(isModified || peaks->HasTypedPeak()) || AskYesNo("The spectrum has not been stored. Discard the changes?");
 }
 
 QLayout* CDlgSpectEdit::SourceRow() {

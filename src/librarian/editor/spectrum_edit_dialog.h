@@ -25,6 +25,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     using StoredForm = std::optional<QString> (*)(const QString& typed);
@@ -42,6 +43,8 @@ private:
     [[nodiscard]] bool TakeCasNumber();
 
     void TakeFormulaFromStructure();
+    /// True when nothing would be lost, or the user agrees to lose it.
+    bool MayDiscard();
     void OnChanged();
     void ShowState();
 
