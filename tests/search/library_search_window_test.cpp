@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "display/results/result_tabs.h"
+#include "display/results/result_view.h"
 #include "display/views/plot_text_splitter.h"
 #include "display/views/plot_view.h"
 #include "display/views/spectrum_tabs.h"
@@ -228,6 +229,27 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     EXPECT_EQ(NameOf(Pane::Reference), "");
     bench.Trigger(cmd::librarySearch);
     EXPECT_TRUE(messages.texts.back().startsWith("All Hits are filtered out."));
+}
+
+TEST_F(LibrarySearchWindow, TheComparisonScoresAHitAsItsSearchDidWhateverTheNextSearchIsSetTo) {
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    CSearchOptions& options = engine.Settings().search;
+    options.type = SearchType::Tandem;
+    options.precursorInSpectrum = true;
+    Search(Import(test::unknownTandemCaffeine));
+    const auto caption = [this] {
+        return dynamic_cast<CCompareResultView&>(*frame.ComparePane().currentWidget()).CaptionText();
+    };
+    const QString scored = QString(" MF=%1 Dot=%2")
+                               .arg(document.Hits().GetCellText(0, HitColumn::Match).trimmed(),
+                                    document.Hits().GetCellText(0, HitColumn::DotProduct).trimmed());
+    ASSERT_TRUE(caption().endsWith(scored)) << caption().toStdString();
+
+    for (const SearchType next : {SearchType::Normal, SearchType::HighResolution}) {
+        options.type = next;
+        options.ionTolerance = 0.001;
+        EXPECT_TRUE(caption().endsWith(scored)) << caption().toStdString();
+    }
 }
 
 TEST_F(LibrarySearchWindow, ADoubleClickWithNoLibraryChosenSaysThatNoneWasSpecified) {

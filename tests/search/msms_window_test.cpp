@@ -59,5 +59,25 @@ TEST_F(MsmsWindow, ShowsTheSelectedLeafAndNothingElseAndComesBackToIt) {
     EXPECT_EQ((*bench.Open<CMSMSDoc>().GetActiveSpectrum())->name, "Theophylline");
 }
 
+TEST_F(MsmsWindow, KeepsTheSelectedLeafInViewWhenItsFontGrows) {
+    std::string text;
+    for (int compound = 0; compound < 80; ++compound)
+        text += "C" + std::to_string(compound) + "\n\tPositive ions\n\t\tIon\n\t\t\tQ-TOF\n\t\t\t\tMS2\n\t\t\t\t\t3\n";
+    folder.Write("zarn_msms/tree.txt", text);
+    CMSMSView& view = bench.Open<CMSMSDoc>().Frame().Tree();
+    const QAbstractItemModel& tree = *view.model();
+    view.SetPointSize(8);
+    for (int compound = 0; compound < tree.rowCount(); ++compound)
+        view.expandRecursively(tree.index(compound, 0));
+    // Scrolled to from above, the leaf lies at the foot of the pane.
+    QModelIndex leaf = tree.index(40, 0);
+    while (tree.hasChildren(leaf))
+        leaf = tree.index(0, 0, leaf);
+    view.setCurrentIndex(leaf);
+    ASSERT_TRUE(view.viewport()->rect().contains(view.visualRect(leaf)));
+    view.SetPointSize(14);
+    EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(leaf)));
+}
+
 }  // namespace
 }  // namespace zarnms

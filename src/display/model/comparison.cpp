@@ -31,7 +31,17 @@ std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& documen
     const CSpectrum* reference = document.GetSpectrum(Pane::Reference);
     if (!query || !reference)
         return std::nullopt;
-    return CompareSpectra(document.Engine().Settings(), *query, *reference);
+    const CSearchOptions* options = document.GetComparisonOptions();
+    if (!options)
+        return CompareSpectra(document.Engine().Settings(), *query, *reference);
+    SearchSettings settings = document.Engine().Settings();
+    settings.search = *options;
+    return CompareSpectra(settings, *query, *reference);
+}
+
+const CSearchOptions& ComparisonOptions(const CZarnmsDocument& document) {
+    const CSearchOptions* options = document.GetComparisonOptions();
+    return options ? *options : document.Engine().Settings().search;
 }
 
 QString FormatMatchFactors(const SpectrumComparison& comparison) {

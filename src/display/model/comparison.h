@@ -12,6 +12,9 @@ class CZarnmsDocument;
 /// Scores the document's two spectra; nothing when it lacks one.
 [[nodiscard]] std::optional<SpectrumComparison> GetMatchFactors(const CZarnmsDocument& document);
 
+/// Those of the document where it has its own, else the program's.
+const CSearchOptions& ComparisonOptions(const CZarnmsDocument& document);
+
 /// Such as " MF=912 RMF=934".
 QString FormatMatchFactors(const SpectrumComparison& comparison);
 

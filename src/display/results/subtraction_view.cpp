@@ -45,7 +45,7 @@ CCompareResultSubtraction::CCompareResultSubtraction(CZarnmsDocument& document)
 Difference<CSpectrum> CCompareResultSubtraction::Subtract() const {
     // On a neutral-loss axis equal losses cancel, so the lower spectrum moves until the two anchors coincide.
     const SpectrumPair pair = Pair();
-    return SubtractForCompare(Bench().Engine().Settings().search, pair.upper, pair.lower,
+    return SubtractForCompare(ComparisonOptions(Document()), pair.upper, pair.lower,
                               pair.upperRange.referenceMass - pair.lowerRange.referenceMass);
 }
 

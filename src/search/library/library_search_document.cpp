@@ -221,6 +221,11 @@ const CSpectrum* CSeekerUU_Doc::GetSpectrum(Pane pane) const {
     return frame && frame->UnknownPane().ShowsSpecList() ? &specListSpectrum : &searchSpectrum;
 }
 
+const CSearchOptions* CSeekerUU_Doc::GetComparisonOptions() const {
+    // The pair is scored as the search scored the hits beside it, whatever the next search is set to do.
+    return Hits().Search().kind == SearchKind::Spectrum ? &Hits().Search().options : nullptr;
+}
+
 void CSeekerUU_Doc::DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) {
     CSpectPlotView& plot =
         pane == Pane::Query ? frame->UnknownPane().ShownPlot() : frame->HitSpectrumPane().GetPlotView();

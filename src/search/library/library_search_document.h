@@ -50,6 +50,7 @@ public:
     PaneRanges GetZoom() const override;
     bool IsIndependentZoom() const override { return layout.compare.independentZoom; }
     const CSpectrum* GetSpectrum(Pane pane) const override;
+    const CSearchOptions* GetComparisonOptions() const override;
     void DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) override;
     const CaptionedMolecule* GetDerivativeInfo(const CSpectrum& spectrum) const override;
     [[nodiscard]] std::optional<int> FindHitRow(const SpectrumLocator& locator) const override;

@@ -41,13 +41,20 @@ void CMSMSView::mousePressEvent(QMouseEvent* event) {
         QTreeView::mousePressEvent(event);
 }
 
+void CMSMSView::SetPointSize(int points) {
+    setFont(QFont(treeFontFamily, points));
+    // The rows take their new height only at the next layout, which scrolling to the item must see.
+    doItemsLayout();
+    scrollTo(currentIndex());
+}
+
 void CMSMSView::ShowFontMenu(const QPoint& screenPosition) {
     QMenu menu(window());
     for (const int points : pointSizes) {
         QAction* action = menu.addAction(QString("Font Size %1").arg(points));
         action->setCheckable(true);
         action->setChecked(points == font().pointSize());
-        connect(action, &QAction::triggered, this, [this, points] { setFont(QFont(treeFontFamily, points)); });
+        connect(action, &QAction::triggered, this, [this, points] { SetPointSize(points); });
     }
     menu.exec(screenPosition);
 }

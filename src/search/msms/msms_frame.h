@@ -12,6 +12,9 @@ public:
     /// The model must outlive the view.
     CMSMSView(CZarnmsDocument& document, QAbstractItemModel& tree);
 
+    /// Keeps the selected item in view, where the rows that grow or shrink above it would move it away.
+    void SetPointSize(int points);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

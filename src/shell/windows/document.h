@@ -25,6 +25,7 @@ class CZarnWorkSheet;
 class Profile;
 class SharedState;
 struct CaptionedMolecule;
+struct CSearchOptions;
 
 enum class UpdateHint { Redraw, Zoom, PlotTextOrientation, CommentFields, ProgramMode, PeakColors };
 
@@ -91,6 +92,9 @@ public:
     virtual const CSpectrum* GetActiveSpectrum() const { return nullptr; }
     /// For a window whose two spectra are not to be scored anew.
     virtual std::optional<RecordedScores> GetRecordedScores() const { return std::nullopt; }
+    /// The options with which the two spectra are scored anew, where the program's, which the next search takes, would
+    /// say otherwise than the window: those of the hit list that it shows, say. Null for the program's.
+    virtual const CSearchOptions* GetComparisonOptions() const { return nullptr; }
     virtual void DrawSpectrumPane(Pane, QPainter&, const QRect&) {}
 
     /// Puts a row of the Spec List in front in the window's own Spec List pane, before another window searches it.
