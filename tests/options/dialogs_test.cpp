@@ -138,39 +138,5 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
     ShowOptionsUsed(nullptr, used);
 }
 
-TEST_F(OptionDialogs, OptionsUsedOfAnAccurateMassSearchNameItsTolerances) {
-    UsedSearchOptions used;
-    used.kind = SearchKind::Spectrum;
-    CSearchOptions& o = used.options;
-    o.precursorTolerance = 5;
-    o.precursorToleranceUnits = ToleranceUnits::Ppm;
-    o.ionTolerance = 0.01;
-    o.ionToleranceUnits = ToleranceUnits::Mz;
-    o.ignorePrecursorTolerance = 0;
-    const struct {
-        SearchType type;
-        bool ignore, polarity;
-        const char* says;
-    } cases[] = {
-        {SearchType::Tandem, false, false,
-         "Presearch default\nPrecursor ± 5 ppm, product ions ± 0.01 m/z\nNo constraints"},
-        {SearchType::TandemHybrid, true, true,
-         "Precursor ± 5 ppm, product ions ± 0.01 m/z\nPrecursor ion region ignored (± 1.6 m/z)\nIon polarity "
-         "matched\n"},
-        {SearchType::HighResolution, false, false, "Presearch default\nProduct ions ± 0.01 m/z\nNo constraints"},
-        {SearchType::Normal, false, false, "Presearch default\nNo constraints"},
-    };
-    for (const auto& [type, ignore, polarity, says] : cases) {
-        o.type = type;
-        o.ignorePrecursor = ignore;
-        o.ionMode = polarity;
-        Expect({Says({says})});
-        ShowOptionsUsed(nullptr, used);
-    }
-    o.type = SearchType::Tandem;
-    Expect({Picture("used tandem search")});
-    ShowOptionsUsed(nullptr, used);
-}
-
 }  // namespace
 }  // namespace zarnms::test

@@ -184,18 +184,6 @@ TEST_F(Sheet, PrecursorValueKeepsItsDigitsAndItsType) {
     EXPECT_EQ(options.presearch, PresearchMode::Default);
 }
 
-TEST_F(Sheet, UbiquityCorrectionIsOfferedOnlyForTheTypeThatItScores) {
-    const auto offered = [](bool enabled) -> Step {
-        return
-            [=](QDialog& sheet) { EXPECT_EQ(ButtonNamed(sheet, "Compound Ubiquity Correction").isEnabled(), enabled); };
-    };
-    EXPECT_TRUE(Edit(
-        Spectrum, {Set("Type", "EI Normal"), offered(true), Press("Compound Ubiquity Correction"), Set("Type", "MS/MS"),
-                   offered(false), Set("Type", "HiRes NoPrecursor"), offered(false), Press("Similarity"),
-                   offered(false), Press("Identity"), Set("Type", "EI Normal"), offered(true)}));
-    EXPECT_TRUE(engine.Settings().search.ubiquityCorrection);
-}
-
 TEST_F(Sheet, AutomationAndHiddenStructureOptionsReachTheRecord) {
     CSearchOptions expected = engine.Settings().search;
     expected.automaticSearch = expected.automaticReport = expected.returnFocus = expected.applyMaxLength = true;

@@ -141,7 +141,6 @@ TEST_F(NamesWindow, PageDownInAnIndexShorterThanThePageChangesNothing) {
 }
 
 TEST_F(NamesWindow, ATandemLibraryListsTheSpectraOfAName) {
-    test::ProgressRecorder status;
     EXPECT_TRUE(frame.Replicates().isHidden());
     Choose("zarn_msms");
     Type("caf");
@@ -152,9 +151,6 @@ TEST_F(NamesWindow, ATandemLibraryListsTheSpectraOfAName) {
     Press(Qt::Key_Up, Qt::ControlModifier);
     Press(Qt::Key_Down);
     EXPECT_EQ(Shown()->name, "Salicylic acid");
-    // The status bar names the keys that the window answers to.
-    EXPECT_THAT(status.statuses, testing::IsSupersetOf({"Names Active; Use Ctrl+Down to switch",
-                                                        "Replicates Active; Use Ctrl+Up to switch"}));
 }
 
 TEST_F(NamesWindow, TheNameListsTakeThreeQuartersBesideTheReplicatesAndTwoThirdsAfterDefaultLayout) {

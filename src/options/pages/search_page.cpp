@@ -99,7 +99,7 @@ private:
     }
 
     QWidget* MakeOptionsGroup() {
-        ubiquity = fields.CheckBox("&Compound Ubiquity Correction", options.ubiquityCorrection);
+        QCheckBox* ubiquity = fields.CheckBox("&Compound Ubiquity Correction", options.ubiquityCorrection);
         ubiquity->setToolTip("EI Normal only: lower the scores of rare compounds");
         QLayout* filters = Column({fields.CheckBox("&Use Constraints", data.UseConstraints()),
                                    fields.CheckBox("Apply &Limits", options.applyLimits), ubiquity});
@@ -185,8 +185,6 @@ private:
         if (tandem && massPresearch->isChecked())
             defaultPresearch->setChecked(true);
         eiOptions->setVisible(OffersEi(OfferedMode(data.engine.Mode())) && !tandem);
-        // The other types score without it; the choice is kept for when EI Normal comes back.
-        ubiquity->setEnabled(Type() <= Normal);
     }
 
     bool NeedsPrecursor() const { return UsesNominalPrecursor(Type()) || IsAccurate(Type()); }
@@ -236,7 +234,6 @@ private:
     QCheckBox* inSpectrum = nullptr;
     QLineEdit* precursorValue = nullptr;
     QWidget* eiOptions = nullptr;
-    QCheckBox* ubiquity = nullptr;
     QRadioButton* defaultPresearch = nullptr;
     QRadioButton* massPresearch = nullptr;
     bool precursorShown = false;

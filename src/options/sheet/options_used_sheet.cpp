@@ -78,32 +78,6 @@ QString LimitsLine(const CSearchOptions& options) {
     return TextIf(options.applyLimits && !limits.isEmpty(), "Limits : " + limits + '\n');
 }
 
-QString ToleranceText(double tolerance, ToleranceUnits units) {
-    return "± " + QString::number(tolerance) + (units == ToleranceUnits::Ppm ? " ppm" : " m/z");
-}
-
-/// The windows in which the accurate-mass types matched peaks, so that searches with different tolerances can be told
-/// apart. HiRes NoPrecursor looks at no precursor.
-QString TandemLines(const CSearchOptions& options) {
-    if (!IsAccurate(options.type))
-        return {};
-    const QString ions = ToleranceText(options.ionTolerance, options.ionToleranceUnits);
-    const QString windows = options.type == SearchType::HighResolution
-                                ? "Product ions " + ions
-                                : "Precursor " +
-                                      ToleranceText(options.precursorTolerance, options.precursorToleranceUnits) +
-                                      ", product ions " + ions;
-    // A region of 0 is the engine's usual one.
-    const engine::Tolerance ignored =
-        options.ignorePrecursorTolerance > 0
-            ? engine::Tolerance{options.ignorePrecursorTolerance, options.ignorePrecursorToleranceUnits}
-            : engine::usualIgnoredAroundPrecursor;
-    return windows + '\n' +
-           TextIf(options.ignorePrecursor,
-                  "Precursor ion region ignored (" + ToleranceText(ignored.value, ignored.units) + ")\n") +
-           TextIf(options.ionMode, "Ion polarity matched\n");
-}
-
 QString OptionsText(const UsedSearchOptions& used) {
     const CSearchOptions& options = used.options;
     if (used.kind == SearchKind::Structure) {
@@ -113,7 +87,7 @@ QString OptionsText(const UsedSearchOptions& used) {
     }
     return TextIf(options.scoring == Ranking::Reverse, "Impurity Tolerant Search\n") +
            TextIf(options.scoring == Ranking::Partial, "Partial Spectrum Search\n") + "Presearch " +
-           PresearchText(options) + '\n' + TandemLines(options) +
+           PresearchText(options) + '\n' +
            TextIf(options.ubiquityCorrection && options.type <= SearchType::Normal, "Penalize rare compounds\n") +
            LimitsLine(options) + ConstraintsLine(used);
 }

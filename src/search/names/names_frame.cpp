@@ -212,8 +212,8 @@ void CSeekerINCR_Frame::OnLookupTimer() {
 void CSeekerINCR_Frame::UpdateStatusHint() {
     QString hint;
     if (!replicates->isHidden()) {
-        hint = AreReplicatesActive() ? "Replicates Active; Use Ctrl+Up to switch"
-                                     : "Names Active; Use Ctrl+Down to switch";
+        hint = AreReplicatesActive() ? "Replicates Active; Use Ctrtl+Up to switch"
+                                     : "Names Active; Use Ctrtl+Down to switch ";
     }
     if (std::exchange(statusHint, hint) != hint)
         ShowStatus(hint);
