@@ -158,6 +158,18 @@ TEST_F(LibrarianWindow, OnlyTheUsersOwnSpectraCanBeRemovedFromTheirLibrary) {
     EXPECT_TRUE(bench.Table().IsEnabled(cmd::moveToLibrary));
 }
 
+// The panes would otherwise stay empty without a word.
+TEST_F(LibrarianWindow, ARowWhoseRecordIsDamagedSaysSoOnceWhenChosen) {
+    bench.SpecList().AddToSpecList(std::vector{Read("userlib", 2)->locator}, false);
+    folder.DamageRecord("userlib", 2);
+    ClickCell(1);
+    ClickCell(0);
+    EXPECT_TRUE((*document.GetActiveSpectrum())->IsEmpty());
+    EXPECT_EQ(messages.texts, QStringList{"Error: spectrum 2 of library userlib is damaged"});
+    ClickCell(1);
+    EXPECT_EQ(Shown(), spectra[0]);
+}
+
 TEST_F(LibrarianWindow, ADeletedLibrarysRowGivesWayToARenumberedOne) {
     const CSpectrum later = Read("zarn_msms", 1);
     bench.SpecList().AddToSpecList(std::vector{Read("userlib", 1)->locator, later->locator}, false);

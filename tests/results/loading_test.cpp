@@ -47,6 +47,33 @@ TEST(ResultReaders, ReadComponents) {
     EXPECT_THROW(ReadEiResults(Table(tandemHeader)), Error);
 }
 
+// Read loosely, "1.5" would give the hit of the line to spectrum 1, and "0" to none, without a word.
+TEST(ResultReaders, RefuseALineThatNumbersNoSpectrum) {
+    const auto messageOf = [](const std::string& number, const std::string& header, const std::string& line) {
+        const std::string text = Table(header + "1," + line + "\n" + number + "," + line + "\n");
+        try {
+            if (header == eiHeader)
+                static_cast<void>(ReadEiResults(text));
+            else
+                static_cast<void>(ReadTandemResults(text, DravoResultKind::Tandem));
+        } catch (const Error& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    const std::string eiLine = "|SC130,1,600,640,0,4,mainlib,K,5,0,F,Last";
+    const std::string tandemLine = "1,900,1,lib,[M+H]+,HCD,MS2,Name,200,0.001,1,0,1,10,0,11,F";
+    for (const char* number : {"1.5", "0", "-2", "", "2x", "1e3", "99999999999"}) {
+        const std::string expected = fmt::format("Num \"{}\" is not a whole number of 1 or more", number);
+        EXPECT_THAT(messageOf(number, eiHeader, eiLine), testing::HasSubstr(expected)) << number;
+        EXPECT_THAT(messageOf(number, tandemHeader + "\n", tandemLine), testing::HasSubstr(expected)) << number;
+    }
+    for (const char* number : {"2", " 2"}) {
+        EXPECT_EQ(messageOf(number, eiHeader, eiLine), "") << number;
+        EXPECT_EQ(messageOf(number, tandemHeader + "\n", tandemLine), "") << number;
+    }
+}
+
 TEST(ResultReaders, TakeTheFirstBelievableHitOfASpectrum) {
     const DeconvResultTable table(ReadTandemResults(
         Table(tandemHeader + ",xic_primary,Prob(%),HScore,HInstr.Type\n"

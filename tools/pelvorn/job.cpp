@@ -96,7 +96,7 @@ std::vector<CommandOption> OptionsOf(Job& job) {
         {"/OutBestHitsOnly", "", "list only the best spectrum of each compound and ion",
          SetFlag(job.bestOfEachCompound)},
         {"/OnlyFound", "", "write no line for a spectrum without a hit", SetFlag(job.onlyFound)},
-        {firstNumberOption, "[N]", "the number of the first spectrum (1)", StoreNumber(job.firstNumber)},
+        {firstNumberOption, "[N]", "the number of the first spectrum, 1 or more (1)", StoreNumber(job.firstNumber)},
         {"/MzLimits", "LOW HIGH", "the m/z range that is compared; 1 and -1 set no limit",
          StoreMzLimits(search.limits)},
         {"/MinInt", "N", "ignore peaks below N tenths of a percent", StoreNumber(search.limits.minimumAbundance)},
@@ -153,6 +153,9 @@ Job ParseJob(std::span<const std::string> arguments) {
         throw UsageError("/INP, /OUTTAB and a library must be given");
     if (job.hitsPerSpectrum < 1)
         throw UsageError("/HITS must be 1 or more");
+    // A table numbers its spectra from 1, and its readers take no other Num.
+    if (job.firstNumber < 1)
+        throw UsageError("{} must be 1 or more", firstNumberOption);
     // Else no peak would be compared, and every spectrum would be without a hit.
     if (const engine::PeakLimits& limits = job.search.limits;
         limits.maximumMz > 0 && limits.minimumMz > limits.maximumMz)

@@ -22,12 +22,18 @@ bool IsInLibraryOfKind(const CLibraryList& libraries, const SpectrumLocator& loc
            libraries[locator.libraryIndex].kind == kind;
 }
 
-bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, EngineOp op, std::int32_t mode = 0) {
+/// `failure`, if given, takes what the engine said of a read that failed, such as which record is damaged.
+bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, EngineOp op, std::int32_t mode = 0,
+              QString* failure = nullptr) {
     Request request;
     request.locator = locator.ToEngine();
     request.secondSpectrum = &buffer;
     request.mode = mode;
-    return request.Succeeds(op);
+    if (request.Succeeds(op))
+        return true;
+    if (failure != nullptr)
+        *failure = request.Text();
+    return false;
 }
 
 CSpectrum RecordOf(const CLibraryList& libraries, const SpectrumLocator& locator, EngineSpectrumBuffer& buffer) {
@@ -113,9 +119,15 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
     } else {
         const OwnedSpectrumBuffer buffer({.texts = options.texts});
         buffer->readWhole = 1;
-        if (ReadInto(*buffer, locator, EngineOp::ReadSpectrum, options.forStoring ? requestMode::readOption : 0) &&
-            (!options.forStoring || IsWholeOrAccepted(*buffer)))
+        QString failure;
+        if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrum, options.forStoring ? requestMode::readOption : 0,
+                      &failure)) {
+            // A spectrum that is merely gone, such as one deleted from its library, says nothing.
+            if (options.tellDamage && !failure.isEmpty())
+                ShowError(failure);
+        } else if (!options.forStoring || IsWholeOrAccepted(*buffer)) {
             spectrum = RecordOf(engine.Libraries(), locator, *buffer);
+        }
     }
     if (spectrum && options.molecule && (*spectrum)->molecule->IsEmpty())
         ReloadMolecule(engine.Libraries(), *spectrum);

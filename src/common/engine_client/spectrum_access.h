@@ -20,9 +20,13 @@ struct ReadOptions {
     /// As the record was stored, for writing it to a library or a file. When a part of it is too long to be read,
     /// the user is asked whether to go on without, and No gives nothing.
     bool forStoring = false;
+    /// For a spectrum that the user has chosen to see: when its record in a library is damaged, the user is told which
+    /// it is. Otherwise the caller tells of what it could not read, and loops over many spectra count them.
+    bool tellDamage = false;
 };
 
-/// Of a library or held by the program. Nothing, and no message, when it cannot be read.
+/// Of a library or held by the program. Nothing, and no message unless `tellDamage` asks for one, when it cannot be
+/// read.
 [[nodiscard]] std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
                                                     ReadOptions options = {});
 

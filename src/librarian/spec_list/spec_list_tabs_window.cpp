@@ -33,13 +33,13 @@ std::vector<SpectrumLocator> CSpecListTabsWnd::SelectedSpectra() const {
     return list.SelectedSpectra();
 }
 
-CSpectrum CSpecListTabsWnd::CurrentSpectrum() const {
+CSpectrum CSpecListTabsWnd::CurrentSpectrum(ReadOptions options) const {
     const int row = GetSelectedRow();
     if (row < 0 || row >= workbench.SpecList()->GetCount())
         return {};
     const SpectrumLocator& locator = workbench.SpecList()->GetAt(row).locator;
     if (!current->locator.IsSameSpectrum(locator))
-        current = ReadSpectrum(workbench.Engine(), locator).value_or(CSpectrum());
+        current = ReadSpectrum(workbench.Engine(), locator, {.tellDamage = options.tellDamage}).value_or(CSpectrum());
     return current;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/engine_client/spectrum_access.h"
 #include "common/spectrum/spectrum.h"
 #include "display/grid/list_tabs_window.h"
 
@@ -24,8 +25,9 @@ public:
     /// Top to bottom.
     std::vector<SpectrumLocator> SelectedSpectra() const;
 
-    /// Of the current row, with its structure and texts; empty when there is none or it cannot be read.
-    CSpectrum CurrentSpectrum() const;
+    /// Of the current row, with its structure and texts; empty when there is none or it cannot be read. Only
+    /// `tellDamage` is taken of the options, for a row that the user has just chosen.
+    CSpectrum CurrentSpectrum(ReadOptions options = {}) const;
 
 private:
     explicit CSpecListTabsWnd(CNamesView* names);

@@ -32,7 +32,7 @@ CSpecListDoc::CSpecListDoc(SharedState& workbench)
 }
 
 void CSpecListDoc::OnSelectItem(QWidget&, int) {
-    current = List().CurrentSpectrum();
+    current = List().CurrentSpectrum({.tellDamage = true});
     frame->SpectrumPane().Refresh();
 }
 

@@ -168,6 +168,7 @@ void CSeekerUU_Doc::OnSelectItem(QWidget& view, int row) {
 }
 
 void CSeekerUU_Doc::ShowSpecListRow(int row) {
+    // Selecting the row has shown its spectrum, and told of a damaged record, already.
     frame->SpecListPane().SelectRow(row);
     specListSpectrum = frame->SpecListPane().CurrentSpectrum();
     frame->UnknownPane().SpecListSplitter().Refresh();
@@ -176,13 +177,13 @@ void CSeekerUU_Doc::ShowSpecListRow(int row) {
 }
 
 void CSeekerUU_Doc::ShowHit(int row) {
-    hitSpectrum = Hits().GetHitSpectrum(row).value_or(CSpectrum());
+    hitSpectrum = Hits().GetHitSpectrum(row, {.tellDamage = true}).value_or(CSpectrum());
     hitPrecursor = DerivativePrecursorOf(Hits().Groups(), row, GetDerivativeMask());
     frame->ShowHitSpectrum(Hits().GetScoreSummary(row, GetListColumns(Hits().GetColumnSet())));
 }
 
 void CSeekerUU_Doc::ShowSpecListSpectrum() {
-    specListSpectrum = frame->SpecListPane().CurrentSpectrum();
+    specListSpectrum = frame->SpecListPane().CurrentSpectrum({.tellDamage = true});
     frame->UnknownPane().SpecListSplitter().Refresh();
     // The Spec List of the last run comes back before the window is shown, and must not cover that run's search.
     if (frame->window()->isVisible() || searchSpectrum->IsEmpty())

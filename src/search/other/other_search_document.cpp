@@ -159,7 +159,7 @@ void CSeekerETC_Doc::UpdateTitle() {
 }
 
 void CSeekerETC_Doc::OnSelectItem(QWidget&, int row) {
-    ShowSpectrum(Hits().GetHitSpectrum(row).value_or(CSpectrum()));
+    ShowSpectrum(Hits().GetHitSpectrum(row, {.tellDamage = true}).value_or(CSpectrum()));
 }
 
 bool CSeekerETC_Doc::PasteSpectrum(const SpectrumLocator& locator) {

@@ -35,6 +35,24 @@ TEST_F(SpectrumAccessTest, ReadsALibrarySpectrumWithWhatWasAskedFor) {
     EXPECT_FALSE(ReadSpectrum(engine, {999, toluene->locator.kind, 0}));
 }
 
+// Of a spectrum that the user has chosen, the panes would otherwise stay empty without a word. A loop over many spectra
+// counts what it could not read, and must not be stopped by a message for each.
+TEST_F(SpectrumAccessTest, TellsOfADamagedRecordWhenAsked) {
+    const SpectrumLocator anisole = FindSpectrumById(engine.Libraries(), "userlib", 2).value();
+    folder.DamageRecord("userlib", 2);
+    EXPECT_FALSE(ReadSpectrum(engine, anisole));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_FALSE(ReadSpectrum(engine, anisole, {.tellDamage = true}));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Error: spectrum 2 of library userlib is damaged"));
+
+    // A spectrum that is only gone, as after its deletion, is no damage; nor is anything wrong with its neighbour.
+    EXPECT_FALSE(ReadSpectrum(engine, {99, anisole.kind, anisole.libraryIndex}, {.tellDamage = true}));
+    EXPECT_EQ(ReadSpectrum(engine, FindSpectrumById(engine.Libraries(), "userlib", 1).value(), {.tellDamage = true})
+                  .value()
+                  ->name,
+              "Acetone");
+}
+
 TEST_F(SpectrumAccessTest, ReadsWhatAHitListGroupsBy) {
     const auto tandem = ReadSpectrumScored(engine, Read("zarn_msms", 2)->locator, false).value();
     EXPECT_EQ(tandem.instrumentType, static_cast<int>(engine::ClassifyInstrument("Q-TOF")));

@@ -5,6 +5,7 @@
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_files.h"
+#include "engine/library/sqlite.h"
 #include "engine/library_builder.h"
 #include "platform/profile.h"
 #include "support/qt/recorders.h"
@@ -29,6 +30,16 @@ public:
     void Build(const std::string& name, engine::LibraryKind kind, std::string_view text) const {
         const std::filesystem::path source[] = {Write("sources/" + name + ".msp", text)};
         engine::BuildLibrary(Path() / name, kind, source);
+    }
+
+    /// Flips a bit of a spectrum's record, as damage that the store's own checks do not notice would.
+    void DamageRecord(const std::string& library, int number) const {
+        engine::sql::Database store(Path() / library / "library.db", engine::sql::Database::Access::Existing);
+        std::string record;
+        if (auto query = store.Select("SELECT record FROM spectra WHERE number = ?", number); query.Next())
+            record = query.Bytes(0);
+        record.at(3) ^= 0x10;
+        store.Run("UPDATE spectra SET record = ? WHERE number = ?", record, number);
     }
 };
 

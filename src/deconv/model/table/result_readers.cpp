@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/error.h"
 #include "base/numbers.h"
 #include "deconv/model/table/table_text.h"
 #include "formats/text/outside_text.h"
@@ -35,7 +36,16 @@ struct HitColumns {
     Column databases = table.Optional("DBs");
     Column matchedPeaks = table.Optional("NumMP");
 
-    int SpectrumIndex() const { return std::max(number.Int(), 0) - 1; }
+    /// The spectrum's position in its file, from 1. Throws `Error` for any other text: read from "1.5", the number
+    /// would give the line's hit to another spectrum.
+    int SpectrumNumber() const {
+        const auto value = ParseNumber<int>(number.Bytes());
+        if (!value || *value < 1)
+            throw Error("The result table has a line whose Num \"{}\" is not a whole number of 1 or more",
+                        number.Bytes());
+        return *value;
+    }
+    int SpectrumIndex() const { return SpectrumNumber() - 1; }
 
     void ReadHit(ResultRow& row) const {
         row.hitId = id.Int();
@@ -265,7 +275,7 @@ ResultSet ReadEiResults(std::string_view text) {
     rows.reserve(std::ranges::count(text, '\n'));
     int listedSpectra = 0;
     while (table.NextLine()) {
-        listedSpectra = std::max(listedSpectra, columns.number.Int());
+        listedSpectra = std::max(listedSpectra, columns.SpectrumNumber());
         if (columns.rank.Int() != 1)
             continue;
         ShowRowCount(rows.size());
@@ -287,7 +297,7 @@ ResultSet ReadTandemResults(std::string_view text, DravoResultKind kind) {
     rows.reserve(std::ranges::count(text, '\n'));
     int listedSpectra = 0;
     while (table.NextLine()) {
-        listedSpectra = std::max(listedSpectra, columns.number.Int());
+        listedSpectra = std::max(listedSpectra, columns.SpectrumNumber());
         if (rows.empty() || rows.back().spectrumIndex != columns.SpectrumIndex()) {
             ShowRowCount(rows.size());
             rows.push_back(columns.ReadRow());

@@ -6,7 +6,8 @@
 
 // The result tables of the search program. Columns are found by name; an optional one that is absent reads as 0 or
 // empty. The rows have their abundances in percent of the largest, and as yet neither spectrum nor hit locator.
-// Both readers throw `Error` for a text without a header or without a column that they need.
+// Both readers throw `Error` for a text without a header or without a column that they need, and for a line whose
+// "Num" is not a whole number of 1 or more.
 namespace zarnms {
 
 /// How often the status bar follows a load.

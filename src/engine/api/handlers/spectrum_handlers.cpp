@@ -22,6 +22,19 @@ Spectrum ReadAt(const EngineState& state, const EngineHitEntry& locator) {
     throw ResultError(Result::NotFound);
 }
 
+/// The spectrum at the request's locator. A record that is damaged fails the read, and the request's text says which
+/// one it is, which no result code could.
+Spectrum ReadRequested(const EngineState& state, EngineRequest& request) {
+    try {
+        return ReadAt(state, request.locator);
+    } catch (const ResultError&) {
+        throw;
+    } catch (const Error& error) {
+        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        throw;
+    }
+}
+
 Library& Writable(Library& library) {
     if (!library.IsWritable())
         throw ResultError(Result::ReadOnly);
@@ -65,13 +78,13 @@ void Deliver(const EngineState& state, const EngineRequest& request, const Spect
 }
 
 Result ReadSpectrum(EngineState& state, EngineRequest& request) {
-    Deliver(state, request, ReadAt(state, request.locator));
+    Deliver(state, request, ReadRequested(state, request));
     return Result::Ok;
 }
 
 /// What a hit list needs: the tagged fields, but only the count of the synonyms, and the codes of the MS/MS filter.
 Result ReadSpectrumForMatch(EngineState& state, EngineRequest& request) {
-    Spectrum spectrum = ReadAt(state, request.locator);
+    Spectrum spectrum = ReadRequested(state, request);
     const auto synonyms = std::exchange(spectrum.synonyms, {});
     Deliver(state, request, spectrum);
 
