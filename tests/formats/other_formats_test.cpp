@@ -43,6 +43,23 @@ TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
     EXPECT_EQ(PeakText(file.Read(4)), "41 999");
 }
 
+TEST(Jcamp, PagesRepeatTheirBlocksHeaderOnlySoFar) {
+    const auto block = [](std::string_view title, std::size_t headerLines, int pages) {
+        std::string text = fmt::format("##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##NTUPLES=MASS SPECTRUM\n", title);
+        for (std::size_t i = 0; i < headerLines; ++i)
+            text += fmt::format("##$NOTE{}=a note that every page repeats\n", i);
+        for (int page = 1; page <= pages; ++page)
+            text += fmt::format("##PAGE=T={}\n##DATA TABLE=(XY..XY), PEAKS\n{},1\n", page, 40 + page);
+        return text + "##END NTUPLES=MASS SPECTRUM\n##END=\n";
+    };
+    // The second block's header of 0.4 MB, read again for each of its 100 pages, would come to 40 MB.
+    const std::vector<std::string> outcomes = Outcomes("a.jdx", block("run", 2, 2) + block("long", 10'000, 100));
+    ASSERT_EQ(outcomes.size(), 102U);
+    const std::vector<std::string> second(outcomes.begin() + 2, outcomes.end());
+    EXPECT_THAT(std::vector(outcomes.begin(), outcomes.begin() + 2), ElementsAre("run (T=1)", "run (T=2)"));
+    EXPECT_THAT(second, testing::Each(HasSubstr("the 100 pages of its NTUPLES block")));
+}
+
 TEST(Mgf, AppliesGlobalKeysAndSurvivesAnUnclosedEntry) {
     const std::string text =
         "CHARGE=2-\nBEGIN IONS\nTITLE=cut\n50 1\n"
