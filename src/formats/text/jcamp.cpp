@@ -236,7 +236,7 @@ public:
     Spectrum Parse(std::size_t index) const override {
         if (const std::size_t pages = refusedPages[index])
             throw Error("the {} pages of its NTUPLES block would repeat the block's header to more than {} MB", pages,
-                        RepeatBudget() >> 20);
+                        SharedTextBudget(text.size()) >> 20);
         Records records;
         records.Read(headers[index].In(text));
         records.Read(entries[index].In(text));
@@ -250,18 +250,11 @@ public:
     }
 
 private:
-    /// What each page's header, read again for that page, may come to in all for a file of this size.
-    std::size_t RepeatBudget() const {
-        constexpr std::size_t timesTheFile = 32;
-        constexpr std::size_t least = std::size_t{32} << 20;
-        return std::max(timesTheFile * text.size(), least);
-    }
-
-    /// Each page is read with its block's header, so that a long header before many short pages would let a small
-    /// file take hours and gigabytes. A block whose pages would exceed what is left of the budget is refused whole.
+    /// Each page is read with its block's header. A block whose pages would exceed what is left of the budget is
+    /// refused whole.
     void LimitRepeatedHeaders() {
         refusedPages.assign(entries.size(), 0);
-        std::size_t left = RepeatBudget();
+        std::size_t left = SharedTextBudget(text.size());
         for (std::size_t first = 0, end = 0; first < entries.size(); first = end) {
             const EntrySpan& header = headers[first];
             end = first + 1;
