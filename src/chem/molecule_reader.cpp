@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "base/error.h"
+#include "base/numbers.h"
+#include "base/text.h"
 #include "chem/glycan_lines.h"
 #include "chem/molecule_text.h"
 #include "chem/rdkit_graph.h"
@@ -64,6 +66,22 @@ void CheckBonds(const RDKit::RWMol& graph) {
     for (const RDKit::Atom* atom : graph.atoms()) {
         if (atom->getDegree() > mostBondsOfAnAtom)
             throw Error("atom {} has {} bonds, which no element forms", atom->getIdx() + 1, atom->getDegree());
+    }
+}
+
+/// Before RDKit reads the table, whose search for rings walks a chain of atoms one call deeper for each.
+void CheckAtomCount(std::string_view text) {
+    constexpr std::string_view v3000 = "M  V30";
+    constexpr std::string_view counts = "COUNTS";
+    for (std::size_t start = text.find(v3000); start != std::string_view::npos; start = text.find(v3000, start + 1)) {
+        std::string_view line = text.substr(start + v3000.size());
+        line = Trim(line.substr(0, line.find('\n')));
+        if (!StartsWithIgnoringCase(line, counts))
+            continue;
+        line.remove_prefix(counts.size());
+        const auto atoms = TakeNumber<std::size_t>(line).value_or(0);
+        CheckStructureSize(atoms, TakeNumber<std::size_t>(line).value_or(0));
+        return;
     }
 }
 
@@ -146,9 +164,16 @@ Molecule MoleculeOf(const RDKit::RWMol& graph) {
 
 }  // namespace
 
+void CheckStructureSize(std::size_t atoms, std::size_t bonds) {
+    if (atoms > mostTableRows || bonds > mostTableRows)
+        throw Error("it has {} atoms and {} bonds, more than the {} that a structure may have", atoms, bonds,
+                    mostTableRows);
+}
+
 Molecule ReadMolText(std::string_view text) {
     SilenceRdkit();
     try {
+        CheckAtomCount(text);
         // Neither checked nor stripped of hydrogens: the structure stays as its author drew it.
         const std::unique_ptr<RDKit::RWMol> graph(RDKit::MolBlockToMol(std::string(text), false, false, false));
         if (!graph)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,13 @@
 
 // These functions may be called from several threads at once, and print nothing.
 namespace zarnms::chem {
+
+/// The most atoms, and bonds, that a V2000 connection table holds. A larger V3000 one is refused as well, since no
+/// record could store it and a long chain of atoms would exhaust the stack of the reading.
+inline constexpr std::size_t mostTableRows = 999;
+
+/// Throws `Error` for a structure larger than that.
+void CheckStructureSize(std::size_t atoms, std::size_t bonds);
 
 /// Reads a V2000 or V3000 connection table, from its name line to "M  END"; what follows is ignored. Unusual valences
 /// are accepted. A structure without coordinates, or with 3D ones, is laid out in the plane. Throws `Error`.

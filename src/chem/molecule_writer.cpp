@@ -15,7 +15,6 @@ namespace zarnms::chem {
 
 namespace {
 
-constexpr std::size_t maxTableRows = 999;
 /// The most that the ten columns of a coordinate hold.
 constexpr double maxCoordinate = 9999.9;
 /// In the valence column 0 means "as usual", so no valence at all has this code.
@@ -56,8 +55,8 @@ std::string AtomProperties(const Atom& atom, std::size_t number) {
 }  // namespace
 
 std::string WriteMolText(const Molecule& molecule) {
-    if (molecule.atoms.size() > maxTableRows || molecule.bonds.size() > maxTableRows)
-        throw Error("a MOL file holds at most {} atoms and as many bonds", maxTableRows);
+    if (molecule.atoms.size() > mostTableRows || molecule.bonds.size() > mostTableRows)
+        throw Error("a MOL file holds at most {} atoms and as many bonds", mostTableRows);
     std::string text = fmt::format("{}\n  zarnms            2D\n\n{:3}{:3}  0  0  0  0  0  0  0  0999 V2000\n",
                                    OneLine(molecule.name), molecule.atoms.size(), molecule.bonds.size());
     const std::vector<int> valences = Valences(molecule);

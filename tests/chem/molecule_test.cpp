@@ -101,17 +101,21 @@ TEST(Molecule, RefusesMalformedTextsWithoutPrinting) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-// Laying out a chain of 5000 atoms took minutes and gigabytes, and one of 200000 crashed; a MOL file holds 999.
-TEST(Molecule, RefusesToLayOutMoreAtomsThanAMolFileHolds) {
+// Laying out a chain of 5000 atoms took minutes and gigabytes, and one of 200000 crashed; a MOL file holds 999. A
+// drawn chain, which needs no layout, crashed the search for its rings from 25000 atoms on.
+TEST(Molecule, RefusesMoreAtomsThanAMolFileHolds) {
     EXPECT_EQ(MoleculeFromSmiles(std::string(999, 'C')).atoms.size(), 999u);
     EXPECT_THROW(MoleculeFromSmiles(std::string(1000, 'C')), Error);
-    std::string table =
-        "chain\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
-        "M  V30 COUNTS 1000 0 0 0 0\nM  V30 BEGIN ATOM\n";
-    for (int i = 1; i <= 1000; ++i)
-        table += fmt::format("M  V30 {} C 0 0 0 0\n", i);
-    table += "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n";
-    EXPECT_THROW(ReadMolText(table), Error);
+    for (const int step : {0, 1}) {
+        std::string table =
+            "chain\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+            "M  V30 COUNTS 1000 0 0 0 0\nM  V30 BEGIN ATOM\n";
+        for (int i = 1; i <= 1000; ++i)
+            table += fmt::format("M  V30 {} C {} {} 0 0\n", i, i * step, i % 2 * step);
+        table += "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n";
+        EXPECT_THAT([&] { ReadMolText(table); }, testing::ThrowsMessage<Error>(testing::HasSubstr("1000 atoms")))
+            << step;
+    }
 }
 
 // Eight carbons, each bonded to all others, hold a ring of six on 28 sets of atoms and one of five on 56. Each set is

@@ -43,6 +43,23 @@ TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
     EXPECT_EQ(PeakText(file.Read(4)), "41 999");
 }
 
+TEST(Jcamp, PagesRepeatTheirBlocksHeaderOnlySoFar) {
+    const auto block = [](std::string_view title, std::size_t headerLines, int pages) {
+        std::string text = fmt::format("##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##NTUPLES=MASS SPECTRUM\n", title);
+        for (std::size_t i = 0; i < headerLines; ++i)
+            text += fmt::format("##$NOTE{}=a note that every page repeats\n", i);
+        for (int page = 1; page <= pages; ++page)
+            text += fmt::format("##PAGE=T={}\n##DATA TABLE=(XY..XY), PEAKS\n{},1\n", page, 40 + page);
+        return text + "##END NTUPLES=MASS SPECTRUM\n##END=\n";
+    };
+    // The second block's header of 0.4 MB, read again for each of its 100 pages, would come to 40 MB.
+    const std::vector<std::string> outcomes = Outcomes("a.jdx", block("run", 2, 2) + block("long", 10'000, 100));
+    ASSERT_EQ(outcomes.size(), 102U);
+    EXPECT_THAT(std::vector(outcomes.begin(), outcomes.begin() + 2), ElementsAre("run (T=1)", "run (T=2)"));
+    EXPECT_THAT(std::vector(outcomes.begin() + 2, outcomes.end()),
+                testing::Each(HasSubstr("the 100 pages of its NTUPLES block")));
+}
+
 TEST(Mgf, AppliesGlobalKeysAndSurvivesAnUnclosedEntry) {
     const std::string text =
         "CHARGE=2-\nBEGIN IONS\nTITLE=cut\n50 1\n"
@@ -53,6 +70,19 @@ TEST(Mgf, AppliesGlobalKeysAndSurvivesAnUnclosedEntry) {
     EXPECT_EQ(spectrum.Charge(), 2);
     EXPECT_EQ(spectrum.polarity, Polarity::Negative);
     EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), "1.5");
+}
+
+TEST(Mgf, GivesItsGlobalKeysToEachEntryOnlySoFar) {
+    // An instrument of 0.1 MB, given to each of 400 entries, would come to 40 MB.
+    std::string text =
+        "INSTRUMENT=" + std::string(100'000, 'x') + "\nBEGIN IONS\nTITLE=own\nINSTRUMENT_TYPE=qtof\n50 1\nEND IONS\n";
+    for (int entry = 1; entry < 400; ++entry)
+        text += "BEGIN IONS\n50 1\nEND IONS\n";
+    const std::vector<std::string> outcomes = Outcomes("a.mgf", text);
+    ASSERT_EQ(outcomes.size(), 400U);
+    EXPECT_EQ(outcomes.front(), "own");
+    EXPECT_THAT(std::vector(outcomes.begin() + 1, outcomes.end()),
+                testing::Each(HasSubstr("outside the entries, given to each of the file's 400 entries")));
 }
 
 TEST(DtaAndPkl, PartTheirEntries) {

@@ -47,6 +47,12 @@ TEST(Kcf, ReadsChargesAndWedgesAndRefusesDanglingBonds) {
     EXPECT_EQ(chem::FormulaOf(molecule).HillTextWithCharge(), "CH6N+");
     EXPECT_EQ(molecule.bonds.at(0).stereo, chem::BondStereo::Hash);
     EXPECT_THROW(file.Read(1), Error);
+
+    std::string chain = "ENTRY C2 Compound\nATOM 1000\n";
+    for (int atom = 1; atom <= 1000; ++atom)
+        chain += fmt::format(" {} C1a C {} 0\n", atom, atom);
+    EXPECT_THAT([&] { StructureFile::FromText(chain + "///\n").Read(0); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("more than the 999")));
 }
 
 }  // namespace

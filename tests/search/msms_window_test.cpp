@@ -79,5 +79,22 @@ TEST_F(MsmsWindow, KeepsTheSelectedLeafInViewWhenItsFontGrows) {
     EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(leaf)));
 }
 
+TEST_F(MsmsWindow, ExpandsADamagedChainOfSingleItemsOnlyAsDeepAsATreeGoes) {
+    std::string chain;
+    for (int depth = 0; depth < 1000; ++depth)
+        chain += std::string(depth, '\t') + "x\n";
+    folder.Write("zarn_msms/tree.txt", chain);
+    CMSMSView& view = bench.Open<CMSMSDoc>().Frame().Tree();
+    const QAbstractItemModel& tree = *view.model();
+    view.expand(tree.index(0, 0));
+    QModelIndex deepest = tree.index(0, 0);
+    int levels = 1;
+    for (; tree.hasChildren(deepest); ++levels) {
+        EXPECT_TRUE(view.isExpanded(deepest)) << levels;
+        deepest = tree.index(0, 0, deepest);
+    }
+    EXPECT_EQ(levels, 64);
+}
+
 }  // namespace
 }  // namespace zarnms

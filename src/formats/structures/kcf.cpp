@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "chem/elements.h"
 #include "chem/molecule.h"
+#include "chem/molecule_text.h"
 #include "formats/text/outside_text.h"
 
 namespace zarnms::formats {
@@ -80,6 +81,7 @@ public:
         }
         if (molecule.Empty())
             throw Error("the entry has no atoms");
+        chem::CheckStructureSize(molecule.atoms.size(), molecule.bonds.size());
         if (!molecule.glycan)
             chem::FillImplicitHydrogens(molecule);
         return std::move(molecule);

@@ -230,9 +230,13 @@ public:
             hasTable |= IsTable(key);
         }
         endAt(text.size());
+        LimitRepeatedHeaders();
     }
 
     Spectrum Parse(std::size_t index) const override {
+        if (const std::size_t pages = refusedPages[index])
+            throw Error("the {} pages of its NTUPLES block would repeat the block's header to more than {} MB", pages,
+                        SharedTextBudget(text.size()) >> 20);
         Records records;
         records.Read(headers[index].In(text));
         records.Read(entries[index].In(text));
@@ -246,9 +250,29 @@ public:
     }
 
 private:
+    /// Each page is read with its block's header. A block whose pages would exceed what is left of the budget is
+    /// refused whole.
+    void LimitRepeatedHeaders() {
+        refusedPages.assign(entries.size(), 0);
+        std::size_t left = SharedTextBudget(text.size());
+        for (std::size_t first = 0, end = 0; first < entries.size(); first = end) {
+            const EntrySpan& header = headers[first];
+            end = first + 1;
+            while (end < entries.size() && headers[end].offset == header.offset && headers[end].size == header.size)
+                ++end;
+            const std::size_t pages = end - first;
+            if (header.size > 0 && pages > left / header.size)
+                std::fill(refusedPages.begin() + first, refusedPages.begin() + end, pages);
+            else
+                left -= header.size * pages;
+        }
+    }
+
     std::string_view text;
     /// For each entry, the part of its block before the first page; empty when it is a whole block.
     std::vector<EntrySpan> headers;
+    /// For each entry, the number of pages of its block when that block is refused, else 0.
+    std::vector<std::size_t> refusedPages;
 };
 
 std::string_view LabelOf(const std::string& key) {

@@ -30,6 +30,8 @@ public:
                 ReadGlobal(line);
         }
         entries = collector.Finish();
+        const std::size_t shared = globalCharge.size() + globalInstrument.size();
+        sharedTooLong = shared > 0 && entries.size() > SharedTextBudget(text.size()) / shared;
     }
 
     Spectrum Parse(std::size_t index) const override {
@@ -60,13 +62,22 @@ public:
 
         Spectrum spectrum = builder.Finish(std::move(peaks));
         if (!spectrum.tags.Has(Tag::Charge))
-            spectrum.tags.Add(Tag::Charge, globalCharge);
+            spectrum.tags.Add(Tag::Charge, Shared(globalCharge));
         if (!spectrum.tags.Has(Tag::InstrumentType))
-            spectrum.tags.Add(Tag::InstrumentType, globalInstrument);
+            spectrum.tags.Add(Tag::InstrumentType, Shared(globalInstrument));
         return spectrum;
     }
 
 private:
+    const std::string& Shared(const std::string& value) const {
+        if (sharedTooLong && !value.empty())
+            throw Error(
+                "the CHARGE and INSTRUMENT outside the entries, given to each of the file's {} entries, would "
+                "come to more than {} MB",
+                entries.size(), SharedTextBudget(text.size()) >> 20);
+        return value;
+    }
+
     /// The other keys outside the entries are settings of a search, which say nothing of a spectrum.
     void ReadGlobal(std::string_view line) {
         const auto pair = SplitKey(line, '=');
@@ -79,6 +90,8 @@ private:
     std::string_view text;
     std::string globalCharge;
     std::string globalInstrument;
+    /// Whether those are too long to be given to every entry.
+    bool sharedTooLong = false;
 };
 
 }  // namespace

@@ -71,6 +71,12 @@ std::string PlainKey(std::string_view key) {
     return plain;
 }
 
+std::size_t SharedTextBudget(std::size_t fileSize) {
+    constexpr std::size_t timesTheFile = 32;
+    constexpr std::size_t least = std::size_t{32} << 20;
+    return std::max(timesTheFile * fileSize, least);
+}
+
 bool IsRemark(std::string_view line) {
     return line.starts_with('#') || line.starts_with(';') || line.starts_with('!') || line.starts_with('/');
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ std::string PlainKey(std::string_view key);
 
 /// Whether a trimmed line is a remark, by the marks that the line formats use for that.
 bool IsRemark(std::string_view line);
+
+/// What the text that entries share, such as a header before the pages of a block, may come to in all when it is
+/// read again for each entry: 32 times the file's size, 32 MB at least. A measured file repeats far less; a
+/// small file that repeats more would take hours and gigabytes to import.
+std::size_t SharedTextBudget(std::size_t fileSize);
 
 /// Collects the entries of a text while its lines go by. Each entry reaches to the next one's start at most.
 class EntryCollector {

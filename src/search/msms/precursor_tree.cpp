@@ -10,11 +10,14 @@ namespace zarnms {
 
 PrecursorTree::PrecursorTree(std::string_view text, Describer describe) : nodes(1), describe(std::move(describe)) {
     constexpr std::size_t spectrumDepth = 5;
+    // Far more than a library nests. The window expands a chain of single items at once, and the view lays out an
+    // expanded branch within its parent's, so a damaged outline nested thousands deep would exhaust the stack.
+    constexpr std::size_t levels = 64;
     // The parent for a line of each depth that may come next.
     std::vector<std::size_t> parents{root};
     for (const std::string_view line : Lines(text)) {
         const std::size_t depth = std::min(line.find_first_not_of('\t'), line.size());
-        if (depth >= parents.size())
+        if (depth >= parents.size() || depth >= levels)
             break;
         std::vector<std::size_t>& siblings = nodes[parents[depth]].children;
         Node node{.parent = parents[depth], .row = static_cast<int>(siblings.size())};

@@ -16,7 +16,8 @@ public:
     /// Gives the label of a spectrum whose line has none. It is asked when the item is first shown.
     using Describer = std::function<QString(int id)>;
 
-    /// The tree ends before a line that is more than one level deeper than the one before it.
+    /// The tree ends before a line that is more than one level deeper than the one before it, or indented 64 times or
+    /// more.
     PrecursorTree(std::string_view text, Describer describe);
 
     /// 0 for an item that only groups others.
