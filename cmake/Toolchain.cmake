@@ -18,8 +18,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 if(ZARNMS_SANITIZE)
-    add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -D_GLIBCXX_ASSERTIONS)
-    add_link_options(-fsanitize=address,undefined)
+    # GCC's "undefined" does not check that a floating-point number fits the integer it is converted to: a NaN or an
+    # infinity, from the logarithm of an intensity of 0 say, would pass unseen.
+    add_compile_options(-O1 -g1 -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+        -D_GLIBCXX_ASSERTIONS)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(ZARNMS_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
