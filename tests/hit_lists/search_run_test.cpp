@@ -52,6 +52,25 @@ TEST_F(SearchRunTest, ALogThatCannotBeWrittenIsReportedOnceForTheBatch) {
     messages.texts.clear();
 }
 
+// The hit would otherwise be dropped without a word, and a list left empty would look like a search that found nothing.
+TEST_F(SearchRunTest, HitsWhoseRecordsAreDamagedAreToldOfOnceForTheBatch) {
+    engine.Libraries().SetSearchOrder({"userlib"}, SearchKind::Spectrum);
+    CSpectrum unknown = Import(test::unknownToluene);
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, unknown, "userlib"));
+    folder.DamageRecord("userlib", 2);
+    const std::vector spectra{unknown->locator, unknown->locator};
+    EXPECT_EQ(RunSearches(list, spectra, {}), 2);
+
+    std::vector<QString> names;
+    for (int row = 0; row < list.Hits().RowCount(); ++row)
+        names.push_back(list.Hits().GetCellText(row, HitColumn::Name));
+    EXPECT_THAT(names, testing::Contains("Unknown solvent"));
+    EXPECT_THAT(names, testing::Not(testing::Contains("Anisole")));
+    EXPECT_THAT(messages.texts, ElementsAre("Error: 2 hits could not be read, and are left out of their lists:\n"
+                                            "spectrum 2 of library userlib is damaged"));
+    messages.texts.clear();
+}
+
 TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
     engine.Libraries().SetSearchOrder({"mainlib", "replib", "userlib"}, SearchKind::Spectrum);
     EXPECT_EQ(RunSearches(list, unknowns, {.onResult = [this] { progress.checksBeforeCancel = 0; }}), 1);

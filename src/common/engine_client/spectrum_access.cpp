@@ -144,15 +144,19 @@ std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, cons
 }
 
 std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, const SpectrumLocator& locator,
-                                                 bool withRiScore) {
+                                                 bool withRiScore, QString* damage) {
     if (locator.IsHeld()) {
         const auto held = engine.HeldSpectra().Find(locator.recordNumber);
         return held ? std::optional(ScoredSpectrum{*held}) : std::nullopt;
     }
     const OwnedSpectrumBuffer buffer({.arrays = false});
     buffer->relatedCount = EngineSpectrumBuffer::maxRelated;
-    if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumForMatch))
+    QString failure;
+    if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumForMatch, 0, &failure)) {
+        if (damage != nullptr && !failure.isEmpty())
+            *damage = failure;
         return std::nullopt;
+    }
 
     ScoredSpectrum scored{.precursorBits = static_cast<std::uint16_t>(buffer->matchValue),
                           .instrumentType = buffer->matchCode,

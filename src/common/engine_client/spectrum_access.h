@@ -46,8 +46,11 @@ struct ScoredSpectrum {
     /// As `GetRelatedSpectra` gives them.
     std::vector<SpectrumLocator> related;
 };
+/// When the record in its library is damaged, `damage`, if given, takes the store's reason; for a spectrum that is
+/// merely gone it stays as it was.
 [[nodiscard]] std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine,
-                                                               const SpectrumLocator& locator, bool withRiScore);
+                                                               const SpectrumLocator& locator, bool withRiScore,
+                                                               QString* damage = nullptr);
 
 /// The other spectra of the same compound; for a replicate also the main library's.
 std::vector<SpectrumLocator> GetRelatedSpectra(const CLibraryList& libraries, const SpectrumLocator& locator);

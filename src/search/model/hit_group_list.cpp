@@ -73,15 +73,17 @@ std::vector<HitRow> ExpandedRows(const CHitGroup& group, int groupIndex) {
 
 }  // namespace
 
-void CHitGroupList::SetHits(std::vector<HitRecord> hits, const DerivedValues& derived) {
+UnreadHits CHitGroupList::SetHits(std::vector<HitRecord> hits, const DerivedValues& derived) {
     Clear();
+    UnreadHits unread;
     const engine::ReadBatch batch;
     for (HitRecord& hit : hits) {
-        if (auto group = CHitGroup::Read(engine, std::move(hit), derived)) {
+        if (auto group = CHitGroup::Read(engine, std::move(hit), derived, &unread)) {
             groups.push_back(std::make_unique<CHitGroup>(std::move(*group)));
         }
     }
     RebuildShown(false);
+    return unread;
 }
 
 void CHitGroupList::Clear() {

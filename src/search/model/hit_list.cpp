@@ -67,7 +67,7 @@ void CHitsCB::Clear() {
     sortDescending = true;
 }
 
-void CHitsCB::SetResults(const CSearchResult& result) {
+UnreadHits CHitsCB::SetResults(const CSearchResult& result) {
     Clear();
     search.kind = result.kind;
     search.constraints = result.constraints;
@@ -84,18 +84,19 @@ void CHitsCB::SetResults(const CSearchResult& result) {
     search.totalSpectra = CountSearched();
     search.extraColumns = ExtraColumnsOf(result);
 
-    SetHits(HitsOf(result));
+    UnreadHits unread = SetHits(HitsOf(result));
     if (search.kind == SearchKind::Structure || result.scores.empty()) {
         groups.AssignCompoundSets(search.kind == SearchKind::Structure);
     }
+    return unread;
 }
 
-void CHitsCB::SetHits(std::vector<HitRecord> hits) {
+UnreadHits CHitsCB::SetHits(std::vector<HitRecord> hits) {
     DerivedValues derived{.retentionIndex = search.kind != SearchKind::Spectrum};
     if (search.kind == SearchKind::Structure) {
         derived.queryWeight = search.query->nominalMass;
     }
-    groups.SetHits(std::move(hits), derived);
+    return groups.SetHits(std::move(hits), derived);
 }
 
 int CHitsCB::FindQueryRi() const {

@@ -34,8 +34,8 @@ public:
     /// The query and the option records stay as they are.
     void Clear();
 
-    /// Reads every hit from its library, which takes a while for a long list.
-    void SetResults(const CSearchResult& result);
+    /// Reads every hit from its library, which takes a while for a long list. Returns the hits left out as damaged.
+    UnreadHits SetResults(const CSearchResult& result);
 
     [[nodiscard]] std::optional<CSpectrum> GetHitSpectrum(int row, ReadOptions options = {}) const;
 
@@ -81,7 +81,7 @@ public:
     [[nodiscard]] bool ReadFile(const QString& path, bool quiet = false);
 
 private:
-    void SetHits(std::vector<HitRecord> hits);
+    UnreadHits SetHits(std::vector<HitRecord> hits);
     int FindQueryRi() const;
     int CountSearched() const;
 

@@ -17,8 +17,8 @@ int RecordedHitList::ShownEntry() const {
     return static_cast<int>(history.FileNames().indexOf(shown.fileName));
 }
 
-void RecordedHitList::Take(const CSearchResult& result) {
-    hits.SetResults(result);
+UnreadHits RecordedHitList::Take(const CSearchResult& result) {
+    UnreadHits unread = hits.SetResults(result);
     shown = {hits.MakeFileName(), result.title};
     try {
         hits.WriteFile(shown.fileName);
@@ -27,6 +27,7 @@ void RecordedHitList::Take(const CSearchResult& result) {
         ShowError(Sprintf("The hits of %s are shown, but cannot be kept in the history.\n%s",
                           ConvertNameByEngine(result.title), FromUtf8(error.what())));
     }
+    return unread;
 }
 
 bool RecordedHitList::Reopen(int entry, bool quiet) {

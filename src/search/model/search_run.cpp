@@ -98,6 +98,7 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     int results = 0;
     int blocksWritten = 0;
     bool logLost = false;
+    UnreadHits unread;
     for (int i = 0; i < count; ++i) {
         const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count));
         if (progress && progress->IsCanceled())
@@ -105,7 +106,7 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         if (!result)
             continue;
         ++results;
-        list.Take(*result);
+        unread.Add(list.Take(*result));
         run.onResult();
         const bool withRi = run.logsRi(hits.GetColumnSet());
         // Told once, not for each spectrum of the batch.
@@ -120,6 +121,9 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     }
 
     ShowStatus({});
+    // Told once, with the count of the whole batch.
+    if (unread.count > 0)
+        ShowError(unread.Describe());
     if (run.automation)
         WriteReadyFile(engine.WorkFolder(), blocksWritten);
     return results;
