@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/numbers.h"
 #include "base/text.h"
 #include "formats/text/outside_text.h"
 
@@ -33,6 +34,11 @@ std::string ToTableLine(std::span<const std::string> fields) {
             line += IsSpace(c) ? ' ' : c;
     }
     return line.append(lineEnd);
+}
+
+std::optional<int> SpectrumNumber(std::string_view num) {
+    const std::optional<int> number = ParseNumber<int>(num);
+    return number && *number >= 1 ? number : std::nullopt;
 }
 
 }  // namespace zarnms::formats

@@ -27,6 +27,10 @@ struct ResultTable {
     std::vector<std::string_view> rows;
 };
 
+/// The spectrum that a row's `Num` names, from 1; nothing for any other text: a number read from "1.5" would give the
+/// row another spectrum's hit.
+std::optional<int> SpectrumNumber(std::string_view num);
+
 /// One line with its line end. A TAB or a line break within a field becomes a blank.
 std::string ToTableLine(std::span<const std::string> fields);
 

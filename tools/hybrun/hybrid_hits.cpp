@@ -43,8 +43,8 @@ constexpr HybridColumn peptideColumns[] = {score, deltaMass, library, id, {"Pept
 
 /// A spectrum's number, which a line must give whole: one read from "1.5" would give the line another's hit.
 int SpectrumNumberIn(std::string_view field, std::string_view line) {
-    const auto number = ParseNumber<int>(field);
-    if (!number || *number < 1)
+    const std::optional<int> number = formats::SpectrumNumber(field);
+    if (!number)
         throw Error("a line numbers no spectrum: {}", line);
     return *number;
 }

@@ -5,9 +5,9 @@
 #include <numeric>
 
 #include "base/error.h"
-#include "base/numbers.h"
 #include "base/text.h"
 #include "dravo/signal/statistics.h"
+#include "formats/result_table_text.h"
 #include "formats/text/outside_text.h"
 
 namespace zarnms::kelpa {
@@ -70,12 +70,11 @@ std::string WithRunColumns(const formats::ResultTable& hits, std::span<const Tan
     addLine(fmt::to_string(fmt::join(hits.columns, "\t")), AddedColumns(spectra.front(), largestAbundance).names);
     for (const std::string_view row : hits.rows) {
         const auto fields = Split(row, '\t');
-        // Read from "1.5", a number would give the line another spectrum's columns.
-        const auto number =
-            fields.size() == hits.columns.size() ? ParseNumber<std::size_t>(fields[*numberColumn]) : std::nullopt;
-        if (!number || *number < 1 || *number > spectra.size())
+        const std::optional<int> number =
+            fields.size() == hits.columns.size() ? formats::SpectrumNumber(fields[*numberColumn]) : std::nullopt;
+        if (!number || static_cast<std::size_t>(*number) > spectra.size())
             throw Error("the table of hits has a line that belongs to no spectrum: {}", row);
-        addLine(row, AddedColumns(spectra[*number - 1], largestAbundance).fields);
+        addLine(row, AddedColumns(spectra[static_cast<std::size_t>(*number) - 1], largestAbundance).fields);
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/numbers.h"
 #include "deconv/model/table/table_text.h"
+#include "formats/result_table_text.h"
 #include "formats/text/outside_text.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
@@ -39,8 +40,8 @@ struct HitColumns {
     /// The spectrum's position in its file, from 1. Throws `Error` for any other text: read from "1.5", the number
     /// would give the line's hit to another spectrum.
     int SpectrumNumber() const {
-        const auto value = ParseNumber<int>(number.Bytes());
-        if (!value || *value < 1)
+        const std::optional<int> value = formats::SpectrumNumber(number.Bytes());
+        if (!value)
             throw Error("The result table has a line whose Num \"{}\" is not a whole number of 1 or more",
                         number.Bytes());
         return *value;
