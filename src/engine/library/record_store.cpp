@@ -1,8 +1,6 @@
 #include "engine/library/record_store.h"
 
 #include <algorithm>
-#include <array>
-#include <fstream>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -52,12 +50,10 @@ std::int64_t StructureHash(std::string_view name, std::string_view molBlock) {
     return static_cast<std::int64_t>(StableHash(molBlock) ^ StableHash(name));
 }
 
-/// SQLite writes whole pages, and reads a file cut short within its last page as whole, the rest of that page as
-/// zeros: what the page held would be gone unseen, and the next change would write over it.
-void CheckLength(const fs::path& file) {
-    constexpr std::size_t headerSize = 100;
-    constexpr std::size_t pageSizeOffset = 16;
-    constexpr std::uintmax_t largestPage = 65536;
+/// SQLite writes whole pages of `pageSize` bytes, and reads a file cut short within its last page as whole, the rest of
+/// that page as zeros: what the page held would be gone unseen, and the next change would write over it.
+void CheckLength(const fs::path& file, std::int64_t pageSize) {
+    constexpr std::uintmax_t headerSize = 100;
     std::error_code error;
     // The log may hold the last pages, and a copy of the log into the file that was cut short is made again.
     for (const char* side : {"-wal", "-journal"}) {
@@ -67,11 +63,7 @@ void CheckLength(const fs::path& file) {
     const std::uintmax_t size = fs::file_size(file, error);
     if (error)
         return;  // SQLite, which has opened it, tells what is wrong.
-    std::array<unsigned char, headerSize> header{};
-    std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(header.data()), header.size());
-    const std::uintmax_t stated = header[pageSizeOffset] << 8 | header[pageSizeOffset + 1];
-    const std::uintmax_t pageSize = stated == 1 ? largestPage : stated;
-    if (size < headerSize || pageSize == 0 || size % pageSize != 0)
+    if (size < headerSize || pageSize <= 0 || size % static_cast<std::uintmax_t>(pageSize) != 0)
         throw Error("{}", sql::DamageMessage(file, "cut short"));
 }
 
@@ -90,7 +82,7 @@ RecordStore::RecordStore(const std::filesystem::path& folder, sql::Database::Acc
     // The first reading lets SQLite undo what a killed writer left half done.
     const auto identity = database.SelectNumber("PRAGMA application_id");
     if (access == sql::Database::Access::Existing)
-        CheckLength(folder / storeFileName);
+        CheckLength(folder / storeFileName, database.SelectNumber("PRAGMA page_size"));
     if (identity != applicationId)
         throw Error("{} is not a library store", (folder / storeFileName).string());
     if (database.SelectNumber("PRAGMA user_version") != formatVersion)
