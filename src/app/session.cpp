@@ -10,6 +10,7 @@
 #include "base/hash.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/structure_files.h"
+#include "common/engine_client/unread_records.h"
 #include "display/compare/compare_document.h"
 #include "platform/messages.h"
 #include "search/library/library_search_document.h"
@@ -26,11 +27,17 @@ constexpr const char* structureCopyName = "$zarnms$.sdf";
 constexpr const char* pendingCopyName = "$zarnms$.new";
 
 std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app) {
+    constexpr UnreadRecords::Subject notKept{
+        "1 spectrum of the Spec List could not be read, and is not kept for the next run:",
+        "%d spectra of the Spec List could not be read, and are not kept for the next run:"};
     std::vector<CSpectrum> spectra;
+    UnreadRecords unread;
     for (int row = 0; row < app.SpecList()->GetCount(); ++row) {
-        if (auto spectrum = ReadSpectrum(app.Engine(), app.SpecList()->GetAt(row).locator, {.molecule = false}))
+        if (auto spectrum =
+                ReadSpectrum(app.Engine(), app.SpecList()->GetAt(row).locator, {.molecule = false, .unread = &unread}))
             spectra.push_back(std::move(*spectrum));
     }
+    unread.Tell(notKept);
     return spectra;
 }
 

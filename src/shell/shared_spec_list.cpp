@@ -6,6 +6,7 @@
 
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/unread_records.h"
 #include "platform/messages.h"
 #include "shell/shared_state.h"
 
@@ -15,14 +16,17 @@ void SharedSpecList::AddToSpecList(std::span<const SpectrumLocator> spectra, boo
     std::optional<SpectrumLocator> firstPresent;
     int present = 0;
     int added = 0;
+    UnreadRecords unread;
     for (const SpectrumLocator& locator : spectra | std::views::reverse) {
         if (list.Contains(locator)) {
             firstPresent = locator;
             ++present;
-        } else if (const auto spectrum = ReadSpectrum(workbench.Engine(), locator, {.texts = false})) {
+        } else if (const auto spectrum =
+                       ReadSpectrum(workbench.Engine(), locator, {.texts = false, .unread = &unread})) {
             added += list.AddToFront(*spectrum);
         }
     }
+    unread.Tell(UnreadRecords::spectra);
 
     if (added > 0)
         emit Inserted(0, added);

@@ -77,6 +77,18 @@ struct CompareWindow : testing::Test, StartedEngine {
     const SpectrumLocator unreadable{.recordNumber = 9999, .libraryIndex = -1};
 };
 
+// The list would otherwise be a spectrum short without a word, and a pasted spectrum not come without one.
+TEST_F(CompareWindow, ASpectrumWhoseRecordIsDamagedIsToldOfOnceForWhatWasSent) {
+    const SpectrumLocator anisole = Read("userlib", 2)->locator;
+    folder.DamageRecord("userlib", 2);
+    window.SendCopyListToCompare(std::array{anisole, Read("userlib", 1)->locator, anisole}, nullptr);
+    EXPECT_EQ(Listed(window), ": *Acetone");
+    EXPECT_FALSE(window.PasteSpectrum(anisole));
+    EXPECT_EQ(messages.texts, (QStringList{"Error: 2 spectra could not be read, and are left out:\n"
+                                           "spectrum 2 of library userlib is damaged",
+                                           "Error: spectrum 2 of library userlib is damaged"}));
+}
+
 TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
     Screenshot(frame, "compare-empty");
     EXPECT_EQ(frame.windowTitle(), "Compare Tool - empty");

@@ -7,6 +7,7 @@
 #include "search/model/hit_list_file.h"
 #include "search/model/hit_reports.h"
 #include "search/model/search_history.h"
+#include "support/qt/started_engine.h"
 
 namespace zarnms::test {
 namespace {
@@ -98,6 +99,21 @@ TEST_F(HitListFiles, FailuresAreReported) {
     EXPECT_EQ(hits.Search().kind, SearchKind::None);
     EXPECT_THAT(messages.texts, ElementsAre("Error: cannot read history file: absent.HLM.",
                                             "Error: file " + cut + " is not valid hit list file."));
+}
+
+// A list brought back from the history reads its hits again, and would otherwise come back shorter without a word.
+TEST_F(HitListFiles, AHitWhoseRecordIsDamagedSinceIsToldOfWhenTheListIsReadBack) {
+    hits.SetResults(FullResult());
+    const QString path = Written();
+    DamageRecord(folder / "mainlib", toluene);
+    for (const bool quiet : {false, true}) {
+        ASSERT_TRUE(hits.ReadFile(path, quiet));
+        EXPECT_EQ(Column(HitColumn::Library), "tandem|own") << quiet;
+        EXPECT_EQ(messages.texts, quiet ? QStringList()
+                                        : QStringList{"Error: 1 hit could not be read, and is left out of its list:\n"
+                                                      "spectrum 1 of library mainlib is damaged"});
+        messages.texts.clear();
+    }
 }
 
 TEST_F(HitListFiles, DamageAnywhereIsSurvived) {

@@ -1,6 +1,7 @@
 #include "common/engine_client/library_maintenance.h"
 #include "engine/constraints/tandem_types.h"
 #include "hit_lists/hit_list_fixture.h"
+#include "support/qt/started_engine.h"
 
 namespace zarnms::test {
 namespace {
@@ -49,6 +50,23 @@ TEST_F(HitGroups, EquivalentCompoundsAreFurtherMembers) {
 
     EXPECT_EQ(hits.Groups().RemoveSpectrum(At("mainlib", deuterobenzene)), (RemovedHitRows{1, 1, false}));
     EXPECT_EQ(hits.Groups().GetRowKind(0), HitRowKind::Single);
+}
+
+// A damaged hit, or a damaged equivalent compound of a hit, would otherwise leave its list without a word, and the list
+// would look whole. A hit that is merely gone is no damage.
+TEST_F(HitGroups, HitsAndEquivalentsWhoseRecordsAreDamagedAreCounted) {
+    engine.Settings().structureKey = {.on = true, .isotope = true};
+    DamageRecord(folder / "mainlib", deuterobenzene);
+    DamageRecord(folder / "mainlib", pinene);
+    SpectrumLocator gone = At("mainlib", toluene);
+    gone.recordNumber = 99;
+    const UnreadRecords unread =
+        hits.SetResults(SpectrumResult({At("mainlib", benzene), gone, At("mainlib", pinene), At("mainlib", xylene)}));
+    hits.ExpandAll();
+    EXPECT_EQ(Column(Name), "benzene|p-Xylene");
+    EXPECT_EQ(unread.count, 2);
+    EXPECT_THAT(unread.reasons,
+                ElementsAre("spectrum 5 of library mainlib is damaged", "spectrum 3 of library mainlib is damaged"));
 }
 
 TEST_F(HitGroups, HitsThatCannotBeTrustedAreDropped) {

@@ -71,6 +71,19 @@ TEST_F(SearchRunTest, HitsWhoseRecordsAreDamagedAreToldOfOnceForTheBatch) {
     messages.texts.clear();
 }
 
+// The batch would otherwise be one search short, with nothing to say which.
+TEST_F(SearchRunTest, SpectraWhoseRecordsAreDamagedAreToldOfOnceForTheBatch) {
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
+    const SpectrumLocator anisole = Read("userlib", 2)->locator;
+    folder.DamageRecord("userlib", 2);
+    const std::vector spectra{anisole, Main(test::benzeneId), anisole};
+    EXPECT_EQ(RunSearches(list, spectra, {}), 1);
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene"));
+    EXPECT_THAT(messages.texts, ElementsAre("Error: 2 spectra could not be read, and are not searched:\n"
+                                            "spectrum 2 of library userlib is damaged"));
+    messages.texts.clear();
+}
+
 TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
     engine.Libraries().SetSearchOrder({"mainlib", "replib", "userlib"}, SearchKind::Spectrum);
     EXPECT_EQ(RunSearches(list, unknowns, {.onResult = [this] { progress.checksBeforeCancel = 0; }}), 1);

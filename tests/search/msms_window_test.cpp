@@ -59,6 +59,19 @@ TEST_F(MsmsWindow, ShowsTheSelectedLeafAndNothingElseAndComesBackToIt) {
     EXPECT_EQ((*bench.Open<CMSMSDoc>().GetActiveSpectrum())->name, "Theophylline");
 }
 
+// The panes would otherwise stay empty without a word; a leaf whose spectrum is merely gone says nothing.
+TEST_F(MsmsWindow, ALeafWhoseRecordIsDamagedSaysSoWhenChosen) {
+    folder.Write("zarn_msms/tree.txt", branch + "\t\t\t\t\t3\n\t\t\t\t\t999\n");
+    CMSMSDoc& document = bench.Open<CMSMSDoc>();
+    CMSMSView& view = document.Frame().Tree();
+    const auto& tree = static_cast<const PrecursorTree&>(*view.model());
+    folder.DamageRecord("zarn_msms", 3);
+    view.setCurrentIndex(tree.FindSpectrum(3));
+    EXPECT_TRUE((*document.GetActiveSpectrum())->IsEmpty());
+    view.setCurrentIndex(tree.FindSpectrum(999));
+    EXPECT_EQ(messages.texts, QStringList{"Error: spectrum 3 of library zarn_msms is damaged"});
+}
+
 TEST_F(MsmsWindow, KeepsTheSelectedLeafInViewWhenItsFontGrows) {
     std::string text;
     for (int compound = 0; compound < 80; ++compound)

@@ -194,6 +194,18 @@ TEST_F(NamesWindow, AMissingNameIndexIsBuiltOnlyWithConsent) {
     EXPECT_TRUE(exists(folder / "userlib/alphanam.inu"));
 }
 
+// The panes would otherwise stay empty without a word.
+TEST_F(NamesWindow, ANameWhoseRecordIsDamagedSaysSoOnceWhenChosen) {
+    Choose("userlib");
+    folder.DamageRecord("userlib", 2);
+    Type("ani");
+    EXPECT_TRUE(Shown()->IsEmpty());
+    EXPECT_EQ(messages.texts, QStringList{"Error: spectrum 2 of library userlib is damaged"});
+    Type("ace");
+    EXPECT_EQ(Shown()->name, "Acetone");
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
 TEST_F(NamesWindow, ComesBackAsItWasLeft) {
     Choose("userlib");
     Type("ani");

@@ -60,6 +60,20 @@ TEST_F(OtherSearchWindow, TheIdDialogRefusesLettersAndComesBackUntilThereAreHits
     EXPECT_EQ(engine.Settings().other.id, "1-2");
 }
 
+// The list would otherwise be a hit short without a word, and look whole; nor may the search fail for want of the
+// damaged hit's name.
+TEST_F(OtherSearchWindow, AHitWhoseRecordIsDamagedIsToldOfOnce) {
+    folder.DamageRecord("userlib", 2);
+    driver.Expect([](QDialog& dialog) {
+        test::Enter(dialog, "Library", "userlib");
+        SearchFor(dialog, "1-2");
+    });
+    bench.Trigger(cmd::searchId);
+    EXPECT_THAT(HitNames(), ElementsAre("Acetone"));
+    EXPECT_THAT(messages.texts, ElementsAre("Error: 1 hit could not be read, and is left out of its list:\n"
+                                            "spectrum 2 of library userlib is damaged"));
+}
+
 TEST_F(OtherSearchWindow, TheCasDialogAsksAboutACheckDigitAndTakesAFile) {
     const QString file = FromPath(folder.Write("numbers.txt", "108-95-2\n110-54-3\n"));
     driver.Expect([&](QDialog& dialog) {

@@ -9,6 +9,7 @@
 #include "common/engine_client/search_request.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_texts.h"
+#include "common/engine_client/unread_records.h"
 #include "common/text/number_text.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -286,14 +287,16 @@ int WriteMwSearchHits(const CSearchEngine& engine, std::string& output, int nomi
     Search(request, {.op = EngineOp::SearchByNominalMass, .text = std::to_string(nominalMass), .mayOverflow = true});
 
     int lines = 0;
+    UnreadRecords unread;
     for (const SpectrumLocator& hit : request.result.hits) {
-        if (const auto read = ReadSpectrum(engine, hit, {.molecule = false, .texts = false})) {
+        if (const auto read = ReadSpectrum(engine, hit, {.molecule = false, .texts = false, .unread = &unread})) {
             const CSpectrum& spectrum = *read;
             output += ToCp1252(Sprintf("%s\t%s\t%u\t%u\r\n", ConvertNameByEngine(spectrum->name), spectrum->formula,
                                        spectrum->casNumber, spectrum->registryNumber));
             ++lines;
         }
     }
+    unread.Tell(UnreadRecords::hits);
     return lines;
 }
 

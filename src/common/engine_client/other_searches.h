@@ -31,7 +31,7 @@ class CSearchEngine;
 [[nodiscard]] std::optional<CSearchResult> SearchByRegistryCompound(const CSearchEngine& engine, const QString& text);
 
 /// Appends a line of name, formula, CAS number and registry number for each compound of the main library with that
-/// nominal mass, and returns how many.
+/// nominal mass, and returns how many. Compounds whose records are damaged are left out, and told of once.
 int WriteMwSearchHits(const CSearchEngine& engine, std::string& output, int nominalMass);
 
 /// What the any-peaks page shows beside a peak.

@@ -8,6 +8,7 @@
 #include "common/engine_client/spectrum_buffers.h"
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/structure_files.h"
+#include "common/engine_client/unread_records.h"
 #include "engine/api/result_blocks.h"
 #include "platform/messages.h"
 
@@ -34,6 +35,12 @@ bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, Engi
     if (failure != nullptr)
         *failure = request.Text();
     return false;
+}
+
+/// What the engine said of a failed read is empty for a spectrum that is merely gone, which is not counted.
+void CountDamage(UnreadRecords* unread, const QString& failure) {
+    if (unread != nullptr && !failure.isEmpty())
+        unread->Add(failure);
 }
 
 CSpectrum RecordOf(const CLibraryList& libraries, const SpectrumLocator& locator, EngineSpectrumBuffer& buffer) {
@@ -125,6 +132,7 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
             // A spectrum that is merely gone, such as one deleted from its library, says nothing.
             if (options.tellDamage && !failure.isEmpty())
                 ShowError(failure);
+            CountDamage(options.unread, failure);
         } else if (!options.forStoring || IsWholeOrAccepted(*buffer)) {
             spectrum = RecordOf(engine.Libraries(), locator, *buffer);
         }
@@ -134,17 +142,21 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
     return spectrum;
 }
 
-std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, const SpectrumLocator& locator) {
+std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine, const SpectrumLocator& locator,
+                                               UnreadRecords* unread) {
     if (locator.IsHeld())
         return engine.HeldSpectra().Find(locator.recordNumber);
     const OwnedSpectrumBuffer buffer(noSideArrays);
-    if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumAlternate))
+    QString failure;
+    if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumAlternate, 0, &failure)) {
+        CountDamage(unread, failure);
         return std::nullopt;
+    }
     return RecordOf(engine.Libraries(), locator, *buffer);
 }
 
 std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, const SpectrumLocator& locator,
-                                                 bool withRiScore, QString* damage) {
+                                                 bool withRiScore, UnreadRecords* unread) {
     if (locator.IsHeld()) {
         const auto held = engine.HeldSpectra().Find(locator.recordNumber);
         return held ? std::optional(ScoredSpectrum{*held}) : std::nullopt;
@@ -153,8 +165,7 @@ std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine, co
     buffer->relatedCount = EngineSpectrumBuffer::maxRelated;
     QString failure;
     if (!ReadInto(*buffer, locator, EngineOp::ReadSpectrumForMatch, 0, &failure)) {
-        if (damage != nullptr && !failure.isEmpty())
-            *damage = failure;
+        CountDamage(unread, failure);
         return std::nullopt;
     }
 

@@ -12,6 +12,7 @@ namespace zarnms {
 class CLibraryList;
 class CSearchEngine;
 class OpenedStructureFile;
+struct UnreadRecords;
 
 struct ReadOptions {
     bool molecule = true;
@@ -23,16 +24,20 @@ struct ReadOptions {
     /// For a spectrum that the user has chosen to see: when its record in a library is damaged, the user is told which
     /// it is. Otherwise the caller tells of what it could not read, and loops over many spectra count them.
     bool tellDamage = false;
+    /// For work over many spectra: counts the spectrum when its record in a library is damaged, to be told of once
+    /// for the batch.
+    UnreadRecords* unread = nullptr;
 };
 
 /// Of a library or held by the program. Nothing, and no message unless `tellDamage` asks for one, when it cannot be
-/// read.
+/// read. A spectrum that is merely gone, as after its deletion, is neither told of nor counted.
 [[nodiscard]] std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
                                                     ReadOptions options = {});
 
-/// The record alone: no texts, accurate peaks or molecule.
+/// The record alone: no texts, accurate peaks or molecule. `unread`, if given, counts a damaged record.
 [[nodiscard]] std::optional<CSpectrum> ReadSpectrumAlternate(const CSearchEngine& engine,
-                                                             const SpectrumLocator& locator);
+                                                             const SpectrumLocator& locator,
+                                                             UnreadRecords* unread = nullptr);
 
 /// A hit as a hit list groups and filters it. The numbers are 0 for a spectrum that the program holds.
 struct ScoredSpectrum {
@@ -46,11 +51,10 @@ struct ScoredSpectrum {
     /// As `GetRelatedSpectra` gives them.
     std::vector<SpectrumLocator> related;
 };
-/// When the record in its library is damaged, `damage`, if given, takes the store's reason; for a spectrum that is
-/// merely gone it stays as it was.
+/// `unread`, if given, counts a damaged record.
 [[nodiscard]] std::optional<ScoredSpectrum> ReadSpectrumScored(const CSearchEngine& engine,
                                                                const SpectrumLocator& locator, bool withRiScore,
-                                                               QString* damage = nullptr);
+                                                               UnreadRecords* unread = nullptr);
 
 /// The other spectra of the same compound; for a replicate also the main library's.
 std::vector<SpectrumLocator> GetRelatedSpectra(const CLibraryList& libraries, const SpectrumLocator& locator);

@@ -163,7 +163,7 @@ bool ReadNameList(const CLibraryList& libraries, const TypeAheadSettings& typeAh
 }
 
 std::optional<CSpectrum> ReadTypeAheadSpectrum(const CSearchEngine& engine, std::int32_t rowNumber) {
-    return ReadRow(engine, rowNumber, {});
+    return ReadRow(engine, rowNumber, {.tellDamage = true});
 }
 
 std::optional<TypeAheadMolecule> ReadTypeAheadMolecule(const CSearchEngine& engine, std::int32_t rowNumber) {

@@ -53,6 +53,7 @@ struct TypeAheadPage {
 /// Fills the replicates of every row. False for a page without replicates.
 bool ReadNameList(const CLibraryList& libraries, const TypeAheadSettings& typeAhead, TypeAheadPage& page);
 
+/// Of a row that the user has chosen: a damaged record is named in an error message.
 [[nodiscard]] std::optional<CSpectrum> ReadTypeAheadSpectrum(const CSearchEngine& engine, std::int32_t rowNumber);
 
 struct TypeAheadMolecule {

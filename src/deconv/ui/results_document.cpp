@@ -153,13 +153,14 @@ void CDravoDoc::UpdateTitle() {
 }
 
 void CDravoDoc::OnSelectItem(QWidget&, int) {
-    ShowFocusedRow();
+    ShowFocusedRow(true);
 }
 
-void CDravoDoc::ShowFocusedRow() {
+void CDravoDoc::ShowFocusedRow(bool chosen) {
     const ResultRow* row = table.Row(GetFocusedRow());
     component = table.GetRowSpectrum(GetFocusedRow());
-    hit = row && row->HasHit() ? ReadSpectrum(Engine(), row->hit).value_or(CSpectrum()) : CSpectrum();
+    hit = row && row->HasHit() ? ReadSpectrum(Engine(), row->hit, {.tellDamage = chosen}).value_or(CSpectrum())
+                               : CSpectrum();
     ResetZoom(false);
     frame->RedrawAllPanes();
     if (frame->isVisible())

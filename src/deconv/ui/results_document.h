@@ -71,7 +71,8 @@ private:
     void Refilter(int row);
     void Regroup();
     void ShowRows(int focusedRow);
-    void ShowFocusedRow();
+    /// A row that the user has `chosen` names its hit when that hit's record is damaged.
+    void ShowFocusedRow(bool chosen = false);
     void UpdateTitle();
 
     // In results_commands.cpp.

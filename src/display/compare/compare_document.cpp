@@ -6,6 +6,7 @@
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/structure_access.h"
+#include "common/engine_client/unread_records.h"
 #include "display/compare/compare_frame.h"
 #include "display/compare/compare_list_view.h"
 #include "display/dialogs/range_dialogs.h"
@@ -161,16 +162,18 @@ int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) 
     if (sent.empty())
         return 0;
     const WaitCursor wait;
+    UnreadRecords unread;
     if (std::exchange(layout.list.fromHitList, hitList) || hitList) {
         list.Remove(0, list.Count());
-        top = hitList ? ReadSpectrum(Engine(), sent.front()).value_or(CSpectrum()) : CSpectrum();
+        top = hitList ? ReadSpectrum(Engine(), sent.front(), {.unread = &unread}).value_or(CSpectrum()) : CSpectrum();
     }
 
     std::vector<CSpectrum> added;
     for (const SpectrumLocator& locator : sent.subspan(hitList ? 1 : 0)) {
-        if (auto spectrum = ReadSpectrum(Engine(), locator))
+        if (auto spectrum = ReadSpectrum(Engine(), locator, {.unread = &unread}))
             added.push_back(std::move(*spectrum));
     }
+    unread.Tell(UnreadRecords::spectra);
     const int inserted = static_cast<int>(added.size());
     list.Insert(position, std::move(added));
     OnListChanged();
@@ -240,7 +243,7 @@ const CSpectrum* CCompareDoc::GetSpectrum(Pane pane) const {
 }
 
 bool CCompareDoc::PasteSpectrum(const SpectrumLocator& locator) {
-    const auto pasted = ReadSpectrum(Engine(), locator);
+    const auto pasted = ReadSpectrum(Engine(), locator, {.tellDamage = true});
     if (!pasted)
         return false;
     top = *pasted;

@@ -15,7 +15,8 @@ namespace {
 std::optional<CSpectrum> ReadRow(SharedState& workbench, int row) {
     if (row < 0 || row >= workbench.SpecList()->GetCount())
         return std::nullopt;
-    return ReadSpectrum(workbench.Engine(), workbench.SpecList()->GetAt(row).locator, {.forStoring = true});
+    return ReadSpectrum(workbench.Engine(), workbench.SpecList()->GetAt(row).locator,
+                        {.forStoring = true, .tellDamage = true});
 }
 
 /// On success the spectrum is the library's.

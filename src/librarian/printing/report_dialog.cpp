@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/unread_records.h"
 #include "common/text/names.h"
 #include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
@@ -103,10 +104,13 @@ bool PrintSpecListReport(SharedState& workbench, const ReportStyle& style) {
     CReportOptions& options = workbench.Options().report;
     options.firstHits = false;
     std::vector<ReportItem> items;
+    UnreadRecords unread;
     for (const int row : RunPrintReportDialog(workbench.MainWindow(), names, options, false)) {
-        if (const auto spectrum = ReadSpectrum(workbench.Engine(), workbench.SpecList()->GetAt(row).locator))
+        if (const auto spectrum =
+                ReadSpectrum(workbench.Engine(), workbench.SpecList()->GetAt(row).locator, {.unread = &unread}))
             items.push_back({*spectrum});
     }
+    unread.Tell(UnreadRecords::spectra);
     return !items.empty() && CPrintReport(workbench.Engine(), items, options, style).Print(workbench.MainWindow());
 }
 

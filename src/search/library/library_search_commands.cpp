@@ -191,7 +191,7 @@ void CSeekerUU_Doc::OnLinkCompoundId() {
     if (!evaluation)
         return;
     const SpectrumLocator before = searchSpectrum->locator;
-    const auto record = ReadSpectrum(Engine(), before, {.molecule = false, .forStoring = true});
+    const auto record = ReadSpectrum(Engine(), before, {.molecule = false, .forStoring = true, .tellDamage = true});
     const auto place = record ? StoreSearchSpectrum(*record, *evaluation, hitSpectrum->locator) : std::nullopt;
     if (!place || !place->IsSameSpectrum(before))
         workbench.Windows().RemoveReferences(before);

@@ -6,7 +6,6 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/text/number_text.h"
 #include "common/text/peptide_names.h"
-#include "platform/strings.h"
 
 namespace zarnms {
 namespace {
@@ -47,39 +46,9 @@ HitGroupMember MemberOf(const OtherDatabases& otherDatabases, const CSpectrum& s
 
 }  // namespace
 
-void UnreadHits::Add(const QString& reason) {
-    Add(UnreadHits{.count = 1, .reasons = {reason}});
-}
-
-void UnreadHits::Add(const UnreadHits& other) {
-    count += other.count;
-    for (const QString& reason : other.reasons) {
-        if (!reasons.contains(reason)) {
-            reasons.push_back(reason);
-        }
-    }
-}
-
-QString UnreadHits::Describe() const {
-    constexpr qsizetype namedReasons = 5;
-    QString text = count == 1 ? QString("1 hit could not be read, and is left out of its list:")
-                              : Sprintf("%d hits could not be read, and are left out of their lists:", count);
-    for (const QString& reason : reasons.mid(0, namedReasons)) {
-        text += '\n' + reason;
-    }
-    if (const qsizetype others = reasons.size() - namedReasons; others > 0) {
-        text += Sprintf("\nand %d other damaged %s", others, others == 1 ? "record" : "records");
-    }
-    return text;
-}
-
 std::optional<CHitGroup> CHitGroup::Read(const CSearchEngine& engine, HitRecord hit, const DerivedValues& derived,
-                                         UnreadHits* unread) {
-    QString damage;
-    const auto read = ReadSpectrumScored(engine, hit.locator, derived.retentionIndex, &damage);
-    if (unread != nullptr && !damage.isEmpty()) {
-        unread->Add(damage);
-    }
+                                         UnreadRecords* unread) {
+    const auto read = ReadSpectrumScored(engine, hit.locator, derived.retentionIndex, unread);
     if (!read || (hit.requiredType != 0 && hit.requiredType != read->spectrum->typeCode)) {
         return std::nullopt;
     }
@@ -105,7 +74,7 @@ std::optional<CHitGroup> CHitGroup::Read(const CSearchEngine& engine, HitRecord 
         return group;
     }
     for (const SpectrumLocator& locator : GetInchiEquivalents(engine, spectrum->StructureNumber())) {
-        if (const auto equivalent = ReadSpectrumAlternate(engine, locator)) {
+        if (const auto equivalent = ReadSpectrumAlternate(engine, locator, unread)) {
             group.members.push_back(MemberOf(engine.OtherDatabaseList(), *equivalent, locator,
                                              GetRelatedSpectra(engine.Libraries(), locator)));
         }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 #include <vector>
 
 #include "common/engine_client/search_result.h"
+#include "common/engine_client/unread_records.h"
 #include "common/spectrum/tagged_fields.h"
 
 namespace zarnms {
@@ -61,25 +61,13 @@ struct TandemFacts {
     PrecursorFields texts;
 };
 
-/// The hits that a list leaves out because their records are damaged. One whose spectrum is merely gone, as after its
-/// deletion, or is not of the type that the hit requires, is left out without being counted.
-struct UnreadHits {
-    int count = 0;
-    /// The store's reasons, each once, such as "spectrum 2 of library userlib is damaged".
-    QStringList reasons;
-
-    void Add(const QString& reason);
-    void Add(const UnreadHits& other);
-    /// How many hits are missing from the lists, and why.
-    QString Describe() const;
-};
-
 /// A hit with the other spectra of its compound. Collapsed it is one row of a list, expanded one row for each spectrum.
 struct CHitGroup {
-    /// Reads the hit, its replicates and its equivalent compounds. Nothing when the hit cannot be read; `unread`, if
-    /// given, then counts it when its record is damaged.
+    /// Reads the hit, its replicates and its equivalent compounds. Nothing when the hit cannot be read. `unread`, if
+    /// given, counts the hit, or an equivalent compound left out of the group, whose record is damaged; one that is not
+    /// of the type that the hit requires is left out without being counted.
     [[nodiscard]] static std::optional<CHitGroup> Read(const CSearchEngine& engine, HitRecord hit,
-                                                       const DerivedValues& derived, UnreadHits* unread = nullptr);
+                                                       const DerivedValues& derived, UnreadRecords* unread = nullptr);
 
     const HitGroupMember& Head() const { return members.front(); }
     const HitScoreRecord& Scores() const { return hit.scores; }

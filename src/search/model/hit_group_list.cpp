@@ -73,9 +73,9 @@ std::vector<HitRow> ExpandedRows(const CHitGroup& group, int groupIndex) {
 
 }  // namespace
 
-UnreadHits CHitGroupList::SetHits(std::vector<HitRecord> hits, const DerivedValues& derived) {
+UnreadRecords CHitGroupList::SetHits(std::vector<HitRecord> hits, const DerivedValues& derived) {
     Clear();
-    UnreadHits unread;
+    UnreadRecords unread;
     const engine::ReadBatch batch;
     for (HitRecord& hit : hits) {
         if (auto group = CHitGroup::Read(engine, std::move(hit), derived, &unread)) {

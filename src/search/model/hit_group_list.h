@@ -74,7 +74,7 @@ public:
     explicit CHitGroupList(const CSearchEngine& engine) : engine(engine) {}
 
     /// Shows every hit that can be read, collapsed and in the order given. Returns those left out as damaged.
-    UnreadHits SetHits(std::vector<HitRecord> hits, const DerivedValues& derived);
+    UnreadRecords SetHits(std::vector<HitRecord> hits, const DerivedValues& derived);
     void Clear();
 
     /// Numbers the compounds that have several hits. Unless `byNameOnly`, each precursor type counts as a compound.

@@ -67,7 +67,7 @@ void CHitsCB::Clear() {
     sortDescending = true;
 }
 
-UnreadHits CHitsCB::SetResults(const CSearchResult& result) {
+UnreadRecords CHitsCB::SetResults(const CSearchResult& result) {
     Clear();
     search.kind = result.kind;
     search.constraints = result.constraints;
@@ -84,14 +84,14 @@ UnreadHits CHitsCB::SetResults(const CSearchResult& result) {
     search.totalSpectra = CountSearched();
     search.extraColumns = ExtraColumnsOf(result);
 
-    UnreadHits unread = SetHits(HitsOf(result));
+    UnreadRecords unread = SetHits(HitsOf(result));
     if (search.kind == SearchKind::Structure || result.scores.empty()) {
         groups.AssignCompoundSets(search.kind == SearchKind::Structure);
     }
     return unread;
 }
 
-UnreadHits CHitsCB::SetHits(std::vector<HitRecord> hits) {
+UnreadRecords CHitsCB::SetHits(std::vector<HitRecord> hits) {
     DerivedValues derived{.retentionIndex = search.kind != SearchKind::Spectrum};
     if (search.kind == SearchKind::Structure) {
         derived.queryWeight = search.query->nominalMass;
@@ -290,7 +290,10 @@ bool CHitsCB::ReadFile(const QString& path, bool quiet) {
     }
     search = std::move(file->search);
     search.queryRi = FindQueryRi();
-    SetHits(std::move(file->hits));
+    const UnreadRecords unread = SetHits(std::move(file->hits));
+    if (!quiet) {
+        unread.Tell(UnreadRecords::hits);
+    }
     return true;
 }
 

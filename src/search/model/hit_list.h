@@ -35,7 +35,7 @@ public:
     void Clear();
 
     /// Reads every hit from its library, which takes a while for a long list. Returns the hits left out as damaged.
-    UnreadHits SetResults(const CSearchResult& result);
+    UnreadRecords SetResults(const CSearchResult& result);
 
     [[nodiscard]] std::optional<CSpectrum> GetHitSpectrum(int row, ReadOptions options = {}) const;
 
@@ -77,11 +77,11 @@ public:
 
     /// Takes the list of a file, without the hits that no library has any longer. On failure the user is told, though
     /// with `quiet` not of invalid content; a file that cannot be opened leaves the list as it was, any other empties
-    /// it.
+    /// it. Hits whose records are damaged are left out too, and unless `quiet` the user is told of them once.
     [[nodiscard]] bool ReadFile(const QString& path, bool quiet = false);
 
 private:
-    UnreadHits SetHits(std::vector<HitRecord> hits);
+    UnreadRecords SetHits(std::vector<HitRecord> hits);
     int FindQueryRi() const;
     int CountSearched() const;
 

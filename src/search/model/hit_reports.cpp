@@ -134,11 +134,13 @@ std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<con
         const bool bySpectrum = search.kind == SearchKind::Spectrum;
         items.push_back({search.query, bySpectrum ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown"});
     }
+    UnreadRecords unread;
     for (const int index : groupIndexes) {
-        if (auto spectrum = ReadSpectrum(hits.Engine(), hits.Groups().Shown(index).hit.locator)) {
+        if (auto spectrum = ReadSpectrum(hits.Engine(), hits.Groups().Shown(index).hit.locator, {.unread = &unread})) {
             items.push_back({std::move(*spectrum), FormatReportHit(hits, index)});
         }
     }
+    unread.Tell(UnreadRecords::spectra);
     return items;
 }
 

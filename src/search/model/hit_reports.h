@@ -33,7 +33,8 @@ struct HitReportItem {
     QString heading;
 };
 
-/// What a report of the chosen groups prints. Only a library search has a query to include.
+/// What a report of the chosen groups prints. Only a library search has a query to include. Hits whose records are
+/// damaged are left out, and told of once.
 std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<const int> groupIndexes,
                                               bool includeQuery);
 

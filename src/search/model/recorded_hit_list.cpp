@@ -17,8 +17,8 @@ int RecordedHitList::ShownEntry() const {
     return static_cast<int>(history.FileNames().indexOf(shown.fileName));
 }
 
-UnreadHits RecordedHitList::Take(const CSearchResult& result) {
-    UnreadHits unread = hits.SetResults(result);
+UnreadRecords RecordedHitList::Take(const CSearchResult& result) {
+    UnreadRecords unread = hits.SetResults(result);
     shown = {hits.MakeFileName(), result.title};
     try {
         hits.WriteFile(shown.fileName);

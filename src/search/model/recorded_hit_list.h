@@ -25,7 +25,7 @@ public:
 
     /// Makes a result the hit list and, when its file can be written, the newest entry of the history; else tells the
     /// user why not. Returns the hits left out as damaged, of which the caller tells.
-    UnreadHits Take(const CSearchResult& result);
+    [[nodiscard]] UnreadRecords Take(const CSearchResult& result);
 
     /// Reads the list of an entry; see `CHitsCB::ReadFile`.
     [[nodiscard]] bool Reopen(int entry, bool quiet);

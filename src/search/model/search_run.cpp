@@ -54,9 +54,10 @@ std::unique_ptr<Progress> OpenSearchProgress(const CLibraryList& libraries, cons
     return progress;
 }
 
+/// `unread` counts a query whose record is damaged.
 std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumLocator& locator, const SearchRun& run,
-                                    const ProgressRange& progress) {
-    const auto query = ReadSpectrum(engine, locator);
+                                    const ProgressRange& progress, UnreadRecords& unread) {
+    const auto query = ReadSpectrum(engine, locator, {.unread = &unread});
     if (!query)
         return std::nullopt;
     if (progress.window)
@@ -98,9 +99,10 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     int results = 0;
     int blocksWritten = 0;
     bool logLost = false;
-    UnreadHits unread;
+    UnreadRecords unread;
+    UnreadRecords unreadQueries;
     for (int i = 0; i < count; ++i) {
-        const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count));
+        const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count), unreadQueries);
         if (progress && progress->IsCanceled())
             break;
         if (!result)
@@ -122,8 +124,9 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
 
     ShowStatus({});
     // Told once, with the count of the whole batch.
-    if (unread.count > 0)
-        ShowError(unread.Describe());
+    unreadQueries.Tell(
+        {"1 spectrum could not be read, and is not searched:", "%d spectra could not be read, and are not searched:"});
+    unread.Tell(UnreadRecords::hits);
     if (run.automation)
         WriteReadyFile(engine.WorkFolder(), blocksWritten);
     return results;

@@ -36,8 +36,8 @@ struct SearchRun {
 };
 
 /// Searches the spectra in turn, until the user cancels, and returns how many gave a result, be it without hits.
-/// Those that cannot be read, or have nothing to search for, are passed over. Hits whose library records are damaged
-/// are left out of their lists, and the user is told of them once, when the batch ends.
+/// Those that cannot be read, or have nothing to search for, are passed over. Spectra and hits whose library records
+/// are damaged are left out, and the user is told of them once, when the batch ends.
 int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra, const SearchRun& run);
 
 }  // namespace zarnms

@@ -38,7 +38,9 @@ CMSMSDoc::CMSMSDoc(SharedState& workbench)
       frame(std::make_unique<CMSMSFrame>(*this, layout, tree)) {
     frame->SpectrumPane().SetSpectrum(&current, false, layout.plot, layout.text);
     connect(frame->Tree().selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& item) { Show(ReadTandemSpectrum(Engine(), tree.SpectrumId(item))); });
+            [this](const QModelIndex& item) {
+                Show(ReadTandemSpectrum(Engine(), tree.SpectrumId(item), {.tellDamage = true}));
+            });
     // The tandem libraries come from elsewhere, so only their window leads to them.
     commands.Bind(cmd::downloadLibraries, [&workbench] { OpenLibraryDownloads(workbench); });
     commands.Bind(cmd::properties, [this] {

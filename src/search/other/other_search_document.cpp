@@ -135,14 +135,16 @@ void CSeekerETC_Doc::OnSearch(SearchKind kind) {
 }
 
 void CSeekerETC_Doc::TakeResult(const CSearchResult& result) {
+    UnreadRecords unread;
     {
         const SharedState::Busy busy(workbench);
         const WaitCursor waiting;
-        list.Take(result);
+        unread = list.Take(result);
         Regroup();
         ShowNewHitList();
     }
     frame->HitListPane().currentWidget()->setFocus();
+    unread.Tell(UnreadRecords::hits);
     WarnIfAllFilteredOut();
 }
 
@@ -163,7 +165,7 @@ void CSeekerETC_Doc::OnSelectItem(QWidget&, int row) {
 }
 
 bool CSeekerETC_Doc::PasteSpectrum(const SpectrumLocator& locator) {
-    const auto spectrum = ReadSpectrum(Engine(), locator);
+    const auto spectrum = ReadSpectrum(Engine(), locator, {.tellDamage = true});
     if (spectrum)
         ShowSpectrum(*spectrum);
     return spectrum.has_value();

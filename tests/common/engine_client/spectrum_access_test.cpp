@@ -5,6 +5,7 @@
 #include "common/engine_client/storable_spectrum.h"
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/type_ahead.h"
+#include "common/engine_client/unread_records.h"
 #include "common/spectrum/tagged_fields.h"
 #include "engine/constraints/tandem_types.h"
 #include "engine_test.h"
@@ -51,6 +52,37 @@ TEST_F(SpectrumAccessTest, TellsOfADamagedRecordWhenAsked) {
                   .value()
                   ->name,
               "Acetone");
+}
+
+// Work over many spectra tells once how many it left out, and why; a spectrum that is merely gone is no damage.
+TEST_F(SpectrumAccessTest, EveryWayOfReadingCountsADamagedRecordForTheBatch) {
+    const SpectrumLocator anisole = FindSpectrumById(engine.Libraries(), "userlib", 2).value();
+    const SpectrumLocator gone{99, anisole.kind, anisole.libraryIndex};
+    folder.DamageRecord("userlib", 2);
+    UnreadRecords unread;
+    for (const SpectrumLocator& locator : {anisole, gone}) {
+        EXPECT_FALSE(ReadSpectrum(engine, locator, {.unread = &unread}));
+        EXPECT_FALSE(ReadSpectrumAlternate(engine, locator, &unread));
+        EXPECT_FALSE(ReadSpectrumScored(engine, locator, false, &unread));
+    }
+    EXPECT_TRUE(ReadSpectrum(engine, FindSpectrumById(engine.Libraries(), "userlib", 1).value(), {.unread = &unread}));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    unread.Tell(UnreadRecords::spectra);
+    EXPECT_THAT(TakeMessages(), ElementsAre("Error: 3 spectra could not be read, and are left out:\n"
+                                            "spectrum 2 of library userlib is damaged"));
+    UnreadRecords{}.Tell(UnreadRecords::spectra);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+TEST(UnreadRecords, NameTheirFirstFiveReasons) {
+    UnreadRecords unread;
+    unread.Add("first");
+    EXPECT_EQ(unread.Describe(UnreadRecords::hits), "1 hit could not be read, and is left out of its list:\nfirst");
+    for (const char* reason : {"second", "first", "third", "fourth", "fifth", "sixth", "seventh"})
+        unread.Add(reason);
+    EXPECT_EQ(unread.Describe(UnreadRecords::hits),
+              "8 hits could not be read, and are left out of their lists:\nfirst\nsecond\nthird\nfourth\nfifth\n"
+              "and 2 other damaged records");
 }
 
 TEST_F(SpectrumAccessTest, ReadsWhatAHitListGroupsBy) {

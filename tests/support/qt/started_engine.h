@@ -15,6 +15,17 @@
 // For the tests of common/ and the layers above it.
 namespace zarnms::test {
 
+/// Flips a bit of a spectrum's record in the library of that folder, as damage that the store's own checks do not
+/// notice would.
+inline void DamageRecord(const std::filesystem::path& library, int number) {
+    engine::sql::Database store(library / "library.db", engine::sql::Database::Access::Existing);
+    std::string record;
+    if (auto query = store.Select("SELECT record FROM spectra WHERE number = ?", number); query.Next())
+        record = query.Bytes(0);
+    record.at(3) ^= 0x10;
+    store.Run("UPDATE spectra SET record = ? WHERE number = ?", record, number);
+}
+
 /// A work folder that holds the sample libraries "mainlib", "replib", "userlib" and "zarn_msms", in that order.
 class SampleLibraries : public TempFolder {
 public:
@@ -32,15 +43,7 @@ public:
         engine::BuildLibrary(Path() / name, kind, source);
     }
 
-    /// Flips a bit of a spectrum's record, as damage that the store's own checks do not notice would.
-    void DamageRecord(const std::string& library, int number) const {
-        engine::sql::Database store(Path() / library / "library.db", engine::sql::Database::Access::Existing);
-        std::string record;
-        if (auto query = store.Select("SELECT record FROM spectra WHERE number = ?", number); query.Next())
-            record = query.Bytes(0);
-        record.at(3) ^= 0x10;
-        store.Run("UPDATE spectra SET record = ? WHERE number = ?", record, number);
-    }
+    void DamageRecord(const std::string& library, int number) const { test::DamageRecord(Path() / library, number); }
 };
 
 /// The real engine, started on the sample libraries, with the messages recorded. Only one may live at a time.

@@ -92,13 +92,23 @@ Result SearchSelected(const EngineState& state, EngineRequest& request, auto fin
     return WriteAcceptedHits(state, request, FindIn(SelectedLibraries(state, request), find));
 }
 
+/// A hit whose record is damaged keeps its place without a name, rather than failing the whole search: the program
+/// tells of it when it reads the hit.
+std::optional<formats::Spectrum> ReadForName(const Library& library, int number) {
+    try {
+        return library.Read(number);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 void WriteNames(const EngineState& state, EngineRequest& request) {
     const std::span area(request.textArea.Get(), static_cast<std::size_t>(std::max(request.outputSize.Get(), 0)));
     std::int32_t* offsets = request.hitValues;
     std::size_t used = 0;
     const ReadBatch batch;
     for (const SpectrumRef& hit : ReadHits(request)) {
-        const auto spectrum = state.LibraryAt(hit.library).Read(hit.number);
+        const auto spectrum = ReadForName(state.LibraryAt(hit.library), hit.number);
         const bool fits = spectrum && SetFieldText(area.subspan(used), spectrum->name);
         *offsets++ = fits ? static_cast<std::int32_t>(used) : -1;
         used += fits ? spectrum->name.size() + 1 : 0;
