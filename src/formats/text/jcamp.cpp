@@ -177,10 +177,19 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
     return peaks;
 }
 
+bool IsPrivateName(const Record& record) {
+    return record.label.starts_with(privateMark) && MeaningOf(record.label.substr(1)) == KeyMeaning(Key::Name);
+}
+
 void Describe(EntryBuilder& builder, const Records& records) {
     const std::string page = records.Text("page");
     const std::string title = records.Text("title");
-    builder.Add("Name", page.empty() ? title : fmt::format("{} ({})", title, ReplaceAll(page, "= ", "=")));
+    // A title cut short by a remark mark has the whole name beside it.
+    const auto found = std::ranges::find_if(records.all, IsPrivateName);
+    const Record* ownName = found == records.all.end() ? nullptr : &*found;
+    builder.Add("Name", ownName != nullptr ? ownName->Text()
+                        : page.empty()     ? title
+                                           : fmt::format("{} ({})", title, ReplaceAll(page, "= ", "=")));
     if (const auto at = SplitKey(page, '='); at && EqualsIgnoringCase(at->key, "T"))
         builder.Add(ContainsIgnoringCase(records.OfVariable("T", "tunits", "units"), "MIN") ? "RT" : "RTInSeconds",
                     at->value);
@@ -191,7 +200,7 @@ void Describe(EntryBuilder& builder, const Records& records) {
                 builder.Add("Synonym", name);
         } else if (record.key == "retentiontime") {
             builder.Add("RTInSeconds", record.Text());
-        } else if (record.label.starts_with(privateMark) || record.label.starts_with('.')) {
+        } else if (&record != ownName && (record.label.starts_with(privateMark) || record.label.starts_with('.'))) {
             builder.Add(record.label.substr(1), record.Text());
         } else if (std::ranges::count(describingLabels, record.key) > 0) {
             builder.Add(record.label, record.Text());
@@ -294,12 +303,16 @@ std::string ToJcamp(const Spectrum& spectrum) {
     const auto add = [&](std::string_view label, std::string_view value) {
         text += fmt::format("{}{}={}{}", labelMark, label, value, lineEnd);
     };
-    add("TITLE", OnOneLine(spectrum.name));
+    const std::string name = OnOneLine(spectrum.name);
+    add("TITLE", name);
     add("JCAMP-DX", "5.00");
     add("DATA TYPE", "MASS SPECTRUM");
     add("DATA CLASS", "PEAK TABLE");
     add("ORIGIN", "");
     add("OWNER", "");
+    // A reader ends the title at a remark mark, but takes a private label whole.
+    if (name.find(remarkMark) != std::string::npos)
+        add(privateMark + ToUpper(SpellingOf(Key::Name)), name);
     for (const auto& [key, value] : DescribingKeys(spectrum))
         add(LabelOf(key).empty() ? privateMark + ToUpper(key) : std::string(LabelOf(key)), value);
     const std::vector<AccuratePeak> peaks = BestPeaks(spectrum);
