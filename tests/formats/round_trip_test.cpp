@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "base/text.h"
+#include "chem/molecule.h"
+#include "chem/molecule_text.h"
+#include "formats/structure_file.h"
 #include "text_spectra.h"
 
 // What an export writes reads back as the spectrum that was exported: each case is read, written and read again.
@@ -45,6 +49,25 @@ TEST(RoundTrip, AnExportedTextFileReadsBackAsTheSpectrumThatWasExported) {
 
 TEST(RoundTrip, AnExportedJcampFileReadsBackAsTheSpectrumThatWasExported) {
     ExpectEachReadsBack("out.jdx", ToJcamp);
+}
+
+TEST(RoundTrip, AnSdRecordKeepsTheTitleAndTheStructure) {
+    const struct {
+        const char* smiles;
+        StructureTitle title;
+    } structures[] = {
+        {"OC(=O)C[C@H](N)C(=O)O", {"L-Aspartic acid", "measured twice; a $$ mark"}},
+        {"C/C=C/C(=O)[O-].[Na+]", {"$$$$ sodium crotonate", "  $$$$ and more"}},
+        {"[2H]C([2H])([2H])O", {"\xE0-deuterated methanol", ""}},
+    };
+    for (const auto& [smiles, title] : structures) {
+        const chem::Molecule molecule = chem::MoleculeFromSmiles(smiles);
+        const auto file = StructureFile::FromText(ToSdRecord(molecule, title) + ToSdRecord(molecule, title));
+        ASSERT_EQ(file.Count(), 2u) << smiles;
+        EXPECT_EQ(file.Title(1).name, title.name);
+        EXPECT_EQ(file.Title(1).comment, Trim(title.comment));
+        EXPECT_EQ(chem::WriteSmiles(file.Read(1)), chem::WriteSmiles(molecule)) << smiles;
+    }
 }
 
 }  // namespace
