@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "common/engine_client/library_maintenance.h"
 #include "display/structure/structure_dialogs.h"
+#include "formats/openable_files.h"
 #include "librarian/exchange/export.h"
 #include "librarian/exchange/import.h"
 #include "librarian/exchange/import_options_dialog.h"
+#include "librarian/libraries/library_commands.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/qt/started_engine.h"
@@ -348,6 +351,113 @@ TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {
     }
     EXPECT_EQ(bench.SpecList()->GetCount(), 14);
     EXPECT_EQ(messages.texts, QStringList());
+}
+
+/// A user library made of a file, as mklibrary or as the Librarian's import and Add to Library make it.
+struct LibraryRoundTrip : Exchange {
+    enum class Maker { Mklibrary, Librarian };
+
+    void Make(const QString& library, const fs::path& file, Maker maker) {
+        if (maker == Maker::Mklibrary) {
+            const fs::path files[] = {file};
+            engine::BuildLibrary(folder.Path() / library.toStdString(), engine::LibraryKind::User, files);
+            engine.UpdateLibraryList();
+            return;
+        }
+        const bool structures = formats::IsStructureFile(file);
+        if (structures)
+            dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+        ASSERT_GT(ImportSpectraFile(
+                      bench, FromPath(file),
+                      {.structureFile = structures, .withoutDialog = !structures, .mode = SpecListMode::Overwrite})
+                      .value_or(0),
+                  0);
+        dialogs.Expect([&library](QDialog& dialog) {
+            Enter(dialog, "Name", library);
+            Click(dialog, "OK");
+        });
+        std::vector<int> rows(bench.SpecList()->GetCount());
+        std::iota(rows.begin(), rows.end(), 0);
+        OnAddToLibrary(bench, rows);
+    }
+
+    /// The names of the fields in which two records differ.
+    static QStringList Differences(const CSpectrumData& a, const CSpectrumData& b) {
+        QStringList fields;
+        const auto compare = [&fields](const char* name, const auto& one, const auto& other) {
+            if (!(one == other))
+                fields += name;
+        };
+        compare("name", a.name, b.name);
+        compare("synonyms", a.synonyms, b.synonyms);
+        compare("formula", a.formula, b.formula);
+        compare("nominal mass", a.nominalMass, b.nominalMass);
+        compare("exact mass", a.exactMass, b.exactMass);
+        compare("CAS", a.casNumber, b.casNumber);
+        compare("registry", a.registryNumber, b.registryNumber);
+        compare("ID", a.idNumber, b.idNumber);
+        compare("contributor", a.contributor, b.contributor);
+        compare("comment", a.comment, b.comment);
+        compare("tagged fields", a.taggedFields, b.taggedFields);
+        compare("experimental fields", a.experimentalFields, b.experimentalFields);
+        compare("retention indexes", a.retentionIndexes, b.retentionIndexes);
+        compare("precursor", a.precursorMz, b.precursorMz);
+        compare("polarity", a.polarity, b.polarity);
+        compare("peaks", a.peaks, b.peaks);
+        compare("accurate peaks", a.annotatedPeaks, b.annotatedPeaks);
+        compare("structure", a.molecule, b.molecule);
+        if (fields.isEmpty() && !(a == b))
+            fields += "another field";
+        return fields;
+    }
+
+    /// Its spectra in the order of their numbers, without what says where they are.
+    std::vector<CSpectrum> Records(const QString& library) const {
+        std::vector<CSpectrum> records;
+        for (int id = 1; id <= CountLibrarySpectra(engine.Libraries(), library); ++id) {
+            CSpectrum spectrum =
+                ReadSpectrum(engine, FindSpectrumById(engine.Libraries(), library, id).value()).value();
+            spectrum.MakeUnique().locator = spectrum.MakeUnique().structureLocator = {};
+            records.push_back(std::move(spectrum));
+        }
+        return records;
+    }
+};
+
+TEST_F(LibraryRoundTrip, ALibraryExportedAndImportedIntoAnotherHoldsTheSameRecords) {
+    SKIP_WITHOUT_REAL_DATA();
+    const struct {
+        const char* file;
+        Maker maker;
+        const char* exported;
+        int spectra;
+    } cases[] = {
+        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Librarian, "out.msp", 170},
+        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Mklibrary, "out.jdx", 170},
+        {"import/MoNA-export-GC-MS-first10.msp", Maker::Mklibrary, "out.msp", 10},
+        {"import/pesticides.mgf", Maker::Librarian, "out.jdx", 76},
+        {"import/ISAS_MS3.jdx", Maker::Librarian, "out.msp", 3},
+        {"import/ISAS_MS2.jdx", Maker::Mklibrary, "out.jdx", 1},
+        {"import/filterset.sdf", Maker::Librarian, "out.sdf", 10},
+    };
+    for (const auto& [file, maker, exported, spectra] : cases) {
+        const QString first = Sprintf("first %d", ++imports), second = Sprintf("second %d", imports);
+        Make(first, test::RealData(file), maker);
+        std::vector<SpectrumLocator> locators;
+        for (int id = 1; id <= spectra; ++id)
+            locators.push_back(FindSpectrumById(engine.Libraries(), first, id).value());
+        std::filesystem::remove(folder.Path() / exported);
+        Export(exported, locators);
+        Make(second, folder.Path() / exported, Maker::Librarian);
+
+        const std::vector<CSpectrum> original = Records(first);
+        const std::vector<CSpectrum> read = Records(second);
+        ASSERT_EQ(original.size(), spectra) << file;
+        ASSERT_EQ(read.size(), spectra) << file << " to " << exported;
+        for (int i = 0; i < spectra; ++i)
+            EXPECT_EQ(Differences(*read[i], *original[i]), QStringList())
+                << file << " to " << exported << ": " << original[i]->name.toStdString();
+    }
 }
 
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {
