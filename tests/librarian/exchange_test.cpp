@@ -353,10 +353,16 @@ TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {
     EXPECT_EQ(messages.texts, QStringList());
 }
 
-/// A user library made of a file, as mklibrary or as the Librarian's import and Add to Library make it.
-struct LibraryRoundTrip : Exchange {
-    enum class Maker { Mklibrary, Librarian };
+/// Who makes a user library of a file: mklibrary, or the Librarian's import and Add to Library.
+enum class Maker { Mklibrary, Librarian };
 
+struct RoundTripCase {
+    const char* file;
+    Maker maker;
+    int spectra;
+};
+
+struct LibraryRoundTrip : Exchange {
     void Make(const QString& library, const fs::path& file, Maker maker) {
         if (maker == Maker::Mklibrary) {
             const fs::path files[] = {file};
@@ -380,6 +386,9 @@ struct LibraryRoundTrip : Exchange {
         std::iota(rows.begin(), rows.end(), 0);
         OnAddToLibrary(bench, rows);
     }
+
+    /// Each file becomes a library, which is exported whole and imported into another.
+    void ExpectRecordsKept(std::span<const RoundTripCase> cases, const std::string& exported);
 
     /// The names of the fields in which two records differ.
     static QStringList Differences(const CSpectrumData& a, const CSpectrumData& b) {
@@ -424,23 +433,8 @@ struct LibraryRoundTrip : Exchange {
     }
 };
 
-TEST_F(LibraryRoundTrip, ALibraryExportedAndImportedIntoAnotherHoldsTheSameRecords) {
-    SKIP_WITHOUT_REAL_DATA();
-    const struct {
-        const char* file;
-        Maker maker;
-        const char* exported;
-        int spectra;
-    } cases[] = {
-        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Librarian, "out.msp", 170},
-        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Mklibrary, "out.jdx", 170},
-        {"import/MoNA-export-GC-MS-first10.msp", Maker::Mklibrary, "out.msp", 10},
-        {"import/pesticides.mgf", Maker::Librarian, "out.jdx", 76},
-        {"import/ISAS_MS3.jdx", Maker::Librarian, "out.msp", 3},
-        {"import/ISAS_MS2.jdx", Maker::Mklibrary, "out.jdx", 1},
-        {"import/filterset.sdf", Maker::Librarian, "out.sdf", 10},
-    };
-    for (const auto& [file, maker, exported, spectra] : cases) {
+void LibraryRoundTrip::ExpectRecordsKept(std::span<const RoundTripCase> cases, const std::string& exported) {
+    for (const auto& [file, maker, spectra] : cases) {
         const QString first = Sprintf("first %d", ++imports), second = Sprintf("second %d", imports);
         Make(first, test::RealData(file), maker);
         std::vector<SpectrumLocator> locators;
@@ -453,11 +447,38 @@ TEST_F(LibraryRoundTrip, ALibraryExportedAndImportedIntoAnotherHoldsTheSameRecor
         const std::vector<CSpectrum> original = Records(first);
         const std::vector<CSpectrum> read = Records(second);
         ASSERT_EQ(original.size(), spectra) << file;
-        ASSERT_EQ(read.size(), spectra) << file << " to " << exported;
+        ASSERT_EQ(read.size(), spectra) << file;
         for (int i = 0; i < spectra; ++i)
             EXPECT_EQ(Differences(*read[i], *original[i]), QStringList())
-                << file << " to " << exported << ": " << original[i]->name.toStdString();
+                << file << ": " << original[i]->name.toStdString();
     }
+}
+
+TEST_F(LibraryRoundTrip, ATextFileKeepsEveryRecordOfTheLibrary) {
+    SKIP_WITHOUT_REAL_DATA();
+    const RoundTripCase cases[] = {
+        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Librarian, 170},
+        {"import/MoNA-export-GC-MS-first10.msp", Maker::Mklibrary, 10},
+        {"import/ISAS_MS3.jdx", Maker::Librarian, 3},
+        {"import/F001257.mgf", Maker::Mklibrary, 10},
+    };
+    ExpectRecordsKept(cases, "out.msp");
+}
+
+TEST_F(LibraryRoundTrip, AJcampFileKeepsEveryRecordOfTheLibrary) {
+    SKIP_WITHOUT_REAL_DATA();
+    const RoundTripCase cases[] = {
+        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Mklibrary, 170},
+        {"import/pesticides.mgf", Maker::Librarian, 76},
+        {"import/ISAS_MS2.jdx", Maker::Mklibrary, 1},
+    };
+    ExpectRecordsKept(cases, "out.jdx");
+}
+
+TEST_F(LibraryRoundTrip, AnSdFileKeepsTheStructuresAndTheirNames) {
+    SKIP_WITHOUT_REAL_DATA();
+    const RoundTripCase cases[] = {{"import/filterset.sdf", Maker::Librarian, 10}};
+    ExpectRecordsKept(cases, "out.sdf");
 }
 
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {
