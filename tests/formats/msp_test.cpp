@@ -65,8 +65,9 @@ TEST(Msp, ABadEntryCostsOnlyItself) {
 }
 
 Spectrum FullSpectrum() {
-    Spectrum spectrum = ReadFirst("a.msp", "PrecursorMZ: 181.07\n81.07 12.5 \"y1\t?\"\n163.0601 999\n181 0.002");
-    spectrum.name = "\xE1-Name: odd";
+    Spectrum spectrum =
+        ReadFirst("a.msp", "PrecursorMZ: 181.07\n81.07 12.5 \"y1 <b> $$ (c)\t?\"\n163.0601 999\n181 0.002");
+    spectrum.name = "\xE1-Name: odd $$ 5";
     spectrum.formula = "C6H12O6";
     spectrum.comment = "costs $$ 5; \"x=1\"";
     spectrum.contributor = "A laboratory";

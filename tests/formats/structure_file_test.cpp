@@ -18,6 +18,7 @@ TEST(StructureFile, KeepsRecordsApartWhateverTheirTitles) {
                                               ToMolFile(ethanol, {"\xE0-last", ""}) + "\r\n");
     ASSERT_EQ(file.Count(), 4u);
     EXPECT_EQ(file.Title(0).comment, "nameless");
+    EXPECT_EQ(file.Title(2).name, "$$$$");
     EXPECT_THROW(file.Read(1), Error);
     EXPECT_THROW(file.Read(4), Error);
     EXPECT_EQ(file.Read(3).name, "\xE0-last");

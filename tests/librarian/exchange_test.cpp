@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "common/engine_client/library_maintenance.h"
 #include "display/structure/structure_dialogs.h"
+#include "formats/openable_files.h"
 #include "librarian/exchange/export.h"
 #include "librarian/exchange/import.h"
 #include "librarian/exchange/import_options_dialog.h"
+#include "librarian/libraries/library_commands.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/qt/started_engine.h"
@@ -348,6 +351,134 @@ TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {
     }
     EXPECT_EQ(bench.SpecList()->GetCount(), 14);
     EXPECT_EQ(messages.texts, QStringList());
+}
+
+/// Who makes a user library of a file: mklibrary, or the Librarian's import and Add to Library.
+enum class Maker { Mklibrary, Librarian };
+
+struct RoundTripCase {
+    const char* file;
+    Maker maker;
+    int spectra;
+};
+
+struct LibraryRoundTrip : Exchange {
+    void Make(const QString& library, const fs::path& file, Maker maker) {
+        if (maker == Maker::Mklibrary) {
+            const fs::path files[] = {file};
+            engine::BuildLibrary(folder.Path() / library.toStdString(), engine::LibraryKind::User, files);
+            engine.UpdateLibraryList();
+            return;
+        }
+        const bool structures = formats::IsStructureFile(file);
+        if (structures)
+            dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+        ASSERT_GT(ImportSpectraFile(
+                      bench, FromPath(file),
+                      {.structureFile = structures, .withoutDialog = !structures, .mode = SpecListMode::Overwrite})
+                      .value_or(0),
+                  0);
+        dialogs.Expect([&library](QDialog& dialog) {
+            Enter(dialog, "Name", library);
+            Click(dialog, "OK");
+        });
+        std::vector<int> rows(bench.SpecList()->GetCount());
+        std::iota(rows.begin(), rows.end(), 0);
+        OnAddToLibrary(bench, rows);
+    }
+
+    /// Each file becomes a library, which is exported whole and imported into another.
+    void ExpectRecordsKept(std::span<const RoundTripCase> cases, const std::string& exported);
+
+    /// The names of the fields in which two records differ.
+    static QStringList Differences(const CSpectrumData& a, const CSpectrumData& b) {
+        QStringList fields;
+        const auto compare = [&fields](const char* name, const auto& one, const auto& other) {
+            if (!(one == other))
+                fields += name;
+        };
+        compare("name", a.name, b.name);
+        compare("synonyms", a.synonyms, b.synonyms);
+        compare("formula", a.formula, b.formula);
+        compare("nominal mass", a.nominalMass, b.nominalMass);
+        compare("exact mass", a.exactMass, b.exactMass);
+        compare("CAS", a.casNumber, b.casNumber);
+        compare("registry", a.registryNumber, b.registryNumber);
+        compare("ID", a.idNumber, b.idNumber);
+        compare("contributor", a.contributor, b.contributor);
+        compare("comment", a.comment, b.comment);
+        compare("tagged fields", a.taggedFields, b.taggedFields);
+        compare("experimental fields", a.experimentalFields, b.experimentalFields);
+        compare("retention indexes", a.retentionIndexes, b.retentionIndexes);
+        compare("precursor", a.precursorMz, b.precursorMz);
+        compare("polarity", a.polarity, b.polarity);
+        compare("peaks", a.peaks, b.peaks);
+        compare("accurate peaks", a.annotatedPeaks, b.annotatedPeaks);
+        compare("structure", a.molecule, b.molecule);
+        if (fields.isEmpty() && !(a == b))
+            fields += "another field";
+        return fields;
+    }
+
+    /// Its spectra in the order of their numbers, without what says where they are.
+    std::vector<CSpectrum> Records(const QString& library) const {
+        std::vector<CSpectrum> records;
+        for (int id = 1; id <= CountLibrarySpectra(engine.Libraries(), library); ++id) {
+            CSpectrum spectrum =
+                ReadSpectrum(engine, FindSpectrumById(engine.Libraries(), library, id).value()).value();
+            spectrum.MakeUnique().locator = spectrum.MakeUnique().structureLocator = {};
+            records.push_back(std::move(spectrum));
+        }
+        return records;
+    }
+};
+
+void LibraryRoundTrip::ExpectRecordsKept(std::span<const RoundTripCase> cases, const std::string& exported) {
+    for (const auto& [file, maker, spectra] : cases) {
+        const QString first = Sprintf("first %d", ++imports), second = Sprintf("second %d", imports);
+        Make(first, test::RealData(file), maker);
+        std::vector<SpectrumLocator> locators;
+        for (int id = 1; id <= spectra; ++id)
+            locators.push_back(FindSpectrumById(engine.Libraries(), first, id).value());
+        std::filesystem::remove(folder.Path() / exported);
+        Export(exported, locators);
+        Make(second, folder.Path() / exported, Maker::Librarian);
+
+        const std::vector<CSpectrum> original = Records(first);
+        const std::vector<CSpectrum> read = Records(second);
+        ASSERT_EQ(original.size(), spectra) << file;
+        ASSERT_EQ(read.size(), spectra) << file;
+        for (int i = 0; i < spectra; ++i)
+            EXPECT_EQ(Differences(*read[i], *original[i]), QStringList())
+                << file << ": " << original[i]->name.toStdString();
+    }
+}
+
+TEST_F(LibraryRoundTrip, ATextFileKeepsEveryRecordOfTheLibrary) {
+    SKIP_WITHOUT_REAL_DATA();
+    const RoundTripCase cases[] = {
+        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Librarian, 170},
+        {"import/MoNA-export-GC-MS-first10.msp", Maker::Mklibrary, 10},
+        {"import/ISAS_MS3.jdx", Maker::Librarian, 3},
+        {"import/F001257.mgf", Maker::Mklibrary, 10},
+    };
+    ExpectRecordsKept(cases, "out.msp");
+}
+
+TEST_F(LibraryRoundTrip, AJcampFileKeepsEveryRecordOfTheLibrary) {
+    SKIP_WITHOUT_REAL_DATA();
+    const RoundTripCase cases[] = {
+        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Mklibrary, 170},
+        {"import/pesticides.mgf", Maker::Librarian, 76},
+        {"import/ISAS_MS2.jdx", Maker::Mklibrary, 1},
+    };
+    ExpectRecordsKept(cases, "out.jdx");
+}
+
+TEST_F(LibraryRoundTrip, AnSdFileKeepsTheStructuresAndTheirNames) {
+    SKIP_WITHOUT_REAL_DATA();
+    const RoundTripCase cases[] = {{"import/filterset.sdf", Maker::Librarian, 10}};
+    ExpectRecordsKept(cases, "out.sdf");
 }
 
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {

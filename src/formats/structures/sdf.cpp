@@ -82,6 +82,13 @@ Spectrum ParseRecord(std::string_view record) {
     return spectrum;
 }
 
+/// A header line that would read as the end of a record is written in single quotes.
+std::string_view WithoutRecordEndQuotes(std::string_view line) {
+    const bool quoted = line.size() >= 2 && line.starts_with('\'') && line.ends_with('\'') &&
+                        Trim(line.substr(1)).starts_with(sdRecordEnd);
+    return quoted ? line.substr(1, line.size() - 2) : line;
+}
+
 }  // namespace
 
 std::vector<EntrySpan> FindSdRecords(std::string_view text) {
@@ -106,7 +113,9 @@ std::string SdDataItem(std::string_view record, std::string_view key) {
 
 StructureTitle SdTitle(std::string_view record) {
     std::string_view header = record;
-    const auto takeText = [&](auto toStored) { return std::string(Trim(toStored(TakeLine(header).value_or("")))); };
+    const auto takeText = [&](auto toStored) {
+        return std::string(Trim(WithoutRecordEndQuotes(Trim(toStored(TakeLine(header).value_or(""))))));
+    };
     StructureTitle title;
     title.name = takeText(ToStoredText);
     TakeLine(header);

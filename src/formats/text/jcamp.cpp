@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <numeric>
 #include <utility>
 
 #include "base/error.h"
@@ -14,6 +16,7 @@
 #include "formats/text/outside_text.h"
 #include "formats/text/peak_list.h"
 #include "formats/text/readers.h"
+#include "formats/text/stored_note.h"
 
 namespace zarnms::formats {
 namespace {
@@ -52,9 +55,12 @@ bool IsTable(std::string_view key) {
     return key == "peaktable" || key == "xydata" || key == "xypoints" || key == "datatable";
 }
 
+/// A remark mark inside quotes or angle brackets, as in a peak's annotation, is part of the text.
 std::string_view WithoutRemark(std::string_view line) {
     const std::size_t remark = line.find(remarkMark);
-    const bool quoted = std::ranges::count(line.substr(0, remark), '"') % 2 == 1;
+    const std::string_view before = line.substr(0, remark);
+    const bool quoted =
+        std::ranges::count(before, '"') % 2 == 1 || std::ranges::count(before, '<') > std::ranges::count(before, '>');
     return quoted ? line : Trim(line.substr(0, remark));
 }
 
@@ -177,10 +183,50 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
     return peaks;
 }
 
+bool IsPrivateName(const Record& record) {
+    return record.label.starts_with(privateMark) && MeaningOf(record.label.substr(1)) == KeyMeaning(Key::Name);
+}
+
+/// "(x, y, <annotation>)" for each annotated peak, one or more on a line. The annotation ends at the first ">" that
+/// closes the group, so it may hold others.
+void AttachAssignments(const Records& records, std::vector<AccuratePeak>& peaks) {
+    const auto found = std::ranges::find(records.all, "peakassignments", &Record::key);
+    if (found == records.all.end() || found->lines.empty())
+        return;
+    std::vector<std::size_t> byMz(peaks.size());
+    std::iota(byMz.begin(), byMz.end(), 0);
+    std::ranges::stable_sort(byMz, {}, [&](std::size_t index) { return peaks[index].mz; });
+    const auto annotate = [&](double mz, std::string_view annotation) {
+        auto candidate = std::ranges::lower_bound(byMz, mz, {}, [&](std::size_t index) { return peaks[index].mz; });
+        while (candidate != byMz.end() && peaks[*candidate].mz == mz && !peaks[*candidate].annotation.empty())
+            ++candidate;
+        if (candidate != byMz.end() && peaks[*candidate].mz == mz)
+            peaks[*candidate].annotation = ToStoredNote(annotation);
+    };
+    for (auto line = found->lines.begin() + 1; line != found->lines.end(); ++line) {
+        for (std::string_view rest = *line; !rest.empty();) {
+            const std::size_t open = rest.find('(');
+            const std::size_t start = rest.find('<', open);
+            std::size_t end = start;
+            while (end != std::string_view::npos && !Trim(rest.substr(end + 1)).starts_with(')'))
+                end = rest.find('>', end + 1);
+            if (open == std::string_view::npos || start == std::string_view::npos || end == std::string_view::npos)
+                break;
+            annotate(LeadingNumber<double>(Trim(rest.substr(open + 1))), rest.substr(start + 1, end - start - 1));
+            rest.remove_prefix(rest.find(')', end) + 1);
+        }
+    }
+}
+
 void Describe(EntryBuilder& builder, const Records& records) {
     const std::string page = records.Text("page");
     const std::string title = records.Text("title");
-    builder.Add("Name", page.empty() ? title : fmt::format("{} ({})", title, ReplaceAll(page, "= ", "=")));
+    // A title cut short by a remark mark has the whole name beside it.
+    const auto found = std::ranges::find_if(records.all, IsPrivateName);
+    const Record* ownName = found == records.all.end() ? nullptr : &*found;
+    builder.Add("Name", ownName != nullptr ? ownName->Text()
+                        : page.empty()     ? title
+                                           : fmt::format("{} ({})", title, ReplaceAll(page, "= ", "=")));
     if (const auto at = SplitKey(page, '='); at && EqualsIgnoringCase(at->key, "T"))
         builder.Add(ContainsIgnoringCase(records.OfVariable("T", "tunits", "units"), "MIN") ? "RT" : "RTInSeconds",
                     at->value);
@@ -191,7 +237,7 @@ void Describe(EntryBuilder& builder, const Records& records) {
                 builder.Add("Synonym", name);
         } else if (record.key == "retentiontime") {
             builder.Add("RTInSeconds", record.Text());
-        } else if (record.label.starts_with(privateMark) || record.label.starts_with('.')) {
+        } else if (&record != ownName && (record.label.starts_with(privateMark) || record.label.starts_with('.'))) {
             builder.Add(record.label.substr(1), record.Text());
         } else if (std::ranges::count(describingLabels, record.key) > 0) {
             builder.Add(record.label, record.Text());
@@ -246,7 +292,9 @@ public:
         EntryBuilder builder;
         Describe(builder, records);
         const auto table = std::ranges::find_if(records.all.rbegin(), records.all.rend(), IsTable, &Record::key);
-        return builder.Finish(ReadTable(*table, records));
+        std::vector<AccuratePeak> peaks = ReadTable(*table, records);
+        AttachAssignments(records, peaks);
+        return builder.Finish(std::move(peaks));
     }
 
 private:
@@ -294,20 +342,36 @@ std::string ToJcamp(const Spectrum& spectrum) {
     const auto add = [&](std::string_view label, std::string_view value) {
         text += fmt::format("{}{}={}{}", labelMark, label, value, lineEnd);
     };
-    add("TITLE", OnOneLine(spectrum.name));
+    const std::string name = OnOneLine(spectrum.name);
+    add("TITLE", name);
     add("JCAMP-DX", "5.00");
     add("DATA TYPE", "MASS SPECTRUM");
     add("DATA CLASS", "PEAK TABLE");
     add("ORIGIN", "");
     add("OWNER", "");
+    // A reader ends the title at a remark mark, but takes a private label whole.
+    if (name.find(remarkMark) != std::string::npos)
+        add(privateMark + ToUpper(SpellingOf(Key::Name)), name);
     for (const auto& [key, value] : DescribingKeys(spectrum))
         add(LabelOf(key).empty() ? privateMark + ToUpper(key) : std::string(LabelOf(key)), value);
-    const std::vector<AccuratePeak> peaks = BestPeaks(spectrum);
+    std::vector<AccuratePeak> peaks = BestPeaks(spectrum);
     add("XUNITS", "M/Z");
     add("YUNITS", "RELATIVE ABUNDANCE");
     add("NPOINTS", fmt::to_string(peaks.size()));
+    // The pairs of the table are numbers alone; the annotations follow in a table of their own.
+    std::string assignments;
+    const int decimals = MzDecimals(peaks);
+    for (AccuratePeak& peak : peaks) {
+        if (!peak.annotation.empty())
+            fmt::format_to(std::back_inserter(assignments), "({:.{}f},{},<{}>){}", peak.mz, decimals, peak.intensity,
+                           OnOneLine(std::exchange(peak.annotation, {})), lineEnd);
+    }
     add("PEAK TABLE", "(XY..XY)");
     text += PeakLines(peaks, ",");
+    if (!assignments.empty()) {
+        add("PEAK ASSIGNMENTS", "(XYA)");
+        text += assignments;
+    }
     add("END", "");
     return text;
 }
