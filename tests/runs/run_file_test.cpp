@@ -55,12 +55,21 @@ constexpr std::string_view mzMlWithGroups = R"(<mzML><referenceableParamGroup id
 </binaryDataArray><binaryDataArray><referenceableParamGroupRef ref="counts"/><binary>AgAAAA==</binary>
 </binaryDataArray></spectrum></mzML>)";
 
+/// The document with every element in the namespace of the prefix "ms", as some writers put it.
+std::string WithPrefix(std::string_view text) {
+    return ReplaceAll(ReplaceAll(ReplaceAll(text, "</", "\1"), "<", "<ms:"), "\1", "</ms:");
+}
+
 TEST(RunFile, ReadsEachXmlFormatByItsContent) {
     for (const std::string_view text : {mzXml, mzData, mzMlWithGroups}) {
-        const Scan scan = Read("run.xml", text).at(0);
-        EXPECT_EQ(std::tuple(scan.number, scan.msLevel, scan.retentionTime), std::tuple(7, 1, 1.5)) << text;
-        EXPECT_THAT(scan.mz, ElementsAre(100));
-        EXPECT_THAT(scan.intensities, ElementsAre(2));
+        const std::string withByteOrderMark =
+            "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n" + ReplaceAll(text, "\n", "\r\n");
+        for (const std::string& form : {std::string(text), WithPrefix(text), withByteOrderMark}) {
+            const Scan scan = Read("run.xml", form).at(0);
+            EXPECT_EQ(std::tuple(scan.number, scan.msLevel, scan.retentionTime), std::tuple(7, 1, 1.5)) << form;
+            EXPECT_THAT(scan.mz, ElementsAre(100));
+            EXPECT_THAT(scan.intensities, ElementsAre(2));
+        }
     }
     const Scan nested = Read("run.mzXML", mzXml).at(1);
     EXPECT_EQ(std::tuple(nested.number, nested.precursorMz, nested.isolationWidth), std::tuple(8, 150.5, 2.0));
