@@ -75,6 +75,19 @@ TEST(RunFile, ReadsEachXmlFormatByItsContent) {
     EXPECT_EQ(std::tuple(nested.number, nested.precursorMz, nested.isolationWidth), std::tuple(8, 150.5, 2.0));
 }
 
+// Writers give the time of a scan in seconds or minutes, as its start time or as its elution or retention time.
+TEST(RunFile, ReadsTheTimeOfAnMzMlScanInEachUnitAndTerm) {
+    const std::string_view seconds = R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)";
+    for (const std::string_view time : {R"(<cvParam accession="MS:1000016" value="90"/>)",
+                                        R"(<cvParam accession="MS:1000016" value="1.5" unitAccession="UO:0000031"/>)",
+                                        R"(<cvParam accession="MS:1000016" value="1.5" unitName="min"/>)",
+                                        R"(<cvParam accession="MS:1000826" value="90" unitName="second"/>)",
+                                        R"(<cvParam accession="MS:1000894" value="1.5" unitName="minute"/>)",
+                                        R"(<cvParam accession="MS:1000894" value="3" unitName="minute"/>)"
+                                        R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)"})
+        EXPECT_EQ(Read("a.mzML", ReplaceAll(mzMlWithGroups, seconds, time)).at(0).retentionTime, 1.5) << time;
+}
+
 TEST(RunFile, RefusesEveryTruncation) {
     using enum test::NetCdfLayout;
     const std::vector<Scan> scans = test::SimulatedRun{.scanCount = 3}.Scans();
