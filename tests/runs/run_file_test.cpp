@@ -78,13 +78,15 @@ TEST(RunFile, ReadsEachXmlFormatByItsContent) {
 // Writers give the time of a scan in seconds or minutes, as its start time or as its elution or retention time.
 TEST(RunFile, ReadsTheTimeOfAnMzMlScanInEachUnitAndTerm) {
     const std::string_view seconds = R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)";
-    for (const std::string_view time : {R"(<cvParam accession="MS:1000016" value="90"/>)",
-                                        R"(<cvParam accession="MS:1000016" value="1.5" unitAccession="UO:0000031"/>)",
-                                        R"(<cvParam accession="MS:1000016" value="1.5" unitName="min"/>)",
-                                        R"(<cvParam accession="MS:1000826" value="90" unitName="second"/>)",
-                                        R"(<cvParam accession="MS:1000894" value="1.5" unitName="minute"/>)",
-                                        R"(<cvParam accession="MS:1000894" value="3" unitName="minute"/>)"
-                                        R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)"})
+    for (const std::string_view time :
+         {R"(<cvParam accession="MS:1000016" value="90"/>)",
+          R"(<cvParam accession="MS:1000016" value="1.5" unitAccession="UO:0000031"/>)",
+          R"(<cvParam accession="MS:1000016" value="1.5" unitName="min"/>)",
+          R"(<cvParam accession="MS:1000826" value="90" unitName="second"/>)",
+          R"(<cvParam accession="MS:1000894" value="1.5" unitName="minute"/>)",
+          R"(<cvParam accession="MS:1000894" value="3" unitName="minute"/>)"
+          R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)",
+          R"(<cvParam accession="MS:1000016" value="90"/><cvParam accession="MS:1000016" value="91"/>)"})
         EXPECT_EQ(Read("a.mzML", ReplaceAll(mzMlWithGroups, seconds, time)).at(0).retentionTime, 1.5) << time;
 }
 

@@ -87,9 +87,9 @@ public:
             case Term::MsLevel: scan.msLevel = parameter.integer; break;
             case Term::PositiveScan: scan.polarity = Polarity::Positive; break;
             case Term::NegativeScan: scan.polarity = Polarity::Negative; break;
-            case Term::ScanStartTime: startTime = Minutes(parameter); break;
+            case Term::ScanStartTime: startTime = startTime.value_or(Minutes(parameter)); break;
             case Term::ElutionTime:
-            case Term::RetentionTime: otherTime = Minutes(parameter); break;
+            case Term::RetentionTime: otherTime = otherTime.value_or(Minutes(parameter)); break;
             case Term::OldSelectedMz:
             case Term::SelectedMz: first(scan.precursorMz); break;
             case Term::ChargeState: scan.charge = scan.charge != 0 ? scan.charge : parameter.integer; break;
@@ -164,6 +164,7 @@ private:
     std::optional<std::size_t> announcedLength;
     ArrayDescription nextArray;
     /// Some writers give the time of a scan as its elution or retention time; its start time counts where it is given.
+    /// Of a spectrum combined from several scans, the first scan's time counts.
     std::optional<double> startTime;
     std::optional<double> otherTime;
     double isolationTarget = 0;
