@@ -69,6 +69,11 @@ const RunFormat& FormatOf(const fs::path& path, std::string_view bytes) {
                                                        "the run as classic netCDF, mzML, mzXML or mzData.",
                                                        path.string()));
     }
+    if (bytes.starts_with("\x1F\x8B")) {
+        throw RunError(
+            Cause::Unsupported,
+            fmt::format("{} is compressed with gzip. Unpack it, and open the run that it holds.", path.string()));
+    }
     for (const RunFormat& format : runFormats) {
         if (format.recognises(bytes.substr(0, recognitionBytes)))
             return format;
