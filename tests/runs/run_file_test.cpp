@@ -207,6 +207,13 @@ TEST(RunFile, RefusesNetCdfScansThatShareTheirPoints) {
     EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged);
 }
 
+TEST(RunFile, RefusesANetCdfFileWhoseRecordsWereNeverCounted) {
+    std::string streamed = test::ToNetCdf(test::SimulatedRun{.scanCount = 2}.Scans());
+    streamed.replace(4, 4, "\xFF\xFF\xFF\xFF");
+    EXPECT_THAT([&] { Read("a.cdf", streamed); },
+                testing::ThrowsMessage<RunError>(testing::HasSubstr("number of records was never written")));
+}
+
 TEST(RunFile, ReadsEachLayoutOfNetCdf3AndRefusesTheRest) {
     using enum test::NetCdfLayout;
     const std::vector<Scan> scans = test::SimulatedRun{.scanCount = 2}.Scans();
