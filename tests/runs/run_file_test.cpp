@@ -103,6 +103,13 @@ TEST(RunFile, RefusesEveryTruncation) {
         for (std::size_t size = 0; size < bytes.size(); ++size)
             ASSERT_EQ(FailureOf(name, bytes.substr(0, size)), Cause::Damaged) << name << " cut at " << size;
     }
+    // Within a tag, within a text and between elements.
+    for (const std::string_view text :
+         {mzXml.substr(0, mzXml.find("PT90S") + 2), mzData.substr(0, mzData.find("QsgA") + 2),
+          mzMlWithGroups.substr(0, mzMlWithGroups.find("</spectrum>"))}) {
+        EXPECT_THAT([&] { Read("a.xml", text); }, testing::ThrowsMessage<RunError>(testing::HasSubstr("cut short")))
+            << text;
+    }
 }
 
 TEST(RunFile, RefusesCorruptedScans) {

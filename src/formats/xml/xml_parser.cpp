@@ -37,8 +37,14 @@ public:
         const XML_Status status = XML_Parse(expat.get(), bytes.data(), static_cast<int>(bytes.size()), last);
         if (failure)
             std::rethrow_exception(failure);
-        if (status != XML_STATUS_OK)
-            throw Error("malformed XML: {}", XML_ErrorString(XML_GetErrorCode(expat.get())));
+        if (status == XML_STATUS_OK)
+            return;
+        // At the end of a document that has begun, these mean that a tag, a character or an element is still open.
+        const XML_Error code = XML_GetErrorCode(expat.get());
+        if (last &&
+            (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR))
+            throw Error("malformed XML: it ends within an element, as a file that was cut short does");
+        throw Error("malformed XML: {}", XML_ErrorString(code));
     }
 
 private:
@@ -88,8 +94,8 @@ bool StartsWithName(std::string_view text, std::string_view name) {
            (IsSpace(text[name.size()]) || text[name.size()] == '>');
 }
 
-/// The name of a tag, from just after its "<" or "</", without the namespace prefix that it may have. The search ends at
-/// the next "<", lest a text of many "<" without a name take a time that grows with its square.
+/// The name of a tag, from just after its "<" or "</", without the namespace prefix that it may have. The search ends
+/// at the next "<", lest a text of many "<" without a name take a time that grows with its square.
 std::string_view WithoutPrefix(std::string_view tag) {
     const std::size_t nameEnd = tag.find_first_of(" \t\r\n/<>:");
     return nameEnd != std::string_view::npos && tag[nameEnd] == ':' ? tag.substr(nameEnd + 1) : tag;
