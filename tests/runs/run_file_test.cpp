@@ -241,14 +241,19 @@ TEST(RunFile, TellsMissingFilesAndForeignFormatsApart) {
     for (const char* name : {"a.RAW", "b.d/analysis.tdf", "c.D/DATA.MS", "notes.txt"})
         EXPECT_EQ(FailureOf(folder.Write(name, "\1\2\3")), Cause::Unsupported) << name;
     EXPECT_EQ(FailureOf(folder / "c.D"), Cause::Unsupported);
-    try {
-        // The header of a gzip member, then the deflated data.
-        ReadRun("run.mzML", std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10) + test::Compressed(mzMlWithGroups),
-                [](Scan&&) {});
-        ADD_FAILURE() << "a run compressed with gzip was read";
-    } catch (const RunError& error) {
-        EXPECT_EQ(error.cause, Cause::Unsupported);
-        EXPECT_THAT(error.what(), testing::HasSubstr("compressed with gzip"));
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : mzMlWithGroups)
+        utf16 += {c, '\0'};
+    // The header of a gzip member, then the deflated data.
+    const std::string gzip = std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10) + test::Compressed(mzMlWithGroups);
+    for (const auto& [bytes, reason] : {std::pair{utf16, "UTF-16"}, {gzip, "compressed with gzip"}}) {
+        try {
+            ReadRun("run.mzML", bytes, [](Scan&&) {});
+            ADD_FAILURE() << reason << " was read";
+        } catch (const RunError& error) {
+            EXPECT_EQ(error.cause, Cause::Unsupported) << reason;
+            EXPECT_THAT(error.what(), testing::HasSubstr(reason));
+        }
     }
 }
 

@@ -69,6 +69,10 @@ const RunFormat& FormatOf(const fs::path& path, std::string_view bytes) {
                                                        "the run as classic netCDF, mzML, mzXML or mzData.",
                                                        path.string()));
     }
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        throw RunError(Cause::Unsupported,
+                       fmt::format("{} is written in UTF-16, which is not read. Save it as UTF-8.", path.string()));
+    }
     if (bytes.starts_with("\x1F\x8B")) {
         throw RunError(
             Cause::Unsupported,
