@@ -104,6 +104,21 @@ TEST(MzXml, ADamagedScanCostsOnlyItself) {
     EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999");
 }
 
+// Some writers put every element in a namespace of their own, with its prefix.
+TEST(XmlScans, ReadElementsThatCarryANamespacePrefix) {
+    const std::string peaks = "<x:peaks precision='32'>QsgAAD+AAAA=</x:peaks>";
+    const std::string mzXml = "<x:mzXML xmlns:x='urn:x'><x:msRun><x:scan num='1' retentionTime='PT1M30S'>" + peaks +
+                              "<x:scan num='2'>" + peaks + "</x:scan></x:scan></x:msRun></x:mzXML>";
+    EXPECT_THAT(Outcomes("a.mzxml", mzXml), ElementsAre("Scan 1 (1.500 min)", "Scan 2"));
+    EXPECT_EQ(PeakText(ReadFirst("a.mzxml", mzXml)), "100 999");
+    const std::string mzData =
+        "<d:mzData xmlns:d='urn:d'><d:spectrumList><d:spectrum id='1'>"
+        "<d:mzArrayBinary><d:data precision='32' endian='big' length='1'>QsgAAA==</d:data></d:mzArrayBinary>"
+        "<d:intenArrayBinary><d:data precision='32' endian='big' length='1'>QAAAAA==</d:data></d:intenArrayBinary>"
+        "</d:spectrum></d:spectrumList></d:mzData>";
+    EXPECT_THAT(Outcomes("a.mzdata", mzData), ElementsAre("Scan 1"));
+}
+
 // Each scan announces the point m/z 100, intensity 2, or two points.
 TEST(XmlScans, ReadTheAnnouncedValuesAndRefuseArraysThatFallShortOrInflateBeyond) {
     const std::string mz("\x42\xC8\0\0", 4), intensity("\x40\0\0\0", 4), surplus("\x3F\x80\0\0", 4);

@@ -55,15 +55,39 @@ constexpr std::string_view mzMlWithGroups = R"(<mzML><referenceableParamGroup id
 </binaryDataArray><binaryDataArray><referenceableParamGroupRef ref="counts"/><binary>AgAAAA==</binary>
 </binaryDataArray></spectrum></mzML>)";
 
+/// The document with every element in the namespace of the prefix "ms", as some writers put it.
+std::string WithPrefix(std::string_view text) {
+    return ReplaceAll(ReplaceAll(ReplaceAll(text, "</", "\1"), "<", "<ms:"), "\1", "</ms:");
+}
+
 TEST(RunFile, ReadsEachXmlFormatByItsContent) {
     for (const std::string_view text : {mzXml, mzData, mzMlWithGroups}) {
-        const Scan scan = Read("run.xml", text).at(0);
-        EXPECT_EQ(std::tuple(scan.number, scan.msLevel, scan.retentionTime), std::tuple(7, 1, 1.5)) << text;
-        EXPECT_THAT(scan.mz, ElementsAre(100));
-        EXPECT_THAT(scan.intensities, ElementsAre(2));
+        const std::string withByteOrderMark =
+            "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n" + ReplaceAll(text, "\n", "\r\n");
+        for (const std::string& form : {std::string(text), WithPrefix(text), withByteOrderMark}) {
+            const Scan scan = Read("run.xml", form).at(0);
+            EXPECT_EQ(std::tuple(scan.number, scan.msLevel, scan.retentionTime), std::tuple(7, 1, 1.5)) << form;
+            EXPECT_THAT(scan.mz, ElementsAre(100));
+            EXPECT_THAT(scan.intensities, ElementsAre(2));
+        }
     }
     const Scan nested = Read("run.mzXML", mzXml).at(1);
     EXPECT_EQ(std::tuple(nested.number, nested.precursorMz, nested.isolationWidth), std::tuple(8, 150.5, 2.0));
+}
+
+// Writers give the time of a scan in seconds or minutes, as its start time or as its elution or retention time.
+TEST(RunFile, ReadsTheTimeOfAnMzMlScanInEachUnitAndTerm) {
+    const std::string_view seconds = R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)";
+    for (const std::string_view time :
+         {R"(<cvParam accession="MS:1000016" value="90"/>)",
+          R"(<cvParam accession="MS:1000016" value="1.5" unitAccession="UO:0000031"/>)",
+          R"(<cvParam accession="MS:1000016" value="1.5" unitName="min"/>)",
+          R"(<cvParam accession="MS:1000826" value="90" unitName="second"/>)",
+          R"(<cvParam accession="MS:1000894" value="1.5" unitName="minute"/>)",
+          R"(<cvParam accession="MS:1000894" value="3" unitName="minute"/>)"
+          R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)",
+          R"(<cvParam accession="MS:1000016" value="90"/><cvParam accession="MS:1000016" value="91"/>)"})
+        EXPECT_EQ(Read("a.mzML", ReplaceAll(mzMlWithGroups, seconds, time)).at(0).retentionTime, 1.5) << time;
 }
 
 TEST(RunFile, RefusesEveryTruncation) {
@@ -78,6 +102,13 @@ TEST(RunFile, RefusesEveryTruncation) {
         EXPECT_EQ(FailureOf(name, bytes), std::nullopt) << name;
         for (std::size_t size = 0; size < bytes.size(); ++size)
             ASSERT_EQ(FailureOf(name, bytes.substr(0, size)), Cause::Damaged) << name << " cut at " << size;
+    }
+    // Within a tag, within a text and between elements.
+    for (const std::string_view text :
+         {mzXml.substr(0, mzXml.find("PT90S") + 2), mzData.substr(0, mzData.find("QsgA") + 2),
+          mzMlWithGroups.substr(0, mzMlWithGroups.find("</spectrum>"))}) {
+        EXPECT_THAT([&] { Read("a.xml", text); }, testing::ThrowsMessage<RunError>(testing::HasSubstr("cut short")))
+            << text;
     }
 }
 
@@ -183,6 +214,13 @@ TEST(RunFile, RefusesNetCdfScansThatShareTheirPoints) {
     EXPECT_EQ(FailureOf("a.cdf", bytes), Cause::Damaged);
 }
 
+TEST(RunFile, RefusesANetCdfFileWhoseRecordsWereNeverCounted) {
+    std::string streamed = test::ToNetCdf(test::SimulatedRun{.scanCount = 2}.Scans());
+    streamed.replace(4, 4, "\xFF\xFF\xFF\xFF");
+    EXPECT_THAT([&] { Read("a.cdf", streamed); },
+                testing::ThrowsMessage<RunError>(testing::HasSubstr("number of records was never written")));
+}
+
 TEST(RunFile, ReadsEachLayoutOfNetCdf3AndRefusesTheRest) {
     using enum test::NetCdfLayout;
     const std::vector<Scan> scans = test::SimulatedRun{.scanCount = 2}.Scans();
@@ -203,6 +241,20 @@ TEST(RunFile, TellsMissingFilesAndForeignFormatsApart) {
     for (const char* name : {"a.RAW", "b.d/analysis.tdf", "c.D/DATA.MS", "notes.txt"})
         EXPECT_EQ(FailureOf(folder.Write(name, "\1\2\3")), Cause::Unsupported) << name;
     EXPECT_EQ(FailureOf(folder / "c.D"), Cause::Unsupported);
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : mzMlWithGroups)
+        utf16 += {c, '\0'};
+    // The header of a gzip member, then the deflated data.
+    const std::string gzip = std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10) + test::Compressed(mzMlWithGroups);
+    for (const auto& [bytes, reason] : {std::pair{utf16, "UTF-16"}, {gzip, "compressed with gzip"}}) {
+        try {
+            ReadRun("run.mzML", bytes, [](Scan&&) {});
+            ADD_FAILURE() << reason << " was read";
+        } catch (const RunError& error) {
+            EXPECT_EQ(error.cause, Cause::Unsupported) << reason;
+            EXPECT_THAT(error.what(), testing::HasSubstr(reason));
+        }
+    }
 }
 
 TEST(RunFile, ReducesAProfileToCentroids) {

@@ -36,6 +36,8 @@ enum class Term {
     IsolationTarget = 1000827,
     IsolationLowerOffset = 1000828,
     IsolationUpperOffset = 1000829,
+    ElutionTime = 1000826,
+    RetentionTime = 1000894,
     NumpressLinear = 1002312,
     NumpressInteger = 1002313,
     NumpressLogarithmic = 1002314,
@@ -49,7 +51,7 @@ struct Parameter {
     explicit Parameter(const XmlAttributes& attributes)
         : value(LeadingNumber<double>(attributes["value"])),
           integer(LeadingNumber<int>(attributes["value"])),
-          inMinutes(attributes["unitAccession"] == "UO:0000031" || attributes["unitName"].starts_with("minute")) {
+          inMinutes(attributes["unitAccession"] == "UO:0000031" || attributes["unitName"].starts_with("min")) {
         constexpr std::string_view vocabulary = "MS:";
         if (const std::string_view accession = attributes["accession"]; accession.starts_with(vocabulary))
             term = Term{LeadingNumber<int>(accession.substr(vocabulary.size()))};
@@ -85,9 +87,9 @@ public:
             case Term::MsLevel: scan.msLevel = parameter.integer; break;
             case Term::PositiveScan: scan.polarity = Polarity::Positive; break;
             case Term::NegativeScan: scan.polarity = Polarity::Negative; break;
-            case Term::ScanStartTime:
-                scan.retentionTime = parameter.value / (parameter.inMinutes ? 1 : secondsPerMinute);
-                break;
+            case Term::ScanStartTime: startTime = startTime.value_or(Minutes(parameter)); break;
+            case Term::ElutionTime:
+            case Term::RetentionTime: otherTime = otherTime.value_or(Minutes(parameter)); break;
             case Term::OldSelectedMz:
             case Term::SelectedMz: first(scan.precursorMz); break;
             case Term::ChargeState: scan.charge = scan.charge != 0 ? scan.charge : parameter.integer; break;
@@ -123,6 +125,7 @@ public:
         if (scan.precursorMz == 0 && scan.msLevel != 1)
             scan.precursorMz = isolationTarget;
         scan.isolationWidth = lowerOffset + upperOffset;
+        scan.retentionTime = startTime.value_or(otherTime.value_or(0));
         sink(std::move(scan));
     }
 
@@ -134,6 +137,8 @@ private:
         std::optional<std::size_t> length;
         bool numpress = false;
     };
+
+    static double Minutes(const Parameter& time) { return time.value / (time.inMinutes ? 1 : secondsPerMinute); }
 
     void TakeArrayTerm(Term term) {
         switch (term) {
@@ -158,6 +163,10 @@ private:
     Scan scan;
     std::optional<std::size_t> announcedLength;
     ArrayDescription nextArray;
+    /// Some writers give the time of a scan as its elution or retention time; its start time counts where it is given.
+    /// Of a spectrum combined from several scans, the first scan's time counts.
+    std::optional<double> startTime;
+    std::optional<double> otherTime;
     double isolationTarget = 0;
     double lowerOffset = 0;
     double upperOffset = 0;

@@ -12,7 +12,7 @@ constexpr std::uint64_t wordSize = 4;
 /// By the type's number; those from 7 on belong to the layout with 64-bit data.
 constexpr std::array<std::uint64_t, 12> typeSizes{0, 1, 1, 2, 4, 4, 8, 1, 2, 4, 8, 8};
 constexpr std::size_t classicTypes = 7;
-/// The number of records of a file that is still being written.
+/// The number of records of a file that was written as a stream, whose length was not known while it was written.
 constexpr std::uint64_t streaming = 0xFFFFFFFF;
 
 /// What tells the three layouts apart: the sizes of counts and of offsets.
@@ -106,8 +106,13 @@ private:
 void CheckNetCdfHeader(std::string_view bytes) {
     HeaderWalk walk(bytes, LayoutOf(bytes));
     walk.Word();  // The signature.
-    if (const std::uint64_t records = walk.Number(walk.Kind().countSize);
-        records > bytes.size() && records != streaming)
+    const std::uint64_t records = walk.Number(walk.Kind().countSize);
+    // The library takes the mark for the count itself, and the arrays as longer than the file.
+    if (records == streaming)
+        throw Error(
+            "its number of records was never written, as when a program streams the file; save it again as "
+            "classic netCDF");
+    if (records > bytes.size())
         throw Error("the header announces more than the file holds");
     walk.List([&] { walk.Count(); });  // The dimensions, with their lengths.
     walk.Attributes();

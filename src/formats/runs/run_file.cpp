@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/mapped_file.h"
+#include "base/text.h"
 #include "formats/runs/centroids.h"
 #include "formats/runs/run_readers.h"
 #include "formats/xml/xml_scans.h"
@@ -17,8 +18,23 @@ using Cause = RunError::Cause;
 
 constexpr std::size_t recognitionBytes = 16 << 10;
 
-bool Holds(std::string_view start, std::string_view text) {
-    return start.find(text) != std::string_view::npos;
+/// Whether a start tag of the element `name` stands in `start`, with or without a namespace prefix, as in "<mzML " or
+/// "<ns:mzML>".
+bool HoldsElement(std::string_view start, std::string_view name) {
+    const auto isNameCharacter = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.'; };
+    for (std::size_t at = start.find(name); at != std::string_view::npos; at = start.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if (end < start.size() && !IsSpace(start[end]) && start[end] != '>' && start[end] != '/')
+            continue;
+        std::size_t before = at;
+        if (before > 0 && start[before - 1] == ':') {
+            for (--before; before > 0 && isNameCharacter(start[before - 1]);)
+                --before;
+        }
+        if (before > 0 && start[before - 1] == '<')
+            return true;
+    }
+    return false;
 }
 
 struct RunFormat {
@@ -30,9 +46,10 @@ struct RunFormat {
 
 constexpr std::array<RunFormat, 4> runFormats{{
     {"netCDF", ".cdf", [](std::string_view s) { return s.starts_with("CDF"); }, ReadNetCdfScans},
-    {"mzML", ".mzML", [](std::string_view s) { return Holds(s, "<mzML") || Holds(s, ":mzML"); }, ReadMzMlScans},
-    {"mzXML", ".mzXML", [](std::string_view s) { return Holds(s, "<mzXML") || Holds(s, "<msRun"); }, ReadMzXmlScans},
-    {"mzData", ".mzData", [](std::string_view s) { return Holds(s, "<mzData"); }, ReadMzDataScans},
+    {"mzML", ".mzML", [](std::string_view s) { return HoldsElement(s, "mzML"); }, ReadMzMlScans},
+    {"mzXML", ".mzXML", [](std::string_view s) { return HoldsElement(s, "mzXML") || HoldsElement(s, "msRun"); },
+     ReadMzXmlScans},
+    {"mzData", ".mzData", [](std::string_view s) { return HoldsElement(s, "mzData"); }, ReadMzDataScans},
 }};
 
 constexpr std::array<std::string_view, 6> vendorExtensions{".raw", ".tdf", ".baf", ".wiff", ".ms", ".d"};
@@ -51,6 +68,15 @@ const RunFormat& FormatOf(const fs::path& path, std::string_view bytes) {
         throw RunError(Cause::Unsupported, fmt::format("{} is in the HDF5 layout of netCDF 4, which is not read. Save "
                                                        "the run as classic netCDF, mzML, mzXML or mzData.",
                                                        path.string()));
+    }
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        throw RunError(Cause::Unsupported,
+                       fmt::format("{} is written in UTF-16, which is not read. Save it as UTF-8.", path.string()));
+    }
+    if (bytes.starts_with("\x1F\x8B")) {
+        throw RunError(
+            Cause::Unsupported,
+            fmt::format("{} is compressed with gzip. Unpack it, and open the run that it holds.", path.string()));
     }
     for (const RunFormat& format : runFormats) {
         if (format.recognises(bytes.substr(0, recognitionBytes)))

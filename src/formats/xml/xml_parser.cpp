@@ -37,8 +37,14 @@ public:
         const XML_Status status = XML_Parse(expat.get(), bytes.data(), static_cast<int>(bytes.size()), last);
         if (failure)
             std::rethrow_exception(failure);
-        if (status != XML_STATUS_OK)
-            throw Error("malformed XML: {}", XML_ErrorString(XML_GetErrorCode(expat.get())));
+        if (status == XML_STATUS_OK)
+            return;
+        // At the end of a document that has begun, these mean that a tag, a character or an element is still open.
+        const XML_Error code = XML_GetErrorCode(expat.get());
+        if (last &&
+            (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR))
+            throw Error("malformed XML: it ends within an element, as a file that was cut short does");
+        throw Error("malformed XML: {}", XML_ErrorString(code));
     }
 
 private:
@@ -88,6 +94,13 @@ bool StartsWithName(std::string_view text, std::string_view name) {
            (IsSpace(text[name.size()]) || text[name.size()] == '>');
 }
 
+/// The name of a tag, from just after its "<" or "</", without the namespace prefix that it may have. The search ends
+/// at the next "<", lest a text of many "<" without a name take a time that grows with its square.
+std::string_view WithoutPrefix(std::string_view tag) {
+    const std::size_t nameEnd = tag.find_first_of(" \t\r\n/<>:");
+    return nameEnd != std::string_view::npos && tag[nameEnd] == ':' ? tag.substr(nameEnd + 1) : tag;
+}
+
 }  // namespace
 
 std::string_view XmlAttributes::operator[](std::string_view name) const {
@@ -113,9 +126,9 @@ std::vector<EntrySpan> FindXmlElements(std::string_view document, std::string_vi
         const std::string_view tag = document.substr(at++);
         if (tag.starts_with("<!--"))
             at = document.find("-->", at);
-        else if (StartsWithName(tag.substr(1), name))
+        else if (StartsWithName(WithoutPrefix(tag.substr(1)), name))
             elements.StartAt(tag);
-        else if (tag.starts_with("</") && StartsWithName(tag.substr(2), name))
+        else if (tag.starts_with("</") && StartsWithName(WithoutPrefix(tag.substr(2)), name))
             elements.EndAt(tag);
     }
     return elements.Finish();
@@ -123,10 +136,13 @@ std::vector<EntrySpan> FindXmlElements(std::string_view document, std::string_vi
 
 void ParseXmlElement(std::string_view span, std::string_view name, XmlHandler& handler) {
     const std::size_t startTagEnd = span.find('>');
-    if (startTagEnd != std::string_view::npos && span.substr(0, startTagEnd).ends_with('/'))
+    if (startTagEnd != std::string_view::npos && span.substr(0, startTagEnd).ends_with('/')) {
         ParseXml({span.substr(0, startTagEnd + 1)}, handler);
-    else
-        ParseXml({span, "</", name, ">"}, handler);
+    } else {
+        // The end tag has the prefix of the start tag, "<ms:scan" as "</ms:scan>".
+        const std::size_t prefixSize = span.size() - WithoutPrefix(span.substr(1)).size() - 1;
+        ParseXml({span, "</", span.substr(1, prefixSize), name, ">"}, handler);
+    }
 }
 
 }  // namespace zarnms::formats
