@@ -498,6 +498,19 @@ TEST_F(LibraryRoundTrip, AnSdFileKeepsTheStructuresAndTheirNames) {
     ExpectRecordsKept(cases, "out.sdf");
 }
 
+TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStructureOnEitherRoad) {
+    const fs::path file = folder.Write("smiles.msp", "Name: Ethanol\nSMILES: CCO\nNum Peaks: 2\n31 999; 45 300\n");
+    for (const auto& [maker, library] : {std::pair{Maker::Mklibrary, "by mklibrary"}, {Maker::Librarian, "imported"}}) {
+        Make(library, file, maker);
+        const std::vector<CSpectrum> records = Records(library);
+        ASSERT_EQ(records.size(), 1) << library;
+        EXPECT_EQ(records[0]->formula, "C2H6O") << library;
+        EXPECT_EQ(records[0]->nominalMass, 46) << library;
+        EXPECT_NEAR(records[0].ExactMass(), 46.04186, 1e-4) << library;
+        EXPECT_TRUE(records[0]->HasStructure()) << library;
+    }
+}
+
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {
     bool shown = true;
     CDlgDravoStruct window(nullptr, shown);
