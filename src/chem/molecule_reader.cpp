@@ -1,3 +1,4 @@
+#include <GraphMol/Chirality.h>
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/FileParsers/MolFileStereochem.h>
@@ -85,6 +86,42 @@ void CheckAtomCount(std::string_view text) {
     }
 }
 
+/// Whether the coordinates put the atoms that the bond's geometry is stated by on one side of it.
+bool IsDrawnCis(const RDKit::RWMol& graph, const RDKit::Bond& bond) {
+    const RDKit::Conformer& drawing = graph.getConformer();
+    const RDGeom::Point3D from = drawing.getAtomPos(bond.getBeginAtomIdx());
+    const RDGeom::Point3D along = drawing.getAtomPos(bond.getEndAtomIdx()) - from;
+    const auto side = [&](int atom) {
+        const RDGeom::Point3D towards = drawing.getAtomPos(atom) - from;
+        return along.x * towards.y - along.y * towards.x > 0;
+    };
+    return side(bond.getStereoAtoms()[0]) == side(bond.getStereoAtoms()[1]);
+}
+
+/// Whether the layout drew the geometry that the source stated, which it may fail to do in a ring.
+bool IsDrawnAsStated(const RDKit::RWMol& graph, const RDKit::Bond& bond) {
+    using enum RDKit::Bond::BondStereo;
+    const RDKit::Bond::BondStereo stereo = bond.getStereo();
+    if (bond.getStereoAtoms().size() != 2)
+        return false;
+    return IsDrawnCis(graph, bond) == (stereo == STEREOZ || stereo == STEREOCIS);
+}
+
+/// A MOL file reads the geometry of a double bond from the coordinates unless the bond is marked "either". A layout
+/// puts the ends of every double bond on one side or the other, so one whose geometry the source did not state, or
+/// that the layout could not draw as stated, gets that mark, lest the structure claim a cis or trans form that nobody
+/// gave it.
+void MarkDoubleBondsOfUnknownGeometry(RDKit::RWMol& graph) {
+    constexpr unsigned either = static_cast<unsigned>(BondStereo::Crossed);
+    for (const RDKit::Chirality::StereoInfo& found : RDKit::Chirality::findPotentialStereo(graph)) {
+        if (found.type != RDKit::Chirality::StereoType::Bond_Double)
+            continue;
+        RDKit::Bond& bond = *graph.getBondWithIdx(found.centeredOn);
+        if (found.specified != RDKit::Chirality::StereoSpecified::Specified || !IsDrawnAsStated(graph, bond))
+            bond.setProp(property::_MolFileBondStereo, either);
+    }
+}
+
 void LayOut(RDKit::RWMol& graph) {
     if (graph.getNumAtoms() > mostLaidOutAtoms)
         throw Error("a structure of {} atoms is too large to be laid out", graph.getNumAtoms());
@@ -99,6 +136,7 @@ void LayOut(RDKit::RWMol& graph) {
     RDDepict::compute2DCoords(graph, nullptr, true);
     RDDepict::straightenDepiction(graph, -1, /*minimizeRotation=*/true);
     RDKit::WedgeMolBonds(graph, &graph.getConformer());
+    MarkDoubleBondsOfUnknownGeometry(graph);
 }
 
 BondOrder OrderOf(const RDKit::Bond& bond) {

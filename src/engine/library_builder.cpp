@@ -15,6 +15,7 @@
 #include "engine/library/library_info.h"
 #include "engine/library/tandem_tree.h"
 #include "engine/library_indexes.h"
+#include "formats/derived_fields.h"
 #include "formats/spectrum_file.h"
 
 namespace zarnms::engine {
@@ -166,10 +167,10 @@ private:
                 Warn(origin, "taken without its structure: " + drawing.failure);
             else if (!spectrum.unreadStructure.empty() && drawing.molBlock.empty())
                 Warn(origin, "taken without its structure: " + spectrum.unreadStructure);
-            if (spectrum.formula.empty())
+            if (spectrum.formula.empty()) {
                 spectrum.formula = drawing.formula;
-            if (spectrum.nominalMass == 0)
-                spectrum.nominalMass = Summarize(spectrum).nominalMass;
+                formats::DeriveMasses(spectrum);
+            }
             Store(spectrum, drawing.molBlock);
         }
         batch.clear();

@@ -45,6 +45,8 @@ std::optional<Polarity> PolarityOfSign(std::string_view text) {
     return text.ends_with('+') ? std::optional(Polarity::Positive) : std::nullopt;
 }
 
+}  // namespace
+
 void DeriveMasses(Spectrum& spectrum) {
     if (spectrum.formula.empty() || (spectrum.nominalMass != 0 && spectrum.exactMass != 0))
         return;
@@ -56,8 +58,6 @@ void DeriveMasses(Spectrum& spectrum) {
     if (spectrum.exactMass == 0)
         spectrum.exactMass = RoundToDecimals(formula->ExactMass(), exactMassDecimals);
 }
-
-}  // namespace
 
 void DeriveFields(Spectrum& spectrum) {
     spectrum.polarity = StatedPolarity(spectrum).value_or(spectrum.polarity);

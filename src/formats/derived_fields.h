@@ -18,6 +18,9 @@ inline constexpr int largestRetentionIndex = 16383;
 /// exact mass where the record lacks them.
 void DeriveFields(Spectrum& spectrum);
 
+/// Fills in the nominal and exact mass from the formula where the record lacks them.
+void DeriveMasses(Spectrum& spectrum);
+
 /// What the ion mode says, or else the sign of the precursor type, the charge or the ionization.
 std::optional<Polarity> StatedPolarity(const Spectrum& spectrum);
 

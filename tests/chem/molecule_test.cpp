@@ -205,5 +205,29 @@ TEST(Smiles, WritingKeepsTheStereochemistry) {
     EXPECT_EQ(rewritten("C/C=C\\C"), "C/C=C\\C");
 }
 
+TEST(Smiles, LaysOutNoDoubleBondGeometryThatItDoesNotState) {
+    struct Case {
+        const char* smiles;
+        const char* rewritten;
+        int either;
+    };
+    const Case cases[] = {
+        {"C/C=C/C", "C/C=C/C", 0},
+        {"CC=CC", "CC=CC", 1},
+        {"OC(=O)C=CC=CC", "CC=CC=CC(=O)O", 2},
+        {"C/C=C/C=CC(=O)O", "C/C=C/C=CC(=O)O", 1},
+        {"CC(C)=CC", "CC=C(C)C", 0},
+        {"C1=CCCCC1", "C1=CCCCC1", 0},
+        // A ring drawn as a polygon has its bonds cis, so a stated trans bond in it cannot be drawn.
+        {"C1CCCCC/C=C/CCCC1", "C1=CCCCCCCCCCC1", 1},
+    };
+    for (const auto& [smiles, rewritten, either] : cases) {
+        const Molecule molecule = Rounded(MoleculeFromSmiles(smiles));
+        EXPECT_EQ(WriteSmiles(molecule), rewritten) << smiles;
+        EXPECT_EQ(std::ranges::count(molecule.bonds, BondStereo::Crossed, &Bond::stereo), either) << smiles;
+        EXPECT_TRUE(ReadMolText(WriteMolText(molecule)) == molecule) << smiles;
+    }
+}
+
 }  // namespace
 }  // namespace zarnms::chem

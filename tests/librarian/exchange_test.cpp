@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/files.h"
+#include "base/text.h"
 #include "common/engine_client/library_maintenance.h"
 #include "display/structure/structure_dialogs.h"
 #include "formats/openable_files.h"
@@ -167,6 +168,22 @@ TEST_F(Exchange, StructuresWithoutANameAreNamedAfterTheirFile) {
     dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
     EXPECT_EQ(ImportSpectraFile(bench, File("bench 3.sdf", unnamed + unnamed), {.structureFile = true}), 2);
     EXPECT_EQ(NamesOf(Rows()), QStringList({"bench 3 #1", "bench 3 #2"}));
+}
+
+TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
+    const std::string named(methanol.substr(0, methanol.find('\n') + 2));
+    const std::string table(methanol.substr(named.size() + 1));
+    const std::string records =
+        named + "Wood spirit\n" + table + "$$$$\n" + named + "\n" + table + "> <COMMENT>\nfrom the stockroom\n\n$$$$\n";
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    ASSERT_EQ(ImportSpectraFile(bench, File("commented.sdf", records), {.structureFile = true}), 2);
+    EXPECT_EQ(Row(0)->comment, "Wood spirit");
+    EXPECT_EQ(Row(1)->comment, "from the stockroom");
+
+    const std::string exported = Export("out.sdf", Rows());
+    const std::vector<std::string_view> lines = Lines(exported);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines[2], "Wood spirit");
 }
 
 TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
@@ -479,6 +496,19 @@ TEST_F(LibraryRoundTrip, AnSdFileKeepsTheStructuresAndTheirNames) {
     SKIP_WITHOUT_REAL_DATA();
     const RoundTripCase cases[] = {{"import/filterset.sdf", Maker::Librarian, 10}};
     ExpectRecordsKept(cases, "out.sdf");
+}
+
+TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStructureOnEitherRoad) {
+    const fs::path file = folder.Write("smiles.msp", "Name: Ethanol\nSMILES: CCO\nNum Peaks: 2\n31 999; 45 300\n");
+    for (const auto& [maker, library] : {std::pair{Maker::Mklibrary, "by mklibrary"}, {Maker::Librarian, "imported"}}) {
+        Make(library, file, maker);
+        const std::vector<CSpectrum> records = Records(library);
+        ASSERT_EQ(records.size(), 1) << library;
+        EXPECT_EQ(records[0]->formula, "C2H6O") << library;
+        EXPECT_EQ(records[0]->nominalMass, 46) << library;
+        EXPECT_NEAR(records[0].ExactMass(), 46.04186, 1e-4) << library;
+        EXPECT_TRUE(records[0]->HasStructure()) << library;
+    }
 }
 
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {

@@ -115,6 +115,8 @@ std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, co
     ReloadMolecule(libraries, spectrum);
     const auto [formula, nominalMass] = FormulaFromMolecule(spectrum->molecule);
     spectrum.SetNameFormulaMW(item.name, formula, nominalMass);
+    // The comment of a spectrum is what a structure file writes beside its name.
+    spectrum.MakeUnique().comment = item.comment;
     if (!CheckSpectrum(spectrum, false, false))
         return std::nullopt;
     heldSpectra.Add(spectrum, HeldSource::File);

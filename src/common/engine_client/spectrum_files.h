@@ -27,9 +27,9 @@ std::vector<ImportItem> ScanSpectrumFile(const QString& temporaryFile, const QSt
 [[nodiscard]] std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path,
                                                           int number, const FileReadOptions& options = {});
 
-/// A held spectrum without peaks for a structure of an open file, with its name, formula and nominal mass. Empty when
-/// the structure cannot be stored or the engine refuses the spectrum. A structure of the same number in the main
-/// library stands in for one that the file lacks.
+/// A held spectrum without peaks for a structure of an open file, with its name, comment, formula and nominal mass.
+/// Empty when the structure cannot be stored or the engine refuses the spectrum. A structure of the same number in the
+/// main library stands in for one that the file lacks.
 [[nodiscard]] std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra,
                                                            const CLibraryList& libraries, const ImportItem& item,
                                                            const OpenedStructureFile& file);

@@ -9,6 +9,7 @@
 #include "engine/api/spectrum_conversion.h"
 #include "engine/api/structure_stores.h"
 #include "engine/library/key_indexes.h"
+#include "formats/derived_fields.h"
 
 namespace zarnms::engine {
 namespace {
@@ -165,8 +166,14 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
         SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits));
     spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
     // An edited spectrum that comes without a structure has had it taken away.
-    if (!spectrum.molecule && !replacing)
+    if (!spectrum.molecule && !replacing) {
         spectrum.molecule = MoleculeOfSmiles(spectrum.Smiles());
+        // As the spectrum would have them had its file stated the formula, and as mklibrary gives them.
+        if (spectrum.molecule && spectrum.formula.empty()) {
+            spectrum.formula = chem::FormulaText(*spectrum.molecule);
+            formats::DeriveMasses(spectrum);
+        }
+    }
     const int oldNumber = replacing ? buffer.locator.number.Get() : 0;
     auto history = replacing ? library->Evaluations(oldNumber) : std::vector<std::string>();
     int number = 0;
