@@ -100,11 +100,12 @@ bool IsDrawnCis(const RDKit::RWMol& graph, const RDKit::Bond& bond) {
 
 /// Whether the layout drew the geometry that the source stated, which it may fail to do in a ring.
 bool IsDrawnAsStated(const RDKit::RWMol& graph, const RDKit::Bond& bond) {
-    using enum RDKit::Bond::BondStereo;
-    const RDKit::Bond::BondStereo stereo = bond.getStereo();
+    // Named through an alias: clang 16 crashes on a `using enum` of an enumeration declared in a class.
+    using Stereo = RDKit::Bond::BondStereo;
+    const Stereo stereo = bond.getStereo();
     if (bond.getStereoAtoms().size() != 2)
         return false;
-    return IsDrawnCis(graph, bond) == (stereo == STEREOZ || stereo == STEREOCIS);
+    return IsDrawnCis(graph, bond) == (stereo == Stereo::STEREOZ || stereo == Stereo::STEREOCIS);
 }
 
 /// A MOL file reads the geometry of a double bond from the coordinates unless the bond is marked "either". A layout
