@@ -134,6 +134,25 @@ std::vector<EntrySpan> FindXmlElements(std::string_view document, std::string_vi
     return elements.Finish();
 }
 
+bool HoldsXmlElement(std::string_view start, std::string_view name) {
+    if (!Trim(WithoutByteOrderMark(start)).starts_with('<'))
+        return false;
+    const auto isNameCharacter = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.'; };
+    for (std::size_t at = start.find(name); at != std::string_view::npos; at = start.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if (end < start.size() && !IsSpace(start[end]) && start[end] != '>' && start[end] != '/')
+            continue;
+        std::size_t before = at;
+        if (before > 0 && start[before - 1] == ':') {
+            for (--before; before > 0 && isNameCharacter(start[before - 1]);)
+                --before;
+        }
+        if (before > 0 && start[before - 1] == '<')
+            return true;
+    }
+    return false;
+}
+
 void ParseXmlElement(std::string_view span, std::string_view name, XmlHandler& handler) {
     const std::size_t startTagEnd = span.find('>');
     if (startTagEnd != std::string_view::npos && span.substr(0, startTagEnd).ends_with('/')) {

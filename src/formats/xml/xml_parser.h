@@ -36,6 +36,10 @@ void ParseXml(std::initializer_list<std::string_view> pieces, XmlHandler& handle
 /// starts with the start tag and ends before the end tag, or before a nested element of the same name.
 std::vector<EntrySpan> FindXmlElements(std::string_view document, std::string_view name);
 
+/// Whether `start`, the beginning of a file, is markup that holds a start tag of the element `name`, with or without a
+/// namespace prefix, as in "<mzML " or "<ns:mzML>". A UTF-8 byte order mark and white space may come first.
+bool HoldsXmlElement(std::string_view start, std::string_view name);
+
 /// Parses a span that `FindXmlElements` found.
 void ParseXmlElement(std::string_view span, std::string_view name, XmlHandler& handler);
 
