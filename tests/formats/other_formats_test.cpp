@@ -121,6 +121,20 @@ TEST(XmlScans, ReadElementsThatCarryANamespacePrefix) {
     EXPECT_THAT(Outcomes("a.mzdata", mzData), ElementsAre("Scan 1"));
 }
 
+// The place is counted from the start of the file, whether the whole document is parsed or one scan of it.
+TEST(XmlScans, NameTheLineAndColumnOfAFault) {
+    const std::string text =
+        "<mzXML><msRun>\n"
+        "  <scan num='1'><peaks>QsgA</oops></scan>\n"
+        "  <scan num='2'>\n"
+        "    <peaks precision='32' a='1' a='2'>QsgAAD+AAAA=</peaks></scan>\n"
+        "</msRun></mzXML>\n";
+    EXPECT_THAT(Outcomes("a.mzxml", text), ElementsAre("2: malformed XML at line 2, column 30: mismatched tag",
+                                                       "3: malformed XML at line 4, column 33: duplicate attribute"));
+    EXPECT_THAT([&] { ReadMzXmlScans(text, [](Scan&&) {}); },
+                testing::ThrowsMessage<zarnms::Error>("malformed XML at line 2, column 30: mismatched tag"));
+}
+
 // A byte order mark before the declaration and a namespace prefix on the root do not hide the format, and a text that
 // merely names a root is no XML.
 TEST(DetectFormat, KnowsXmlByTheRuleOfItsReaders) {
