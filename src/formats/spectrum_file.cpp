@@ -13,6 +13,7 @@
 #include "formats/derived_fields.h"
 #include "formats/spectrum_reader.h"
 #include "formats/text/outside_text.h"
+#include "formats/xml/xml_parser.h"
 
 namespace zarnms::formats {
 namespace {
@@ -93,7 +94,16 @@ std::size_t SpectrumFile::LineOf(std::size_t index) const {
 Spectrum SpectrumFile::Read(std::size_t index, const ImportOptions& options) const {
     if (index >= Count())
         throw Error("the file has no entry {}", index + 1);
-    Spectrum spectrum = contents->reader->Parse(index);
+    Spectrum spectrum = [&] {
+        try {
+            return contents->reader->Parse(index);
+        } catch (const XmlError& error) {
+            // The parser counts from the start of the entry, the user from the start of the file.
+            const std::size_t offset = contents->reader->Entries()[index].offset;
+            const std::size_t lineEnd = contents->text.substr(0, offset).find_last_of("\r\n");
+            throw error.Within(LineOf(index), offset - (lineEnd == std::string_view::npos ? 0 : lineEnd + 1) + 1);
+        }
+    }();
     if (spectrum.name.empty())
         spectrum.name = Count() == 1 ? contents->stem : fmt::format("{} #{}", contents->stem, index + 1);
     DeriveFields(spectrum);

@@ -18,10 +18,6 @@ bool HasLine(std::string_view text, std::string_view start) {
     return std::ranges::any_of(Lines(text), [&](auto line) { return StartsWithIgnoringCase(Trim(line), start); });
 }
 
-bool HasRoot(std::string_view text, std::string_view startTag) {
-    return Trim(text).starts_with('<') && text.find(startTag) != std::string_view::npos;
-}
-
 }  // namespace
 
 std::span<const SpectrumFormat> SpectrumFormats() {
@@ -36,8 +32,8 @@ std::span<const SpectrumFormat> SpectrumFormats() {
          OpenMassBank},
         {"DTA", {".dta"}, nullptr, OpenDta},
         {"PKL", {".pkl"}, nullptr, OpenPkl},
-        {"mzXML", {".mzxml"}, [](Text start) { return HasRoot(start, "<msRun"); }, OpenMzXml},
-        {"mzData", {".mzdata"}, [](Text start) { return HasRoot(start, "<mzData"); }, OpenMzData},
+        {"mzXML", {".mzxml"}, IsMzXml, OpenMzXml},
+        {"mzData", {".mzdata"}, IsMzData, OpenMzData},
         {"ELU", {".elu"}, [](Text start) { return HasLine(start, "NAME: |SC"); }, OpenElu},
         {"SDF", {".sdf", ".sd"}, [](Text start) { return HasLine(start, "M  END"); }, OpenSdf},
     };

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "formats/spectrum_reader.h"
 #include "formats/text/jcamp_ordinates.h"
 #include "formats/tic.h"
+#include "formats/xml/xml_scans.h"
 #include "support/run_files.h"
 #include "text_spectra.h"
 
@@ -117,6 +119,57 @@ TEST(XmlScans, ReadElementsThatCarryANamespacePrefix) {
         "<d:intenArrayBinary><d:data precision='32' endian='big' length='1'>QAAAAA==</d:data></d:intenArrayBinary>"
         "</d:spectrum></d:spectrumList></d:mzData>";
     EXPECT_THAT(Outcomes("a.mzdata", mzData), ElementsAre("Scan 1"));
+}
+
+// The place is counted from the start of the file, whether the whole document is parsed or one scan of it.
+TEST(XmlScans, NameTheLineAndColumnOfAFault) {
+    const std::string text =
+        "<mzXML><msRun>\n"
+        "  <scan num='1'><peaks>QsgA</oops></scan>\n"
+        "  <scan num='2'>\n"
+        "    <peaks precision='32' a='1' a='2'>QsgAAD+AAAA=</peaks></scan>\n"
+        "</msRun></mzXML>\n";
+    EXPECT_THAT(Outcomes("a.mzxml", text), ElementsAre("2: malformed XML at line 2, column 30: mismatched tag",
+                                                       "3: malformed XML at line 4, column 33: duplicate attribute"));
+    EXPECT_THAT([&] { ReadMzXmlScans(text, [](Scan&&) {}); },
+                testing::ThrowsMessage<zarnms::Error>("malformed XML at line 2, column 30: mismatched tag"));
+}
+
+// A byte order mark before the declaration and a namespace prefix on the root do not hide the format, and a text that
+// merely names a root is no XML.
+TEST(DetectFormat, KnowsXmlByTheRuleOfItsReaders) {
+    const std::string mark = "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\n";
+    const std::string mzXml =
+        "<mzXML><msRun><scan num='1'><peaks precision='32'>QsgAAD+AAAA=</peaks></scan></msRun></mzXML>";
+    const std::string prefixedMzXml =
+        "<mzx:mzXML xmlns:mzx='urn:x'><mzx:msRun><mzx:scan num='1'><mzx:peaks precision='32'>QsgAAD+AAAA="
+        "</mzx:peaks></mzx:scan></mzx:msRun></mzx:mzXML>";
+    const std::string mzData =
+        "<mzData><spectrumList><spectrum id='1'>"
+        "<mzArrayBinary><data precision='32' endian='big' length='1'>QsgAAA==</data></mzArrayBinary>"
+        "<intenArrayBinary><data precision='32' endian='big' length='1'>QAAAAA==</data></intenArrayBinary>"
+        "</spectrum></spectrumList></mzData>";
+    const std::string prefixedMzData =
+        ReplaceAll(ReplaceAll(ReplaceAll(ReplaceAll(mzData, "</", "\1"), "<", "<ns0:"), "\1", "</ns0:"), "<ns0:mzData>",
+                   "<ns0:mzData xmlns:ns0='urn:d'>");
+    const std::pair<std::string, std::string_view> cases[] = {
+        {mzXml, "mzXML"},
+        {mark + mzXml, "mzXML"},
+        {prefixedMzXml, "mzXML"},
+        {mark + prefixedMzXml, "mzXML"},
+        {mzData, "mzData"},
+        {mark + mzData, "mzData"},
+        {prefixedMzData, "mzData"},
+        {mark + prefixedMzData, "mzData"},
+        {"Name: from <mzData> and <ns0:msRun>\nNum Peaks: 1\n100 999\n", "MSP"},
+        {"\xEF\xBB\xBFName: <mzXML>\nNum Peaks: 1\n100 999\n", "MSP"},
+    };
+    for (const auto& [text, format] : cases) {
+        EXPECT_EQ(DetectFormat("a.xml", text).name, format) << text;
+        const SpectrumFile file("a.xml", text);
+        EXPECT_EQ(std::pair(file.Format().name, file.Count()), std::pair(format, std::size_t{1})) << text;
+        EXPECT_EQ(PeakText(file.Read(0)), "100 999") << text;
+    }
 }
 
 // Each scan announces the point m/z 100, intensity 2, or two points.

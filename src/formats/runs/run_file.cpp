@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "formats/runs/centroids.h"
 #include "formats/runs/run_readers.h"
+#include "formats/xml/xml_parser.h"
 #include "formats/xml/xml_scans.h"
 
 namespace zarnms::formats {
@@ -17,25 +18,6 @@ namespace {
 using Cause = RunError::Cause;
 
 constexpr std::size_t recognitionBytes = 16 << 10;
-
-/// Whether a start tag of the element `name` stands in `start`, with or without a namespace prefix, as in "<mzML " or
-/// "<ns:mzML>".
-bool HoldsElement(std::string_view start, std::string_view name) {
-    const auto isNameCharacter = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.'; };
-    for (std::size_t at = start.find(name); at != std::string_view::npos; at = start.find(name, at + 1)) {
-        const std::size_t end = at + name.size();
-        if (end < start.size() && !IsSpace(start[end]) && start[end] != '>' && start[end] != '/')
-            continue;
-        std::size_t before = at;
-        if (before > 0 && start[before - 1] == ':') {
-            for (--before; before > 0 && isNameCharacter(start[before - 1]);)
-                --before;
-        }
-        if (before > 0 && start[before - 1] == '<')
-            return true;
-    }
-    return false;
-}
 
 struct RunFormat {
     std::string_view name;
@@ -46,10 +28,9 @@ struct RunFormat {
 
 constexpr std::array<RunFormat, 4> runFormats{{
     {"netCDF", ".cdf", [](std::string_view s) { return s.starts_with("CDF"); }, ReadNetCdfScans},
-    {"mzML", ".mzML", [](std::string_view s) { return HoldsElement(s, "mzML"); }, ReadMzMlScans},
-    {"mzXML", ".mzXML", [](std::string_view s) { return HoldsElement(s, "mzXML") || HoldsElement(s, "msRun"); },
-     ReadMzXmlScans},
-    {"mzData", ".mzData", [](std::string_view s) { return HoldsElement(s, "mzData"); }, ReadMzDataScans},
+    {"mzML", ".mzML", [](std::string_view s) { return HoldsXmlElement(s, "mzML"); }, ReadMzMlScans},
+    {"mzXML", ".mzXML", IsMzXml, ReadMzXmlScans},
+    {"mzData", ".mzData", IsMzData, ReadMzDataScans},
 }};
 
 constexpr std::array<std::string_view, 6> vendorExtensions{".raw", ".tdf", ".baf", ".wiff", ".ms", ".d"};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -44,7 +45,8 @@ public:
         if (last &&
             (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR))
             throw Error("malformed XML: it ends within an element, as a file that was cut short does");
-        throw Error("malformed XML: {}", XML_ErrorString(code));
+        throw XmlError(XML_GetCurrentLineNumber(expat.get()), XML_GetCurrentColumnNumber(expat.get()) + 1,
+                       XML_ErrorString(code));
     }
 
 private:
@@ -103,6 +105,16 @@ std::string_view WithoutPrefix(std::string_view tag) {
 
 }  // namespace
 
+XmlError::XmlError(std::size_t line, std::size_t column, std::string reason)
+    : Error("malformed XML at line {}, column {}: {}", line, column, reason),
+      line(line),
+      column(column),
+      reason(std::move(reason)) {}
+
+XmlError XmlError::Within(std::size_t firstLine, std::size_t firstColumn) const {
+    return XmlError(firstLine + line - 1, line == 1 ? firstColumn + column - 1 : column, reason);
+}
+
 std::string_view XmlAttributes::operator[](std::string_view name) const {
     for (const char** pair = pairs; *pair != nullptr; pair += 2) {
         if (name == pair[0])
@@ -132,6 +144,25 @@ std::vector<EntrySpan> FindXmlElements(std::string_view document, std::string_vi
             elements.EndAt(tag);
     }
     return elements.Finish();
+}
+
+bool HoldsXmlElement(std::string_view start, std::string_view name) {
+    if (!Trim(WithoutByteOrderMark(start)).starts_with('<'))
+        return false;
+    const auto isNameCharacter = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.'; };
+    for (std::size_t at = start.find(name); at != std::string_view::npos; at = start.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if (end < start.size() && !IsSpace(start[end]) && start[end] != '>' && start[end] != '/')
+            continue;
+        std::size_t before = at;
+        if (before > 0 && start[before - 1] == ':') {
+            for (--before; before > 0 && isNameCharacter(start[before - 1]);)
+                --before;
+        }
+        if (before > 0 && start[before - 1] == '<')
+            return true;
+    }
+    return false;
 }
 
 void ParseXmlElement(std::string_view span, std::string_view name, XmlHandler& handler) {
