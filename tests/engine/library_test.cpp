@@ -362,6 +362,41 @@ TEST_F(LibraryTest, AStoreCutShortOrOverwrittenIsReportedAndLeftAsItWas) {
     }
 }
 
+// A store's SQL is the program's own: a view, a trigger or an index that a damaged or crafted file brings would run at
+// every reading or change, and a view or trigger that counts on without end would never let the library open or change.
+TEST_F(LibraryTest, AStoreWithSqlOfItsOwnIsReportedAndLeftAsItWas) {
+    const fs::path sound = Make("sound", LibraryKind::User, {SampleSpectrum("A")});
+    const std::string counting = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) ";
+    const std::pair<std::string_view, std::string> changes[] = {
+        {"a view for the spectra",
+         "DROP TABLE spectra; CREATE VIEW spectra(number, revision, structure, cas, registry, compound_id, "
+         "has_precursor, record) AS " +
+             counting + "SELECT x, 0, 0, 0, 0, 0, 0, NULL FROM c"},
+        {"a trigger", "CREATE TRIGGER grow AFTER INSERT ON spectra BEGIN INSERT INTO evaluations " + counting +
+                          "SELECT x, NULL FROM c; END"},
+        {"an index of its own", "CREATE INDEX spectra_by_length ON spectra(length(record))"},
+        {"an index missing", "DROP INDEX spectra_by_cas"},
+    };
+    const fs::path folder = temp / "changed";
+    for (const auto& [name, script] : changes) {
+        SCOPED_TRACE(name);
+        fs::remove_all(folder);
+        fs::copy(sound, folder);
+        sql::Database(folder / "library.db", sql::Database::Access::Existing).RunScript(script);
+        const std::string changed = ReadFile(folder / "library.db");
+        const auto saysWhat = testing::AllOf(testing::HasSubstr((folder / "library.db").string() + " is damaged"),
+                                             testing::HasSubstr("not those of a library store"));
+        EXPECT_THAT(GetLibraryInfo(temp.Path()).front().damage, saysWhat);
+        EXPECT_THAT([&] { Library(folder).Add(SampleSpectrum("new")); }, testing::ThrowsMessage<Error>(saysWhat));
+        EXPECT_EQ(ReadFile(folder / "library.db"), changed);
+    }
+    // The statistics that an analysis leaves are SQLite's own, and change no reading.
+    fs::remove_all(folder);
+    fs::copy(sound, folder);
+    sql::Database(folder / "library.db", sql::Database::Access::Existing).RunScript("ANALYZE");
+    EXPECT_EQ(Library(folder).Read(1)->name, "A");
+}
+
 // A flipped bit that SQLite does not notice would otherwise change a spectrum or a structure without a word.
 TEST_F(LibraryTest, ARecordOrStructureChangedByDamageIsFoundWhereItIsRead) {
     const fs::path folder =

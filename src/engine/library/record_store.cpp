@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/hash.h"
+#include "base/text.h"
 #include "engine/library/record_codec.h"
 
 namespace zarnms::engine {
@@ -67,6 +68,26 @@ void CheckLength(const fs::path& file, std::int64_t pageSize) {
         throw Error("{}", sql::DamageMessage(file, "cut short"));
 }
 
+/// A store holds the tables and indexes of `schema` and nothing else. A view, a trigger or an index of its own in a
+/// damaged or crafted file would run its SQL whenever the store is read or changed, and that SQL may never end. The
+/// tables that SQLite keeps for itself, such as the statistics of an analysis, hold no SQL.
+void CheckSchema(sql::Database& database, const fs::path& file) {
+    std::vector<std::string> expected;
+    for (const std::string_view statement : Split(schema, ';')) {
+        if (const std::string_view created = Trim(statement); created.starts_with("CREATE"))
+            expected.emplace_back(created);
+    }
+    std::vector<std::string> found;
+    auto query =
+        database.Select("SELECT sql FROM sqlite_schema WHERE type <> 'table' OR substr(name, 1, 7) <> 'sqlite_'");
+    while (query.Next())
+        found.emplace_back(query.Bytes(0));
+    std::ranges::sort(expected);
+    std::ranges::sort(found);
+    if (found != expected)
+        throw Error("{}", sql::DamageMessage(file, "its tables are not those of a library store"));
+}
+
 }  // namespace
 
 RecordStore::RecordStore(const std::filesystem::path& folder, sql::Database::Access access)
@@ -87,6 +108,8 @@ RecordStore::RecordStore(const std::filesystem::path& folder, sql::Database::Acc
         throw Error("{} is not a library store", (folder / storeFileName).string());
     if (database.SelectNumber("PRAGMA user_version") != formatVersion)
         throw Error("{} was written by another version of the program", (folder / storeFileName).string());
+    if (access == sql::Database::Access::Existing)
+        CheckSchema(database, folder / storeFileName);
     Refresh();
 }
 
