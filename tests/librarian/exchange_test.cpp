@@ -377,6 +377,8 @@ struct RoundTripCase {
     const char* file;
     Maker maker;
     int spectra;
+    /// The export's name, whose extension chooses its kind.
+    const char* exported;
 };
 
 struct LibraryRoundTrip : Exchange {
@@ -403,9 +405,6 @@ struct LibraryRoundTrip : Exchange {
         std::iota(rows.begin(), rows.end(), 0);
         OnAddToLibrary(bench, rows);
     }
-
-    /// Each file becomes a library, which is exported whole and imported into another.
-    void ExpectRecordsKept(std::span<const RoundTripCase> cases, const std::string& exported);
 
     /// The names of the fields in which two records differ.
     static QStringList Differences(const CSpectrumData& a, const CSpectrumData& b) {
@@ -450,8 +449,21 @@ struct LibraryRoundTrip : Exchange {
     }
 };
 
-void LibraryRoundTrip::ExpectRecordsKept(std::span<const RoundTripCase> cases, const std::string& exported) {
-    for (const auto& [file, maker, spectra] : cases) {
+// A text or JCAMP-DX export keeps every record; an SD export keeps the structures and their names.
+TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
+    SKIP_WITHOUT_REAL_DATA();
+    const RoundTripCase cases[] = {
+        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Librarian, 170, "out.msp"},
+        {"import/MoNA-export-GC-MS-first10.msp", Maker::Mklibrary, 10, "out.msp"},
+        {"import/ISAS_MS3.jdx", Maker::Librarian, 3, "out.msp"},
+        {"import/F001257.mgf", Maker::Mklibrary, 10, "out.msp"},
+        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Mklibrary, 170, "out.jdx"},
+        {"import/pesticides.mgf", Maker::Librarian, 76, "out.jdx"},
+        {"import/ISAS_MS2.jdx", Maker::Mklibrary, 1, "out.jdx"},
+        {"import/filterset.sdf", Maker::Librarian, 10, "out.sdf"},
+    };
+    // Each file becomes a library, which is exported whole and imported into another.
+    for (const auto& [file, maker, spectra, exported] : cases) {
         const QString first = Sprintf("first %d", ++imports), second = Sprintf("second %d", imports);
         Make(first, test::RealData(file), maker);
         std::vector<SpectrumLocator> locators;
@@ -463,39 +475,12 @@ void LibraryRoundTrip::ExpectRecordsKept(std::span<const RoundTripCase> cases, c
 
         const std::vector<CSpectrum> original = Records(first);
         const std::vector<CSpectrum> read = Records(second);
-        ASSERT_EQ(original.size(), spectra) << file;
-        ASSERT_EQ(read.size(), spectra) << file;
+        ASSERT_EQ(original.size(), spectra) << file << " to " << exported;
+        ASSERT_EQ(read.size(), spectra) << file << " to " << exported;
         for (int i = 0; i < spectra; ++i)
             EXPECT_EQ(Differences(*read[i], *original[i]), QStringList())
-                << file << ": " << original[i]->name.toStdString();
+                << file << " to " << exported << ": " << original[i]->name.toStdString();
     }
-}
-
-TEST_F(LibraryRoundTrip, ATextFileKeepsEveryRecordOfTheLibrary) {
-    SKIP_WITHOUT_REAL_DATA();
-    const RoundTripCase cases[] = {
-        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Librarian, 170},
-        {"import/MoNA-export-GC-MS-first10.msp", Maker::Mklibrary, 10},
-        {"import/ISAS_MS3.jdx", Maker::Librarian, 3},
-        {"import/F001257.mgf", Maker::Mklibrary, 10},
-    };
-    ExpectRecordsKept(cases, "out.msp");
-}
-
-TEST_F(LibraryRoundTrip, AJcampFileKeepsEveryRecordOfTheLibrary) {
-    SKIP_WITHOUT_REAL_DATA();
-    const RoundTripCase cases[] = {
-        {"import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp", Maker::Mklibrary, 170},
-        {"import/pesticides.mgf", Maker::Librarian, 76},
-        {"import/ISAS_MS2.jdx", Maker::Mklibrary, 1},
-    };
-    ExpectRecordsKept(cases, "out.jdx");
-}
-
-TEST_F(LibraryRoundTrip, AnSdFileKeepsTheStructuresAndTheirNames) {
-    SKIP_WITHOUT_REAL_DATA();
-    const RoundTripCase cases[] = {{"import/filterset.sdf", Maker::Librarian, 10}};
-    ExpectRecordsKept(cases, "out.sdf");
 }
 
 TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStructureOnEitherRoad) {
