@@ -202,6 +202,29 @@ TEST(Deconvolution, DeconvolvesEachPolarityApartOnItsOwnAxis) {
     EXPECT_EQ(found[2].description.scan % 2, 0) << "a scan of its own polarity";
 }
 
+TEST(Deconvolution, FindsTheCompoundsOfEachPolarityOfARealRun) {
+    SKIP_WITHOUT_REAL_DATA();
+    const Recording recording = ReadRecording(test::RealData("runs/S30657.mzML"));
+    const std::vector<Component> found =
+        DeconvolveEachPolarity(recording, {}, [](const Recording& scans) { return MassAxis(scans, {}); });
+    const auto count = [&](formats::Polarity polarity) {
+        return std::ranges::count(found, polarity, &Component::polarity);
+    };
+    EXPECT_GE(count(formats::Polarity::Positive), 30);
+    EXPECT_GE(count(formats::Polarity::Negative), 4);
+    EXPECT_EQ(count(formats::Polarity::Positive) + count(formats::Polarity::Negative), std::ssize(found));
+
+    // Tyrosine and adenosine, as their protonated molecules and adenine's.
+    const auto baseIonAt = [&](double minutes, formats::Polarity polarity) {
+        const auto near = std::ranges::find_if(found, [&](const Component& component) {
+            return component.polarity == polarity && std::abs(component.description.retentionTime - minutes) < 0.05;
+        });
+        return near == found.end() ? 0 : std::ranges::max(near->peaks, {}, &formats::ComponentPeak::intensity).mz;
+    };
+    EXPECT_NEAR(baseIonAt(9.22, formats::Polarity::Positive), 182.0812, 0.002);
+    EXPECT_NEAR(baseIonAt(6.10, formats::Polarity::Positive), 136.0618, 0.002);
+}
+
 TEST(Deconvolution, RecoversOverlappingLibrarySpectra) {
     SKIP_WITHOUT_REAL_DATA();
     const std::vector<formats::Spectrum> library = formats::ReadSpectra(test::RealData("library/ei-reference.msp"));
