@@ -153,9 +153,9 @@ private:
         const bool polarities = recording.IsOfSeveralPolarities();
         const dravo::AxisOf axisOf = [&](const dravo::Recording& scans) {
             dravo::MassAxis axis(scans, command.resolution);
-            Log(fmt::format("{}{} scans of {} masses",
-                            polarities ? fmt::format("{}: ", dravo::IonsOf(scans.polarities.front())) : "",
-                            scans.scans.size(), axis.IsAccurate() ? "accurate" : "whole"));
+            Log(fmt::format("{} scans of {}{} masses", scans.scans.size(),
+                            polarities ? fmt::format("{}, of ", dravo::IonsOf(scans.polarities.front())) : "",
+                            axis.IsAccurate() ? "accurate" : "whole"));
             return axis;
         };
         if (command.settings.combinedScans == 0) {
