@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "base/parallel.h"
@@ -114,6 +115,11 @@ Component Describe(const Model& model, const Extraction& extraction, const Timel
     return component;
 }
 
+/// A lone scan of another polarity, such as a calibrant's, holds none.
+bool HoldsChromatogram(const Recording& recording) {
+    return recording.chromatogram.front().retentionTime != recording.chromatogram.back().retentionTime;
+}
+
 }  // namespace
 
 std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis) {
@@ -145,6 +151,37 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
 
 int RecommendCombinedScans(const Recording& recording, const Settings& settings, const MassAxis& axis) {
     return std::max(1, Signal(recording, axis, settings, 1).Oversampling(settings));
+}
+
+std::vector<Component> DeconvolveEachPolarity(const Recording& recording, const Settings& settings,
+                                              const AxisOf& axisOf) {
+    if (!recording.IsOfSeveralPolarities())
+        return Deconvolve(recording, settings, axisOf(recording));
+    std::vector<Component> components;
+    for (const Recording& polarity : recording.ByPolarity()) {
+        if (!HoldsChromatogram(polarity))
+            continue;
+        for (Component& component : Deconvolve(polarity, settings, axisOf(polarity))) {
+            component.polarity = polarity.polarities.front();
+            components.push_back(std::move(component));
+        }
+    }
+    std::ranges::stable_sort(components, {}, [](const Component& c) { return c.description.retentionTime; });
+    int number = 0;
+    for (Component& component : components)
+        component.description.number = ++number;
+    return components;
+}
+
+int RecommendCombinedScansOfEachPolarity(const Recording& recording, const Settings& settings, const AxisOf& axisOf) {
+    if (!recording.IsOfSeveralPolarities())
+        return RecommendCombinedScans(recording, settings, axisOf(recording));
+    int fewest = std::numeric_limits<int>::max();
+    for (const Recording& polarity : recording.ByPolarity()) {
+        if (HoldsChromatogram(polarity))
+            fewest = std::min(fewest, RecommendCombinedScans(polarity, settings, axisOf(polarity)));
+    }
+    return fewest == std::numeric_limits<int>::max() ? 1 : fewest;
 }
 
 }  // namespace zarnms::dravo

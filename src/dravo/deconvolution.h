@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "dravo/settings.h"
@@ -18,6 +20,8 @@ struct Component {
     /// At half height.
     double widthInSeconds = 0;
     double modelMz = 0;
+    /// Only in a run of several polarities.
+    std::optional<formats::Polarity> polarity;
 };
 
 /// The components of a run in order of time, numbered from 1, each with a scan of its own. Uses all cores.
@@ -25,5 +29,21 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
 
 /// How many scans to combine so that the run's typical peak is as wide as `settings` expects it.
 int RecommendCombinedScans(const Recording& recording, const Settings& settings, const MassAxis& axis = {});
+
+/// The channels in which to seek the ions of a recording.
+using AxisOf = std::function<MassAxis(const Recording&)>;
+inline MassAxis WholeMasses(const Recording&) {
+    return {};
+}
+
+/// A spectrum of positive and negative ions is that of no compound, so each polarity of a run is deconvolved apart,
+/// on the axis that its own scans call for. The components of all are in order of time and numbered from 1, and
+/// each is marked with its polarity where the run has several.
+std::vector<Component> DeconvolveEachPolarity(const Recording& recording, const Settings& settings,
+                                              const AxisOf& axisOf = WholeMasses);
+
+/// The fewest scans that any polarity of the run should have combined.
+int RecommendCombinedScansOfEachPolarity(const Recording& recording, const Settings& settings,
+                                         const AxisOf& axisOf = WholeMasses);
 
 }  // namespace zarnms::dravo

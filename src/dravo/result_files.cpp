@@ -12,24 +12,33 @@ namespace {
 
 using formats::lineEnd;
 
-std::string ReportHead(const fs::path& dataFile, const Settings& settings) {
+/// Only a run of several polarities has the column of the polarity.
+std::string ReportHead(const fs::path& dataFile, const Settings& settings, bool polarities) {
     return fmt::format(
         ">Data file: {1}{0}"
         ">Width {2}, adjacent subtraction {3}, resolution {4}, sensitivity {5}, shape {6}, scan direction {7}, "
         "combined scans {8}{0}"
-        "Component\tScan\tRT\tRI\tWidth\tArea\tPurity\tS/N\tModel m/z\tPeaks\tUncertain{0}",
+        "Component\tScan\tRT\tRI\tWidth\tArea\tPurity\tS/N\tModel m/z\tPeaks\tUncertain{9}{0}",
         lineEnd, dataFile.string(), settings.Width(), static_cast<int>(settings.adjacentSubtraction),
         static_cast<int>(settings.resolution), settings.sensitivity, static_cast<int>(settings.shape),
-        static_cast<int>(settings.scanDirection), settings.combinedScans);
+        static_cast<int>(settings.scanDirection), settings.combinedScans, polarities ? "\tPolarity" : "");
 }
 
-std::string ReportLine(const Component& component) {
+/// The cell, after its TAB; empty for scans that state no polarity.
+std::string_view PolarityCell(const std::optional<formats::Polarity>& polarity) {
+    if (!polarity)
+        return "\t";
+    return *polarity == formats::Polarity::Positive ? "\tPositive" : "\tNegative";
+}
+
+std::string ReportLine(const Component& component, bool polarities) {
     const formats::ComponentDescription& at = component.description;
-    return fmt::format("{}\t{}\t{:.4f}\t{}\t{:.2f}\t{:.6g}\t{:.1f}\t{:.1f}\t{:.7g}\t{}\t{}{}", at.number, at.scan,
+    return fmt::format("{}\t{}\t{:.4f}\t{}\t{:.2f}\t{:.6g}\t{:.1f}\t{:.1f}\t{:.7g}\t{}\t{}{}{}", at.number, at.scan,
                        at.retentionTime, at.retentionIndex != 0 ? fmt::to_string(at.retentionIndex) : "",
                        component.widthInSeconds, at.abundance, at.purity, at.signalToNoise, component.modelMz,
                        component.peaks.size(),
-                       std::ranges::count(component.peaks, true, &formats::ComponentPeak::uncertain), lineEnd);
+                       std::ranges::count(component.peaks, true, &formats::ComponentPeak::uncertain),
+                       polarities ? PolarityCell(component.polarity) : "", lineEnd);
 }
 
 }  // namespace
@@ -40,21 +49,24 @@ ResultFiles::ResultFiles(const fs::path& dataFile, const fs::path& folder)
 
 void ResultFiles::Write(const Recording& recording, std::vector<Component> components, const Settings& settings,
                         const std::optional<Calibration>& calibration) const {
+    const bool polarities = recording.IsOfSeveralPolarities();
     std::string spectra;
-    std::string report = ReportHead(dataFile, settings);
+    std::string report = ReportHead(dataFile, settings, polarities);
     for (Component& component : components) {
         if (calibration)
             component.description.retentionIndex = calibration->IndexAt(component.description.retentionTime);
-        spectra += formats::ToElu(component.description, component.peaks);
-        report += ReportLine(component);
+        spectra += formats::ToElu(component.description, component.peaks, component.polarity);
+        report += ReportLine(component, polarities);
     }
+    std::vector<formats::TicPoint> chromatogram = recording.chromatogram;
+    AddOppositePolarity(chromatogram, recording.polarities);
 
     // All are written beside their targets before any takes its place, so that a full disk leaves the earlier results
     // as they were. The earlier hit table goes before the first of them: it would not fit the new components.
     AtomicFile chromatogramFile(Chromatogram());
     AtomicFile spectraFile(SpectraOf(Report()));
     AtomicFile reportFile(Report());
-    chromatogramFile.Write(formats::ToTic(recording.chromatogram));
+    chromatogramFile.Write(formats::ToTic(chromatogram));
     spectraFile.Write(spectra);
     reportFile.Write(report);
     for (AtomicFile* file : {&chromatogramFile, &spectraFile, &reportFile})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,8 @@ struct ComponentPeak {
 /// The mark, or the flag character, of an uncertain peak in the spectrum that is read back.
 inline constexpr char uncertainMark = '?';
 
-/// One entry of an ELU file.
-std::string ToElu(const ComponentDescription& description, const std::vector<ComponentPeak>& peaks);
+/// One entry of an ELU file. The ion mode is stated only where the run had several.
+std::string ToElu(const ComponentDescription& description, const std::vector<ComponentPeak>& peaks,
+                  std::optional<Polarity> polarity = {});
 
 }  // namespace zarnms::formats

@@ -175,6 +175,56 @@ TEST(Deconvolution, AccurateMassesTellIsobaricIonsApart) {
     EXPECT_FALSE(MassAxis(test::Record(SimulatedRun{.mzErrorPpm = 500}.Scans()), {}).IsAccurate());
 }
 
+TEST(Deconvolution, DeconvolvesEachPolarityApartOnItsOwnAxis) {
+    // The negative ions of one compound elute with the positive ions of another, on the same scale of masses.
+    const Peaks positiveIons{{57.0335, 999}, {85.0284, 400}, {100.0519, 200}};
+    const Peaks negativeIons{{57.0699, 999}, {85.1012, 300}, {99.1174, 100}};
+    const SimulatedRun positive{.elutions = {{positiveIons, 100}}, .mzErrorPpm = 3};
+    const SimulatedRun negative{.elutions = {{negativeIons, 100}, {negativeIons, 150}}, .mzErrorPpm = 3, .seed = 2};
+    const Recording recording = test::Record(test::AlternatingPolarities(positive, negative));
+    ASSERT_TRUE(recording.IsOfSeveralPolarities());
+
+    const std::vector<Component> found =
+        DeconvolveEachPolarity(recording, {}, [](const Recording& scans) { return MassAxis(scans, {}); });
+    ASSERT_THAT(found, SizeIs(3));
+    using formats::Polarity;
+    EXPECT_NE(found[0].polarity, found[1].polarity);
+    EXPECT_EQ(found[2].polarity, Polarity::Negative);
+    for (const Component& component : found) {
+        ASSERT_TRUE(component.polarity) << component.description.number;
+        const Peaks& ions = component.polarity == Polarity::Positive ? positiveIons : negativeIons;
+        ASSERT_THAT(component.peaks, SizeIs(3)) << component.description.number;
+        for (std::size_t i = 0; i < ions.size(); ++i)
+            EXPECT_NEAR(component.peaks[i].mz, ions[i].first, 0.0005) << component.description.number;
+    }
+    EXPECT_EQ(std::tuple(found[0].description.number, found[2].description.number), std::tuple(1, 3));
+    EXPECT_NEAR(found[2].description.retentionTime, negative.MinutesAt(150.5), 0.002);
+    EXPECT_EQ(found[2].description.scan % 2, 0) << "a scan of its own polarity";
+}
+
+TEST(Deconvolution, FindsTheCompoundsOfEachPolarityOfARealRun) {
+    SKIP_WITHOUT_REAL_DATA();
+    const Recording recording = ReadRecording(test::RealData("runs/S30657.mzML"));
+    const std::vector<Component> found =
+        DeconvolveEachPolarity(recording, {}, [](const Recording& scans) { return MassAxis(scans, {}); });
+    const auto count = [&](formats::Polarity polarity) {
+        return std::ranges::count(found, polarity, &Component::polarity);
+    };
+    EXPECT_GE(count(formats::Polarity::Positive), 30);
+    EXPECT_GE(count(formats::Polarity::Negative), 4);
+    EXPECT_EQ(count(formats::Polarity::Positive) + count(formats::Polarity::Negative), std::ssize(found));
+
+    // Tyrosine and adenosine, as their protonated molecules and adenine's.
+    const auto baseIonAt = [&](double minutes, formats::Polarity polarity) {
+        const auto near = std::ranges::find_if(found, [&](const Component& component) {
+            return component.polarity == polarity && std::abs(component.description.retentionTime - minutes) < 0.05;
+        });
+        return near == found.end() ? 0 : std::ranges::max(near->peaks, {}, &formats::ComponentPeak::intensity).mz;
+    };
+    EXPECT_NEAR(baseIonAt(9.22, formats::Polarity::Positive), 182.0812, 0.002);
+    EXPECT_NEAR(baseIonAt(6.10, formats::Polarity::Positive), 136.0618, 0.002);
+}
+
 TEST(Deconvolution, RecoversOverlappingLibrarySpectra) {
     SKIP_WITHOUT_REAL_DATA();
     const std::vector<formats::Spectrum> library = formats::ReadSpectra(test::RealData("library/ei-reference.msp"));

@@ -5,6 +5,8 @@
 #include <map>
 #include <random>
 
+#include "formats/text/outside_text.h"
+
 namespace zarnms::test {
 namespace {
 
@@ -71,6 +73,21 @@ std::vector<formats::Scan> SimulatedRun::Scans() const {
                 scan.intensities.push_back(std::min(measured, ceiling));
             }
         }
+    }
+    return scans;
+}
+
+std::vector<formats::Scan> AlternatingPolarities(const SimulatedRun& positive, const SimulatedRun& negative) {
+    const std::vector<formats::Scan> positiveScans = positive.Scans();
+    const std::vector<formats::Scan> negativeScans = negative.Scans();
+    std::vector<formats::Scan> scans;
+    for (std::size_t i = 0; i < positiveScans.size(); ++i) {
+        for (const formats::Scan* scan : {&positiveScans[i], &negativeScans.at(i)}) {
+            formats::Scan& copy = scans.emplace_back(*scan);
+            copy.number = static_cast<int>(scans.size());
+            copy.polarity = scan == &positiveScans[i] ? formats::Polarity::Positive : formats::Polarity::Negative;
+        }
+        scans.back().retentionTime += positive.secondsPerScan / 2 / formats::secondsPerMinute;
     }
     return scans;
 }

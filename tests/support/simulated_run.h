@@ -47,4 +47,8 @@ struct SimulatedRun {
     std::vector<formats::Scan> Scans() const;
 };
 
+/// A run whose polarity switches from scan to scan, the positive scans first, each half a scan before the negative
+/// scan of the same place. The two runs have the same number of scans.
+std::vector<formats::Scan> AlternatingPolarities(const SimulatedRun& positive, const SimulatedRun& negative);
+
 }  // namespace zarnms::test

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "formats/elu.h"
 #include "formats/spectrum_file.h"
+#include "formats/tic.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/run_files.h"
@@ -181,6 +182,69 @@ TEST_F(RunDravoTest, ARunThatCannotWriteItsResultsLeavesTheEarlierOnes) {
         for (const std::string& extension : extensions)
             EXPECT_EQ(TryReadFile(Result(extension)), "earlier") << extension << " with room for " << room;
         EXPECT_THAT(ResultFiles(), SizeIs(extensions.size())) << "nothing is left half made";
+    }
+}
+
+/// What RunDravo says on its standard output, cluster writes to its log.
+std::string NotesOf(const std::string& program, const std::string& output, const std::string& log) {
+    return program == "RunDravo" ? output : TryReadFile(log).value_or("");
+}
+
+TEST_F(DeconvolutionTool, EachPolarityOfARunIsDeconvolvedApart) {
+    // A compound seen in positive ions elutes between two seen in negative ions, which have other masses.
+    const test::SimulatedRun positive{
+        .elutions = {{{{91.0542, 999}, {92.0621, 600}, {65.0386, 100}}, 100}}, .scanCount = 200, .mzErrorPpm = 2};
+    const test::SimulatedRun negative{
+        .elutions = {{{{71.0502, 999}, {99.0451, 500}, {143.0714, 200}}, 96}, {{{58.0298, 999}, {116.0717, 400}}, 150}},
+        .scanCount = 200,
+        .mzErrorPpm = 2,
+        .seed = 2};
+    data = folder.Write("switching.mzML", test::ToMzMl(test::AlternatingPolarities(positive, negative)));
+    const std::string base = results + "/switching";
+    for (const auto& [program, arguments] : std::vector<std::pair<std::string, Arguments>>{
+             {"RunDravo", {data, "/o:" + results}}, {"cluster", {"/r:" + data, "/o:" + results}}}) {
+        ASSERT_EQ(Run(program.c_str(), arguments), 0) << program << output;
+        EXPECT_THAT(NotesOf(program, output, base + ".log"),
+                    HasSubstr("200 scans of positive ions and 200 scans of negative ions, deconvolved apart"));
+
+        const std::vector<formats::Spectrum> components = formats::ReadSpectra(base + ".ELU");
+        ASSERT_THAT(components, SizeIs(3)) << program;
+        const std::vector<std::pair<formats::Polarity, int>> expected{
+            {formats::Polarity::Negative, 71}, {formats::Polarity::Positive, 91}, {formats::Polarity::Negative, 58}};
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const formats::Spectrum& component = components[i];
+            EXPECT_EQ(component.polarity, expected[i].first) << program << i;
+            EXPECT_EQ(std::ranges::max(component.peaks, {}, &formats::Peak::abundance).mz, expected[i].second)
+                << program << i;
+            EXPECT_EQ(formats::ParseComponentDescription(component.name).number, static_cast<int>(i) + 1);
+        }
+        EXPECT_THAT(components[1].peaks, SizeIs(3)) << program << ": none of the negative ions";
+        const std::vector<std::string_view> report = Lines(ReadFile(base + ".FIN"));
+        EXPECT_THAT(report[2], EndsWith("\tUncertain\tPolarity"));
+        EXPECT_THAT(report[4], EndsWith("\tPositive"));
+
+        // The scans between those of the positive compound's apex have its ions too.
+        const std::vector<formats::TicPoint> tic = formats::FromTic(ReadFile(base + ".TIC"));
+        ASSERT_THAT(tic, SizeIs(400));
+        EXPECT_NEAR(tic[201].abundance / tic[200].abundance, 1, 0.2) << program;
+    }
+}
+
+TEST_F(DeconvolutionTool, ScansOutOfTimeOrderAreTakenInOrderOfTime) {
+    std::vector<formats::Scan> scans = run.Scans();
+    const std::string inOrder = folder.Write("in order.mzML", test::ToMzMl(scans));
+    // As when two files are joined, some scans come after scans that were recorded later.
+    std::ranges::rotate(scans.begin() + 40, scans.begin() + 43, scans.begin() + 203);
+    data = folder.Write("a \"run\".1.mzML", test::ToMzMl(scans));
+    for (const auto& [program, option] :
+         std::vector<std::pair<std::string, std::string>>{{"RunDravo", ""}, {"cluster", "/r:"}}) {
+        ASSERT_EQ(Run(program.c_str(), {option + inOrder, "/o:" + results}), 0) << output;
+        const std::string expected = ReadFile(results + "/in order.ELU");
+        ASSERT_EQ(Run(program.c_str(), {option + data, "/o:" + results}), 0) << output;
+        EXPECT_THAT(NotesOf(program, output, Result(".log")),
+                    HasSubstr("Scans out of time order in the file, taken in order of time: 3"));
+        EXPECT_EQ(ReadFile(Result(".ELU")), expected) << program;
+        EXPECT_EQ(ReadFile(Result(".TIC")), ReadFile(results + "/in order.TIC")) << program;
     }
 }
 

@@ -148,15 +148,23 @@ private:
 
         failure = HasExtension(command.dataFile, ".raw") ? ExitCode::RawFileNotReadable : ExitCode::UnreadableInput;
         const dravo::Recording recording = dravo::ReadRecording(command.dataFile);
-        const dravo::MassAxis axis(recording, command.resolution);
-        Log(fmt::format("{} scans of {} masses", recording.scans.size(), axis.IsAccurate() ? "accurate" : "whole"));
+        for (const std::string& note : dravo::NotesOn(recording))
+            Log(note);
+        const bool polarities = recording.IsOfSeveralPolarities();
+        const dravo::AxisOf axisOf = [&](const dravo::Recording& scans) {
+            dravo::MassAxis axis(scans, command.resolution);
+            Log(fmt::format("{} scans of {}{} masses", scans.scans.size(),
+                            polarities ? fmt::format("{}, of ", dravo::IonsOf(scans.polarities.front())) : "",
+                            axis.IsAccurate() ? "accurate" : "whole"));
+            return axis;
+        };
         if (command.settings.combinedScans == 0) {
             Log(fmt::format("Based on estimation, it is recommended to combine scans by {}",
-                            dravo::RecommendCombinedScans(recording, command.settings, axis)));
+                            dravo::RecommendCombinedScansOfEachPolarity(recording, command.settings, axisOf)));
             return;
         }
 
-        std::vector<dravo::Component> components = dravo::Deconvolve(recording, command.settings, axis);
+        std::vector<dravo::Component> components = dravo::DeconvolveEachPolarity(recording, command.settings, axisOf);
         KeepMostAbundant(components, command.level);
         Log(fmt::format("{} components", components.size()));
         files.Write(recording, std::move(components), command.settings, calibration);

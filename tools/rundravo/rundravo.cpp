@@ -155,6 +155,8 @@ std::optional<fs::path> DeconvolveFile(const Command& command) {
         if (DRAVOAnalyze(*session) < 0)
             throw Error("{}", DRAVO_LastError(*session));
         Say("done\n");
+        for (const std::string& note : DRAVO_Notes(*session))
+            Say(fmt::format("RunDravo: {}\n", note));
         return DRAVO_GetComponentName(*session);
     } catch (const Error& error) {
         Say("err\n");

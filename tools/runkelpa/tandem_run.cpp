@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/parallel.h"
+#include "dravo/signal/recording.h"
 #include "formats/runs/run_file.h"
 #include "runkelpa/isotopes.h"
 #include "runkelpa/survey.h"
@@ -133,20 +134,6 @@ bool IsSearchable(const formats::Scan& scan) {
     return scan.msLevel == 2 && scan.precursorMz >= 1 && scan.precursorMz <= formats::maxPeakMz && !scan.mz.empty();
 }
 
-/// Where the polarity changes from scan to scan, each scan sees only its half of the ions. The other half is taken
-/// from the scans beside it, so that the chromatogram is one line and not a zigzag between two.
-void AddOppositePolarity(std::vector<formats::TicPoint>& tic, const std::vector<Polarity>& polarities) {
-    if (tic.size() < 2)
-        return;
-    const std::vector<formats::TicPoint> own = tic;
-    for (std::size_t i = 0; i < own.size(); ++i) {
-        const std::size_t before = i > 0 ? i - 1 : i + 1;
-        const std::size_t after = i + 1 < own.size() ? i + 1 : i - 1;
-        if (polarities[before] != polarities[i] && polarities[after] != polarities[i])
-            tic[i].abundance += std::midpoint(own[before].abundance, own[after].abundance);
-    }
-}
-
 }  // namespace
 
 TandemRun AnalyzeRun(const std::filesystem::path& path) {
@@ -165,7 +152,7 @@ TandemRun AnalyzeRun(const std::filesystem::path& path) {
             run.spectra.push_back({std::move(scan), stated});
         }
     });
-    AddOppositePolarity(run.tic, surveyPolarities);
+    dravo::AddOppositePolarity(run.tic, surveyPolarities);
     if (run.tic.empty())
         run.tic = std::move(tandemTic);
 

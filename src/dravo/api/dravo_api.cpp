@@ -147,7 +147,8 @@ int DRAVOAnalyze(DravoSession& session) {
             calibration = dravo::Calibration::Read(session.libs.calibrationFile);
         failure = DravoError::UnreadableRun;
         const dravo::Recording recording = dravo::ReadRecording(session.dataFile);
-        const std::vector<dravo::Component> components = dravo::Deconvolve(recording, SettingsOf(session));
+        session.notes = dravo::NotesOn(recording);
+        const std::vector<dravo::Component> components = dravo::DeconvolveEachPolarity(recording, SettingsOf(session));
         failure = DravoError::CannotWrite;
         const dravo::ResultFiles files(session.dataFile, session.resultFolder);
         files.Write(recording, components, SettingsOf(session), calibration);
@@ -167,8 +168,10 @@ int DRAVOBuildCal(DravoSession& session, const fs::path& dataFile, const fs::pat
     DravoError failure = DravoError::UnreadableRun;
     try {
         const dravo::Recording recording = dravo::ReadRecording(dataFile);
+        session.notes = dravo::NotesOn(recording);
         failure = DravoError::NoAlkaneSeries;
-        const auto calibration = dravo::CalibrateByAlkanes(dravo::Deconvolve(recording, SettingsOf(session)));
+        const auto calibration =
+            dravo::CalibrateByAlkanes(dravo::DeconvolveEachPolarity(recording, SettingsOf(session)));
         failure = DravoError::CannotWrite;
         calibration.Write(calibrationFile);
         return 0;
@@ -180,6 +183,10 @@ int DRAVOBuildCal(DravoSession& session, const fs::path& dataFile, const fs::pat
 
 const std::string& DRAVO_LastError(const DravoSession& session) {
     return session.lastError;
+}
+
+const std::vector<std::string>& DRAVO_Notes(const DravoSession& session) {
+    return session.notes;
 }
 
 }  // namespace zarnms

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The deconvolution library as RunDravo calls it: a session that is given records of settings and a data file. A call
 // that fails returns a code, and `DRAVO_LastError` names the cause.
@@ -55,6 +56,7 @@ struct DravoSession {
     std::filesystem::path dataFile;
     std::filesystem::path componentFile;
     std::string lastError;
+    std::vector<std::string> notes;
 };
 
 /// The library's error codes. The exit codes 1 to 3 are RunDravo's own.
@@ -96,5 +98,7 @@ int DRAVOBuildCal(DravoSession& session, const std::filesystem::path& dataFile,
                   const std::filesystem::path& calibrationLibrary, const std::filesystem::path& calibrationFile);
 
 const std::string& DRAVO_LastError(const DravoSession& session);
+/// What the user should know of how the last run was read, such as scans out of time order.
+const std::vector<std::string>& DRAVO_Notes(const DravoSession& session);
 
 }  // namespace zarnms

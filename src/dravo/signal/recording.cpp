@@ -1,14 +1,25 @@
 #include "dravo/signal/recording.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <numeric>
+
 #include "formats/runs/run_file.h"
 
 namespace zarnms::dravo {
+namespace {
+
+using Polarity = std::optional<formats::Polarity>;
+
+}  // namespace
 
 void Recording::Add(const formats::Scan& scan) {
     if (scan.msLevel > 1)
         return;
-    if (!chromatogram.empty() && scan.retentionTime < chromatogram.back().retentionTime)
-        throw Error("The run is damaged: scan {} is earlier than the scan before it", scan.number);
     std::vector<Point>& points = scans.emplace_back();
     points.reserve(scan.mz.size());
     double total = 0;
@@ -17,15 +28,97 @@ void Recording::Add(const formats::Scan& scan) {
         total += scan.intensities[i];
     }
     chromatogram.push_back({scan.number, scan.retentionTime, total});
+    polarities.push_back(scan.polarity);
+}
+
+void Recording::PutInTimeOrder() {
+    double latest = -std::numeric_limits<double>::infinity();
+    int outOfOrder = 0;
+    for (const formats::TicPoint& point : chromatogram) {
+        outOfOrder += point.retentionTime < latest ? 1 : 0;
+        latest = std::max(latest, point.retentionTime);
+    }
+    if (outOfOrder == 0)
+        return;
+    std::vector<std::size_t> order(scans.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, {}, [&](std::size_t i) { return chromatogram[i].retentionTime; });
+    Recording sorted;
+    sorted.scansOutOfOrder = outOfOrder;
+    for (const std::size_t i : order) {
+        sorted.scans.push_back(std::move(scans[i]));
+        sorted.chromatogram.push_back(chromatogram[i]);
+        sorted.polarities.push_back(polarities[i]);
+    }
+    *this = std::move(sorted);
+}
+
+bool Recording::IsOfSeveralPolarities() const {
+    return std::ranges::adjacent_find(polarities, std::ranges::not_equal_to()) != polarities.end();
+}
+
+std::vector<Recording> Recording::ByPolarity() const {
+    std::vector<Recording> recordings;
+    std::map<Polarity, std::size_t> positions;
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        const auto [position, isNew] = positions.try_emplace(polarities[i], recordings.size());
+        Recording& recording = isNew ? recordings.emplace_back() : recordings[position->second];
+        recording.scans.push_back(scans[i]);
+        recording.chromatogram.push_back(chromatogram[i]);
+        recording.polarities.push_back(polarities[i]);
+    }
+    return recordings;
 }
 
 Recording ReadRecording(const std::filesystem::path& path) {
     Recording recording;
     formats::ReadRun(path, [&](formats::Scan&& scan) { recording.Add(scan); });
+    recording.PutInTimeOrder();
     const auto& points = recording.chromatogram;
     if (points.empty() || points.front().retentionTime == points.back().retentionTime)
         throw Error("{} holds no series of full scans with retention times", path.string());
     return recording;
+}
+
+std::string_view IonsOf(const Polarity& polarity) {
+    if (!polarity)
+        return "no stated polarity";
+    return polarity == formats::Polarity::Positive ? "positive ions" : "negative ions";
+}
+
+std::vector<std::string> NotesOn(const Recording& recording) {
+    std::vector<std::string> notes;
+    if (recording.scansOutOfOrder > 0) {
+        notes.push_back(
+            fmt::format("Scans out of time order in the file, taken in order of time: {}", recording.scansOutOfOrder));
+    }
+    if (recording.IsOfSeveralPolarities()) {
+        std::vector<std::pair<Polarity, int>> counts;
+        for (const Polarity& polarity : recording.polarities) {
+            auto count = std::ranges::find(counts, polarity, &std::pair<Polarity, int>::first);
+            if (count == counts.end())
+                count = counts.insert(count, {polarity, 0});
+            ++count->second;
+        }
+        std::vector<std::string> texts;
+        for (const auto& [polarity, count] : counts) {
+            texts.push_back(fmt::format("{} scans of {}", count, IonsOf(polarity)));
+        }
+        notes.push_back(fmt::format("{}, deconvolved apart", fmt::join(texts, " and ")));
+    }
+    return notes;
+}
+
+void AddOppositePolarity(std::vector<formats::TicPoint>& chromatogram, std::span<const Polarity> polarities) {
+    if (chromatogram.size() < 2)
+        return;
+    const std::vector<formats::TicPoint> own = chromatogram;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        const std::size_t before = i > 0 ? i - 1 : i + 1;
+        const std::size_t after = i + 1 < own.size() ? i + 1 : i - 1;
+        if (polarities[before] != polarities[i] && polarities[after] != polarities[i])
+            chromatogram[i].abundance += std::midpoint(own[before].abundance, own[after].abundance);
+    }
 }
 
 }  // namespace zarnms::dravo

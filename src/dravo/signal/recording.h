@@ -1,6 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/run_scan.h"
@@ -18,12 +22,36 @@ struct Recording {
     /// For each scan, in ascending m/z.
     std::vector<std::vector<Point>> scans;
     std::vector<formats::TicPoint> chromatogram;
+    /// Of each scan, where the run states it.
+    std::vector<std::optional<formats::Polarity>> polarities;
+    /// How many scans the file had after a scan that was recorded later, as `PutInTimeOrder` found.
+    int scansOutOfOrder = 0;
 
-    /// Leaves out MS/MS scans. Throws `Error` for a scan that is earlier than the one before.
+    /// Leaves out MS/MS scans.
     void Add(const formats::Scan& scan);
+    /// Puts the scans in order of time. Those of the same time keep the order of the file.
+    void PutInTimeOrder();
+
+    /// Whether the scans have more than one polarity.
+    bool IsOfSeveralPolarities() const;
+    /// The scans of each polarity apart, in the order of their first scans; a scan that states none is a polarity of
+    /// its own. Each polarity's chromatogram is its own scans'.
+    std::vector<Recording> ByPolarity() const;
 };
 
-/// Throws `Error` when the file cannot be read, or holds no chromatogram.
+/// In order of time, whatever the order of the file. Throws `Error` when the file cannot be read, or holds no
+/// chromatogram.
 Recording ReadRecording(const std::filesystem::path& path);
+
+/// "positive ions", "negative ions" or "no stated polarity".
+std::string_view IonsOf(const std::optional<formats::Polarity>& polarity);
+
+/// What a user should be told of the scans: those out of time order, and polarities that are deconvolved apart.
+std::vector<std::string> NotesOn(const Recording& recording);
+
+/// Where the polarity changes from scan to scan, each scan sees only its half of the ions. The other half is taken
+/// from the scans beside it, so that the chromatogram is one line and not a zigzag between two.
+void AddOppositePolarity(std::vector<formats::TicPoint>& chromatogram,
+                         std::span<const std::optional<formats::Polarity>> polarities);
 
 }  // namespace zarnms::dravo

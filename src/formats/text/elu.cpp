@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/numbers.h"
+#include "formats/text/key_table.h"
 #include "formats/text/outside_text.h"
 #include "formats/text/peak_list.h"
 #include "formats/text/readers.h"
@@ -55,15 +56,18 @@ ComponentDescription ParseComponentDescription(std::string_view text) {
             .lastScan = scans.starts_with('-') ? LeadingNumber<int>(scans.substr(1)) : firstScan};
 }
 
-std::string ToElu(const ComponentDescription& description, const std::vector<ComponentPeak>& peaks) {
+std::string ToElu(const ComponentDescription& description, const std::vector<ComponentPeak>& peaks,
+                  std::optional<Polarity> polarity) {
     std::vector<AccuratePeak> lines;
     lines.reserve(peaks.size());
     for (const ComponentPeak& peak : peaks) {
         lines.push_back({RoundToDecimals(peak.mz, mzDecimals), RoundToDecimals(peak.intensity, intensityDecimals),
                          std::string(peak.uncertain ? 1 : 0, uncertainMark)});
     }
-    return fmt::format("NAME: {0}{3}NUM PEAKS: {1}{3}{2}{3}", ToText(description), peaks.size(), PeakLines(lines, " "),
-                       lineEnd);
+    const std::string ionMode =
+        polarity ? fmt::format("{}: {}{}", SpellingOf(Tag::IonMode), static_cast<char>(*polarity), lineEnd) : "";
+    return fmt::format("NAME: {0}{3}{4}NUM PEAKS: {1}{3}{2}{3}", ToText(description), peaks.size(),
+                       PeakLines(lines, " "), lineEnd, ionMode);
 }
 
 std::unique_ptr<SpectrumReader> OpenElu(std::string_view text) {
