@@ -1,7 +1,7 @@
 // usage: context_benchmark [FOLDER]
-// Shows what the program's side adds to a library search: each measured query is searched by the engine alone and then
-// through the context, with the default options. FOLDER holds "mainlib"; without it the measured EI references are
-// used.
+// Times the start of the program's context on the libraries of FOLDER, and shows what the program's side adds to a
+// library search: each measured query is searched by the engine alone and then through the context, with the default
+// options. FOLDER holds "mainlib"; without it the measured EI references are used.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +29,17 @@ double MillisecondsOf(const auto& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The engine's context as the program starts: the libraries found, opened and their flags read.
+void Startup(benchmark::State& state, const path& folder) {
+    const test::TempFolder work;
+    for ([[maybe_unused]] const auto run : state) {
+        CSearchEngine context;
+        if (!context.Startup(FromPath(folder), FromPath(work.Path()), Profile(), {}))
+            return state.SkipWithError("the libraries cannot be opened");
+        state.counters["libraries"] = context.Libraries().Count();
+    }
 }
 
 void SearchThroughContext(benchmark::State& state, const path& folder) {
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
                              std::array{test::RealData("library/ei-reference.msp")});
     }
     const path folder = argc < 2 ? made.Path() : path(argv[1]);
+    benchmark::RegisterBenchmark("Startup", Startup, folder)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("SearchThroughContext", SearchThroughContext, folder)
         ->Iterations(1000)
         ->Unit(benchmark::kMillisecond)

@@ -2,12 +2,15 @@
 
 #include "base/binary_stream.h"
 #include "base/files.h"
+#include "base/hash.h"
 #include "chem/molecule_text.h"
 #include "engine/databases/key_equivalents.h"
 #include "engine/databases/other_databases.h"
 #include "engine/databases/retention_database.h"
+#include "engine/databases/structure_index.h"
 #include "engine/databases/structure_search.h"
 #include "engine/library/library.h"
+#include "engine/library/sqlite.h"
 #include "engine/library_builder.h"
 #include "support/temp_folder.h"
 
@@ -89,6 +92,35 @@ TEST_F(StructureSearch, SeesChangesBeforeTheyAreIndexed) {
     EXPECT_EQ(GetUVectorByID(path, added), CalculateUVector(nonane));
     EXPECT_FALSE(GetUVectorByID(path, 9));
     EXPECT_EQ(GetNumberUVectors(path), 8);
+}
+
+/// Stored structures never change, so bringing the index up to date works out the new ones alone, however many changes
+/// the library has seen since. Here phenol's drawing turns unreadable behind the index's back, which a description of
+/// every structure would leave without groups.
+TEST_F(StructureSearch, BringingTheIndexUpToDateDescribesOnlyTheNewStructures) {
+    Library library(path);
+    const auto groupsOf = [&](int structure) {
+        const auto groups = StructureVectors(library).Groups(structure);
+        return GroupVector(groups.begin(), groups.end());
+    };
+    const GroupVector phenol = groupsOf(library.StructureOf(2));
+    ASSERT_FALSE(phenol.empty());
+    {
+        sql::Database store(path / "library.db", sql::Database::Access::Existing);
+        const std::string unreadable = "unreadable";
+        store.Run("UPDATE structures SET mol = ?, hash = ? WHERE number = ?", unreadable,
+                  static_cast<std::int64_t>(StableHash(unreadable) ^ StableHash("phenol")), library.StructureOf(2));
+    }
+    const chem::Molecule nonane = MoleculeFromSmiles("CCCCCCCCC");
+    // More changes than an index follows without being built anew.
+    library.InTransaction([&] {
+        for (int copy = 0; copy < 2500; ++copy)
+            library.Add(Compound("nonane", ""), chem::WriteMolText(nonane));
+    });
+    UpdateStructureIndex(library);
+    EXPECT_EQ(groupsOf(library.StructureOf(2)), phenol);
+    EXPECT_EQ(groupsOf(library.StructureOf(library.LastNumber())), CalculateUVector(nonane));
+    EXPECT_EQ(library.StructureCount(), 9);
 }
 
 class SmallDatabases : public testing::Test {

@@ -36,8 +36,34 @@ StructureVectors::Rows Describe(const Library& library, int first, Progress& pro
     return rows;
 }
 
+/// Structures never change once stored, so the rows of those that the saved file describes are taken over, and only
+/// the structures added since are worked out: adding one to a large library costs a look at one.
+StructureVectors::Rows SavedRows(const Library& library) {
+    const auto saved = library.SavedIndex(structureVectorIndex);
+    if (!saved)
+        return {};
+    try {
+        const auto shapes = saved->Section<StructureShape>(Shapes);
+        const auto ends = saved->Section<std::uint32_t>(Ends);
+        const auto groups = saved->Section<GroupCount>(GroupCounts);
+        // A file of more structures than the store holds describes another state of it.
+        if (std::ssize(shapes) > library.StructureCount() || ends.size() != shapes.size() ||
+            (!ends.empty() && ends.back() != groups.size()))
+            return {};
+        return {{shapes.begin(), shapes.end()}, {ends.begin(), ends.end()}, {groups.begin(), groups.end()}};
+    } catch (const Error&) {
+        return {};  // A damaged file is described anew.
+    }
+}
+
 void BuildVectors(const Library& library, IndexWriter& writer, Progress& progress) {
-    StructureVectors::Rows rows = Describe(library, 1, progress);
+    StructureVectors::Rows rows = SavedRows(library);
+    const StructureVectors::Rows added = Describe(library, static_cast<int>(rows.shapes.size()) + 1, progress);
+    const auto offset = static_cast<std::uint32_t>(rows.groups.size());
+    rows.shapes.insert(rows.shapes.end(), added.shapes.begin(), added.shapes.end());
+    for (const std::uint32_t end : added.ends)
+        rows.ends.push_back(offset + end);
+    rows.groups.insert(rows.groups.end(), added.groups.begin(), added.groups.end());
     writer.Add(std::move(rows.shapes));
     writer.Add(std::move(rows.ends));
     writer.Add(std::move(rows.groups));

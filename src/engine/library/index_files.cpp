@@ -241,6 +241,10 @@ bool IndexFiles::Has(const IndexDefinition& definition) const {
     return Map(definition, Check::Layout) != nullptr;
 }
 
+std::shared_ptr<const Index> IndexFiles::Saved(const IndexDefinition& definition) const {
+    return Map(definition, Check::Contents);
+}
+
 void IndexFiles::Rebuild(const IndexDefinition& definition, Progress& progress) {
     Save(definition, Build(definition, progress));
     opened.erase(&definition);

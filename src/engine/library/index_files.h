@@ -17,6 +17,8 @@ public:
 
     std::shared_ptr<const Index> Open(const IndexDefinition& definition, Progress& progress);
     bool Has(const IndexDefinition& definition) const;
+    /// The file as it was saved, however far behind the store; null when there is none sound of this library.
+    std::shared_ptr<const Index> Saved(const IndexDefinition& definition) const;
     void Rebuild(const IndexDefinition& definition, Progress& progress);
     void Forget() { opened.clear(); }
 

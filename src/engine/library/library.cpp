@@ -298,6 +298,10 @@ bool Library::HasIndex(const IndexDefinition& definition) const {
     return indexes->Has(definition);
 }
 
+std::shared_ptr<const Index> Library::SavedIndex(const IndexDefinition& definition) const {
+    return indexes->Saved(definition);
+}
+
 void Library::BuildIndex(const IndexDefinition& definition, Progress& progress) const {
     indexes->Rebuild(definition, progress);
 }

@@ -106,6 +106,9 @@ public:
                                            Progress& progress = Progress::None()) const;
     /// Whether the folder holds a usable file of the index.
     bool HasIndex(const IndexDefinition& definition) const;
+    /// The file of the index as it was last saved, however many changes it has missed, for a build that can take over
+    /// what does not change; null when there is no sound file of this library. Its blocks are checked as they are read.
+    std::shared_ptr<const Index> SavedIndex(const IndexDefinition& definition) const;
     /// Builds the file anew. After a failure or a cancel the old one is still there.
     void BuildIndex(const IndexDefinition& definition, Progress& progress = Progress::None()) const;
 
