@@ -78,6 +78,13 @@ TEST(CommandInfo, IconsExistAndNoShortcutIsTakenTwice) {
     }
 }
 
+TEST(CommandInfo, MenuTextsAndPromptsAreSpacedAsWritten) {
+    for (const CommandInfo& info : AllCommands()) {
+        for (const QString& text : {QString(info.text), QString(info.prompt)})
+            EXPECT_TRUE(!text.contains("  ") && text == text.trimmed()) << '"' << text.toStdString() << '"';
+    }
+}
+
 TEST(CommandInfo, AModeOfAHandEditedProfileHasTheCommandsOfAnyModeAndCanBeLeft) {
     constexpr ProgramMode handEdited{3};
     const struct {
