@@ -91,7 +91,7 @@ TEST(CommandInfo, AModeOfAHandEditedProfileHasTheCommandsOfAnyModeAndCanBeLeft) 
         Command command;
         std::vector<ProgramMode> modes;
     } cases[] = {
-        {cmd::selectSpectrumType, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
+        {cmd::selectSpectrumType, {ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any, handEdited}},
         {cmd::searchPrecursor, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
         {cmd::startDravo, {ProgramMode::Ei, ProgramMode::Any, handEdited}},
         {cmd::structureSearch, {ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any}},

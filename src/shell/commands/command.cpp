@@ -28,10 +28,10 @@ constexpr CommandInfo commandTable[] = {
      .prompt = "Print the automatic report of the search on the default printer"},
     {.command = saveConfiguration, .text = "&Save Configuration", .prompt = "Save all settings under a name"},
     {.command = restoreConfiguration, .text = "Restore &Configuration", .prompt = "Replace all settings by saved ones"},
+    // Offered in every mode, EI mode too, so that a mode once chosen can be left again.
     {.command = selectSpectrumType,
      .text = "Select Spectrum &Type",
-     .prompt = "Choose between EI, tandem and all spectra",
-     .modes = Modes::Tandem},
+     .prompt = "Choose between EI, tandem and all spectra"},
     {.command = switchToCaller,
      .text = "S&witch to Caller",
      .prompt = "Return to the program that sent the spectrum",
