@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextDocument>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,21 @@ TEST_F(Exchange, OpenImportsTheChosenSpectraInFileOrderAndSearchesThem) {
     EXPECT_EQ(bench.importSearched, Rows());
     EXPECT_EQ(bench.activated, std::vector{WindowId::LibrarySearch});
     EXPECT_EQ(bench.Options().spectrumImport.dir, PathOf(""));
+}
+
+TEST_F(Exchange, ANameTooLongForTheListIsWholeInItsToolTip) {
+    const QString name = "Pesticide6_Fuberidazole_C11H8N2O_2-(2-Furyl)-1H-benzimidazole <M-H>";
+    dialogs.ExpectFile(File(
+        "long.msp", "Name: " + name.toStdString() + "\nNum Peaks: 1\n41 999\n\n" + "Name: B\nNum Peaks: 1\n41 999\n"));
+    dialogs.Expect([&name](QDialog& dialog) {
+        const QAbstractItemModel& list = *dialog.findChild<QTreeView*>()->model();
+        QTextDocument tip;
+        tip.setHtml(list.index(0, 1).data(Qt::ToolTipRole).toString());
+        EXPECT_EQ(tip.toPlainText(), name);
+        Click(dialog, "Cancel");
+    });
+    OnFileImport(bench);
+    EXPECT_EQ(Names(), "");
 }
 
 TEST_F(Exchange, TheModeDecidesWhatBecomesOfTheOldRows) {

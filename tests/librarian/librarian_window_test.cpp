@@ -112,6 +112,19 @@ TEST_F(LibrarianWindow, AnUnknownMassIsLeftBlankNotShownAsZero) {
     EXPECT_EQ(names.index(1, 2).data().toString(), QString::number(Read("mainlib", 1).NominalMass()));
 }
 
+TEST_F(LibrarianWindow, TheFormulasOfPesticidesAndDrugsAreNotCutShort) {
+    CRowListView& names = list.Names();
+    const QAbstractItemModel& model = *names.model();
+    ASSERT_EQ(model.headerData(3, Qt::Horizontal).toString(), "Formula");
+    for (const char* formula : {"C6H4Cl2N2O2", "C20H24ClN3O", "C21H28Cl2N2O2"}) {
+        const CSpectrum unknown =
+            Import("Name: Unknown\nFormula: " + std::string(formula) + "\nNum Peaks: 1\n91 999\n");
+        bench.SpecList().AddToFront({&unknown, 1});
+        ASSERT_EQ(model.index(0, 3).data().toString(), formula);
+        EXPECT_LE(names.sizeHintForIndex(model.index(0, 3)).width(), names.columnWidth(3)) << formula;
+    }
+}
+
 TEST_F(LibrarianWindow, TheLayoutIsFoundAgainAsItWasLeft) {
     bench.Trigger(cmd::changeLayout);
     bench.Trigger(cmd::changeLayout);

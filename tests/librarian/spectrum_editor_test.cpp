@@ -195,6 +195,21 @@ TEST_F(SpectrumEditor, AnExportComesBackWithItsDecimalsItsNotesAndItsOwnStructur
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
+TEST_F(SpectrumEditor, TheStructureIsHandedOnOnlyOnceThereIsOne) {
+    const auto offered = [](QDialog& editor) {
+        return std::vector{ButtonNamed(editor, "To Clipboard").isEnabled(),
+                           ButtonNamed(editor, "Structure Editor").isEnabled()};
+    };
+    QGuiApplication::clipboard()->setText(FromUtf8(chem::WriteMolText(chem::MoleculeFromSmiles("CCO"))));
+    Edit(newSpectrumRow, [&](QDialog& editor) {
+        EXPECT_THAT(offered(editor), ElementsAre(false, false));
+        Click(editor, "From Clipboard");
+        EXPECT_THAT(offered(editor), ElementsAre(true, true));
+        Click(editor, "Cancel");
+    });
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
 // The title bar's close button and a program that is asked to end close the editor as close() does.
 TEST_F(SpectrumEditor, EscapeAndClosingAskBeforeTheyDiscardWhatWasTyped) {
     const auto asked = ElementsAre(Says("Discard the changes?"), Says("Discard the changes?"));

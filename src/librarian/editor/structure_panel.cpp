@@ -48,7 +48,7 @@ StructurePanel::StructurePanel(SharedState& workbench, SpectrumDraft& draft, std
     toClipboard = Button("To Clipboard", [&] {
         static_cast<void>(CopyStructureToClipboard(workbench.Engine().WorkFolder(), CSpectrum(draft.record)));
     });
-    toEditor = Button("Stucture Editor", [&] {
+    toEditor = Button("Structure Editor", [&] {
         static_cast<void>(OpenStructureInDefaultEditor(workbench.Engine().WorkFolder(), CSpectrum(draft.record)));
     });
 

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTreeView>
 
 #include "common/engine_client/spectrum_files.h"
@@ -32,10 +33,14 @@ public:
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : std::ssize(items); }
     int columnCount(const QModelIndex&) const override { return ColumnCount; }
 
+    /// A name too long for the list can be read whole in its tool tip.
     QVariant data(const QModelIndex& index, int role) const override {
+        const bool isName = index.column() == Name;
+        if (role == Qt::ToolTipRole && isName)
+            return Qt::convertFromPlainText(DecodeGreekLetters(items[index.row()].name));
         if (role != Qt::DisplayRole)
             return {};
-        return index.column() == Name ? DecodeGreekLetters(items[index.row()].name) : QString::number(index.row() + 1);
+        return isName ? DecodeGreekLetters(items[index.row()].name) : QString::number(index.row() + 1);
     }
 
     QVariant headerData(int section, Qt::Orientation, int role) const override {

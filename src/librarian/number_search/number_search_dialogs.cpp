@@ -16,6 +16,7 @@
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_messages.h"
 #include "common/text/number_text.h"
+#include "librarian/libraries/library_dialogs.h"
 #include "options/controls/library_picker.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -138,7 +139,7 @@ private:
             const LibraryStatistics found =
                 index < 0 ? LibraryStatistics() : GetLibraryStatistics(engine.Libraries(), index);
             count->setText(index < 0 ? QString() : QString::number(found.count));
-            range->setText(index < 0 ? QString() : Sprintf("%d - %d", found.firstId, found.lastId));
+            range->setText(index < 0 ? QString() : IdRangeText(found));
         };
         connect(library, &QComboBox::currentTextChanged, this, showStatistics);
         showStatistics(library->currentText());
