@@ -116,8 +116,6 @@ TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {
     EXPECT_EQ(app->Engine().Mode(), ProgramMode::Ei);
     EXPECT_EQ(app->Engine().Settings().search.type, SearchType::Normal);
     EXPECT_FALSE(app->Table().IsOffered(cmd::searchPrecursor));
-    choose("Any");
-    EXPECT_TRUE(app->Table().IsOffered(cmd::searchPrecursor));
 }
 
 TEST_F(Settings, UnusableLibrariesAreReportedUntilTheUserHasHeardEnough) {

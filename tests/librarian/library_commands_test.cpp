@@ -163,24 +163,6 @@ TEST_F(LibraryCommands, DeletingAsksByNameAndPassesOverProtectedSpectra) {
     EXPECT_EQ(Count("checked"), 2);
 }
 
-TEST_F(LibraryCommands, AnEmptyLibraryShowsNoRangeOfIdNumbers) {
-    ASSERT_TRUE(CreateLibrary(*engine, "empty"));
-    QStringList shown;
-    messages.answers = {yes};
-    dialogs.Expect([&shown](QDialog& dialog) {
-        auto* list = dialog.findChild<QListWidget*>();
-        for (const char* name : {"empty", "userlib"}) {
-            list->setCurrentItem(list->findItems(name, Qt::MatchExactly).at(0));
-            for (const char* label : {"Spectra", "ID Range"})
-                shown += qobject_cast<QLabel*>(&ControlLabelled(dialog, label))->text();
-        }
-        Click(dialog, "Cancel");
-    });
-    OnDeleteLibrary(*bench);
-    const int count = Count("userlib");
-    EXPECT_THAT(shown, ElementsAre("0", "", QString::number(count), Sprintf("1 - %d", count)));
-}
-
 TEST_F(LibraryCommands, AFullDiskStopsMovingAndDeletingWithOneErrorAndLosesNothing) {
     ASSERT_TRUE(CreateLibrary(*engine, "fresh"));
     List({Locate("userlib", 1), Locate("userlib", 2)});

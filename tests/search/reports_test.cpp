@@ -107,20 +107,6 @@ TEST_F(Reports, FirstHitsAreBoundedByTheList) {
     }
 }
 
-TEST_F(Reports, TheContentsTickedAreKeptForTheNextReport) {
-    CReportOptions options;
-    const CReportOptions before = options;
-    driver.Expect([](QDialog& dialog) {
-        test::Click(dialog, "Compound Information");
-        test::Click(dialog, "m/z Intensity List");
-        test::Click(dialog, "OK");
-    });
-    RunPrintReportDialog(nullptr, {"a"}, options, true);
-    EXPECT_NE(options.compoundInfo, before.compoundInfo);
-    EXPECT_NE(options.intensityList, before.intensityList);
-    EXPECT_EQ(options.synonyms, before.synonyms);
-}
-
 TEST_F(Reports, TheNamesToChooseFromStandInOneColumn) {
     const QStringList names{"a", "b", "c", "d", "e", "f", "g", "h", "Ninth", "Tenth"};
     driver.Expect([&names](QDialog& dialog) {

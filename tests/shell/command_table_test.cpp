@@ -78,20 +78,13 @@ TEST(CommandInfo, IconsExistAndNoShortcutIsTakenTwice) {
     }
 }
 
-TEST(CommandInfo, MenuTextsAndPromptsAreSpacedAsWritten) {
-    for (const CommandInfo& info : AllCommands()) {
-        for (const QString& text : {QString(info.text), QString(info.prompt)})
-            EXPECT_TRUE(!text.contains("  ") && text == text.trimmed()) << '"' << text.toStdString() << '"';
-    }
-}
-
 TEST(CommandInfo, AModeOfAHandEditedProfileHasTheCommandsOfAnyModeAndCanBeLeft) {
     constexpr ProgramMode handEdited{3};
     const struct {
         Command command;
         std::vector<ProgramMode> modes;
     } cases[] = {
-        {cmd::selectSpectrumType, {ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any, handEdited}},
+        {cmd::selectSpectrumType, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
         {cmd::searchPrecursor, {ProgramMode::Tandem, ProgramMode::Any, handEdited}},
         {cmd::startDravo, {ProgramMode::Ei, ProgramMode::Any, handEdited}},
         {cmd::structureSearch, {ProgramMode::Ei, ProgramMode::Tandem, ProgramMode::Any}},

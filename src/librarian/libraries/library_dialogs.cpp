@@ -46,7 +46,7 @@ private:
         const int index = libraries.FindByName(Current());
         const LibraryStatistics statistics = GetLibraryStatistics(libraries, index);
         count->setText(index < 0 ? QString() : QString::number(statistics.count));
-        idRange->setText(index < 0 ? QString() : IdRangeText(statistics));
+        idRange->setText(index < 0 ? QString() : Sprintf("%d - %d", statistics.firstId, statistics.lastId));
     }
 
     QLabel* count = new QLabel;
@@ -171,10 +171,6 @@ std::optional<QString> PickLibraryToDelete(QWidget* parent, const CLibraryList& 
 std::optional<QString> AskNewLibraryName(QWidget* parent, const CLibraryList& libraries) {
     CDlgCreateLib dialog(parent, libraries);
     return dialog.Run() ? std::optional(dialog.Name()) : std::nullopt;
-}
-
-QString IdRangeText(const LibraryStatistics& statistics) {
-    return statistics.count > 0 ? Sprintf("%d - %d", statistics.firstId, statistics.lastId) : QString();
 }
 
 QComboBox* RiTypeBox(Fields& fields, UnspecifiedRi& type) {

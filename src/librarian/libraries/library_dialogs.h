@@ -15,7 +15,6 @@ namespace zarnms {
 class CLibraryList;
 class CSearchEngine;
 class Fields;
-struct LibraryStatistics;
 
 enum class TargetPurpose { Copy, Move, Save };
 
@@ -26,9 +25,6 @@ enum class TargetPurpose { Copy, Move, Save };
 
 /// A name that no library has yet.
 [[nodiscard]] std::optional<QString> AskNewLibraryName(QWidget* parent, const CLibraryList& libraries);
-
-/// The first and the last ID number of a library; nothing for an empty one, whose engine gives both as 0.
-QString IdRangeText(const LibraryStatistics& statistics);
 
 /// The choice of the column type for retention indexes that state none.
 QComboBox* RiTypeBox(Fields& fields, UnspecifiedRi& type);

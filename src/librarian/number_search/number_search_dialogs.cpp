@@ -16,7 +16,6 @@
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_messages.h"
 #include "common/text/number_text.h"
-#include "librarian/libraries/library_dialogs.h"
 #include "options/controls/library_picker.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -139,7 +138,7 @@ private:
             const LibraryStatistics found =
                 index < 0 ? LibraryStatistics() : GetLibraryStatistics(engine.Libraries(), index);
             count->setText(index < 0 ? QString() : QString::number(found.count));
-            range->setText(index < 0 ? QString() : IdRangeText(found));
+            range->setText(index < 0 ? QString() : Sprintf("%d - %d", found.firstId, found.lastId));
         };
         connect(library, &QComboBox::currentTextChanged, this, showStatistics);
         showStatistics(library->currentText());

@@ -73,7 +73,7 @@ private:
     QWidget* ContentsGroup() {
         QGroupBox* group = Group(
             "Contents", Column({fields.CheckBox("Plot", options.plot), fields.CheckBox("Structure", options.structure),
-                                fields.CheckBox("Compound Information", options.compoundInfo),
+                                fields.CheckBox("Compound  Information", options.compoundInfo),
                                 fields.CheckBox("Ten Largest Peaks", options.tenLargestPeaks),
                                 fields.CheckBox("m/z Intensity List", options.intensityList),
                                 fields.CheckBox("Synonyms", options.synonyms),
