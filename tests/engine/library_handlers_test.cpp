@@ -186,6 +186,26 @@ TEST_F(LibraryHandlers, AnEditedSpectrumKeepsItsNumberAndItsStructure) {
     EXPECT_EQ(edited->Id(), 2);
 }
 
+TEST_F(LibraryHandlers, EachSpectrumGetsTheStructureOfItsOwnSmiles) {
+    // Repeated texts, as the spectra of one compound follow each other in a file, between others and one that is no
+    // structure.
+    const std::pair<const char*, const char*> added[] = {{"CCO", "C2H6O"},  {"CCO", "C2H6O"}, {"C1CC", ""},
+                                                         {"CCCO", "C3H8O"}, {"C1CC", ""},     {"CCO", "C2H6O"}};
+    for (const auto& [smiles, formula] : added) {
+        const OwnedSpectrumBuffer buffer;
+        WriteSpectrumBuffer(SampleSpectrum(smiles, smiles), *buffer);
+        ASSERT_EQ(Send(EngineOp::AddSpectrum, user, buffer), ok);
+        EXPECT_EQ(FormulaAt(buffer->structureLocator), formula) << smiles << " as spectrum " << buffer->Id();
+        EXPECT_EQ(ReadSpectrumBuffer(*Read(user, buffer->Id())).formula, formula);
+    }
+    // Drawn as a structure of its own would be.
+    const Library library(temp / "user");
+    for (const int number : {1, 2, 6}) {
+        EXPECT_EQ(library.ReadStructure(library.StructureOf(number)).value().molBlock,
+                  chem::WriteMolText(chem::MoleculeFromSmiles("CCO")));
+    }
+}
+
 TEST_F(LibraryHandlers, IndexingRetentionIndexesSettlesTheirColumn) {
     auto spectrum = SampleSpectrum("Decanal", "CCCCCCCCCC=O");
     spectrum.retentionIndexes = {{formats::ColumnType::Unspecified, 1206}};

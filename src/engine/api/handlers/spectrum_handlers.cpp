@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/code_page.h"
 #include "base/fixed_text.h"
@@ -112,12 +113,32 @@ std::shared_ptr<const chem::Molecule> MoleculeAt(EngineState& state, const Engin
     return source ? std::make_shared<const chem::Molecule>(source->Read(structureLocator.number)) : nullptr;
 }
 
-std::shared_ptr<const chem::Molecule> MoleculeOfSmiles(std::string_view smiles) {
+/// The structures last laid out from SMILES, by the exact text. A file has several spectra of each compound, one after
+/// the other, and laying a structure out takes longer than storing its spectrum; the layout gives the same drawing
+/// for the same text each time, so a copy of such a file draws each compound once.
+struct LaidOutStructures {
+    /// Enough for the compounds of a whole batch to be drawn once; a library of distinct structures is not kept.
+    static constexpr std::size_t mostKept = 4096;
+    std::unordered_map<std::string, std::shared_ptr<const chem::Molecule>> bySmiles;
+};
+
+/// Null for a text that gives no structure.
+std::shared_ptr<const chem::Molecule> MoleculeOfSmiles(EngineState& state, std::string_view smiles) {
+    if (smiles.empty())
+        return nullptr;
+    auto& known = state.Part<LaidOutStructures>().bySmiles;
+    if (const auto found = known.find(std::string(smiles)); found != known.end())
+        return found->second;
+    std::shared_ptr<const chem::Molecule> molecule;
     try {
-        return smiles.empty() ? nullptr : std::make_shared<const chem::Molecule>(chem::MoleculeFromSmiles(smiles));
+        molecule = std::make_shared<const chem::Molecule>(chem::MoleculeFromSmiles(smiles));
     } catch (const Error&) {
-        return nullptr;  // The spectrum is worth keeping without it.
+        // The spectrum is worth keeping without it.
     }
+    if (known.size() == LaidOutStructures::mostKept)
+        known.clear();
+    known.emplace(smiles, molecule);
+    return molecule;
 }
 
 /// The evaluation line that a buffer brings along; one of the operations leaves its count at 0.
@@ -167,7 +188,7 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
     spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
     // An edited spectrum that comes without a structure has had it taken away.
     if (!spectrum.molecule && !replacing) {
-        spectrum.molecule = MoleculeOfSmiles(spectrum.Smiles());
+        spectrum.molecule = MoleculeOfSmiles(state, spectrum.Smiles());
         // As the spectrum would have them had its file stated the formula, and as mklibrary gives them.
         if (spectrum.molecule && spectrum.formula.empty()) {
             spectrum.formula = chem::FormulaText(*spectrum.molecule);
