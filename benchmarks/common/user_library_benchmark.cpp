@@ -133,8 +133,7 @@ void CopyReferences(benchmark::State& state, Bench* bench) {
         for (const CSpectrum& spectrum : held) {
             const auto source =
                 ReadSpectrum(*bench->engine, spectrum->locator, {.molecule = false, .forStoring = true});
-            CSpectrum copy = source.value();
-            if (!AddSpectrumToLibrary(*bench->engine, copy, copyName))
+            if (!AddSpectrumCopyToLibrary(*bench->engine, source.value(), copyName))
                 return state.SkipWithError("a spectrum was not stored");
         }
     }
