@@ -83,9 +83,13 @@ void ExportLibrary(benchmark::State& state, Bench* bench) {
     for ([[maybe_unused]] auto run : state) {
         std::filesystem::remove(ToPath(file));
         for (const SpectrumLocator& locator : spectra) {
-            const auto spectrum =
-                ReadSpectrum(*bench->engine, locator, {.molecule = holdsStructures, .forStoring = !holdsStructures});
-            if (spectrum && (!holdsStructures || (*spectrum)->HasStructure()))
+            auto spectrum = ReadSpectrum(*bench->engine, locator, {.molecule = false, .forStoring = !holdsStructures});
+            if (!spectrum)
+                continue;
+            if (holdsStructures)
+                written += ExportStructureAside(bench->engine->Libraries(), *spectrum, file, file, type) ==
+                           StructureExport::Written;
+            else
                 written += ExportSpectrumAside(bench->engine->Libraries(), *spectrum, true, file, file, type);
         }
     }
