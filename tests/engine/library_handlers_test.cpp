@@ -300,6 +300,30 @@ TEST_F(LibraryHandlers, QuotesInAStoreCommandChangeNothingElse) {
     EXPECT_FALSE((StoreCommand{std::string(600, 'p'), "", ""}.Format()));
 }
 
+TEST_F(LibraryHandlers, StoringStructuresInAFileTakesEachFromItsOwnLibrary) {
+    for (const auto& [name, smiles] : {std::pair{"Propanol", "CCCO"}, {"Ethylamine", "CCN"}}) {
+        const OwnedSpectrumBuffer buffer;
+        WriteSpectrumBuffer(SampleSpectrum(name, smiles), *buffer);
+        ASSERT_EQ(Send(EngineOp::AddSpectrum, user, buffer), ok);
+    }
+    const EngineHitEntry propanol = Read(user, 1)->structureLocator, ethylamine = Read(user, 2)->structureLocator;
+    const EngineHitEntry ethanol = Read(mainlib, 2)->structureLocator;
+    ASSERT_EQ(ethanol.number, propanol.number);
+    const std::string path = (temp / "out.sdf").native();
+    for (const EngineHitEntry& locator : {propanol, propanol, ethanol, ethylamine, propanol})
+        Store(locator, {path, "", ""});
+    // A spectrum stored since gives the library another revision.
+    ASSERT_EQ(Send(EngineOp::AddSpectrum, user, Read(mainlib, 3)), ok);
+    Store(propanol, {path, "", ""});
+
+    const formats::StructureFile file(path);
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < file.Count(); ++i)
+        records.push_back(file.Title(i).name + ' ' + chem::FormulaText(file.Read(i)));
+    EXPECT_THAT(records, ElementsAre("Propanol C3H8O", "Propanol C3H8O", "Ethanol C2H6O", "Ethylamine C2H7N",
+                                     "Propanol C3H8O", "Propanol C3H8O"));
+}
+
 TEST_F(LibraryHandlers, TheTemporaryStoreCanBeCopiedAndReadAsAFile) {
     temp.Write("ustruc32.dbt", "left by a crash\n\n\n$$$$\n");
     Store(Read(mainlib, 2)->structureLocator, {});
