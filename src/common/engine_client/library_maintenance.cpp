@@ -45,8 +45,9 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
         request.spectrum = buffer.Get();
         request.mode = mode;
         request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
+        // The engine has put the stored spectrum's locator into the buffer.
         if (request.Succeeds(EngineOp::AddSpectrum))
-            locator = FindSpectrumById(engine.Libraries(), libraryName, buffer->Id());
+            locator = SpectrumLocator::FromEngine(buffer->locator);
         else if (!request.Text().isEmpty())
             reason = request.Text();
     }
