@@ -300,6 +300,31 @@ TEST_F(LibraryHandlers, QuotesInAStoreCommandChangeNothingElse) {
     EXPECT_FALSE((StoreCommand{std::string(600, 'p'), "", ""}.Format()));
 }
 
+TEST_F(LibraryHandlers, AStructureStoredInAFileFollowsWhateverRecordEndsIt) {
+    const EngineHitEntry ethanol = Read(mainlib, 2)->structureLocator;
+    const fs::path alone = temp / "alone.sdf";
+    Store(ethanol, {alone.native(), "", ""});
+    const std::string record = ReadFile(alone);
+    const std::string block = "Old\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END";
+    const std::string blankLines(5000, '\n');
+    const std::pair<std::string, std::string> cases[] = {
+        {block + "\n$$$$\n", ""},
+        {block + "\n$$$$", "\r\n"},
+        {block + "\n$$$$" + blankLines, ""},
+        {block + "\n", "$$$$\r\n"},
+        {block, "\r\n$$$$\r\n"},
+        {block + blankLines, "$$$$\r\n"},
+        {" \n\n", ""},
+    };
+    for (const auto& [old, between] : cases) {
+        const fs::path path = temp / "old.sdf";
+        WriteFileAtomically(path, old);
+        Store(ethanol, {path.native(), "", ""});
+        EXPECT_EQ(ReadFile(path), old + between + record)
+            << old.substr(old.size() - std::min<std::size_t>(old.size(), 8));
+    }
+}
+
 TEST_F(LibraryHandlers, StoringStructuresInAFileTakesEachFromItsOwnLibrary) {
     for (const auto& [name, smiles] : {std::pair{"Propanol", "CCCO"}, {"Ethylamine", "CCN"}}) {
         const OwnedSpectrumBuffer buffer;
