@@ -1,11 +1,13 @@
-// usage: user_library_benchmark [LIBRARY]
+// usage: user_library_benchmark [LIBRARY [EXPORTS]]
 // What a user waits for with a large user library, through the program's own calls: starting, adding a thousand
 // spectra one by one as the Librarian copies them, the first search and the structure indexes after that, deleting
-// them again and building each index anew, and exporting it. LIBRARY, a user library, is copied first and never
-// changed, beside a main library of one spectrum; without it the measured EI references are made into one. The added
-// spectra are the first thousand of the measured EI references.
+// them again and building each index anew, and exporting it; then copying the measured MS/MS references into an empty
+// library and exporting that. LIBRARY, a user library, is copied first and never changed, beside a main library of one
+// spectrum; without it the measured EI references are made into one. The added spectra are the first thousand of the
+// measured EI references. EXPORTS, a folder, keeps the files of the exports, so that two builds can be compared.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <memory>
 
@@ -33,10 +35,13 @@ using std::filesystem::path;
 
 constexpr int addedCount = 1000;
 const QString libraryName = "large";
+const QString copyName = "copies";
 
 struct Bench {
     test::TempFolder folder;
     test::TempFolder work;
+    /// Where the exports are kept, if anywhere.
+    path exports;
     std::unique_ptr<CSearchEngine> engine;
     std::vector<CSpectrum> added;
 
@@ -58,16 +63,18 @@ void Startup(benchmark::State& state, Bench* bench) {
     state.counters["spectra"] = CountLibrarySpectra(bench->engine->Libraries(), libraryName);
 }
 
-/// As an export of the Librarian does it, to a file of the type that the argument names, of the first spectra up to
-/// the size of the measured MS/MS references.
+/// As an export of the Librarian does it, to a file of the type that the first argument names, of the first spectra
+/// up to the size of the measured MS/MS references; the second says whether of the copied references.
 void ExportLibrary(benchmark::State& state, Bench* bench) {
     constexpr int mostSpectra = 18'632;
     const auto type = static_cast<ExportType>(state.range(0));
+    const QString library = state.range(1) != 0 ? copyName : libraryName;
     const bool holdsStructures = type == ExportType::Sdf;
-    const QString file = FromPath(bench->work / "export.out");
+    const std::string fileName = fmt::format("{}.{}", library.toStdString(), holdsStructures ? "sdf" : "msp");
+    const QString file = FromPath(bench->work / fileName);
     std::vector<SpectrumLocator> spectra;
     for (int id = 1; std::ssize(spectra) < mostSpectra; ++id) {
-        const auto locator = FindSpectrumById(bench->engine->Libraries(), libraryName, id);
+        const auto locator = FindSpectrumById(bench->engine->Libraries(), library, id);
         if (!locator)
             break;
         spectra.push_back(*locator);
@@ -76,14 +83,21 @@ void ExportLibrary(benchmark::State& state, Bench* bench) {
     for ([[maybe_unused]] auto run : state) {
         std::filesystem::remove(ToPath(file));
         for (const SpectrumLocator& locator : spectra) {
-            const auto spectrum =
-                ReadSpectrum(*bench->engine, locator, {.molecule = holdsStructures, .forStoring = !holdsStructures});
-            if (spectrum && (!holdsStructures || (*spectrum)->HasStructure()))
+            auto spectrum = ReadSpectrum(*bench->engine, locator, {.molecule = false, .forStoring = !holdsStructures});
+            if (!spectrum)
+                continue;
+            if (holdsStructures)
+                written += ExportStructureAside(bench->engine->Libraries(), *spectrum, file, file, type) ==
+                           StructureExport::Written;
+            else
                 written += ExportSpectrumAside(bench->engine->Libraries(), *spectrum, true, file, file, type);
         }
     }
     state.counters["written"] = written;
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(ToPath(file))) / 1e6;
+    if (!bench->exports.empty())
+        std::filesystem::copy_file(ToPath(file), bench->exports / fileName,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 /// As the Librarian copies imported spectra, each on its own.
@@ -105,6 +119,29 @@ void AddThousand(benchmark::State& state, Bench* bench) {
     }
     bench->added = std::move(held);
     state.SetItemsProcessed(addedCount);
+}
+
+/// As the Librarian copies imported spectra into an empty library, each on its own: all of the measured MS/MS
+/// references.
+void CopyReferences(benchmark::State& state, Bench* bench) {
+    const QString file = FromPath(test::RealData("library/msms-reference.msp"));
+    std::vector<CSpectrum> held;
+    for (const ImportItem& item : ScanSpectrumFile(bench->engine->TemporaryFile(), file)) {
+        CSpectrum spectrum = ReadFileSpectrum(file, item.id.recordNumber).value();
+        bench->engine->HeldSpectra().Add(spectrum, HeldSource::File);
+        held.push_back(spectrum);
+    }
+    if (!CreateLibrary(*bench->engine, copyName))
+        return state.SkipWithError("the library was not created");
+    for ([[maybe_unused]] auto run : state) {
+        for (const CSpectrum& spectrum : held) {
+            const auto source =
+                ReadSpectrum(*bench->engine, spectrum->locator, {.molecule = false, .forStoring = true});
+            if (!AddSpectrumCopyToLibrary(*bench->engine, source.value(), copyName))
+                return state.SkipWithError("a spectrum was not stored");
+        }
+    }
+    state.SetItemsProcessed(std::ssize(held));
 }
 
 /// The first search after the additions, which finds its indexes behind.
@@ -163,6 +200,8 @@ int main(int argc, char** argv) {
     // The program opens no libraries without a main one.
     engine::BuildLibrary(bench.folder / "mainlib", engine::LibraryKind::Main,
                          std::array{formats::Spectrum{.name = "Argon", .peaks = {{40, 999}}}});
+    if (argc > 2)
+        bench.exports = argv[2];
     if (argc > 1) {
         std::filesystem::copy(argv[1], library, std::filesystem::copy_options::recursive);
     } else {
@@ -177,8 +216,8 @@ int main(int argc, char** argv) {
     };
     once("Startup", Startup)->Iterations(5);
     once("ExportLibrary", ExportLibrary)
-        ->Arg(static_cast<int>(ExportType::Text))
-        ->Arg(static_cast<int>(ExportType::Sdf));
+        ->Args({static_cast<int>(ExportType::Text), 0})
+        ->Args({static_cast<int>(ExportType::Sdf), 0});
     once("AddThousand", AddThousand);
     once("SearchAfterAdding", SearchAfterChanges);
     once("UpdateStructureIndexes", UpdateStructures)->ArgName("fromNothing")->Arg(0)->Arg(1);
@@ -189,5 +228,9 @@ int main(int argc, char** argv) {
          {LibraryIndex::Names, LibraryIndex::ExactMass, LibraryIndex::RetentionIndex, LibraryIndex::AccurateMz,
           LibraryIndex::Hybrid, LibraryIndex::InchiKey, LibraryIndex::Derivatives})
         reindex->Arg(static_cast<int>(index));
+    once("CopyReferences", CopyReferences);
+    once("ExportCopy", ExportLibrary)
+        ->Args({static_cast<int>(ExportType::Text), 1})
+        ->Args({static_cast<int>(ExportType::Sdf), 1});
     benchmark::RunSpecifiedBenchmarks();
 }

@@ -186,6 +186,26 @@ TEST_F(LibraryHandlers, AnEditedSpectrumKeepsItsNumberAndItsStructure) {
     EXPECT_EQ(edited->Id(), 2);
 }
 
+TEST_F(LibraryHandlers, EachSpectrumGetsTheStructureOfItsOwnSmiles) {
+    // Repeated texts, as the spectra of one compound follow each other in a file, between others and one that is no
+    // structure.
+    const std::pair<const char*, const char*> added[] = {{"CCO", "C2H6O"},  {"CCO", "C2H6O"}, {"C1CC", ""},
+                                                         {"CCCO", "C3H8O"}, {"C1CC", ""},     {"CCO", "C2H6O"}};
+    for (const auto& [smiles, formula] : added) {
+        const OwnedSpectrumBuffer buffer;
+        WriteSpectrumBuffer(SampleSpectrum(smiles, smiles), *buffer);
+        ASSERT_EQ(Send(EngineOp::AddSpectrum, user, buffer), ok);
+        EXPECT_EQ(FormulaAt(buffer->structureLocator), formula) << smiles << " as spectrum " << buffer->Id();
+        EXPECT_EQ(ReadSpectrumBuffer(*Read(user, buffer->Id())).formula, formula);
+    }
+    // Drawn as a structure of its own would be.
+    const Library library(temp / "user");
+    for (const int number : {1, 2, 6}) {
+        EXPECT_EQ(library.ReadStructure(library.StructureOf(number)).value().molBlock,
+                  chem::WriteMolText(chem::MoleculeFromSmiles("CCO")));
+    }
+}
+
 TEST_F(LibraryHandlers, IndexingRetentionIndexesSettlesTheirColumn) {
     auto spectrum = SampleSpectrum("Decanal", "CCCCCCCCCC=O");
     spectrum.retentionIndexes = {{formats::ColumnType::Unspecified, 1206}};
@@ -278,6 +298,55 @@ TEST_F(LibraryHandlers, QuotesInAStoreCommandChangeNothingElse) {
 
     EXPECT_EQ(StoreCommand::Parse(*StoreCommand{"p", "n", std::string(600, '"')}.Format())->name, "n");
     EXPECT_FALSE((StoreCommand{std::string(600, 'p'), "", ""}.Format()));
+}
+
+TEST_F(LibraryHandlers, AStructureStoredInAFileFollowsWhateverRecordEndsIt) {
+    const EngineHitEntry ethanol = Read(mainlib, 2)->structureLocator;
+    const fs::path alone = temp / "alone.sdf";
+    Store(ethanol, {alone.native(), "", ""});
+    const std::string record = ReadFile(alone);
+    const std::string block = "Old\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END";
+    const std::string blankLines(5000, '\n');
+    const std::pair<std::string, std::string> cases[] = {
+        {block + "\n$$$$\n", ""},
+        {block + "\n$$$$", "\r\n"},
+        {block + "\n$$$$" + blankLines, ""},
+        {block + "\n", "$$$$\r\n"},
+        {block, "\r\n$$$$\r\n"},
+        {block + blankLines, "$$$$\r\n"},
+        {" \n\n", ""},
+    };
+    for (const auto& [old, between] : cases) {
+        const fs::path path = temp / "old.sdf";
+        WriteFileAtomically(path, old);
+        Store(ethanol, {path.native(), "", ""});
+        EXPECT_EQ(ReadFile(path), old + between + record)
+            << old.substr(old.size() - std::min<std::size_t>(old.size(), 8));
+    }
+}
+
+TEST_F(LibraryHandlers, StoringStructuresInAFileTakesEachFromItsOwnLibrary) {
+    for (const auto& [name, smiles] : {std::pair{"Propanol", "CCCO"}, {"Ethylamine", "CCN"}}) {
+        const OwnedSpectrumBuffer buffer;
+        WriteSpectrumBuffer(SampleSpectrum(name, smiles), *buffer);
+        ASSERT_EQ(Send(EngineOp::AddSpectrum, user, buffer), ok);
+    }
+    const EngineHitEntry propanol = Read(user, 1)->structureLocator, ethylamine = Read(user, 2)->structureLocator;
+    const EngineHitEntry ethanol = Read(mainlib, 2)->structureLocator;
+    ASSERT_EQ(ethanol.number, propanol.number);
+    const std::string path = (temp / "out.sdf").native();
+    for (const EngineHitEntry& locator : {propanol, propanol, ethanol, ethylamine, propanol})
+        Store(locator, {path, "", ""});
+    // A spectrum stored since gives the library another revision.
+    ASSERT_EQ(Send(EngineOp::AddSpectrum, user, Read(mainlib, 3)), ok);
+    Store(propanol, {path, "", ""});
+
+    const formats::StructureFile file(path);
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < file.Count(); ++i)
+        records.push_back(file.Title(i).name + ' ' + chem::FormulaText(file.Read(i)));
+    EXPECT_THAT(records, ElementsAre("Propanol C3H8O", "Propanol C3H8O", "Ethanol C2H6O", "Ethylamine C2H7N",
+                                     "Propanol C3H8O", "Propanol C3H8O"));
 }
 
 TEST_F(LibraryHandlers, TheTemporaryStoreCanBeCopiedAndReadAsAFile) {

@@ -265,6 +265,17 @@ TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
     EXPECT_EQ(FromUtf8(Export("out.sdf", Rows())), sdf) << "nothing to write leaves the old file";
 }
 
+TEST_F(Exchange, AnSdExportWritesAStoredStructureTooLargeToBeShown) {
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    ImportText("Name: Long chain\nSMILES: " + std::string(140, 'C') + "\nNum Peaks: 1\n57 999\n");
+    CSpectrum spectrum = Row(0);
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "own"));
+    const QString sdf = FromUtf8(Export("long.sdf", {spectrum->locator}));
+    EXPECT_EQ(messages.texts, QStringList());
+    EXPECT_TRUE(sdf.startsWith("Long chain")) << sdf.left(100).toStdString();
+    EXPECT_EQ(sdf.count("$$$$"), 1);
+}
+
 TEST_F(Exchange, ASpectrumFileIsSaidToLackAGlycansStructure) {
     const QString glycan =
         File("one.kcf", "ENTRY G1 Glycan\nNODE 2\n 1 Glc 0 0\n 2 Gal -8 0\nEDGE 1\n 1 2:b1 1:4\n///\n");

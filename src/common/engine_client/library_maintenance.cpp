@@ -32,8 +32,9 @@ bool CreateLibraryFolder(const fs::path& folder) {
     return false;
 }
 
+/// `readBack` says what of the stored spectrum is read back into `spectrum`.
 bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBuffer& buffer,
-               const QString& libraryName, std::int32_t mode = 0) {
+               const QString& libraryName, std::int32_t mode = 0, ReadOptions readBack = {}) {
     std::optional<SpectrumLocator> locator;
     const int index = engine.Libraries().FindByName(libraryName);
     const bool isWritable = index >= 0 && engine.Libraries()[index].Has(LibraryFlag::Writable);
@@ -44,12 +45,13 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
         request.spectrum = buffer.Get();
         request.mode = mode;
         request.SetUnspecifiedRi(engine.Settings().unspecifiedRi);
+        // The engine has put the stored spectrum's locator into the buffer.
         if (request.Succeeds(EngineOp::AddSpectrum))
-            locator = FindSpectrumById(engine.Libraries(), libraryName, buffer->Id());
+            locator = SpectrumLocator::FromEngine(buffer->locator);
         else if (!request.Text().isEmpty())
             reason = request.Text();
     }
-    const auto stored = locator ? ReadSpectrum(engine, *locator) : std::nullopt;
+    const auto stored = locator ? ReadSpectrum(engine, *locator, readBack) : std::nullopt;
     if (!stored) {
         ShowError(MessageText(Message::CannotAddSpectrum, libraryName) + '\n' + reason);
         return false;
@@ -144,6 +146,13 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
 
 bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName, bool withTexts) {
     return AddBuffer(engine, spectrum, MakeBufferForKeeping(spectrum, withTexts), libraryName);
+}
+
+bool AddSpectrumCopyToLibrary(CSearchEngine& engine, const CSpectrum& spectrum, const QString& libraryName,
+                              bool withTexts) {
+    CSpectrum stored = spectrum;
+    return AddBuffer(engine, stored, MakeBufferForKeeping(spectrum, withTexts), libraryName, 0,
+                     {.molecule = false, .texts = false});
 }
 
 bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,

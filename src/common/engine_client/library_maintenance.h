@@ -46,6 +46,11 @@ bool IsUsableLibraryName(const QString& name);
 [[nodiscard]] bool AddSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
                                         bool withTexts = true);
 
+/// The same for a copy that the caller does not show: it is read back only to see that it was stored, without its
+/// structure or texts, which take longer to read than to store.
+[[nodiscard]] bool AddSpectrumCopyToLibrary(CSearchEngine& engine, const CSpectrum& spectrum,
+                                            const QString& libraryName, bool withTexts = true);
+
 /// With its texts, and with a line for its status log.
 [[nodiscard]] bool AddNamedSpectrumToLibrary(CSearchEngine& engine, CSpectrum& spectrum, const QString& libraryName,
                                              const QString& line);

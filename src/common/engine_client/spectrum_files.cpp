@@ -144,4 +144,17 @@ bool ExportSpectrumAside(const CLibraryList& libraries, const CSpectrum& spectru
     return written;
 }
 
+StructureExport ExportStructureAside(const CLibraryList& libraries, CSpectrum& spectrum, const QString& aside,
+                                     const QString& path, ExportType type) {
+    // Without a molecule to fall back on, a stored structure that cannot be copied says nothing, and the molecule is
+    // then read as for any other; it also finds a structure by its number, and draws one, which no store holds.
+    const bool unread = spectrum->molecule->IsEmpty();
+    if (unread && spectrum->structureLocator.recordNumber != 0 && WriteSpectrumStructureFile(spectrum, aside))
+        return StructureExport::Written;
+    if (unread && !ReloadMolecule(libraries, spectrum))
+        return StructureExport::WithoutStructure;
+    return ExportSpectrumAside(libraries, spectrum, true, aside, path, type) ? StructureExport::Written
+                                                                             : StructureExport::Failed;
+}
+
 }  // namespace zarnms

@@ -1,7 +1,9 @@
 #include "engine/structures/structure_source.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "base/files.h"
-#include "base/mapped_file.h"
 #include "base/text.h"
 #include "chem/molecule_text.h"
 #include "engine/library/library.h"
@@ -18,6 +20,21 @@ std::string Closing(std::string_view content) {
         return {};
     const std::string lineEnd = content.ends_with('\n') ? "" : "\r\n";
     return Trim(content).ends_with(recordEnd) ? lineEnd : fmt::format("{}{}\r\n", lineEnd, recordEnd);
+}
+
+/// The last bytes of a file of `size` bytes, enough for `Closing` to tell how all of it ends: a file is appended to a
+/// record at a time, and reading it whole each time would take longer the longer it grows.
+std::string TailOf(const fs::path& path, std::uintmax_t size) {
+    std::ifstream file(path, std::ios::binary);
+    for (std::uintmax_t length = 4096;; length *= 2) {
+        length = std::min(length, size);
+        std::string tail(length, '\0');
+        if (!file.seekg(static_cast<std::streamoff>(size - length)) ||
+            !file.read(tail.data(), static_cast<std::streamsize>(length)))
+            throw Error("cannot read {}", path.string());
+        if (length == size || Trim(tail).size() >= recordEnd.size())
+            return tail;
+    }
 }
 
 }  // namespace
@@ -65,11 +82,18 @@ void TemporaryStructures::Clear(const fs::path& workFolder) {
 }
 
 void AppendStructure(const fs::path& path, const chem::Molecule& molecule, const formats::StructureTitle& title) {
-    const bool isNew = !fs::exists(path) || fs::is_empty(path);
-    if (isNew && HasExtension(path, ".mol"))
+    std::error_code error;
+    // A file that is not there is one to be made.
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw Error("cannot open {}: it is not a regular file", path.string());
+    const std::uintmax_t size = fs::exists(status) ? fs::file_size(path, error) : 0;
+    if (fs::exists(status) && error)
+        throw Error("cannot open {}: {}", path.string(), error.message());
+    if (size == 0 && HasExtension(path, ".mol"))
         AppendToFile(path, formats::ToMolFile(molecule, title));
     else
-        AppendToFile(path, (isNew ? "" : Closing(MappedFile(path).Bytes())) + formats::ToSdRecord(molecule, title));
+        AppendToFile(path, (size == 0 ? "" : Closing(TailOf(path, size))) + formats::ToSdRecord(molecule, title));
 }
 
 }  // namespace zarnms::engine

@@ -121,22 +121,27 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
         }
         // Of a reference spectrum only the first texts are exported in any case.
         const bool whole = !file.HoldsStructures() && !IsInReferenceLibrary(engine.Libraries(), locator);
-        auto spectrum = ReadSpectrum(engine, locator,
-                                     {.molecule = file.HoldsStructures(), .texts = withTexts, .forStoring = whole});
+        // A structure is read only when its store cannot give it to the file as it is.
+        auto spectrum = ReadSpectrum(engine, locator, {.molecule = false, .texts = withTexts, .forStoring = whole});
         if (!spectrum) {
             ++counts.unreadable;
             continue;
         }
         if (!file.synonyms)
             spectrum->MakeUnique().synonyms.clear();
-        if (file.HoldsStructures() && !(*spectrum)->HasStructure())
-            ++counts.withoutStructure;
-        else if (!ExportSpectrumAside(engine.Libraries(), *spectrum, withTexts, aside, file.path, file.type))
+        if (file.HoldsStructures()) {
+            switch (ExportStructureAside(engine.Libraries(), *spectrum, aside, file.path, file.type)) {
+                case StructureExport::Written: ++counts.written; break;
+                case StructureExport::WithoutStructure: ++counts.withoutStructure; break;
+                case StructureExport::Failed: return std::nullopt;
+            }
+        } else if (!ExportSpectrumAside(engine.Libraries(), *spectrum, withTexts, aside, file.path, file.type)) {
             return std::nullopt;
-        else
+        } else {
             ++counts.written;
-        if (!file.HoldsStructures() && LosesGlycan(*spectrum))
-            ++counts.glycans;
+            if (LosesGlycan(*spectrum))
+                ++counts.glycans;
+        }
         if (file.type == ExportType::Mol && counts.written > 0)
             break;
     }

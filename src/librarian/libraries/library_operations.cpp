@@ -61,8 +61,7 @@ std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const Spec
         ShowError(Sprintf("cannot read the spectrum \"%s\".", ConvertNameByEngine(entry.name)));
         return std::nullopt;
     }
-    CSpectrum copy = *source;
-    return AddSpectrumToLibrary(engine, copy, target, withTexts) ? source : std::nullopt;
+    return AddSpectrumCopyToLibrary(engine, *source, target, withTexts) ? source : std::nullopt;
 }
 
 void ReportDroppedReferences(int count) {

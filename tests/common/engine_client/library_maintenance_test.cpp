@@ -38,6 +38,17 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     EXPECT_EQ(Read("own", 2)->name, "Caffeine");
 }
 
+TEST_F(LibraryMaintenanceTest, ACopyIsStoredWholeThoughNotReadBackWhole) {
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    const CSpectrum original = Read("mainlib", tolueneId);
+    ASSERT_TRUE(AddSpectrumCopyToLibrary(engine, original, "own"));
+    const CSpectrum stored = Read("own", 1);
+    EXPECT_EQ(stored->peaks, original->peaks);
+    EXPECT_EQ(stored->synonyms, original->synonyms);
+    EXPECT_EQ(FormulaFromMolecule(stored->molecule).formula, original->formula);
+    EXPECT_THAT(events, ElementsAre("library own", "added 1"));
+}
+
 TEST_F(LibraryMaintenanceTest, ALongFormulaAndCommentSurviveImportStoringAndExport) {
     const QString formula = "C100H200Br10Cl10F10N10O10P10";
     const QString comment(5000, u'c');

@@ -166,6 +166,12 @@ Result ReadNameList(EngineState& state, EngineRequest& request) {
     return Result::Ok;
 }
 
+/// The three orders of names read the library once between them.
+Result BuildNameIndexes(EngineState& state, EngineRequest& request) {
+    const NameReading reading;
+    return RebuildIndexes<alphabeticalNameIndex, alphanumericNameIndex, verbatimNameIndex>(state, request);
+}
+
 }  // namespace
 
 OperationTable NameOperations() {
@@ -175,7 +181,7 @@ OperationTable NameOperations() {
         {EngineOp::LookupNamePrefix, LookupNamePrefix},
         {EngineOp::DisplayName, DisplayName},
         {EngineOp::ReadNameList, ReadNameList},
-        {EngineOp::BuildNameIndex, RebuildIndexes<alphabeticalNameIndex, alphanumericNameIndex, verbatimNameIndex>},
+        {EngineOp::BuildNameIndex, BuildNameIndexes},
     };
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/code_page.h"
 #include "base/fixed_text.h"
@@ -112,12 +113,40 @@ std::shared_ptr<const chem::Molecule> MoleculeAt(EngineState& state, const Engin
     return source ? std::make_shared<const chem::Molecule>(source->Read(structureLocator.number)) : nullptr;
 }
 
-std::shared_ptr<const chem::Molecule> MoleculeOfSmiles(std::string_view smiles) {
+/// A structure laid out from SMILES, and its MOL block as the library stores it.
+struct LaidOut {
+    /// Null for a text that gives no structure.
+    std::shared_ptr<const chem::Molecule> molecule;
+    std::string molBlock;
+};
+
+/// The structures last laid out from SMILES, by the exact text. A file has several spectra of each compound, one after
+/// the other, and laying a structure out and writing its MOL block take longer than storing its spectrum; the layout
+/// gives the same drawing for the same text each time, so a copy of such a file draws each compound once.
+struct LaidOutStructures {
+    /// Enough for the compounds of a whole batch to be drawn once; a library of distinct structures is not kept.
+    static constexpr std::size_t mostKept = 1024;
+    std::unordered_map<std::string, LaidOut> bySmiles;
+};
+
+LaidOut LayOutSmiles(EngineState& state, std::string_view smiles) {
+    if (smiles.empty())
+        return {};
+    auto& known = state.Part<LaidOutStructures>().bySmiles;
+    if (const auto found = known.find(std::string(smiles)); found != known.end())
+        return found->second;
+    LaidOut laidOut;
     try {
-        return smiles.empty() ? nullptr : std::make_shared<const chem::Molecule>(chem::MoleculeFromSmiles(smiles));
+        laidOut.molecule = std::make_shared<const chem::Molecule>(chem::MoleculeFromSmiles(smiles));
     } catch (const Error&) {
-        return nullptr;  // The spectrum is worth keeping without it.
+        // The spectrum is worth keeping without it.
     }
+    if (laidOut.molecule && !laidOut.molecule->Empty())
+        laidOut.molBlock = chem::WriteMolText(*laidOut.molecule);
+    if (known.size() == LaidOutStructures::mostKept)
+        known.clear();
+    known.emplace(smiles, laidOut);
+    return laidOut;
 }
 
 /// The evaluation line that a buffer brings along; one of the operations leaves its count at 0.
@@ -128,9 +157,10 @@ std::string EvaluationIn(const EngineSpectrumBuffer& buffer) {
     return lines.empty() ? std::string() : std::string(lines.front());
 }
 
-/// Stores under `number`, or under a new one for 0. The latest evaluation is also the spectrum's status.
+/// Stores under `number`, or under a new one for 0. The latest evaluation is also the spectrum's status. `molBlock`,
+/// if given, is that of the spectrum's molecule.
 int Store(Library& library, int number, Spectrum spectrum, std::vector<std::string> evaluations,
-          const std::string& newEvaluation = {}) {
+          const std::string& newEvaluation = {}, std::string_view molBlock = {}) {
     if (!newEvaluation.empty()) {
         if (evaluations.empty() || evaluations.back() != newEvaluation)
             evaluations.push_back(newEvaluation);
@@ -138,9 +168,9 @@ int Store(Library& library, int number, Spectrum spectrum, std::vector<std::stri
     }
     library.InTransaction([&] {
         if (number == 0)
-            number = library.Add(spectrum);
+            number = library.Add(spectrum, molBlock);
         else
-            library.Replace(number, spectrum);
+            library.Replace(number, spectrum, molBlock);
         library.SetEvaluations(number, evaluations);
     });
     return number;
@@ -165,9 +195,12 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
     if (!replacing)
         SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits));
     spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
+    std::string molBlock;
     // An edited spectrum that comes without a structure has had it taken away.
     if (!spectrum.molecule && !replacing) {
-        spectrum.molecule = MoleculeOfSmiles(spectrum.Smiles());
+        LaidOut laidOut = LayOutSmiles(state, spectrum.Smiles());
+        spectrum.molecule = std::move(laidOut.molecule);
+        molBlock = std::move(laidOut.molBlock);
         // As the spectrum would have them had its file stated the formula, and as mklibrary gives them.
         if (spectrum.molecule && spectrum.formula.empty()) {
             spectrum.formula = chem::FormulaText(*spectrum.molecule);
@@ -178,7 +211,8 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
     auto history = replacing ? library->Evaluations(oldNumber) : std::vector<std::string>();
     int number = 0;
     try {
-        number = Store(Writable(*library), oldNumber, std::move(spectrum), std::move(history), EvaluationIn(buffer));
+        number = Store(Writable(*library), oldNumber, std::move(spectrum), std::move(history), EvaluationIn(buffer),
+                       molBlock);
     } catch (const Error& error) {
         // A full disk and a damaged store want different remedies.
         SetFieldText(request.text, Utf8ToCp1252(error.what()));

@@ -1,7 +1,10 @@
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "base/fixed_text.h"
 #include "base/numbers.h"
+#include "chem/molecule_text.h"
 #include "engine/api/request_access.h"
 #include "engine/api/request_block.h"
 #include "engine/api/result_blocks.h"
@@ -124,19 +127,53 @@ Result FindStructureNumber(EngineState& state, EngineRequest& request) {
     return Result::NotFound;
 }
 
+/// The structure that a store command took from a library last. An export stores the structure of each spectrum, and
+/// the spectra of a compound, which share one, follow each other, so that reading it once serves them all. A library's
+/// structures never change once stored; the revision is part of the key all the same.
+struct LastLibraryStructure {
+    struct Key {
+        std::int64_t identity = 0;
+        std::int64_t revision = 0;
+        int number = 0;
+
+        bool operator==(const Key&) const = default;
+    };
+
+    Key key;
+    chem::Molecule molecule;
+    formats::StructureTitle title;
+};
+
+/// The structure at the request's locator, with its title.
+std::pair<chem::Molecule, formats::StructureTitle> LocatedStructure(EngineState& state, const EngineRequest& request) {
+    const EngineHitEntry& locator = request.structureLocator;
+    const bool inLibrary = locator.kind == storeCode::mainLibrary || locator.kind == storeCode::userLibrary;
+    const Library* library = inLibrary ? state.FindLibrary(locator.library) : nullptr;
+    if (library == nullptr) {
+        const auto source = LocatedSource(state, request);
+        return {source->Read(locator.number), source->Title(locator.number)};
+    }
+    auto& last = state.Part<LastLibraryStructure>();
+    const LastLibraryStructure::Key key{library->Identity(), library->Revision(), locator.number};
+    if (last.key != key) {
+        const auto stored = locator.number >= 1 ? library->ReadStructure(locator.number) : std::nullopt;
+        if (!stored)
+            throw ResultError(Result::NotFound);
+        last = {key, chem::ReadMolText(stored->molBlock), {stored->name, stored->comment}};
+    }
+    return {last.molecule, last.title};
+}
+
 Result StoreStructure(EngineState& state, EngineRequest& request) {
     const auto command = StoreCommand::Parse(RequestText(request));
     if (!command)
         return Result::BadText;
     chem::Molecule molecule;
     formats::StructureTitle title;
-    if (request.structureLocator.kind == storeCode::data) {
+    if (request.structureLocator.kind == storeCode::data)
         molecule = ReadStructureBlock(Required(request.structure.Get()));
-    } else {
-        const auto source = LocatedSource(state, request);
-        molecule = source->Read(request.structureLocator.number);
-        title = source->Title(request.structureLocator.number);
-    }
+    else
+        std::tie(molecule, title) = LocatedStructure(state, request);
     if (molecule.Empty())
         return Result::NotFound;
     if (!command->name.empty() || !command->comment.empty())
