@@ -42,6 +42,14 @@ PeakColumnWidths GetPeakColumnWidths(const QFontMetrics& metrics, std::span<cons
     return {mz, intensity, mz + intensity + metrics.horizontalAdvance(peakDivider.toString())};
 }
 
+int LabelledValueStop(const QFontMetrics& metrics, const QStringList& labels) {
+    int widest = 0;
+    for (const QString& label : labels) {
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    }
+    return widest + metrics.horizontalAdvance("    ");
+}
+
 CInfoTextWriter::CInfoTextWriter(const QFontMetrics& metrics, int width) : metrics(metrics), width(width) {}
 
 CInfoTextWriter CInfoTextWriter::InitRichText(const CSpectTextViewProp& settings) {
@@ -154,6 +162,27 @@ void CInfoTextWriter::WriteAnnotatedPeaks(std::span<const AnnotatedPeak> peaks) 
                     "    ");
         }
         AddText(peak.annotation);
+        EndLine();
+    }
+}
+
+void CInfoTextWriter::WriteLabelledLines(const QStringList& lines) {
+    QStringList labels;
+    for (const QString& text : lines) {
+        if (text.contains(u'\t')) {
+            labels += text.section(u'\t', 0, 0);
+        }
+    }
+    const int stop = LabelledValueStop(metrics, labels);
+    for (const QString& text : lines) {
+        if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0) {
+            AddMarker(labelledLineMarker);
+            AddText(text.first(tab));
+            AddTab(stop);
+            AddText(text.sliced(tab + 1));
+        } else {
+            AddText(text);
+        }
         EndLine();
     }
 }
