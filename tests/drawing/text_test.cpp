@@ -111,7 +111,7 @@ TEST(CompoundText, ExperimentalRetentionIndexesBeginPastTheWidestLabelOnScreenAn
     spectrum.MakeUnique().retentionIndexes = {{'M', 2887, 0, 0}, {'U', 2887, 0, 0}};
     const CompoundTextOptions options{.compound = false, .tenPeaks = false, .intensityList = false, .synonyms = false};
     const QString value = "2887±N/A (0)";
-    const int widestLabel = Metrics().horizontalAdvance("Semi-standard non-polar:");
+    const QString widestLabel = "Semi-standard non-polar:";
 
     auto writer = CInfoTextWriter::InitRichText({});
     writer.AddCompoundInfo(spectrum, options, {});
@@ -125,7 +125,7 @@ TEST(CompoundText, ExperimentalRetentionIndexesBeginPastTheWidestLabelOnScreenAn
         ASSERT_TRUE(block.text().endsWith(value)) << label;
         onScreen.push_back(block.layout()->lineAt(0).cursorToX(block.text().indexOf(value)));
     }
-    EXPECT_GT(onScreen[0], widestLabel);
+    EXPECT_GT(onScreen[0], QFontMetrics(document.defaultFont()).horizontalAdvance(widestLabel));
     EXPECT_EQ(onScreen[0], onScreen[1]);
 
     const QStringList lines = PlainLines(spectrum, options);
@@ -139,7 +139,7 @@ TEST(CompoundText, ExperimentalRetentionIndexesBeginPastTheWidestLabelOnScreenAn
         ASSERT_EQ(DrawInfoTextPage(canvas.painter, page, {}, lines, static_cast<int>(line - lines.begin())), 1);
         onPaper.push_back(canvas.Ink().right());
     }
-    EXPECT_GT(onPaper[0], widestLabel + Metrics().horizontalAdvance(value));
+    EXPECT_GT(onPaper[0], Metrics().horizontalAdvance(widestLabel + value));
     EXPECT_NEAR(onPaper[0], onPaper[1], 1);
 }
 

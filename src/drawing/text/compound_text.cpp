@@ -197,12 +197,9 @@ void WriteMeasuredRetention(CInfoTextWriter& writer, const std::vector<Retention
         return;
     }
     WriteHeading(writer, "Experimental RI median±deviation (#data)");
-    QStringList lines;
     for (const RetentionIndexEntry& entry : entries) {
-        lines += entry.Format();
+        writer.WriteRetentionIndex(entry);
     }
-    // The labels are padded for a font of one width; in any other only a stop past them keeps the values in line.
-    writer.WriteLabelledLines(lines);
     writer.EndLine();
 }
 

@@ -25,34 +25,17 @@ void DrawPeakLine(QPainter& painter, QRect cell, const PeakColumnWidths& widths,
     }
 }
 
-/// The stop of the values of the labelled lines around `index`, which is one of them.
-int LabelledValueStopAround(const QFontMetrics& metrics, const QStringList& lines, int index) {
-    const auto isLabelled = [&](int i) {
-        return i >= 0 && i < lines.size() && lines[i].startsWith(labelledLineMarker);
-    };
-    int first = index;
-    while (isLabelled(first - 1)) {
-        --first;
-    }
-    QStringList labels;
-    for (int i = first; isLabelled(i); ++i) {
-        labels += lines[i].sliced(1).section(u'\t', 0, 0);
-    }
-    return LabelledValueStop(metrics, labels);
-}
-
-void DrawLabelledLine(QPainter& painter, const QRect& cell, int stop, const QString& line) {
+void DrawRetentionLine(QPainter& painter, const QRect& cell, const QString& line) {
     const QString text = line.sliced(1);
     const qsizetype tab = text.indexOf(u'\t');
     painter.drawText(cell, lineFlags, text.first(tab));
-    painter.drawText(cell.adjusted(stop, 0, 0, 0), lineFlags, text.sliced(tab + 1));
+    painter.drawText(cell.adjusted(RetentionValueStop(painter.fontMetrics()), 0, 0, 0), lineFlags,
+                     text.sliced(tab + 1));
 }
 
-void DrawLine(QPainter& painter, const QRect& cell, const PeakColumnWidths& widths, const QStringList& lines,
-              int index) {
-    const QString& line = lines[index];
-    if (line.startsWith(labelledLineMarker) && line.contains(u'\t')) {
-        DrawLabelledLine(painter, cell, LabelledValueStopAround(painter.fontMetrics(), lines, index), line);
+void DrawLine(QPainter& painter, const QRect& cell, const PeakColumnWidths& widths, const QString& line) {
+    if (line.startsWith(retentionLineMarker) && line.contains(u'\t')) {
+        DrawRetentionLine(painter, cell, line);
     } else if (const qsizetype marker = line.indexOf(formulaMarker); marker >= 0) {
         const QFontMetrics metrics = painter.fontMetrics();
         const QString title = line.first(marker);
@@ -88,7 +71,7 @@ int DrawInfoTextPage(QPainter& painter, const QRect& rect, const PeakColumnWidth
     const int lineHeight = InfoTextLineHeight(painter.fontMetrics());
     const int count = std::clamp(rect.height() / lineHeight, 0, static_cast<int>(lines.size()) - first);
     for (int i = 0; i < count; ++i) {
-        DrawLine(painter, {rect.x(), rect.y() + i * lineHeight, rect.width(), lineHeight}, widths, lines, first + i);
+        DrawLine(painter, {rect.x(), rect.y() + i * lineHeight, rect.width(), lineHeight}, widths, lines[first + i]);
     }
     return count;
 }

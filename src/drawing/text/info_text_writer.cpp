@@ -42,9 +42,9 @@ PeakColumnWidths GetPeakColumnWidths(const QFontMetrics& metrics, std::span<cons
     return {mz, intensity, mz + intensity + metrics.horizontalAdvance(peakDivider.toString())};
 }
 
-int LabelledValueStop(const QFontMetrics& metrics, const QStringList& labels) {
+int RetentionValueStop(const QFontMetrics& metrics) {
     int widest = 0;
-    for (const QString& label : labels) {
+    for (const QString& label : RetentionIndexEntry::Labels()) {
         widest = std::max(widest, metrics.horizontalAdvance(label));
     }
     return widest + metrics.horizontalAdvance("    ");
@@ -166,25 +166,17 @@ void CInfoTextWriter::WriteAnnotatedPeaks(std::span<const AnnotatedPeak> peaks) 
     }
 }
 
-void CInfoTextWriter::WriteLabelledLines(const QStringList& lines) {
-    QStringList labels;
-    for (const QString& text : lines) {
-        if (text.contains(u'\t')) {
-            labels += text.section(u'\t', 0, 0);
-        }
+void CInfoTextWriter::WriteRetentionIndex(const RetentionIndexEntry& entry) {
+    const QString text = entry.Format();
+    if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0) {
+        AddMarker(retentionLineMarker);
+        AddText(text.first(tab));
+        AddTab(RetentionValueStop(metrics));
+        AddText(text.sliced(tab + 1));
+    } else {
+        AddText(text);
     }
-    const int stop = LabelledValueStop(metrics, labels);
-    for (const QString& text : lines) {
-        if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0) {
-            AddMarker(labelledLineMarker);
-            AddText(text.first(tab));
-            AddTab(stop);
-            AddText(text.sliced(tab + 1));
-        } else {
-            AddText(text);
-        }
-        EndLine();
-    }
+    EndLine();
 }
 
 void CInfoTextWriter::Finish(QTextDocument& document) const {
