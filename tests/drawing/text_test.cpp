@@ -1,6 +1,8 @@
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <gmock/gmock.h>
 
 #include "common/spectrum/tagged_fields.h"
@@ -51,7 +53,7 @@ TEST(CompoundText, HasEveryBlockInOrder) {
               "Contributor: A. Lab\nCE: 20 \nComment: pure\nNotes: dry\nStatus Log: \nchecked\n"
               "References \n1. Dataset: Set\nContributor: Me\n\n2 largest peaks: \n\r\t91\t999 |\t92\t600 |\n"
               "Synonyms: \n1. Toluol\nOther DBs: \n-----TSCA----- \nyes\n\n"
-              "Experimental RI median±deviation (#data) \nDefinition:        \t763\n\n"
+              "Experimental RI median±deviation (#data) \n\vDefinition:        \t763\n\n"
               "Estimated semi-standard non-polar retention index (n-alkane scale): \n750\n"
               "AI predicted semi-standard non-polar retention index (n-alkane scale): \n760\n"
               "Retention index. \n1. 763");
@@ -102,6 +104,43 @@ TEST(CompoundText, APageTakesTheLinesThatFit) {
     EXPECT_NEAR(canvas.Ink().right(), page.x() + 2 * widths.pair, 3);
     EXPECT_EQ(DrawInfoTextPage(canvas.painter, page, widths, lines, 3), 1);
     EXPECT_EQ(DrawInfoTextPage(canvas.painter, page, widths, lines, 4), 0);
+}
+
+TEST(CompoundText, ExperimentalRetentionIndexesBeginPastTheWidestLabelOnScreenAndOnPaper) {
+    CSpectrum spectrum = SpectrumOf({{91, 999}});
+    spectrum.MakeUnique().retentionIndexes = {{'M', 2887, 0, 0}, {'U', 2887, 0, 0}};
+    const CompoundTextOptions options{.compound = false, .tenPeaks = false, .intensityList = false, .synonyms = false};
+    const QString value = "2887±N/A (0)";
+    const QString widestLabel = "Semi-standard non-polar:";
+
+    auto writer = CInfoTextWriter::InitRichText({});
+    writer.AddCompoundInfo(spectrum, options, {});
+    QTextDocument document;
+    writer.Finish(document);
+    document.setTextWidth(2000);
+    std::vector<double> onScreen;
+    for (const char* label : {"Semi-standard non-polar:", "Unspecified:"}) {
+        const QTextBlock block = document.find(label).block();
+        document.documentLayout()->blockBoundingRect(block);
+        ASSERT_TRUE(block.text().endsWith(value)) << label;
+        onScreen.push_back(block.layout()->lineAt(0).cursorToX(block.text().indexOf(value)));
+    }
+    EXPECT_GT(onScreen[0], QFontMetrics(document.defaultFont()).horizontalAdvance(widestLabel));
+    EXPECT_EQ(onScreen[0], onScreen[1]);
+
+    const QStringList lines = PlainLines(spectrum, options);
+    std::vector<int> onPaper;
+    for (const char* label : {"Semi-standard non-polar:", "Unspecified:"}) {
+        const auto line = std::ranges::find_if(lines, [&](const QString& text) { return text.contains(label); });
+        ASSERT_NE(line, lines.end()) << label;
+        Canvas canvas({800, 100});
+        canvas.painter.setFont(SansFont(10));
+        const QRect page(0, 0, 800, InfoTextLineHeight(Metrics()));
+        ASSERT_EQ(DrawInfoTextPage(canvas.painter, page, {}, lines, static_cast<int>(line - lines.begin())), 1);
+        onPaper.push_back(canvas.Ink().right());
+    }
+    EXPECT_GT(onPaper[0], Metrics().horizontalAdvance(widestLabel + value));
+    EXPECT_NEAR(onPaper[0], onPaper[1], 1);
 }
 
 TEST(CompoundText, PrintedPeakLinesTakeTenPairsOrFiveButNoMoreThanFit) {

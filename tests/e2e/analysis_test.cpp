@@ -80,6 +80,15 @@ protected:
         return header.sectionViewportPosition(name) + header.sectionSize(name) <= header.width();
     }
 
+    int FormulaColumnWidth() const {
+        const CDravoNamesView& list = Window().Frame().List();
+        for (int column = 0; column < list.model()->columnCount(); ++column) {
+            if (list.model()->headerData(column, Qt::Horizontal).toString() == "Formula")
+                return list.columnWidth(column);
+        }
+        return 0;
+    }
+
     QPoint MarkerOf(int row) const {
         Window().Frame().Chromatogram().repaint();
         return Window().Frame().Chromatogram().Drawing().Markers().at(row).centre.toPoint();
@@ -93,6 +102,7 @@ TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
     AnalyzeSolvents();
     ASSERT_EQ(Listed(), solvents) << messages.texts.join('\n').toStdString();
     EXPECT_EQ(Window().Frame().windowTitle(), "solvent mix, EI, nHits=3");
+    EXPECT_GT(FormulaColumnWidth(), Window().Frame().List().fontMetrics().horizontalAdvance("C21H28Cl2N2O2"));
     EXPECT_EQ(Bar().Task(), "");
 
     CDravoView& plot = Window().Frame().Chromatogram();

@@ -96,6 +96,23 @@ TEST_F(LibrarySearchWindow, EveryResultIsComparedAndOnlyASearchBySpectrumTakesTh
     EXPECT_TRUE(hits.currentWidget()->hasFocus());
 }
 
+TEST_F(LibrarySearchWindow, TheHitListHasRoomForTheFormulasThatTheSpecListHolds) {
+    bench.UserProfile().SetString(CLibrarySearchLayout::section, "Selected EI Column", "3 1 17 3");
+    document.ReloadSettings();
+    SearchToluene();
+    const auto widthOfFormulas = [](const CRowListView& list) {
+        const QAbstractItemModel& model = *list.model();
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (model.headerData(column, Qt::Horizontal).toString().trimmed() == "Formula")
+                return list.columnWidth(column);
+        }
+        return 0;
+    };
+    const int specList = widthOfFormulas(frame.SpecListPane().Names());
+    ASSERT_GT(specList, 0);
+    EXPECT_GE(widthOfFormulas(hits.Names()), specList);
+}
+
 TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRowAndShowDbsBelongsToTheList) {
     EXPECT_TRUE(bench.Table().IsEnabled(cmd::replaceSpectrum));
     EXPECT_TRUE(bench.Trigger(cmd::replaceSpectrum)) << "with no row chosen, nothing is replaced";

@@ -1,6 +1,7 @@
 #include "common/spectrum/spectrum_data.h"
 
 #include <algorithm>
+#include <array>
 
 #include "chem/cas_number.h"
 #include "common/text/number_text.h"
@@ -10,6 +11,7 @@ namespace zarnms {
 namespace {
 
 constexpr char definedRi = 'S';
+constexpr std::array columnTypes{'M', 'N', 'P', definedRi, 'U'};
 
 QString ColumnLabel(int columnType) {
     switch (columnType) {
@@ -52,6 +54,14 @@ QString RetentionIndexEntry::Format() const {
     }
     // A value that its file gave without a count shows 0, so that it is not taken for one measurement.
     return text + QString("±%1 (%2)").arg(measurements > 1 ? QString::number(deviation) : "N/A").arg(measurements);
+}
+
+QStringList RetentionIndexEntry::Labels() {
+    QStringList labels;
+    for (const char type : columnTypes) {
+        labels += ColumnLabel(type).chopped(1);
+    }
+    return labels;
 }
 
 bool IsCasNumber(std::uint32_t number) {

@@ -55,6 +55,9 @@ struct RetentionIndexEntry {
     /// The line of the compound text: the column class, a TAB, then such as "1234±5 (17)".
     QString Format() const;
 
+    /// What `Format` can give before its TAB, for each column class.
+    static QStringList Labels();
+
     bool operator==(const RetentionIndexEntry&) const = default;
 };
 

@@ -198,7 +198,7 @@ void WriteMeasuredRetention(CInfoTextWriter& writer, const std::vector<Retention
     }
     WriteHeading(writer, "Experimental RI median±deviation (#data)");
     for (const RetentionIndexEntry& entry : entries) {
-        WriteLine(writer, entry.Format());
+        writer.WriteRetentionIndex(entry);
     }
     writer.EndLine();
 }

@@ -25,8 +25,18 @@ void DrawPeakLine(QPainter& painter, QRect cell, const PeakColumnWidths& widths,
     }
 }
 
+void DrawRetentionLine(QPainter& painter, const QRect& cell, const QString& line) {
+    const QString text = line.sliced(1);
+    const qsizetype tab = text.indexOf(u'\t');
+    painter.drawText(cell, lineFlags, text.first(tab));
+    painter.drawText(cell.adjusted(RetentionValueStop(painter.fontMetrics()), 0, 0, 0), lineFlags,
+                     text.sliced(tab + 1));
+}
+
 void DrawLine(QPainter& painter, const QRect& cell, const PeakColumnWidths& widths, const QString& line) {
-    if (const qsizetype marker = line.indexOf(formulaMarker); marker >= 0) {
+    if (line.startsWith(retentionLineMarker) && line.contains(u'\t')) {
+        DrawRetentionLine(painter, cell, line);
+    } else if (const qsizetype marker = line.indexOf(formulaMarker); marker >= 0) {
         const QFontMetrics metrics = painter.fontMetrics();
         const QString title = line.first(marker);
         painter.drawText(cell, lineFlags, title);

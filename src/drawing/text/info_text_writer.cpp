@@ -42,6 +42,14 @@ PeakColumnWidths GetPeakColumnWidths(const QFontMetrics& metrics, std::span<cons
     return {mz, intensity, mz + intensity + metrics.horizontalAdvance(peakDivider.toString())};
 }
 
+int RetentionValueStop(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& label : RetentionIndexEntry::Labels()) {
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    }
+    return widest + metrics.horizontalAdvance("    ");
+}
+
 CInfoTextWriter::CInfoTextWriter(const QFontMetrics& metrics, int width) : metrics(metrics), width(width) {}
 
 CInfoTextWriter CInfoTextWriter::InitRichText(const CSpectTextViewProp& settings) {
@@ -156,6 +164,19 @@ void CInfoTextWriter::WriteAnnotatedPeaks(std::span<const AnnotatedPeak> peaks) 
         AddText(peak.annotation);
         EndLine();
     }
+}
+
+void CInfoTextWriter::WriteRetentionIndex(const RetentionIndexEntry& entry) {
+    const QString text = entry.Format();
+    if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0) {
+        AddMarker(retentionLineMarker);
+        AddText(text.first(tab));
+        AddTab(RetentionValueStop(metrics));
+        AddText(text.sliced(tab + 1));
+    } else {
+        AddText(text);
+    }
+    EndLine();
 }
 
 void CInfoTextWriter::Finish(QTextDocument& document) const {

@@ -26,6 +26,9 @@ inline constexpr QChar formulaMarker = u'\f';
 /// Begins a plain line of peaks, each of them a TAB, the m/z, a TAB, the intensity and the divider.
 inline constexpr QChar peakLineMarker = u'\r';
 inline constexpr QStringView peakDivider = u" |";
+/// Begins a plain line of an experimental retention index: its label, a TAB and its value, which begins at
+/// `RetentionValueStop`.
+inline constexpr QChar retentionLineMarker = u'\v';
 
 struct PeakColumnWidths {
     int mz = 0;
@@ -36,6 +39,10 @@ struct PeakColumnWidths {
 
 /// Wide enough for every one of the peaks.
 PeakColumnWidths GetPeakColumnWidths(const QFontMetrics& metrics, std::span<const AnnotatedPeak> peaks);
+
+/// Past the widest label of an experimental retention index by a gap, so that the values line up in any font, as the
+/// blanks of the labels line them up in a font of one width.
+int RetentionValueStop(const QFontMetrics& metrics);
 
 /// Collects the compound text line by line, as styled runs for a text view or as plain lines for `DrawInfoTextPage`.
 /// Only `AddMarkup` gives any character of its text a meaning.
@@ -68,6 +75,8 @@ public:
     void WritePeakLines(std::span<const AnnotatedPeak> peaks, int columns, bool byRows);
     /// A line for each peak, with its annotation.
     void WriteAnnotatedPeaks(std::span<const AnnotatedPeak> peaks);
+    /// The line of an experimental retention index, whose value begins at `RetentionValueStop`.
+    void WriteRetentionIndex(const RetentionIndexEntry& entry);
 
     /// Replaces the document's content and default font by the ended lines.
     void Finish(QTextDocument& document) const;

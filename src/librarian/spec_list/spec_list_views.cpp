@@ -66,14 +66,12 @@ QString CNamesView::GetCellText(int row, int code) const {
 }
 
 int CNamesView::DefaultWidth(int code) const {
-    constexpr int cellMargins = 12;
     const auto widthOf = [this](const char* sample) { return fontMetrics().horizontalAdvance(sample); };
     const int byTitle = CRowListView::DefaultWidth(code);
     switch (SpecListColumn{code}) {
         case SpecListColumn::Number: return std::max(byTitle, widthOf("0000000"));
         case SpecListColumn::Source: return Properties().shortLibraryName ? byTitle : widthOf("0000000000");
-        // A formula cut short reads as another one; the cell's margins come beside it.
-        case SpecListColumn::Formula: return std::max(byTitle, widthOf("C22H28Cl2N2O2") + cellMargins);
+        case SpecListColumn::Formula: return std::max(byTitle, FormulaWidth());
         // Stretched over the rest of the pane, which a wide default would make scroll sideways.
         case SpecListColumn::Name: return widthOf("000000000000");
         default: return byTitle;

@@ -47,8 +47,6 @@ QStringList TypicalTexts(const SearchDescription& search, HitColumn column, bool
         case Number: return {"100"};
         case Library: return shortLibraryNames ? QStringList() : search.libraries.SearchOrderNames(search.kind);
         case Name: return {"1,2,4-Trimethylbenzene"};
-        case Formula:
-        case PredictedFormula: return {"C20H25N3O2"};
         case FormulaDifference:
         case Modifications: return {"C2H4O-Cl2"};
         case PrecursorType: return {"[M+NH4]+"};
@@ -130,7 +128,9 @@ int CHitsNamesView::DefaultWidth(int code) const {
     int width = fontMetrics().horizontalAdvance(GetColumnTitle(code).trimmed());
     for (const QString& text : TypicalTexts(hits.Search(), column, Properties().shortLibraryName))
         width = std::max(width, fontMetrics().horizontalAdvance(text));
-    return width + padding + (column == HitColumn::Number ? iconSize().width() + padding / 2 : 0);
+    width += padding + (column == HitColumn::Number ? iconSize().width() + padding / 2 : 0);
+    const bool holdsFormulas = column == HitColumn::Formula || column == HitColumn::PredictedFormula;
+    return holdsFormulas ? std::max(width, FormulaWidth()) : width;
 }
 
 void CHitsNamesView::mousePressEvent(QMouseEvent* event) {

@@ -230,6 +230,12 @@ int CRowListView::DefaultWidth(int code) const {
     return fontMetrics().horizontalAdvance(holdsNames ? QString(nameLetters, 'e') : title) + padding;
 }
 
+int CRowListView::FormulaWidth() const {
+    // A formula cut short, such as "C6H4Cl2N2...", reads as another compound's.
+    constexpr int cellMargins = 12;
+    return fontMetrics().horizontalAdvance("C22H28Cl2N2O2") + cellMargins;
+}
+
 ColumnState CRowListView::GetColumnState() const {
     ColumnState state = columnState;
     const std::vector<int> displayed = DisplayedCodes();

@@ -76,6 +76,9 @@ protected:
     /// The width of a column that the user has not sized. By default its title decides.
     virtual int DefaultWidth(int code) const;
 
+    /// Room for a formula of thirteen characters, such as C21H28Cl2N2O2, with the cell's margins.
+    int FormulaWidth() const;
+
     /// What a drag out of the list carries. By default nothing can be dragged.
     virtual Locators DraggedSpectra() const { return {}; }
 

@@ -16,8 +16,6 @@ namespace {
 /// The usual length of the cells that are longer than their titles.
 int UsualDigits(ResultColumn column) {
     switch (column) {
-        case ResultColumn::Formula:
-        case ResultColumn::HybridFormula:
         case ResultColumn::HybridDeltaFormula:
         case ResultColumn::PrecursorType:
         case ResultColumn::Library: return 11;
@@ -94,7 +92,10 @@ std::optional<CRowListView::Sorted> CDravoNamesView::SortByColumn(int code, int 
 
 int CDravoNamesView::DefaultWidth(int code) const {
     constexpr int padding = 12;
-    const int cells = UsualDigits(ResultColumn{code}) * fontMetrics().horizontalAdvance('0') + padding;
+    const ResultColumn column{code};
+    const bool holdsFormulas = column == ResultColumn::Formula || column == ResultColumn::HybridFormula;
+    const int cells =
+        holdsFormulas ? FormulaWidth() : UsualDigits(column) * fontMetrics().horizontalAdvance('0') + padding;
     return std::max(CRowListView::DefaultWidth(code), cells);
 }
 
