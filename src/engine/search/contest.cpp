@@ -135,11 +135,11 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
     static constexpr Summary unread;
     const Summary& row = scorer.RanksByRetention() ? libraries[location.library].SummaryOf(location.number) : unread;
     Scorer::Ranked ranked = scorer.RankingScore(reference, row, IsFull() ? best.front().score : 0);
-    Entrant entrant{ranked.score, location, std::move(ranked.similarity), reference.traits};
-    if (IsFull() && !(entrant < best.front())) {
+    // Most candidates of a full list are turned away, before an entrant is put together for them.
+    if (IsFull() && !Entrant::Precedes(ranked.score, location, best.front())) {
         return;
     }
-    if (entrant.score < leastScore && !ListsEveryCandidate(query.options)) {
+    if (ranked.score < leastScore && !ListsEveryCandidate(query.options)) {
         turnedAway |= query.options.retention.penalize;
         return;
     }
@@ -151,7 +151,7 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
         std::pop_heap(best.begin(), best.end());
         best.pop_back();
     }
-    best.push_back(std::move(entrant));
+    best.push_back({ranked.score, location, std::move(ranked.similarity), reference.traits});
     std::push_heap(best.begin(), best.end());
 }
 
