@@ -347,7 +347,8 @@ private:
 
     static float Costing(float score, float cost) {
         const float reach = std::max(0.0F, (score - costedFrom) / (1 - costedFrom));
-        return score * std::exp(-cost * (1 - score) * reach);
+        // Out of reach the factor is exp(0), 1 exactly.
+        return reach > 0 ? score * std::exp(-cost * (1 - score) * reach) : score;
     }
 
     float WeightOf(NominalPeak peak) const { return factors[peak.abundance][Product] * weighting.OfMz(peak.mz); }
