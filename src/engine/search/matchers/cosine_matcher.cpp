@@ -244,37 +244,49 @@ public:
     CosineMatcher(const CosineMatcher&) = delete;
     CosineMatcher& operator=(const CosineMatcher&) = delete;
 
-    float UpperBound(const Reference& reference) const override { return Cosines(reference).Of(ranking); }
+    float UpperBound(const Reference& reference) const override {
+        Similarity similarity;
+        Cosines(reference, similarity);
+        return similarity.Of(ranking);
+    }
 
+    // The similarity is made in the place where it is returned, one step after another: copied from step to step, it
+    // was read back in wider words than it had been written, which kept the processor waiting.
     std::optional<Similarity> MatchAbove(const Reference& reference, float least) override {
-        const Similarity cosines = Cosines(reference);
-        if (cosines.Of(ranking) < least)
+        std::optional<Similarity> found(std::in_place);
+        Similarity& similarity = *found;
+        Cosines(reference, similarity);
+        if (similarity.Of(ranking) < least)
             return std::nullopt;
-        const Similarity compared = ComparingRatios(reference, cosines);
+        CompareRatios(reference, similarity);
         // The costs can only lower it.
-        if (compared.Of(ranking) < least)
+        if (similarity.Of(ranking) < least)
             return std::nullopt;
-        return Costed(reference, compared);
+        Cost(reference, similarity);
+        return found;
     }
 
     Similarity Match(const Reference& reference) override {
-        return Costed(reference, ComparingRatios(reference, Cosines(reference)));
+        Similarity similarity;
+        Cosines(reference, similarity);
+        CompareRatios(reference, similarity);
+        Cost(reference, similarity);
+        return similarity;
     }
 
 private:
-    Similarity ComparingRatios(const Reference& reference, Similarity similarity) const {
+    void CompareRatios(const Reference& reference, Similarity& similarity) const {
         const float disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks);
         if (corrected) {
             for (float* score : {&similarity.match, &similarity.reverse, &similarity.partial}) {
                 *score -= ratioPenalty * disagreement;
             }
         }
-        return similarity;
     }
 
-    Similarity Costed(const Reference& reference, Similarity similarity) const {
+    void Cost(const Reference& reference, Similarity& similarity) const {
         if (!corrected || std::max({similarity.match, similarity.reverse, similarity.partial}) <= costedFrom)
-            return similarity;
+            return;
         const Costs costs = CostsOf(reference, SurveyOf(reference));
         for (const Ranking each : {Ranking::Full, Ranking::Reverse, Ranking::Partial}) {
             float& score = each == Ranking::Full      ? similarity.match
@@ -282,7 +294,6 @@ private:
                                                       : similarity.partial;
             score = Costing(score, costs.Of(each));
         }
-        return similarity;
     }
 
     /// What makes a near match less likely to be the compound.
@@ -372,16 +383,16 @@ private:
         return sums;
     }
 
-    /// Everything but the penalty for ratios.
-    Similarity Cosines(const Reference& reference) const {
+    /// Everything but the penalty for ratios, into a similarity of no counts.
+    void Cosines(const Reference& reference, Similarity& similarity) const {
         const Lanes sums = SumTerms(reference.nominalPeaks);
         const float unknownSquares = masses[range.StartWith(reference.nominalPeaks)].squaresFromHere;
         const float penalty = corrected ? heavyPeakPenalty * masses[LastExplainedMz(reference) + 1].excessFromHere : 0;
         const float dot = Cosine(sums[Product], unknownSquares, sums[ReferenceSquares]);
-        return {.match = dot - penalty,
-                .reverse = Cosine(sums[Product], sums[SharedUnknown], sums[ReferenceSquares]),
-                .partial = Cosine(sums[Product], unknownSquares, sums[SharedReference]) - penalty,
-                .dot = dot};
+        similarity.match = dot - penalty;
+        similarity.reverse = Cosine(sums[Product], sums[SharedUnknown], sums[ReferenceSquares]);
+        similarity.partial = Cosine(sums[Product], unknownSquares, sums[SharedReference]) - penalty;
+        similarity.dot = dot;
     }
 
     /// The end of the reference's molecular ion, or its last peak if that is heavier.
