@@ -102,6 +102,22 @@ struct SharedPeaks {
         disagreements.assign(count + slack, 0);
         weights.assign(count + slack, 0);
     }
+
+    /// Gathers the reference's peaks at the masses where `abundances`, the unknown's by m/z, has one, without a
+    /// branch, and gives their count; with `EveryAbundance` no reference peak is too weak.
+    template <bool EveryAbundance>
+    std::size_t Gather(std::span<const NominalPeak> all, const std::uint16_t* abundances, int weakest) {
+        std::uint16_t* const toUnknown = unknown.data();
+        NominalPeak* const toPeaks = peaks.data();
+        std::size_t last = 0;
+        for (const NominalPeak peak : all) {
+            const std::uint16_t abundance = abundances[peak.mz];
+            toUnknown[last + 1] = abundance;
+            toPeaks[last + 1] = peak;
+            last += static_cast<std::size_t>((abundance != 0) & (EveryAbundance || peak.abundance >= weakest));
+        }
+        return last;
+    }
 };
 
 #ifdef ZARNMS_HAS_AVX2_VARIANT
@@ -209,6 +225,8 @@ public:
                 }
             }
         }
+        for (int mz = 0; mz <= masses.Beyond(); ++mz)
+            abundances.push_back(static_cast<std::uint16_t>(masses[mz].abundance));
         for (int mz = 1; mz <= masses.Beyond(); ++mz)
             masses[mz].peaksBelow = masses[mz - 1].peaksBelow + (masses[mz - 1].abundance > 0 ? 1 : 0);
         for (int mz = masses.Beyond() - 1; mz >= 0; --mz) {
@@ -452,18 +470,10 @@ private:
         std::span<const NominalPeak> all = reference.nominalPeaks;
         while (!all.empty() && all.back().mz > lastMz)
             all = all.first(all.size() - 1);
-        const UnknownMass* const within = masses.Within();
         shared.Hold(all.size());
-        std::uint16_t* const unknown = shared.unknown.data();
-        NominalPeak* const peaks = shared.peaks.data();
         const int weakest = range.Weakest();
-        std::size_t last = 0;
-        for (const NominalPeak peak : all) {
-            const int abundance = within[peak.mz].abundance;
-            unknown[last + 1] = static_cast<std::uint16_t>(abundance);
-            peaks[last + 1] = peak;
-            last += static_cast<std::size_t>((abundance != 0) & (peak.abundance >= weakest));
-        }
+        const std::size_t last = weakest <= 0 ? shared.Gather<true>(all, abundances.data(), weakest)
+                                              : shared.Gather<false>(all, abundances.data(), weakest);
         sharedPeaks = static_cast<int>(last);
         if (last < 2)
             return 0;
@@ -484,6 +494,8 @@ private:
     Ranking ranking;
     MassRange range;
     MassTable<UnknownMass> masses;
+    /// Those of `masses`, from m/z 0 to its last, side by side for the gathering of shared peaks.
+    std::vector<std::uint16_t> abundances;
     /// The unknown's peaks in the range.
     std::vector<NominalPeak> peaks;
     int lastMz = 0;
