@@ -135,11 +135,11 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
     static constexpr Summary unread;
     const Summary& row = scorer.RanksByRetention() ? libraries[location.library].SummaryOf(location.number) : unread;
     Scorer::Ranked ranked = scorer.RankingScore(reference, row, IsFull() ? best.front().score : 0);
-    Entrant entrant{ranked.score, location, std::move(ranked.similarity), reference.traits};
-    if (IsFull() && !(entrant < best.front())) {
+    // Most candidates of a full list are turned away, before an entrant is put together for them.
+    if (IsFull() && !Entrant::Precedes(ranked.score, location, best.front())) {
         return;
     }
-    if (entrant.score < leastScore && !ListsEveryCandidate(query.options)) {
+    if (ranked.score < leastScore && !ListsEveryCandidate(query.options)) {
         turnedAway |= query.options.retention.penalize;
         return;
     }
@@ -151,7 +151,7 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
         std::pop_heap(best.begin(), best.end());
         best.pop_back();
     }
-    best.push_back(std::move(entrant));
+    best.push_back({ranked.score, location, std::move(ranked.similarity), reference.traits});
     std::push_heap(best.begin(), best.end());
 }
 
@@ -172,8 +172,12 @@ void Contest::EnterAll(Progress& progress) {
 
 void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress) {
     std::vector<Reference> references(candidates.size());
-    for (const HitLocation location : candidates) {
-        LibraryOf(location).Peaks().PrefetchRow(location.number);
+    // A library's candidates lie together.
+    for (auto first = candidates.begin(); first != candidates.end();) {
+        const auto end = std::find_if(first, candidates.end(),
+                                      [library = first->library](HitLocation each) { return each.library != library; });
+        LibraryOf(*first).Peaks().PrefetchRows(std::span(first, end));
+        first = end;
     }
     // Assigned in place: one pushed would be put together on the stack and copied in wider words than it was written.
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -242,10 +246,11 @@ const Summary& Contest::SummaryOf(const Entrant& entrant) const {
 SearchResult Contest::Result() {
     SearchResult result{.retentionIndex = scorer.RetentionIndex()};
     result.hits.reserve(best.size());
-    for (Entrant& entrant : best) {
+    for (Entrant& entrant : best)
         entrant.summary = &LibraryOf(entrant.location).SummaryOf(entrant.location.number);
+    // In a loop of their own, so that the processor has many of them on their way at once.
+    for (const Entrant& entrant : best)
         Touch(std::as_bytes(std::span(entrant.summary, 1)));
-    }
     std::sort(best.begin(), best.end());
     Rerank();
     for (const Entrant& entrant : best) {

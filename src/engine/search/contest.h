@@ -38,10 +38,12 @@ private:
         /// Found once the hits are chosen, for all that reads it then.
         const Summary* summary = nullptr;
 
-        /// The better one is the lesser.
-        bool operator<(const Entrant& other) const {
+        /// Whether an entrant of this score and location would come before `other`.
+        static bool Precedes(float score, HitLocation location, const Entrant& other) {
             return score != other.score ? score > other.score : location < other.location;
         }
+        /// The better one is the lesser.
+        bool operator<(const Entrant& other) const { return Precedes(score, location, other); }
     };
 
     /// The spectra that the presearch chooses with these options.

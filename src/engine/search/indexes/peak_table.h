@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/library/index.h"
+#include "engine/search/hit.h"
 #include "engine/search/reference.h"
 
 namespace zarnms::engine {
@@ -35,8 +36,14 @@ public:
     /// What `Find` gives without the peaks, which it need not read.
     Traits TraitsOf(int number) const { return Find(number, Parts::Traits).traits; }
 
-    /// Reads a spectrum's row ahead of `Find`, which can then fetch its peaks at once. Many such reads in a row wait
-    /// for memory together, where a prefetch may be dropped when the row's page is not in the processor's table.
+    /// Reads the rows of the spectra ahead of `Find`, which can then fetch their peaks at once. Many such reads in a
+    /// row wait for memory together, where a prefetch may be dropped when the row's page is not in the processor's
+    /// table; and the fewer instructions lie between them, the more of them the processor has on their way at once.
+    void PrefetchRows(std::span<const HitLocation> spectra) const {
+        for (const HitLocation spectrum : spectra)
+            PrefetchRow(spectrum.number);
+    }
+    /// The same for one spectrum.
     void PrefetchRow(int number) const {
         if (number >= 1 && number <= std::ssize(rows)) {
             const std::uint32_t first = rows[static_cast<std::size_t>(number - 1)].firstPeak;

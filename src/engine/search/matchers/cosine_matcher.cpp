@@ -102,6 +102,22 @@ struct SharedPeaks {
         disagreements.assign(count + slack, 0);
         weights.assign(count + slack, 0);
     }
+
+    /// Gathers the reference's peaks at the masses where `abundances`, the unknown's by m/z, has one, without a
+    /// branch, and gives their count; with `EveryAbundance` no reference peak is too weak.
+    template <bool EveryAbundance>
+    std::size_t Gather(std::span<const NominalPeak> all, const std::uint16_t* abundances, int weakest) {
+        std::uint16_t* const toUnknown = unknown.data();
+        NominalPeak* const toPeaks = peaks.data();
+        std::size_t last = 0;
+        for (const NominalPeak peak : all) {
+            const std::uint16_t abundance = abundances[peak.mz];
+            toUnknown[last + 1] = abundance;
+            toPeaks[last + 1] = peak;
+            last += static_cast<std::size_t>((abundance != 0) & (EveryAbundance || peak.abundance >= weakest));
+        }
+        return last;
+    }
 };
 
 #ifdef ZARNMS_HAS_AVX2_VARIANT
@@ -209,6 +225,8 @@ public:
                 }
             }
         }
+        for (int mz = 0; mz <= masses.Beyond(); ++mz)
+            abundances.push_back(static_cast<std::uint16_t>(masses[mz].abundance));
         for (int mz = 1; mz <= masses.Beyond(); ++mz)
             masses[mz].peaksBelow = masses[mz - 1].peaksBelow + (masses[mz - 1].abundance > 0 ? 1 : 0);
         for (int mz = masses.Beyond() - 1; mz >= 0; --mz) {
@@ -244,37 +262,49 @@ public:
     CosineMatcher(const CosineMatcher&) = delete;
     CosineMatcher& operator=(const CosineMatcher&) = delete;
 
-    float UpperBound(const Reference& reference) const override { return Cosines(reference).Of(ranking); }
+    float UpperBound(const Reference& reference) const override {
+        Similarity similarity;
+        Cosines(reference, similarity);
+        return similarity.Of(ranking);
+    }
 
+    // The similarity is made in the place where it is returned, one step after another: copied from step to step, it
+    // was read back in wider words than it had been written, which kept the processor waiting.
     std::optional<Similarity> MatchAbove(const Reference& reference, float least) override {
-        const Similarity cosines = Cosines(reference);
-        if (cosines.Of(ranking) < least)
+        std::optional<Similarity> found(std::in_place);
+        Similarity& similarity = *found;
+        Cosines(reference, similarity);
+        if (similarity.Of(ranking) < least)
             return std::nullopt;
-        const Similarity compared = ComparingRatios(reference, cosines);
+        CompareRatios(reference, similarity);
         // The costs can only lower it.
-        if (compared.Of(ranking) < least)
+        if (similarity.Of(ranking) < least)
             return std::nullopt;
-        return Costed(reference, compared);
+        Cost(reference, similarity);
+        return found;
     }
 
     Similarity Match(const Reference& reference) override {
-        return Costed(reference, ComparingRatios(reference, Cosines(reference)));
+        Similarity similarity;
+        Cosines(reference, similarity);
+        CompareRatios(reference, similarity);
+        Cost(reference, similarity);
+        return similarity;
     }
 
 private:
-    Similarity ComparingRatios(const Reference& reference, Similarity similarity) const {
+    void CompareRatios(const Reference& reference, Similarity& similarity) const {
         const float disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks);
         if (corrected) {
             for (float* score : {&similarity.match, &similarity.reverse, &similarity.partial}) {
                 *score -= ratioPenalty * disagreement;
             }
         }
-        return similarity;
     }
 
-    Similarity Costed(const Reference& reference, Similarity similarity) const {
+    void Cost(const Reference& reference, Similarity& similarity) const {
         if (!corrected || std::max({similarity.match, similarity.reverse, similarity.partial}) <= costedFrom)
-            return similarity;
+            return;
         const Costs costs = CostsOf(reference, SurveyOf(reference));
         for (const Ranking each : {Ranking::Full, Ranking::Reverse, Ranking::Partial}) {
             float& score = each == Ranking::Full      ? similarity.match
@@ -282,7 +312,6 @@ private:
                                                       : similarity.partial;
             score = Costing(score, costs.Of(each));
         }
-        return similarity;
     }
 
     /// What makes a near match less likely to be the compound.
@@ -347,7 +376,8 @@ private:
 
     static float Costing(float score, float cost) {
         const float reach = std::max(0.0F, (score - costedFrom) / (1 - costedFrom));
-        return score * std::exp(-cost * (1 - score) * reach);
+        // Out of reach the factor is exp(0), 1 exactly.
+        return reach > 0 ? score * std::exp(-cost * (1 - score) * reach) : score;
     }
 
     float WeightOf(NominalPeak peak) const { return factors[peak.abundance][Product] * weighting.OfMz(peak.mz); }
@@ -371,16 +401,16 @@ private:
         return sums;
     }
 
-    /// Everything but the penalty for ratios.
-    Similarity Cosines(const Reference& reference) const {
+    /// Everything but the penalty for ratios, into a similarity of no counts.
+    void Cosines(const Reference& reference, Similarity& similarity) const {
         const Lanes sums = SumTerms(reference.nominalPeaks);
         const float unknownSquares = masses[range.StartWith(reference.nominalPeaks)].squaresFromHere;
         const float penalty = corrected ? heavyPeakPenalty * masses[LastExplainedMz(reference) + 1].excessFromHere : 0;
         const float dot = Cosine(sums[Product], unknownSquares, sums[ReferenceSquares]);
-        return {.match = dot - penalty,
-                .reverse = Cosine(sums[Product], sums[SharedUnknown], sums[ReferenceSquares]),
-                .partial = Cosine(sums[Product], unknownSquares, sums[SharedReference]) - penalty,
-                .dot = dot};
+        similarity.match = dot - penalty;
+        similarity.reverse = Cosine(sums[Product], sums[SharedUnknown], sums[ReferenceSquares]);
+        similarity.partial = Cosine(sums[Product], unknownSquares, sums[SharedReference]) - penalty;
+        similarity.dot = dot;
     }
 
     /// The end of the reference's molecular ion, or its last peak if that is heavier.
@@ -440,18 +470,10 @@ private:
         std::span<const NominalPeak> all = reference.nominalPeaks;
         while (!all.empty() && all.back().mz > lastMz)
             all = all.first(all.size() - 1);
-        const UnknownMass* const within = masses.Within();
         shared.Hold(all.size());
-        std::uint16_t* const unknown = shared.unknown.data();
-        NominalPeak* const peaks = shared.peaks.data();
         const int weakest = range.Weakest();
-        std::size_t last = 0;
-        for (const NominalPeak peak : all) {
-            const int abundance = within[peak.mz].abundance;
-            unknown[last + 1] = static_cast<std::uint16_t>(abundance);
-            peaks[last + 1] = peak;
-            last += static_cast<std::size_t>((abundance != 0) & (peak.abundance >= weakest));
-        }
+        const std::size_t last = weakest <= 0 ? shared.Gather<true>(all, abundances.data(), weakest)
+                                              : shared.Gather<false>(all, abundances.data(), weakest);
         sharedPeaks = static_cast<int>(last);
         if (last < 2)
             return 0;
@@ -472,6 +494,8 @@ private:
     Ranking ranking;
     MassRange range;
     MassTable<UnknownMass> masses;
+    /// Those of `masses`, from m/z 0 to its last, side by side for the gathering of shared peaks.
+    std::vector<std::uint16_t> abundances;
     /// The unknown's peaks in the range.
     std::vector<NominalPeak> peaks;
     int lastMz = 0;

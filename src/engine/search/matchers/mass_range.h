@@ -58,8 +58,6 @@ public:
     /// A negative m/z counts as beyond too.
     const Value& operator[](int mz) const { return values[Place(mz)]; }
     Value& operator[](int mz) { return values[Place(mz)]; }
-    /// The values from m/z 0 to `Beyond()`, to be read without the check of the reach.
-    const Value* Within() const { return values.data(); }
 
 private:
     std::size_t Place(int mz) const { return std::min<std::size_t>(static_cast<unsigned>(mz), values.size() - 1); }
