@@ -62,6 +62,31 @@ TEST(Jcamp, PagesRepeatTheirBlocksHeaderOnlySoFar) {
                 testing::Each(HasSubstr("the 100 pages of its NTUPLES block")));
 }
 
+TEST(Jcamp, EachPageIsReadWithTheLabelsOfItsBlockWhichItsOwnHide) {
+    const std::string text =
+        "##TITLE=run $$ cut\n##DATA TYPE=MASS SPECTRUM\n##NTUPLES=MASS SPECTRUM\n##$NAME=run $$ whole\n"
+        "##VAR_NAME=MASS, INTENSITY, RETENTION TIME\n##SYMBOL=X, Y, T\n##UNITS=M/Z, RELATIVE ABUNDANCE, MINUTES\n"
+        "##FACTOR=1, 1, 1\n##MOLFORM=C2 H6 O\n##$SOLVENT=water\n"
+        "##PAGE=T=1.5\n##DATA TABLE=(XY..XY), PEAKS\n41,2\n"
+        "##PAGE=T=2.5\n##FACTOR=2, 1, 1\n##$SOLVENT=air\n##DATA TABLE=(XY..XY), PEAKS\n43,2\n"
+        "##END NTUPLES=MASS SPECTRUM\n##END=\n";
+    const SpectrumFile file("a.jdx", text);
+    ASSERT_EQ(file.Count(), 2U);
+    const Spectrum first = file.Read(0);
+    const Spectrum second = file.Read(1);
+    for (const Spectrum* page : {&first, &second}) {
+        EXPECT_EQ(page->name, "run $$ whole");
+        EXPECT_EQ(page->formula, "C2H6O");
+        EXPECT_THAT(page->comment, HasSubstr("SOLVENT=water"));
+    }
+    EXPECT_EQ(first.experimental.Get(Experimental::RetentionTime), "1.5");
+    EXPECT_EQ(second.experimental.Get(Experimental::RetentionTime), "2.5");
+    EXPECT_EQ(PeakText(first), "41 999") << "the block's factor";
+    EXPECT_EQ(PeakText(second), "86 999") << "the page's own factor";
+    EXPECT_THAT(first.comment, testing::Not(HasSubstr("air")));
+    EXPECT_THAT(second.comment, HasSubstr("SOLVENT=air"));
+}
+
 TEST(Mgf, AppliesGlobalKeysAndSurvivesAnUnclosedEntry) {
     const std::string text =
         "CHARGE=2-\nBEGIN IONS\nTITLE=cut\n50 1\n"

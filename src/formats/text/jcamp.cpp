@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <utility>
 
@@ -64,15 +66,19 @@ std::string_view WithoutRemark(std::string_view line) {
     return quoted ? line : Trim(line.substr(0, remark));
 }
 
-/// The records of a block, or of a page and of the block around it. A later record hides an earlier one.
+/// The records of a block, or of a page, seen through those of the block around it. A later record hides an earlier
+/// one.
 class Records {
 public:
+    explicit Records(const Records* outer = nullptr) : outer(outer) {}
+
     void Read(std::string_view text) {
         while (const auto whole = TakeLine(text)) {
             std::string_view line = Trim(*whole);
             const auto labelled = SplitLabel(line);
             if (labelled) {
                 all.push_back({labelled->key, StandardKey(labelled->key), {}});
+                last[all.back().key] = all.size() - 1;
                 line = labelled->value;
             }
             if (!all.empty())
@@ -80,9 +86,29 @@ public:
         }
     }
 
+    const Record* Last(std::string_view key) const {
+        if (const auto found = last.find(key); found != last.end())
+            return &all[found->second];
+        return outer != nullptr ? outer->Last(key) : nullptr;
+    }
+
+    const Record* First(std::string_view key) const {
+        if (const Record* found = outer != nullptr ? outer->First(key) : nullptr)
+            return found;
+        const auto found = std::ranges::find(all, key, &Record::key);
+        return found == all.end() ? nullptr : &*found;
+    }
+
+    const Record* LastTable() const {
+        const auto found = std::ranges::find_if(all.rbegin(), all.rend(), IsTable, &Record::key);
+        if (found != all.rend())
+            return &*found;
+        return outer != nullptr ? outer->LastTable() : nullptr;
+    }
+
     std::string Text(std::string_view key) const {
-        const auto found = std::ranges::find(all.rbegin(), all.rend(), key, &Record::key);
-        return found == all.rend() ? "" : std::string(Trim(found->Text()));
+        const Record* found = Last(key);
+        return found == nullptr ? "" : std::string(Trim(found->Text()));
     }
 
     /// What a record of its own says of a variable, or else the variable's column in a record of an NTUPLES block.
@@ -100,7 +126,13 @@ public:
         return "";
     }
 
+    /// Its own, without those of the block around it.
     std::vector<Record> all;
+
+private:
+    const Records* outer;
+    /// The place of the last record of each key in `all`.
+    std::map<std::string, std::size_t, std::less<>> last;
 };
 
 double Factor(const std::string& text) {
@@ -190,8 +222,8 @@ bool IsPrivateName(const Record& record) {
 /// "(x, y, <annotation>)" for each annotated peak, one or more on a line. The annotation ends at the first ">" that
 /// closes the group, so it may hold others.
 void AttachAssignments(const Records& records, std::vector<AccuratePeak>& peaks) {
-    const auto found = std::ranges::find(records.all, "peakassignments", &Record::key);
-    if (found == records.all.end() || found->lines.empty())
+    const Record* found = records.First("peakassignments");
+    if (found == nullptr || found->lines.empty())
         return;
     std::vector<std::size_t> byMz(peaks.size());
     std::iota(byMz.begin(), byMz.end(), 0);
@@ -218,31 +250,60 @@ void AttachAssignments(const Records& records, std::vector<AccuratePeak>& peaks)
     }
 }
 
-void Describe(EntryBuilder& builder, const Records& records) {
+/// A title cut short by a remark mark has the whole name beside it.
+const Record* OwnName(const std::vector<Record>& records) {
+    const auto found = std::ranges::find_if(records, IsPrivateName);
+    return found == records.end() ? nullptr : &*found;
+}
+
+/// What the records other than the name say of the spectrum.
+std::vector<EntryBuilder::Field> Descriptions(const std::vector<Record>& records, const Record* ownName) {
+    std::vector<EntryBuilder::Field> fields;
+    for (const Record& record : records) {
+        if (record.key == "names" || record.key == "casname") {
+            for (const std::string_view name : record.lines)
+                fields.emplace_back("Synonym", name);
+        } else if (record.key == "retentiontime") {
+            fields.emplace_back("RTInSeconds", record.Text());
+        } else if (&record != ownName && (record.label.starts_with(privateMark) || record.label.starts_with('.'))) {
+            fields.emplace_back(record.label.substr(1), record.Text());
+        } else if (std::ranges::count(describingLabels, record.key) > 0) {
+            fields.emplace_back(record.label, record.Text());
+        }
+    }
+    return fields;
+}
+
+/// The part of a block before its first page, which each page is read with. Its records are read and looked at once
+/// for all its pages, since a long header before many short pages would otherwise cost far more than the file's size.
+struct BlockHeader {
+    explicit BlockHeader(std::string_view text) {
+        records.Read(text);
+        ownName = OwnName(records.all);
+        fields = Descriptions(records.all, ownName);
+    }
+    BlockHeader(const BlockHeader&) = delete;
+    BlockHeader& operator=(const BlockHeader&) = delete;
+
+    Records records;
+    const Record* ownName = nullptr;
+    std::vector<EntryBuilder::Field> fields;
+};
+
+void Describe(EntryBuilder& builder, const Records& records, const BlockHeader& header) {
     const std::string page = records.Text("page");
     const std::string title = records.Text("title");
-    // A title cut short by a remark mark has the whole name beside it.
-    const auto found = std::ranges::find_if(records.all, IsPrivateName);
-    const Record* ownName = found == records.all.end() ? nullptr : &*found;
+    const Record* ownName = header.ownName != nullptr ? header.ownName : OwnName(records.all);
     builder.Add("Name", ownName != nullptr ? ownName->Text()
                         : page.empty()     ? title
                                            : fmt::format("{} ({})", title, ReplaceAll(page, "= ", "=")));
     if (const auto at = SplitKey(page, '='); at && EqualsIgnoringCase(at->key, "T"))
         builder.Add(ContainsIgnoringCase(records.OfVariable("T", "tunits", "units"), "MIN") ? "RT" : "RTInSeconds",
                     at->value);
-
-    for (const Record& record : records.all) {
-        if (record.key == "names" || record.key == "casname") {
-            for (const std::string_view name : record.lines)
-                builder.Add("Synonym", name);
-        } else if (record.key == "retentiontime") {
-            builder.Add("RTInSeconds", record.Text());
-        } else if (&record != ownName && (record.label.starts_with(privateMark) || record.label.starts_with('.'))) {
-            builder.Add(record.label.substr(1), record.Text());
-        } else if (std::ranges::count(describingLabels, record.key) > 0) {
-            builder.Add(record.label, record.Text());
-        }
-    }
+    for (const EntryBuilder::Field& field : header.fields)
+        builder.Add(field);
+    for (const EntryBuilder::Field& field : Descriptions(records.all, ownName))
+        builder.Add(field);
 }
 
 /// An entry is a block with a table, or one page of an NTUPLES block.
@@ -277,22 +338,22 @@ public:
         }
         endAt(text.size());
         LimitRepeatedHeaders();
+        ReadHeaders();
     }
 
     Spectrum Parse(std::size_t index) const override {
         if (const std::size_t pages = refusedPages[index])
             throw Error("the {} pages of its NTUPLES block would repeat the block's header to more than {} MB", pages,
                         SharedTextBudget(text.size()) >> 20);
-        Records records;
-        records.Read(headers[index].In(text));
+        const BlockHeader& header = blockHeaders[headerOf[index]];
+        Records records(&header.records);
         records.Read(entries[index].In(text));
         if (const std::string type = records.Text("datatype");
             !type.empty() && type != "MS" && !ContainsIgnoringCase(type, "MASS"))
             throw Error("\"{}\" is not a mass spectrum", Excerpt(type));
         EntryBuilder builder;
-        Describe(builder, records);
-        const auto table = std::ranges::find_if(records.all.rbegin(), records.all.rend(), IsTable, &Record::key);
-        std::vector<AccuratePeak> peaks = ReadTable(*table, records);
+        Describe(builder, records, header);
+        std::vector<AccuratePeak> peaks = ReadTable(*records.LastTable(), records);
         AttachAssignments(records, peaks);
         return builder.Finish(std::move(peaks));
     }
@@ -316,9 +377,27 @@ private:
         }
     }
 
+    /// Reads each header that pages are read with once, in place of once for each page. The first is the empty one
+    /// of whole blocks.
+    void ReadHeaders() {
+        blockHeaders.emplace_back("");
+        headerOf.assign(entries.size(), 0);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (headers[i].size == 0 || refusedPages[i] > 0)
+                continue;
+            if (i == 0 || headers[i].offset != headers[i - 1].offset || headers[i].size != headers[i - 1].size)
+                blockHeaders.emplace_back(headers[i].In(text));
+            headerOf[i] = blockHeaders.size() - 1;
+        }
+    }
+
     std::string_view text;
     /// For each entry, the part of its block before the first page; empty when it is a whole block.
     std::vector<EntrySpan> headers;
+    /// The headers read, which stay in place since the pages' records point into them, and for each entry the one
+    /// it is read with.
+    std::deque<BlockHeader> blockHeaders;
+    std::vector<std::size_t> headerOf;
     /// For each entry, the number of pages of its block when that block is refused, else 0.
     std::vector<std::size_t> refusedPages;
 };
