@@ -228,12 +228,19 @@ void AttachAssignments(const Records& records, std::vector<AccuratePeak>& peaks)
     std::vector<std::size_t> byMz(peaks.size());
     std::iota(byMz.begin(), byMz.end(), 0);
     std::ranges::stable_sort(byMz, {}, [&](std::size_t index) { return peaks[index].mz; });
+    // For the first peak of each m/z, where the search for one without an annotation goes on, so that many
+    // assignments to one m/z cost no more than their number.
+    std::vector<std::size_t> searchFrom(byMz.size());
+    std::iota(searchFrom.begin(), searchFrom.end(), 0);
     const auto annotate = [&](double mz, std::string_view annotation) {
-        auto candidate = std::ranges::lower_bound(byMz, mz, {}, [&](std::size_t index) { return peaks[index].mz; });
-        while (candidate != byMz.end() && peaks[*candidate].mz == mz && !peaks[*candidate].annotation.empty())
+        const auto first = std::ranges::lower_bound(byMz, mz, {}, [&](std::size_t index) { return peaks[index].mz; });
+        if (first == byMz.end() || peaks[*first].mz != mz)
+            return;
+        std::size_t& candidate = searchFrom[static_cast<std::size_t>(first - byMz.begin())];
+        while (candidate < byMz.size() && peaks[byMz[candidate]].mz == mz && !peaks[byMz[candidate]].annotation.empty())
             ++candidate;
-        if (candidate != byMz.end() && peaks[*candidate].mz == mz)
-            peaks[*candidate].annotation = ToStoredNote(annotation);
+        if (candidate < byMz.size() && peaks[byMz[candidate]].mz == mz)
+            peaks[byMz[candidate]].annotation = ToStoredNote(annotation);
     };
     for (auto line = found->lines.begin() + 1; line != found->lines.end(); ++line) {
         for (std::string_view rest = *line; !rest.empty();) {
