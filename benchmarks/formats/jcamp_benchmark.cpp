@@ -4,6 +4,7 @@
 //   the labels of the header; the time should grow with the header's size far more slowly than the number of labels
 //   that all pages together receive.
 // - AssignOneMz: a table of N peaks of one m/z, and an assignment for each; ten times the peaks, ten times the time.
+// - RunsOfZeros: N blocks of 2 KB whose duplicate counts unfold to two million zeros each, the most a table may hold.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -42,8 +43,19 @@ void AssignOneMz(benchmark::State& state) {
     ReadAll(state, SpectrumFile("one.jdx", text + "##END=\n"));
 }
 
+void RunsOfZeros(benchmark::State& state) {
+    std::string block = "##TITLE=zeros\n##DATA TYPE=MASS SPECTRUM\n##XYDATA=(X++(Y..Y))\n1@S999000\n";
+    for (int line = 0; line < 1000; ++line)
+        block += "1\n";
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        text += block + "##END=\n";
+    ReadAll(state, SpectrumFile("zeros.jdx", text));
+}
+
 BENCHMARK(ReadPages)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AssignOneMz)->Arg(6'000)->Arg(60'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RunsOfZeros)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -24,10 +24,16 @@ TEST(Jcamp, AllCompressedFormsGiveTheSameOrdinates) {
         EXPECT_THAT(DecodeOrdinates(lines).values, ElementsAre(1, 2, 3, 3, 2, 1, 0, -1, -2, -3)) << lines.front();
 }
 
-TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMost) {
+TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMostAndSixteenOtherThanZero) {
     EXPECT_EQ(DecodeOrdinates({"1@S000"}).values.size(), 1000U) << "a thousand zeros in seven bytes";
-    EXPECT_THAT([] { DecodeOrdinates({"1AS0000"}); },
+    EXPECT_THAT([] { DecodeOrdinates({"1@S0000"}); },
                 testing::ThrowsMessage<zarnms::Error>(HasSubstr("more than 8000 points")));
+    EXPECT_EQ(DecodeOrdinates({"1AS1"}).values.size(), 11U) << "eleven ones in five bytes";
+    EXPECT_THAT([] { DecodeOrdinates({"1AS000"}); },
+                testing::ThrowsMessage<zarnms::Error>(HasSubstr("more than 112 points other than zero")));
+    EXPECT_THAT([] { DecodeOrdinates({"1AJS000"}); },
+                testing::ThrowsMessage<zarnms::Error>(HasSubstr("points other than zero")))
+        << "a run of differences";
 }
 
 TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "base/error.h"
@@ -140,24 +141,42 @@ double Factor(const std::string& text) {
 }
 
 /// A scan recorded against time runs through its acquisition range: exponentially in a magnet, else evenly.
-void TimesToMz(std::vector<AccuratePeak>& points, const Records& records) {
-    const std::string rangeText = records.Text("acquisitionrange");
-    const auto range = Words(rangeText, " ,;");
-    const double first = range.size() == 2 ? LeadingNumber<double>(range[0]) : 0;
-    const double last = range.size() == 2 ? LeadingNumber<double>(range[1]) : 0;
-    if (first <= 0 || last <= 0 || points.size() < 2)
-        throw Error("the spectrum has a time axis and no m/z range");
-    const bool magnet = ToUpper(records.Text("spectrometertype")).find('B') != std::string::npos;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double part = static_cast<double>(i) / static_cast<double>(points.size() - 1);
-        const double mz = magnet ? first * std::pow(last / first, part) : std::lerp(first, last, part);
-        points[i].mz = RoundToDecimals(mz, profileMzDecimals);
+class TimeAxis {
+public:
+    TimeAxis(const Records& records, std::size_t points) : points(points) {
+        const std::string rangeText = records.Text("acquisitionrange");
+        const auto range = Words(rangeText, " ,;");
+        first = range.size() == 2 ? LeadingNumber<double>(range[0]) : 0;
+        last = range.size() == 2 ? LeadingNumber<double>(range[1]) : 0;
+        if (first <= 0 || last <= 0 || points < 2)
+            throw Error("the spectrum has a time axis and no m/z range");
+        magnet = ToUpper(records.Text("spectrometertype")).find('B') != std::string::npos;
     }
-}
 
+    static bool Of(const Records& records) {
+        return ContainsIgnoringCase(records.OfVariable("X", "xunits", "units"), "SECONDS");
+    }
+
+    /// The m/z of the point in the place given.
+    double Mz(std::size_t place) const {
+        const double part = static_cast<double>(place) / static_cast<double>(points - 1);
+        return RoundToDecimals(magnet ? first * std::pow(last / first, part) : std::lerp(first, last, part),
+                               profileMzDecimals);
+    }
+
+private:
+    std::size_t points;
+    double first = 0;
+    double last = 0;
+    bool magnet = false;
+};
+
+/// The points of evenly spaced ordinates above zero. Those of zero are passed over before they are made into peaks,
+/// since a few bytes may stand for a long run of them.
 std::vector<AccuratePeak> EvenlySpacedPoints(const std::vector<std::string_view>& lines, const Records& records,
-                                             double xFactor) {
+                                             double xFactor, double yFactor) {
     const JcampOrdinates table = DecodeOrdinates(lines);
+    CheckPeakCount(table.values.size(), LeadingNumber<std::size_t>(records.Text("npoints")));
     const auto first = ParseNumber<double>(records.OfVariable("X", "firstx", "first"));
     const auto last = ParseNumber<double>(records.OfVariable("X", "lastx", "last"));
     double step = Factor(records.Text("deltax"));
@@ -165,11 +184,17 @@ std::vector<AccuratePeak> EvenlySpacedPoints(const std::vector<std::string_view>
         step = (*last - *first) / static_cast<double>(table.values.size() - 1);
     else if (table.lastLineStart > 0)
         step = (table.lastLineX - table.firstX) * xFactor / static_cast<double>(table.lastLineStart);
+    std::optional<TimeAxis> time;
+    if (TimeAxis::Of(records))
+        time.emplace(records, table.values.size());
 
     std::vector<AccuratePeak> points;
-    for (const double y : table.values) {
-        const double x = first.value_or(table.firstX * xFactor) + step * static_cast<double>(points.size());
-        points.push_back({RoundToDecimals(x, profileMzDecimals), y});
+    for (std::size_t i = 0; i < table.values.size(); ++i) {
+        const double y = table.values[i] * yFactor;
+        if (y <= 0)
+            continue;
+        const double x = first.value_or(table.firstX * xFactor) + step * static_cast<double>(i);
+        points.push_back({time ? time->Mz(i) : RoundToDecimals(x, profileMzDecimals), y});
     }
     return points;
 }
@@ -194,10 +219,10 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
     const double xFactor = Factor(records.OfVariable("X", "xfactor", "factor"));
     const double yFactor = Factor(records.OfVariable("Y", "yfactor", "factor"));
 
+    if (evenlySpaced)
+        return EvenlySpacedPoints(lines, records, xFactor, yFactor);
     std::vector<AccuratePeak> peaks;
-    if (evenlySpaced) {
-        peaks = EvenlySpacedPoints(lines, records, xFactor);
-    } else if (ContainsIgnoringCase(table.lines.front(), "XYW")) {
+    if (ContainsIgnoringCase(table.lines.front(), "XYW")) {
         peaks = PeaksWithWidths(lines);
     } else {
         for (const std::string_view line : lines)
@@ -205,13 +230,14 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
     }
     CheckPeakCount(peaks.size(), LeadingNumber<std::size_t>(records.Text("npoints")));
     for (AccuratePeak& peak : peaks) {
-        peak.mz *= evenlySpaced ? 1 : xFactor;
+        peak.mz *= xFactor;
         peak.intensity *= yFactor;
     }
-    if (ContainsIgnoringCase(records.OfVariable("X", "xunits", "units"), "SECONDS"))
-        TimesToMz(peaks, records);
-    if (evenlySpaced)
-        std::erase_if(peaks, [](const AccuratePeak& point) { return point.intensity <= 0; });
+    if (TimeAxis::Of(records)) {
+        const TimeAxis time(records, peaks.size());
+        for (std::size_t i = 0; i < peaks.size(); ++i)
+            peaks[i].mz = time.Mz(i);
+    }
     return peaks;
 }
 
