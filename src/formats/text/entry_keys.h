@@ -16,7 +16,7 @@ namespace zarnms::formats {
 class EntryBuilder {
 public:
     /// A key and its value, looked at once to be added to many entries, such as the labels that every page of a
-    /// block shares.
+    /// block shares. The key is not copied: it must outlive the field.
     class Field {
     public:
         Field(std::string_view key, std::string_view value);
@@ -24,7 +24,7 @@ public:
     private:
         friend class EntryBuilder;
         KeyMeaning meaning;
-        std::string key;
+        std::string_view key;
         std::string text;        ///< Empty when the value adds nothing.
         std::string asOtherKey;  ///< key=value, made at once for an unknown key.
     };
