@@ -24,10 +24,16 @@ TEST(Jcamp, AllCompressedFormsGiveTheSameOrdinates) {
         EXPECT_THAT(DecodeOrdinates(lines).values, ElementsAre(1, 2, 3, 3, 2, 1, 0, -1, -2, -3)) << lines.front();
 }
 
-TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMost) {
+TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMostAndSixteenOtherThanZero) {
     EXPECT_EQ(DecodeOrdinates({"1@S000"}).values.size(), 1000U) << "a thousand zeros in seven bytes";
-    EXPECT_THAT([] { DecodeOrdinates({"1AS0000"}); },
+    EXPECT_THAT([] { DecodeOrdinates({"1@S0000"}); },
                 testing::ThrowsMessage<zarnms::Error>(HasSubstr("more than 8000 points")));
+    EXPECT_EQ(DecodeOrdinates({"1AS1"}).values.size(), 11U) << "eleven ones in five bytes";
+    EXPECT_THAT([] { DecodeOrdinates({"1AS000"}); },
+                testing::ThrowsMessage<zarnms::Error>(HasSubstr("more than 112 points other than zero")));
+    EXPECT_THAT([] { DecodeOrdinates({"1AJS000"}); },
+                testing::ThrowsMessage<zarnms::Error>(HasSubstr("points other than zero")))
+        << "a run of differences";
 }
 
 TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
@@ -60,6 +66,31 @@ TEST(Jcamp, PagesRepeatTheirBlocksHeaderOnlySoFar) {
     EXPECT_THAT(std::vector(outcomes.begin(), outcomes.begin() + 2), ElementsAre("run (T=1)", "run (T=2)"));
     EXPECT_THAT(std::vector(outcomes.begin() + 2, outcomes.end()),
                 testing::Each(HasSubstr("the 100 pages of its NTUPLES block")));
+}
+
+TEST(Jcamp, EachPageIsReadWithTheLabelsOfItsBlockWhichItsOwnHide) {
+    const std::string text =
+        "##TITLE=run $$ cut\n##DATA TYPE=MASS SPECTRUM\n##NTUPLES=MASS SPECTRUM\n##$NAME=run $$ whole\n"
+        "##VAR_NAME=MASS, INTENSITY, RETENTION TIME\n##SYMBOL=X, Y, T\n##UNITS=M/Z, RELATIVE ABUNDANCE, MINUTES\n"
+        "##FACTOR=1, 1, 1\n##MOLFORM=C2 H6 O\n##$SOLVENT=water\n"
+        "##PAGE=T=1.5\n##DATA TABLE=(XY..XY), PEAKS\n41,2\n"
+        "##PAGE=T=2.5\n##FACTOR=2, 1, 1\n##$SOLVENT=air\n##DATA TABLE=(XY..XY), PEAKS\n43,2\n"
+        "##END NTUPLES=MASS SPECTRUM\n##END=\n";
+    const SpectrumFile file("a.jdx", text);
+    ASSERT_EQ(file.Count(), 2U);
+    const Spectrum first = file.Read(0);
+    const Spectrum second = file.Read(1);
+    for (const Spectrum* page : {&first, &second}) {
+        EXPECT_EQ(page->name, "run $$ whole");
+        EXPECT_EQ(page->formula, "C2H6O");
+        EXPECT_THAT(page->comment, HasSubstr("SOLVENT=water"));
+    }
+    EXPECT_EQ(first.experimental.Get(Experimental::RetentionTime), "1.5");
+    EXPECT_EQ(second.experimental.Get(Experimental::RetentionTime), "2.5");
+    EXPECT_EQ(PeakText(first), "41 999") << "the block's factor";
+    EXPECT_EQ(PeakText(second), "86 999") << "the page's own factor";
+    EXPECT_THAT(first.comment, testing::Not(HasSubstr("air")));
+    EXPECT_THAT(second.comment, HasSubstr("SOLVENT=air"));
 }
 
 TEST(Mgf, AppliesGlobalKeysAndSurvivesAnUnclosedEntry) {

@@ -91,18 +91,31 @@ std::vector<KeyAndValue> CommentItems(std::string_view comment) {
     return items;
 }
 
+/// An item of the comment: key=value, or key="some words".
+std::string OtherKey(std::string_view key, const std::string& text) {
+    const std::string_view quote = text.find(' ') == std::string::npos ? "" : "\"";
+    return fmt::format("{0}={1}{2}{1}", ReplaceAll(ToStoredNote(key), " ", "_"), quote, ReplaceAll(text, "\"", "'"));
+}
+
 }  // namespace
 
-void EntryBuilder::Add(std::string_view key, std::string_view value) {
-    const KeyMeaning meaning = MeaningOf(key);
-    const std::string text(Trim(IsName(meaning, value) ? ToStoredText(value) : ToStoredNote(value)));
-    if (text.empty() || (IsPlaceholder(text) && !IsFreeText(meaning)))
+EntryBuilder::Field::Field(std::string_view key, std::string_view value)
+    : meaning(MeaningOf(key)),
+      key(key),
+      text(Trim(IsName(meaning, value) ? ToStoredText(value) : ToStoredNote(value))) {
+    if (IsPlaceholder(text) && !IsFreeText(meaning))
+        text.clear();
+    if (!text.empty() && std::holds_alternative<std::monostate>(meaning))
+        asOtherKey = OtherKey(key, text);
+}
+
+void EntryBuilder::Add(const Field& field) {
+    if (field.text.empty() || std::visit([&](auto known) { return Take(known, field.text); }, field.meaning))
         return;
-    if (std::visit([&](auto known) { return Take(known, text); }, meaning))
-        return;
-    const std::string_view quote = text.find(' ') == std::string::npos ? "" : "\"";
-    AppendWords(otherKeys, fmt::format("{0}={1}{2}{1}", ReplaceAll(ToStoredNote(key), " ", "_"), quote,
-                                       ReplaceAll(text, "\"", "'")));
+    if (field.asOtherKey.empty())
+        AppendWords(otherKeys, OtherKey(field.key, field.text));
+    else
+        AppendWords(otherKeys, field.asOtherKey);
 }
 
 bool EntryBuilder::Take(Key key, const std::string& value) {

@@ -15,9 +15,24 @@ namespace zarnms::formats {
 /// Builds a spectrum from the keys of one entry, given in any order and spelling.
 class EntryBuilder {
 public:
+    /// A key and its value, looked at once to be added to many entries, such as the labels that every page of a
+    /// block shares. The key is not copied: it must outlive the field.
+    class Field {
+    public:
+        Field(std::string_view key, std::string_view value);
+
+    private:
+        friend class EntryBuilder;
+        KeyMeaning meaning;
+        std::string_view key;
+        std::string text;        ///< Empty when the value adds nothing.
+        std::string asOtherKey;  ///< key=value, made at once for an unknown key.
+    };
+
     /// The value is in the file's encoding. That of an unknown key, or one that does not suit its key, is kept in
     /// the comment as key=value.
-    void Add(std::string_view key, std::string_view value);
+    void Add(std::string_view key, std::string_view value) { Add(Field(key, value)); }
+    void Add(const Field& field);
 
     /// The number of peaks that the entry says it has; 0 when it does not say.
     std::size_t AnnouncedPeaks() const { return announcedPeaks; }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <iterator>
+#include <map>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "base/error.h"
@@ -64,15 +67,19 @@ std::string_view WithoutRemark(std::string_view line) {
     return quoted ? line : Trim(line.substr(0, remark));
 }
 
-/// The records of a block, or of a page and of the block around it. A later record hides an earlier one.
+/// The records of a block, or of a page, seen through those of the block around it. A later record hides an earlier
+/// one.
 class Records {
 public:
+    explicit Records(const Records* outer = nullptr) : outer(outer) {}
+
     void Read(std::string_view text) {
         while (const auto whole = TakeLine(text)) {
             std::string_view line = Trim(*whole);
             const auto labelled = SplitLabel(line);
             if (labelled) {
                 all.push_back({labelled->key, StandardKey(labelled->key), {}});
+                last[all.back().key] = all.size() - 1;
                 line = labelled->value;
             }
             if (!all.empty())
@@ -80,9 +87,29 @@ public:
         }
     }
 
+    const Record* Last(std::string_view key) const {
+        if (const auto found = last.find(key); found != last.end())
+            return &all[found->second];
+        return outer != nullptr ? outer->Last(key) : nullptr;
+    }
+
+    const Record* First(std::string_view key) const {
+        if (const Record* found = outer != nullptr ? outer->First(key) : nullptr)
+            return found;
+        const auto found = std::ranges::find(all, key, &Record::key);
+        return found == all.end() ? nullptr : &*found;
+    }
+
+    const Record* LastTable() const {
+        const auto found = std::ranges::find_if(all.rbegin(), all.rend(), IsTable, &Record::key);
+        if (found != all.rend())
+            return &*found;
+        return outer != nullptr ? outer->LastTable() : nullptr;
+    }
+
     std::string Text(std::string_view key) const {
-        const auto found = std::ranges::find(all.rbegin(), all.rend(), key, &Record::key);
-        return found == all.rend() ? "" : std::string(Trim(found->Text()));
+        const Record* found = Last(key);
+        return found == nullptr ? "" : std::string(Trim(found->Text()));
     }
 
     /// What a record of its own says of a variable, or else the variable's column in a record of an NTUPLES block.
@@ -100,7 +127,13 @@ public:
         return "";
     }
 
+    /// Its own, without those of the block around it.
     std::vector<Record> all;
+
+private:
+    const Records* outer;
+    /// The place of the last record of each key in `all`.
+    std::map<std::string, std::size_t, std::less<>> last;
 };
 
 double Factor(const std::string& text) {
@@ -108,24 +141,42 @@ double Factor(const std::string& text) {
 }
 
 /// A scan recorded against time runs through its acquisition range: exponentially in a magnet, else evenly.
-void TimesToMz(std::vector<AccuratePeak>& points, const Records& records) {
-    const std::string rangeText = records.Text("acquisitionrange");
-    const auto range = Words(rangeText, " ,;");
-    const double first = range.size() == 2 ? LeadingNumber<double>(range[0]) : 0;
-    const double last = range.size() == 2 ? LeadingNumber<double>(range[1]) : 0;
-    if (first <= 0 || last <= 0 || points.size() < 2)
-        throw Error("the spectrum has a time axis and no m/z range");
-    const bool magnet = ToUpper(records.Text("spectrometertype")).find('B') != std::string::npos;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double part = static_cast<double>(i) / static_cast<double>(points.size() - 1);
-        const double mz = magnet ? first * std::pow(last / first, part) : std::lerp(first, last, part);
-        points[i].mz = RoundToDecimals(mz, profileMzDecimals);
+class TimeAxis {
+public:
+    TimeAxis(const Records& records, std::size_t points) : points(points) {
+        const std::string rangeText = records.Text("acquisitionrange");
+        const auto range = Words(rangeText, " ,;");
+        first = range.size() == 2 ? LeadingNumber<double>(range[0]) : 0;
+        last = range.size() == 2 ? LeadingNumber<double>(range[1]) : 0;
+        if (first <= 0 || last <= 0 || points < 2)
+            throw Error("the spectrum has a time axis and no m/z range");
+        magnet = ToUpper(records.Text("spectrometertype")).find('B') != std::string::npos;
     }
-}
 
+    static bool Of(const Records& records) {
+        return ContainsIgnoringCase(records.OfVariable("X", "xunits", "units"), "SECONDS");
+    }
+
+    /// The m/z of the point in the place given.
+    double Mz(std::size_t place) const {
+        const double part = static_cast<double>(place) / static_cast<double>(points - 1);
+        return RoundToDecimals(magnet ? first * std::pow(last / first, part) : std::lerp(first, last, part),
+                               profileMzDecimals);
+    }
+
+private:
+    std::size_t points;
+    double first = 0;
+    double last = 0;
+    bool magnet = false;
+};
+
+/// The points of evenly spaced ordinates above zero. Those of zero are passed over before they are made into peaks,
+/// since a few bytes may stand for a long run of them.
 std::vector<AccuratePeak> EvenlySpacedPoints(const std::vector<std::string_view>& lines, const Records& records,
-                                             double xFactor) {
+                                             double xFactor, double yFactor) {
     const JcampOrdinates table = DecodeOrdinates(lines);
+    CheckPeakCount(table.values.size(), LeadingNumber<std::size_t>(records.Text("npoints")));
     const auto first = ParseNumber<double>(records.OfVariable("X", "firstx", "first"));
     const auto last = ParseNumber<double>(records.OfVariable("X", "lastx", "last"));
     double step = Factor(records.Text("deltax"));
@@ -133,11 +184,17 @@ std::vector<AccuratePeak> EvenlySpacedPoints(const std::vector<std::string_view>
         step = (*last - *first) / static_cast<double>(table.values.size() - 1);
     else if (table.lastLineStart > 0)
         step = (table.lastLineX - table.firstX) * xFactor / static_cast<double>(table.lastLineStart);
+    std::optional<TimeAxis> time;
+    if (TimeAxis::Of(records))
+        time.emplace(records, table.values.size());
 
     std::vector<AccuratePeak> points;
-    for (const double y : table.values) {
-        const double x = first.value_or(table.firstX * xFactor) + step * static_cast<double>(points.size());
-        points.push_back({RoundToDecimals(x, profileMzDecimals), y});
+    for (std::size_t i = 0; i < table.values.size(); ++i) {
+        const double y = table.values[i] * yFactor;
+        if (y <= 0)
+            continue;
+        const double x = first.value_or(table.firstX * xFactor) + step * static_cast<double>(i);
+        points.push_back({time ? time->Mz(i) : RoundToDecimals(x, profileMzDecimals), y});
     }
     return points;
 }
@@ -162,10 +219,10 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
     const double xFactor = Factor(records.OfVariable("X", "xfactor", "factor"));
     const double yFactor = Factor(records.OfVariable("Y", "yfactor", "factor"));
 
+    if (evenlySpaced)
+        return EvenlySpacedPoints(lines, records, xFactor, yFactor);
     std::vector<AccuratePeak> peaks;
-    if (evenlySpaced) {
-        peaks = EvenlySpacedPoints(lines, records, xFactor);
-    } else if (ContainsIgnoringCase(table.lines.front(), "XYW")) {
+    if (ContainsIgnoringCase(table.lines.front(), "XYW")) {
         peaks = PeaksWithWidths(lines);
     } else {
         for (const std::string_view line : lines)
@@ -173,13 +230,14 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
     }
     CheckPeakCount(peaks.size(), LeadingNumber<std::size_t>(records.Text("npoints")));
     for (AccuratePeak& peak : peaks) {
-        peak.mz *= evenlySpaced ? 1 : xFactor;
+        peak.mz *= xFactor;
         peak.intensity *= yFactor;
     }
-    if (ContainsIgnoringCase(records.OfVariable("X", "xunits", "units"), "SECONDS"))
-        TimesToMz(peaks, records);
-    if (evenlySpaced)
-        std::erase_if(peaks, [](const AccuratePeak& point) { return point.intensity <= 0; });
+    if (TimeAxis::Of(records)) {
+        const TimeAxis time(records, peaks.size());
+        for (std::size_t i = 0; i < peaks.size(); ++i)
+            peaks[i].mz = time.Mz(i);
+    }
     return peaks;
 }
 
@@ -190,18 +248,25 @@ bool IsPrivateName(const Record& record) {
 /// "(x, y, <annotation>)" for each annotated peak, one or more on a line. The annotation ends at the first ">" that
 /// closes the group, so it may hold others.
 void AttachAssignments(const Records& records, std::vector<AccuratePeak>& peaks) {
-    const auto found = std::ranges::find(records.all, "peakassignments", &Record::key);
-    if (found == records.all.end() || found->lines.empty())
+    const Record* found = records.First("peakassignments");
+    if (found == nullptr || found->lines.empty())
         return;
     std::vector<std::size_t> byMz(peaks.size());
     std::iota(byMz.begin(), byMz.end(), 0);
     std::ranges::stable_sort(byMz, {}, [&](std::size_t index) { return peaks[index].mz; });
+    // For the first peak of each m/z, where the search for one without an annotation goes on, so that many
+    // assignments to one m/z cost no more than their number.
+    std::vector<std::size_t> searchFrom(byMz.size());
+    std::iota(searchFrom.begin(), searchFrom.end(), 0);
     const auto annotate = [&](double mz, std::string_view annotation) {
-        auto candidate = std::ranges::lower_bound(byMz, mz, {}, [&](std::size_t index) { return peaks[index].mz; });
-        while (candidate != byMz.end() && peaks[*candidate].mz == mz && !peaks[*candidate].annotation.empty())
+        const auto first = std::ranges::lower_bound(byMz, mz, {}, [&](std::size_t index) { return peaks[index].mz; });
+        if (first == byMz.end() || peaks[*first].mz != mz)
+            return;
+        std::size_t& candidate = searchFrom[static_cast<std::size_t>(first - byMz.begin())];
+        while (candidate < byMz.size() && peaks[byMz[candidate]].mz == mz && !peaks[byMz[candidate]].annotation.empty())
             ++candidate;
-        if (candidate != byMz.end() && peaks[*candidate].mz == mz)
-            peaks[*candidate].annotation = ToStoredNote(annotation);
+        if (candidate < byMz.size() && peaks[byMz[candidate]].mz == mz)
+            peaks[byMz[candidate]].annotation = ToStoredNote(annotation);
     };
     for (auto line = found->lines.begin() + 1; line != found->lines.end(); ++line) {
         for (std::string_view rest = *line; !rest.empty();) {
@@ -218,31 +283,60 @@ void AttachAssignments(const Records& records, std::vector<AccuratePeak>& peaks)
     }
 }
 
-void Describe(EntryBuilder& builder, const Records& records) {
+/// A title cut short by a remark mark has the whole name beside it.
+const Record* OwnName(const std::vector<Record>& records) {
+    const auto found = std::ranges::find_if(records, IsPrivateName);
+    return found == records.end() ? nullptr : &*found;
+}
+
+/// What the records other than the name say of the spectrum.
+std::vector<EntryBuilder::Field> Descriptions(const std::vector<Record>& records, const Record* ownName) {
+    std::vector<EntryBuilder::Field> fields;
+    for (const Record& record : records) {
+        if (record.key == "names" || record.key == "casname") {
+            for (const std::string_view name : record.lines)
+                fields.emplace_back("Synonym", name);
+        } else if (record.key == "retentiontime") {
+            fields.emplace_back("RTInSeconds", record.Text());
+        } else if (&record != ownName && (record.label.starts_with(privateMark) || record.label.starts_with('.'))) {
+            fields.emplace_back(record.label.substr(1), record.Text());
+        } else if (std::ranges::count(describingLabels, record.key) > 0) {
+            fields.emplace_back(record.label, record.Text());
+        }
+    }
+    return fields;
+}
+
+/// The part of a block before its first page, which each page is read with. Its records are read and looked at once
+/// for all its pages, since a long header before many short pages would otherwise cost far more than the file's size.
+struct BlockHeader {
+    explicit BlockHeader(std::string_view text) {
+        records.Read(text);
+        ownName = OwnName(records.all);
+        fields = Descriptions(records.all, ownName);
+    }
+    BlockHeader(const BlockHeader&) = delete;
+    BlockHeader& operator=(const BlockHeader&) = delete;
+
+    Records records;
+    const Record* ownName = nullptr;
+    std::vector<EntryBuilder::Field> fields;
+};
+
+void Describe(EntryBuilder& builder, const Records& records, const BlockHeader& header) {
     const std::string page = records.Text("page");
     const std::string title = records.Text("title");
-    // A title cut short by a remark mark has the whole name beside it.
-    const auto found = std::ranges::find_if(records.all, IsPrivateName);
-    const Record* ownName = found == records.all.end() ? nullptr : &*found;
+    const Record* ownName = header.ownName != nullptr ? header.ownName : OwnName(records.all);
     builder.Add("Name", ownName != nullptr ? ownName->Text()
                         : page.empty()     ? title
                                            : fmt::format("{} ({})", title, ReplaceAll(page, "= ", "=")));
     if (const auto at = SplitKey(page, '='); at && EqualsIgnoringCase(at->key, "T"))
         builder.Add(ContainsIgnoringCase(records.OfVariable("T", "tunits", "units"), "MIN") ? "RT" : "RTInSeconds",
                     at->value);
-
-    for (const Record& record : records.all) {
-        if (record.key == "names" || record.key == "casname") {
-            for (const std::string_view name : record.lines)
-                builder.Add("Synonym", name);
-        } else if (record.key == "retentiontime") {
-            builder.Add("RTInSeconds", record.Text());
-        } else if (&record != ownName && (record.label.starts_with(privateMark) || record.label.starts_with('.'))) {
-            builder.Add(record.label.substr(1), record.Text());
-        } else if (std::ranges::count(describingLabels, record.key) > 0) {
-            builder.Add(record.label, record.Text());
-        }
-    }
+    for (const EntryBuilder::Field& field : header.fields)
+        builder.Add(field);
+    for (const EntryBuilder::Field& field : Descriptions(records.all, ownName))
+        builder.Add(field);
 }
 
 /// An entry is a block with a table, or one page of an NTUPLES block.
@@ -277,22 +371,22 @@ public:
         }
         endAt(text.size());
         LimitRepeatedHeaders();
+        ReadHeaders();
     }
 
     Spectrum Parse(std::size_t index) const override {
         if (const std::size_t pages = refusedPages[index])
             throw Error("the {} pages of its NTUPLES block would repeat the block's header to more than {} MB", pages,
                         SharedTextBudget(text.size()) >> 20);
-        Records records;
-        records.Read(headers[index].In(text));
+        const BlockHeader& header = blockHeaders[headerOf[index]];
+        Records records(&header.records);
         records.Read(entries[index].In(text));
         if (const std::string type = records.Text("datatype");
             !type.empty() && type != "MS" && !ContainsIgnoringCase(type, "MASS"))
             throw Error("\"{}\" is not a mass spectrum", Excerpt(type));
         EntryBuilder builder;
-        Describe(builder, records);
-        const auto table = std::ranges::find_if(records.all.rbegin(), records.all.rend(), IsTable, &Record::key);
-        std::vector<AccuratePeak> peaks = ReadTable(*table, records);
+        Describe(builder, records, header);
+        std::vector<AccuratePeak> peaks = ReadTable(*records.LastTable(), records);
         AttachAssignments(records, peaks);
         return builder.Finish(std::move(peaks));
     }
@@ -316,9 +410,27 @@ private:
         }
     }
 
+    /// Reads each header that pages are read with once, in place of once for each page. The first is the empty one
+    /// of whole blocks.
+    void ReadHeaders() {
+        blockHeaders.emplace_back("");
+        headerOf.assign(entries.size(), 0);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (headers[i].size == 0 || refusedPages[i] > 0)
+                continue;
+            if (i == 0 || headers[i].offset != headers[i - 1].offset || headers[i].size != headers[i - 1].size)
+                blockHeaders.emplace_back(headers[i].In(text));
+            headerOf[i] = blockHeaders.size() - 1;
+        }
+    }
+
     std::string_view text;
     /// For each entry, the part of its block before the first page; empty when it is a whole block.
     std::vector<EntrySpan> headers;
+    /// The headers read, which stay in place since the pages' records point into them, and for each entry the one
+    /// it is read with.
+    std::deque<BlockHeader> blockHeaders;
+    std::vector<std::size_t> headerOf;
     /// For each entry, the number of pages of its block when that block is refused, else 0.
     std::vector<std::size_t> refusedPages;
 };

@@ -18,6 +18,9 @@ namespace {
 /// thousand for each of its bytes, which even a profile of long runs of zeros stays far below.
 constexpr std::size_t mostOrdinates = 2'000'000;
 constexpr std::size_t mostOrdinatesPerByte = 1'000;
+/// Of those, each one other than zero becomes a peak, and in a measured profile a run of one value other than zero is
+/// short; so no more than sixteen of them for each byte either.
+constexpr std::size_t mostNonZeroPerByte = 16;
 constexpr double checkTolerance = 0.5;
 
 enum class Form { Value, Difference, Duplicate };
@@ -76,7 +79,7 @@ std::optional<Token> TakeToken(std::string_view& line) {
 
 class Decoder {
 public:
-    explicit Decoder(std::size_t limit) : limit(limit) {}
+    Decoder(std::size_t limit, std::size_t nonZeroLimit) : limit(limit), nonZeroLimit(nonZeroLimit) {}
 
     void AddLine(std::string_view line) {
         const auto x = TakeToken(line);
@@ -113,16 +116,29 @@ private:
             throw Error("the table has more than {} points", limit);
         if (token.form == Form::Value) {
             step.reset();
-            result.values.push_back(token.number);
+            Append(token.number, 1);
             return;
         }
         if (token.form == Form::Difference)
             step = token.number;
-        for (int i = 0; i < count; ++i)
-            result.values.push_back(result.values.back() + step.value_or(0));
+        const auto times = static_cast<std::size_t>(std::max(0.0, std::ceil(count)));
+        if (!step) {
+            Append(result.values.back(), times);
+            return;
+        }
+        for (std::size_t i = 0; i < times; ++i)
+            Append(result.values.back() + *step, 1);
+    }
+
+    void Append(double value, std::size_t times) {
+        if (value != 0 && (nonZero += times) > nonZeroLimit)
+            throw Error("the table has more than {} points other than zero", nonZeroLimit);
+        result.values.resize(result.values.size() + times, value);
     }
 
     std::size_t limit;
+    std::size_t nonZeroLimit;
+    std::size_t nonZero = 0;
     /// Set while the last value came from a difference.
     std::optional<double> step;
 };
@@ -133,7 +149,7 @@ JcampOrdinates DecodeOrdinates(const std::vector<std::string_view>& lines) {
     std::size_t bytes = 0;
     for (const std::string_view line : lines)
         bytes += line.size() + 1;
-    Decoder decoder(std::min(mostOrdinates, mostOrdinatesPerByte * bytes));
+    Decoder decoder(std::min(mostOrdinates, mostOrdinatesPerByte * bytes), mostNonZeroPerByte * bytes);
     for (const std::string_view line : lines)
         decoder.AddLine(line);
     return std::move(decoder.result);
