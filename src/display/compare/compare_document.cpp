@@ -153,8 +153,9 @@ void CCompareDoc::ShowCompareIdList(std::span<const std::uint32_t> registryNumbe
     }
     RemoveAll();
     AddFromTransferList(found, 0, false);
+    // A spectrum that cannot be read has been named to the user as damaged; the list still shows the others.
     if (!found.empty())
-        PasteSpectrum(found.front());
+        static_cast<void>(PasteSpectrum(found.front()));
     workbench.Routes().Activate(WindowId::Compare);
 }
 
