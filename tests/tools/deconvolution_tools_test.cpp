@@ -219,7 +219,8 @@ TEST_F(DeconvolutionTool, EachPolarityOfARunIsDeconvolvedApart) {
             EXPECT_EQ(formats::ParseComponentDescription(component.name).number, static_cast<int>(i) + 1);
         }
         EXPECT_THAT(components[1].peaks, SizeIs(3)) << program << ": none of the negative ions";
-        const std::vector<std::string_view> report = Lines(ReadFile(base + ".FIN"));
+        const std::string reportText = ReadFile(base + ".FIN");
+        const std::vector<std::string_view> report = Lines(reportText);
         EXPECT_THAT(report[2], EndsWith("\tUncertain\tPolarity"));
         EXPECT_THAT(report[4], EndsWith("\tPositive"));
 
