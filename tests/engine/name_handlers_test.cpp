@@ -3,7 +3,6 @@
 #include "engine/api/result_blocks.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
-#include "engine/names/name_list.h"
 #include "engine/running_engine.h"
 #include "engine/sample_spectrum.h"
 #include "support/temp_folder.h"
@@ -14,8 +13,6 @@ namespace {
 using test::RequestFor;
 using test::SampleSpectrum;
 using testing::ElementsAre;
-using testing::HasSubstr;
-using testing::Not;
 
 constexpr int alphabetical = requestMode::namesAlphabetical;
 constexpr int alphanumeric = 0;
@@ -91,28 +88,6 @@ TEST_F(NameHandlers, ShowsChangesAndLinkedPartsAtOnce) {
     EXPECT_THAT(page.names,
                 ElementsAre("Aniline", "benzene", "\xE1-Pinene", "2-Butanone", "Camphor", "Toluene", "Xylene"));
     EXPECT_EQ(page.identifiers[4], 1 << nameRowId::partShift | 1);
-}
-
-TEST_F(NameHandlers, IndexesThatShareAReadingOfTheNamesAreThoseOfTheirOwn) {
-    Library library(temp / "names");
-    const auto built = [&library](const IndexDefinition& definition) {
-        library.BuildIndex(definition);
-        const auto index = library.OpenIndex(definition);
-        return std::string(index->Text(0)) + std::string(index->Text(1));
-    };
-    std::vector<std::string> shared;
-    {
-        const NameReading reading;
-        shared.push_back(built(alphabeticalNameIndex));
-        // The library is read again once it has changed.
-        library.Add(SampleSpectrum("Xylene"));
-        shared.push_back(built(alphanumericNameIndex));
-        shared.push_back(built(verbatimNameIndex));
-    }
-    EXPECT_THAT(shared[0], Not(HasSubstr("Xylene")));
-    EXPECT_THAT(shared[1], HasSubstr("Xylene"));
-    EXPECT_EQ(shared[1], built(alphanumericNameIndex));
-    EXPECT_EQ(shared[2], built(verbatimNameIndex));
 }
 
 TEST_F(NameHandlers, GivesKeysAndSpellsOutGreekLetters) {

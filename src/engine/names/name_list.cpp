@@ -30,15 +30,13 @@ class NameCollector {
 public:
     explicit NameCollector(NameOrder order) : order(order) {}
 
-    void Add(int number, const formats::Spectrum& spectrum) { Add(number, spectrum.name, spectrum.synonyms); }
-
-    void Add(int number, const std::string& name, std::span<const std::string> synonyms) {
+    void Add(int number, const formats::Spectrum& spectrum) {
         const auto mainName = static_cast<std::uint32_t>(pool.size());
-        AddName(name, mainName, number);
+        AddName(spectrum.name, mainName, number);
         if (order == NameOrder::Verbatim)
             return;
-        for (const std::string& synonym : synonyms) {
-            if (!EqualsIgnoringCase(synonym, name) && !synonym.empty())
+        for (const std::string& synonym : spectrum.synonyms) {
+            if (!EqualsIgnoringCase(synonym, spectrum.name) && !synonym.empty())
                 AddName(synonym, mainName, number);
         }
     }
@@ -73,68 +71,11 @@ private:
     std::string pool;
 };
 
-thread_local NameReading* currentReading = nullptr;
-
-template <NameOrder order>
-void BuildNames(const Library& library, IndexWriter& writer, Progress& progress);
-
-}  // namespace
-
-/// Each spectrum's name and synonyms, in the order of the numbers.
-struct NameReading::Names {
-    const Library* library = nullptr;
-    std::int64_t identity = 0;
-    std::int64_t revision = 0;
-    std::vector<int> numbers;
-    std::vector<std::string> names;
-    std::vector<std::vector<std::string>> synonyms;
-};
-
-NameReading::NameReading() {
-    if (currentReading == nullptr)
-        currentReading = this;
-}
-
-NameReading::~NameReading() {
-    if (currentReading == this)
-        currentReading = nullptr;
-}
-
-NameReading* NameReading::Current() {
-    return currentReading;
-}
-
-const NameReading::Names& NameReading::Of(const Library& library, Progress& progress) {
-    if (names && names->library == &library && names->identity == library.Identity() &&
-        names->revision == library.Revision())
-        return *names;
-    names.reset();
-    auto read = std::make_unique<Names>(Names{&library, library.Identity(), library.Revision(), {}, {}, {}});
-    library.ForEach(
-        [&](int number, const formats::Spectrum& spectrum) {
-            read->numbers.push_back(number);
-            read->names.push_back(spectrum.name);
-            read->synonyms.push_back(spectrum.synonyms);
-        },
-        progress);
-    names = std::move(read);
-    return *names;
-}
-
-namespace {
-
 template <NameOrder order>
 void BuildNames(const Library& library, IndexWriter& writer, Progress& progress) {
-    NameCollector collector(order);
-    if (NameReading* reading = NameReading::Current()) {
-        const NameReading::Names& names = reading->Of(library, progress);
-        for (std::size_t i = 0; i < names.numbers.size(); ++i)
-            collector.Add(names.numbers[i], names.names[i], names.synonyms[i]);
-    } else {
-        library.ForEach([&](int number, const formats::Spectrum& spectrum) { collector.Add(number, spectrum); },
-                        progress);
-    }
-    collector.Finish(writer);
+    NameCollector names(order);
+    library.ForEach([&](int number, const formats::Spectrum& spectrum) { names.Add(number, spectrum); }, progress);
+    names.Finish(writer);
 }
 
 const IndexDefinition& IndexFor(NameOrder order) {

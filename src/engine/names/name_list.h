@@ -15,26 +15,6 @@ extern const IndexDefinition alphabeticalNameIndex;
 extern const IndexDefinition alphanumericNameIndex;
 extern const IndexDefinition verbatimNameIndex;
 
-/// While one lives, the name indexes that its thread builds of a library take the names from one reading of the
-/// library, instead of each decoding every spectrum again; the names are kept until it ends. A library that has
-/// changed since is read anew.
-class NameReading {
-public:
-    NameReading();
-    NameReading(const NameReading&) = delete;
-    NameReading& operator=(const NameReading&) = delete;
-    ~NameReading();
-
-    struct Names;
-    /// Null without a reading.
-    static NameReading* Current();
-    /// Reads them if it has not yet. Reports progress and throws `Cancelled`.
-    const Names& Of(const Library& library, Progress& progress);
-
-private:
-    std::unique_ptr<Names> names;
-};
-
 struct NameEntry {
     /// The spectrum's name or one of its synonyms.
     std::string_view name;

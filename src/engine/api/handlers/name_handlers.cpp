@@ -166,12 +166,6 @@ Result ReadNameList(EngineState& state, EngineRequest& request) {
     return Result::Ok;
 }
 
-/// The three orders of names read the library once between them.
-Result BuildNameIndexes(EngineState& state, EngineRequest& request) {
-    const NameReading reading;
-    return RebuildIndexes<alphabeticalNameIndex, alphanumericNameIndex, verbatimNameIndex>(state, request);
-}
-
 }  // namespace
 
 OperationTable NameOperations() {
@@ -181,7 +175,7 @@ OperationTable NameOperations() {
         {EngineOp::LookupNamePrefix, LookupNamePrefix},
         {EngineOp::DisplayName, DisplayName},
         {EngineOp::ReadNameList, ReadNameList},
-        {EngineOp::BuildNameIndex, BuildNameIndexes},
+        {EngineOp::BuildNameIndex, RebuildIndexes<alphabeticalNameIndex, alphanumericNameIndex, verbatimNameIndex>},
     };
 }
 
