@@ -1,5 +1,7 @@
 #include "runkelpa/runkelpa.h"
 
+#include <gmock/gmock.h>
+
 #include <cmath>
 
 #include "base/numbers.h"
@@ -15,6 +17,7 @@ namespace {
 
 using formats::Polarity;
 using formats::Scan;
+using testing::HasSubstr;
 
 constexpr double tyrosine = 182.0812;
 constexpr double contaminant = 391.2843;
@@ -49,7 +52,7 @@ Scan SurveyAt(double time) {
 }
 
 /// A survey scan of each polarity every hundredth of a minute, and spectra of these precursors after those scans.
-std::string SimulateRun(const std::multimap<int, double>& precursors) {
+std::vector<Scan> SimulatedScans(const std::multimap<int, double>& precursors) {
     std::vector<Scan> scans;
     for (int step = 0; step < 300; ++step) {
         const double time = step / 100.0;
@@ -70,7 +73,11 @@ std::string SimulateRun(const std::multimap<int, double>& precursors) {
     }
     for (int number = 0; Scan & scan : scans)
         scan.number = ++number;
-    return ToMzMl(scans);
+    return scans;
+}
+
+std::string SimulateRun(const std::multimap<int, double>& precursors) {
+    return ToMzMl(SimulatedScans(precursors));
 }
 
 class RunKelpa : public BatchTest {
@@ -136,6 +143,22 @@ TEST_F(RunKelpa, MeasuresThePeakOfEachPrecursor) {
     EXPECT_GT(NumberIn(rows[3], "xic_background"), 85);
     EXPECT_LT(NumberIn(rows[3], "xic_s2n"), 5);
     EXPECT_EQ(NumberIn(rows[5], "xic_background"), 100);
+}
+
+TEST_F(RunKelpa, DrawsTheChromatogramOfScansOutOfTimeOrderInOrderOfTime) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    std::vector<Scan> scans = SimulatedScans({{95, tyrosine}, {203, tyrosine}});
+    ASSERT_EQ(Run(folder.Write("in order.mzML", ToMzMl(scans))), 0);
+    const std::string inOrder = ReadFile(results / "in order.TIC");
+    // As when two files are joined, a positive, a negative and a positive scan come after scans recorded later.
+    std::ranges::rotate(scans.begin() + 40, scans.begin() + 43, scans.begin() + 140);
+    testing::internal::CaptureStdout();
+    const int code = Run(folder.Write("joined.mzML", ToMzMl(scans)));
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << said;
+    EXPECT_EQ(ReadFile(results / "joined.TIC"), inOrder);
+    EXPECT_THAT(said, HasSubstr("Scans out of time order in the file, taken in order of time: 3"));
+    EXPECT_EQ(ReadTable(results / "joined.tsv"), ReadTable(results / "in order.tsv"));
 }
 
 TEST_F(RunKelpa, NamesThePeptideOfTheMeasuredCharge) {

@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/process.h"
 #include "base/scratch_file.h"
+#include "dravo/signal/recording.h"
 #include "formats/mgf.h"
 #include "formats/result_name.h"
 #include "formats/runs/run_file.h"
@@ -96,6 +97,8 @@ void Identify(const fs::path& commandFile, const fs::path& data, const fs::path&
     const std::string table = FailingWith(BadHitTable, [&] { return WithRunColumns(hits, run.spectra); });
     FailingWith(CannotWriteTable, [&] { WriteFileAtomically(base + ".tsv", table); });
     fmt::print("RunKelpa: {} MS/MS spectra in {}.tsv\n", run.spectra.size(), base);
+    if (run.scansOutOfOrder > 0)
+        fmt::print("RunKelpa: {}\n", dravo::OutOfTimeOrderNote(run.scansOutOfOrder));
 }
 
 }  // namespace

@@ -130,6 +130,19 @@ void NumberGroups(const Surveys& surveys, std::vector<TandemSpectrum>& spectra) 
     }
 }
 
+/// In order of time, with the polarities of their scans.
+std::vector<formats::TicPoint> InTimeOrder(std::span<const formats::TicPoint> points,
+                                           std::vector<Polarity>& polarities) {
+    std::vector<formats::TicPoint> ordered;
+    std::vector<Polarity> orderedPolarities;
+    for (const std::size_t i : dravo::TimeOrder(points)) {
+        ordered.push_back(points[i]);
+        orderedPolarities.push_back(polarities.empty() ? Polarity() : polarities[i]);
+    }
+    polarities = std::move(orderedPolarities);
+    return ordered;
+}
+
 bool IsSearchable(const formats::Scan& scan) {
     return scan.msLevel == 2 && scan.precursorMz >= 1 && scan.precursorMz <= formats::maxPeakMz && !scan.mz.empty();
 }
@@ -138,12 +151,13 @@ bool IsSearchable(const formats::Scan& scan) {
 
 TandemRun AnalyzeRun(const std::filesystem::path& path) {
     TandemRun run;
+    std::vector<formats::TicPoint> surveyTic;
     std::vector<formats::TicPoint> tandemTic;
     std::vector<Polarity> surveyPolarities;
     std::map<Polarity, std::vector<SurveyScan>> surveyScans;
     formats::ReadRun(path, [&](formats::Scan&& scan) {
         const double total = std::reduce(scan.intensities.begin(), scan.intensities.end());
-        (scan.msLevel == 1 ? run.tic : tandemTic).push_back({scan.number, scan.retentionTime, total});
+        (scan.msLevel == 1 ? surveyTic : tandemTic).push_back({scan.number, scan.retentionTime, total});
         if (scan.msLevel == 1) {
             surveyPolarities.push_back(scan.polarity);
             surveyScans[scan.polarity].emplace_back(scan);
@@ -152,9 +166,13 @@ TandemRun AnalyzeRun(const std::filesystem::path& path) {
             run.spectra.push_back({std::move(scan), stated});
         }
     });
-    dravo::AddOppositePolarity(run.tic, surveyPolarities);
-    if (run.tic.empty())
-        run.tic = std::move(tandemTic);
+    // Converters and runs joined from several files may hold scans out of time order, which the chromatogram would
+    // draw as a line running back. The tandem scans count only in a run without survey scans.
+    const std::span<const formats::TicPoint> read = surveyTic.empty() ? tandemTic : surveyTic;
+    run.scansOutOfOrder = dravo::CountOutOfTimeOrder(read);
+    run.tic = InTimeOrder(read, surveyPolarities);
+    if (!surveyTic.empty())
+        dravo::AddOppositePolarity(run.tic, surveyPolarities);
 
     Surveys surveys;
     for (auto& [polarity, scans] : surveyScans)

@@ -32,8 +32,10 @@ struct TandemSpectrum {
 struct TandemRun {
     /// The MS2 scans that have a precursor and peaks, in file order.
     std::vector<TandemSpectrum> spectra;
-    /// Of the survey scans or, in a run without any, of the others.
+    /// Of the survey scans or, in a run without any, of the others; in order of time.
     std::vector<formats::TicPoint> tic;
+    /// How many of those scans the file has after one recorded later.
+    int scansOutOfOrder = 0;
 };
 
 /// Reads a run and measures each precursor in its survey scans. Throws `formats::RunError`.

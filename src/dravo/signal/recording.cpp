@@ -32,20 +32,12 @@ void Recording::Add(const formats::Scan& scan) {
 }
 
 void Recording::PutInTimeOrder() {
-    double latest = -std::numeric_limits<double>::infinity();
-    int outOfOrder = 0;
-    for (const formats::TicPoint& point : chromatogram) {
-        outOfOrder += point.retentionTime < latest ? 1 : 0;
-        latest = std::max(latest, point.retentionTime);
-    }
+    const int outOfOrder = CountOutOfTimeOrder(chromatogram);
     if (outOfOrder == 0)
         return;
-    std::vector<std::size_t> order(scans.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order, {}, [&](std::size_t i) { return chromatogram[i].retentionTime; });
     Recording sorted;
     sorted.scansOutOfOrder = outOfOrder;
-    for (const std::size_t i : order) {
+    for (const std::size_t i : TimeOrder(chromatogram)) {
         sorted.scans.push_back(std::move(scans[i]));
         sorted.chromatogram.push_back(chromatogram[i]);
         sorted.polarities.push_back(polarities[i]);
@@ -70,6 +62,27 @@ std::vector<Recording> Recording::ByPolarity() const {
     return recordings;
 }
 
+std::vector<std::size_t> TimeOrder(std::span<const formats::TicPoint> chromatogram) {
+    std::vector<std::size_t> order(chromatogram.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, {}, [&](std::size_t i) { return chromatogram[i].retentionTime; });
+    return order;
+}
+
+int CountOutOfTimeOrder(std::span<const formats::TicPoint> chromatogram) {
+    double latest = -std::numeric_limits<double>::infinity();
+    int outOfOrder = 0;
+    for (const formats::TicPoint& point : chromatogram) {
+        outOfOrder += point.retentionTime < latest ? 1 : 0;
+        latest = std::max(latest, point.retentionTime);
+    }
+    return outOfOrder;
+}
+
+std::string OutOfTimeOrderNote(int scans) {
+    return fmt::format("Scans out of time order in the file, taken in order of time: {}", scans);
+}
+
 Recording ReadRecording(const std::filesystem::path& path) {
     Recording recording;
     formats::ReadRun(path, [&](formats::Scan&& scan) { recording.Add(scan); });
@@ -89,8 +102,7 @@ std::string_view IonsOf(const Polarity& polarity) {
 std::vector<std::string> NotesOn(const Recording& recording) {
     std::vector<std::string> notes;
     if (recording.scansOutOfOrder > 0) {
-        notes.push_back(
-            fmt::format("Scans out of time order in the file, taken in order of time: {}", recording.scansOutOfOrder));
+        notes.push_back(OutOfTimeOrderNote(recording.scansOutOfOrder));
     }
     if (recording.IsOfSeveralPolarities()) {
         std::vector<std::pair<Polarity, int>> counts;

@@ -39,6 +39,13 @@ struct Recording {
     std::vector<Recording> ByPolarity() const;
 };
 
+/// The positions of a chromatogram's points in order of time: those of the same time keep the order of the file.
+std::vector<std::size_t> TimeOrder(std::span<const formats::TicPoint> chromatogram);
+/// How many points a chromatogram has after one recorded later.
+int CountOutOfTimeOrder(std::span<const formats::TicPoint> chromatogram);
+/// "Scans out of time order in the file, taken in order of time: 3".
+std::string OutOfTimeOrderNote(int scans);
+
 /// In order of time, whatever the order of the file. Throws `Error` when the file cannot be read, or holds no
 /// chromatogram.
 Recording ReadRecording(const std::filesystem::path& path);
