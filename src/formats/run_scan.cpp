@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "base/error.h"
 
 namespace zarnms::formats {
@@ -15,6 +17,23 @@ constexpr int mzDecimals = 6;
 void Scan::CheckArrays() const {
     if (mz.size() != intensities.size())
         throw Error("the scan has {} m/z values and {} intensities", mz.size(), intensities.size());
+}
+
+void TakeImmediatePrecursor(Scan& scan) {
+    if (scan.precursors.size() < 2)
+        return;
+    auto immediate = std::ranges::find(scan.precursors, scan.msLevel - 1, &ScanPrecursor::msLevel);
+    if (immediate == scan.precursors.end()) {
+        // Each stage selects its ion in the scan after the one before, so the last stage's scan is the latest.
+        immediate = std::ranges::max_element(scan.precursors, {}, &ScanPrecursor::scanNumber);
+        if (immediate->scanNumber == 0)
+            return;
+    }
+    scan.precursorMz = immediate->mz;
+    scan.precursorIntensity = immediate->intensity;
+    scan.isolationWidth = immediate->isolationWidth;
+    scan.charge = immediate->charge;
+    scan.collisionEnergy = immediate->collisionEnergy != 0 ? immediate->collisionEnergy : scan.collisionEnergy;
 }
 
 Spectrum ToSpectrum(const Scan& scan) {

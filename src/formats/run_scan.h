@@ -8,6 +8,18 @@
 
 namespace zarnms::formats {
 
+/// A precursor as a scan names it. A number that is 0 is absent.
+struct ScanPrecursor {
+    double mz = 0;
+    double intensity = 0;
+    double isolationWidth = 0;
+    int charge = 0;
+    double collisionEnergy = 0;
+    /// The scan in which it was selected, by its number, and that scan's MS level, where the file tells either.
+    int scanNumber = 0;
+    int msLevel = 0;
+};
+
 /// One scan of an instrument run. A number that is 0 is absent.
 struct Scan {
     int number = 0;
@@ -23,12 +35,20 @@ struct Scan {
     /// Of equal length.
     std::vector<double> mz;
     std::vector<double> intensities;
+    /// Those that the file names, in its order. A scan of MS3 and beyond may name the precursor of each stage before
+    /// it; the fields above are of one of them, the first until `TakeImmediatePrecursor` has chosen.
+    std::vector<ScanPrecursor> precursors;
 
     /// Throws `Error` when the two arrays differ in length.
     void CheckArrays() const;
 };
 
 using ScanSink = std::function<void(Scan&&)>;
+
+/// Gives the precursor fields of a scan that names several precursors those of the ion that was fragmented into it:
+/// the one selected in a scan of the level before its own, where the file tells the levels, else the one selected in
+/// the latest scan, where it tells the scans. Failing both, the first stays.
+void TakeImmediatePrecursor(Scan& scan);
 
 /// The scan with its raw peaks, as `SpectrumReader::Parse` gives a spectrum.
 Spectrum ToSpectrum(const Scan& scan);

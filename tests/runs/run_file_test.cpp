@@ -1,5 +1,6 @@
 #include "formats/runs/run_file.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "base/text.h"
 #include "formats/result_name.h"
 #include "formats/runs/centroids.h"
+#include "formats/spectrum_file.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_run.h"
@@ -73,6 +75,83 @@ TEST(RunFile, ReadsEachXmlFormatByItsContent) {
     }
     const Scan nested = Read("run.mzXML", mzXml).at(1);
     EXPECT_EQ(std::tuple(nested.number, nested.precursorMz, nested.isolationWidth), std::tuple(8, 150.5, 2.0));
+}
+
+// An MS3 scan may name the precursor of each stage, in either order: the ion selected in the survey scan, and the
+// fragment of it that the MS2 scan selected, which is the one fragmented into the MS3 scan. Taken for the other, the
+// MS3 spectrum would pass for an MS2 spectrum of the survey ion.
+TEST(RunFile, TakesTheIonFragmentedIntoAnMs3ScanAsItsPrecursor) {
+    const std::string mzMlArrays =
+        R"(<binaryDataArray><cvParam accession="MS:1000514"/><cvParam accession="MS:1000521"/><binary>AADIQg==)"
+        R"(</binary></binaryDataArray><binaryDataArray><cvParam accession="MS:1000515"/>)"
+        R"(<cvParam accession="MS:1000521"/><binary>AAAAQA==</binary></binaryDataArray>)";
+    const auto mzMlSpectrum = [&](std::string_view id, int level, std::string_view precursors) {
+        return fmt::format(R"(<spectrum id="{}" defaultArrayLength="1"><cvParam accession="MS:1000511" value="{}"/>)"
+                           "{}{}</spectrum>",
+                           id, level,
+                           precursors.empty() ? "" : fmt::format("<precursorList>{}</precursorList>", precursors),
+                           mzMlArrays);
+    };
+    const auto mzMlPrecursor = [](std::string_view reference, double mz, double halfWidth) {
+        return fmt::format(
+            R"(<precursor spectrumRef="{0}"><isolationWindow>)"
+            R"(<cvParam accession="MS:1000828" value="{2}"/><cvParam accession="MS:1000829" value="{2}"/>)"
+            R"(</isolationWindow><selectedIonList><selectedIon><cvParam accession="MS:1000744" )"
+            R"(value="{1}"/></selectedIon></selectedIonList></precursor>)",
+            reference, mz, halfWidth);
+    };
+    const auto mzMl = [&](std::string_view idPrefix, bool immediateFirst) {
+        const auto id = [&](int number) { return fmt::format("{}{}", idPrefix, number); };
+        const std::string survey = mzMlPrecursor(id(1), 343.07, 1);
+        const std::string fragment = mzMlPrecursor(id(2), 191.06, 0.5);
+        return "<mzML>" + mzMlSpectrum(id(1), 1, "") + mzMlSpectrum(id(2), 2, survey) +
+               mzMlSpectrum(id(3), 3, immediateFirst ? fragment + survey : survey + fragment) + "</mzML>";
+    };
+    const auto mzXml = [](bool immediateFirst) {
+        const std::string_view peaks = R"(<peaks precision="32">QsgAAEAAAAA=</peaks>)";
+        const std::string survey = R"(<precursorMz precursorScanNum="1" windowWideness="2">343.07</precursorMz>)";
+        const std::string fragment = R"(<precursorMz precursorScanNum="2" windowWideness="1">191.06</precursorMz>)";
+        return fmt::format(R"(<mzXML><msRun><scan num="1" msLevel="1">{0}<scan num="2" msLevel="2">{1}{0})"
+                           R"(<scan num="3" msLevel="3">{2}{0}</scan></scan></scan></msRun></mzXML>)",
+                           peaks, survey, immediateFirst ? fragment + survey : survey + fragment);
+    };
+    const auto mzData = [](bool immediateFirst) {
+        const auto precursor = [](int level, double mz) {
+            return fmt::format(R"(<precursor msLevel="{0}" spectrumRef="{0}"><ionSelection>)"
+                               R"(<cvParam name="MassToChargeRatio" value="{1}"/></ionSelection></precursor>)",
+                               level, mz);
+        };
+        const std::string survey = precursor(1, 343.07);
+        const std::string fragment = precursor(2, 191.06);
+        return fmt::format(R"(<mzData><spectrumList><spectrum id="3"><spectrumInstrument msLevel="3"/>)"
+                           R"(<precursorList>{}</precursorList>)"
+                           R"(<mzArrayBinary><data precision="32" endian="big">QsgAAA==</data></mzArrayBinary>)"
+                           R"(<intenArrayBinary><data precision="32" endian="big">QAAAAA==</data></intenArrayBinary>)"
+                           R"(</spectrum></spectrumList></mzData>)",
+                           immediateFirst ? fragment + survey : survey + fragment);
+    };
+    const test::TempFolder folder;
+    for (const bool immediateFirst : {false, true}) {
+        SCOPED_TRACE(immediateFirst ? "the fragment named first" : "the survey ion named first");
+        const std::pair<const char*, std::string> files[] = {
+            {"run.mzML", mzMl("controllerType=0 controllerNumber=1 scan=", immediateFirst)},
+            {"run.mzML", mzMl("S", immediateFirst)},
+            {"run.mzXML", mzXml(immediateFirst)},
+            {"run.mzData", mzData(immediateFirst)},
+        };
+        for (const auto& [name, text] : files) {
+            const Scan last = Read(name, text).back();
+            EXPECT_EQ(std::tuple(last.msLevel, last.precursorMz), std::tuple(3, 191.06)) << text;
+            if (std::string_view(name) != "run.mzData") {
+                EXPECT_EQ(last.isolationWidth, 1) << text;
+            }
+            if (std::string_view(name) != "run.mzML") {
+                const Spectrum imported = ReadSpectra(folder.Write(name, text)).back();
+                EXPECT_EQ(imported.precursorMz, 191.06) << text;
+                EXPECT_EQ(imported.tags.Get(Tag::SpectrumType), "MS3");
+            }
+        }
+    }
 }
 
 // Writers give the time of a scan in seconds or minutes, as its start time or as its elution or retention time.

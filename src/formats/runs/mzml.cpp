@@ -80,8 +80,10 @@ public:
         scan.number = ScanNumber(attributes["id"]);
     }
 
-    /// Of several precursors or selected ions, the first counts.
+    /// Of several precursors or selected ions, the first counts, until `TakeImmediatePrecursor` chooses.
     void Take(const Parameter& parameter) {
+        if (precursor)
+            TakeOfPrecursor(parameter);
         const auto first = [&](double& field) { field = field != 0 ? field : parameter.value; };
         switch (parameter.term) {
             case Term::MsLevel: scan.msLevel = parameter.integer; break;
@@ -102,6 +104,22 @@ public:
             default: TakeArrayTerm(parameter.term);
         }
     }
+
+    /// Of the spectrum that the element names as the one the precursor was selected in; 0 where it is not known.
+    void StartPrecursor(int number, int level) {
+        precursor = Precursor{.named{.scanNumber = number, .msLevel = level}};
+    }
+    void EndPrecursor() {
+        if (!precursor)
+            return;
+        ScanPrecursor named = precursor->named;
+        named.mz = named.mz != 0 ? named.mz : precursor->isolationTarget;
+        named.isolationWidth = precursor->lowerOffset + precursor->upperOffset;
+        scan.precursors.push_back(named);
+        precursor.reset();
+    }
+
+    int MsLevel() const { return scan.msLevel; }
 
     /// An array may announce a length of its own.
     void StartArray(const XmlAttributes& attributes) {
@@ -126,6 +144,7 @@ public:
             scan.precursorMz = isolationTarget;
         scan.isolationWidth = lowerOffset + upperOffset;
         scan.retentionTime = startTime.value_or(otherTime.value_or(0));
+        TakeImmediatePrecursor(scan);
         sink(std::move(scan));
     }
 
@@ -139,6 +158,23 @@ private:
     };
 
     static double Minutes(const Parameter& time) { return time.value / (time.inMinutes ? 1 : secondsPerMinute); }
+
+    /// Of several selected ions, the first counts.
+    void TakeOfPrecursor(const Parameter& parameter) {
+        ScanPrecursor& named = precursor->named;
+        const auto first = [&](double& field) { field = field != 0 ? field : parameter.value; };
+        switch (parameter.term) {
+            case Term::OldSelectedMz:
+            case Term::SelectedMz: first(named.mz); break;
+            case Term::ChargeState: named.charge = named.charge != 0 ? named.charge : parameter.integer; break;
+            case Term::PeakIntensity: first(named.intensity); break;
+            case Term::CollisionEnergy: first(named.collisionEnergy); break;
+            case Term::IsolationTarget: first(precursor->isolationTarget); break;
+            case Term::IsolationLowerOffset: first(precursor->lowerOffset); break;
+            case Term::IsolationUpperOffset: first(precursor->upperOffset); break;
+            default: break;
+        }
+    }
 
     void TakeArrayTerm(Term term) {
         switch (term) {
@@ -160,7 +196,16 @@ private:
         }
     }
 
+    /// What has been read of the precursor element that is open.
+    struct Precursor {
+        ScanPrecursor named;
+        double isolationTarget = 0;
+        double lowerOffset = 0;
+        double upperOffset = 0;
+    };
+
     Scan scan;
+    std::optional<Precursor> precursor;
     std::optional<std::size_t> announcedLength;
     ArrayDescription nextArray;
     /// Some writers give the time of a scan as its elution or retention time; its start time counts where it is given.
@@ -195,6 +240,11 @@ public:
             openGroup = &groups[std::string(attributes["id"])];
         } else if (name == "spectrum") {
             spectrum.emplace(attributes);
+            spectrumId = attributes["id"];
+        } else if (name == "precursor" && spectrum) {
+            const std::string_view reference = attributes["spectrumRef"];
+            const auto named = levels.find(std::string(reference));
+            spectrum->StartPrecursor(ScanNumber(reference), named == levels.end() ? 0 : named->second);
         } else if (name == "binaryDataArray" && spectrum) {
             spectrum->StartArray(attributes);
         }
@@ -203,7 +253,14 @@ public:
     void End(std::string_view name, std::string_view text) override {
         if (name == "binary" && spectrum) {
             spectrum->TakeArray(text, budget);
+        } else if (name == "precursor" && spectrum) {
+            spectrum->EndPrecursor();
         } else if (name == "spectrum" && spectrum) {
+            // A precursor names the spectrum it was selected in by its identifier, which comes before it.
+            // Only the levels of MS/MS spectra are kept: a precursor of a spectrum of MS3 and beyond is told from
+            // those of the stages before it by them, and a run holds many scans.
+            if (!spectrumId.empty() && spectrum->MsLevel() > 1)
+                levels.insert_or_assign(std::exchange(spectrumId, {}), spectrum->MsLevel());
             spectrum->Finish(sink);
             spectrum.reset();
         } else if (name == "referenceableParamGroup") {
@@ -220,6 +277,9 @@ private:
     std::map<std::string, std::vector<Parameter>> groups;
     std::vector<Parameter>* openGroup = nullptr;
     std::optional<SpectrumElement> spectrum;
+    std::string spectrumId;
+    /// The MS level of each spectrum read, by its identifier.
+    std::map<std::string, int> levels;
 };
 
 }  // namespace

@@ -112,6 +112,7 @@ void ReadRun(const fs::path& path, std::string_view bytes, const ScanSink& sink)
             ++count;
             scan.number = scan.number > 0 ? scan.number : count;
             scan.msLevel = scan.msLevel > 0 ? scan.msLevel : scan.precursorMz > 0 ? 2 : 1;
+            TakeImmediatePrecursor(scan);
             inSink = true;
             sink(std::move(scan));
             inSink = false;

@@ -23,6 +23,10 @@ public:
             scan.number = LeadingNumber<int>(attributes["id"]);
         } else if (name == "spectrumInstrument") {
             scan.msLevel = LeadingNumber<int>(attributes["msLevel"]);
+        } else if (name == "precursor") {
+            // Its level is that of the spectrum it was selected in.
+            scan.precursors.push_back({.scanNumber = LeadingNumber<int>(attributes["spectrumRef"]),
+                                       .msLevel = LeadingNumber<int>(attributes["msLevel"])});
         } else if (name == "cvParam") {
             TakeParameter(PlainKey(attributes["name"]), attributes["value"]);
         } else if (name == "mzArrayBinary" || name == "intenArrayBinary") {
@@ -53,14 +57,24 @@ private:
             scan.polarity = Polarity::Positive;
         else if (name == "polarity" && (StartsWithIgnoringCase(value, "neg") || value == "-"))
             scan.polarity = Polarity::Negative;
-        else if ((name == "masstochargeratio" || name == "mz") && scan.precursorMz == 0)
-            scan.precursorMz = number;
-        else if (name == "intensity" && scan.precursorIntensity == 0)
-            scan.precursorIntensity = number;
-        else if (name == "chargestate" && scan.charge == 0)
-            scan.charge = LeadingNumber<int>(value);
+        else if (name == "masstochargeratio" || name == "mz")
+            First(scan.precursorMz, &ScanPrecursor::mz, number);
+        else if (name == "intensity")
+            First(scan.precursorIntensity, &ScanPrecursor::intensity, number);
+        else if (name == "chargestate")
+            First(scan.charge, &ScanPrecursor::charge, LeadingNumber<int>(value));
         else if (name == "collisionenergy")
             scan.collisionEnergy = number;
+    }
+
+    /// Into the field of the scan where it has none yet, and into that of the open precursor.
+    template <typename Value>
+    void First(Value& field, Value ScanPrecursor::*member, Value value) {
+        field = field != 0 ? field : value;
+        if (!scan.precursors.empty()) {
+            Value& named = scan.precursors.back().*member;
+            named = named != 0 ? named : value;
+        }
     }
 
     /// Where the next data element goes; null for a supplementary array.

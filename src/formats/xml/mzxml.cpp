@@ -42,10 +42,16 @@ public:
             peakCount = ParseNumber<std::size_t>(attributes["peaksCount"]);
             if (const std::string_view sign = attributes["polarity"]; sign == "+" || sign == "-")
                 scan.polarity = sign == "+" ? Polarity::Positive : Polarity::Negative;
-        } else if (name == "precursorMz" && scan.precursorMz == 0) {
-            scan.precursorIntensity = LeadingNumber<double>(attributes["precursorIntensity"]);
-            scan.isolationWidth = LeadingNumber<double>(attributes["windowWideness"]);
-            scan.charge = LeadingNumber<int>(attributes["precursorCharge"]);
+        } else if (name == "precursorMz") {
+            scan.precursors.push_back({.intensity = LeadingNumber<double>(attributes["precursorIntensity"]),
+                                       .isolationWidth = LeadingNumber<double>(attributes["windowWideness"]),
+                                       .charge = LeadingNumber<int>(attributes["precursorCharge"]),
+                                       .scanNumber = LeadingNumber<int>(attributes["precursorScanNum"])});
+            if (scan.precursorMz == 0) {
+                scan.precursorIntensity = scan.precursors.back().intensity;
+                scan.isolationWidth = scan.precursors.back().isolationWidth;
+                scan.charge = scan.precursors.back().charge;
+            }
         } else if (name == "peaks") {
             encoding = {ParseNumber<int>(attributes["precision"]).value_or(ArrayEncoding().bits), std::endian::big,
                         attributes["compressionType"] == "zlib"};
@@ -54,7 +60,10 @@ public:
     }
 
     void End(std::string_view name, std::string_view text) override {
-        // The first precursor is the one that was fragmented last.
+        // Of several precursors, the first counts until `TakeImmediatePrecursor` chooses by the scans they were
+        // selected in.
+        if (name == "precursorMz" && !scan.precursors.empty())
+            scan.precursors.back().mz = LeadingNumber<double>(text);
         if (name == "precursorMz" && scan.precursorMz == 0)
             scan.precursorMz = LeadingNumber<double>(text);
         else if (name == "peaks")

@@ -59,6 +59,7 @@ Scan ParseScan(std::string_view span) {
     Handler handler(budget);
     ParseXmlElement(span, Handler::element, handler);
     handler.scan.CheckArrays();
+    TakeImmediatePrecursor(handler.scan);
     return std::move(handler.scan);
 }
 
