@@ -1,5 +1,7 @@
 #include "pelvorn/pelvorn.h"
 
+#include <gmock/gmock.h>
+
 #include "batch_fixture.h"
 #include "engine/databases/other_databases.h"
 #include "formats/elu.h"
@@ -7,6 +9,9 @@
 
 namespace zarnms::test {
 namespace {
+
+using testing::HasSubstr;
+using testing::Not;
 
 class Pelvorn : public BatchTest {
 protected:
@@ -125,6 +130,25 @@ TEST_F(Pelvorn, TandemOptionsChooseTheLines) {
          {std::pair{"", "3"}, {"/MinInt 450", "2"}, {"/MzLimits 100 130", "1"}, {"/ZI 50", "2"}})
         EXPECT_EQ(Search(fmt::format("G /OutNumMP {}", limit), input).at(0)["NumMP"], matched) << limit;
     EXPECT_EQ(Search("yG /HITS 9", input).size(), 1);
+}
+
+TEST_F(Pelvorn, SaysWhenTheLibrariesHoldNothingToCompareWithAnySpectrum) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const auto said = [&](std::string_view options, std::string_view spectra) {
+        testing::internal::CaptureStdout();
+        const int code = Run(options, folder.Write("run.mgf", spectra));
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, 0) << output;
+        return output;
+    };
+    const std::string_view elsewhere = "BEGIN IONS\nPEPMASS=300.1\n91.0542 400\nEND IONS\n";
+    const std::string_view anion = "BEGIN IONS\nPEPMASS=182.0812\nCHARGE=1-\n50.0153 999\nEND IONS\n";
+    const std::string nowhere = "the libraries hold no spectrum within the precursor tolerance of any of the 2 spectra";
+    EXPECT_THAT(said("G", fmt::format("{0}{0}", elsewhere)), HasSubstr(nowhere));
+    EXPECT_THAT(said("G /MatchPolarity", fmt::format("{}{}", elsewhere, anion)), Not(HasSubstr("the libraries hold")))
+        << "the negative ion shares no fragment, and is listed";
+    EXPECT_THAT(said("I", "BEGIN IONS\nPEPMASS=300.1\n31 999\nEND IONS\n"),
+                HasSubstr("no spectrum that the search could compare with any of the 1 spectra"));
 }
 
 TEST_F(Pelvorn, AFailureLeavesNoTable) {

@@ -87,8 +87,11 @@ void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std:
 
 std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Spectrum& unknown) const {
     std::vector<engine::Hit> hits;
-    if (!unknown.peaks.empty())
+    if (!unknown.peaks.empty()) {
         hits = searcher.Search({unknown, job.search}).hits;
+        ++searched;
+        withoutCandidates += hits.empty() ? 1 : 0;
+    }
     if (job.search.type == engine::SearchType::Normal && job.uncertainPeaks == UncertainPeaks::UsedWhereMatched &&
         std::ranges::any_of(unknown.peaks, IsUncertain))
         RescoreWithMatchedPeaks(unknown, hits);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ public:
     /// The lines of the table for one spectrum.
     std::vector<TableLine> Identify(long long number, const formats::Spectrum& unknown) const;
 
+    /// Of the spectra with peaks that `Identify` was given, how many there were, and with how many of them the search
+    /// compared no spectrum of the libraries at all.
+    std::size_t Searched() const { return searched; }
+    std::size_t WithoutCandidates() const { return withoutCandidates; }
+
 private:
     formats::Spectrum ReadReference(engine::HitLocation location) const;
     void RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const;
@@ -28,6 +34,8 @@ private:
     std::vector<std::unique_ptr<const engine::Library>> libraries;
     engine::Searcher searcher;
     engine::OtherDatabaseFile otherDatabases;
+    mutable std::atomic<std::size_t> searched = 0;
+    mutable std::atomic<std::size_t> withoutCandidates = 0;
 };
 
 /// Gives a spectrum of the input the polarity and the peaks that the job wants searched.

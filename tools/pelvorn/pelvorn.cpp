@@ -40,6 +40,21 @@ formats::Spectrum ReadUnknown(const formats::SpectrumFile& file, std::size_t ind
     }
 }
 
+/// Why a table has no hit for any spectrum, where the libraries hold none that the search could score: the user would
+/// otherwise take it for spectra that matched too poorly.
+std::string NothingToCompare(const Job& job, std::size_t spectra) {
+    if (job.search.type == engine::SearchType::Tandem) {
+        return fmt::format(
+            "the libraries hold no spectrum {}within the precursor tolerance of any of the {} spectra, so "
+            "none could be identified",
+            job.search.matchIonMode ? "of the same polarity " : "", spectra);
+    }
+    return fmt::format(
+        "the libraries hold no spectrum that the search could compare with any of the {} spectra, so none "
+        "could be identified",
+        spectra);
+}
+
 void Run(const Job& job) {
     const formats::SpectrumFile file = OpenInput(job.input);
     const BatchSearch search(job);
@@ -59,6 +74,8 @@ void Run(const Job& job) {
     }
     table.Commit();
     fmt::print("Pelvorn64: {} spectra searched\n", file.Count());
+    if (search.Searched() > 0 && search.WithoutCandidates() == search.Searched())
+        fmt::print("Pelvorn64: {}\n", NothingToCompare(job, search.Searched()));
 }
 
 }  // namespace
