@@ -256,9 +256,8 @@ public:
         } else if (name == "precursor" && spectrum) {
             spectrum->EndPrecursor();
         } else if (name == "spectrum" && spectrum) {
-            // A precursor names the spectrum it was selected in by its identifier, which comes before it.
-            // Only the levels of MS/MS spectra are kept: a precursor of a spectrum of MS3 and beyond is told from
-            // those of the stages before it by them, and a run holds many scans.
+            // A precursor names the spectrum it was selected in by that spectrum's identifier. Only the levels of
+            // MS/MS spectra are kept: they alone tell the stages of a scan of MS3 and beyond apart.
             if (!spectrumId.empty() && spectrum->MsLevel() > 1)
                 levels.insert_or_assign(std::exchange(spectrumId, {}), spectrum->MsLevel());
             spectrum->Finish(sink);
