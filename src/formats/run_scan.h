@@ -12,6 +12,7 @@ namespace zarnms::formats {
 struct ScanPrecursor {
     double mz = 0;
     double intensity = 0;
+    /// The whole width of the window around it, as `Scan::isolationWidth`.
     double isolationWidth = 0;
     int charge = 0;
     double collisionEnergy = 0;
