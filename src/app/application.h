@@ -93,7 +93,8 @@ private:
     void ShowMainWindow();
     void ShowFirstUnknowns(const QString& path);
     void ApplyProgramMode();
-    void OnClose();
+    /// Saves everything. False when the user keeps the program open after something could not be saved.
+    bool OnClose();
 
     void BindFileCommands();
     void BindSearchCommands();
