@@ -192,8 +192,8 @@ bool CZarnmsApp::OnClose() {
     if (!failedToSave)
         return true;
     ShowStatus({});
-    // Nobody is there to answer while another program drives this one.
-    if (IsAutomated()) {
+    // Nobody is there to answer while another program drives this one, or without a display.
+    if (IsAutomated() || !answersQuestions) {
         ShowMessage(failures.join('\n'));
         return true;
     }
