@@ -84,8 +84,9 @@ bool CPrintJob::PrintTo(QPrinter& printer) {
     std::optional<AtomicFile> file;
     try {
         file.emplace(ToPath(target));
-    } catch (const Error&) {
-        ShowMessageById(Message::CannotStartPage);
+    } catch (const Error& error) {
+        ShowMessageText(Message::CannotStartPage,
+                        MessageText(Message::CannotStartPage) + '\n' + FromUtf8(error.what()));
         return false;
     }
     printer.setOutputFileName(FromPath(file->TemporaryPath()));
