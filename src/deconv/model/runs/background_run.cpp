@@ -40,8 +40,10 @@ QString WithCause(const QString& text, const QString& cause) {
 }  // namespace
 
 BackgroundRun::~BackgroundRun() {
-    if (process)
-        process->Detach();
+    if (!process)
+        return;
+    process->Detach();
+    KeepRunForLater(engine.Companions(), run);
 }
 
 void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool thenHybrid) {
