@@ -40,16 +40,16 @@ QString WithCause(const QString& text, const QString& cause) {
 }  // namespace
 
 BackgroundRun::~BackgroundRun() {
-    if (!process)
-        return;
-    process->Detach();
-    KeepRunForLater(engine.Companions(), run);
+    if (process)
+        process->Detach();
 }
 
 void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool thenHybrid) {
     Q_ASSERT(!IsBusy());
     run = std::move(record);
     continueWithHybrid = thenHybrid;
+    // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
+    KeepRunForLater(engine.Companions(), run);
     Launch(Stage::First, command);
 }
 

@@ -149,8 +149,8 @@ fs::path HoldingFolder(const CompanionPrograms& companions, const QString& resul
     return AsideFolder(companions) / ToPath(resultName);
 }
 
-/// In the holding folder of a run that went on in the background when the program ended: the record that the program
-/// would have written at the run's end. A run's own files all have an extension, so none is called that.
+/// In the holding folder of a run that is going on: the record that the program writes at the run's end, for the case
+/// that the program ends first. A run's own files all have an extension, so none is called that.
 constexpr std::string_view pendingRecordName = "record of the run";
 
 void Discard(const fs::path& held) {
@@ -193,7 +193,8 @@ std::string RecordText(const RunRecord& run) {
 }
 
 /// A run that went on after the program had ended is done once its table, which comes last, is there: its earlier files
-/// were set aside, so the table is its own. Then its record takes its place, and the earlier files go.
+/// were set aside, so the table is its own. Then its record takes its place, and the earlier files go. A run that the
+/// program sees to its end settles its files before anyone could take them for those of such a run.
 void AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
     const fs::path pending = held / pendingRecordName;
@@ -322,14 +323,14 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
 
 void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run) {
     const fs::path held = HoldingFolder(companions, run.resultName);
+    if (std::error_code missing; companions.identificationsFolder.isEmpty() || !fs::is_directory(held, missing))
+        return;
     try {
-        if (companions.identificationsFolder.isEmpty() || !fs::is_directory(held))
-            throw Error("its earlier results are not aside");
         WriteFileAtomically(held / pendingRecordName, RecordText(run));
-    } catch (const std::exception& error) {
-        // The program is ending, and nobody is there to close a message box.
-        PrintToStandardError(Sprintf("The run \"%s\" goes on, but cannot be kept for reopening: %s", run.resultName,
-                                     FromUtf8(error.what())));
+    } catch (const Error& error) {
+        // Only a run that outlives the program needs it, and a run on a full disk tells of that itself.
+        PrintToStandardError(Sprintf("The run \"%s\" could not be reopened should the program end before it: %s",
+                                     run.resultName, FromUtf8(error.what())));
     }
 }
 
