@@ -53,7 +53,7 @@ CZarnmsApp::CZarnmsApp(Folders folders)
     BindToolCommands();
     BindOptionCommands();
     BindHelpCommands();
-    QObject::connect(frame.get(), &CMainFrame::Closing, [this] { OnClose(); });
+    frame->SetClosingCheck([this] { return OnClose(); });
     QObject::connect(frame.get(), &CMainFrame::MenuFilled, [this](QMenu& menu) { configurations.AddRecentMenu(menu); });
 }
 
@@ -174,20 +174,37 @@ void CZarnmsApp::ReloadSettings() {
     ApplyProgramMode();
 }
 
-void CZarnmsApp::OnClose() {
+bool CZarnmsApp::OnClose() {
     const WaitCursor wait;
     const Busy busy(*this);
     ShowStatus("Saving...");
-    const auto attempt = [this](auto save) {
+    QStringList failures;
+    const auto attempt = [&failures](auto save) {
         try {
             save();
         } catch (const Error& error) {
-            failedToSave = true;
-            ShowError(error.what());
+            failures += "Error: " + FromUtf8(error.what());
         }
     };
     attempt([this] { SaveSettings(); });
     attempt([this] { SaveSession(*this); });
+    failedToSave = !failures.isEmpty();
+    if (!failedToSave)
+        return true;
+    ShowStatus({});
+    // Nobody is there to answer while another program drives this one, or without a display.
+    if (IsAutomated() || !answersQuestions) {
+        ShowMessage(failures.join('\n'));
+        return true;
+    }
+    // The Spec List may hold the only copy of spectra typed in or edited, and the settings the work of a day.
+    const QString question = failures.join('\n') +
+                             "\nWhat could not be saved is lost if the program closes now. Free some space or make the "
+                             "folder writable, and close the program again.";
+    return Ask({.text = question,
+                .answers = {"Close &Anyway", "&Cancel"},
+                .defaultAnswer = 1,
+                .icon = MessageIcon::Warning}) == 0;
 }
 
 void CZarnmsApp::OnLibraryAdded(const QString& name) {

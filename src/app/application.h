@@ -36,6 +36,8 @@ public:
     [[nodiscard]] bool PostRequest(const QByteArray& line);
 
     void CloseWhenIdle() { idle.CloseMainWindow(); }
+    /// Without a display nobody answers, and closing does not wait for an answer when something cannot be saved.
+    void SetAnswersQuestions(bool answers) { answersQuestions = answers; }
     bool FailedToSave() const { return failedToSave; }
 
     CMainFrame& Frame() const { return *frame; }
@@ -93,7 +95,8 @@ private:
     void ShowMainWindow();
     void ShowFirstUnknowns(const QString& path);
     void ApplyProgramMode();
-    void OnClose();
+    /// Saves everything. False when the user keeps the program open after something could not be saved.
+    bool OnClose();
 
     void BindFileCommands();
     void BindSearchCommands();
@@ -114,6 +117,7 @@ private:
     RequestHandler requests{*this};
     IdlePass idle{*this, requests};
     bool failedToSave = false;
+    bool answersQuestions = true;
 };
 
 }  // namespace zarnms

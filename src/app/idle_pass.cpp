@@ -53,6 +53,9 @@ void IdlePass::OnIdle() {
         if (!window->close())
             keptOpen = window;
     } else if (closing) {
+        // A main window that the user keeps open, when something could not be saved, is asked again by the next
+        // request alone.
+        closing = false;
         workbench.MainWindow()->close();
     } else if (requests.HasPending()) {
         requests.RunPending();

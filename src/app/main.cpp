@@ -86,7 +86,7 @@ void OpenToOtherPrograms(SingleInstance& instance, CZarnmsApp& app, const Folder
     PrintToStandardError(error.what());
 }
 
-int Run() {
+int Run(bool hasDisplay) {
     const CommandLine commandLine = ParseSwitches(QApplication::arguments().mid(1));
     const Folders folders = FindFolders();
     if (!IsWritableFolder(ToPath(folders.work))) {
@@ -106,6 +106,7 @@ int Run() {
     if (!(commandLine.flags & (requestFlag::instrument | requestFlag::automation)))
         CreateSplash();
     CZarnmsApp app(folders);
+    app.SetAnswersQuestions(hasDisplay);
     CatchTerminationSignals(*app.MainWindow(), [&app] { app.CloseWhenIdle(); });
     QObject::connect(&app.Frame(), &CMainFrame::Closing, [] { QApplication::exit(); });
     OpenToOtherPrograms(instance, app, folders);
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     crashesShown = hasDisplay;
     int status = exitFailure;
     try {
-        status = Run();
+        status = Run(hasDisplay);
     } catch (const std::exception& exception) {
         ShowError(exception.what());
     }

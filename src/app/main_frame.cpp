@@ -203,6 +203,10 @@ void CMainFrame::BringToFront() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (closingCheck && !closingCheck()) {
+        event->ignore();
+        return;
+    }
     emit Closing();
     event->accept();
 }

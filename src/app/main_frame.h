@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -44,10 +45,14 @@ public:
     /// Shows the window, also when it is minimised, and asks for the focus.
     void BringToFront();
 
+    /// Asked when the window is about to close, which it does only on true.
+    void SetClosingCheck(std::function<bool()> check) { closingCheck = std::move(check); }
+
 signals:
     /// A menu of the bar has been filled with the commands on offer, and is about to be shown.
     void MenuFilled(QMenu& menu);
 
+    /// The window closes, and the program ends.
     void Closing();
 
 protected:
@@ -68,6 +73,7 @@ private:
     std::vector<QLabel*> statusPanes;
     std::vector<std::pair<QMenu*, const Menu*>> menus;
     std::vector<CZarnmsDocument*> sheets;
+    std::function<bool()> closingCheck;
     CZarnmsDocument* active = nullptr;
 };
 

@@ -96,6 +96,26 @@ TEST_F(MainRoad, FailureToSaveIsReported) {
     EXPECT_TRUE(exists(folder / "zarnms.INI"));
 }
 
+TEST_F(MainRoad, WhatCannotBeSavedKeepsTheProgramOpenUntilTheUserLetsItGo) {
+    OpenFile(twoUnknowns);
+    folder.Write("ZARNMS.SPL/in the way", "");
+    Trigger(cmd::exit);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("ZARNMS.SPL") && messages.texts[0].contains("lost"));
+    EXPECT_TRUE(app->Frame().isVisible());
+
+    fs::remove_all(folder / "ZARNMS.SPL");
+    Restart();
+    EXPECT_EQ(SpecListNames(), QStringList({"Unknown solvent", "Alcohol"}));
+    EXPECT_EQ(messages.texts.size(), 1);
+
+    fs::remove(folder / "ZARNMS.SPL");
+    folder.Write("ZARNMS.SPL/in the way", "");
+    messages.answers = {0};
+    Trigger(cmd::exit);
+    EXPECT_FALSE(app->Frame().isVisible());
+}
+
 TEST_F(MainRoad, FirstStartShowsHitsFromTheStarterLibraries) {
     const TempFolder work;
     StartIn(ProgramFolder(), work.Path());

@@ -128,6 +128,21 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_EQ(Names(), "A B C");
 }
 
+TEST_F(Exchange, AFileThatGoesWhileItsEntriesAreChosenIsNamedWithWhatToDo) {
+    const QString path = File("three.msp", threeSpectra);
+    dialogs.ExpectFile(path);
+    dialogs.Expect([&path](QDialog& dialog) {
+        QFile::remove(path);
+        Click(dialog, "Import All");
+    });
+    OnFileImport(bench);
+
+    EXPECT_EQ(Names(), "");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("Error: couldn't import 3 spectra from 3 selected.\n" + path));
+    EXPECT_TRUE(messages.texts[0].contains("Open it again"));
+}
+
 TEST_F(Exchange, ImportOptionsAreCheckedAndReachThePeaks) {
     CImpExpSpect& options = bench.Options().spectrumImport;
     options.insourcePeakAccuracy = 7;

@@ -105,5 +105,35 @@ TEST_F(RunFiles, EarlierResultsThatCannotComeBackWaitAsideWhole) {
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 }
 
+// A run in the background goes on when the program ends, and nobody is left to write its record at its end.
+TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
+    const RunRecord earlier{.inputPath = "/t.cdf", .resultName = "t", .optionsValid = true};
+    RunRecord later = earlier;
+    later.deconvolution.combineScans = 3;
+    for (const char* name : {"t.ELU", "t.tsv"})
+        WriteResult(name, "earlier");
+    ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
+
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    KeepRunForLater(engine.Companions(), later);
+    WriteResult("t.ELU", "later");
+    EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "its table is not there yet";
+    WriteResult("t.tsv", "later");
+    const auto runs = ListEiRuns(engine.Companions());
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].deconvolution.combineScans, 3);
+    EXPECT_EQ(TryReadFile(Result("t.tsv")), "later");
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+
+    // One that left no table gives the earlier results back to the next run of its name, and its record goes.
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    KeepRunForLater(engine.Companions(), earlier);
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
+    EXPECT_EQ(ListEiRuns(engine.Companions()).at(0).deconvolution.combineScans, 3);
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
 }  // namespace
 }  // namespace zarnms

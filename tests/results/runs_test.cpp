@@ -1,5 +1,6 @@
 // The launching of runs, with scripts in place of the companion programs.
 
+#include <QTest>
 #include <gmock/gmock.h>
 
 #include "base/files.h"
@@ -113,6 +114,28 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     EXPECT_TRUE(messages.texts[0].contains("cannot be set aside"));
     EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
     EXPECT_EQ(ReadFile(Result(".earlier")), "in the way");
+}
+
+// A run in the background goes on when the program closes, as any run does when the program crashes.
+TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo earlier > ../identifications/t.$e; done");
+    ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+    ASSERT_TRUE(slot.Wait().Succeeded());
+
+    Install(
+        "RunDravo/RunDravo",
+        "until [ -e go ]; do sleep 0.01; done\nfor e in ELU TIC tsv; do echo later > ../identifications/t.$e; done");
+    {
+        BackgroundRun ofTheClosedProgram(engine);
+        ASSERT_TRUE(RunDeconvolution(engine, gc, ofTheClosedProgram));
+    }
+    EXPECT_TRUE(ListEiRuns(engine.Companions()).empty());
+    folder.Write("RunDravo/go", "");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return TryReadFile(Result("t.tsv")) == "later\n"; }));
+    ASSERT_EQ(ListEiRuns(engine.Companions()).size(), 1);
+    EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
 }
 
 TEST_F(Runs, TheHybridStageFollowsInTheBackground) {

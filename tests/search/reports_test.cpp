@@ -92,7 +92,10 @@ TEST_F(Reports, AJobThatCannotBePrintedSaysSo) {
     QPrinter printer;
     printer.setOutputFileName(FromPath(folder / "absent/report.pdf"));
     EXPECT_FALSE(CPrintAutoReport(hits, engine.Settings().search).PrintTo(printer));
-    EXPECT_THAT(messages.texts, ElementsAre("Error: cannot start page while printing."));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("Error: cannot start page while printing.\n") &&
+                messages.texts[0].contains("absent/report.pdf: No such file"))
+        << messages.texts[0].toStdString();
 }
 
 TEST_F(Reports, FirstHitsAreBoundedByTheList) {

@@ -1,6 +1,7 @@
 #include "librarian/exchange/import.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 
@@ -47,6 +48,8 @@ QString ImportFilters() {
 
 /// The chosen entries of a file, and how each becomes a spectrum that the program holds.
 struct Import {
+    /// The file that the entries are read from; empty for what the clipboard held.
+    QString source;
     std::vector<ImportItem> items;
     std::function<std::optional<CSpectrum>(const ImportItem&)> read;
     QString progressTitle;
@@ -125,8 +128,15 @@ std::vector<CSpectrum> ReadItems(const Import& import) {
         notes.ShowGathered();
     }
 
-    if (const int skipped = done - static_cast<int>(spectra.size()); skipped > 0)
-        ShowMessageById(Message::SpectraNotImported, skipped, count);
+    if (const int skipped = done - static_cast<int>(spectra.size()); skipped > 0) {
+        QString text = MessageText(Message::SpectraNotImported, skipped, count);
+        // A file that went, or that was cut short, since its entries were listed has nothing wrong with its entries.
+        if (QFile file(import.source); !import.source.isEmpty() && !file.open(QIODevice::ReadOnly)) {
+            text += Sprintf("\n%s cannot be read any more: %s.\nOpen it again once it is back in its place.",
+                            import.source, file.errorString());
+        }
+        ShowMessageText(Message::SpectraNotImported, text);
+    }
     std::ranges::reverse(spectra);
     return spectra;
 }
@@ -169,7 +179,8 @@ int RunImport(SharedState& workbench, const Import& import, const ImportRequest&
 int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
-    Import import{.items = ScanSpectrumFile(engine.TemporaryFile(), path),
+    Import import{.source = path,
+                  .items = ScanSpectrumFile(engine.TemporaryFile(), path),
                   .read =
                       [&](const ImportItem& item) {
                           return ImportFileSpectrum(engine.HeldSpectra(), path, item.id.recordNumber,
@@ -230,7 +241,8 @@ struct SingleStructure {
 
 std::optional<int> ImportStructures(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const auto file = OpenedStructureFile::Open(path);
-    Import import{.read =
+    Import import{.source = path,
+                  .read =
                       [&](const ImportItem& item) {
                           return AddImportedSpectrum(workbench.Engine().HeldSpectra(), workbench.Engine().Libraries(),
                                                      item, *file);

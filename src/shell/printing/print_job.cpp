@@ -1,17 +1,45 @@
 #include "shell/printing/print_job.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "base/error.h"
+#include "base/files.h"
 #include "drawing/painting.h"
 #include "platform/messages.h"
 #include "platform/strings.h"
 
 namespace zarnms {
+namespace {
+
+/// Whether a PDF file that the printer wrote holds every byte it sent. The printer counts the bytes as it sends them
+/// and writes where its cross-reference table begins at the end, so a part lost to a full disk shows as a table that
+/// is not where the end says, or as no end.
+bool IsWholePdf(std::string_view bytes) {
+    constexpr std::string_view table = "xref";
+    constexpr std::string_view tableStart = "startxref";
+    const std::string_view content = bytes.substr(0, bytes.find_last_not_of(" \r\n") + 1);
+    const auto mark = content.rfind(tableStart);
+    if (!content.ends_with("%%EOF") || mark == std::string_view::npos)
+        return false;
+    std::string_view offsetText = content.substr(mark + tableStart.size());
+    offsetText.remove_prefix(std::min(offsetText.find_first_not_of(" \r\n"), offsetText.size()));
+    std::size_t offset = 0;
+    const auto [end, error] = std::from_chars(offsetText.data(), offsetText.data() + offsetText.size(), offset);
+    return error == std::errc() && end != offsetText.data() && offset < mark &&
+           content.substr(offset).starts_with(table);
+}
+
+}  // namespace
 
 bool CPrintJob::Print(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
@@ -45,6 +73,40 @@ void CPrintJob::Preview(QWidget* parent) {
 }
 
 bool CPrintJob::PrintTo(QPrinter& printer) {
+    // A preview draws the pages through an engine of its own and writes no file.
+    const bool writesFile = printer.outputFormat() == QPrinter::PdfFormat && printer.paintEngine() &&
+                            printer.paintEngine()->type() == QPaintEngine::Pdf;
+    const QString target = writesFile ? printer.outputFileName() : QString();
+    if (target.isEmpty())
+        return PrintPages(printer);
+
+    // The printer writes its file in place and says nothing when the disk fills up, so the pages go to a file beside
+    // it that takes the old one's place only once it is known to be whole.
+    std::optional<AtomicFile> file;
+    try {
+        file.emplace(ToPath(target));
+    } catch (const Error& error) {
+        ShowMessageText(Message::CannotStartPage,
+                        MessageText(Message::CannotStartPage) + '\n' + FromUtf8(error.what()));
+        return false;
+    }
+    printer.setOutputFileName(FromPath(file->TemporaryPath()));
+    const bool printed = PrintPages(printer);
+    printer.setOutputFileName(target);
+    if (!printed)
+        return false;
+    try {
+        if (!IsWholePdf(ReadFile(file->TemporaryPath())))
+            throw Error("cannot write {}: part of it did not reach the disk, which may be full", target.toStdString());
+        file->Commit();
+    } catch (const Error& error) {
+        ShowError(FromUtf8(error.what()) + ".\nThe file is as it was. Free some space, or print to another folder.");
+        return false;
+    }
+    return true;
+}
+
+bool CPrintJob::PrintPages(QPrinter& printer) {
     constexpr int printFontPoints = 9;
     printer.setDocName(QGuiApplication::applicationDisplayName());
     QPainter painter;

@@ -19,6 +19,7 @@ public:
     /// Each tells the user of a failure, and returns whether anything was printed.
     [[nodiscard]] bool Print(QWidget* parent);
     [[nodiscard]] bool PrintOnDefaultPrinter();
+    /// A PDF file is replaced only when it was written whole; what stood there before is otherwise kept.
     [[nodiscard]] bool PrintTo(QPrinter& printer);
 
     /// Opens the print dialog only where there is no default printer, so that a PDF file can still be had.
@@ -35,6 +36,9 @@ protected:
 
     /// In the margin below the area.
     static void DrawPageNumber(QPainter& painter, const QRect& area, int page, int pageCount);
+
+private:
+    [[nodiscard]] bool PrintPages(QPrinter& printer);
 };
 
 /// One page with one drawing.

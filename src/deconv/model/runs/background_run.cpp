@@ -48,6 +48,8 @@ void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool t
     Q_ASSERT(!IsBusy());
     run = std::move(record);
     continueWithHybrid = thenHybrid;
+    // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
+    KeepRunForLater(engine.Companions(), run);
     Launch(Stage::First, command);
 }
 

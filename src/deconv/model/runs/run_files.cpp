@@ -140,10 +140,18 @@ std::vector<fs::path> FilesOfRun(const CompanionPrograms& companions, const QStr
     return ofRun;
 }
 
-/// Where the files of an earlier run wait while a new run of that name goes on.
-fs::path HoldingFolder(const CompanionPrograms& companions, const QString& resultName) {
-    return ToPath(companions.identificationsFolder) / ".earlier" / ToPath(resultName);
+/// Where the files of earlier runs wait while new runs of their names go on.
+fs::path AsideFolder(const CompanionPrograms& companions) {
+    return ToPath(companions.identificationsFolder) / ".earlier";
 }
+
+fs::path HoldingFolder(const CompanionPrograms& companions, const QString& resultName) {
+    return AsideFolder(companions) / ToPath(resultName);
+}
+
+/// In the holding folder of a run that is going on: the record that the program writes at the run's end, for the case
+/// that the program ends first. A run's own files all have an extension, so none is called that.
+constexpr std::string_view pendingRecordName = "record of the run";
 
 void Discard(const fs::path& held) {
     std::error_code ignored;
@@ -160,7 +168,7 @@ void PutBack(const CompanionPrograms& companions, const fs::path& held, bool wit
     std::vector<fs::path> returned;
     std::error_code error;
     for (const fs::path& file : FilesIn(held)) {
-        if (!withLog && HasExtension(file, runExtension::log))
+        if ((!withLog && HasExtension(file, runExtension::log)) || file.filename() == pendingRecordName)
             continue;
         fs::rename(file, folder / file.filename(), error);
         if (error)
@@ -177,8 +185,46 @@ void PutBack(const CompanionPrograms& companions, const fs::path& held, bool wit
                       FromPath(held.filename()), error.message(), FromPath(held)));
 }
 
+std::string RecordText(const RunRecord& run) {
+    // Its texts are paths and file names, which keep the system's encoding.
+    return Sprintf("\"%s\"\t\"%s\"\t%d\t%d\r\n%s\r\n%s\r\n", run.inputPath, run.resultName, run.kind, FlagsOf(run),
+                   ParameterLine(run), run.libraries.join(u'\t'))
+        .toStdString();
+}
+
+/// A run that went on after the program had ended is done once its table, which comes last, is there: its earlier files
+/// were set aside, so the table is its own. Then its record takes its place, and the earlier files go. A run that the
+/// program sees to its end settles its files before anyone could take them for those of such a run.
+void AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
+    const fs::path held = HoldingFolder(companions, resultName);
+    const fs::path pending = held / pendingRecordName;
+    std::error_code error;
+    if (!fs::is_regular_file(pending, error) ||
+        !QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())
+        return;
+    fs::rename(pending, RunFilePath(companions, resultName, runExtension::record), error);
+    if (!error)
+        Discard(held);
+}
+
+void AdoptRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {
+    if (companions.identificationsFolder.isEmpty())
+        return;
+    std::vector<QString> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(AsideFolder(companions), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_directory(error))
+            names.push_back(FromPath(entry->path().filename()));
+    }
+    // Not while the folder is read, since an adopted run takes its folder away.
+    for (const QString& name : names)
+        AdoptIfDone(companions, name);
+}
+
 std::vector<RunRecord> ListRuns(const CompanionPrograms& companions, DravoResultKind kind,
                                 std::string_view spectraExtension) {
+    AdoptRunsThatOutlivedTheProgram(companions);
     std::vector<RunRecord> runs;
     for (const fs::path& file : IdentificationFiles(companions)) {
         if (!HasExtension(file, spectraExtension) || !QFileInfo(file).isFile())
@@ -207,13 +253,10 @@ fs::path RunFilePath(const CompanionPrograms& companions, const QString& resultN
 }
 
 bool WriteRunFile(const CompanionPrograms& companions, const RunRecord& run) {
-    const QString text = Sprintf("\"%s\"\t\"%s\"\t%d\t%d\r\n%s\r\n%s\r\n", run.inputPath, run.resultName, run.kind,
-                                 FlagsOf(run), ParameterLine(run), run.libraries.join(u'\t'));
     try {
         if (companions.identificationsFolder.isEmpty())
             throw Error("There is no folder for results");
-        // Its texts are paths and file names, which keep the system's encoding.
-        WriteFileAtomically(RunFilePath(companions, run.resultName, runExtension::record), text.toStdString());
+        WriteFileAtomically(RunFilePath(companions, run.resultName, runExtension::record), RecordText(run));
         return true;
     } catch (const Error& error) {
         ShowError(Sprintf("The run \"%s\" cannot be kept for reopening.\n%s", run.resultName, error.what()));
@@ -261,6 +304,7 @@ bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultNa
 bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
     const fs::path held = HoldingFolder(companions, resultName);
     std::error_code error;
+    AdoptIfDone(companions, resultName);
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
     if (fs::exists(held, error))
         SettleRunFiles(companions, resultName, input, false);
@@ -275,6 +319,19 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     ShowError(Sprintf("The results of the earlier run \"%s\" cannot be set aside: %s", resultName, error.message()));
     PutBack(companions, held, true);
     return false;
+}
+
+void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run) {
+    const fs::path held = HoldingFolder(companions, run.resultName);
+    if (std::error_code missing; companions.identificationsFolder.isEmpty() || !fs::is_directory(held, missing))
+        return;
+    try {
+        WriteFileAtomically(held / pendingRecordName, RecordText(run));
+    } catch (const Error& error) {
+        // Only a run that outlives the program needs it, and a run on a full disk tells of that itself.
+        PrintToStandardError(Sprintf("The run \"%s\" could not be reopened should the program end before it: %s",
+                                     run.resultName, FromUtf8(error.what())));
+    }
 }
 
 void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,

@@ -48,6 +48,11 @@ std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, Dravo
 [[nodiscard]] bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName,
                                     const QString& input);
 
+/// For a run that has just started, in case it outlives the program, which could then not see it to its end. Its record
+/// waits beside its earlier files until the run is settled; should the program end before, the run is listed, its
+/// earlier files gone, once its table is there.
+void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run);
+
 /// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
 /// why, and the earlier ones come back. Nothing when none are aside.
 void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
