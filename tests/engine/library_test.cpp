@@ -240,6 +240,16 @@ TEST_F(LibraryTest, ReferenceAndTandemLibrariesAreReadOnly) {
         EXPECT_THROW(Library(Make(KindName(kind), kind)).Add(SampleSpectrum("a")), Error);
 }
 
+TEST_F(LibraryTest, AChangeToALibraryWhoseFolderWentSaysSo) {
+    const fs::path folder = Make("lib", LibraryKind::User);
+    Library library(folder);
+    library.Add(SampleSpectrum("a"));
+    fs::rename(folder, temp / "moved");
+    EXPECT_THAT([&] { library.Add(SampleSpectrum("b")); },
+                testing::ThrowsMessage<Error>(testing::AllOf(testing::HasSubstr("moved or deleted"),
+                                                             testing::Not(testing::HasSubstr("read-only")))));
+}
+
 TEST_F(LibraryTest, OpensFromAFolderThatCannotBeWritten) {
     const fs::path folder = Make("lib", LibraryKind::User);
     Library(folder).Add(WithKey("a", "A"));

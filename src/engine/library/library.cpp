@@ -278,6 +278,9 @@ void Library::SetEvaluations(int number, std::span<const std::string> lines) {
 
 void Library::InTransaction(const std::function<void()>& changes) {
     // An open store would go on taking changes after its folder has been locked or removed.
+    if (std::error_code error; writable && !fs::is_directory(folder, error))
+        throw Error("library {} is no longer in {}: its folder was moved or deleted", Name(),
+                    folder.parent_path().string());
     if (!writable || !IsWritableFolder(folder))
         throw Error("library {} is read-only", Name());
     try {
