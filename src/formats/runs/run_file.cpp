@@ -120,8 +120,11 @@ void ReadRun(const fs::path& path, std::string_view bytes, const ScanSink& sink)
     } catch (const Error& error) {
         if (inSink)
             throw;
-        throw RunError(Cause::Damaged, fmt::format("Cannot read the {} file {} beyond its first {} scans: {}",
-                                                   format.name, path.string(), count, error.what()));
+        const std::string where = count == 0   ? std::string()
+                                  : count == 1 ? " beyond its first scan"
+                                               : fmt::format(" beyond its first {} scans", count);
+        throw RunError(Cause::Damaged, fmt::format("Cannot read the {} file {}{}: {}", format.name, path.string(),
+                                                   where, error.what()));
     }
 }
 
