@@ -1,6 +1,7 @@
 #include "dravo/result_files.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -88,6 +89,14 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
         }
         throw;
     }
+}
+
+bool ResultFiles::WouldReplace(const fs::path& file) const {
+    return std::ranges::any_of(std::array{Report(), SpectraOf(Report()), Chromatogram(), HitTableOf(Report()), Log()},
+                               [&](const fs::path& result) {
+                                   std::error_code absent;
+                                   return fs::equivalent(file, result, absent);
+                               });
 }
 
 fs::path SpectraOf(fs::path report) {

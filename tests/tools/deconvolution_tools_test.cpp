@@ -164,6 +164,27 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
     }
 }
 
+TEST_F(DeconvolutionTool, NeverWritesOverTheRunThatItAnalyses) {
+    const std::string bytes = ReadFile(data);
+    const std::string out = "/o:" + results;
+    for (const auto& [program, name, options, code] : std::vector<std::tuple<std::string, std::string, Arguments, int>>{
+             {"RunDravo", "run.TIC", {}, 2},
+             {"RunDravo", "run.ELU", {out}, 2},
+             {"RunDravo", "run.tsv", {}, 2},
+             {"RunDravo", "run.cdf", {"/cc:1", "/c:" + results + "/run.cdf"}, 2},
+             {"cluster", "run.FIN", {out}, 1},
+             {"cluster", "run.log", {out}, 1}}) {
+        const fs::path run = folder.Write(results + "/" + name, bytes);
+        Arguments arguments{program == "cluster" ? "/r:" + run.string() : run.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        EXPECT_EQ(program == "cluster" ? Run("cluster", arguments) : RunDravo(arguments), code) << name;
+        EXPECT_THAT(output, HasSubstr(name)) << name;
+        EXPECT_EQ(ReadFile(run), bytes) << name;
+        EXPECT_THAT(ResultFiles(), SizeIs(1)) << name;
+        fs::remove(run);
+    }
+}
+
 TEST_F(RunDravoTest, ARunThatCannotWriteItsResultsLeavesTheEarlierOnes) {
     ASSERT_EQ(RunDravo({data, "/o:" + results}), 0);
     std::uintmax_t largest = 0;

@@ -217,6 +217,21 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 2) << "only the chromatogram and the spectra";
 }
 
+TEST_F(RunKelpa, NeverWritesOverItsRunOrItsCommandFile) {
+    const std::string run = SimulateRun({{120, contaminant}});
+    const std::string command = ReadFile(WriteCommandFile());
+    for (const auto& [data, commandFile] : std::vector<std::pair<std::string, std::string>>{
+             {"results/a.TIC", "search.txt"}, {"results/a.mgf", "search.txt"}, {"a.mzML", "results/a.tsv"}}) {
+        fs::remove_all(results);
+        const fs::path runFile = folder.Write(data, run);
+        const fs::path commandPath = folder.Write(commandFile, command);
+        EXPECT_EQ(Run(runFile, commandPath), 5) << data << " " << commandFile;
+        EXPECT_EQ(ReadFile(runFile), run) << data;
+        EXPECT_EQ(ReadFile(commandPath), command) << commandFile;
+        EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 1) << "nothing is written";
+    }
+}
+
 TEST_F(RunKelpa, AFullDiskLeavesTheEarlierResultsWhole) {
     std::multimap<int, double> precursors;
     for (int step = 0; step < 300; ++step)

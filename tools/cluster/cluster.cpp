@@ -137,6 +137,11 @@ private:
                 fmt::format("the data file \"{}\" does not exist", command.dataFile.string()));
         Require(fs::is_directory(command.resultFolder, ignored), ExitCode::MissingOutputFolder,
                 fmt::format("the output folder \"{}\" does not exist", command.resultFolder.string()));
+        // The run would be lost.
+        Require(!files.WouldReplace(command.dataFile), ExitCode::WrongParameters,
+                fmt::format("the data file \"{}\" would be written over by a result of its analysis; give another "
+                            "folder with /o:",
+                            command.dataFile.string()));
     }
 
     void Analyze() {

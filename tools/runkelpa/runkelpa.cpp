@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 
 #include "base/command_line.h"
@@ -38,6 +39,21 @@ TandemRun ReadTandemRun(const fs::path& path) {
                           : error.cause == Unsupported ? ExitCode::DataUnsupported
                                                        : ExitCode::DataDamaged,
                           error.what());
+    }
+}
+
+/// A run or a command file that one of the results would replace, such as a run called NAME.TIC, is refused before
+/// anything is written: it would be lost.
+void RefuseToReplace(std::initializer_list<fs::path> inputs, const std::string& base) {
+    for (const std::string_view extension : {".TIC", ".mgf", ".tsv", ".log", ".mgf.hits"}) {
+        const std::string result = base + std::string(extension);
+        for (const fs::path& input : inputs) {
+            if (std::error_code absent; fs::equivalent(input, result, absent))
+                throw StepFailure(ExitCode::BadInput,
+                                  fmt::format("{} would be written over by a result of the analysis; give another "
+                                              "output folder",
+                                              input.string()));
+        }
     }
 }
 
@@ -87,6 +103,7 @@ void Identify(const fs::path& commandFile, const fs::path& data, const fs::path&
         throw StepFailure(NoTandemSpectra, data.string() + " holds no MS/MS spectra");
 
     const std::string base = folder / formats::TandemResultName(data);
+    RefuseToReplace({data, commandFile}, base);
     FailingWith(CannotCreateFolder, [&] { fs::create_directories(folder); });
     WriteSpectra(base, run);
 
