@@ -52,6 +52,9 @@ TEST_F(Hybrun, FourProcessesGiveTheTableOfOne) {
 
     ASSERT_EQ(HybrunMain(HybridArguments(spectra, WriteTable(original), 1)), 0);
     EXPECT_EQ(ReadTable(table), rows);
+    const std::string merged = ReadFile(table);
+    ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 1)), 0);
+    EXPECT_EQ(ReadFile(table), merged) << "the hits of the search before are replaced, not repeated";
 }
 
 TEST_F(Hybrun, NamesPeptidesAndKeepsRemarksAndLongLines) {
@@ -66,6 +69,9 @@ TEST_F(Hybrun, NamesPeptidesAndKeepsRemarksAndLongLines) {
               ">first\r\nNum\tText\tHScore\tHDealtaMass\tHLibrary\tHId\tHName\r\n1\t" + longField +
                   "\t999\t8.00000\tmy \"own\" "
                   "lib\t4\tPEPTIDEK/2_1(0,P,Acetyl)\r\n>between\r\n2\ty\t0\t\t\t\t\r\n3\tz\t0\t\t\t\t\r\n");
+    const std::string merged = ReadFile(table);
+    ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 4, 2)), 0);
+    EXPECT_EQ(ReadFile(table), merged) << "the hits of the search before are replaced, not repeated";
     EXPECT_EQ(Files(), (std::set<std::string>{"run.msp", "run.tsv"}));
 }
 
