@@ -75,9 +75,12 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
 
     std::error_code ignored;
     fs::remove(HitTableOf(Report()), ignored);
+    // The earlier spectra, by which a run is known and which the search reads, go first, and the new ones take their
+    // place last: a run ended between two of the steps would otherwise leave new files beside earlier ones.
+    fs::remove(SpectraOf(Report()), ignored);
     int committed = 0;
     try {
-        for (AtomicFile* file : {&chromatogramFile, &spectraFile, &reportFile}) {
+        for (AtomicFile* file : {&chromatogramFile, &reportFile, &spectraFile}) {
             file->Commit();
             ++committed;
         }

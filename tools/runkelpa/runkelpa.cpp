@@ -74,11 +74,14 @@ void WriteSpectra(const std::string& base, const TandemRun& run) {
         spectra->Flush();
     });
     FailingWith(CannotDeleteTable, [&] { fs::remove(base + ".tsv"); });
+    // The earlier spectra, by which a run is known, go before the new chromatogram takes its place, and the new ones
+    // come last: a run ended between the two would otherwise leave a new chromatogram beside the earlier spectra,
+    // which would pass for one set.
+    FailingWith(CannotWriteMgf, [&] { fs::remove(base + ".mgf"); });
     FailingWith(CannotWriteTic, [&] { chromatogram->Commit(); });
     try {
         spectra->Commit();
     } catch (const Error& error) {
-        // The new chromatogram beside the earlier spectra would pass for one set.
         std::error_code ignored;
         fs::remove(base + ".TIC", ignored);
         throw StepFailure(CannotWriteMgf, error.what());
