@@ -28,7 +28,9 @@ std::vector<std::string> ComponentSearch::Arguments(const std::filesystem::path&
 }
 
 int ComponentSearch::Run(const std::filesystem::path& report) const {
-    return ChildProcess(program, Arguments(report)).Wait();
+    const EndRequests endRequests;
+    ChildProcess search(program, Arguments(report));
+    return WaitForAll(std::span(&search, 1)).front();
 }
 
 }  // namespace zarnms::dravo

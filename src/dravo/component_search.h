@@ -20,7 +20,8 @@ struct ComponentSearch {
     /// For the components of the report with this path.
     std::vector<std::string> Arguments(const std::filesystem::path& report) const;
 
-    /// Waits for the program and returns its exit code. Throws `Error` when it cannot be started.
+    /// Waits for the program and returns its exit code. Throws `Error` when it cannot be started, and `Interrupted`,
+    /// having stopped it, when a signal asks this program to end.
     int Run(const std::filesystem::path& report) const;
 };
 

@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
+#include <signal.h>
 
+#include <csignal>
+
+#include "base/command_line.h"
 #include "base/files.h"
+#include "base/numbers.h"
 #include "base/process.h"
 #include "base/text.h"
 #include "formats/elu.h"
@@ -95,6 +100,17 @@ TEST_F(RunDravoTest, HandsEveryLibraryAndPathToTheSearchUnharmed) {
               "/OutChemForm|/OutNumMP|/UseLibAlias|/LibInMem|/ROOT|/my libs|/MAIN|/a/mainlib|/LIB|/mainlib/user|/REPL|"
               "/a/replib/|/INP|" +
                   Result(".ELU") + "|/OUTTAB|" + Result(".tsv") + "|");
+}
+
+TEST_F(RunDravoTest, ASignalToEndStopsTheSearch) {
+    const std::string searches = folder / "searches";
+    // The search asks RunDravo to end, which it would otherwise outlive.
+    const std::string stopping = folder.Write(
+        "stopping", fmt::format("#!/bin/sh\necho $$ >{}\nkill -TERM $PPID\nexec sleep 60\n", QuoteArgument(searches)));
+    fs::permissions(stopping, fs::perms::owner_all);
+    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + stopping, "/ro:/", "/l:x"}), 128 + SIGTERM);
+    EXPECT_THAT(output, HasSubstr("ended by signal 15 (Terminated); the search is stopped"));
+    EXPECT_NE(kill(ParseNumber<pid_t>(Trim(ReadFile(searches))).value(), 0), 0) << "the search still runs";
 }
 
 TEST_F(RunDravoTest, TakesItsSettingsFromTheOptionsOrElseFromAParameterFile) {

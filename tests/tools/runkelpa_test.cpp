@@ -1,6 +1,7 @@
 #include "runkelpa/runkelpa.h"
 
 #include <gmock/gmock.h>
+#include <signal.h>
 
 #include <cmath>
 
@@ -215,6 +216,15 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
         EXPECT_EQ(Run(data, folder.Write("script.txt", "search")), 40) << number;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 2) << "only the chromatogram and the spectra";
+}
+
+TEST_F(RunKelpa, ASignalToEndStopsTheSearch) {
+    const fs::path searches = folder / "searches";
+    // The search asks RunKelpa to end, which it would otherwise outlive.
+    WriteScript(fmt::format("echo $$ >{}\nkill -TERM $PPID\nexec sleep 60", QuoteArgument(searches.string())));
+    EXPECT_EQ(Run(folder.Write("a.mzML", SimulateRun({{120, contaminant}})), folder.Write("script.txt", "search")), 30);
+    EXPECT_NE(kill(ParseNumber<pid_t>(Trim(ReadFile(searches))).value(), 0), 0) << "the search still runs";
+    EXPECT_FALSE(fs::exists(results / "a.tsv"));
 }
 
 TEST_F(RunKelpa, NeverWritesOverItsRunOrItsCommandFile) {

@@ -3,13 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "base/command_line.h"
@@ -75,40 +71,6 @@ Settings ParseSettings(std::span<const std::string> arguments) {
     return settings;
 }
 
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void Interrupt(int) {
-    interrupted = 1;
-}
-
-/// While it lives, SIGINT, SIGTERM and SIGHUP ask the run to end, so that the searches are stopped and the pieces
-/// cleared away: the searches would otherwise go on for nobody, and could write a table over the one of a later run on
-/// the same spectra, which would take their hits for its own.
-class InterruptionWatch {
-public:
-    InterruptionWatch() {
-        interrupted = 0;
-        for (std::size_t i = 0; i < signals.size(); ++i)
-            previous[i] = std::signal(signals[i], Interrupt);
-    }
-    InterruptionWatch(const InterruptionWatch&) = delete;
-    InterruptionWatch& operator=(const InterruptionWatch&) = delete;
-    ~InterruptionWatch() {
-        for (std::size_t i = 0; i < signals.size(); ++i)
-            std::signal(signals[i], previous[i]);
-    }
-
-    /// Throws once a signal has come.
-    static void Check() {
-        if (interrupted != 0)
-            throw StepFailure(ExitCode::SearchFailed, "interrupted; the searches are stopped");
-    }
-
-private:
-    static constexpr std::array signals{SIGINT, SIGTERM, SIGHUP};
-    std::array<void (*)(int), signals.size()> previous{};
-};
-
 ChildProcess StartSearchProcess(const Settings& settings, const Piece& piece, const fs::path& output) {
     std::vector<std::string> arguments = *settings.searchOptions;
     for (const fs::path& library : settings.lib)
@@ -124,29 +86,17 @@ void SearchPieces(const Settings& settings, std::span<const Piece> pieces, std::
     for (std::size_t i = 0; i < pieces.size(); ++i)
         FailingWith(ExitCode::CannotStart,
                     [&] { processes.push_back(StartSearchProcess(settings, pieces[i], outputs[i])); });
-    // Each is waited for, even after one has failed. An exit code that cannot be read (-1) is a failure too. They are
-    // looked at in turns, since a signal does not end the wait for one; those that run when it comes are stopped as
-    // they go.
-    constexpr std::chrono::milliseconds turn{20};
+    // Each is waited for, even after one has failed. An exit code that cannot be read (-1) is a failure too.
     std::optional<int> failure;
-    for (bool running = true; running;) {
-        InterruptionWatch::Check();
-        running = false;
-        for (ChildProcess& process : processes) {
-            const std::optional<int> code = process.TryWait();
-            running = running || !code;
-            if (code.value_or(0) != 0)
-                failure = code;
-        }
-        if (running)
-            std::this_thread::sleep_for(turn);
-    }
+    for (const int code : WaitForAll(processes))
+        if (code != 0)
+            failure = code;
     if (failure)
         throw Error("{} ended with exit code {}", settings.pelvorne.filename().string(), *failure);
 }
 
 void AddHybridHits(const Settings& settings) {
-    const InterruptionWatch watch;
+    const EndRequests endRequests;
     const std::vector<Piece> pieces = HasExtension(settings.baseFile, ".mgf")
                                           ? SplitMgf(settings.baseFile, settings.threads)
                                           : std::vector<Piece>{{settings.baseFile}};
@@ -157,11 +107,11 @@ void AddHybridHits(const Settings& settings) {
         if (pieces.size() > 1)
             scratch.emplace_back(piece.path);
     }
-    InterruptionWatch::Check();
+    EndRequests::Check();
     SearchPieces(settings, pieces, outputs);
     const auto type = static_cast<ResultType>(settings.type);
     const HybridHits hits = FailingWith(ExitCode::BadHits, [&] { return ParseSearchOutputs(outputs, type); });
-    InterruptionWatch::Check();
+    EndRequests::Check();
     FailingWith(ExitCode::CannotMerge, [&] { MergeHybridHits(settings.tsv, hits, type); });
 }
 

@@ -8,6 +8,7 @@
 #include "base/command_line.h"
 #include "base/files.h"
 #include "base/numbers.h"
+#include "base/process.h"
 #include "dravo/api/dravo_api.h"
 #include "dravo/component_search.h"
 #include "dravo/result_files.h"
@@ -211,6 +212,9 @@ int RunDravoMain(std::span<const std::string> arguments) {
         return Failure;
     try {
         return command.search.IsAskedFor() ? command.search.Run(*report) : Success;
+    } catch (const Interrupted& interruption) {
+        Complain(fmt::format("{}; the search is stopped", interruption.what()));
+        return interruption.ExitCode();
     } catch (const Error& error) {
         Complain(error.what());
         return CannotStart;

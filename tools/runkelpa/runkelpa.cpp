@@ -93,7 +93,9 @@ std::string Search(SearchCommand command, const fs::path& spectra) {
     const ScratchFile table(spectra.string() + ".hits");
     table.Remove();
     command.arguments.insert(command.arguments.end(), {"/INP", spectra.string(), "/OUTTAB", table.Path().string()});
-    if (const int code = ChildProcess(command.program, command.arguments).Wait(); code != 0)
+    const EndRequests endRequests;
+    ChildProcess search(command.program, command.arguments);
+    if (const int code = WaitForAll(std::span(&search, 1)).front(); code != 0)
         throw Error("{} ended with exit code {}", command.program.filename().string(), code);
     return ReadFile(table.Path());
 }
