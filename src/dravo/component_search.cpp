@@ -27,9 +27,9 @@ std::vector<std::string> ComponentSearch::Arguments(const std::filesystem::path&
     return arguments;
 }
 
-int ComponentSearch::Run(const std::filesystem::path& report) const {
+int ComponentSearch::Run(const std::filesystem::path& report, const std::filesystem::path& log) const {
     const EndRequests endRequests;
-    ChildProcess search(program, Arguments(report));
+    ChildProcess search(program, Arguments(report), log);
     return WaitForAll(std::span(&search, 1)).front();
 }
 

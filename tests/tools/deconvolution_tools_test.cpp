@@ -298,7 +298,8 @@ TEST_F(ClusterTest, KeepsAccurateMassesAndTheShareOfComponentsAskedFor) {
 
     arguments.insert(arguments.end(), {"/level:0.8", "/s:" + search, "/root:/libs", "/l:/libs/mainlib"});
     EXPECT_EQ(Run("cluster", arguments), 7);
-    EXPECT_THAT(output, StartsWith("Idv|/RI|sat20rAV|"));
+    // What the search says is in the log, which is all that a caller keeps.
+    EXPECT_THAT(ReadFile(Result(".log")), HasSubstr("components\r\nIdv|/RI|sat20rAV|"));
     EXPECT_THAT(Components(), SizeIs(4));
     EXPECT_THAT(ReadFile(Result(".ELU")), testing::Not(HasSubstr("\n91.054")));
 }

@@ -175,7 +175,10 @@ private:
         files.Write(recording, std::move(components), command.settings, calibration);
 
         failure = ExitCode::SearchFailed;
-        if (const int code = command.search.IsAskedFor() ? command.search.Run(files.Report()) : 0; code != 0)
+        // What the search says, such as that the libraries hold nothing to compare with, belongs in the log: a caller
+        // keeps no more than that.
+        if (const int code = command.search.IsAskedFor() ? command.search.Run(files.Report(), files.Log()) : 0;
+            code != 0)
             throw Error("the search program ended with the code {}", code);
     }
 
