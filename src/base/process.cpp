@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,7 +23,54 @@ constexpr int signalledExitBase = 128;
 constexpr int unknownExitCode = -1;
 constexpr mode_t newFileMode = 0666;
 
+constexpr std::array endSignals{SIGINT, SIGTERM, SIGHUP};
+std::array<void (*)(int), endSignals.size()> previousHandlers{};
+/// The signal that asked the program to end, or 0.
+volatile std::sig_atomic_t endSignal = 0;
+
+extern "C" void AskToEnd(int signal) {
+    endSignal = signal;
+}
+
 }  // namespace
+
+EndRequests::EndRequests() {
+    endSignal = 0;
+    for (std::size_t i = 0; i < endSignals.size(); ++i)
+        previousHandlers[i] = std::signal(endSignals[i], AskToEnd);
+}
+
+EndRequests::~EndRequests() {
+    for (std::size_t i = 0; i < endSignals.size(); ++i)
+        std::signal(endSignals[i], previousHandlers[i]);
+}
+
+void EndRequests::Check() {
+    if (endSignal != 0)
+        throw Interrupted(endSignal);
+}
+
+Interrupted::Interrupted(int signal) : Error("ended by signal {} ({})", signal, strsignal(signal)), signal(signal) {}
+
+std::vector<int> WaitForAll(std::span<ChildProcess> children) {
+    // A signal does not end the wait for a child, so they are looked at in turns.
+    constexpr std::chrono::milliseconds turn{20};
+    std::vector<std::optional<int>> codes(children.size());
+    for (bool running = true; running;) {
+        EndRequests::Check();
+        running = false;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            codes[i] = children[i].TryWait();
+            running = running || !codes[i];
+        }
+        if (running)
+            std::this_thread::sleep_for(turn);
+    }
+    std::vector<int> ended;
+    for (const std::optional<int>& code : codes)
+        ended.push_back(*code);
+    return ended;
+}
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
                            const std::filesystem::path& log, const std::filesystem::path& workingFolder) {

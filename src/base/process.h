@@ -6,6 +6,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "base/error.h"
 
 namespace zarnms {
 
@@ -40,5 +43,33 @@ private:
     pid_t id = 0;
     std::optional<int> exitCode;
 };
+
+/// While one lives, SIGINT, SIGTERM and SIGHUP ask the program to end instead of ending it at once, so that
+/// `WaitForAll` can stop its children: they would otherwise run on for nobody, and could write over the files of a
+/// later run, which would take them for its own. Only one may live at a time.
+class EndRequests {
+public:
+    EndRequests();
+    EndRequests(const EndRequests&) = delete;
+    EndRequests& operator=(const EndRequests&) = delete;
+    ~EndRequests();
+
+    /// Throws `Interrupted` once a signal has asked the program to end.
+    static void Check();
+};
+
+class Interrupted : public Error {
+public:
+    explicit Interrupted(int signal);
+
+    /// What a shell reports for a program that the signal ended.
+    int ExitCode() const { return 128 + signal; }
+
+    int signal;
+};
+
+/// The exit codes of the children, once all have ended. Throws `Interrupted` as soon as a signal has asked the program
+/// to end; the children are then stopped as their objects go.
+std::vector<int> WaitForAll(std::span<ChildProcess> children);
 
 }  // namespace zarnms

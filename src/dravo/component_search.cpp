@@ -27,8 +27,10 @@ std::vector<std::string> ComponentSearch::Arguments(const std::filesystem::path&
     return arguments;
 }
 
-int ComponentSearch::Run(const std::filesystem::path& report) const {
-    return ChildProcess(program, Arguments(report)).Wait();
+int ComponentSearch::Run(const std::filesystem::path& report, const std::filesystem::path& log) const {
+    const EndRequests endRequests;
+    ChildProcess search(program, Arguments(report), log);
+    return WaitForAll(std::span(&search, 1)).front();
 }
 
 }  // namespace zarnms::dravo

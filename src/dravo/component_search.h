@@ -20,8 +20,9 @@ struct ComponentSearch {
     /// For the components of the report with this path.
     std::vector<std::string> Arguments(const std::filesystem::path& report) const;
 
-    /// Waits for the program and returns its exit code. Throws `Error` when it cannot be started.
-    int Run(const std::filesystem::path& report) const;
+    /// Waits for the program and returns its exit code. With a `log`, what it says is added to that file. Throws
+    /// `Error` when it cannot be started, and `Interrupted`, having stopped it, when a signal asks this program to end.
+    int Run(const std::filesystem::path& report, const std::filesystem::path& log = {}) const;
 };
 
 }  // namespace zarnms::dravo

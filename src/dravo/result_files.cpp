@@ -1,6 +1,7 @@
 #include "dravo/result_files.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -74,9 +75,12 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
 
     std::error_code ignored;
     fs::remove(HitTableOf(Report()), ignored);
+    // The earlier spectra, by which a run is known and which the search reads, go first, and the new ones take their
+    // place last: a run ended between two of the steps would otherwise leave new files beside earlier ones.
+    fs::remove(SpectraOf(Report()), ignored);
     int committed = 0;
     try {
-        for (AtomicFile* file : {&chromatogramFile, &spectraFile, &reportFile}) {
+        for (AtomicFile* file : {&chromatogramFile, &reportFile, &spectraFile}) {
             file->Commit();
             ++committed;
         }
@@ -88,6 +92,14 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
         }
         throw;
     }
+}
+
+bool ResultFiles::WouldReplace(const fs::path& file) const {
+    return std::ranges::any_of(std::array{Report(), SpectraOf(Report()), Chromatogram(), HitTableOf(Report()), Log()},
+                               [&](const fs::path& result) {
+                                   std::error_code absent;
+                                   return fs::equivalent(file, result, absent);
+                               });
 }
 
 fs::path SpectraOf(fs::path report) {

@@ -20,6 +20,9 @@ public:
     std::filesystem::path Chromatogram() const { return base + ".TIC"; }
     std::filesystem::path Log() const { return base + ".log"; }
 
+    /// Whether one of them would take the place of `file`, as of a data file called NAME.TIC.
+    bool WouldReplace(const std::filesystem::path& file) const;
+
     /// Replaces the results of an earlier analysis, whose hit table goes too. With a calibration the components get
     /// retention indexes. Throws `Error` when one cannot be written: the earlier results are then as they were, or,
     /// should the disk fail while they are being replaced, none of the files is left.

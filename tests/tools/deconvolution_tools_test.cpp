@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
+#include <signal.h>
 
+#include <csignal>
+
+#include "base/command_line.h"
 #include "base/files.h"
+#include "base/numbers.h"
 #include "base/process.h"
 #include "base/text.h"
 #include "formats/elu.h"
@@ -97,6 +102,17 @@ TEST_F(RunDravoTest, HandsEveryLibraryAndPathToTheSearchUnharmed) {
                   Result(".ELU") + "|/OUTTAB|" + Result(".tsv") + "|");
 }
 
+TEST_F(RunDravoTest, ASignalToEndStopsTheSearch) {
+    const std::string searches = folder / "searches";
+    // The search asks RunDravo to end, which it would otherwise outlive.
+    const std::string stopping = folder.Write(
+        "stopping", fmt::format("#!/bin/sh\necho $$ >{}\nkill -TERM $PPID\nexec sleep 60\n", QuoteArgument(searches)));
+    fs::permissions(stopping, fs::perms::owner_all);
+    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + stopping, "/ro:/", "/l:x"}), 128 + SIGTERM);
+    EXPECT_THAT(output, HasSubstr("ended by signal 15 (Terminated); the search is stopped"));
+    EXPECT_NE(kill(ParseNumber<pid_t>(Trim(ReadFile(searches))).value(), 0), 0) << "the search still runs";
+}
+
 TEST_F(RunDravoTest, TakesItsSettingsFromTheOptionsOrElseFromAParameterFile) {
     const std::string file = folder.Write("p.ini", "[Other]\nResolution=0\n[ON-SITE PARMS]\nSensitivity = 60\n");
     const auto packed = "/p:" + std::to_string(0x00'07'02'00);
@@ -161,6 +177,27 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
         EXPECT_EQ(RunDravo(arguments), code) << text;
         EXPECT_THAT(output, HasSubstr(text));
         EXPECT_THAT(ResultFiles(), IsEmpty()) << text;
+    }
+}
+
+TEST_F(DeconvolutionTool, NeverWritesOverTheRunThatItAnalyses) {
+    const std::string bytes = ReadFile(data);
+    const std::string out = "/o:" + results;
+    for (const auto& [program, name, options, code] : std::vector<std::tuple<std::string, std::string, Arguments, int>>{
+             {"RunDravo", "run.TIC", {}, 2},
+             {"RunDravo", "run.ELU", {out}, 2},
+             {"RunDravo", "run.tsv", {}, 2},
+             {"RunDravo", "run.cdf", {"/cc:1", "/c:" + results + "/run.cdf"}, 2},
+             {"cluster", "run.FIN", {out}, 1},
+             {"cluster", "run.log", {out}, 1}}) {
+        const fs::path run = folder.Write(results + "/" + name, bytes);
+        Arguments arguments{program == "cluster" ? "/r:" + run.string() : run.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        EXPECT_EQ(program == "cluster" ? Run("cluster", arguments) : RunDravo(arguments), code) << name;
+        EXPECT_THAT(output, HasSubstr(name)) << name;
+        EXPECT_EQ(ReadFile(run), bytes) << name;
+        EXPECT_THAT(ResultFiles(), SizeIs(1)) << name;
+        fs::remove(run);
     }
 }
 
@@ -261,7 +298,8 @@ TEST_F(ClusterTest, KeepsAccurateMassesAndTheShareOfComponentsAskedFor) {
 
     arguments.insert(arguments.end(), {"/level:0.8", "/s:" + search, "/root:/libs", "/l:/libs/mainlib"});
     EXPECT_EQ(Run("cluster", arguments), 7);
-    EXPECT_THAT(output, StartsWith("Idv|/RI|sat20rAV|"));
+    // What the search says is in the log, which is all that a caller keeps.
+    EXPECT_THAT(ReadFile(Result(".log")), HasSubstr("components\r\nIdv|/RI|sat20rAV|"));
     EXPECT_THAT(Components(), SizeIs(4));
     EXPECT_THAT(ReadFile(Result(".ELU")), testing::Not(HasSubstr("\n91.054")));
 }

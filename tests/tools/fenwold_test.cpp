@@ -42,6 +42,7 @@ TEST_F(DatabaseTools, FenwoldReportsFailureAndWrongUsage) {
     EXPECT_EQ(RunFenwold(Arguments{folderOption + "none"}), 1);
     EXPECT_EQ(RunFenwold(Arguments{"/N"}), 2);
     EXPECT_EQ(RunFenwold(Arguments{folderOption, "/X"}), 2);
+    EXPECT_EQ(RunFenwold(Arguments{folderOption, folderOption}), 2);
 }
 
 TEST_F(DatabaseTools, MkLibraryAddsTheSmallDatabases) {

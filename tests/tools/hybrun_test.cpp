@@ -1,8 +1,11 @@
 #include "hybrun/hybrun.h"
 
+#include <signal.h>
+
 #include <csignal>
 #include <set>
 
+#include "base/numbers.h"
 #include "batch_fixture.h"
 #include "support/full_disk.h"
 
@@ -52,6 +55,9 @@ TEST_F(Hybrun, FourProcessesGiveTheTableOfOne) {
 
     ASSERT_EQ(HybrunMain(HybridArguments(spectra, WriteTable(original), 1)), 0);
     EXPECT_EQ(ReadTable(table), rows);
+    const std::string merged = ReadFile(table);
+    ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 1)), 0);
+    EXPECT_EQ(ReadFile(table), merged) << "the hits of the search before are replaced, not repeated";
 }
 
 TEST_F(Hybrun, NamesPeptidesAndKeepsRemarksAndLongLines) {
@@ -66,6 +72,9 @@ TEST_F(Hybrun, NamesPeptidesAndKeepsRemarksAndLongLines) {
               ">first\r\nNum\tText\tHScore\tHDealtaMass\tHLibrary\tHId\tHName\r\n1\t" + longField +
                   "\t999\t8.00000\tmy \"own\" "
                   "lib\t4\tPEPTIDEK/2_1(0,P,Acetyl)\r\n>between\r\n2\ty\t0\t\t\t\t\r\n3\tz\t0\t\t\t\t\r\n");
+    const std::string merged = ReadFile(table);
+    ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 4, 2)), 0);
+    EXPECT_EQ(ReadFile(table), merged) << "the hits of the search before are replaced, not repeated";
     EXPECT_EQ(Files(), (std::set<std::string>{"run.msp", "run.tsv"}));
 }
 
@@ -132,6 +141,21 @@ TEST_F(Hybrun, AFullDiskLeavesNoPieces) {
     }
     EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
     EXPECT_EQ(ReadFile(table), original);
+}
+
+TEST_F(Hybrun, ASignalToEndStopsTheSearchesAndLeavesTheTableAlone) {
+    const std::string original = "Num\n1\n";
+    const fs::path table = WriteTable(original);
+    const fs::path searches = folder / "searches";
+    // Each search tells its number and asks hybrun to end, which it would otherwise outlive.
+    searchProgram =
+        WriteScript(fmt::format("echo $$ >>{}\nkill -TERM $PPID\nexec sleep 60", QuoteArgument(searches.string())));
+    EXPECT_EQ(HybrunMain(HybridArguments(WriteSpectra(250), table, 4)), 4);
+    EXPECT_EQ(ReadFile(table), original);
+    EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
+    const std::string numbers = ReadFile(searches);
+    for (const std::string_view number : Split(Trim(numbers), '\n'))
+        EXPECT_NE(kill(ParseNumber<pid_t>(number).value(), 0), 0) << "search " << number << " still runs";
 }
 
 TEST_F(Hybrun, ASearchWhoseExitCodeIsLostHasFailed) {

@@ -108,8 +108,15 @@ TEST_F(MkLibrary, NeverOverwritesAndLeavesNothingHalfMade) {
 TEST_F(MkLibrary, ExplainsItsUsage) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_THAT(output, HasSubstr("usage:"));
-    const std::vector<std::string> wrong[] = {
-        {}, {"--kind"}, {"--kind", "x", "a", "b"}, {"--kind", "user", "a"}, {"-x"}};
+    const std::vector<std::string> wrong[] = {{},
+                                              {"--kind"},
+                                              {"--kind", "x", "a", "b"},
+                                              {"--kind", "user", "a"},
+                                              {"-x"},
+                                              {"--kind", "main", "--kind", "tandem", "a", "b"},
+                                              {"--kind=user", "--kind", "user", "a", "b"},
+                                              {"--index-dbs", "--retention-table", "a", "b"},
+                                              {"--retention-table", "--index-dbs", "a"}};
     for (const auto& arguments : wrong) {
         EXPECT_EQ(Run(arguments), 2);
         EXPECT_THAT(errors, HasSubstr("usage:"));

@@ -168,5 +168,15 @@ TEST_F(Pelvorn, AFailureLeavesNoTable) {
     EXPECT_TRUE(Search("I", folder.Write("blank.ELU", "")).empty());
 }
 
+TEST_F(Pelvorn, ATableNeverTakesThePlaceOfItsSpectra) {
+    MakeIsomers();
+    const std::string spectra = formats::ToElu({.scan = 5}, xylene);
+    const fs::path input = folder.Write("run.ELU", spectra);
+    for (const fs::path& output : {input, folder / "." / "run.ELU"}) {
+        EXPECT_EQ(PelvornMain(std::vector<std::string>{"I", "/LIB", library, "/INP", input, "/OUTTAB", output}), 2);
+        EXPECT_EQ(ReadFile(input), spectra) << output;
+    }
+}
+
 }  // namespace
 }  // namespace zarnms::test

@@ -1,6 +1,7 @@
 #include "runkelpa/runkelpa.h"
 
 #include <gmock/gmock.h>
+#include <signal.h>
 
 #include <cmath>
 
@@ -215,6 +216,30 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
         EXPECT_EQ(Run(data, folder.Write("script.txt", "search")), 40) << number;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 2) << "only the chromatogram and the spectra";
+}
+
+TEST_F(RunKelpa, ASignalToEndStopsTheSearch) {
+    const fs::path searches = folder / "searches";
+    // The search asks RunKelpa to end, which it would otherwise outlive.
+    WriteScript(fmt::format("echo $$ >{}\nkill -TERM $PPID\nexec sleep 60", QuoteArgument(searches.string())));
+    EXPECT_EQ(Run(folder.Write("a.mzML", SimulateRun({{120, contaminant}})), folder.Write("script.txt", "search")), 30);
+    EXPECT_NE(kill(ParseNumber<pid_t>(Trim(ReadFile(searches))).value(), 0), 0) << "the search still runs";
+    EXPECT_FALSE(fs::exists(results / "a.tsv"));
+}
+
+TEST_F(RunKelpa, NeverWritesOverItsRunOrItsCommandFile) {
+    const std::string run = SimulateRun({{120, contaminant}});
+    const std::string command = ReadFile(WriteCommandFile());
+    for (const auto& [data, commandFile] : std::vector<std::pair<std::string, std::string>>{
+             {"results/a.TIC", "search.txt"}, {"results/a.mgf", "search.txt"}, {"a.mzML", "results/a.tsv"}}) {
+        fs::remove_all(results);
+        const fs::path runFile = folder.Write(data, run);
+        const fs::path commandPath = folder.Write(commandFile, command);
+        EXPECT_EQ(Run(runFile, commandPath), 5) << data << " " << commandFile;
+        EXPECT_EQ(ReadFile(runFile), run) << data;
+        EXPECT_EQ(ReadFile(commandPath), command) << commandFile;
+        EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 1) << "nothing is written";
+    }
 }
 
 TEST_F(RunKelpa, AFullDiskLeavesTheEarlierResultsWhole) {

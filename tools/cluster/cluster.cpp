@@ -137,6 +137,11 @@ private:
                 fmt::format("the data file \"{}\" does not exist", command.dataFile.string()));
         Require(fs::is_directory(command.resultFolder, ignored), ExitCode::MissingOutputFolder,
                 fmt::format("the output folder \"{}\" does not exist", command.resultFolder.string()));
+        // The run would be lost.
+        Require(!files.WouldReplace(command.dataFile), ExitCode::WrongParameters,
+                fmt::format("the data file \"{}\" would be written over by a result of its analysis; give another "
+                            "folder with /o:",
+                            command.dataFile.string()));
     }
 
     void Analyze() {
@@ -170,7 +175,10 @@ private:
         files.Write(recording, std::move(components), command.settings, calibration);
 
         failure = ExitCode::SearchFailed;
-        if (const int code = command.search.IsAskedFor() ? command.search.Run(files.Report()) : 0; code != 0)
+        // What the search says, such as that the libraries hold nothing to compare with, belongs in the log: a caller
+        // keeps no more than that.
+        if (const int code = command.search.IsAskedFor() ? command.search.Run(files.Report(), files.Log()) : 0;
+            code != 0)
             throw Error("the search program ended with the code {}", code);
     }
 

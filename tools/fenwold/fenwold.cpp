@@ -40,6 +40,8 @@ std::string Rebuild(const engine::LibraryInfo& info, bool anew) {
 
 /// A library that fails does not keep the others from their turn.
 bool RebuildAll(const fs::path& folder, bool anew) {
+    if (std::error_code unknown; !fs::is_directory(folder, unknown))
+        throw Error("{} is not a folder", folder.string());
     const std::vector<engine::LibraryInfo> libraries = engine::GetLibraryInfo(folder);
     if (libraries.empty())
         throw Error("there are no libraries in {}", folder.string());
@@ -71,6 +73,11 @@ int RunFenwold(std::span<const std::string> arguments) {
             return 0;
         }
         if (StartsWithIgnoringCase(word, folderOption)) {
+            // Only one of two folders would be brought up to date.
+            if (!folder.empty()) {
+                fmt::print(stderr, "Fenwold: {} is given twice\n{}", folderOption, usage);
+                return exitUsage;
+            }
             folder = word.substr(folderOption.size());
         } else if (EqualsIgnoringCase(word, "/N")) {
             anew = true;

@@ -106,6 +106,28 @@ void ParseSearchOutput(const fs::path& output, ResultType type, HybridHits& hits
     }
 }
 
+/// How many fields at the end of each line an earlier hybrid search added. The new hits take their place: the table
+/// would otherwise have each column twice, and its readers, which find a column by its name, would take the earlier.
+std::size_t EarlierHybridFields(std::span<const std::string_view> header) {
+    for (const ResultType type : {ResultType::SmallMolecules, ResultType::Peptides}) {
+        const std::span<const HybridColumn> columns = ColumnsOf(type);
+        if (header.size() > columns.size() &&
+            std::ranges::equal(header.last(columns.size()), columns, {}, {}, &HybridColumn::merged))
+            return columns.size();
+    }
+    return 0;
+}
+
+/// Takes the earlier hybrid fields off the line whose fields these are.
+void CutEarlierHybridFields(std::string& line, std::span<const std::string_view> fields, std::size_t earlier) {
+    if (earlier == 0)
+        return;
+    if (fields.size() <= earlier)
+        throw Error("a line lacks the hybrid columns of its header: {}", line);
+    const std::string_view last = fields[fields.size() - earlier - 1];
+    line.resize(static_cast<std::size_t>(last.data() + last.size() - line.data()));
+}
+
 }  // namespace
 
 HybridHits ParseSearchOutputs(std::span<const fs::path> outputs, ResultType type) {
@@ -125,6 +147,7 @@ void MergeHybridHits(const fs::path& table, const HybridHits& hits, ResultType t
     AtomicFile merged(table);
     // Known once the header has been read.
     std::optional<std::size_t> numberColumn;
+    std::size_t earlierFields = 0;
     while (const auto original = TakeLine(text)) {
         std::string line(*original);
         if (!line.starts_with(formats::tableRemarkMark)) {
@@ -135,11 +158,13 @@ void MergeHybridHits(const fs::path& table, const HybridHits& hits, ResultType t
                 if (found == fields.end())
                     throw Error("{} does not number the spectra", table.string());
                 numberColumn = static_cast<std::size_t>(found - fields.begin());
+                earlierFields = EarlierHybridFields(fields);
             } else {
                 const auto found =
                     hits.find(SpectrumNumberIn(*numberColumn < fields.size() ? fields[*numberColumn] : "", line));
                 hit = found == hits.end() ? &noHit : &found->second;
             }
+            CutEarlierHybridFields(line, fields, earlierFields);
             for (const HybridColumn& column : ColumnsOf(type))
                 line.append("\t").append(hit ? std::string_view(hit->*column.field) : column.merged);
         }

@@ -30,7 +30,8 @@ using HybridHits = std::map<int, HybridHit>;
 /// Throws `Error` for a table that cannot be read or lacks a column, and for a spectrum with two hits.
 HybridHits ParseSearchOutputs(std::span<const std::filesystem::path> outputs, ResultType type);
 
-/// Replaces a result table by one with the hits in further columns. Throws `Error` and leaves the table as it was.
+/// Replaces a result table by one with the hits in further columns, in the place of those of an earlier hybrid search.
+/// Throws `Error` and leaves the table as it was.
 void MergeHybridHits(const std::filesystem::path& table, const HybridHits& hits, ResultType type);
 
 }  // namespace zarnms::hybrun

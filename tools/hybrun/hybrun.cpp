@@ -88,14 +88,15 @@ void SearchPieces(const Settings& settings, std::span<const Piece> pieces, std::
                     [&] { processes.push_back(StartSearchProcess(settings, pieces[i], outputs[i])); });
     // Each is waited for, even after one has failed. An exit code that cannot be read (-1) is a failure too.
     std::optional<int> failure;
-    for (ChildProcess& process : processes)
-        if (const int code = process.Wait(); code != 0)
+    for (const int code : WaitForAll(processes))
+        if (code != 0)
             failure = code;
     if (failure)
         throw Error("{} ended with exit code {}", settings.pelvorne.filename().string(), *failure);
 }
 
 void AddHybridHits(const Settings& settings) {
+    const EndRequests endRequests;
     const std::vector<Piece> pieces = HasExtension(settings.baseFile, ".mgf")
                                           ? SplitMgf(settings.baseFile, settings.threads)
                                           : std::vector<Piece>{{settings.baseFile}};
@@ -106,9 +107,11 @@ void AddHybridHits(const Settings& settings) {
         if (pieces.size() > 1)
             scratch.emplace_back(piece.path);
     }
+    EndRequests::Check();
     SearchPieces(settings, pieces, outputs);
     const auto type = static_cast<ResultType>(settings.type);
     const HybridHits hits = FailingWith(ExitCode::BadHits, [&] { return ParseSearchOutputs(outputs, type); });
+    EndRequests::Check();
     FailingWith(ExitCode::CannotMerge, [&] { MergeHybridHits(settings.tsv, hits, type); });
 }
 

@@ -78,13 +78,16 @@ Arguments Parse(std::span<const std::string> words) {
         if (word == "--help" || word == "-h") {
             arguments.wantsHelp = true;
         } else if (word.starts_with(kindOption)) {
+            // Which of two kinds the library were made of would otherwise depend on their order.
+            if (arguments.kind)
+                throw Error("--kind is given twice");
             arguments.kind = engine::KindFromName(word.substr(kindOption.size()));
             if (!arguments.kind)
                 throw Error("\"{}\" is not a kind of library", word.substr(kindOption.size()));
-        } else if (word == "--retention-table") {
-            arguments.task = Task::ImportRetentionTable;
-        } else if (word == "--index-dbs") {
-            arguments.task = Task::IndexOtherDatabases;
+        } else if (word == "--retention-table" || word == "--index-dbs") {
+            if (arguments.task != Task::MakeLibrary)
+                throw Error("--retention-table and --index-dbs are two tasks; give one");
+            arguments.task = word == "--index-dbs" ? Task::IndexOtherDatabases : Task::ImportRetentionTable;
         } else if (word.starts_with('-')) {
             throw Error("unknown option {}", word);
         } else {

@@ -56,6 +56,8 @@ std::string NothingToCompare(const Job& job, std::size_t spectra) {
 }
 
 void Run(const Job& job) {
+    if (std::error_code absent; fs::equivalent(job.input, job.output, absent))
+        throw UsageError("/OUTTAB {} is the file of /INP, whose spectra the table would replace", job.output.string());
     const formats::SpectrumFile file = OpenInput(job.input);
     const BatchSearch search(job);
     const TableLayout layout(job);

@@ -8,8 +8,10 @@
 #include "base/command_line.h"
 #include "base/files.h"
 #include "base/numbers.h"
+#include "base/process.h"
 #include "dravo/api/dravo_api.h"
 #include "dravo/component_search.h"
+#include "dravo/result_files.h"
 #include "dravo/settings.h"
 
 namespace zarnms {
@@ -165,6 +167,22 @@ std::optional<fs::path> DeconvolveFile(const Command& command) {
     }
 }
 
+/// A data file that a result of its own analysis would replace, such as a run called NAME.TIC, or a run that the
+/// calibration would be written over, is refused before anything is read: the run would be lost.
+void RefuseToReplaceTheRun(const Command& command) {
+    if (command.buildCalibration != 0) {
+        if (std::error_code absent; fs::equivalent(command.dataFile, command.calibrationFile, absent))
+            throw UsageError("the calibration file /c:{} is the data file, which it would replace",
+                             command.calibrationFile.string());
+        return;
+    }
+    if (dravo::ResultFiles(command.dataFile, command.resultFolder).WouldReplace(command.dataFile))
+        throw UsageError(
+            "the data file {} would be written over by a result of its analysis; give another folder "
+            "with /o:",
+            command.dataFile.string());
+}
+
 }  // namespace
 
 int RunDravoMain(std::span<const std::string> arguments) {
@@ -181,6 +199,7 @@ int RunDravoMain(std::span<const std::string> arguments) {
     try {
         command.dataFile = arguments.front();
         ParseOptions(arguments.subspan(1), options);
+        RefuseToReplaceTheRun(command);
     } catch (const UsageError& error) {
         Complain(error.what());
         return WrongOption;
@@ -193,6 +212,9 @@ int RunDravoMain(std::span<const std::string> arguments) {
         return Failure;
     try {
         return command.search.IsAskedFor() ? command.search.Run(*report) : Success;
+    } catch (const Interrupted& interruption) {
+        Complain(fmt::format("{}; the search is stopped", interruption.what()));
+        return interruption.ExitCode();
     } catch (const Error& error) {
         Complain(error.what());
         return CannotStart;

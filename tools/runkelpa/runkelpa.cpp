@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 
 #include "base/command_line.h"
@@ -41,6 +42,21 @@ TandemRun ReadTandemRun(const fs::path& path) {
     }
 }
 
+/// A run or a command file that one of the results would replace, such as a run called NAME.TIC, is refused before
+/// anything is written: it would be lost.
+void RefuseToReplace(std::initializer_list<fs::path> inputs, const std::string& base) {
+    for (const std::string_view extension : {".TIC", ".mgf", ".tsv", ".log", ".mgf.hits"}) {
+        const std::string result = base + std::string(extension);
+        for (const fs::path& input : inputs) {
+            if (std::error_code absent; fs::equivalent(input, result, absent))
+                throw StepFailure(ExitCode::BadInput,
+                                  fmt::format("{} would be written over by a result of the analysis; give another "
+                                              "output folder",
+                                              input.string()));
+        }
+    }
+}
+
 /// Writes the chromatogram and the spectra beside their targets, and only then puts them in place, so that a full disk
 /// leaves the results of an earlier analysis whole. Their table goes first, since it would not fit the new spectra.
 void WriteSpectra(const std::string& base, const TandemRun& run) {
@@ -58,11 +74,14 @@ void WriteSpectra(const std::string& base, const TandemRun& run) {
         spectra->Flush();
     });
     FailingWith(CannotDeleteTable, [&] { fs::remove(base + ".tsv"); });
+    // The earlier spectra, by which a run is known, go before the new chromatogram takes its place, and the new ones
+    // come last: a run ended between the two would otherwise leave a new chromatogram beside the earlier spectra,
+    // which would pass for one set.
+    FailingWith(CannotWriteMgf, [&] { fs::remove(base + ".mgf"); });
     FailingWith(CannotWriteTic, [&] { chromatogram->Commit(); });
     try {
         spectra->Commit();
     } catch (const Error& error) {
-        // The new chromatogram beside the earlier spectra would pass for one set.
         std::error_code ignored;
         fs::remove(base + ".TIC", ignored);
         throw StepFailure(CannotWriteMgf, error.what());
@@ -74,7 +93,9 @@ std::string Search(SearchCommand command, const fs::path& spectra) {
     const ScratchFile table(spectra.string() + ".hits");
     table.Remove();
     command.arguments.insert(command.arguments.end(), {"/INP", spectra.string(), "/OUTTAB", table.Path().string()});
-    if (const int code = ChildProcess(command.program, command.arguments).Wait(); code != 0)
+    const EndRequests endRequests;
+    ChildProcess search(command.program, command.arguments);
+    if (const int code = WaitForAll(std::span(&search, 1)).front(); code != 0)
         throw Error("{} ended with exit code {}", command.program.filename().string(), code);
     return ReadFile(table.Path());
 }
@@ -87,6 +108,7 @@ void Identify(const fs::path& commandFile, const fs::path& data, const fs::path&
         throw StepFailure(NoTandemSpectra, data.string() + " holds no MS/MS spectra");
 
     const std::string base = folder / formats::TandemResultName(data);
+    RefuseToReplace({data, commandFile}, base);
     FailingWith(CannotCreateFolder, [&] { fs::create_directories(folder); });
     WriteSpectra(base, run);
 
