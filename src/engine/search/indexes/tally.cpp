@@ -60,26 +60,36 @@ BestBlocks::BestBlocks(std::size_t count, std::size_t blocks) : count(count) {
     // the kth `count`, had the blocks come in random order.
     const double rounds = static_cast<double>(blocks) / static_cast<double>(std::max<std::size_t>(count, 1));
     const auto expected = static_cast<std::size_t>(static_cast<double>(count) * (2 + std::log(std::max(rounds, 1.0))));
-    const std::size_t reserved = std::min(blocks, expected);
-    this->blocks.reserve(reserved);
-    scores.reserve(reserved);
-    tops.reserve(reserved);
+    room = std::max<std::size_t>(1, std::min(blocks, expected));
+    this->blocks = std::make_unique_for_overwrite<std::uint32_t[]>(room);
+    scores = std::make_unique_for_overwrite<Block[]>(room);
+    tops = std::make_unique_for_overwrite<std::uint16_t[]>(room);
+}
+
+void BestBlocks::Grow() {
+    const std::size_t more = 2 * room;
+    const auto grown = [&](auto& values) {
+        auto bigger = std::make_unique_for_overwrite<std::remove_reference_t<decltype(values[0])>[]>(more);
+        std::copy_n(values.get(), keptCount, bigger.get());
+        values = std::move(bigger);
+    };
+    grown(blocks);
+    grown(scores);
+    grown(tops);
+    room = more;
 }
 
 void BestBlocks::Keep(std::size_t block, const std::uint16_t* blockScores, std::uint16_t top) {
-    blocks.push_back(static_cast<std::uint32_t>(block));
-    std::copy_n(blockScores, blockSize, scores.emplace_back().begin());
-    tops.push_back(top);
-    const std::size_t grade = top / scoresPerGrade;
-    ++grades[grade];
-    fromFloorGrade += grade >= floorGrade ? 1 : 0;
+    std::copy_n(blockScores, blockSize, Place());
+    Offer(block, top);
+}
+
+void BestBlocks::RaiseFloor() {
     // The floor is the lowest score of the highest grades that hold `count` blocks together, which the blocks still to
     // come can only raise: each of those grades holds no fewer of them then.
-    const std::size_t before = floorGrade;
     while (floorGrade + 1 < gradeCount && fromFloorGrade - grades[floorGrade] >= count)
         fromFloorGrade -= grades[floorGrade++];
-    if (floorGrade != before)
-        floor = static_cast<std::uint16_t>(std::max<std::size_t>(1, floorGrade * scoresPerGrade));
+    floor = static_cast<std::uint16_t>(std::max<std::size_t>(1, floorGrade * scoresPerGrade));
 }
 
 template <typename Visit>
@@ -89,11 +99,11 @@ void BestBlocks::ForEachReaching(std::uint16_t least, Vectors vectors, Visit vis
     if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2)
         reaching = ReachingWithAvx2;
 #endif
-    for (std::size_t kept = 0; kept < blocks.size(); ++kept) {
-        if (tops[kept] < least)
+    for (std::size_t each = 0; each < keptCount; ++each) {
+        if (tops[each] < least)
             continue;
-        for (BlockMask mask = reaching(scores[kept].data(), least); mask != 0; mask &= mask - 1)
-            visit(kept, static_cast<std::size_t>(std::countr_zero(mask)));
+        for (BlockMask mask = reaching(scores[each].data(), least); mask != 0; mask &= mask - 1)
+            visit(each, static_cast<std::size_t>(std::countr_zero(mask)));
     }
 }
 
