@@ -61,6 +61,8 @@ private:
     /// Calls `visit` with the place among the kept blocks' scores of each score of at least `least`, in order.
     template <typename Visit>
     void ForEachReaching(std::uint16_t least, Vectors vectors, Visit visit) const;
+    template <typename Visit>
+    void ForEachReachingWithAvx2(std::uint16_t least, Visit visit) const;
 
     /// Adds `reaches` (0 or 1) blocks to grade `grade`, and raises the floor where they make it rise.
     void Count(std::size_t grade, std::size_t reaches) {
