@@ -131,14 +131,12 @@ template <std::size_t Blocks>
     }
     if (!Reaches(highest, _mm256_set1_epi16(static_cast<short>(best.Floor()))))
         return;
+    // Each block kept may raise the floor for the next.
     for (std::size_t each = 0; each < Blocks; ++each) {
-        // Each block kept may raise the floor for the next.
-        if (!Reaches(higher[each], _mm256_set1_epi16(static_cast<short>(best.Floor()))))
-            continue;
-        BestBlocks::Block kept;
-        Store(kept.data(), scores[2 * each]);
-        Store(kept.data() + bytesPerBlock, scores[2 * each + 1]);
-        best.Keep(sum.firstBlock + block + each, kept.data(), Highest(higher[each]));
+        std::uint16_t* place = best.Place();
+        Store(place, scores[2 * each]);
+        Store(place + bytesPerBlock, scores[2 * each + 1]);
+        best.Offer(sum.firstBlock + block + each, Highest(higher[each]));
     }
 }
 

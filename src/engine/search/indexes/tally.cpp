@@ -35,7 +35,7 @@ BlockMask ReachingPortably(const std::uint16_t* scores, std::uint16_t least) {
     return _mm256_cmpeq_epi16(_mm256_max_epu16(values, floor), values);
 }
 
-[[gnu::target("avx2")]] BlockMask ReachingWithAvx2(const std::uint16_t* scores, std::uint16_t least) {
+[[gnu::target("avx2")]] inline BlockMask ReachingWithAvx2(const std::uint16_t* scores, std::uint16_t least) {
     const __m256i floor = _mm256_set1_epi16(static_cast<short>(least));
     // A byte for each score, in the order of the scores once the packing's 64-bit quarters are put back in place.
     const __m256i bytes =
@@ -60,42 +60,77 @@ BestBlocks::BestBlocks(std::size_t count, std::size_t blocks) : count(count) {
     // the kth `count`, had the blocks come in random order.
     const double rounds = static_cast<double>(blocks) / static_cast<double>(std::max<std::size_t>(count, 1));
     const auto expected = static_cast<std::size_t>(static_cast<double>(count) * (2 + std::log(std::max(rounds, 1.0))));
-    const std::size_t reserved = std::min(blocks, expected);
-    this->blocks.reserve(reserved);
-    scores.reserve(reserved);
-    tops.reserve(reserved);
+    room = std::max<std::size_t>(1, std::min(blocks, expected));
+    this->blocks = std::make_unique_for_overwrite<std::uint32_t[]>(room);
+    scores = std::make_unique_for_overwrite<Block[]>(room);
+    tops = std::make_unique_for_overwrite<std::uint16_t[]>(room);
+}
+
+void BestBlocks::Grow() {
+    const std::size_t more = 2 * room;
+    const auto grown = [&](auto& values) {
+        auto bigger = std::make_unique_for_overwrite<std::remove_reference_t<decltype(values[0])>[]>(more);
+        std::copy_n(values.get(), keptCount, bigger.get());
+        values = std::move(bigger);
+    };
+    grown(blocks);
+    grown(scores);
+    grown(tops);
+    room = more;
 }
 
 void BestBlocks::Keep(std::size_t block, const std::uint16_t* blockScores, std::uint16_t top) {
-    blocks.push_back(static_cast<std::uint32_t>(block));
-    std::copy_n(blockScores, blockSize, scores.emplace_back().begin());
-    tops.push_back(top);
-    const std::size_t grade = top / scoresPerGrade;
-    ++grades[grade];
-    fromFloorGrade += grade >= floorGrade ? 1 : 0;
+    std::copy_n(blockScores, blockSize, Place());
+    Offer(block, top);
+}
+
+void BestBlocks::RaiseFloor() {
     // The floor is the lowest score of the highest grades that hold `count` blocks together, which the blocks still to
     // come can only raise: each of those grades holds no fewer of them then.
-    const std::size_t before = floorGrade;
     while (floorGrade + 1 < gradeCount && fromFloorGrade - grades[floorGrade] >= count)
         fromFloorGrade -= grades[floorGrade++];
-    if (floorGrade != before)
-        floor = static_cast<std::uint16_t>(std::max<std::size_t>(1, floorGrade * scoresPerGrade));
+    floor = static_cast<std::uint16_t>(std::max<std::size_t>(1, floorGrade * scoresPerGrade));
 }
 
 template <typename Visit>
 void BestBlocks::ForEachReaching(std::uint16_t least, Vectors vectors, Visit visit) const {
-    BlockMask (*reaching)(const std::uint16_t*, std::uint16_t) = ReachingPortably;
 #ifdef ZARNMS_HAS_AVX2_VARIANT
-    if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2)
-        reaching = ReachingWithAvx2;
+    if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2) {
+        ForEachReachingWithAvx2(least, visit);
+        return;
+    }
 #endif
-    for (std::size_t kept = 0; kept < blocks.size(); ++kept) {
-        if (tops[kept] < least)
+    for (std::size_t each = 0; each < keptCount; ++each) {
+        if (tops[each] < least)
             continue;
-        for (BlockMask mask = reaching(scores[kept].data(), least); mask != 0; mask &= mask - 1)
-            visit(kept, static_cast<std::size_t>(std::countr_zero(mask)));
+        for (BlockMask mask = ReachingPortably(scores[each].data(), least); mask != 0; mask &= mask - 1)
+            visit(each, static_cast<std::size_t>(std::countr_zero(mask)));
     }
 }
+
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+template <typename Visit>
+[[gnu::target("avx2")]] void BestBlocks::ForEachReachingWithAvx2(std::uint16_t least, Visit visit) const {
+    // The blocks' highest scores are compared 16 at a time, as whether each reaches is seldom guessed right.
+    const __m256i floor = _mm256_set1_epi16(static_cast<short>(least));
+    constexpr std::size_t atOnce = 16;
+    const auto visitBlock = [&](std::size_t each) {
+        for (BlockMask mask = ReachingWithAvx2(scores[each].data(), least); mask != 0; mask &= mask - 1)
+            visit(each, static_cast<std::size_t>(std::countr_zero(mask)));
+    };
+    std::size_t first = 0;
+    for (; first + atOnce <= keptCount; first += atOnce) {
+        // Two bits for each block that reaches.
+        auto reaching = static_cast<std::uint32_t>(_mm256_movemask_epi8(Reaching(&tops[first], floor)));
+        for (; reaching != 0; reaching &= reaching - 1, reaching &= reaching - 1)
+            visitBlock(first + static_cast<std::size_t>(std::countr_zero(reaching)) / 2);
+    }
+    for (; first < keptCount; ++first) {
+        if (tops[first] >= least)
+            visitBlock(first);
+    }
+}
+#endif
 
 std::vector<int> BestBlocks::Best(Vectors vectors) const {
     // Every block that reaches the floor has been kept, and so the grades that hold the best `count` blocks of all are
@@ -108,11 +143,15 @@ std::vector<int> BestBlocks::Best(Vectors vectors) const {
                     [&](std::size_t kept, std::size_t place) { ++histogram[scores[kept][place] / scoresPerGrade]; });
     const std::uint16_t least = std::max(LeastOfBest(histogram, count), leastOfBlocks);
 
+    // Each grade's first place among those placed, the higher grades first.
     std::uint32_t place = 0;
+    std::uint32_t placed = 0;
     for (std::size_t grade = gradeCount; grade-- > 0;) {
         place += std::exchange(histogram[grade], place);
+        if (grade == least / scoresPerGrade)
+            placed = place;
     }
-    std::vector<int> numbers(place);
+    std::vector<int> numbers(placed);
     ForEachReaching(least, vectors, [&](std::size_t kept, std::size_t place) {
         const std::uint16_t score = scores[kept][place];
         numbers[histogram[score / scoresPerGrade]++] = static_cast<int>(blocks[kept] * blockSize + place) + 1;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,22 @@ public:
     std::uint16_t Floor() const { return floor; }
     /// Keeps block `block` (0 for the first spectra), whose highest score `top` reaches the floor, after those before.
     void Keep(std::size_t block, const std::uint16_t* scores, std::uint16_t top);
+    /// Where the scores of the block offered next are to be written.
+    std::uint16_t* Place() {
+        if (keptCount == room)
+            Grow();
+        return scores[keptCount].data();
+    }
+    /// Keeps block `block`, whose scores have been written at `Place()`, like `Keep` when its highest score `top`
+    /// reaches the floor, and else leaves all as it was. Near the floor about half of the blocks reach it, in no order
+    /// that the processor could guess, so whether this one does decides no branch.
+    void Offer(std::size_t block, std::uint16_t top) {
+        blocks[keptCount] = static_cast<std::uint32_t>(block);
+        tops[keptCount] = top;
+        const std::size_t reaches = top >= floor ? 1 : 0;
+        keptCount += reaches;
+        Count(top / scoresPerGrade, reaches);
+    }
 
     /// The numbers of at most `count` spectra with the highest scores above 0 (spectrum n at place n - 1 of block 0, n
     /// counted on over the blocks), the best first: by grades of 64, the higher first, then by number. All vectors
@@ -33,8 +50,8 @@ public:
     std::vector<int> Best(Vectors vectors = WidestVectors()) const;
 
     /// The blocks kept, in order, with their scores.
-    std::span<const std::uint32_t> Blocks() const { return blocks; }
-    std::span<const Block> Scores() const { return scores; }
+    std::span<const std::uint32_t> Blocks() const { return {blocks.get(), keptCount}; }
+    std::span<const Block> Scores() const { return {scores.get(), keptCount}; }
 
     /// Scores are ordered by counting, in this many grades.
     static constexpr std::size_t gradeCount = 1024;
@@ -44,11 +61,29 @@ private:
     /// Calls `visit` with the place among the kept blocks' scores of each score of at least `least`, in order.
     template <typename Visit>
     void ForEachReaching(std::uint16_t least, Vectors vectors, Visit visit) const;
+    template <typename Visit>
+    void ForEachReachingWithAvx2(std::uint16_t least, Visit visit) const;
+
+    /// Adds `reaches` (0 or 1) blocks to grade `grade`, and raises the floor where they make it rise.
+    void Count(std::size_t grade, std::size_t reaches) {
+        grades[grade] += static_cast<std::uint32_t>(reaches);
+        fromFloorGrade += reaches & (grade >= floorGrade ? 1 : 0);
+        // Only a block counted can make this hold, and seldom does.
+        if (floorGrade + 1 < gradeCount && fromFloorGrade - grades[floorGrade] >= count)
+            RaiseFloor();
+    }
+    void RaiseFloor();
+    /// Makes room for more blocks than `room`.
+    void Grow();
 
     std::size_t count;
-    std::vector<std::uint32_t> blocks;
-    std::vector<Block> scores;
-    std::vector<std::uint16_t> tops;
+    /// Of the blocks kept, and room for more: the first `keptCount` are those kept, and the one after them is written
+    /// before it is known whether it stays.
+    std::unique_ptr<std::uint32_t[]> blocks;
+    std::unique_ptr<Block[]> scores;
+    std::unique_ptr<std::uint16_t[]> tops;
+    std::size_t keptCount = 0;
+    std::size_t room = 0;
     /// Of the kept blocks' highest scores.
     std::array<std::uint32_t, gradeCount> grades{};
     /// The highest grade from which on the kept blocks number `count`, or 0; and how many lie there or above.
