@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -24,7 +25,9 @@
 #include "engine/library_builder.h"
 #include "engine/names/name_list.h"
 #include "engine/sample_spectrum.h"
+#include "engine/search/indexes/search_indexes.h"
 #include "support/full_disk.h"
+#include "support/index_sealing.h"
 #include "support/temp_folder.h"
 
 namespace zarnms::engine {
@@ -146,32 +149,66 @@ TEST(BlockChecksum, IsTheCrc32cWithAndWithoutTheInstruction) {
             << size;
 }
 
+// Damage that its checksums agree with, as a faulty build or a file made on purpose leaves, is damage all the same: a
+// summary under another number would send a search to a spectrum that it does not describe.
 TEST_F(LibraryTest, FindsDamageInALargeIndexWhereItIsFirstReadAndThenRebuildsIt) {
     // Each summary takes 128 bytes, so that 600 of them fill several blocks.
     const fs::path folder = Make("lib", LibraryKind::User, std::vector<Spectrum>(600, SampleSpectrum("a")));
     const std::string sound = ReadFile(folder / "catalog.inu");
     const std::size_t damagedRow = 40;
-    const auto damage = [&] {
-        constexpr std::size_t firstSection = 64;
-        WriteFileAtomically(folder / "catalog.inu",
-                            std::string(sound).replace(firstSection + damagedRow * sizeof(Summary), 1, "\x7F"));
-    };
-    damage();
-    {
-        const Library library(folder);
-        const auto index = library.OpenIndex(catalogueIndex);
-        EXPECT_EQ(index->Checked<Summary>(0, 500, 1).front().number, 501) << "another block is sound";
-        EXPECT_THAT([&] { index->Checked<Summary>(0, damagedRow, 1); },
-                    testing::ThrowsMessage<Error>(testing::HasSubstr("catalog.inu is damaged")));
-        EXPECT_TRUE(index->IsDamaged());
-        EXPECT_EQ(library.OpenIndex(catalogueIndex)->Checked<Summary>(0, damagedRow, 1).front().number, 41);
-    }
-    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "checksums that agree" : "checksums that do not");
+        const auto damage = [&] {
+            constexpr std::size_t firstSection = 64;
+            // The summary's own number, as another summary's.
+            std::string damaged = std::string(sound).replace(
+                firstSection + damagedRow * sizeof(Summary) + offsetof(Summary, number), 1, "\x7F");
+            if (sealed)
+                test::SealIndex(damaged);
+            WriteFileAtomically(folder / "catalog.inu", damaged);
+        };
+        damage();
+        {
+            const Library library(folder);
+            const auto index = library.OpenIndex(catalogueIndex);
+            EXPECT_EQ(index->Checked<Summary>(0, 500, 1).front().number, 501) << "another block is sound";
+            EXPECT_THAT([&] { index->Checked<Summary>(0, damagedRow, 1); },
+                        testing::ThrowsMessage<Error>(testing::HasSubstr("catalog.inu is damaged")));
+            EXPECT_TRUE(index->IsDamaged());
+            EXPECT_EQ(library.OpenIndex(catalogueIndex)->Checked<Summary>(0, damagedRow, 1).front().number, 41);
+        }
+        EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
 
-    damage();
-    EXPECT_THROW(Library(folder).Catalogue(), Error) << "read whole";
-    EXPECT_EQ(Library(folder).Catalogue()[damagedRow].number, 41);
-    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+        damage();
+        EXPECT_THROW(Library(folder).Catalogue(), Error) << "read whole";
+        EXPECT_EQ(Library(folder).Catalogue()[damagedRow].number, 41);
+        EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+    }
+}
+
+// The checks of what the files hold must pass every file that the library writes, or it would be built anew at each
+// opening and fail each search.
+TEST_F(LibraryTest, EveryIndexThatALibraryWritesPassesTheChecksOfItsContents) {
+    std::vector<Spectrum> spectra;
+    for (int i = 0; i < 40; ++i) {
+        Spectrum spectrum = WithKey("compound " + std::to_string(i), i % 2 == 0 ? "AAA" : "BBB");
+        spectrum.synonyms = {"synonym " + std::to_string(i)};
+        spectrum.SetRetentionIndex({formats::ColumnType::SemiStandardNonPolar, 1000 + i});
+        if (i % 3 == 0) {
+            spectrum.precursorMz = 180.5 + i;
+            spectrum.accuratePeaks = {{50.1 + i, 300}, {120.25, 999}, {180.5 + i, 40}};
+            spectrum.peaks = formats::ToIntegerPeaks(spectrum.accuratePeaks);
+        }
+        spectra.push_back(spectrum);
+    }
+    const Library library(Make("lib", LibraryKind::User, spectra));
+    for (const IndexDefinition* definition :
+         {&catalogueIndex, &inchiKeyIndex, &retentionIndexIndex, &alphabeticalNameIndex, &alphanumericNameIndex,
+          &verbatimNameIndex, &nominalPeakIndex, &exactPeakIndex, &mzColumnIndex, &lossColumnIndex, &ionListIndex,
+          &weighedPeakIndex}) {
+        // Files this small are checked whole when they are opened.
+        EXPECT_NE(library.SavedIndex(*definition), nullptr) << definition->name;
+    }
 }
 
 TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {

@@ -83,7 +83,8 @@ std::vector<std::uint32_t> BlockTable(std::span<const std::string_view> sections
 class BlockChecks {
 public:
     /// Null unless the last of the sections is a sound table of the others' checksums.
-    static std::shared_ptr<BlockChecks> Find(std::span<const std::string_view> sections, const fs::path& file) {
+    static std::shared_ptr<BlockChecks> Find(std::span<const std::string_view> sections, const fs::path& file,
+                                             const IndexDefinition& definition, int highestNumber) {
         if (sections.empty() || sections.back().size() < sizeof(BlockTableHeader))
             return nullptr;
         BlockTableHeader header{};
@@ -99,20 +100,22 @@ public:
         if (sums.size() != blocks * sizeof(std::uint32_t) || header.checksum != BlockChecksum(sums))
             return nullptr;
         return std::make_shared<BlockChecks>(sections.first(sections.size() - 1), SectionAs<std::uint32_t>(sums),
-                                             blockSize, file);
+                                             blockSize, file, definition, highestNumber);
     }
 
     BlockChecks(std::span<const std::string_view> sections, std::span<const std::uint32_t> sums, std::size_t blockSize,
-                fs::path file)
+                fs::path file, const IndexDefinition& definition, int highestNumber)
         : file(std::move(file)),
           blockSize(blockSize),
           sections(sections.begin(), sections.end()),
           sums(sums),
           sound(sums.size()),
-          wholeSound(sections.size()) {
-        for (const std::string_view section : sections) {
+          wholeSound(sections.size()),
+          shape{this->sections, highestNumber} {
+        for (std::size_t section = 0; section < sections.size(); ++section) {
             firstBlocks.push_back(blocks);
-            blocks += BlockCount(section, blockSize);
+            blocks += BlockCount(sections[section], blockSize);
+            rowChecks.push_back(definition.rows ? definition.rows(section) : RowCheck{});
         }
     }
 
@@ -140,14 +143,8 @@ public:
             std::atomic<bool>& found = sound[firstBlocks[section] + block];
             if (found.load(std::memory_order_acquire))
                 continue;
-            if (BlockChecksum(sections[section].substr(block * blockSize, blockSize)) !=
-                sums[firstBlocks[section] + block]) {
-                // Gone, the file is built anew by the next opening; the mapped bytes stay readable meanwhile.
-                damaged = true;
-                std::error_code ignored;
-                fs::remove(file, ignored);
-                throw Error("{} is damaged; it is built anew when the library is next opened", file.string());
-            }
+            if (!IsBlockSound(section, block) || !RowsSound(section, block))
+                Fail();
             // Once every block has been seen, a read costs no look at its blocks.
             if (!found.exchange(true, std::memory_order_acq_rel) &&
                 soundBlocks.fetch_add(1, std::memory_order_acq_rel) + 1 == blocks)
@@ -155,6 +152,14 @@ public:
         }
         if (whole)
             wholeSound[section].store(true, std::memory_order_release);
+    }
+
+    /// Gone, the file is built anew by the next opening; the mapped bytes stay readable meanwhile.
+    [[noreturn]] void Fail() {
+        damaged = true;
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        throw Error("{} is damaged; it is built anew when the library is next opened", file.string());
     }
 
     bool IsDamaged() const { return damaged; }
@@ -174,6 +179,33 @@ private:
         return blockShift >= 0 ? offset >> blockShift : offset / blockSize;
     }
 
+    bool IsBlockSound(std::size_t section, std::size_t block) const {
+        return BlockChecksum(sections[section].substr(block * blockSize, blockSize)) ==
+               sums[firstBlocks[section] + block];
+    }
+
+    /// The rows of a block whose checksum is right, with those that it holds in part and the one before; the blocks
+    /// of those others are checked too, and marked when they are checked for their own sake.
+    bool RowsSound(std::size_t section, std::size_t block) const {
+        const RowCheck& check = rowChecks[section];
+        if (!check.sound)
+            return true;
+        const std::size_t rows = sections[section].size() / check.rowSize;
+        const std::size_t start = block * blockSize;
+        const std::size_t first = std::max<std::size_t>(start / check.rowSize, 1) - 1;
+        const std::size_t end = std::min(rows, (start + blockSize + check.rowSize - 1) / check.rowSize);
+        if (first >= end)
+            return true;
+        const std::size_t from = first * check.rowSize;
+        const std::size_t to = end * check.rowSize;
+        for (std::size_t other = BlockAt(from); other * blockSize < to; ++other) {
+            if (other != block && !sound[firstBlocks[section] + other].load(std::memory_order_acquire) &&
+                !IsBlockSound(section, other))
+                return false;
+        }
+        return check.sound(shape, sections[section].substr(from, to - from), first);
+    }
+
     /// Checking so little at once costs less than a search would lose to a damaged block.
     static constexpr std::size_t eagerlyCheckedBlocks = 16;
 
@@ -190,7 +222,30 @@ private:
     std::atomic<std::size_t> soundBlocks = 0;
     std::atomic<bool> allSound = false;
     std::atomic<bool> damaged = false;
+    IndexShape shape;
+    std::vector<RowCheck> rowChecks;
 };
+
+namespace {
+
+/// Whether the sections are as `definition` wants them, their rows all checked when `wholly`; the block table, if
+/// any, left out.
+bool Fits(const IndexDefinition& definition, std::span<const std::string_view> sections, int highestNumber,
+          bool wholly) {
+    const IndexShape shape{sections, highestNumber};
+    if (definition.fits && !definition.fits(shape))
+        return false;
+    for (std::size_t section = 0; definition.rows && section < sections.size(); ++section) {
+        const RowCheck check = definition.rows(section);
+        if (check.rowSize > 0 && sections[section].size() % check.rowSize != 0)
+            return false;
+        if (wholly && check.sound && !check.sound(shape, sections[section], 0))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string IndexFileName(std::string_view name, LibraryKind kind) {
     if (name.find('.') != std::string_view::npos)
@@ -208,7 +263,9 @@ std::string_view Index::Text(std::size_t section) const {
     return text;
 }
 
-void Index::ThrowDamaged() {
+void Index::ThrowDamaged() const {
+    if (checks)
+        checks->Fail();
     throw Error("an index file is damaged");
 }
 
@@ -275,10 +332,14 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, 
         index->sections.push_back(reader.ReadBytes(sizes.Read<std::uint64_t>()));
     }
     const auto checksum = reader.Read<std::uint32_t>();
-    if (auto checks = BlockChecks::Find(index->sections, PathOf(definition))) {
+    if (!reader.Ok())
+        return nullptr;
+    if (auto checks = BlockChecks::Find(index->sections, PathOf(definition), definition, header.highestNumber)) {
         // In a large file each block is checked when it is first read, so that opening a large library costs next
         // to nothing and leaves in memory only what is searched. A small one is checked at once, and rebuilt.
         index->sections.pop_back();
+        if (!Fits(definition, index->sections, header.highestNumber, false))
+            return nullptr;
         if (check == Check::Contents && !checks->CheckAllIfSmall())
             return nullptr;
         if (check == Check::Contents) {
@@ -286,7 +347,8 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, 
             index->blockShift = checks->BlockShift();
             index->checks = std::move(checks);
         }
-    } else if (check == Check::Contents && checksum != ChecksumOf(index->sections)) {
+    } else if (check == Check::Contents && (checksum != ChecksumOf(index->sections) ||
+                                            !Fits(definition, index->sections, header.highestNumber, true))) {
         // Written before blocks had checksums of their own.
         return nullptr;
     }
