@@ -16,34 +16,32 @@
 
 namespace zarnms::test {
 
-struct IndexFileHeader {
-    std::uint32_t magic;
-    std::uint32_t version;
-    std::int64_t libraryIdentity;
-    std::int64_t revision;
-    std::int32_t highestNumber;
-    std::uint32_t sectionCount;
-};
+/// Of the header: its size and where it keeps the count of sections, after the version, the identity, the revision
+/// and the highest number.
+constexpr std::size_t indexHeaderSize = 32;
+constexpr std::size_t sectionCountAt = 28;
+/// Of the block table's header: its size, and where it keeps the size of a block and the checksum of the checksums.
+constexpr std::size_t blockTableHeaderSize = 16;
+constexpr std::size_t blockSizeAt = 4;
+constexpr std::size_t tableChecksumAt = 12;
 
-struct BlockTableHeader {
-    std::uint32_t magic;
-    std::uint32_t blockSize;
-    std::uint32_t sectionCount;
-    std::uint32_t checksum;
-};
+template <typename T>
+T ReadAt(const std::string& file, std::size_t offset) {
+    T value{};
+    std::memcpy(&value, file.data() + offset, sizeof value);
+    return value;
+}
 
 /// Where each section of an index file lies, its offset and size; the last is the table of the blocks' checksums.
 inline std::vector<std::pair<std::size_t, std::size_t>> IndexSections(const std::string& file) {
     constexpr std::size_t alignment = 64;
-    IndexFileHeader header{};
-    if (file.size() < sizeof header)
+    if (file.size() < indexHeaderSize)
         return {};
-    std::memcpy(&header, file.data(), sizeof header);
-    std::size_t offset = sizeof header + header.sectionCount * sizeof(std::uint64_t);
+    const auto count = ReadAt<std::uint32_t>(file, sectionCountAt);
+    std::size_t offset = indexHeaderSize + count * sizeof(std::uint64_t);
     std::vector<std::pair<std::size_t, std::size_t>> sections;
-    for (std::uint32_t i = 0; i < header.sectionCount; ++i) {
-        std::uint64_t size = 0;
-        std::memcpy(&size, file.data() + sizeof header + i * sizeof size, sizeof size);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto size = ReadAt<std::uint64_t>(file, indexHeaderSize + i * sizeof(std::uint64_t));
         offset += (alignment - offset % alignment) % alignment;
         sections.emplace_back(offset, size);
         offset += size;
@@ -55,22 +53,20 @@ inline std::vector<std::pair<std::size_t, std::size_t>> IndexSections(const std:
 inline void SealIndex(std::string& file) {
     const auto sections = IndexSections(file);
     const auto [tableOffset, tableSize] = sections.back();
-    BlockTableHeader table{};
-    std::memcpy(&table, file.data() + tableOffset, sizeof table);
-    std::size_t word = tableOffset + sizeof table;
+    const auto blockSize = ReadAt<std::uint32_t>(file, tableOffset + blockSizeAt);
+    std::size_t word = tableOffset + blockTableHeaderSize;
     for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
         const auto [offset, size] = sections[i];
-        for (std::size_t block = 0; block * table.blockSize < size; ++block) {
-            const std::size_t first = block * table.blockSize;
+        for (std::size_t first = 0; first < size; first += blockSize) {
             const std::uint32_t sum = engine::BlockChecksum(
-                std::string_view(file).substr(offset + first, std::min<std::size_t>(table.blockSize, size - first)));
+                std::string_view(file).substr(offset + first, std::min<std::size_t>(blockSize, size - first)));
             std::memcpy(file.data() + word, &sum, sizeof sum);
             word += sizeof sum;
         }
     }
-    table.checksum =
-        engine::BlockChecksum(std::string_view(file).substr(tableOffset + sizeof table, tableSize - sizeof table));
-    std::memcpy(file.data() + tableOffset, &table, sizeof table);
+    const std::uint32_t sums = engine::BlockChecksum(
+        std::string_view(file).substr(tableOffset + blockTableHeaderSize, tableSize - blockTableHeaderSize));
+    std::memcpy(file.data() + tableOffset + tableChecksumAt, &sums, sizeof sums);
     uLong whole = 0;
     for (const auto& [offset, size] : sections) {
         if (size > 0)

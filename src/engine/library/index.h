@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,6 +57,16 @@ struct IndexShape {
         return section < sections.size() ? sections[section].size() / sizeof(T) : 0;
     }
 };
+
+/// Whether a field of one byte is one of a few values, read as a byte: a `bool` or an enumeration of another value
+/// may not be loaded.
+template <typename T>
+bool IsByteOneOf(const T& field, std::initializer_list<std::uint8_t> values) {
+    static_assert(sizeof(T) == 1);
+    std::uint8_t byte = 0;
+    std::memcpy(&byte, &field, 1);
+    return std::ranges::find(values, byte) != values.end();
+}
 
 /// What the rows of one section must hold beyond their checksums. A search follows what they say without a look, so a
 /// file whose checksums agree with a wrong content must fail here, as a damaged one.

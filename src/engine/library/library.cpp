@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "base/files.h"
@@ -37,15 +35,6 @@ void BuildCatalogue(const Library& library, IndexWriter& writer, Progress& progr
     writer.Add(std::move(rows));
 }
 
-/// A byte that must be one of a few, read as a byte: a `bool` or an enumeration of another value may not be loaded.
-template <typename T>
-bool IsOneOf(const T& field, std::initializer_list<std::uint8_t> values) {
-    static_assert(sizeof(T) == 1);
-    std::uint8_t byte = 0;
-    std::memcpy(&byte, &field, 1);
-    return std::ranges::find(values, byte) != values.end();
-}
-
 bool IsMass(double mass) {
     // Far above any molecule, and below what an integer holds.
     constexpr double heaviest = 2e9;
@@ -58,8 +47,8 @@ bool IsSoundSummary(const IndexShape&, const Summary& row, std::size_t place) {
     return (row.number == 0 || std::cmp_equal(row.number, place + 1)) && row.structure >= 0 &&
            row.inchiKey[sizeof row.inchiKey - 1] == 0 && row.formula[sizeof row.formula - 1] == 0 &&
            IsMass(row.exactMass) && IsMass(row.precursorMz) && row.peakCount <= formats::maxIntegerPeaks &&
-           IsOneOf(row.hasAccuratePeaks, {0, 1}) && IsOneOf(row.polarity, {0, 'P', 'N'}) &&
-           IsOneOf(row.instrument, {0, 1, 2, 3, 4, 5});
+           IsByteOneOf(row.hasAccuratePeaks, {0, 1}) && IsByteOneOf(row.polarity, {0, 'P', 'N'}) &&
+           IsByteOneOf(row.instrument, {0, 1, 2, 3, 4, 5});
 }
 
 RowCheck CatalogueRows(std::size_t) {

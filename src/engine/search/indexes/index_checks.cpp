@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <initializer_list>
 #include <utility>
 
 #include "engine/search/indexes/ion_lists.h"
@@ -26,18 +24,9 @@ bool IsMass(float mass) {
     return mass >= 0 && mass <= heaviest;
 }
 
-/// A byte that must be one of a few, read as a byte: a `bool` of another value may not be loaded.
-template <typename T>
-bool IsOneOf(const T& field, std::initializer_list<std::uint8_t> values) {
-    static_assert(sizeof(T) == 1);
-    std::uint8_t byte = 0;
-    std::memcpy(&byte, &field, 1);
-    return std::ranges::find(values, byte) != values.end();
-}
-
 bool IsSoundTraits(const Traits& traits) {
-    return IsMass(traits.mass) && traits.ubiquity <= Traits::highestUbiquity && IsOneOf(traits.isTms, {0, 1}) &&
-           IsOneOf(traits.isNegative, {0, 1});
+    return IsMass(traits.mass) && traits.ubiquity <= Traits::highestUbiquity && IsByteOneOf(traits.isTms, {0, 1}) &&
+           IsByteOneOf(traits.isNegative, {0, 1});
 }
 
 bool IsSoundNominalPeak(const IndexShape&, const NominalPeak& peak, std::size_t) {
@@ -45,7 +34,8 @@ bool IsSoundNominalPeak(const IndexShape&, const NominalPeak& peak, std::size_t)
 }
 
 bool IsSoundExactPeak(const IndexShape&, const ExactPeak& peak, std::size_t) {
-    return peak.mz > 0 && peak.mz <= heaviest && IsMass(peak.intensity) && peak.ion <= IonClass::Glycan;
+    return peak.mz > 0 && peak.mz <= heaviest && peak.intensity >= 0 && peak.intensity <= heaviest &&
+           peak.ion <= IonClass::Glycan;
 }
 
 bool IsSoundWeighedPeak(const IndexShape&, const WeighedPeak& peak, std::size_t) {
