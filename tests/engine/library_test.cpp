@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <thread>
@@ -183,6 +184,42 @@ TEST_F(LibraryTest, FindsDamageInALargeIndexWhereItIsFirstReadAndThenRebuildsIt)
         EXPECT_THROW(Library(folder).Catalogue(), Error) << "read whole";
         EXPECT_EQ(Library(folder).Catalogue()[damagedRow].number, 41);
         EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+    }
+}
+
+// A row that lies across the edge between two blocks is in neither alone: it is checked once both are sound, whether
+// a read crosses the edge or the two blocks were read apart, in either order.
+TEST_F(LibraryTest, ARowAcrossTheEdgeOfTwoBlocksIsCheckedOnceBothAreRead) {
+    std::vector<Spectrum> spectra;
+    for (int i = 0; i < 1500; ++i) {
+        Spectrum spectrum = SampleSpectrum("name " + std::to_string(i));
+        spectrum.synonyms = {"first " + std::to_string(i), "second " + std::to_string(i), "third " + std::to_string(i)};
+        spectra.push_back(std::move(spectrum));
+    }
+    const fs::path folder = Make("lib", LibraryKind::User, spectra);
+    const fs::path file = folder / "alphanam.inu";
+    const std::string sound = ReadFile(file);
+    // The entries take 12 bytes, a name, a main name and a spectrum's number; the one that begins 4 bytes before the
+    // second block keeps its number in that block. None is spectrum 0.
+    constexpr std::size_t entrySize = 12;
+    constexpr std::size_t block = 4096;
+    std::string damaged = sound;
+    const std::size_t number = test::IndexSections(sound)[0].first + block / entrySize * entrySize + 8;
+    ASSERT_GT(number, test::IndexSections(sound)[0].first + block);
+    std::memset(damaged.data() + number, 0, sizeof(std::int32_t));
+    test::SealIndex(damaged);
+
+    const std::vector<std::vector<std::pair<std::size_t, std::size_t>>> reads = {
+        {{block - 8, 16}}, {{0, 4}, {block, 4}}, {{block, 4}, {0, 4}}};
+    for (const auto& inTurn : reads) {
+        WriteFileAtomically(file, damaged);
+        const Library library(folder);
+        const auto index = library.OpenIndex(alphabeticalNameIndex);
+        for (std::size_t i = 0; i + 1 < inTurn.size(); ++i)
+            EXPECT_NO_THROW(index->Checked<char>(0, inTurn[i].first, inTurn[i].second));
+        EXPECT_THAT([&] { index->Checked<char>(0, inTurn.back().first, inTurn.back().second); },
+                    testing::ThrowsMessage<Error>(testing::HasSubstr("alphanam.inu is damaged")));
+        EXPECT_FALSE(fs::exists(file));
     }
 }
 

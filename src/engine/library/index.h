@@ -109,8 +109,8 @@ struct IndexDefinition {
     /// Whether the file's sections are as many, and of the sizes, that `build` writes, checked when it is opened: the
     /// checks of `rows` then stay within them. Null when any will do.
     bool (*fits)(const IndexShape& shape) = nullptr;
-    /// What each section's rows must hold, checked block by block as they are first read, with the rows that a block
-    /// holds only in part and the one before its first, so that an order can be seen. Null when nothing is checked.
+    /// What each section's rows must hold, checked block by block as they are first read, and across the edges between
+    /// blocks, with a row more on either side, so that an order can be seen. Null when nothing is checked.
     RowCheck (*rows)(std::size_t section) = nullptr;
 
     std::string FileName(LibraryKind kind) const;

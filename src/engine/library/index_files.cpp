@@ -110,12 +110,16 @@ public:
           sections(sections.begin(), sections.end()),
           sums(sums),
           sound(sums.size()),
+          edgeSound(sums.size()),
           wholeSound(sections.size()),
           shape{this->sections, highestNumber} {
         for (std::size_t section = 0; section < sections.size(); ++section) {
             firstBlocks.push_back(blocks);
-            blocks += BlockCount(sections[section], blockSize);
+            const std::size_t count = BlockCount(sections[section], blockSize);
+            blocks += count;
             rowChecks.push_back(definition.rows ? definition.rows(section) : RowCheck{});
+            if (rowChecks.back().sound && count > 1)
+                edges += count - 1;
         }
     }
 
@@ -139,17 +143,27 @@ public:
         const bool whole = offset == 0 && size == sections[section].size();
         if (whole && wholeSound[section].load(std::memory_order_acquire))
             return;
-        for (std::size_t block = BlockAt(offset); block * blockSize < offset + size; ++block) {
+        const std::size_t first = BlockAt(offset);
+        std::size_t block = first;
+        for (; block * blockSize < offset + size; ++block) {
             std::atomic<bool>& found = sound[firstBlocks[section] + block];
             if (found.load(std::memory_order_acquire))
                 continue;
             if (!IsBlockSound(section, block) || !RowsSound(section, block))
                 Fail();
-            // Once every block has been seen, a read costs no look at its blocks.
-            if (!found.exchange(true, std::memory_order_acq_rel) &&
-                soundBlocks.fetch_add(1, std::memory_order_acq_rel) + 1 == blocks)
-                allSound.store(true, std::memory_order_release);
+            if (!found.exchange(true)) {
+                Settle();
+                // The rows across its edges, where the block beside it is sound too: reading those rows reads both.
+                if (block > 0 && sound[firstBlocks[section] + block - 1].load())
+                    CheckEdge(section, block);
+                if (block + 1 < BlockCount(sections[section], blockSize) &&
+                    sound[firstBlocks[section] + block + 1].load())
+                    CheckEdge(section, block + 1);
+            }
         }
+        // A read across an edge needs the rows there, which the checks of the blocks alone leave out.
+        for (std::size_t edge = first + 1; edge < block; ++edge)
+            CheckEdge(section, edge);
         if (whole)
             wholeSound[section].store(true, std::memory_order_release);
     }
@@ -184,26 +198,42 @@ private:
                sums[firstBlocks[section] + block];
     }
 
-    /// The rows of a block whose checksum is right, with those that it holds in part and the one before; the blocks
-    /// of those others are checked too, and marked when they are checked for their own sake.
-    bool RowsSound(std::size_t section, std::size_t block) const {
+    /// Once every block and every edge has been seen, a read costs no look at its blocks.
+    void Settle() {
+        if (settled.fetch_add(1, std::memory_order_acq_rel) + 1 == blocks + edges)
+            allSound.store(true, std::memory_order_release);
+    }
+
+    /// Whether rows `first` to `end` are sound, those that lie outside the section left out.
+    bool RowsSound(std::size_t section, std::size_t first, std::size_t end) const {
         const RowCheck& check = rowChecks[section];
-        if (!check.sound)
-            return true;
-        const std::size_t rows = sections[section].size() / check.rowSize;
+        end = std::min(end, sections[section].size() / check.rowSize);
+        return first >= end ||
+               check.sound(shape, sections[section].substr(first * check.rowSize, (end - first) * check.rowSize),
+                           first);
+    }
+
+    /// The rows that lie wholly in a block whose checksum is right. Those across its edges wait for the block beside,
+    /// so that a search reads no block that it does not need.
+    bool RowsSound(std::size_t section, std::size_t block) const {
+        const std::size_t rowSize = rowChecks[section].rowSize;
         const std::size_t start = block * blockSize;
-        const std::size_t first = std::max<std::size_t>(start / check.rowSize, 1) - 1;
-        const std::size_t end = std::min(rows, (start + blockSize + check.rowSize - 1) / check.rowSize);
-        if (first >= end)
-            return true;
-        const std::size_t from = first * check.rowSize;
-        const std::size_t to = end * check.rowSize;
-        for (std::size_t other = BlockAt(from); other * blockSize < to; ++other) {
-            if (other != block && !sound[firstBlocks[section] + other].load(std::memory_order_acquire) &&
-                !IsBlockSound(section, other))
-                return false;
-        }
-        return check.sound(shape, sections[section].substr(from, to - from), first);
+        return !rowChecks[section].sound ||
+               RowsSound(section, (start + rowSize - 1) / rowSize, (start + blockSize) / rowSize);
+    }
+
+    /// The rows across the edge before a block, once both blocks beside it are sound, with one more on either side,
+    /// so that an order is seen across it.
+    void CheckEdge(std::size_t section, std::size_t block) {
+        std::atomic<bool>& checked = edgeSound[firstBlocks[section] + block];
+        if (!rowChecks[section].sound || checked.load(std::memory_order_acquire))
+            return;
+        const std::size_t rowSize = rowChecks[section].rowSize;
+        const std::size_t edge = block * blockSize;
+        if (!RowsSound(section, std::max<std::size_t>((edge - 1) / rowSize, 1) - 1, edge / rowSize + 2))
+            Fail();
+        if (!checked.exchange(true, std::memory_order_acq_rel))
+            Settle();
     }
 
     /// Checking so little at once costs less than a search would lose to a damaged block.
@@ -218,8 +248,12 @@ private:
     std::vector<std::size_t> firstBlocks;
     std::size_t blocks = 0;
     std::vector<std::atomic<bool>> sound;
+    /// For each block of a section whose rows are checked, whether those across the edge before it are sound.
+    std::vector<std::atomic<bool>> edgeSound;
+    std::size_t edges = 0;
     std::vector<std::atomic<bool>> wholeSound;
-    std::atomic<std::size_t> soundBlocks = 0;
+    /// The blocks found sound and the edges.
+    std::atomic<std::size_t> settled = 0;
     std::atomic<bool> allSound = false;
     std::atomic<bool> damaged = false;
     IndexShape shape;
