@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,14 +57,11 @@ struct IndexShape {
     }
 };
 
-/// Whether a field of one byte is one of a few values, read as a byte: a `bool` or an enumeration of another value
-/// may not be loaded.
-template <typename T>
-bool IsByteOneOf(const T& field, std::initializer_list<std::uint8_t> values) {
-    static_assert(sizeof(T) == 1);
+/// The byte of a `bool` read from a file, which may hold another value than 0 or 1 and so must not be loaded as one.
+inline std::uint8_t ByteOf(const bool& flag) {
     std::uint8_t byte = 0;
-    std::memcpy(&byte, &field, 1);
-    return std::ranges::find(values, byte) != values.end();
+    std::memcpy(&byte, &flag, 1);
+    return byte;
 }
 
 /// What the rows of one section must hold beyond their checksums. A search follows what they say without a look, so a

@@ -47,8 +47,8 @@ bool IsSoundSummary(const IndexShape&, const Summary& row, std::size_t place) {
     return (row.number == 0 || std::cmp_equal(row.number, place + 1)) && row.structure >= 0 &&
            row.inchiKey[sizeof row.inchiKey - 1] == 0 && row.formula[sizeof row.formula - 1] == 0 &&
            IsMass(row.exactMass) && IsMass(row.precursorMz) && row.peakCount <= formats::maxIntegerPeaks &&
-           IsByteOneOf(row.hasAccuratePeaks, {0, 1}) && IsByteOneOf(row.polarity, {0, 'P', 'N'}) &&
-           IsByteOneOf(row.instrument, {0, 1, 2, 3, 4, 5});
+           ByteOf(row.hasAccuratePeaks) <= 1 && (row.polarity == 0 || row.polarity == 'P' || row.polarity == 'N') &&
+           row.instrument <= InstrumentType::IonTrapFt;
 }
 
 RowCheck CatalogueRows(std::size_t) {

@@ -25,8 +25,8 @@ bool IsMass(float mass) {
 }
 
 bool IsSoundTraits(const Traits& traits) {
-    return IsMass(traits.mass) && traits.ubiquity <= Traits::highestUbiquity && IsByteOneOf(traits.isTms, {0, 1}) &&
-           IsByteOneOf(traits.isNegative, {0, 1});
+    return IsMass(traits.mass) && traits.ubiquity <= Traits::highestUbiquity && ByteOf(traits.isTms) <= 1 &&
+           ByteOf(traits.isNegative) <= 1;
 }
 
 bool IsSoundNominalPeak(const IndexShape&, const NominalPeak& peak, std::size_t) {
