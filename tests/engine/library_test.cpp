@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <thread>
@@ -24,7 +26,9 @@
 #include "engine/library_builder.h"
 #include "engine/names/name_list.h"
 #include "engine/sample_spectrum.h"
+#include "engine/search/indexes/search_indexes.h"
 #include "support/full_disk.h"
+#include "support/index_sealing.h"
 #include "support/temp_folder.h"
 
 namespace zarnms::engine {
@@ -146,32 +150,102 @@ TEST(BlockChecksum, IsTheCrc32cWithAndWithoutTheInstruction) {
             << size;
 }
 
+// Damage that its checksums agree with, as a faulty build or a file made on purpose leaves, is damage all the same: a
+// summary under another number would send a search to a spectrum that it does not describe.
 TEST_F(LibraryTest, FindsDamageInALargeIndexWhereItIsFirstReadAndThenRebuildsIt) {
     // Each summary takes 128 bytes, so that 600 of them fill several blocks.
     const fs::path folder = Make("lib", LibraryKind::User, std::vector<Spectrum>(600, SampleSpectrum("a")));
     const std::string sound = ReadFile(folder / "catalog.inu");
     const std::size_t damagedRow = 40;
-    const auto damage = [&] {
-        constexpr std::size_t firstSection = 64;
-        WriteFileAtomically(folder / "catalog.inu",
-                            std::string(sound).replace(firstSection + damagedRow * sizeof(Summary), 1, "\x7F"));
-    };
-    damage();
-    {
-        const Library library(folder);
-        const auto index = library.OpenIndex(catalogueIndex);
-        EXPECT_EQ(index->Checked<Summary>(0, 500, 1).front().number, 501) << "another block is sound";
-        EXPECT_THAT([&] { index->Checked<Summary>(0, damagedRow, 1); },
-                    testing::ThrowsMessage<Error>(testing::HasSubstr("catalog.inu is damaged")));
-        EXPECT_TRUE(index->IsDamaged());
-        EXPECT_EQ(library.OpenIndex(catalogueIndex)->Checked<Summary>(0, damagedRow, 1).front().number, 41);
-    }
-    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "checksums that agree" : "checksums that do not");
+        const auto damage = [&] {
+            constexpr std::size_t firstSection = 64;
+            // The summary's own number, as another summary's.
+            std::string damaged = std::string(sound).replace(
+                firstSection + damagedRow * sizeof(Summary) + offsetof(Summary, number), 1, "\x7F");
+            if (sealed)
+                test::SealIndex(damaged);
+            WriteFileAtomically(folder / "catalog.inu", damaged);
+        };
+        damage();
+        {
+            const Library library(folder);
+            const auto index = library.OpenIndex(catalogueIndex);
+            EXPECT_EQ(index->Checked<Summary>(0, 500, 1).front().number, 501) << "another block is sound";
+            EXPECT_THAT([&] { index->Checked<Summary>(0, damagedRow, 1); },
+                        testing::ThrowsMessage<Error>(testing::HasSubstr("catalog.inu is damaged")));
+            EXPECT_TRUE(index->IsDamaged());
+            EXPECT_EQ(library.OpenIndex(catalogueIndex)->Checked<Summary>(0, damagedRow, 1).front().number, 41);
+        }
+        EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
 
-    damage();
-    EXPECT_THROW(Library(folder).Catalogue(), Error) << "read whole";
-    EXPECT_EQ(Library(folder).Catalogue()[damagedRow].number, 41);
-    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+        damage();
+        EXPECT_THROW(Library(folder).Catalogue(), Error) << "read whole";
+        EXPECT_EQ(Library(folder).Catalogue()[damagedRow].number, 41);
+        EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+    }
+}
+
+// A row that lies across the edge between two blocks is in neither alone: it is checked once both are sound, whether
+// a read crosses the edge or the two blocks were read apart, in either order.
+TEST_F(LibraryTest, ARowAcrossTheEdgeOfTwoBlocksIsCheckedOnceBothAreRead) {
+    std::vector<Spectrum> spectra;
+    for (int i = 0; i < 1500; ++i) {
+        Spectrum spectrum = SampleSpectrum("name " + std::to_string(i));
+        spectrum.synonyms = {"first " + std::to_string(i), "second " + std::to_string(i), "third " + std::to_string(i)};
+        spectra.push_back(std::move(spectrum));
+    }
+    const fs::path folder = Make("lib", LibraryKind::User, spectra);
+    const fs::path file = folder / "alphanam.inu";
+    const std::string sound = ReadFile(file);
+    // The entries take 12 bytes, a name, a main name and a spectrum's number; the one that begins 4 bytes before the
+    // second block keeps its number in that block. None is spectrum 0.
+    constexpr std::size_t entrySize = 12;
+    constexpr std::size_t block = 4096;
+    std::string damaged = sound;
+    const std::size_t number = test::IndexSections(sound)[0].first + block / entrySize * entrySize + 8;
+    ASSERT_GT(number, test::IndexSections(sound)[0].first + block);
+    std::memset(damaged.data() + number, 0, sizeof(std::int32_t));
+    test::SealIndex(damaged);
+
+    const std::vector<std::vector<std::pair<std::size_t, std::size_t>>> reads = {
+        {{block - 8, 16}}, {{0, 4}, {block, 4}}, {{block, 4}, {0, 4}}};
+    for (const auto& inTurn : reads) {
+        WriteFileAtomically(file, damaged);
+        const Library library(folder);
+        const auto index = library.OpenIndex(alphabeticalNameIndex);
+        for (std::size_t i = 0; i + 1 < inTurn.size(); ++i)
+            EXPECT_NO_THROW(index->Checked<char>(0, inTurn[i].first, inTurn[i].second));
+        EXPECT_THAT([&] { index->Checked<char>(0, inTurn.back().first, inTurn.back().second); },
+                    testing::ThrowsMessage<Error>(testing::HasSubstr("alphanam.inu is damaged")));
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
+// The checks of what the files hold must pass every file that the library writes, or it would be built anew at each
+// opening and fail each search.
+TEST_F(LibraryTest, EveryIndexThatALibraryWritesPassesTheChecksOfItsContents) {
+    std::vector<Spectrum> spectra;
+    for (int i = 0; i < 40; ++i) {
+        Spectrum spectrum = WithKey("compound " + std::to_string(i), i % 2 == 0 ? "AAA" : "BBB");
+        spectrum.synonyms = {"synonym " + std::to_string(i)};
+        spectrum.SetRetentionIndex({formats::ColumnType::SemiStandardNonPolar, 1000 + i});
+        if (i % 3 == 0) {
+            spectrum.precursorMz = 180.5 + i;
+            spectrum.accuratePeaks = {{50.1 + i, 300}, {120.25, 999}, {180.5 + i, 40}};
+            spectrum.peaks = formats::ToIntegerPeaks(spectrum.accuratePeaks);
+        }
+        spectra.push_back(spectrum);
+    }
+    const Library library(Make("lib", LibraryKind::User, spectra));
+    for (const IndexDefinition* definition :
+         {&catalogueIndex, &inchiKeyIndex, &retentionIndexIndex, &alphabeticalNameIndex, &alphanumericNameIndex,
+          &verbatimNameIndex, &nominalPeakIndex, &exactPeakIndex, &mzColumnIndex, &lossColumnIndex, &ionListIndex,
+          &weighedPeakIndex}) {
+        // Files this small are checked whole when they are opened.
+        EXPECT_NE(library.SavedIndex(*definition), nullptr) << definition->name;
+    }
 }
 
 TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {

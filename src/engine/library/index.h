@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,6 +43,49 @@ private:
     std::vector<std::shared_ptr<const void>> owners;
 };
 
+/// What the checks of a file's rows may ask of the whole file: the sections' sizes, and the order of the bytes of
+/// another section, whose checksums are checked only when that section is read for its own sake.
+struct IndexShape {
+    std::span<const std::string_view> sections;
+    /// The header's: the library's `HighestNumber` when the file was built.
+    int highestNumber = 0;
+
+    /// 0 for a section that is not there.
+    template <typename T>
+    std::size_t Rows(std::size_t section) const {
+        return section < sections.size() ? sections[section].size() / sizeof(T) : 0;
+    }
+};
+
+/// The byte of a `bool` read from a file, which may hold another value than 0 or 1 and so must not be loaded as one.
+inline std::uint8_t ByteOf(const bool& flag) {
+    std::uint8_t byte = 0;
+    std::memcpy(&byte, &flag, 1);
+    return byte;
+}
+
+/// What the rows of one section must hold beyond their checksums. A search follows what they say without a look, so a
+/// file whose checksums agree with a wrong content must fail here, as a damaged one.
+struct RowCheck {
+    /// 0 where nothing is checked.
+    std::size_t rowSize = 0;
+    /// Whether the rows, which begin with row `first` of the section, are sound.
+    bool (*sound)(const IndexShape& shape, std::string_view rows, std::size_t first) = nullptr;
+
+    /// The rows of type `T`, each sound by itself.
+    template <typename T, bool (*each)(const IndexShape&, const T&, std::size_t)>
+    static constexpr RowCheck Each() {
+        return {sizeof(T), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
+                    const std::span<const T> all = SectionAs<T>(rows);
+                    for (std::size_t i = 0; i < all.size(); ++i) {
+                        if (!each(shape, all[i], first + i))
+                            return false;
+                    }
+                    return true;
+                }};
+    }
+};
+
 /// `name` as is when it has an extension, else with ".in6", ".inr" or ".inu" for a main, a replicates or another
 /// library.
 std::string IndexFileName(std::string_view name, LibraryKind kind);
@@ -58,6 +102,12 @@ struct IndexDefinition {
     /// Whether each search reads it in many small pieces from all over the file, as those of the candidates' peaks:
     /// such a file is asked for in large pages.
     bool scattered = false;
+    /// Whether the file's sections are as many, and of the sizes, that `build` writes, checked when it is opened: the
+    /// checks of `rows` then stay within them. Null when any will do.
+    bool (*fits)(const IndexShape& shape) = nullptr;
+    /// What each section's rows must hold, checked block by block as they are first read, and across the edges between
+    /// blocks, with a row more on either side, so that an order can be seen. Null when nothing is checked.
+    RowCheck (*rows)(std::size_t section) = nullptr;
 
     std::string FileName(LibraryKind kind) const;
 };
@@ -126,7 +176,8 @@ private:
         return block == (offset + size - 1) >> blockShift &&
                soundBlocks[section][block].load(std::memory_order_acquire);
     }
-    [[noreturn]] static void ThrowDamaged();
+    /// As a damaged block does.
+    [[noreturn]] void ThrowDamaged() const;
     void CheckBlocks(std::size_t section, std::size_t offset, std::size_t size) const;
 
     std::shared_ptr<const void> storage;

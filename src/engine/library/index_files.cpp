@@ -83,7 +83,8 @@ std::vector<std::uint32_t> BlockTable(std::span<const std::string_view> sections
 class BlockChecks {
 public:
     /// Null unless the last of the sections is a sound table of the others' checksums.
-    static std::shared_ptr<BlockChecks> Find(std::span<const std::string_view> sections, const fs::path& file) {
+    static std::shared_ptr<BlockChecks> Find(std::span<const std::string_view> sections, const fs::path& file,
+                                             const IndexDefinition& definition, int highestNumber) {
         if (sections.empty() || sections.back().size() < sizeof(BlockTableHeader))
             return nullptr;
         BlockTableHeader header{};
@@ -99,20 +100,26 @@ public:
         if (sums.size() != blocks * sizeof(std::uint32_t) || header.checksum != BlockChecksum(sums))
             return nullptr;
         return std::make_shared<BlockChecks>(sections.first(sections.size() - 1), SectionAs<std::uint32_t>(sums),
-                                             blockSize, file);
+                                             blockSize, file, definition, highestNumber);
     }
 
     BlockChecks(std::span<const std::string_view> sections, std::span<const std::uint32_t> sums, std::size_t blockSize,
-                fs::path file)
+                fs::path file, const IndexDefinition& definition, int highestNumber)
         : file(std::move(file)),
           blockSize(blockSize),
           sections(sections.begin(), sections.end()),
           sums(sums),
           sound(sums.size()),
-          wholeSound(sections.size()) {
-        for (const std::string_view section : sections) {
+          edgeSound(sums.size()),
+          wholeSound(sections.size()),
+          shape{this->sections, highestNumber} {
+        for (std::size_t section = 0; section < sections.size(); ++section) {
             firstBlocks.push_back(blocks);
-            blocks += BlockCount(section, blockSize);
+            const std::size_t count = BlockCount(sections[section], blockSize);
+            blocks += count;
+            rowChecks.push_back(definition.rows ? definition.rows(section) : RowCheck{});
+            if (rowChecks.back().sound && count > 1)
+                edges += count - 1;
         }
     }
 
@@ -136,25 +143,37 @@ public:
         const bool whole = offset == 0 && size == sections[section].size();
         if (whole && wholeSound[section].load(std::memory_order_acquire))
             return;
-        for (std::size_t block = BlockAt(offset); block * blockSize < offset + size; ++block) {
+        const std::size_t first = BlockAt(offset);
+        std::size_t block = first;
+        for (; block * blockSize < offset + size; ++block) {
             std::atomic<bool>& found = sound[firstBlocks[section] + block];
             if (found.load(std::memory_order_acquire))
                 continue;
-            if (BlockChecksum(sections[section].substr(block * blockSize, blockSize)) !=
-                sums[firstBlocks[section] + block]) {
-                // Gone, the file is built anew by the next opening; the mapped bytes stay readable meanwhile.
-                damaged = true;
-                std::error_code ignored;
-                fs::remove(file, ignored);
-                throw Error("{} is damaged; it is built anew when the library is next opened", file.string());
+            if (!IsBlockSound(section, block) || !RowsSound(section, block))
+                Fail();
+            if (!found.exchange(true)) {
+                Settle();
+                // The rows across its edges, where the block beside it is sound too: reading those rows reads both.
+                if (block > 0 && sound[firstBlocks[section] + block - 1].load())
+                    CheckEdge(section, block);
+                if (block + 1 < BlockCount(sections[section], blockSize) &&
+                    sound[firstBlocks[section] + block + 1].load())
+                    CheckEdge(section, block + 1);
             }
-            // Once every block has been seen, a read costs no look at its blocks.
-            if (!found.exchange(true, std::memory_order_acq_rel) &&
-                soundBlocks.fetch_add(1, std::memory_order_acq_rel) + 1 == blocks)
-                allSound.store(true, std::memory_order_release);
         }
+        // A read across an edge needs the rows there, which the checks of the blocks alone leave out.
+        for (std::size_t edge = first + 1; edge < block; ++edge)
+            CheckEdge(section, edge);
         if (whole)
             wholeSound[section].store(true, std::memory_order_release);
+    }
+
+    /// Gone, the file is built anew by the next opening; the mapped bytes stay readable meanwhile.
+    [[noreturn]] void Fail() {
+        damaged = true;
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        throw Error("{} is damaged; it is built anew when the library is next opened", file.string());
     }
 
     bool IsDamaged() const { return damaged; }
@@ -174,6 +193,49 @@ private:
         return blockShift >= 0 ? offset >> blockShift : offset / blockSize;
     }
 
+    bool IsBlockSound(std::size_t section, std::size_t block) const {
+        return BlockChecksum(sections[section].substr(block * blockSize, blockSize)) ==
+               sums[firstBlocks[section] + block];
+    }
+
+    /// Once every block and every edge has been seen, a read costs no look at its blocks.
+    void Settle() {
+        if (settled.fetch_add(1, std::memory_order_acq_rel) + 1 == blocks + edges)
+            allSound.store(true, std::memory_order_release);
+    }
+
+    /// Whether rows `first` to `end` are sound, those that lie outside the section left out.
+    bool RowsSound(std::size_t section, std::size_t first, std::size_t end) const {
+        const RowCheck& check = rowChecks[section];
+        end = std::min(end, sections[section].size() / check.rowSize);
+        return first >= end ||
+               check.sound(shape, sections[section].substr(first * check.rowSize, (end - first) * check.rowSize),
+                           first);
+    }
+
+    /// The rows that lie wholly in a block whose checksum is right. Those across its edges wait for the block beside,
+    /// so that a search reads no block that it does not need.
+    bool RowsSound(std::size_t section, std::size_t block) const {
+        const std::size_t rowSize = rowChecks[section].rowSize;
+        const std::size_t start = block * blockSize;
+        return !rowChecks[section].sound ||
+               RowsSound(section, (start + rowSize - 1) / rowSize, (start + blockSize) / rowSize);
+    }
+
+    /// The rows across the edge before a block, once both blocks beside it are sound, with one more on either side,
+    /// so that an order is seen across it.
+    void CheckEdge(std::size_t section, std::size_t block) {
+        std::atomic<bool>& checked = edgeSound[firstBlocks[section] + block];
+        if (!rowChecks[section].sound || checked.load(std::memory_order_acquire))
+            return;
+        const std::size_t rowSize = rowChecks[section].rowSize;
+        const std::size_t edge = block * blockSize;
+        if (!RowsSound(section, std::max<std::size_t>((edge - 1) / rowSize, 1) - 1, edge / rowSize + 2))
+            Fail();
+        if (!checked.exchange(true, std::memory_order_acq_rel))
+            Settle();
+    }
+
     /// Checking so little at once costs less than a search would lose to a damaged block.
     static constexpr std::size_t eagerlyCheckedBlocks = 16;
 
@@ -186,11 +248,38 @@ private:
     std::vector<std::size_t> firstBlocks;
     std::size_t blocks = 0;
     std::vector<std::atomic<bool>> sound;
+    /// For each block of a section whose rows are checked, whether those across the edge before it are sound.
+    std::vector<std::atomic<bool>> edgeSound;
+    std::size_t edges = 0;
     std::vector<std::atomic<bool>> wholeSound;
-    std::atomic<std::size_t> soundBlocks = 0;
+    /// The blocks found sound and the edges.
+    std::atomic<std::size_t> settled = 0;
     std::atomic<bool> allSound = false;
     std::atomic<bool> damaged = false;
+    IndexShape shape;
+    std::vector<RowCheck> rowChecks;
 };
+
+namespace {
+
+/// Whether the sections are as `definition` wants them, their rows all checked when `wholly`; the block table, if
+/// any, left out.
+bool Fits(const IndexDefinition& definition, std::span<const std::string_view> sections, int highestNumber,
+          bool wholly) {
+    const IndexShape shape{sections, highestNumber};
+    if (definition.fits && !definition.fits(shape))
+        return false;
+    for (std::size_t section = 0; definition.rows && section < sections.size(); ++section) {
+        const RowCheck check = definition.rows(section);
+        if (check.rowSize > 0 && sections[section].size() % check.rowSize != 0)
+            return false;
+        if (wholly && check.sound && !check.sound(shape, sections[section], 0))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string IndexFileName(std::string_view name, LibraryKind kind) {
     if (name.find('.') != std::string_view::npos)
@@ -208,7 +297,9 @@ std::string_view Index::Text(std::size_t section) const {
     return text;
 }
 
-void Index::ThrowDamaged() {
+void Index::ThrowDamaged() const {
+    if (checks)
+        checks->Fail();
     throw Error("an index file is damaged");
 }
 
@@ -275,10 +366,14 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, 
         index->sections.push_back(reader.ReadBytes(sizes.Read<std::uint64_t>()));
     }
     const auto checksum = reader.Read<std::uint32_t>();
-    if (auto checks = BlockChecks::Find(index->sections, PathOf(definition))) {
+    if (!reader.Ok())
+        return nullptr;
+    if (auto checks = BlockChecks::Find(index->sections, PathOf(definition), definition, header.highestNumber)) {
         // In a large file each block is checked when it is first read, so that opening a large library costs next
         // to nothing and leaves in memory only what is searched. A small one is checked at once, and rebuilt.
         index->sections.pop_back();
+        if (!Fits(definition, index->sections, header.highestNumber, false))
+            return nullptr;
         if (check == Check::Contents && !checks->CheckAllIfSmall())
             return nullptr;
         if (check == Check::Contents) {
@@ -286,7 +381,8 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, 
             index->blockShift = checks->BlockShift();
             index->checks = std::move(checks);
         }
-    } else if (check == Check::Contents && checksum != ChecksumOf(index->sections)) {
+    } else if (check == Check::Contents && (checksum != ChecksumOf(index->sections) ||
+                                            !Fits(definition, index->sections, header.highestNumber, true))) {
         // Written before blocks had checksums of their own.
         return nullptr;
     }

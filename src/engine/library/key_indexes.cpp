@@ -23,6 +23,39 @@ struct KeyEntry {
     std::string_view Key() const { return key; }
 };
 
+bool IsNumberOf(const IndexShape& shape, std::int32_t number) {
+    return number >= 1 && number <= shape.highestNumber;
+}
+
+/// In the order of the keys, each ending within its field, of a spectrum of the library.
+bool AreSoundKeys(const IndexShape& shape, std::string_view rows, std::size_t) {
+    const auto entries = SectionAs<KeyEntry>(rows);
+    return std::ranges::all_of(entries,
+                               [&](const KeyEntry& entry) {
+                                   return entry.key[sizeof entry.key - 1] == 0 && IsNumberOf(shape, entry.number);
+                               }) &&
+           std::ranges::is_sorted(entries, {}, &KeyEntry::Key);
+}
+
+RowCheck KeyRows(std::size_t) {
+    return {sizeof(KeyEntry), AreSoundKeys};
+}
+
+/// Ascending numbers of spectra of the library.
+bool AreSoundNumbers(const IndexShape& shape, std::string_view rows, std::size_t) {
+    const auto numbers = SectionAs<std::int32_t>(rows);
+    return std::ranges::all_of(numbers, [&](std::int32_t number) { return IsNumberOf(shape, number); }) &&
+           std::ranges::is_sorted(numbers);
+}
+
+RowCheck NumberRows(std::size_t) {
+    return {sizeof(std::int32_t), AreSoundNumbers};
+}
+
+bool HasOneSection(const IndexShape& shape) {
+    return shape.sections.size() == 1;
+}
+
 void BuildInchiKeyIndex(const Library& library, IndexWriter& writer, Progress&) {
     std::vector<KeyEntry> entries;
     for (const Summary& row : library.Catalogue() | std::views::filter(HasInchiKey)) {
@@ -56,8 +89,10 @@ std::vector<int> BroughtUpToDate(std::vector<int> numbers, const Index& index, c
 
 }  // namespace
 
-const IndexDefinition inchiKeyIndex{"inchikey", 1, BuildInchiKeyIndex};
-const IndexDefinition retentionIndexIndex{"rivalues", 1, BuildRetentionIndexIndex};
+const IndexDefinition inchiKeyIndex{
+    .name = "inchikey", .version = 1, .build = BuildInchiKeyIndex, .fits = HasOneSection, .rows = KeyRows};
+const IndexDefinition retentionIndexIndex{
+    .name = "rivalues", .version = 1, .build = BuildRetentionIndexIndex, .fits = HasOneSection, .rows = NumberRows};
 
 std::vector<int> FindByInchiKey(const Library& library, std::string_view prefix) {
     if (prefix.empty())

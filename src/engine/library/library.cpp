@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include "base/files.h"
 #include "chem/molecule_text.h"
 #include "engine/library/index_files.h"
@@ -33,6 +35,31 @@ void BuildCatalogue(const Library& library, IndexWriter& writer, Progress& progr
     writer.Add(std::move(rows));
 }
 
+bool IsMass(double mass) {
+    // Far above any molecule, and below what an integer holds.
+    constexpr double heaviest = 2e9;
+    return mass >= 0 && mass <= heaviest;
+}
+
+/// Its own number or, deleted, none; texts that end within their fields; masses, peaks and codes as a spectrum has
+/// them.
+bool IsSoundSummary(const IndexShape&, const Summary& row, std::size_t place) {
+    return (row.number == 0 || std::cmp_equal(row.number, place + 1)) && row.structure >= 0 &&
+           row.inchiKey[sizeof row.inchiKey - 1] == 0 && row.formula[sizeof row.formula - 1] == 0 &&
+           IsMass(row.exactMass) && IsMass(row.precursorMz) && row.peakCount <= formats::maxIntegerPeaks &&
+           ByteOf(row.hasAccuratePeaks) <= 1 && (row.polarity == 0 || row.polarity == 'P' || row.polarity == 'N') &&
+           row.instrument <= InstrumentType::IonTrapFt;
+}
+
+RowCheck CatalogueRows(std::size_t) {
+    return RowCheck::Each<Summary, IsSoundSummary>();
+}
+
+/// A row for every number.
+bool CatalogueFits(const IndexShape& shape) {
+    return shape.sections.size() == 1 && std::cmp_equal(shape.Rows<Summary>(0), shape.highestNumber);
+}
+
 bool CanWrite(const fs::path& folder, LibraryKind kind) {
     return (kind == LibraryKind::User || kind == LibraryKind::Evaluation) && IsWritableFolder(folder) &&
            access((folder / storeFileName).c_str(), W_OK) == 0;
@@ -50,7 +77,8 @@ const fs::path& MakeEmptyFolder(const fs::path& folder) {
 
 }  // namespace
 
-const IndexDefinition catalogueIndex{"catalog", 1, BuildCatalogue};
+const IndexDefinition catalogueIndex{
+    .name = "catalog", .version = 1, .build = BuildCatalogue, .fits = CatalogueFits, .rows = CatalogueRows};
 
 /// The mapped catalogue for as long as the library is unchanged, and after that a copy that follows the changes.
 struct Library::CatalogueCache {

@@ -78,6 +78,21 @@ void BuildNames(const Library& library, IndexWriter& writer, Progress& progress)
     names.Finish(writer);
 }
 
+/// Names within the pool, of spectra of the library.
+bool IsSoundName(const IndexShape& shape, const IndexedName& entry, std::size_t) {
+    const std::size_t pool = shape.Rows<char>(1);
+    return entry.name < pool && entry.mainName < pool && entry.number >= 1 && entry.number <= shape.highestNumber;
+}
+
+RowCheck NameRows(std::size_t section) {
+    return section == 0 ? RowCheck::Each<IndexedName, IsSoundName>() : RowCheck{};
+}
+
+/// The entries and the pool of their names.
+bool HasTwoSections(const IndexShape& shape) {
+    return shape.sections.size() == 2;
+}
+
 const IndexDefinition& IndexFor(NameOrder order) {
     return order == NameOrder::Alphabetical   ? alphabeticalNameIndex
            : order == NameOrder::Alphanumeric ? alphanumericNameIndex
@@ -86,9 +101,21 @@ const IndexDefinition& IndexFor(NameOrder order) {
 
 }  // namespace
 
-const IndexDefinition alphabeticalNameIndex{"alphanam", 1, BuildNames<NameOrder::Alphabetical>};
-const IndexDefinition alphanumericNameIndex{"alnumnam", 1, BuildNames<NameOrder::Alphanumeric>};
-const IndexDefinition verbatimNameIndex{"namesort.dbu", 1, BuildNames<NameOrder::Verbatim>};
+const IndexDefinition alphabeticalNameIndex{.name = "alphanam",
+                                            .version = 1,
+                                            .build = BuildNames<NameOrder::Alphabetical>,
+                                            .fits = HasTwoSections,
+                                            .rows = NameRows};
+const IndexDefinition alphanumericNameIndex{.name = "alnumnam",
+                                            .version = 1,
+                                            .build = BuildNames<NameOrder::Alphanumeric>,
+                                            .fits = HasTwoSections,
+                                            .rows = NameRows};
+const IndexDefinition verbatimNameIndex{.name = "namesort.dbu",
+                                        .version = 1,
+                                        .build = BuildNames<NameOrder::Verbatim>,
+                                        .fits = HasTwoSections,
+                                        .rows = NameRows};
 
 struct NameList::Run {
     std::span<const IndexedName> entries;

@@ -21,6 +21,10 @@ public:
 
     explicit IonLists(std::shared_ptr<const Index> index);
 
+    /// What its file must hold (engine/search/indexes/index_checks.cpp).
+    static RowCheck RowsOf(std::size_t section);
+    static bool Fits(const IndexShape& shape);
+
     std::vector<int> WithPrecursor(double mz, Tolerance tolerance) const;
     /// The `count` spectra that share most of the unknown's `peakCount` strongest fragments or, if wanted, losses.
     std::vector<int> Closest(const Reference& unknown, Tolerance tolerance, bool withLosses, std::size_t peakCount,

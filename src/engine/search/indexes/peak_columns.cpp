@@ -281,7 +281,8 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
         // asked for now, as the lists are too many, and each moves on too little, for the processor to fetch ahead.
         const auto add = [&](List& list, auto term) {
             std::size_t taken = 0;
-            for (; taken < list.entries.size() && list.entries[taken] >> weightBits < first + spectra; ++taken) {
+            // Taken as unsigned, a number below the stretch, in a list out of order, ends it as one above does.
+            for (; taken < list.entries.size() && (list.entries[taken] >> weightBits) - first < spectra; ++taken) {
                 const std::uint32_t entry = list.entries[taken];
                 std::uint16_t& score = listed[(entry >> weightBits) - first];
                 score = static_cast<std::uint16_t>(score + term(entry & fullWeight));

@@ -37,6 +37,10 @@ public:
 
     explicit PeakColumns(std::shared_ptr<const Index> index);
 
+    /// What its files must hold (engine/search/indexes/index_checks.cpp).
+    static RowCheck RowsOf(std::size_t section);
+    static bool Fits(const IndexShape& shape);
+
     /// The numbers of the `count` spectra whose cosine with the `peakCount` heaviest of these weights is highest, and
     /// of those added since the index was built. Some may have been deleted since. With the damping of the unknown
     /// that weighed them, by m/z only, the spectra's weights are raised to the same power.

@@ -25,6 +25,13 @@ public:
 
     PeakTable(const Library& library, PeakKind kind, Progress& progress);
 
+    /// What their files must hold (engine/search/indexes/index_checks.cpp).
+    static RowCheck RowsOf(std::size_t section);
+    static RowCheck WeighedRowsOf(std::size_t section);
+    static bool Fits(const IndexShape& shape);
+    static bool NominalFits(const IndexShape& shape);
+    static bool WeighedFits(const IndexShape& shape);
+
     /// No spectrum with peaks has a higher one.
     int HighestNumber() const;
 

@@ -23,13 +23,34 @@ void WriteWeighed(const Library& library, IndexWriter& writer, Progress& progres
 
 }  // namespace
 
-const IndexDefinition nominalPeakIndex{
-    .name = "spec_nom", .version = 1, .build = WriteTable<PeakKind::Nominal>, .scattered = true};
-const IndexDefinition exactPeakIndex{"spec_acc", 1, WriteTable<PeakKind::Exact>};
-const IndexDefinition mzColumnIndex{
-    .name = "peak_am0", .version = 3, .build = WriteColumns<WeightsByMz>, .scattered = true};
-const IndexDefinition lossColumnIndex{"loss_am0", 2, WriteColumns<WeightsByLoss>};
-const IndexDefinition ionListIndex{"ions_acc", 1, IonLists::Write};
-const IndexDefinition weighedPeakIndex{"spec_ent", 1, WriteWeighed};
+const IndexDefinition nominalPeakIndex{.name = "spec_nom",
+                                       .version = 1,
+                                       .build = WriteTable<PeakKind::Nominal>,
+                                       .scattered = true,
+                                       .fits = PeakTable::NominalFits,
+                                       .rows = PeakTable::RowsOf};
+const IndexDefinition exactPeakIndex{.name = "spec_acc",
+                                     .version = 1,
+                                     .build = WriteTable<PeakKind::Exact>,
+                                     .fits = PeakTable::Fits,
+                                     .rows = PeakTable::RowsOf};
+const IndexDefinition mzColumnIndex{.name = "peak_am0",
+                                    .version = 3,
+                                    .build = WriteColumns<WeightsByMz>,
+                                    .scattered = true,
+                                    .fits = PeakColumns::Fits,
+                                    .rows = PeakColumns::RowsOf};
+const IndexDefinition lossColumnIndex{.name = "loss_am0",
+                                      .version = 2,
+                                      .build = WriteColumns<WeightsByLoss>,
+                                      .fits = PeakColumns::Fits,
+                                      .rows = PeakColumns::RowsOf};
+const IndexDefinition ionListIndex{
+    .name = "ions_acc", .version = 1, .build = IonLists::Write, .fits = IonLists::Fits, .rows = IonLists::RowsOf};
+const IndexDefinition weighedPeakIndex{.name = "spec_ent",
+                                       .version = 1,
+                                       .build = WriteWeighed,
+                                       .fits = PeakTable::WeighedFits,
+                                       .rows = PeakTable::WeighedRowsOf};
 
 }  // namespace zarnms::engine
