@@ -314,6 +314,19 @@ TEST_F(LibraryTest, ReferenceAndTandemLibrariesAreReadOnly) {
         EXPECT_THROW(Library(Make(KindName(kind), kind)).Add(SampleSpectrum("a")), Error);
 }
 
+TEST_F(LibraryTest, OpeningWhatIsNoLibrarySaysWhatIsThere) {
+    temp.Write("notes/readme.txt", "");
+    const struct {
+        std::string folder, message;
+    } cases[] = {{"missing", "no such folder"}, {"notes", "is not a library"}};
+    for (const auto& [folder, message] : cases) {
+        EXPECT_THAT([&] { Library{temp / folder}; },
+                    testing::ThrowsMessage<Error>(
+                        testing::AllOf(testing::HasSubstr((temp / folder).string()), testing::HasSubstr(message))))
+            << folder;
+    }
+}
+
 TEST_F(LibraryTest, AChangeToALibraryWhoseFolderWentSaysSo) {
     const fs::path folder = Make("lib", LibraryKind::User);
     Library library(folder);

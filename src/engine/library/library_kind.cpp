@@ -27,6 +27,10 @@ std::optional<LibraryKind> KindFromName(std::string_view name) {
 
 LibraryKind ReadLibraryKind(const fs::path& folder) {
     const fs::path marker = folder / kindFileName;
+    if (std::error_code error; !fs::is_directory(folder, error))
+        throw Error("there is no library at {}: no such folder", folder.string());
+    if (std::error_code error; !fs::exists(marker, error))
+        throw Error("{} is not a library: it has no {}", folder.string(), kindFileName);
     if (const auto kind = KindFromName(Trim(ReadFile(marker))))
         return *kind;
     throw Error("{} names no kind of library", marker.string());
