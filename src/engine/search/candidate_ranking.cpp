@@ -85,9 +85,10 @@ double SoftWeight(int mz, int abundance) {
     return softWeighting.OfAbundance(abundance) * softWeighting.OfMz(mz);
 }
 
-/// √A, on a scale that the shares it enters do not depend on.
-double Root(int abundance) {
-    return Weighting::Similarity().OfAbundance(abundance);
+/// √A, on a scale that the shares it enters do not depend on. The weighting is asked for once, outside the loops over
+/// peaks: a call in them may overwrite every vector register, and their sums of doubles were kept in memory across it.
+double Root(const Weighting& similarity, int abundance) {
+    return similarity.OfAbundance(abundance);
 }
 
 /// ln A for each abundance: the ratios of neighbouring peaks are compared peak by peak.
@@ -114,6 +115,7 @@ struct Dense {
 
     Dense(std::span<const NominalPeak> peaks, int highest)
         : peaks(peaks), abundance(highest + 1), from(peaks.size() + 1) {
+        const Weighting& similarity = Weighting::Similarity();
         for (std::size_t i = peaks.size(); i-- > 0;) {
             const NominalPeak peak = peaks[i];
             abundance[peak.mz] = peak.abundance;
@@ -121,7 +123,7 @@ struct Dense {
             const double m = static_cast<double>(peak.abundance) * peak.mz;
             from[i] = {from[i + 1].soft + s * s, from[i + 1].mass + m * m,
                        from[i + 1].squaredMass + m * peak.mz * m * peak.mz};
-            roots += Root(peak.abundance);
+            roots += Root(similarity, peak.abundance);
         }
         for (std::size_t i = 0; i < peaks.size(); ++i)
             from[i + 1].strongBefore = from[i].strongBefore + (peaks[i].abundance >= strongAbundance ? 1 : 0);
@@ -147,6 +149,12 @@ double CosineOf(double product, double one, double other) {
 /// Each candidate's soft weights, peak by peak, and their norms.
 struct SoftWeights {
     explicit SoftWeights(std::span<const RankedCandidate> candidates) {
+        std::size_t peaks = 0;
+        for (const RankedCandidate& candidate : candidates)
+            peaks += candidate.reference.nominalPeaks.size();
+        weights.reserve(peaks);
+        first.reserve(candidates.size() + 1);
+        norms.reserve(candidates.size());
         for (const RankedCandidate& candidate : candidates) {
             first.push_back(weights.size());
             double squares = 0;
@@ -282,6 +290,7 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
     traits[NormalCosine] = candidate.cosine;
     if (peaks.empty() || unknown.empty())
         return traits;
+    const Weighting& similarity = Weighting::Similarity();
     const int start = std::max(unknown.front().mz, peaks.front().mz);
     const Dense::From& fromStart = dense.At(start);
     double soft[3]{0, fromStart.soft}, mass[3]{0, fromStart.mass}, squared[3]{0, fromStart.squaredMass};
@@ -308,7 +317,7 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
                 strongReferenceAlone += a > 0 ? 0 : 1;
             }
         }
-        const double root = Root(peak.abundance);
+        const double root = Root(similarity, peak.abundance);
         referenceRoots += root;
         if (peak.mz >= start) {
             const double m = static_cast<double>(peak.abundance) * peak.mz;
@@ -320,7 +329,7 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
             continue;
         onUnknown += s * of.contrast.Own(peak.mz);
         referenceRootsShared += root;
-        unknownRootsShared += Root(a);
+        unknownRootsShared += Root(similarity, a);
         if (peak.mz >= start) {
             soft[0] += s * SoftWeight(peak.mz, a);
             mass[0] += static_cast<double>(peak.abundance) * a * peak.mz * peak.mz;
