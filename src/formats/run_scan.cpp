@@ -20,20 +20,22 @@ void Scan::CheckArrays() const {
 }
 
 void TakeImmediatePrecursor(Scan& scan) {
-    if (scan.precursors.size() < 2)
+    if (scan.precursors.empty())
         return;
     auto immediate = std::ranges::find(scan.precursors, scan.msLevel - 1, &ScanPrecursor::msLevel);
     if (immediate == scan.precursors.end()) {
         // Each stage selects its ion in the scan after the one before, so the last stage's scan is the latest.
         immediate = std::ranges::max_element(scan.precursors, {}, &ScanPrecursor::scanNumber);
         if (immediate->scanNumber == 0)
-            return;
+            immediate = scan.precursors.begin();
     }
-    scan.precursorMz = immediate->mz;
-    scan.precursorIntensity = immediate->intensity;
-    scan.isolationWidth = immediate->isolationWidth;
-    scan.charge = immediate->charge;
-    scan.collisionEnergy = immediate->collisionEnergy != 0 ? immediate->collisionEnergy : scan.collisionEnergy;
+    // What the precursor leaves out, the scan may tell, as an mzXML scan its collision energy.
+    const auto take = [](auto& field, auto value) { field = value != 0 ? value : field; };
+    take(scan.precursorMz, immediate->mz);
+    take(scan.precursorIntensity, immediate->intensity);
+    take(scan.isolationWidth, immediate->isolationWidth);
+    take(scan.charge, immediate->charge);
+    take(scan.collisionEnergy, immediate->collisionEnergy);
 }
 
 Spectrum ToSpectrum(const Scan& scan) {

@@ -37,7 +37,7 @@ struct Scan {
     std::vector<double> mz;
     std::vector<double> intensities;
     /// Those that the file names, in its order. A scan of MS3 and beyond may name the precursor of each stage before
-    /// it; the fields above are of one of them, the first until `TakeImmediatePrecursor` has chosen.
+    /// it. The readers fill only these; `TakeImmediatePrecursor` gives the fields above those of the one it chooses.
     std::vector<ScanPrecursor> precursors;
 
     /// Throws `Error` when the two arrays differ in length.
@@ -46,9 +46,9 @@ struct Scan {
 
 using ScanSink = std::function<void(Scan&&)>;
 
-/// Gives the precursor fields of a scan that names several precursors those of the ion that was fragmented into it:
-/// the one selected in a scan of the level before its own, where the file tells the levels, else the one selected in
-/// the latest scan, where it tells the scans. Failing both, the first stays.
+/// Gives the precursor fields of a scan those of the ion that was fragmented into it: of several precursors, the one
+/// selected in a scan of the level before its own, where the file tells the levels, else the one selected in the
+/// latest scan, where it tells the scans, else the first. A field that the precursor leaves at 0 keeps the scan's.
 void TakeImmediatePrecursor(Scan& scan);
 
 /// The scan with its raw peaks, as `SpectrumReader::Parse` gives a spectrum.

@@ -80,7 +80,7 @@ public:
         scan.number = ScanNumber(attributes["id"]);
     }
 
-    /// Of several precursors or selected ions, the first counts, until `TakeImmediatePrecursor` chooses.
+    /// What a precursor element holds goes to its precursor, among which `TakeImmediatePrecursor` chooses.
     void Take(const Parameter& parameter) {
         if (precursor)
             TakeOfPrecursor(parameter);
@@ -92,15 +92,7 @@ public:
             case Term::ScanStartTime: startTime = startTime.value_or(Minutes(parameter)); break;
             case Term::ElutionTime:
             case Term::RetentionTime: otherTime = otherTime.value_or(Minutes(parameter)); break;
-            case Term::OldSelectedMz:
-            case Term::SelectedMz: first(scan.precursorMz); break;
-            case Term::ChargeState: scan.charge = scan.charge != 0 ? scan.charge : parameter.integer; break;
-            case Term::PeakIntensity: first(scan.precursorIntensity); break;
-            case Term::CollisionEnergy: first(scan.collisionEnergy); break;
             case Term::InverseMobility: first(scan.inverseMobility); break;
-            case Term::IsolationTarget: first(isolationTarget); break;
-            case Term::IsolationLowerOffset: first(lowerOffset); break;
-            case Term::IsolationUpperOffset: first(upperOffset); break;
             default: TakeArrayTerm(parameter.term);
         }
     }
@@ -140,9 +132,6 @@ public:
             return;
         if (announcedLength && scan.mz.size() != *announcedLength)
             throw Error("a scan has {} of its {} points", scan.mz.size(), *announcedLength);
-        if (scan.precursorMz == 0 && scan.msLevel != 1)
-            scan.precursorMz = isolationTarget;
-        scan.isolationWidth = lowerOffset + upperOffset;
         scan.retentionTime = startTime.value_or(otherTime.value_or(0));
         TakeImmediatePrecursor(scan);
         sink(std::move(scan));
@@ -212,9 +201,6 @@ private:
     /// Of a spectrum combined from several scans, the first scan's time counts.
     std::optional<double> startTime;
     std::optional<double> otherTime;
-    double isolationTarget = 0;
-    double lowerOffset = 0;
-    double upperOffset = 0;
     /// It is the spectrum of a UV detector.
     bool isOptical = false;
 };

@@ -111,8 +111,9 @@ void ReadRun(const fs::path& path, std::string_view bytes, const ScanSink& sink)
             ReduceToCentroids(scan);
             ++count;
             scan.number = scan.number > 0 ? scan.number : count;
-            scan.msLevel = scan.msLevel > 0 ? scan.msLevel : scan.precursorMz > 0 ? 2 : 1;
+            // A scan that does not tell its level is of MS2 when it names a precursor.
             TakeImmediatePrecursor(scan);
+            scan.msLevel = scan.msLevel > 0 ? scan.msLevel : scan.precursorMz > 0 ? 2 : 1;
             inSink = true;
             sink(std::move(scan));
             inSink = false;

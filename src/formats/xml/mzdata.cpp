@@ -46,7 +46,7 @@ public:
     Scan scan;
 
 private:
-    /// Of several precursors or charges, the first counts.
+    /// Of several values of a precursor, the first counts.
     void TakeParameter(std::string_view name, std::string_view value) {
         const double number = LeadingNumber<double>(value);
         if (name == "timeinminutes")
@@ -58,19 +58,18 @@ private:
         else if (name == "polarity" && (StartsWithIgnoringCase(value, "neg") || value == "-"))
             scan.polarity = Polarity::Negative;
         else if (name == "masstochargeratio" || name == "mz")
-            First(scan.precursorMz, &ScanPrecursor::mz, number);
+            First(&ScanPrecursor::mz, number);
         else if (name == "intensity")
-            First(scan.precursorIntensity, &ScanPrecursor::intensity, number);
+            First(&ScanPrecursor::intensity, number);
         else if (name == "chargestate")
-            First(scan.charge, &ScanPrecursor::charge, LeadingNumber<int>(value));
+            First(&ScanPrecursor::charge, LeadingNumber<int>(value));
         else if (name == "collisionenergy")
             scan.collisionEnergy = number;
     }
 
-    /// Into the field of the scan where it has none yet, and into that of the open precursor.
+    /// Into the field of the open precursor where it has none yet.
     template <typename Value>
-    void First(Value& field, Value ScanPrecursor::*member, Value value) {
-        field = field != 0 ? field : value;
+    void First(Value ScanPrecursor::*member, Value value) {
         if (!scan.precursors.empty()) {
             Value& named = scan.precursors.back().*member;
             named = named != 0 ? named : value;

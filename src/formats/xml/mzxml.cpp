@@ -47,11 +47,6 @@ public:
                                        .isolationWidth = LeadingNumber<double>(attributes["windowWideness"]),
                                        .charge = LeadingNumber<int>(attributes["precursorCharge"]),
                                        .scanNumber = LeadingNumber<int>(attributes["precursorScanNum"])});
-            if (scan.precursorMz == 0) {
-                scan.precursorIntensity = scan.precursors.back().intensity;
-                scan.isolationWidth = scan.precursors.back().isolationWidth;
-                scan.charge = scan.precursors.back().charge;
-            }
         } else if (name == "peaks") {
             encoding = {ParseNumber<int>(attributes["precision"]).value_or(ArrayEncoding().bits), std::endian::big,
                         attributes["compressionType"] == "zlib"};
@@ -60,12 +55,9 @@ public:
     }
 
     void End(std::string_view name, std::string_view text) override {
-        // Of several precursors, the first counts until `TakeImmediatePrecursor` chooses by the scans they were
-        // selected in.
+        // `TakeImmediatePrecursor` chooses among several by the scans that they were selected in.
         if (name == "precursorMz" && !scan.precursors.empty())
             scan.precursors.back().mz = LeadingNumber<double>(text);
-        if (name == "precursorMz" && scan.precursorMz == 0)
-            scan.precursorMz = LeadingNumber<double>(text);
         else if (name == "peaks")
             TakeArray(text);
     }
