@@ -192,8 +192,8 @@ bool CZarnmsApp::OnClose() {
     if (!failedToSave)
         return true;
     ShowStatus({});
-    // Nobody is there to answer while another program drives this one, or without a display.
-    if (IsAutomated() || !answersQuestions) {
+    // Nobody is there to answer while another program drives this one.
+    if (IsAutomated()) {
         ShowMessage(failures.join('\n'));
         return true;
     }
@@ -204,6 +204,8 @@ bool CZarnmsApp::OnClose() {
     return Ask({.text = question,
                 .answers = {"Close &Anyway", "&Cancel"},
                 .defaultAnswer = 1,
+                // Without a display nobody could free the space, and the program would never end.
+                .unattendedAnswer = 0,
                 .icon = MessageIcon::Warning}) == 0;
 }
 

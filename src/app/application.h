@@ -36,8 +36,6 @@ public:
     [[nodiscard]] bool PostRequest(const QByteArray& line);
 
     void CloseWhenIdle() { idle.CloseMainWindow(); }
-    /// Without a display nobody answers, and closing does not wait for an answer when something cannot be saved.
-    void SetAnswersQuestions(bool answers) { answersQuestions = answers; }
     bool FailedToSave() const { return failedToSave; }
 
     CMainFrame& Frame() const { return *frame; }
@@ -117,7 +115,6 @@ private:
     RequestHandler requests{*this};
     IdlePass idle{*this, requests};
     bool failedToSave = false;
-    bool answersQuestions = true;
 };
 
 }  // namespace zarnms

@@ -86,7 +86,7 @@ void OpenToOtherPrograms(SingleInstance& instance, CZarnmsApp& app, const Folder
     PrintToStandardError(error.what());
 }
 
-int Run(bool hasDisplay) {
+int Run() {
     const CommandLine commandLine = ParseSwitches(QApplication::arguments().mid(1));
     const Folders folders = FindFolders();
     if (!IsWritableFolder(ToPath(folders.work))) {
@@ -106,7 +106,6 @@ int Run(bool hasDisplay) {
     if (!(commandLine.flags & (requestFlag::instrument | requestFlag::automation)))
         CreateSplash();
     CZarnmsApp app(folders);
-    app.SetAnswersQuestions(hasDisplay);
     CatchTerminationSignals(*app.MainWindow(), [&app] { app.CloseWhenIdle(); });
     QObject::connect(&app.Frame(), &CMainFrame::Closing, [] { QApplication::exit(); });
     OpenToOtherPrograms(instance, app, folders);
@@ -137,7 +136,7 @@ int main(int argc, char** argv) {
     crashesShown = hasDisplay;
     int status = exitFailure;
     try {
-        status = Run(hasDisplay);
+        status = Run();
     } catch (const std::exception& exception) {
         ShowError(exception.what());
     }

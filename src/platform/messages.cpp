@@ -25,7 +25,7 @@ int AskThrough(MessageSink* sink, const Question& question) {
     if (sink)
         return sink->Ask(question);
     PrintToStandardError(question.text);
-    return DeclinedAnswer(question);
+    return UnattendedAnswer(question);
 }
 
 void ShowMessage(const QString& text, MessageIcon icon) {
@@ -61,6 +61,10 @@ int Ask(const Question& question) {
 
 int DeclinedAnswer(const Question& question) {
     return question.declinedAnswer >= 0 ? question.declinedAnswer : static_cast<int>(question.answers.size()) - 1;
+}
+
+int UnattendedAnswer(const Question& question) {
+    return question.unattendedAnswer >= 0 ? question.unattendedAnswer : DeclinedAnswer(question);
 }
 
 bool AskYesNo(const QString& text) {

@@ -21,6 +21,9 @@ struct Question {
     int defaultAnswer = 0;
     /// The one that changes nothing; the last when negative.
     int declinedAnswer = -1;
+    /// The answer when the box cannot be shown, for nobody is there to act on the others; the declined one when
+    /// negative.
+    int unattendedAnswer = -1;
     /// The program's name when empty.
     QString caption;
     MessageIcon icon = MessageIcon::Question;
@@ -77,6 +80,7 @@ void ShowMessageById(Message message, const Args&... args) {
 int Ask(const Question& question);
 
 int DeclinedAnswer(const Question& question);
+int UnattendedAnswer(const Question& question);
 
 bool AskYesNo(const QString& text);
 bool AskOkCancel(const QString& text);

@@ -68,6 +68,8 @@ TEST(MessageBoxes, WithoutADisplayNothingWaitsForTheUser) {
     const MessageBoxes boxes(false);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(AskYesNo("Delete it?"));
+    // A question may name another answer for when nobody is there to act on the declined one.
+    EXPECT_EQ(Ask({.text = "Close anyway?", .answers = {"Close", "Cancel"}, .unattendedAnswer = 0}), 0);
     EXPECT_EQ(QDialog().exec(), QDialog::Rejected);
     EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with("Delete it?\n"));
 }

@@ -50,11 +50,11 @@ void MessageBoxes::RequestQuit(int code) {
 }
 
 int MessageBoxes::Run(const Question& question, MessageIcon icon) const {
-    const int declined = DeclinedAnswer(question);
     if (!hasDisplay) {
         PrintToStandardError(question.text);
-        return declined;
+        return UnattendedAnswer(question);
     }
+    const int declined = DeclinedAnswer(question);
 
     CloseSplash();
     QWidget* dialog = QApplication::activeModalWidget();
