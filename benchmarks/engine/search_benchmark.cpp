@@ -79,6 +79,22 @@ void PresearchRecall(benchmark::State& state, const fs::path& folder) {
     state.counters["fast %"] = {100 * keptByFast, benchmark::Counter::kAvgIterations};
 }
 
+/// The plain loop's work: the highest dot product of the unknown with each spectrum. It is a function of its own at
+/// the start of a cache line, with its loops aligned, so that they lie alike in every build and the inner one within
+/// one fetch window: two builds of the same source, with the loop inline, took 10.0 and 11.9 ms for 350,000 spectra,
+/// the slower with its inner loop across a boundary of 32 bytes.
+[[gnu::noinline, gnu::aligned(64), gnu::optimize("align-loops=32")]] float BestProduct(
+    const float* unknown, const std::uint16_t* masses, const float* weights, const std::vector<std::size_t>& ends) {
+    float best = 0;
+    for (std::size_t i = 0; const std::size_t end : ends) {
+        float product = 0;
+        for (; i < end; ++i)
+            product += unknown[masses[i]] * weights[i];
+        best = std::max(best, product);
+    }
+    return best;
+}
+
 /// One thread takes the dot product with every spectrum, all weighted and normalised beforehand, and keeps the best.
 void PlainLoop(benchmark::State& state, const fs::path& folder) {
     const auto weigh = [](const formats::Peak& peak) {
@@ -103,14 +119,7 @@ void PlainLoop(benchmark::State& state, const fs::path& folder) {
         std::vector<float> unknown(std::numeric_limits<std::uint16_t>::max() + 1);
         for (const formats::Peak& peak : Unknown(turn++).peaks)
             unknown.at(peak.mz) = weigh(peak);
-        float best = 0;
-        for (std::size_t i = 0; const std::size_t end : ends) {
-            float product = 0;
-            for (; i < end; ++i)
-                product += unknown[masses[i]] * weights[i];
-            best = std::max(best, product);
-        }
-        benchmark::DoNotOptimize(best);
+        benchmark::DoNotOptimize(BestProduct(unknown.data(), masses.data(), weights.data(), ends));
     }
 }
 
