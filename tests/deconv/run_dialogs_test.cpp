@@ -165,6 +165,22 @@ TEST(DataFileFilters, TheTypeLastChosenComesFirstAmongThoseThatCanBeRead) {
     }
 }
 
+TEST_F(RunDialogs, ReopenOpensTheSelectedResultOnly) {
+    const std::vector<RunRecord> runs{{.inputPath = input, .resultName = "newer"},
+                                      {.inputPath = input, .resultName = "older"}};
+    // Which row is chosen, and whether the user then clears the choice.
+    for (const auto& [row, cleared, opened] : {std::tuple{1, false, "older"}, {1, true, ""}, {0, true, ""}}) {
+        user.Expect([&, row = row, cleared = cleared](QDialog& dialog) {
+            QListWidget& results = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
+            results.setCurrentRow(row);
+            if (cleared)
+                results.clearSelection();
+            Click(dialog, "OK");
+        });
+        EXPECT_EQ(ChooseRunToReopen(nullptr, runs).value_or(RunRecord{}).resultName, QString(opened)) << row << cleared;
+    }
+}
+
 TEST_F(RunDialogs, DeleteWaitsForACheckedResult) {
     user.Expect([](QDialog& dialog) {
         QListWidget& results = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));

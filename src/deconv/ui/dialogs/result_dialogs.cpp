@@ -66,7 +66,10 @@ public:
         names->setCurrentRow(0);
     }
 
-    using RunListDialog::CurrentRun;
+    /// The list keeps a current row when the user clears the selection, and then nothing is chosen.
+    const RunRecord* ChosenRun() const {
+        return names->currentItem() && names->currentItem()->isSelected() ? CurrentRun() : nullptr;
+    }
 
 private:
     void ShowCurrentRun() override {
@@ -148,7 +151,7 @@ public:
 
 std::optional<RunRecord> ChooseRunToReopen(QWidget* parent, const std::vector<RunRecord>& runs) {
     CDlgSelectRes dialog(parent, runs);
-    return dialog.Run() && dialog.CurrentRun() ? std::optional(*dialog.CurrentRun()) : std::nullopt;
+    return dialog.Run() && dialog.ChosenRun() ? std::optional(*dialog.ChosenRun()) : std::nullopt;
 }
 
 void OfferRunsForDeletion(QWidget* parent, const CompanionPrograms& companions, std::vector<RunRecord> runs) {
