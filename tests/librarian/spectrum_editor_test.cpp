@@ -198,7 +198,7 @@ TEST_F(SpectrumEditor, AnExportComesBackWithItsDecimalsItsNotesAndItsOwnStructur
 TEST_F(SpectrumEditor, TheStructureIsHandedOnOnlyOnceThereIsOne) {
     const auto offered = [](QDialog& editor) {
         return std::vector{ButtonNamed(editor, "To Clipboard").isEnabled(),
-                           ButtonNamed(editor, "Structure Editor").isEnabled()};
+                           ButtonNamed(editor, "Stucture Editor").isEnabled()};
     };
     QGuiApplication::clipboard()->setText(FromUtf8(chem::WriteMolText(chem::MoleculeFromSmiles("CCO"))));
     Edit(newSpectrumRow, [&](QDialog& editor) {
