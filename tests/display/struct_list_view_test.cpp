@@ -94,6 +94,13 @@ TEST_F(StructureGrid, ScrollsByLinesAndDrawsOnlyWhatItShows) {
     grid.grab();
     EXPECT_EQ(grid.drawn, (Rows{6, 7, 8, 9}));
 
+    // The thumb may leave the first cell at any item; a page up then moves by whole lines, as far as there are.
+    for (const auto& [thumb, top] : {std::pair{5, 2}, {4, 1}, {1, 1}}) {
+        grid.SetTopItem(thumb);
+        grid.verticalScrollBar()->triggerAction(QScrollBar::SliderPageStepSub);
+        EXPECT_EQ(grid.TopItem(), top) << "from " << thumb;
+    }
+
     model.removeRows(0, 5);
     EXPECT_EQ(grid.TopItem(), 0);
     EXPECT_FALSE(grid.verticalScrollBar()->isEnabled());

@@ -198,7 +198,7 @@ TEST_F(SpectrumEditor, AnExportComesBackWithItsDecimalsItsNotesAndItsOwnStructur
 TEST_F(SpectrumEditor, TheStructureIsHandedOnOnlyOnceThereIsOne) {
     const auto offered = [](QDialog& editor) {
         return std::vector{ButtonNamed(editor, "To Clipboard").isEnabled(),
-                           ButtonNamed(editor, "Structure Editor").isEnabled()};
+                           ButtonNamed(editor, "Stucture Editor").isEnabled()};
     };
     QGuiApplication::clipboard()->setText(FromUtf8(chem::WriteMolText(chem::MoleculeFromSmiles("CCO"))));
     Edit(newSpectrumRow, [&](QDialog& editor) {
@@ -280,12 +280,15 @@ TEST_F(SpectrumEditor, NextWalksAStructureFileInBlocksAndWrapsAround) {
 TEST_F(SpectrumEditor, WhatIsNotEditedIsStoredAsItWas) {
     List({Locate("mainlib", tolueneId), Locate("zarn_msms", 4)});
     Import("Name: Traces\nNum Peaks: 3\n40 0; 41 1; 43 999\n");
-    for (int count = 0; count < 3; ++count) {
-        const CSpectrum original = Row(2);
-        Edit(2, [](QDialog& editor) { Click(editor, "Add to List"); });
+    // A weight without a formula contradicts nothing, and is kept without a question.
+    Import("Name: Unknown 150\nMW: 150\nNum Peaks: 2\n135 999; 150 400\n");
+    for (int count = 0; count < 4; ++count) {
+        const CSpectrum original = Row(3);
+        Edit(3, [](QDialog& editor) { Click(editor, "Add to List"); });
         EXPECT_EQ(Content(Row(0)), Content(original)) << original->name.toStdString();
-        bench->SpecList().RemoveFromSpecList(std::vector{3});
+        bench->SpecList().RemoveFromSpecList(std::vector{4});
     }
+    EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
 TEST_F(SpectrumEditor, TheButtonsStayPutWhenTheEditorWarnsOfWhatWouldBeRounded) {

@@ -196,6 +196,12 @@ void CStructListView::OnScrollAction(int action) {
         verticalScrollBar()->setSliderPosition(TopAfterScrolling(1));
     else if (action == QScrollBar::SliderPageStepAdd)
         verticalScrollBar()->setSliderPosition(TopAfterScrolling(GetGridSize().rows));
+    else if (action == QScrollBar::SliderPageStepSub) {
+        // After the thumb left the items out of their columns, a page up keeps them where they are in their lines.
+        const GridSize grid = GetGridSize();
+        verticalScrollBar()->setSliderPosition(TopItem() -
+                                               grid.columns * std::min(grid.rows, TopItem() / grid.columns));
+    }
 }
 
 void CStructListView::wheelEvent(QWheelEvent* event) {
