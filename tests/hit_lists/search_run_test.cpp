@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/other_searches.h"
 #include "search/model/recorded_hit_list.h"
 #include "search/model/search_status.h"
 #include "support/full_disk.h"
@@ -108,6 +109,25 @@ TEST_F(SearchRunTest, AStructureSearchPassesOverSpectraWithoutOne) {
     const std::vector spectra{Import(test::unknownToluene)->locator, Main(test::xyleneId)};
     EXPECT_EQ(RunSearches(list, spectra, {.kind = SearchKind::Structure}), 1);
     EXPECT_THAT(Titles(), ElementsAre("1. Structure: p-Xylene"));
+}
+
+// The spectrum being searched must not give way to its library, nor the first line stand empty.
+TEST_F(SearchRunTest, ProgressWindowsFillTheirLinesFromTheTop) {
+    using testing::StartsWith;
+    const auto shown = [this] {
+        std::vector<std::string> lines;
+        for (const QString& line : progress.shown)
+            lines.push_back(line.toStdString());
+        return lines;
+    };
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Structure);
+    RunSearches(list, std::vector{Main(test::xyleneId)}, {.kind = SearchKind::Structure});
+    EXPECT_THAT(shown(), ElementsAre("Search type: Structure similarity", "mainlib", "p-Xylene", ""));
+
+    engine.Libraries().SetSearchOrder({"userlib"}, SearchKind::Sequential);
+    ASSERT_TRUE(SequentialSearch(engine));
+    EXPECT_THAT(shown(), ElementsAre("Processing library: userlib", StartsWith("Hits accepted: "),
+                                     StartsWith("Progress: "), ""));
 }
 
 TEST_F(SearchRunTest, TheTitleIsThatOfTheListHeldAlsoWhenAFileFails) {

@@ -55,7 +55,8 @@ std::vector<StructureCandidate> CollectStructureCandidates(const LibraryEntry& l
                                                            const CSearchOptions& options,
                                                            std::span<const float> weights,
                                                            const ProgressRange& progress) {
-    constexpr int libraryLine = 2;
+    // Below the type of search, above the spectrum searched.
+    constexpr int libraryLine = 1;
     if (progress.window != nullptr)
         progress.window->SetString(libraryLine, library.name);
     const fs::path folder = ToPath(library.folder);

@@ -7,7 +7,10 @@ class RecordedProgress final : public Progress {
 public:
     RecordedProgress(ProgressRecorder& recorder, int start) : recorder(recorder), position(start) {}
 
-    void SetString(int, const QString& text) override { recorder.lines += text; }
+    void SetString(int line, const QString& text) override {
+        recorder.lines += text;
+        recorder.shown.at(line) = text;
+    }
     void SetPos(int value) override { recorder.positions.push_back(position = value); }
     void StepIt() override { SetPos(position + 1); }
     bool IsCanceled() override { return recorder.checksBeforeCancel-- <= 0; }
@@ -35,6 +38,7 @@ int MessageRecorder::Ask(const Question& question) {
 
 std::unique_ptr<Progress> ProgressRecorder::Open(const QString& title, int low, int) {
     titles += title;
+    shown = {};
     return std::make_unique<RecordedProgress>(*this, low);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <climits>
 #include <deque>
 #include <optional>
@@ -41,6 +42,8 @@ public:
 
     QStringList titles;
     QStringList lines;
+    /// What each line of the window opened last shows, from the top.
+    std::array<QString, Progress::lineCount> shown;
     QStringList statuses;
     std::vector<int> positions;
 
