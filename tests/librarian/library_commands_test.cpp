@@ -146,6 +146,9 @@ TEST_F(LibraryCommands, ACancelledMoveHasEverySpectrumInOnePlaceAndTellsTheListO
     EXPECT_EQ(bench->SpecList()->GetCount(), 10 - 3);
     EXPECT_EQ(removals, 1);
     EXPECT_THAT(progress.titles, ElementsAre("Moving spectra..."));
+    EXPECT_EQ(progress.shown[1], "Moving to the library: \"userlib\"");
+    EXPECT_FALSE(progress.shown[2].isEmpty()) << "the spectrum on the third line";
+    EXPECT_TRUE(progress.shown[0].isEmpty() && progress.shown[3].isEmpty());
 }
 
 TEST_F(LibraryCommands, DeletingAsksByNameAndPassesOverProtectedSpectra) {
@@ -230,6 +233,8 @@ TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {
             reindex(*bench);
         }
         EXPECT_THAT(offered, testing::Contains("USERLIB"));
+        EXPECT_EQ(progress.shown[0], "Library");
+        EXPECT_FALSE(progress.shown[1].isEmpty()) << "the library on the second line";
         ASSERT_FALSE(progress.statuses.isEmpty());
         EXPECT_EQ(progress.statuses.back(), "") << "the status bar is cleared after the build";
     }

@@ -16,7 +16,8 @@ namespace zarnms {
 
 namespace {
 
-constexpr int detailLine = 3;
+// The third line, below what the caller put there.
+constexpr int detailLine = 2;
 
 const LibraryEntry* FindLibrary(const CLibraryList& libraries, const QString& name) {
     const int index = libraries.FindByName(name);
