@@ -2,8 +2,12 @@
 
 #include <QTest>
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include "base/files.h"
+#include "base/numbers.h"
 #include "base/text.h"
 #include "deconv/model/runs/ei_runs.h"
 #include "deconv/model/runs/run_files.h"
@@ -136,6 +140,55 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     ASSERT_EQ(ListEiRuns(engine.Companions()).size(), 1);
     EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
+// One that ends without its table, killed or failed, leaves nothing for anyone to wait for.
+TEST_F(Runs, ARunThatOutlivesTheProgramAndLeavesNoTableGivesTheEarlierResultsBack) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    const struct {
+        bool killed;
+        bool earlier;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& [killed, earlier] : cases) {
+        SCOPED_TRACE(killed ? "killed" : "failed");
+        ASSERT_TRUE(DeleteRunFiles(engine.Companions(), "t"));
+        messages.texts.clear();
+        Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo earlier > ../identifications/t.$e; done");
+        if (earlier) {
+            ASSERT_TRUE(RunDeconvolution(engine, gc, slot) && slot.Wait().Succeeded());
+        }
+        fs::remove(folder / "RunDravo/go");
+        Install("RunDravo/RunDravo",
+                "echo later > ../identifications/t.ELU\necho $$ > pid.new\nmv pid.new pid\n"
+                "until [ -e go ]; do sleep 0.01; done\nexit 3");
+        {
+            BackgroundRun ofTheClosedProgram(engine);
+            ASSERT_TRUE(RunDeconvolution(engine, gc, ofTheClosedProgram));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return fs::exists(folder / "RunDravo/pid"); }));
+        const pid_t run = ParseNumber<pid_t>(ReadFile(folder / "RunDravo/pid")).value();
+        fs::remove(folder / "RunDravo/pid");
+        EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "the run goes on";
+        EXPECT_TRUE(messages.texts.isEmpty());
+
+        if (killed)
+            kill(run, SIGKILL);
+        else
+            folder.Write("RunDravo/go", "");
+        // The system reaps a run whose program has gone; this process is still its parent.
+        ASSERT_EQ(waitpid(run, nullptr, 0), run);
+        EXPECT_EQ(ListEiRuns(engine.Companions()).size(), earlier ? 1 : 0);
+        EXPECT_EQ(TryReadFile(Result("t.ELU")), earlier ? std::optional<std::string>("earlier\n") : std::nullopt);
+        EXPECT_EQ(ReadFile(Result("t.log")), "RunDravo\n") << "the log of the run stays";
+        EXPECT_FALSE(fs::exists(Result(".earlier")));
+        ASSERT_EQ(messages.texts.size(), 1);
+        const std::string told = messages.texts[0].toStdString();
+        EXPECT_THAT(told, testing::StartsWith("The run \"t\" ended without results."));
+        EXPECT_EQ(told.find("earlier run") != told.npos, earlier) << told;
+        EXPECT_THAT(told, HasSubstr(Result("t.log").string()));
+        static_cast<void>(ListEiRuns(engine.Companions()));
+        EXPECT_EQ(messages.texts.size(), 1) << "the user is told once";
+    }
 }
 
 TEST_F(Runs, TheHybridStageFollowsInTheBackground) {

@@ -48,8 +48,6 @@ void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool t
     Q_ASSERT(!IsBusy());
     run = std::move(record);
     continueWithHybrid = thenHybrid;
-    // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
-    KeepRunForLater(engine.Companions(), run);
     Launch(Stage::First, command);
 }
 
@@ -89,8 +87,11 @@ RunOutcome BackgroundRun::Wait() {
 void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& command) {
     stage = next;
     process.reset();
-    if (auto started = command ? StartHelperProcess(*command) : std::nullopt)
+    if (auto started = command ? StartHelperProcess(*command) : std::nullopt) {
         process.emplace(std::move(*started));
+        // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
+        KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()));
+    }
 }
 
 RunOutcome BackgroundRun::Finish(int exitCode) {
