@@ -89,6 +89,36 @@ TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
     EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments")) << "no hybrid stage follows a failure";
 }
 
+// A table without hits looks the same whether the spectra matched too poorly or the libraries hold nothing to compare.
+TEST_F(Runs, TheUserIsToldWhyASearchIdentifiedNothing) {
+    const std::string why =
+        "the libraries hold no spectrum within the precursor tolerance of any of the 3 spectra, so none could be "
+        "identified";
+    const std::string said = "echo 'Pelvorn64: 3 spectra searched'\nprintf 'Pelvorn64: " + why + "\\r\\n'\n";
+    const struct {
+        const char* program;
+        std::string body;
+        QString told;
+    } cases[] = {
+        {"RunDravo/RunDravo", said, QString::fromStdString("e :  " + why)},
+        {"RunKelpa/RunKelpa", said + "exit 31", QString::fromStdString("t :  Pelvorn: no IDs in .tsv file\n" + why)},
+        {"Pelvorn/hybrun", said, {}},
+    };
+    for (const auto& [program, body, told] : cases) {
+        SCOPED_TRACE(program);
+        messages.texts.clear();
+        Install(program, body);
+        ASSERT_TRUE(fs::path(program).parent_path() == "RunDravo"
+                        ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
+                        : RunTandemSearch(engine, tandem, slot));
+        const RunOutcome outcome = slot.Wait();
+        ShowRunError(outcome, RunManner::Waited);
+        ShowWhyNothingWasIdentified(outcome);
+        EXPECT_EQ(messages.texts, told.isEmpty() ? QStringList{} : QStringList{told});
+        Install(program, "");
+    }
+}
+
 TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     const EiRunRequest gc{.dataFile = "/t.cdf"};
     Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo ei > ../identifications/t.$e; done");
