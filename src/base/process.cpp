@@ -71,6 +71,54 @@ void ResetSignalHandlers() {
     }
 }
 
+/// What a child needs to become the program, made ready before it exists.
+struct Start {
+    const char* program;
+    char* const* words;
+    /// Null for none.
+    const char* log;
+    const char* workingFolder;
+    pid_t parent;
+    bool endsWithParent;
+    sigset_t signalMask;
+    /// Tells the child's failure to start, with its errno; it closes at the exec.
+    std::array<int, 2> failure{};
+};
+
+[[noreturn]] void FailToStart(const Start& start) {
+    const int code = errno;
+    static_cast<void>(write(start.failure[1], &code, sizeof code));
+    _exit(cannotStartCode);
+}
+
+/// In the child, which shares the parent's memory until it execs: only system calls, since another thread may hold a
+/// lock, and nothing written but the child's own frame.
+[[noreturn]] void BecomeProgram(const Start& start) {
+    if (start.endsWithParent) {
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+            FailToStart(start);
+        // The parent may have ended before the child asked to follow it.
+        if (getppid() != start.parent)
+            _exit(signalledExitBase + SIGTERM);
+    }
+    ResetSignalHandlers();
+    pthread_sigmask(SIG_SETMASK, &start.signalMask, nullptr);
+    if (start.log != nullptr) {
+        const int output = open(start.log, O_WRONLY | O_CREAT | O_APPEND, newFileMode);
+        if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
+            FailToStart(start);
+        if (output > STDERR_FILENO)
+            close(output);
+    }
+    if (start.workingFolder != nullptr && chdir(start.workingFolder) != 0)
+        FailToStart(start);
+    // A child that outlives this process must not keep its locks.
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        FailToStart(start);
+    execve(start.program, start.words, environ);
+    FailToStart(start);
+}
+
 /// Fields of /proc/ID/stat, counted from the first after the process's name.
 constexpr std::size_t stateField = 0;
 constexpr std::size_t parentField = 1;
@@ -125,58 +173,32 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const
         words.push_back(const_cast<char*>(argument.c_str()));
     words.push_back(nullptr);
 
-    // Tells the child's failure to start, with its errno; it closes at the exec.
-    std::array<int, 2> failure{};
-    if (pipe2(failure.data(), O_CLOEXEC) != 0)
+    Start start{.program = found.c_str(),
+                .words = words.data(),
+                .log = log.empty() ? nullptr : log.c_str(),
+                .workingFolder = workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                .parent = getpid(),
+                .endsWithParent = lifetime == ChildLifetime::EndsWithThisProcess};
+    if (pipe2(start.failure.data(), O_CLOEXEC) != 0)
         throw Error("Cannot start {}: {}", program.string(), std::strerror(errno));
-    const pid_t parent = getpid();
     // Until the child has put back the default handlers, a signal must not run one of this process's in it.
     sigset_t all;
-    sigset_t previous;
     sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    id = fork();
-    if (id == 0) {
-        // Between fork and exec only what is safe in a signal handler, since another thread may have held a lock.
-        const auto fail = [&] {
-            const int code = errno;
-            static_cast<void>(write(failure[1], &code, sizeof code));
-            _exit(cannotStartCode);
-        };
-        if (lifetime == ChildLifetime::EndsWithThisProcess) {
-            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
-                fail();
-            // This process may have ended before the child asked to follow it.
-            if (getppid() != parent)
-                _exit(signalledExitBase + SIGTERM);
-        }
-        ResetSignalHandlers();
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        if (!log.empty()) {
-            const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, newFileMode);
-            if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
-                fail();
-            if (output > STDERR_FILENO)
-                close(output);
-        }
-        if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0)
-            fail();
-        // A child that outlives this process must not keep its locks.
-        if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
-            fail();
-        execve(found.c_str(), words.data(), environ);
-        fail();
-    }
-    const int forkError = errno;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    close(failure[1]);
+    pthread_sigmask(SIG_SETMASK, &all, &start.signalMask);
+    // This thread waits until the child has become the program or failed; the child copies no page of this process.
+    id = vfork();
+    if (id == 0)
+        BecomeProgram(start);
+    const int startError = errno;
+    pthread_sigmask(SIG_SETMASK, &start.signalMask, nullptr);
+    close(start.failure[1]);
     int childError = 0;
     ssize_t got = -1;
-    while (id > 0 && (got = read(failure[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+    while (id > 0 && (got = read(start.failure[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
     }
-    close(failure[0]);
+    close(start.failure[0]);
     if (id < 0)
-        throw Error("Cannot start {}: {}", program.string(), std::strerror(forkError));
+        throw Error("Cannot start {}: {}", program.string(), std::strerror(startError));
     if (got == static_cast<ssize_t>(sizeof childError)) {
         Wait();
         throw Error("Cannot start {}: {}", program.string(), std::strerror(childError));
