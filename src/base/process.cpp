@@ -1,7 +1,10 @@
 #include "base/process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <fmt/format.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +12,18 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/error.h"
+#include "base/files.h"
+#include "base/numbers.h"
+#include "base/text.h"
 
 namespace zarnms {
 namespace {
@@ -31,6 +40,89 @@ volatile std::sig_atomic_t endSignal = 0;
 extern "C" void AskToEnd(int signal) {
     endSignal = signal;
 }
+
+/// The exit code of a child that could not become the program.
+constexpr int cannotStartCode = 127;
+
+/// As a shell finds it. The child cannot look: it may not allocate.
+std::filesystem::path FindProgram(const std::filesystem::path& program) {
+    if (program.native().find('/') != std::string::npos)
+        return program;
+    const char* const setting = std::getenv("PATH");
+    for (const std::string_view folder : Split(setting != nullptr ? setting : "/usr/local/bin:/usr/bin:/bin", ':')) {
+        std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / program;
+        struct stat status {};
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    throw Error("Cannot start {}: {}", program.string(), std::strerror(ENOENT));
+}
+
+/// In a child, as an exec does for the handlers that it replaces: those of this process mean nothing there.
+void ResetSignalHandlers() {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (signal == SIGKILL || signal == SIGSTOP || sigaction(signal, nullptr, &action) != 0 ||
+            action.sa_handler == SIG_IGN || action.sa_handler == SIG_DFL)
+            continue;
+        action = {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+/// What a child needs to become the program, made ready before it exists.
+struct Start {
+    const char* program;
+    char* const* words;
+    /// Null for none.
+    const char* log;
+    const char* workingFolder;
+    pid_t parent;
+    bool endsWithParent;
+    sigset_t signalMask;
+    /// Tells the child's failure to start, with its errno; it closes at the exec.
+    std::array<int, 2> failure{};
+};
+
+[[noreturn]] void FailToStart(const Start& start) {
+    const int code = errno;
+    static_cast<void>(write(start.failure[1], &code, sizeof code));
+    _exit(cannotStartCode);
+}
+
+/// In the child, which shares the parent's memory until it execs: only system calls, since another thread may hold a
+/// lock, and nothing written but the child's own frame.
+[[noreturn]] void BecomeProgram(const Start& start) {
+    if (start.endsWithParent) {
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+            FailToStart(start);
+        // The parent may have ended before the child asked to follow it.
+        if (getppid() != start.parent)
+            _exit(signalledExitBase + SIGTERM);
+    }
+    ResetSignalHandlers();
+    pthread_sigmask(SIG_SETMASK, &start.signalMask, nullptr);
+    if (start.log != nullptr) {
+        const int output = open(start.log, O_WRONLY | O_CREAT | O_APPEND, newFileMode);
+        if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
+            FailToStart(start);
+        if (output > STDERR_FILENO)
+            close(output);
+    }
+    if (start.workingFolder != nullptr && chdir(start.workingFolder) != 0)
+        FailToStart(start);
+    // A child that outlives this process must not keep its locks.
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        FailToStart(start);
+    execve(start.program, start.words, environ);
+    FailToStart(start);
+}
+
+/// Fields of /proc/ID/stat, counted from the first after the process's name.
+constexpr std::size_t stateField = 0;
+constexpr std::size_t parentField = 1;
+constexpr std::size_t startTimeField = 19;
 
 }  // namespace
 
@@ -73,27 +165,44 @@ std::vector<int> WaitForAll(std::span<ChildProcess> children) {
 }
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
-                           const std::filesystem::path& log, const std::filesystem::path& workingFolder) {
+                           const std::filesystem::path& log, const std::filesystem::path& workingFolder,
+                           ChildLifetime lifetime) {
+    const std::filesystem::path found = FindProgram(program);
     std::vector<char*> words{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         words.push_back(const_cast<char*>(argument.c_str()));
     words.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!log.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         newFileMode);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    Start start{.program = found.c_str(),
+                .words = words.data(),
+                .log = log.empty() ? nullptr : log.c_str(),
+                .workingFolder = workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                .parent = getpid(),
+                .endsWithParent = lifetime == ChildLifetime::EndsWithThisProcess};
+    if (pipe2(start.failure.data(), O_CLOEXEC) != 0)
+        throw Error("Cannot start {}: {}", program.string(), std::strerror(errno));
+    // Until the child has put back the default handlers, a signal must not run one of this process's in it.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &start.signalMask);
+    // This thread waits until the child has become the program or failed; the child copies no page of this process.
+    id = vfork();
+    if (id == 0)
+        BecomeProgram(start);
+    const int startError = errno;
+    pthread_sigmask(SIG_SETMASK, &start.signalMask, nullptr);
+    close(start.failure[1]);
+    int childError = 0;
+    ssize_t got = -1;
+    while (id > 0 && (got = read(start.failure[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
     }
-    if (!workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    // A child that outlives this process must not keep its locks.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    const int error = posix_spawnp(&id, program.c_str(), &actions, nullptr, words.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw Error("Cannot start {}: {}", program.string(), std::strerror(error));
+    close(start.failure[0]);
+    if (id < 0)
+        throw Error("Cannot start {}: {}", program.string(), std::strerror(startError));
+    if (got == static_cast<ssize_t>(sizeof childError)) {
+        Wait();
+        throw Error("Cannot start {}: {}", program.string(), std::strerror(childError));
+    }
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
@@ -128,6 +237,45 @@ void ChildProcess::Stop() {
     if (!exitCode)
         kill(id, SIGKILL);
     Wait();
+}
+
+namespace {
+
+/// The fields of /proc/ID/stat after the process's name, which is in parentheses and may hold blanks and parentheses
+/// of its own; nothing when there is no such process.
+std::vector<std::string> StatusFields(pid_t id) {
+    const std::string stat = TryReadFile(fmt::format("/proc/{}/stat", id)).value_or("");
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == stat.npos)
+        return {};
+    std::vector<std::string> fields;
+    for (const std::string_view field : Split(Trim(std::string_view(stat).substr(nameEnd + 1)), ' '))
+        fields.emplace_back(field);
+    return fields;
+}
+
+std::string IdentityOf(pid_t id, const std::vector<std::string>& fields) {
+    // Ids and start times begin again with each boot.
+    static const std::string boot{Trim(TryReadFile("/proc/sys/kernel/random/boot_id").value_or(""))};
+    return fields.size() > startTimeField ? fmt::format("{} {} {}", id, fields[startTimeField], boot) : std::string{};
+}
+
+}  // namespace
+
+std::string ProcessIdentity(pid_t id) {
+    return IdentityOf(id, StatusFields(id));
+}
+
+bool IsRunning(std::string_view identity) {
+    const auto id = ParseNumber<pid_t>(identity.substr(0, identity.find(' ')));
+    if (!id || *id <= 0)
+        return false;
+    const std::vector<std::string> fields = StatusFields(*id);
+    if (IdentityOf(*id, fields) != identity)
+        return false;
+    // An ended process that waits for its parent, which may never come, as when the first process of a container
+    // reaps no orphans. For this process, its own child runs until it has been seen to end.
+    return fields[stateField] != "Z" || ParseNumber<pid_t>(fields[parentField]) == getpid();
 }
 
 }  // namespace zarnms

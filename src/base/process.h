@@ -6,11 +6,23 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
 
 namespace zarnms {
+
+/// Whether a child may run on once this process has ended, however it ended.
+enum class ChildLifetime {
+    /// Ended by SIGTERM when this process ends, even by SIGKILL, which leaves no time to stop it: a search that ran on
+    /// for nobody could write over the files of a later run, which would take them for its own. The thread that
+    /// starts it must live as long as it does, since the system sends the signal when that thread ends.
+    EndsWithThisProcess,
+    /// For a run that the user may leave to go on after closing the program, and that a later start of the program
+    /// finds again by its `ProcessIdentity`.
+    MayOutliveThisProcess,
+};
 
 /// Another program, started with a vector of arguments that no shell ever sees. It shares this process's environment
 /// and standard streams. One that still runs is stopped when this object goes.
@@ -20,7 +32,8 @@ public:
     /// the child's output and errors are added to that file. Without a `workingFolder` it has this process's.
     /// Throws `Error` when the program cannot be started.
     ChildProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
-                 const std::filesystem::path& log = {}, const std::filesystem::path& workingFolder = {});
+                 const std::filesystem::path& log = {}, const std::filesystem::path& workingFolder = {},
+                 ChildLifetime lifetime = ChildLifetime::EndsWithThisProcess);
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;
     ~ChildProcess() { Stop(); }
@@ -31,8 +44,11 @@ public:
     /// As `Wait`, but nothing while the child runs.
     std::optional<int> TryWait();
 
-    /// Lets the child run on after this object has gone. Its exit code can no longer be had.
+    /// Lets the child run on after this object has gone. Its exit code can no longer be had. Only for a child that
+    /// may outlive this process.
     void Detach();
+
+    pid_t Id() const { return id; }
 
     /// Ends the child unless it has ended, and waits until it is gone.
     void Stop();
@@ -43,6 +59,15 @@ private:
     pid_t id = 0;
     std::optional<int> exitCode;
 };
+
+/// Names the process with that id for as long as it has not been reaped, which the id alone does not: the system gives
+/// it to another process later. Empty when there is no such process.
+std::string ProcessIdentity(pid_t id);
+
+/// Whether the process named by a `ProcessIdentity` taken earlier, perhaps by another process, has not ended. A child
+/// of this process runs until this process has seen its end, so that nobody takes it for gone before its exit code is
+/// had. False for an empty or unreadable identity.
+bool IsRunning(std::string_view identity);
 
 /// While one lives, SIGINT, SIGTERM and SIGHUP ask the program to end instead of ending it at once, so that
 /// `WaitForAll` can stop its children: they would otherwise run on for nobody, and could write over the files of a

@@ -1,6 +1,9 @@
 #include "deconv/model/runs/run_files.h"
 
+#include <unistd.h>
+
 #include "base/files.h"
+#include "base/process.h"
 #include "results/run_fixture.h"
 
 namespace zarnms {
@@ -115,7 +118,7 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
 
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
-    KeepRunForLater(engine.Companions(), later);
+    KeepRunForLater(engine.Companions(), later, ProcessIdentity(getpid()));
     WriteResult("t.ELU", "later");
     EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "its table is not there yet";
     WriteResult("t.tsv", "later");
@@ -127,7 +130,7 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
 
     // One that left no table gives the earlier results back to the next run of its name, and its record goes.
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
-    KeepRunForLater(engine.Companions(), earlier);
+    KeepRunForLater(engine.Companions(), earlier, ProcessIdentity(getpid()));
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
     SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
     EXPECT_EQ(ListEiRuns(engine.Companions()).at(0).deconvolution.combineScans, 3);

@@ -2,8 +2,12 @@
 
 #include <QTest>
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include "base/files.h"
+#include "base/numbers.h"
 #include "base/text.h"
 #include "deconv/model/runs/ei_runs.h"
 #include "deconv/model/runs/run_files.h"
@@ -85,6 +89,36 @@ TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
     EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments")) << "no hybrid stage follows a failure";
 }
 
+// A table without hits looks the same whether the spectra matched too poorly or the libraries hold nothing to compare.
+TEST_F(Runs, TheUserIsToldWhyASearchIdentifiedNothing) {
+    const std::string why =
+        "the libraries hold no spectrum within the precursor tolerance of any of the 3 spectra, so none could be "
+        "identified";
+    const std::string said = "echo 'Pelvorn64: 3 spectra searched'\nprintf 'Pelvorn64: " + why + "\\r\\n'\n";
+    const struct {
+        const char* program;
+        std::string body;
+        QString told;
+    } cases[] = {
+        {"RunDravo/RunDravo", said, QString::fromStdString("e :  " + why)},
+        {"RunKelpa/RunKelpa", said + "exit 31", QString::fromStdString("t :  Pelvorn: no IDs in .tsv file\n" + why)},
+        {"Pelvorn/hybrun", said, {}},
+    };
+    for (const auto& [program, body, told] : cases) {
+        SCOPED_TRACE(program);
+        messages.texts.clear();
+        Install(program, body);
+        ASSERT_TRUE(fs::path(program).parent_path() == "RunDravo"
+                        ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
+                        : RunTandemSearch(engine, tandem, slot));
+        const RunOutcome outcome = slot.Wait();
+        ShowRunError(outcome, RunManner::Waited);
+        ShowWhyNothingWasIdentified(outcome);
+        EXPECT_EQ(messages.texts, told.isEmpty() ? QStringList{} : QStringList{told});
+        Install(program, "");
+    }
+}
+
 TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     const EiRunRequest gc{.dataFile = "/t.cdf"};
     Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo ei > ../identifications/t.$e; done");
@@ -136,6 +170,55 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     ASSERT_EQ(ListEiRuns(engine.Companions()).size(), 1);
     EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
+// One that ends without its table, killed or failed, leaves nothing for anyone to wait for.
+TEST_F(Runs, ARunThatOutlivesTheProgramAndLeavesNoTableGivesTheEarlierResultsBack) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    const struct {
+        bool killed;
+        bool earlier;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& [killed, earlier] : cases) {
+        SCOPED_TRACE(killed ? "killed" : "failed");
+        ASSERT_TRUE(DeleteRunFiles(engine.Companions(), "t"));
+        messages.texts.clear();
+        Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo earlier > ../identifications/t.$e; done");
+        if (earlier) {
+            ASSERT_TRUE(RunDeconvolution(engine, gc, slot) && slot.Wait().Succeeded());
+        }
+        fs::remove(folder / "RunDravo/go");
+        Install("RunDravo/RunDravo",
+                "echo later > ../identifications/t.ELU\necho $$ > pid.new\nmv pid.new pid\n"
+                "until [ -e go ]; do sleep 0.01; done\nexit 3");
+        {
+            BackgroundRun ofTheClosedProgram(engine);
+            ASSERT_TRUE(RunDeconvolution(engine, gc, ofTheClosedProgram));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return fs::exists(folder / "RunDravo/pid"); }));
+        const pid_t run = ParseNumber<pid_t>(ReadFile(folder / "RunDravo/pid")).value();
+        fs::remove(folder / "RunDravo/pid");
+        EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "the run goes on";
+        EXPECT_TRUE(messages.texts.isEmpty());
+
+        if (killed)
+            kill(run, SIGKILL);
+        else
+            folder.Write("RunDravo/go", "");
+        // The system reaps a run whose program has gone; this process is still its parent.
+        ASSERT_EQ(waitpid(run, nullptr, 0), run);
+        EXPECT_EQ(ListEiRuns(engine.Companions()).size(), earlier ? 1 : 0);
+        EXPECT_EQ(TryReadFile(Result("t.ELU")), earlier ? std::optional<std::string>("earlier\n") : std::nullopt);
+        EXPECT_EQ(ReadFile(Result("t.log")), "RunDravo\n") << "the log of the run stays";
+        EXPECT_FALSE(fs::exists(Result(".earlier")));
+        ASSERT_EQ(messages.texts.size(), 1);
+        const std::string told = messages.texts[0].toStdString();
+        EXPECT_THAT(told, testing::StartsWith("The run \"t\" ended without results."));
+        EXPECT_EQ(told.find("earlier run") != told.npos, earlier) << told;
+        EXPECT_THAT(told, HasSubstr(Result("t.log").string()));
+        static_cast<void>(ListEiRuns(engine.Companions()));
+        EXPECT_EQ(messages.texts.size(), 1) << "the user is told once";
+    }
 }
 
 TEST_F(Runs, TheHybridStageFollowsInTheBackground) {

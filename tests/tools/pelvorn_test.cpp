@@ -5,6 +5,7 @@
 #include "batch_fixture.h"
 #include "engine/databases/other_databases.h"
 #include "formats/elu.h"
+#include "formats/search_log.h"
 #include "rundravo/rundravo.h"
 
 namespace zarnms::test {
@@ -144,7 +145,9 @@ TEST_F(Pelvorn, SaysWhenTheLibrariesHoldNothingToCompareWithAnySpectrum) {
     const std::string_view elsewhere = "BEGIN IONS\nPEPMASS=300.1\n91.0542 400\nEND IONS\n";
     const std::string_view anion = "BEGIN IONS\nPEPMASS=182.0812\nCHARGE=1-\n50.0153 999\nEND IONS\n";
     const std::string nowhere = "the libraries hold no spectrum within the precursor tolerance of any of the 2 spectra";
-    EXPECT_THAT(said("G", fmt::format("{0}{0}", elsewhere)), HasSubstr(nowhere));
+    // The window of results knows the line by its end.
+    EXPECT_THAT(said("G", fmt::format("{0}{0}", elsewhere)),
+                HasSubstr(fmt::format("{}, {}\n", nowhere, formats::nothingIdentifiedEnding)));
     EXPECT_THAT(said("G /MatchPolarity", fmt::format("{}{}", elsewhere, anion)), Not(HasSubstr("the libraries hold")))
         << "the negative ion shares no fragment, and is listed";
     EXPECT_THAT(said("I", "BEGIN IONS\nPEPMASS=300.1\n31 999\nEND IONS\n"),

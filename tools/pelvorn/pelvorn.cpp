@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/parallel.h"
 #include "base/text.h"
+#include "formats/search_log.h"
 #include "formats/spectrum_file.h"
 #include "pelvorn/batch_search.h"
 #include "pelvorn/job.h"
@@ -45,14 +46,11 @@ formats::Spectrum ReadUnknown(const formats::SpectrumFile& file, std::size_t ind
 std::string NothingToCompare(const Job& job, std::size_t spectra) {
     if (job.search.type == engine::SearchType::Tandem) {
         return fmt::format(
-            "the libraries hold no spectrum {}within the precursor tolerance of any of the {} spectra, so "
-            "none could be identified",
-            job.search.matchIonMode ? "of the same polarity " : "", spectra);
+            "the libraries hold no spectrum {}within the precursor tolerance of any of the {} spectra, {}",
+            job.search.matchIonMode ? "of the same polarity " : "", spectra, formats::nothingIdentifiedEnding);
     }
-    return fmt::format(
-        "the libraries hold no spectrum that the search could compare with any of the {} spectra, so none "
-        "could be identified",
-        spectra);
+    return fmt::format("the libraries hold no spectrum that the search could compare with any of the {} spectra, {}",
+                       spectra, formats::nothingIdentifiedEnding);
 }
 
 void Run(const Job& job) {

@@ -40,6 +40,8 @@ CDravoDoc::CDravoDoc(SharedState& workbench) : CZarnmsDocument(workbench, Window
             MatchResultKindToMode();
     });
 
+    // The last run may have left its earlier results aside, and ended without any of its own while nobody watched.
+    SettleRunsThatOutlivedTheProgram(Engine().Companions());
     const auto lastRun = settings.reload ? ReadRunFile(Engine().Companions(), settings.runName) : std::nullopt;
     if (lastRun && Load(*lastRun, workbench.IsAutomated() ? LoadMessages::None : LoadMessages::DamageOnly))
         return;

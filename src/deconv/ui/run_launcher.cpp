@@ -84,6 +84,7 @@ void RunLauncher::FollowRun() {
         return slot.Wait();
     }();
     ShowRunError(outcome, RunManner::Waited);
+    ShowWhyNothingWasIdentified(outcome);
     // Results that cannot be read are reported, and the table stays as it was.
     if (outcome.Succeeded())
         static_cast<void>(document.OpenRunResults(outcome.run));
@@ -97,6 +98,7 @@ void RunLauncher::Poll() {
     timer.stop();
     ShowTask({});
     ShowRunError(*outcome, RunManner::InBackground);
+    ShowWhyNothingWasIdentified(*outcome);
     if (outcome->Succeeded() && AskToOpenResults(workbench.MainWindow(), outcome->run.resultName)) {
         workbench.Routes().Activate(WindowId::Chromatogram);
         // Results that cannot be read are reported, and the table stays as it was.

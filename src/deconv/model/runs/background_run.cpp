@@ -2,11 +2,14 @@
 
 #include <map>
 #include <string_view>
+#include <utility>
 
 #include "base/files.h"
+#include "base/text.h"
 #include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/runs/tandem_runs.h"
+#include "formats/search_log.h"
 #include "platform/messages.h"
 
 namespace zarnms {
@@ -14,12 +17,20 @@ namespace {
 
 using ExitCodeTexts = std::map<int, const char*>;
 
-void ShowExitCode(int exitCode, const QString& runName, const ExitCodeTexts& texts, const char* otherwise) {
+QString WithCause(const QString& text, const QString& cause) {
+    return cause.isEmpty() ? text : text + '\n' + cause;
+}
+
+QString OfRun(const QString& runName, const QString& text) {
+    return runName.isEmpty() ? text : runName + " :  " + text;
+}
+
+void ShowExitCode(int exitCode, const QString& runName, const ExitCodeTexts& texts, const char* otherwise,
+                  const QString& cause = {}) {
     if (exitCode == 0)
         return;
     const auto known = texts.find(exitCode);
-    const QString text = known != texts.end() ? known->second : otherwise;
-    ShowMessage(runName.isEmpty() ? text : runName + " :  " + text);
+    ShowMessage(WithCause(OfRun(runName, known != texts.end() ? known->second : otherwise), cause));
 }
 
 /// The last line of the log that the deconvolution runner began with its name, without that name.
@@ -33,8 +44,19 @@ QString CauseInLog(const std::filesystem::path& log) {
     return QString::fromStdString(text.substr(start, text.find('\n', start) - start)).trimmed();
 }
 
-QString WithCause(const QString& text, const QString& cause) {
-    return cause.isEmpty() ? text : text + '\n' + cause;
+/// The last line of the log in which a search said why it identified nothing, without the name of the program that
+/// begins it.
+QString NothingIdentifiedInLog(const std::filesystem::path& log) {
+    const std::string text = TryReadFile(log).value_or("");
+    std::string_view found;
+    for (std::string_view rest = text; const auto line = TakeLine(rest);) {
+        if (Trim(*line).ends_with(formats::nothingIdentifiedEnding))
+            found = Trim(*line);
+    }
+    if (const std::size_t nameEnd = found.find(": ");
+        nameEnd != found.npos && found.substr(0, nameEnd).find(' ') == found.npos)
+        found.remove_prefix(nameEnd + 2);
+    return QString::fromUtf8(found.data(), static_cast<qsizetype>(found.size()));
 }
 
 }  // namespace
@@ -48,8 +70,6 @@ void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool t
     Q_ASSERT(!IsBusy());
     run = std::move(record);
     continueWithHybrid = thenHybrid;
-    // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
-    KeepRunForLater(engine.Companions(), run);
     Launch(Stage::First, command);
 }
 
@@ -59,6 +79,8 @@ std::optional<RunOutcome> BackgroundRun::Poll() {
     const std::optional<int> exitCode = process ? process->TryWait() : runNotStarted;
     if (!exitCode)
         return std::nullopt;
+    if (stage == Stage::First)
+        nothingIdentified = NothingIdentifiedInLog(RunFilePath(engine.Companions(), run.resultName, runExtension::log));
     if (stage == Stage::Hybrid) {
         run.hybridMerged = *exitCode == 0;
         return Finish(0);
@@ -89,8 +111,11 @@ RunOutcome BackgroundRun::Wait() {
 void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& command) {
     stage = next;
     process.reset();
-    if (auto started = command ? StartHelperProcess(*command) : std::nullopt)
+    if (auto started = command ? StartHelperProcess(*command) : std::nullopt) {
         process.emplace(std::move(*started));
+        // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
+        KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()));
+    }
 }
 
 RunOutcome BackgroundRun::Finish(int exitCode) {
@@ -98,6 +123,7 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     stage = Stage::Free;
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
+    outcome.nothingIdentified = std::exchange(nothingIdentified, {});
     if (!outcome.Succeeded() && outcome.run.IsEi())
         outcome.cause = CauseInLog(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log));
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
@@ -111,7 +137,7 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
     if (outcome.Succeeded())
         return;
     if (!outcome.run.IsEi())
-        ShowTandemRunError(outcome.exitCode, outcome.run.resultName);
+        ShowTandemRunError(outcome.exitCode, outcome.run.resultName, outcome.nothingIdentified);
     else if (outcome.run.highResolution)
         ShowHiResRunError(outcome.exitCode, outcome.run.resultName);
     else if (manner == RunManner::Waited)
@@ -120,7 +146,12 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
         ShowMessage(WithCause(Sprintf("Error processing of \"%s\"", outcome.run.resultName), outcome.cause));
 }
 
-void ShowTandemRunError(int exitCode, const QString& runName) {
+void ShowWhyNothingWasIdentified(const RunOutcome& outcome) {
+    if (outcome.Succeeded() && !outcome.nothingIdentified.isEmpty())
+        ShowMessage(OfRun(outcome.run.resultName, outcome.nothingIdentified), MessageIcon::Information);
+}
+
+void ShowTandemRunError(int exitCode, const QString& runName, const QString& cause) {
     static const ExitCodeTexts texts{
         {1, "TIC error: cannot write to .tic file; maybe open in another application"},
         {2, "MGF error: cannot write to .mgf file; maybe open in another application"},
@@ -136,7 +167,7 @@ void ShowTandemRunError(int exitCode, const QString& runName) {
         {52, "Input error: cannot open data file (corrupt or wrong format)"},
         {53, "Input error: cannot create output folder"},
     };
-    ShowExitCode(exitCode, runName, texts, "Error processing data");
+    ShowExitCode(exitCode, runName, texts, "Error processing data", cause);
 }
 
 void ShowHiResRunError(int exitCode, const QString& runName) {

@@ -16,6 +16,9 @@ struct RunOutcome {
     int exitCode = runNotStarted;
     /// Of a failed deconvolution: why, as its program wrote it in the run's log; empty when it wrote nothing.
     QString cause;
+    /// Why the first stage's search identified nothing, as the search wrote it in the run's log; empty when it did not
+    /// say so. A hybrid stage, which searches otherwise, has no say.
+    QString nothingIdentified;
 
     bool Succeeded() const { return exitCode == 0; }
 };
@@ -53,6 +56,8 @@ private:
     const CSearchEngine& engine;
     Stage stage = Stage::Free;
     bool continueWithHybrid = false;
+    /// Read from the log when the first stage ends, before a hybrid stage adds to it.
+    QString nothingIdentified;
     /// Empty in a busy slot when the stage did not start.
     std::optional<ChildProcess> process;
     RunRecord run;
@@ -63,8 +68,12 @@ enum class RunManner { Waited, InBackground };
 /// Says why a run has failed, in the words that belong to its program. Does nothing for one that succeeded.
 void ShowRunError(const RunOutcome& outcome, RunManner manner);
 
-/// The exit codes of RunKelpa and of cluster. Both do nothing for 0.
-void ShowTandemRunError(int exitCode, const QString& runName);
+/// Says why a run that succeeded identified nothing, where its search said so; otherwise does nothing. The user would
+/// otherwise take a table without hits for spectra that matched too poorly, where another library is what is needed.
+void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
+
+/// The exit codes of RunKelpa and of cluster. Both do nothing for 0. The `cause`, when there is one, follows the text.
+void ShowTandemRunError(int exitCode, const QString& runName, const QString& cause = {});
 void ShowHiResRunError(int exitCode, const QString& runName);
 
 }  // namespace zarnms

@@ -19,8 +19,9 @@ std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command) {
     QFile log(command.log);
     const bool logged = !command.log.empty() && log.open(QIODevice::Append);
     try {
+        // The user may close the program while a run goes on in the background, and a later start finds it again.
         return ChildProcess(ToPath(command.program), arguments, logged ? command.log : "",
-                            ToPath(command.workingFolder));
+                            ToPath(command.workingFolder), ChildLifetime::MayOutliveThisProcess);
     } catch (const Error& error) {
         if (logged)
             log.write(QByteArray(error.what()) + '\n');

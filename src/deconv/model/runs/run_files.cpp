@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/numbers.h"
+#include "base/process.h"
 #include "common/engine_client/companion_programs.h"
 #include "platform/messages.h"
 
@@ -152,6 +153,13 @@ fs::path HoldingFolder(const CompanionPrograms& companions, const QString& resul
 /// In the holding folder of a run that is going on: the record that the program writes at the run's end, for the case
 /// that the program ends first. A run's own files all have an extension, so none is called that.
 constexpr std::string_view pendingRecordName = "record of the run";
+/// Beside it, the identity of the process that does the run, which tells a later start of the program that the run has
+/// ended.
+constexpr std::string_view runProcessName = "process of the run";
+
+bool IsNoteOfPendingRun(const fs::path& file) {
+    return file.filename() == pendingRecordName || file.filename() == runProcessName;
+}
 
 void Discard(const fs::path& held) {
     std::error_code ignored;
@@ -168,7 +176,7 @@ void PutBack(const CompanionPrograms& companions, const fs::path& held, bool wit
     std::vector<fs::path> returned;
     std::error_code error;
     for (const fs::path& file : FilesIn(held)) {
-        if ((!withLog && HasExtension(file, runExtension::log)) || file.filename() == pendingRecordName)
+        if ((!withLog && HasExtension(file, runExtension::log)) || IsNoteOfPendingRun(file))
             continue;
         fs::rename(file, folder / file.filename(), error);
         if (error)
@@ -207,24 +215,36 @@ void AdoptIfDone(const CompanionPrograms& companions, const QString& resultName)
         Discard(held);
 }
 
-void AdoptRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {
-    if (companions.identificationsFolder.isEmpty())
+/// A run whose process has ended without its table, killed or failed after the program that started it had gone, has
+/// failed as one that the program sees fail: its earlier files come back. The program that could have told the user is
+/// gone, so the user is told here, and may read the run's log, which stays.
+void GiveBackIfLeftNothing(const CompanionPrograms& companions, const QString& resultName) {
+    const fs::path held = HoldingFolder(companions, resultName);
+    const std::optional<std::string> record = TryReadFile(held / pendingRecordName);
+    const std::string process = TryReadFile(held / runProcessName).value_or("");
+    if (!record || process.empty() || IsRunning(process) ||
+        QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())
         return;
-    std::vector<QString> names;
-    std::error_code error;
-    for (fs::directory_iterator entry(AsideFolder(companions), error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (entry->is_directory(error))
-            names.push_back(FromPath(entry->path().filename()));
-    }
-    // Not while the folder is read, since an adopted run takes its folder away.
-    for (const QString& name : names)
-        AdoptIfDone(companions, name);
+    std::string_view lines = *record;
+    RunRecord run;
+    static_cast<void>(ParseFirstLine(TakeLine(lines).value_or(""), run));
+    const std::vector<fs::path> aside = FilesIn(held);
+    const bool hadEarlier = std::ranges::any_of(aside, [](const fs::path& file) {
+        return !IsNoteOfPendingRun(file) && !HasExtension(file, runExtension::log);
+    });
+    SettleRunFiles(companions, resultName, run.inputPath, false);
+    // When they cannot come back, the user has been told where they wait.
+    if (std::error_code error; fs::exists(held, error))
+        return;
+    const fs::path log = RunFilePath(companions, resultName, runExtension::log);
+    ShowMessage(Sprintf("The run \"%s\" ended without results.%s%s", resultName,
+                        hadEarlier ? " The results of the earlier run of that name are back." : "",
+                        QFileInfo(log).isFile() ? Sprintf("\nIts log may tell why: %s", FromPath(log)) : QString()));
 }
 
 std::vector<RunRecord> ListRuns(const CompanionPrograms& companions, DravoResultKind kind,
                                 std::string_view spectraExtension) {
-    AdoptRunsThatOutlivedTheProgram(companions);
+    SettleRunsThatOutlivedTheProgram(companions);
     std::vector<RunRecord> runs;
     for (const fs::path& file : IdentificationFiles(companions)) {
         if (!HasExtension(file, spectraExtension) || !QFileInfo(file).isFile())
@@ -321,12 +341,31 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     return false;
 }
 
-void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run) {
+void SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {
+    if (companions.identificationsFolder.isEmpty())
+        return;
+    std::vector<QString> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(AsideFolder(companions), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_directory(error))
+            names.push_back(FromPath(entry->path().filename()));
+    }
+    // Not while the folder is read, since a settled run takes its folder away.
+    for (const QString& name : names) {
+        AdoptIfDone(companions, name);
+        GiveBackIfLeftNothing(companions, name);
+    }
+}
+
+void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process) {
     const fs::path held = HoldingFolder(companions, run.resultName);
     if (std::error_code missing; companions.identificationsFolder.isEmpty() || !fs::is_directory(held, missing))
         return;
     try {
+        // The record comes first: a run with a record and no process is listed once its table is there.
         WriteFileAtomically(held / pendingRecordName, RecordText(run));
+        WriteFileAtomically(held / runProcessName, process);
     } catch (const Error& error) {
         // Only a run that outlives the program needs it, and a run on a full disk tells of that itself.
         PrintToStandardError(Sprintf("The run \"%s\" could not be reopened should the program end before it: %s",

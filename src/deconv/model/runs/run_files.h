@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,10 +49,16 @@ std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, Dravo
 [[nodiscard]] bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName,
                                     const QString& input);
 
-/// For a run that has just started, in case it outlives the program, which could then not see it to its end. Its record
-/// waits beside its earlier files until the run is settled; should the program end before, the run is listed, its
-/// earlier files gone, once its table is there.
-void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run);
+/// For a run whose `process`, a `ProcessIdentity`, has just started, in case it outlives the program, which could then
+/// not see it to its end. Its record waits beside its earlier files until the run is settled; should the program end
+/// before, `SettleRunsThatOutlivedTheProgram` lists the run once its table is there, or gives the earlier files back
+/// once its process has ended without one.
+void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process);
+
+/// Runs that went on after the program that started them had ended, and have ended since: a run that left its table
+/// is listed and its earlier files go; one that left none gives its earlier files back, and the user is told. Runs that
+/// go on are left to go on. Listing runs does this first.
+void SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions);
 
 /// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
 /// why, and the earlier ones come back. Nothing when none are aside.
