@@ -260,11 +260,15 @@ TEST(RangeDialogs, AFixedRangeIsOneThatTheNextRunShows) {
         Enter(dialog, "Min m/z", "100");
         Enter(dialog, "Max m/z", "2500");
         Click(dialog, "OK");
+        // Every peak of a range without width would stand at one place.
+        Enter(dialog, "Max m/z", "100");
+        Click(dialog, "OK");
         Enter(dialog, "Max m/z", "2000");
         Click(dialog, "OK");
     });
     ASSERT_TRUE(EditRange(nullptr, RangeDialog::MzRange, {}, settings, specList));
-    EXPECT_EQ(messages.texts, QStringList{"Enter an integer between 0 and 2000."});
+    EXPECT_EQ(messages.texts,
+              (QStringList{"Enter an integer between 0 and 2000.", "The two ends of a fixed range must differ."}));
     Profile profile;
     settings.Write(profile, "Search");
     CPlotDisplaySettings read;
