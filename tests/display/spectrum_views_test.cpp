@@ -205,6 +205,30 @@ TEST_F(SpectrumViews, PlotAndTextPrint) {
     EXPECT_TRUE(text.MakePrintJob()->PrintTo(printer));
 }
 
+// A page or a copied picture is not the size of the pane, and paper takes no coloured atoms.
+TEST_F(SpectrumViews, TheStructurePaneDrawsIntoThePageItIsGivenInBlackOnPaper) {
+    Show(phenolId);
+    QImage page(600, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QRect area(300, 200, 300, 200);
+    {
+        QPainter painter(&page);
+        window.sheet.structure->DrawContent(painter, area, ColorMode::BlackAndWhite);
+    }
+    QRect inked;
+    bool coloured = false;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (pixel != Qt::white)
+                inked |= QRect(x, y, 1, 1);
+            coloured |= pixel.hsvSaturation() > 0;
+        }
+    }
+    EXPECT_TRUE(area.contains(inked) && !inked.isEmpty()) << inked.x() << ',' << inked.y();
+    EXPECT_FALSE(coloured);
+}
+
 TEST_F(SpectrumViews, RetentionFactsAreForSpectraWithoutAPrecursor) {
     const auto predicted = [&](CSpectrum spectrum, std::optional<int> records) {
         spectrum.MakeUnique().predictedRi = 1500 | 12 << 14 | 30 << 22;
@@ -260,11 +284,15 @@ TEST(RangeDialogs, AFixedRangeIsOneThatTheNextRunShows) {
         Enter(dialog, "Min m/z", "100");
         Enter(dialog, "Max m/z", "2500");
         Click(dialog, "OK");
+        // Every peak of a range without width would stand at one place.
+        Enter(dialog, "Max m/z", "100");
+        Click(dialog, "OK");
         Enter(dialog, "Max m/z", "2000");
         Click(dialog, "OK");
     });
     ASSERT_TRUE(EditRange(nullptr, RangeDialog::MzRange, {}, settings, specList));
-    EXPECT_EQ(messages.texts, QStringList{"Enter an integer between 0 and 2000."});
+    EXPECT_EQ(messages.texts,
+              (QStringList{"Enter an integer between 0 and 2000.", "The two ends of a fixed range must differ."}));
     Profile profile;
     settings.Write(profile, "Search");
     CPlotDisplaySettings read;
