@@ -36,8 +36,8 @@ CCompareListView::CCompareListView(CCompareDoc& document)
     AcceptSpectra([this](const Locators& dropped) { comparison.AddFromTransferList(dropped, 0, false); });
     installEventFilter(this);
 
+    // Compare List stays in it, greyed: the list is where it would send to.
     MenuItem sendTo = SendToMenu();
-    RemoveCommand(sendTo.items, cmd::sendToCompare);
     InsertAfter(sendTo.items, cmd::sendToSpecList, {cmd::sendToTop});
     SetContextMenu({cmd::zoomOut,
                     cmd::neutralLossDisplay,
