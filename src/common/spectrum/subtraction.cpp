@@ -82,8 +82,8 @@ Difference<std::vector<SpectrumPeak>> SubtractScaledPeaks(const std::vector<Spec
 
     const int highest = std::ranges::max(rest, {}, &SpectrumPeak::abundance).abundance;
     if (highest <= 0) {
-        // Only trace peaks remain, and there is no base peak to scale them to.
-        return {std::move(rest)};
+        // Only trace peaks remain, and there is no base peak to scale them to: the factor tells how much of B went.
+        return {std::move(rest), static_cast<double>(counterpart->abundance) / reference.abundance};
     }
     for (SpectrumPeak& peak : rest) {
         peak.abundance = static_cast<std::int32_t>(peak.abundance * normalisedBasePeak / highest);

@@ -40,6 +40,8 @@ TEST(Subtraction, LeavesTheTracePeaksThatAloneRemain) {
     const auto [peaks, factor] = SubtractScaledPeaks({{41, 0}, {43, 999}}, {{43, 999}});
     EXPECT_EQ(peaks, (Peaks{{41, 0}}));
     EXPECT_EQ(factor, 1.0);
+    // The factor is then the share of B that was taken away.
+    EXPECT_DOUBLE_EQ(SubtractScaledPeaks({{41, 0}, {43, 500}}, {{43, 999}}).factor, 500.0 / 999);
 
     const AccuratePeaks a{{"41.0386", "0"}, {"43.0542", "999", "C2H3O+"}};
     EXPECT_EQ(SubtractAccuratePeaks(a, {{"43.0542", "999"}}, 200, 0.001, true).value, AccuratePeaks{a.front()});
