@@ -33,7 +33,7 @@ void SharedSpecList::AddToSpecList(std::span<const SpectrumLocator> spectra, boo
     if (firstPresent && (added == 0 || report))
         emit SelectionRequested(list.Find(*firstPresent).value());
     else if (added > 0)
-        emit SelectionRequested(0);
+        emit SelectionOfAddedRequested(added);
     if (report && present > 1)
         ShowMessage(Sprintf("%d spectra already in Spec. List", present));
 }
@@ -44,7 +44,7 @@ int SharedSpecList::AddToFront(std::span<const CSpectrum> spectra) {
         added += list.AddToFront(spectrum);
     if (added > 0) {
         emit Inserted(0, added);
-        emit SelectionRequested(0);
+        emit SelectionOfAddedRequested(added);
     }
     return added;
 }

@@ -53,6 +53,8 @@ signals:
     void Changed();
 
     void SelectionRequested(int row);
+    /// For the `count` spectra just added at the top.
+    void SelectionOfAddedRequested(int count);
 
 private:
     SharedState& workbench;

@@ -333,6 +333,25 @@ TEST_F(LibrarySearchWindow, PropertiesOpenOnThePageOfTheActiveView) {
     EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
 }
 
+// The next search takes what is selected: here every spectrum just added, in the Librarian the first.
+TEST_F(LibrarySearchWindow, SpectraAddedToTheSpecListAreAllSelectedHereAndTheFirstInTheLibrarian) {
+    CSpecListDoc& librarian = bench.Open<CSpecListDoc>();
+    CSpecListTabsWnd& here = frame.SpecListPane();
+    CListTabsWnd& there = librarian.Frame().ListPane();
+    const CSpectrum spectra[] = {Read("mainlib", test::caffeineId), Read("mainlib", 1), Read("mainlib", 2)};
+    bench.SpecList().AddToFront(spectra);
+    EXPECT_THAT(here.GetSelection(), ElementsAre(0, 1, 2));
+    EXPECT_EQ(here.GetSelectedRow(), 0);
+    EXPECT_THAT(there.GetSelection(), ElementsAre(0));
+
+    const SharedState::Locators more{Read("mainlib", 3)->locator, Read("mainlib", 4)->locator, spectra[0]->locator};
+    bench.SpecList().AddToSpecList(more, false);
+    EXPECT_THAT(here.GetSelection(), ElementsAre(0, 1)) << "the one already there is not new";
+    EXPECT_THAT(there.GetSelection(), ElementsAre(0));
+    bench.SpecList().AddToSpecList(SharedState::Locators{Read("mainlib", 5)->locator, spectra[1]->locator}, true);
+    EXPECT_THAT(here.GetSelection(), ElementsAre(4)) << "told, the user sees the one that was there";
+}
+
 TEST_F(LibrarySearchWindow, F10InTheLibrarianShowsItsOneSpectrumInTheSpecListTabFirst) {
     const CSpectrum spectra[] = {Read("mainlib", test::caffeineId), Read("mainlib", 1)};
     bench.SpecList().AddToFront(spectra);

@@ -61,6 +61,11 @@ void CListTabsWnd::SelectRow(int row) {
     structures->EnsureVisible(names->CurrentRow());
 }
 
+void CListTabsWnd::SelectFirstRows(int count) {
+    names->SelectFirst(count);
+    structures->EnsureVisible(names->CurrentRow());
+}
+
 int CListTabsWnd::GetSelectedCount() const {
     int count = 0;
     for (const QItemSelectionRange& range : names->selectionModel()->selection())

@@ -69,6 +69,8 @@ public:
 
     /// As `CRowListView::SelectOnly`; the row is scrolled into view on both tabs.
     void SelectRow(int row);
+    /// As `CRowListView::SelectFirst`.
+    void SelectFirstRows(int count);
     int GetSelectedRow() const { return names->CurrentRow(); }
 
     /// Ascending.

@@ -11,16 +11,17 @@
 
 namespace zarnms {
 
-CSpecListTabsWnd::CSpecListTabsWnd(CZarnmsDocument& document) : CSpecListTabsWnd(new CNamesView(document)) {}
+CSpecListTabsWnd::CSpecListTabsWnd(CZarnmsDocument& document, Added added)
+    : CSpecListTabsWnd(new CNamesView(document), added) {}
 
-CSpecListTabsWnd::CSpecListTabsWnd(CNamesView* names)
+CSpecListTabsWnd::CSpecListTabsWnd(CNamesView* names, Added added)
     : CListTabsWnd(names, new CSpecListStructsView(*names)), list(*names), workbench(names->Bench()) {
     SetCaption("Spec List");
     SetEmptyHint("Open a file of spectra or structures (Ctrl+O), or drag spectra here.");
     // A model without columns has no rows to select either.
     names->SetColumns({static_cast<int>(SpecListColumn::Name)});
     names->SetRowCount(workbench.SpecList()->GetCount());
-    FollowSpecList();
+    FollowSpecList(added);
     BindCommands();
 }
 
@@ -43,7 +44,7 @@ CSpectrum CSpecListTabsWnd::CurrentSpectrum(ReadOptions options) const {
     return current;
 }
 
-void CSpecListTabsWnd::FollowSpecList() {
+void CSpecListTabsWnd::FollowSpecList(Added added) {
     const SharedSpecList* shared = &workbench.SpecList();
     connect(shared, &SharedSpecList::Inserted, this, [this](int first, int count) {
         Names().InsertRows(first, count);
@@ -56,6 +57,8 @@ void CSpecListTabsWnd::FollowSpecList() {
     });
     connect(shared, &SharedSpecList::Changed, this, &CSpecListTabsWnd::OnRowsChanged);
     connect(shared, &SharedSpecList::SelectionRequested, this, &CListTabsWnd::SelectRow);
+    connect(shared, &SharedSpecList::SelectionOfAddedRequested, this,
+            [this, added](int count) { SelectFirstRows(added == Added::SelectAll ? count : 1); });
 
     connect(Names().selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cell) {
         if (cell.isValid() && cell.row() < workbench.SpecList()->GetCount())

@@ -17,7 +17,15 @@ class CSpecListTabsWnd final : public CListTabsWnd {
     Q_OBJECT
 
 public:
-    explicit CSpecListTabsWnd(CZarnmsDocument& document);
+    /// How the pane selects the spectra that enter at the top of the list.
+    enum class Added {
+        /// The first of them.
+        SelectFirst,
+        /// All of them, the first current, so that the next search takes them all.
+        SelectAll,
+    };
+
+    explicit CSpecListTabsWnd(CZarnmsDocument& document, Added added = Added::SelectFirst);
 
     /// Shows the list as it is now, with its first row selected.
     void Reload();
@@ -30,9 +38,9 @@ public:
     CSpectrum CurrentSpectrum(ReadOptions options = {}) const;
 
 private:
-    explicit CSpecListTabsWnd(CNamesView* names);
+    CSpecListTabsWnd(CNamesView* names, Added added);
 
-    void FollowSpecList();
+    void FollowSpecList(Added added);
     void OnRowsChanged();
     void BindCommands();
     void RemoveSelected();

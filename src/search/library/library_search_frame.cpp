@@ -58,7 +58,7 @@ FractionPair FirstTwoFractions(const CResizedSplitter& splitter) {
 
 CSeekerUU_Frame::CSeekerUU_Frame(HitListDocument& document)
     : CZarnWorkSheet(document, "Lib. Search", "library-search"),
-      specList(new CSpecListTabsWnd(document)),
+      specList(new CSpecListTabsWnd(document, CSpecListTabsWnd::Added::SelectAll)),
       hitList(new CSeekerListsTabsWnd(document)),
       histogram(new CHistogramView(document, document.Hits(), *hitList)),
       unknown(new CListUnknownTabsWnd(document)),

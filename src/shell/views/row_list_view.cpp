@@ -193,6 +193,16 @@ void CRowListView::SelectOnly(int row) {
     Document().OnSelectItem(*this, CurrentRow());
 }
 
+void CRowListView::SelectFirst(int count) {
+    SelectOnly(0);
+    if (count > 1 && RowCount() > 0) {
+        const QScopedValueRollback quiet(notifying, false);
+        const QItemSelection first(rows->index(0, 0),
+                                   rows->index(std::min(count, RowCount()) - 1, rows->columnCount({}) - 1));
+        selectionModel()->select(first, QItemSelectionModel::Select);
+    }
+}
+
 void CRowListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     // A click on a cell at the right edge must not scroll the list sideways.
     const int sideways = horizontalScrollBar()->value();

@@ -46,6 +46,8 @@ public:
     /// Makes the row the current and only selected one and scrolls to it. The document is told, also when the row was
     /// current before; of a row that does not exist it is told as `noRow`.
     void SelectOnly(int row);
+    /// As `SelectOnly` of the first row, with the `count - 1` rows below it selected too.
+    void SelectFirst(int count);
 
     /// Replaces the columns, each with the width and the place that its code had before.
     void SetColumns(std::vector<int> codes);
