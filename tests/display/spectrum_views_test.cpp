@@ -10,6 +10,7 @@
 #include "display/dialogs/range_dialogs.h"
 #include "display/model/comparison.h"
 #include "display/model/compound_facts.h"
+#include "display/views/plot_support.h"
 #include "display/views/spectrum_tabs.h"
 #include "display/views/struct_view.h"
 #include "engine/databases/retention_database.h"
@@ -254,6 +255,20 @@ TEST_F(SpectrumViews, SpectraOfOnePrecursorAreSubtractedByAccurateMz) {
     EXPECT_FALSE(accurate->annotatedPeaks.empty());
     EXPECT_FALSE(accurate->peaks.empty());
     EXPECT_TRUE(SubtractForCompare(options, caffeine, Read("zarn_msms", 3)).value->annotatedPeaks.empty());
+}
+
+// Spots overlap where sticks crowd: a small peak beside a tall one must have its own tip where the pointer is nearer
+// to it, and the tallest peak's (listed first) wins where two are as near.
+TEST(PeakTips, NameThePeakNearestToThePointer) {
+    const PeakHotSpotList spots{{QRect(8, 0, 5, 100), "tall at 10"},
+                                {QRect(9, 50, 5, 50), "middle at 11"},
+                                {QRect(11, 80, 5, 20), "small at 13"}};
+    const std::pair<QPoint, QString> cases[] = {
+        {{10, 90}, "tall at 10"},   {{13, 90}, "small at 13"}, {{12, 90}, "middle at 11"},
+        {{11, 90}, "middle at 11"}, {{10, 10}, "tall at 10"},  {{30, 90}, ""},
+    };
+    for (const auto& [point, text] : cases)
+        EXPECT_EQ(HotSpotText(spots, point), text) << point.x() << "," << point.y();
 }
 
 TEST(RangeDialogs, EachKindOfAxisHasItsOwnLimits) {

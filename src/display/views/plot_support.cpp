@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/engine_client/spectrum_texts.h"
 #include "common/view/plot_view_props.h"
@@ -21,9 +22,13 @@ QString CaptionTextOf(const CLibraryList& libraries, const SearchSettings& setti
 }
 
 QString HotSpotText(const PeakHotSpotList& hotSpots, const QPoint& position) {
-    const auto found =
-        std::ranges::find_if(hotSpots, [&](const PeakHotSpot& spot) { return spot.rect.contains(position); });
-    return found == hotSpots.end() ? QString() : found->text;
+    const auto distance = [&](const PeakHotSpot& spot) { return std::abs(spot.rect.center().x() - position.x()); };
+    const PeakHotSpot* nearest = nullptr;
+    for (const PeakHotSpot& spot : hotSpots) {
+        if (spot.rect.contains(position) && (nearest == nullptr || distance(spot) < distance(*nearest)))
+            nearest = &spot;
+    }
+    return nearest == nullptr ? QString() : nearest->text;
 }
 
 void ShowZoomCursor(QWidget& view, bool zoomed) {

@@ -17,7 +17,8 @@ struct SearchSettings;
 QString CaptionTextOf(const CLibraryList& libraries, const SearchSettings& settings, const CSpectrum& spectrum,
                       const CaptionOptions& options, bool withName = true);
 
-/// The label of the tallest peak at that place; empty when there is none.
+/// The label of the peak under the pointer whose stick is nearest to it, of sticks as near the tallest; empty when
+/// there is none.
 QString HotSpotText(const PeakHotSpotList& hotSpots, const QPoint& position);
 
 /// The pointer over a zoomed plot is a reminder that a double click zooms out.

@@ -293,7 +293,7 @@ void CSpectrumPlot::AppendHotSpots(PeakHotSpotList& hotSpots) const {
     if (kind == Kind::Difference || IsPrinting(painter)) {
         return;
     }
-    // Where sticks crowd, the first spot under the mouse is to be the tallest peak's.
+    // Where sticks crowd, the spot of the stick nearest to the mouse is taken, of those as near the tallest peak's.
     const std::size_t start = hotSpots.size();
     const double gap = frame.Gap();
     for (const CPeakLabel& label : labels) {
