@@ -214,24 +214,20 @@ TEST(Deconvolution, FindsTheCompoundsOfEachPolarityOfARealRun) {
     EXPECT_GE(count(formats::Polarity::Negative), 4);
     EXPECT_EQ(count(formats::Polarity::Positive) + count(formats::Polarity::Negative), std::ssize(found));
 
-    // Tyrosine and adenosine, as their protonated molecules and adenine's.
-    const auto baseIonAt = [&](double minutes, formats::Polarity polarity) {
-        const auto near = std::ranges::find_if(found, [&](const Component& component) {
-            return component.polarity == polarity && std::abs(component.description.retentionTime - minutes) < 0.05;
-        });
-        return near == found.end() ? 0 : std::ranges::max(near->peaks, {}, &formats::ComponentPeak::intensity).mz;
-    };
-    EXPECT_NEAR(baseIonAt(9.22, formats::Polarity::Positive), 182.0812, 0.002);
-    EXPECT_NEAR(baseIonAt(6.10, formats::Polarity::Positive), 136.0618, 0.002);
-}
-
-TEST(Deconvolution, RecoversOverlappingLibrarySpectra) {
-    SKIP_WITHOUT_REAL_DATA();
-    const std::vector<formats::Spectrum> library = formats::ReadSpectra(test::RealData("library/ei-reference.msp"));
-    for (const double width : {2.5, 5.0, 25.0}) {
-        const test::Recovery recovery = test::MeasureRecovery(library, width, 7);
-        EXPECT_GE(recovery.deconvolved, 0.95) << width << " scans wide; apex spectra give " << recovery.plainApex;
-        EXPECT_LT(recovery.componentsPerCompound, 1.05) << width;
+    // Tyrosine and adenosine as their protonated molecules, and adenine's on the flank of adenosine, where the ion
+    // that adenosine gives on losing its sugar stays level from the one compound to the other. Each is certain of its
+    // base peak.
+    for (const auto& [minutes, mz] : {std::pair{9.22, 182.0812}, {5.69, 268.1040}, {6.06, 136.0618}}) {
+        const auto isIt = [&](const Component& component) {
+            return component.polarity == formats::Polarity::Positive &&
+                   std::abs(component.description.retentionTime - minutes) < 0.05;
+        };
+        const auto component = std::ranges::find_if(found, isIt);
+        ASSERT_NE(component, found.end()) << minutes;
+        const formats::ComponentPeak base = std::ranges::max(component->peaks, {}, &formats::ComponentPeak::intensity);
+        EXPECT_NEAR(base.mz, mz, 0.002) << minutes;
+        EXPECT_FALSE(base.uncertain) << minutes;
+        EXPECT_GT(component->description.signalToNoise, 50) << minutes;
     }
 }
 

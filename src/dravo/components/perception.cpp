@@ -37,23 +37,36 @@ public:
         : peaks(peaks), settings(settings), taken(peaks.size()) {}
 
     /// Takes the peaks that coincide with the sharpest one near `seed`, and returns those fit to make a model of, the
-    /// sharpest first. Nothing when the seed has been taken.
+    /// sharpest first. Nothing when the seed has been taken. A seed as sharp as that peak is no ion shared with a
+    /// neighbour; when their apexes differ, the sharper one is a weak ion whose top noise has narrowed and shifted, or
+    /// another compound, and the seed leads its own group.
     std::vector<const IonPeak*> TakeGroup(std::size_t seed) {
-        constexpr double alikeBluntness = 1.15;
         if (taken[seed] || peaks[seed].clipped)
             return {};
-        const IonPeak& leader = *std::ranges::min(Around(peaks[seed]), {}, PeakBluntness);
-        std::vector<const IonPeak*> best{&leader};
-        for (const IonPeak* peak : Around(leader)) {
+        const IonPeak* leader = std::ranges::min(Around(peaks[seed]), {}, PeakBluntness);
+        if (IsAsSharp(peaks[seed], *leader) && !FollowsLeader(peaks[seed], *leader))
+            leader = &peaks[seed];
+        std::vector<const IonPeak*> best{leader};
+        for (const IonPeak* peak : Around(*leader)) {
             taken[static_cast<std::size_t>(peak - peaks.data())] = true;
-            if (peak != &leader && PeakBluntness(peak) <= alikeBluntness * PeakBluntness(&leader) &&
-                std::abs(peak->shape.apex - leader.shape.apex) <= Tolerance(leader.shape.width, settings) / 2)
+            if (peak != leader && FollowsLeader(*peak, *leader))
                 best.push_back(peak);
         }
         return best;
     }
 
 private:
+    static bool IsAsSharp(const IonPeak& peak, const IonPeak& sharpest) {
+        constexpr double alikeBluntness = 1.15;
+        return PeakBluntness(&peak) <= alikeBluntness * PeakBluntness(&sharpest);
+    }
+
+    /// Whether a peak is as sharp as the leader of its group, and has the same apex.
+    bool FollowsLeader(const IonPeak& peak, const IonPeak& leader) const {
+        return &peak == &leader || (IsAsSharp(peak, leader) && std::abs(peak.shape.apex - leader.shape.apex) <=
+                                                                   Tolerance(leader.shape.width, settings) / 2);
+    }
+
     /// The free peaks that coincide with `centre`, itself among them.
     std::vector<const IonPeak*> Around(const IonPeak& centre) const {
         const auto apexOf = [](const IonPeak& peak) { return peak.shape.apex; };

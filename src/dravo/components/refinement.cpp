@@ -43,10 +43,29 @@ double DeepestValley(const Series& trace, ScanRange within, int from, int to) {
     return deepest;
 }
 
-/// Whether the base peak of a component stays level from its apex to `other`, and for longer than any peak's top does.
-/// Unlike a level background, it must fall away on both sides.
-bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction& extraction, double other,
-                   double typicalWidth) {
+/// Whether a component many times as strong as `models[index]` elutes within `plateau` and gives most of the current
+/// of `ion` at its apex there. The pieces of an overloaded or broad peak, and a sharp compound on its top, are of a
+/// strength with it; a peak so much stronger is where the level stretch comes from.
+bool FarStrongerSharesPlateau(std::span<const Model> models, std::span<const Extraction> extractions, std::size_t index,
+                              std::size_t ion, const Series& trace, ScanRange plateau) {
+    constexpr double manyTimes = 5;
+    constexpr double most = 0.5;
+    const auto first = std::ranges::lower_bound(models, plateau.first, {}, &Model::apex);
+    for (auto model = first; model != models.end() && model->apex <= plateau.last; ++model) {
+        const auto other = static_cast<std::size_t>(model - models.begin());
+        if (extractions[other].signalToNoise > manyTimes * extractions[index].signalToNoise &&
+            extractions[other].IntensityOf(ion) > most * trace.At(static_cast<int>(std::lround(model->apex))))
+            return true;
+    }
+    return false;
+}
+
+/// Whether the base peak of `models[index]` stays level from its apex to `other`, and for longer than any peak's top
+/// does. Unlike a level background, it must fall away on both sides, and it must be the component's own: where a far
+/// stronger compound gives most of the ion, the level stretch is two compounds that share it, one rising as the other
+/// falls.
+bool LiesOnPlateau(const IonTraces& traces, std::span<const Model> models, std::span<const Extraction> extractions,
+                   std::size_t index, double other, double typicalWidth) {
     constexpr double levelRatio = 1.5;
     constexpr double leastLengthInWidths = 2.5;
     constexpr double furthestInWidths = 60;
@@ -54,9 +73,10 @@ bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction
     constexpr double footLevel = 0.15;
     // The top of an overloaded peak ripples by a tenth or less; two peaks side by side have a valley between them.
     constexpr double shallowestValley = 0.85;
+    const Model& model = models[index];
     const int top = static_cast<int>(std::lround(model.apex));
     const int reach = static_cast<int>(furthestInWidths * typicalWidth);
-    const std::size_t ion = extraction.BasePeak().ion;
+    const std::size_t ion = extractions[index].BasePeak().ion;
     const Series trace = traces.ions[ion].Intensities({top - reach, top + reach});
     const auto isLevel = [&](int scan) {
         return trace.At(scan) * levelRatio > trace.At(top) && trace.At(scan) < trace.At(top) * levelRatio;
@@ -75,7 +95,8 @@ bool LiesOnPlateau(const IonTraces& traces, const Model& model, const Extraction
     };
     return plateau.Size() > leastLengthInWidths * typicalWidth && other > plateau.first - typicalWidth / 2 &&
            other < plateau.last + typicalWidth / 2 && fallsAway(plateau.first, -1) && fallsAway(plateau.last, 1) &&
-           DeepestValley(trace, plateau, top, static_cast<int>(std::lround(other))) > shallowestValley;
+           DeepestValley(trace, plateau, top, static_cast<int>(std::lround(other))) > shallowestValley &&
+           !FarStrongerSharesPlateau(models, extractions, index, ion, trace, plateau);
 }
 
 /// Whether a component could be what overloading makes of the other, which distorts a spectrum: it is still much like
@@ -143,7 +164,7 @@ Whole WholeOf(const IonTraces& traces, std::span<const Model> models, std::span<
         if (own.ions.empty() || extractions[other].signalToNoise <= own.signalToNoise)
             continue;
         if (CouldBeRippleOf(own, extractions[other]) &&
-            LiesOnPlateau(traces, models[other], extractions[other], models[index].apex, typicalWidth))
+            LiesOnPlateau(traces, models, extractions, other, models[index].apex, typicalWidth))
             return {other, true};
         if (AreOnePeak(models[index], own, models[other], extractions[other]))
             return {other};
