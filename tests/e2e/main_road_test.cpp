@@ -4,6 +4,7 @@
 #include "common/engine_client/structure_files.h"
 #include "display/compare/compare_document.h"
 #include "e2e/running_app.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_pane.h"
 #include "shell/commands/command.h"
 #include "shell/shared_state.h"
@@ -48,6 +49,8 @@ TEST_F(MainRoad, OnlyTheTandemWindowLeadsToTheLibraryDownloads) {
 
 TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     OpenFile(twoUnknowns);
+    // The import selected both; this search is of the first.
+    LibrarySearch().Frame().SpecListPane().SelectRow(0);
     Trigger(cmd::librarySearch);
     EXPECT_EQ(ShownName(Pane::Query), "Unknown solvent");
     EXPECT_EQ(ShownName(Pane::Reference), "Toluene");
