@@ -134,9 +134,9 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
     // A summary lies in a cache line of its own, which ranking seldom needs.
     static constexpr Summary unread;
     const Summary& row = scorer.RanksByRetention() ? libraries[location.library].SummaryOf(location.number) : unread;
-    Scorer::Ranked ranked = scorer.RankingScore(reference, row, IsFull() ? best.front().score : 0);
+    Scorer::Ranked ranked = scorer.RankingScore(reference, row, IsFull() ? standings.front().score : 0);
     // Most candidates of a full list are turned away, before an entrant is put together for them.
-    if (IsFull() && !Entrant::Precedes(ranked.score, location, best.front())) {
+    if (IsFull() && !Entrant::Precedes(ranked.score, location, standings.front().score, standings.front().location)) {
         return;
     }
     if (ranked.score < leastScore && !ListsEveryCandidate(query.options)) {
@@ -147,16 +147,22 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
         turnedAway = true;
         return;
     }
+    // In a full list the new entrant takes the place of the worst one.
+    Entrant entrant{ranked.score, location, std::move(ranked.similarity), reference.traits};
     if (IsFull()) {
-        std::pop_heap(best.begin(), best.end());
-        best.pop_back();
+        std::pop_heap(standings.begin(), standings.end());
+        best[standings.back().place] = std::move(entrant);
+        standings.back() = {ranked.score, location, standings.back().place};
+    } else {
+        best.push_back(std::move(entrant));
+        standings.push_back({ranked.score, location, static_cast<std::uint32_t>(best.size() - 1)});
     }
-    best.push_back({ranked.score, location, std::move(ranked.similarity), reference.traits});
-    std::push_heap(best.begin(), best.end());
+    std::push_heap(standings.begin(), standings.end());
 }
 
 void Contest::EnterAll(Progress& progress) {
     best.clear();
+    standings.clear();
     enteredAll = true;
     for (int library = 0; library < std::ssize(libraries); ++library) {
         ProgressStage stage(progress, library, libraries.size());

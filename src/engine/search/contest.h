@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -38,12 +39,24 @@ private:
         /// Found once the hits are chosen, for all that reads it then.
         const Summary* summary = nullptr;
 
-        /// Whether an entrant of this score and location would come before `other`.
-        static bool Precedes(float score, HitLocation location, const Entrant& other) {
-            return score != other.score ? score > other.score : location < other.location;
+        /// Whether an entrant of this score and location would come before one of the other score and location.
+        static bool Precedes(float score, HitLocation location, float otherScore, HitLocation otherLocation) {
+            return score != otherScore ? score > otherScore : location < otherLocation;
         }
         /// The better one is the lesser.
-        bool operator<(const Entrant& other) const { return Precedes(score, location, other); }
+        bool operator<(const Entrant& other) const { return Precedes(score, location, other.score, other.location); }
+    };
+
+    /// What orders an entrant, and its place in `best`.
+    struct Standing {
+        float score = 0;
+        HitLocation location;
+        std::uint32_t place = 0;
+
+        /// The better one is the lesser.
+        bool operator<(const Standing& other) const {
+            return Entrant::Precedes(score, location, other.score, other.location);
+        }
     };
 
     /// The spectra that the presearch chooses with these options.
@@ -73,8 +86,11 @@ private:
     bool readsWeighed;
     /// The hits kept while entering: the reordering looks at more candidates than a short list shows.
     int capacity;
-    /// A heap with the worst on top.
+    /// The hits kept, in no order while they are entered.
     std::vector<Entrant> best;
+    /// While they are entered, the standings of `best` in a heap with the worst on top: an entrant, of some 90 bytes,
+    /// was moved at every step of the heap's work, where a standing takes 16.
+    std::vector<Standing> standings;
     bool turnedAway = false;
     /// Whether every spectrum was scored.
     bool enteredAll = false;

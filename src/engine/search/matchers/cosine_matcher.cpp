@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "engine/search/matchers/lanes.h"
@@ -137,10 +138,27 @@ struct EightPeaks {
             _mm256_cvtepi32_ps(_mm256_srli_epi32(both, 16))};
 }
 
+[[gnu::target("avx2")]] inline float SumOf(__m256 eight) {
+    const __m128 four = _mm_add_ps(_mm256_castps256_ps128(eight), _mm256_extractf128_ps(eight, 1));
+    const __m128 two = _mm_add_ps(four, _mm_movehl_ps(four, four));
+    return _mm_cvtss_f32(_mm_add_ss(two, _mm_movehdup_ps(two)));
+}
+
+/// Sums of the disagreements of neighbouring ratios and of their weights.
+struct RatioSums {
+    float disagreement = 0;
+    float weights = 0;
+};
+
 /// The disagreements and weights of the shared peaks from 2 to `last`, eight at a time, by the same operations on the
-/// same numbers as one at a time, and so to the same bits.
-[[gnu::target("avx2")]] void CompareNeighboursWithAvx2(SharedPeaks& shared, std::size_t last) {
+/// same numbers as one at a time, and so to the same bits. Gives their sums, added eight at a time: in another order
+/// than one at a time, and so not to the same bits.
+[[gnu::target("avx2")]] RatioSums CompareNeighboursWithAvx2(SharedPeaks& shared, std::size_t last) {
     const __m256 whole = _mm256_set1_ps(1);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i beyond = _mm256_set1_epi32(static_cast<int>(last + 1));
+    __m256 disagreements = _mm256_setzero_ps();
+    __m256 weights = _mm256_setzero_ps();
     for (std::size_t i = 2; i <= last; i += 8) {
         const __m256 unknown = FloatsOf(&shared.unknown[i]);
         const EightPeaks peaks = FloatsOf(&shared.peaks[i]);
@@ -154,9 +172,16 @@ struct EightPeaks {
         const __m256 agreement = _mm256_div_ps(_mm256_min_ps(one, other), _mm256_max_ps(one, other));
         const __m256 weight = _mm256_mul_ps(_mm256_sqrt_ps(_mm256_min_ps(product, lastProduct)), peaks.mz);
         const __m256 cube = _mm256_mul_ps(_mm256_mul_ps(agreement, agreement), agreement);
-        _mm256_storeu_ps(&shared.disagreements[i], _mm256_mul_ps(weight, _mm256_sub_ps(whole, cube)));
+        const __m256 disagreement = _mm256_mul_ps(weight, _mm256_sub_ps(whole, cube));
+        _mm256_storeu_ps(&shared.disagreements[i], disagreement);
         _mm256_storeu_ps(&shared.weights[i], weight);
+        // The lanes beyond the last peak hold what the lists held before.
+        const __m256 held = _mm256_castsi256_ps(
+            _mm256_cmpgt_epi32(beyond, _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(i)), lanes)));
+        disagreements = _mm256_add_ps(disagreements, _mm256_and_ps(disagreement, held));
+        weights = _mm256_add_ps(weights, _mm256_and_ps(weight, held));
     }
+    return {SumOf(disagreements), SumOf(weights)};
 }
 
 bool HasAvx2() {
@@ -274,9 +299,8 @@ public:
         std::optional<Similarity> found(std::in_place);
         Similarity& similarity = *found;
         Cosines(reference, similarity);
-        if (similarity.Of(ranking) < least)
+        if (similarity.Of(ranking) < least || !CompareRatios(reference, similarity, least))
             return std::nullopt;
-        CompareRatios(reference, similarity);
         // The costs can only lower it.
         if (similarity.Of(ranking) < least)
             return std::nullopt;
@@ -287,19 +311,26 @@ public:
     Similarity Match(const Reference& reference) override {
         Similarity similarity;
         Cosines(reference, similarity);
-        CompareRatios(reference, similarity);
+        CompareRatios(reference, similarity, -std::numeric_limits<float>::infinity());
         Cost(reference, similarity);
         return similarity;
     }
 
 private:
-    void CompareRatios(const Reference& reference, Similarity& similarity) const {
-        const float disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks);
+    /// Takes the penalty for ratios off the scores; or, where it would surely bring the one by which the hits are
+    /// ranked below `least`, tells so and leaves them as they are.
+    bool CompareRatios(const Reference& reference, Similarity& similarity, float least) const {
+        const float most =
+            corrected ? (similarity.Of(ranking) - least) / ratioPenalty : std::numeric_limits<float>::infinity();
+        const std::optional<float> disagreement = CompareNeighbours(reference, similarity.counts.matchedPeaks, most);
+        if (!disagreement)
+            return false;
         if (corrected) {
             for (float* score : {&similarity.match, &similarity.reverse, &similarity.partial}) {
-                *score -= ratioPenalty * disagreement;
+                *score -= ratioPenalty * *disagreement;
             }
         }
+        return true;
     }
 
     void Cost(const Reference& reference, Similarity& similarity) const {
@@ -421,11 +452,13 @@ private:
     }
 
     /// How much the ratios of neighbouring shared peaks differ between the spectra, from 0 to 1. These ratios survive
-    /// a change of instrument, and tell isomers apart.
-    float CompareNeighbours(const Reference& reference, int& sharedPeaks) const {
+    /// a change of instrument, and tell isomers apart. Nothing where it may be found to be surely above `most`.
+    std::optional<float> CompareNeighbours(const Reference& reference, int& sharedPeaks, float most) const {
 #ifdef ZARNMS_HAS_AVX2_VARIANT
         if (sharedPeaks == 0 && HasAvx2())
-            return CompareGatheredNeighbours(reference, sharedPeaks);
+            return CompareGatheredNeighbours(reference, sharedPeaks, most);
+#else
+        static_cast<void>(most);
 #endif
         // Counted in a local: `sharedPeaks` might be any int the loop reads, which would then be read again each time.
         // The unknown's abundance is tested as the integer it is, and each product is made once.
@@ -464,8 +497,9 @@ private:
     /// The same, for a reference of which no peak has been counted as shared: whether the unknown has a peak of the
     /// reference's is mostly guessed wrong by the processor, and each wrong guess loses the work on the peaks before.
     /// So the shared peaks are gathered first without a branch, their ratios compared eight at a time, and the terms
-    /// then added in the same order as above.
-    float CompareGatheredNeighbours(const Reference& reference, int& sharedPeaks) const {
+    /// then added in the same order as above. Most references that come this far fall below the worst hit kept once
+    /// the ratios are compared, and need no more than the sums added eight at a time to tell so.
+    std::optional<float> CompareGatheredNeighbours(const Reference& reference, int& sharedPeaks, float most) const {
         // Above the unknown's last peak nothing is shared, and below it the table needs no check of its reach.
         std::span<const NominalPeak> all = reference.nominalPeaks;
         while (!all.empty() && all.back().mz > lastMz)
@@ -477,7 +511,12 @@ private:
         sharedPeaks = static_cast<int>(last);
         if (last < 2)
             return 0;
-        CompareNeighboursWithAvx2(shared, last);
+        const RatioSums eightAtATime = CompareNeighboursWithAvx2(shared, last);
+        // Added in any order, the sums of n terms of one sign lie within n parts in 2^24 of their exact values, and so
+        // of the sums below: the margin leaves room for many times that.
+        const float margin = 1e-4F + 1e-6F * static_cast<float>(last);
+        if (eightAtATime.weights > 0 && eightAtATime.disagreement / eightAtATime.weights > most + margin)
+            return std::nullopt;
         float disagreement = 0;
         float weights = 0;
         for (std::size_t i = 2; i <= last; ++i) {
