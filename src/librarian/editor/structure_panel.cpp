@@ -48,7 +48,7 @@ StructurePanel::StructurePanel(SharedState& workbench, SpectrumDraft& draft, std
     toClipboard = Button("To Clipboard", [&] {
         static_cast<void>(CopyStructureToClipboard(workbench.Engine().WorkFolder(), CSpectrum(draft.record)));
     });
-    toEditor = Button("Structure Editor", [&] {
+    toEditor = Button("Stucture Editor", [&] {
         static_cast<void>(OpenStructureInDefaultEditor(workbench.Engine().WorkFolder(), CSpectrum(draft.record)));
     });
 
