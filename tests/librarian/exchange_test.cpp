@@ -102,7 +102,8 @@ TEST_F(Exchange, TheModeDecidesWhatBecomesOfTheOldRows) {
     constexpr std::string_view one = "Name: D\nNum Peaks: 1\n18 999\n";
     EXPECT_EQ(ImportText(threeSpectra, SpecListMode::Ask), 3);
     EXPECT_TRUE(messages.texts.isEmpty());
-    for (const auto& [answer, names] : {std::pair{2, "A B C"}, {1, "D A B C"}, {0, "D"}}) {
+    for (const auto& [answer, names] :
+         {std::pair{2, "A B C"}, {test::MessageRecorder::enter, "D A B C"}, {1, "D D A B C"}, {0, "D"}}) {
         messages.answers = {answer};
         ImportText(one, SpecListMode::Ask);
         EXPECT_EQ(Names(), names);

@@ -195,6 +195,7 @@ TEST_F(SpectrumEditor, AnExportComesBackWithItsDecimalsItsNotesAndItsOwnStructur
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
+// The button to the drawing program keeps the wording that users of the program know, "Stucture Editor".
 TEST_F(SpectrumEditor, TheStructureIsHandedOnOnlyOnceThereIsOne) {
     const auto offered = [](QDialog& editor) {
         return std::vector{ButtonNamed(editor, "To Clipboard").isEnabled(),

@@ -59,6 +59,20 @@ TEST_F(RowList, OnlyAColumnThatSortsGetsTheArrow) {
     EXPECT_EQ(list.CurrentRow(), 3);
 }
 
+TEST_F(RowList, ASortedColumnHasRoomForItsTitleBesideTheArrow) {
+    constexpr int massColumn = 2;
+    list.SetRowCount(5);
+    const int titleOnly = list.header()->sectionSizeHint(massColumn);
+    list.setColumnWidth(massColumn, titleOnly);
+    emit list.header()->sectionClicked(massColumn);
+    EXPECT_GT(list.columnWidth(massColumn), titleOnly);
+    EXPECT_GE(list.columnWidth(massColumn), list.header()->sectionSizeHint(massColumn));
+
+    list.setColumnWidth(massColumn, 300);
+    emit list.header()->sectionClicked(massColumn);
+    EXPECT_EQ(list.columnWidth(massColumn), 300) << "a wider column stays as the user made it";
+}
+
 TEST(RowRuns, SelectedRowsAreRestoredAsRunsOfConsecutiveRows) {
     using Runs = std::vector<std::pair<int, int>>;
     const struct {

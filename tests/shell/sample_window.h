@@ -23,7 +23,7 @@ private:
     QString GetColumnTitle(int code) const override { return Sprintf("T%d", code); }
     QString GetCellText(int row, int code) const override { return Sprintf("%d:%d", row, code); }
     std::optional<Sorted> SortByColumn(int code, int currentRow) override {
-        return code == 3 ? std::optional(Sorted{true, RowCount() - 1 - currentRow}) : std::nullopt;
+        return code == 3 || code == 16 ? std::optional(Sorted{true, RowCount() - 1 - currentRow}) : std::nullopt;
     }
 };
 

@@ -56,15 +56,18 @@ struct Import {
     SearchKind searchKind;
 };
 
-/// Nothing when the user cancels.
+/// Nothing when the user cancels. Enter keeps the old rows, which may hold the only copy of spectra typed in or
+/// edited.
 std::optional<SpecListMode> DecideMode(const SharedState& workbench, SpecListMode mode) {
+    enum Answer { Overwrite, Prepend, Cancel };
     if (mode != SpecListMode::Ask || workbench.SpecList()->GetCount() == 0)
         return mode;
-    const Choice choice =
-        Ask3({}, "You can either OVERWRITE or PREPEND the Spec List contents.", "&Overwrite", "&Prepend", "&Cancel");
-    if (choice == Choice::Cancel)
+    const int answer = Ask({.text = "You can either OVERWRITE or PREPEND the Spec List contents.",
+                            .answers = {"&Overwrite", "&Prepend", "&Cancel"},
+                            .defaultAnswer = Prepend});
+    if (answer == Cancel)
         return std::nullopt;
-    return choice == Choice::First ? SpecListMode::Overwrite : SpecListMode::Prepend;
+    return answer == Overwrite ? SpecListMode::Overwrite : SpecListMode::Prepend;
 }
 
 /// Keeps the notes that reading each spectrum gives, such as of parts too long to be kept whole, so that a file of

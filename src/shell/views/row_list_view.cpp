@@ -346,6 +346,10 @@ void CRowListView::OnHeaderClick(int column) {
     }
     // The header has already moved the arrow, whether or not anything was sorted.
     header()->setSortIndicator(sortIndicator.first, sortIndicator.second);
+    // The arrow takes its room from the title, which loses its first letters in a column as narrow as its title.
+    const int sortedColumn = sortIndicator.first;
+    if (sorted && header()->sectionSize(sortedColumn) < header()->sectionSizeHint(sortedColumn))
+        setColumnWidth(sortedColumn, header()->sectionSizeHint(sortedColumn));
 }
 
 void CRowListView::SetLook(const QFont& font, const QColor& background, const QColor& text) {

@@ -33,7 +33,7 @@ int MessageRecorder::Ask(const Question& question) {
         return DeclinedAnswer(question);
     const int answer = answers.front();
     answers.pop_front();
-    return answer;
+    return answer == enter ? question.defaultAnswer : answer;
 }
 
 std::unique_ptr<Progress> ProgressRecorder::Open(const QString& title, int low, int) {

@@ -28,6 +28,8 @@ public:
 
     /// Answers for the coming questions. When they run out, questions are declined.
     std::deque<int> answers;
+    /// An answer that takes the button that Enter presses.
+    static constexpr int enter = -1;
 
 private:
     ScopedMessageSink installed{*this};
