@@ -135,6 +135,19 @@ TEST_F(Reports, SubstructuresNotInUseAreNeitherShownNorPrinted) {
 
     driver.Expect([](QDialog& dialog) {
         EXPECT_GT(ListTitled(dialog, "Present").topLevelItemCount(), 0);
+        // The description is of the list in use, whichever the keyboard brought it to.
+        QTreeWidget& present = ListTitled(dialog, "Present");
+        QTreeWidget& inUse = ListTitled(dialog, "Substructure");
+        dialog.activateWindow();
+        present.setCurrentItem(present.topLevelItem(0));
+        inUse.setCurrentItem(inUse.topLevelItem(1));
+        inUse.setFocus(Qt::TabFocusReason);
+        present.setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(inUse.selectedItems().isEmpty());
+        ASSERT_EQ(present.selectedItems().size(), 1);
+        inUse.setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(present.selectedItems().isEmpty());
+        EXPECT_EQ(inUse.selectedItems().value(0), inUse.topLevelItem(1));
         test::Screenshot(dialog, "substructures");
         test::Click(dialog, "Customize");
         EXPECT_EQ(ListTitled(dialog, "Present").topLevelItemCount(), 0);

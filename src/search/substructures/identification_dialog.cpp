@@ -1,3 +1,4 @@
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -51,12 +52,27 @@ public:
         for (QTreeWidget* list : {present, absent, inUse}) {
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] { Describe(*list); });
+            list->installEventFilter(this);
         }
         FillLists();
         resize(860, 580);
     }
 
 private:
+    /// A list that gains the focus selects its focused row, and one that loses it to another control gives up its
+    /// selection, so that the description is always of the list in use.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* list = qobject_cast<QTreeWidget*>(watched);
+        if (list != nullptr && event->type() == QEvent::FocusIn && list->currentItem() != nullptr) {
+            list->currentItem()->setSelected(true);
+        } else if (list != nullptr && event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                list->clearSelection();
+        }
+        return Dialog::eventFilter(watched, event);
+    }
+
     void AddRow(QTreeWidget* list, const QString& number, int index) const {
         (new QTreeWidgetItem(list, {number, table[index].name}))->setData(0, Qt::UserRole, index);
     }
