@@ -37,8 +37,6 @@ void BuildFrequencies(const Library& library, IndexWriter& writer, Progress& pro
     writer.Add(std::move(frequencies));
 }
 
-const IndexDefinition frequencyIndex{"SUBBIN.IN6", 1, BuildFrequencies};
-
 /// One line for each structure: its number and its substructures as hexadecimal digits, the first in the highest bit.
 std::string PresenceTable(const StructureVectors& vectors) {
     std::string text;
@@ -55,6 +53,8 @@ std::string PresenceTable(const StructureVectors& vectors) {
 }
 
 }  // namespace
+
+const IndexDefinition frequencyIndex{"SUBBIN.IN6", 1, BuildFrequencies};
 
 std::span<const StructureGroup> Substructures() {
     static const std::span<const StructureGroup> described(
