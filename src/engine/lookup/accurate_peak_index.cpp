@@ -64,10 +64,26 @@ constexpr Part parts[]{
 
 }  // namespace
 
-const IndexDefinition positivePeakIndex{"peak_em1.inu", 1, BuildPostings<parts[0].makeLister>};
-const IndexDefinition negativePeakIndex{"peak_em1.dbu", 1, BuildPostings<parts[1].makeLister>};
-const IndexDefinition positiveLossIndex{"loss_em1.inu", 1, BuildPostings<parts[2].makeLister>};
-const IndexDefinition negativeLossIndex{"loss_em1.dbu", 1, BuildPostings<parts[3].makeLister>};
+const IndexDefinition positivePeakIndex{.name = "peak_em1.inu",
+                                        .version = 1,
+                                        .build = BuildPostings<parts[0].makeLister>,
+                                        .fits = PostingIndex::Fits,
+                                        .rows = PostingIndex::RowsOf};
+const IndexDefinition negativePeakIndex{.name = "peak_em1.dbu",
+                                        .version = 1,
+                                        .build = BuildPostings<parts[1].makeLister>,
+                                        .fits = PostingIndex::Fits,
+                                        .rows = PostingIndex::RowsOf};
+const IndexDefinition positiveLossIndex{.name = "loss_em1.inu",
+                                        .version = 1,
+                                        .build = BuildPostings<parts[2].makeLister>,
+                                        .fits = PostingIndex::Fits,
+                                        .rows = PostingIndex::RowsOf};
+const IndexDefinition negativeLossIndex{.name = "loss_em1.dbu",
+                                        .version = 1,
+                                        .build = BuildPostings<parts[3].makeLister>,
+                                        .fits = PostingIndex::Fits,
+                                        .rows = PostingIndex::RowsOf};
 
 void ForEachWithAccuratePeak(const Library& library, const AccurateQueryPeak& peak,
                              const std::function<void(int)>& visit, Progress& progress) {

@@ -44,7 +44,11 @@ TermLister MassLister(const Library& /*library*/) {
 
 }  // namespace
 
-const IndexDefinition exactMassIndex{"exactmw", 1, BuildPostings<MassLister>};
+const IndexDefinition exactMassIndex{.name = "exactmw",
+                                     .version = 1,
+                                     .build = BuildPostings<MassLister>,
+                                     .fits = PostingIndex::Fits,
+                                     .rows = PostingIndex::RowsOf};
 
 std::vector<int> FindByExactMass(const Library& library, const MassWindow& window, int isotopeCount,
                                  Progress& progress) {

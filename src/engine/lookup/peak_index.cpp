@@ -55,7 +55,11 @@ TermLister PeakLister(const Library& library) {
 
 }  // namespace
 
-const IndexDefinition peakIndex{"anypeaks", 1, BuildPostings<PeakLister>};
+const IndexDefinition peakIndex{.name = "anypeaks",
+                                .version = 1,
+                                .build = BuildPostings<PeakLister>,
+                                .fits = PostingIndex::Fits,
+                                .rows = PostingIndex::RowsOf};
 
 int ParentMz(const Summary& summary) {
     return summary.precursorMz > 0 ? static_cast<int>(std::lround(summary.precursorMz)) : summary.nominalMass;

@@ -56,6 +56,10 @@ public:
     /// A posting is a spectrum's number above this many bits of value.
     static constexpr int valueBits = 10;
 
+    /// What a file of postings must hold beyond its checksums, for an `IndexDefinition`.
+    static bool Fits(const IndexShape& shape);
+    static RowCheck RowsOf(std::size_t section);
+
 private:
     struct Table {
         std::span<const std::uint32_t> keys;
