@@ -64,26 +64,10 @@ constexpr Part parts[]{
 
 }  // namespace
 
-const IndexDefinition positivePeakIndex{.name = "peak_em1.inu",
-                                        .version = 1,
-                                        .build = BuildPostings<parts[0].makeLister>,
-                                        .fits = PostingIndex::Fits,
-                                        .rows = PostingIndex::RowsOf};
-const IndexDefinition negativePeakIndex{.name = "peak_em1.dbu",
-                                        .version = 1,
-                                        .build = BuildPostings<parts[1].makeLister>,
-                                        .fits = PostingIndex::Fits,
-                                        .rows = PostingIndex::RowsOf};
-const IndexDefinition positiveLossIndex{.name = "loss_em1.inu",
-                                        .version = 1,
-                                        .build = BuildPostings<parts[2].makeLister>,
-                                        .fits = PostingIndex::Fits,
-                                        .rows = PostingIndex::RowsOf};
-const IndexDefinition negativeLossIndex{.name = "loss_em1.dbu",
-                                        .version = 1,
-                                        .build = BuildPostings<parts[3].makeLister>,
-                                        .fits = PostingIndex::Fits,
-                                        .rows = PostingIndex::RowsOf};
+const IndexDefinition positivePeakIndex = PostingDefinition<parts[0].makeLister>("peak_em1.inu");
+const IndexDefinition negativePeakIndex = PostingDefinition<parts[1].makeLister>("peak_em1.dbu");
+const IndexDefinition positiveLossIndex = PostingDefinition<parts[2].makeLister>("loss_em1.inu");
+const IndexDefinition negativeLossIndex = PostingDefinition<parts[3].makeLister>("loss_em1.dbu");
 
 void ForEachWithAccuratePeak(const Library& library, const AccurateQueryPeak& peak,
                              const std::function<void(int)>& visit, Progress& progress) {

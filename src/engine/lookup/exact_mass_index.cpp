@@ -44,11 +44,7 @@ TermLister MassLister(const Library& /*library*/) {
 
 }  // namespace
 
-const IndexDefinition exactMassIndex{.name = "exactmw",
-                                     .version = 1,
-                                     .build = BuildPostings<MassLister>,
-                                     .fits = PostingIndex::Fits,
-                                     .rows = PostingIndex::RowsOf};
+const IndexDefinition exactMassIndex = PostingDefinition<MassLister>("exactmw");
 
 std::vector<int> FindByExactMass(const Library& library, const MassWindow& window, int isotopeCount,
                                  Progress& progress) {

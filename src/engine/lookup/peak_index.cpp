@@ -55,11 +55,7 @@ TermLister PeakLister(const Library& library) {
 
 }  // namespace
 
-const IndexDefinition peakIndex{.name = "anypeaks",
-                                .version = 1,
-                                .build = BuildPostings<PeakLister>,
-                                .fits = PostingIndex::Fits,
-                                .rows = PostingIndex::RowsOf};
+const IndexDefinition peakIndex = PostingDefinition<PeakLister>("anypeaks");
 
 int ParentMz(const Summary& summary) {
     return summary.precursorMz > 0 ? static_cast<int>(std::lround(summary.precursorMz)) : summary.nominalMass;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/library/index.h"
@@ -79,5 +80,15 @@ private:
     std::shared_ptr<const PostingArrays> recent;
     Table recentTable;
 };
+
+/// A file of postings, built by `BuildPostings` and checked as `PostingIndex` wants it.
+template <TermListerFactory makeLister>
+constexpr IndexDefinition PostingDefinition(std::string_view name) {
+    return {.name = name,
+            .version = 1,
+            .build = BuildPostings<makeLister>,
+            .fits = PostingIndex::Fits,
+            .rows = PostingIndex::RowsOf};
+}
 
 }  // namespace zarnms::engine
