@@ -141,8 +141,12 @@ const Libraries& FuzzLibraries() {
         for (const engine::IndexDefinition* definition :
              {&engine::derivativeIndex, &engine::structureVectorIndex, &engine::frequencyIndex})
             made.files.push_back({&made.main, definition});
+        // A spectrum deleted before the indexes were built, which a file made wrong may still name.
+        engine::Library(made.ei).Delete(3);
         for (const FuzzedFile& file : made.files) {
             const engine::Library library(*file.library);
+            if (file.library == &made.ei)
+                library.BuildIndex(*file.definition);
             library.OpenIndex(*file.definition);
             made.sound.push_back(ReadFile(*file.library / file.definition->FileName(library.Kind())));
         }
@@ -309,6 +313,15 @@ void LookUp(const engine::Library& library) {
     tryEach([&] { RequireInLibrary(engine::FindByIds(library, *ParseIdRanges("1-45")), library); });
     tryEach([&] { RequireInLibrary(engine::FindByNominalMass(library, 120), library); });
     tryEach([&] { RequireInLibrary(engine::FindByInchiKey(library, "KWOLFJPFCHCOCG"), library); });
+    tryEach([&] {
+        const auto equivalents = engine::KeyEquivalents::MSICHI_OpenDBEx(library.Folder(), false);
+        for (int number = 1; equivalents && number <= library.HighestNumber(); ++number) {
+            if (const engine::Summary* row = library.FindSummary(number)) {
+                std::ignore = equivalents->MSICHI_GetEq(row->casNumber, true, true);
+                std::ignore = equivalents->MSICHI_GetEq(0 - row->registryNumber, true, true);
+            }
+        }
+    });
     tryEach([&] {
         for (int number = 1; number <= library.HighestNumber(); ++number) {
             if (const engine::Summary* row = library.FindSummary(number))

@@ -86,7 +86,8 @@ std::vector<FamilyMember> FindDerivativeFamily(const Library& library, const che
     const auto index = library.OpenIndex(derivativeIndex);
     std::vector<FamilyMember> members;
     for (const Entry& entry : std::ranges::equal_range(index->Section<Entry>(0), family, {}, &Entry::family)) {
-        if (!index->IsOutdated(entry.number))
+        // A spectrum that is not there, which only a file made wrong can name, is no member.
+        if (!index->IsOutdated(entry.number) && library.FindSummary(entry.number))
             members.push_back({entry.number, entry.isDerivative != 0});
     }
     for (const int number : index->Added()) {
