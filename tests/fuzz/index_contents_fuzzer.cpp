@@ -34,8 +34,8 @@
 // a faulty build or made on purpose would be: the checks of the blocks pass, and what the file holds is all that
 // stands between a search and memory outside its arrays. Each input names a file, one of its arrays, an offset in it
 // and the bytes to write there; then every search, constrained search, look-up and estimate that reads the library of
-// the file runs. Whatever the bytes, they may
-// fail only by throwing `Error`, and every hit must be a spectrum of the library.
+// the file runs. Whatever the bytes, they may fail only by throwing `Error`, and every hit must be a spectrum of the
+// library.
 //
 // Input: a byte choosing the file, a byte choosing its array, 4 bytes of offset (little-endian, taken modulo the
 // array's size), and the bytes that replace those from the offset on (as many as fit).
