@@ -13,20 +13,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "base/files.h"
+#include "chem/molecule_text.h"
+#include "engine/constraints/constraint_filter.h"
+#include "engine/databases/structure_index.h"
+#include "engine/estimates/substructures.h"
 #include "engine/library/block_checksum.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library_info.h"
 #include "engine/library/record_codec.h"
 #include "engine/library/sqlite.h"
 #include "engine/library_builder.h"
+#include "engine/lookup/accurate_peak_index.h"
+#include "engine/lookup/exact_mass_index.h"
+#include "engine/lookup/peak_index.h"
+#include "engine/lookup/text_index.h"
 #include "engine/names/name_list.h"
 #include "engine/sample_spectrum.h"
 #include "engine/search/indexes/search_indexes.h"
+#include "engine/structures/derivative_index.h"
 #include "support/full_disk.h"
 #include "support/index_sealing.h"
 #include "support/temp_folder.h"
@@ -233,18 +244,91 @@ TEST_F(LibraryTest, EveryIndexThatALibraryWritesPassesTheChecksOfItsContents) {
         spectrum.SetRetentionIndex({formats::ColumnType::SemiStandardNonPolar, 1000 + i});
         if (i % 3 == 0) {
             spectrum.precursorMz = 180.5 + i;
+            spectrum.polarity = i % 2 == 0 ? formats::Polarity::Positive : formats::Polarity::Negative;
             spectrum.accuratePeaks = {{50.1 + i, 300}, {120.25, 999}, {180.5 + i, 40}};
             spectrum.peaks = formats::ToIntegerPeaks(spectrum.accuratePeaks);
         }
+        // Structures, and derivatives of some.
+        constexpr std::array smiles{"Oc1ccccc1", "C[Si](C)(C)Oc1ccccc1", "OC(=O)CCC", "CCCCCCCCCC"};
+        spectrum.tags.Set(formats::Tag::Smiles, smiles[static_cast<std::size_t>(i) % smiles.size()]);
+        spectrum.formula = "C6H6O";
         spectra.push_back(spectrum);
     }
-    const Library library(Make("lib", LibraryKind::User, spectra));
+    Library library(Make("lib", LibraryKind::User, spectra));
+    // The last spectra then have no record in the index of texts.
+    library.Delete(40);
+    library.Delete(39);
     for (const IndexDefinition* definition :
-         {&catalogueIndex, &inchiKeyIndex, &retentionIndexIndex, &alphabeticalNameIndex, &alphanumericNameIndex,
-          &verbatimNameIndex, &nominalPeakIndex, &exactPeakIndex, &mzColumnIndex, &lossColumnIndex, &ionListIndex,
-          &weighedPeakIndex}) {
+         {&catalogueIndex,        &inchiKeyIndex,     &retentionIndexIndex, &alphabeticalNameIndex,
+          &alphanumericNameIndex, &verbatimNameIndex, &nominalPeakIndex,    &exactPeakIndex,
+          &mzColumnIndex,         &lossColumnIndex,   &ionListIndex,        &weighedPeakIndex,
+          &exactMassIndex,        &peakIndex,         &textIndex,           &positivePeakIndex,
+          &negativePeakIndex,     &positiveLossIndex, &negativeLossIndex,   &derivativeIndex,
+          &structureVectorIndex,  &frequencyIndex}) {
+        library.BuildIndex(*definition);
         // Files this small are checked whole when they are opened.
         EXPECT_NE(library.SavedIndex(*definition), nullptr) << definition->name;
+    }
+}
+
+// The indexes of the constraints and of the look-ups by structure are held to what they must hold as the others are:
+// a number beyond the library, or records out of their order, make the file damaged, and the answer is that of the
+// file built anew.
+TEST_F(LibraryTest, AConstraintOrStructureIndexThatLeadsAstrayIsRebuilt) {
+    // Phenol and its derivative, so that every entry of the derivatives' index belongs to the family looked up.
+    std::vector<Spectrum> spectra;
+    for (const char name : std::string_view("abcd")) {
+        Spectrum spectrum = SampleSpectrum(std::string("compound ") + name);
+        spectrum.formula = "C6H6O";
+        spectrum.tags.Set(formats::Tag::Smiles, name % 2 == 0 ? "C[Si](C)(C)Oc1ccccc1" : "Oc1ccccc1");
+        spectra.push_back(spectrum);
+    }
+    const fs::path folder = Make("lib", LibraryKind::User, spectra);
+    const auto named = [](const Library& library) {
+        const ConstraintFilter filter({.nameFragment = "compound c"}, library);
+        std::vector<int> numbers;
+        for (int number = 1; number <= library.HighestNumber(); ++number) {
+            if (filter.Accepts(number))
+                numbers.push_back(number);
+        }
+        return numbers;
+    };
+    const auto family = [](const Library& library) {
+        std::vector<int> numbers;
+        for (const FamilyMember& member : FindDerivativeFamily(library, chem::MoleculeFromSmiles("Oc1ccccc1")))
+            numbers.push_back(member.number);
+        return numbers;
+    };
+    const auto ofMass = [](const Library& library) { return FindByExactMass(library, {50, 500}); };
+    struct Case {
+        const char* what;
+        const IndexDefinition* definition;
+        std::size_t section;
+        std::size_t offset;
+        std::string_view bytes;
+        std::function<std::vector<int>(const Library&)> lookUp;
+    };
+    constexpr std::string_view farAway("\xFF\xFF\xFF\x7F", 4);
+    for (const Case& damage : {
+             Case{"a posting beyond the library", &exactMassIndex, 2, 0, farAway, ofMass},
+             Case{"a record that starts beyond the records", &textIndex, 0, 0, farAway, named},
+             // The third record would start where the first does, and hold the first two.
+             Case{"records out of their order", &textIndex, 0, 16, std::string_view("\0\0\0\0", 4), named},
+             Case{"a member beyond the library", &derivativeIndex, 0, 8, farAway, family},
+         }) {
+        SCOPED_TRACE(damage.what);
+        const fs::path file = folder / damage.definition->FileName(LibraryKind::User);
+        const std::vector<int> sound = damage.lookUp(Library(folder));
+        ASSERT_FALSE(sound.empty());
+        const std::string soundFile = ReadFile(file);
+        std::string damaged = soundFile;
+        const auto [offset, size] = test::IndexSections(damaged)[damage.section];
+        ASSERT_LE(damage.offset + damage.bytes.size(), size);
+        damaged.replace(offset + damage.offset, damage.bytes.size(), damage.bytes);
+        test::SealIndex(damaged);
+        WriteFileAtomically(file, damaged);
+        EXPECT_EQ(damage.lookUp(Library(folder)), sound);
+        EXPECT_TRUE(ReadFile(file) == soundFile) << "rebuilt as it was";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/databases/structure_index.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/hash.h"
 #include "base/parallel.h"
@@ -75,9 +76,40 @@ std::span<const GroupCount> Row(std::span<const std::uint32_t> ends, std::span<c
     return groups.subspan(begin, ends[row] - begin);
 }
 
+/// An end for each structure.
+bool FitsVectors(const IndexShape& shape) {
+    return shape.sections.size() == 3 && shape.Rows<std::uint32_t>(Ends) == shape.Rows<StructureShape>(Shapes);
+}
+
+/// The groups of the structures follow each other to the end of their section, and are groups of the table.
+RowCheck VectorRows(std::size_t section) {
+    switch (section) {
+        case Ends:
+            return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
+                        const auto ends = SectionAs<std::uint32_t>(rows);
+                        const std::size_t groups = shape.Rows<GroupCount>(GroupCounts);
+                        const std::size_t last = shape.Rows<std::uint32_t>(Ends) - 1;
+                        for (std::size_t i = 0; i < ends.size(); ++i) {
+                            if (ends[i] > groups || (i > 0 && ends[i] < ends[i - 1]) ||
+                                (first + i == last && ends[i] != groups))
+                                return false;
+                        }
+                        return true;
+                    }};
+        case GroupCounts:
+            return {sizeof(GroupCount), [](const IndexShape&, std::string_view rows, std::size_t) {
+                        return std::ranges::all_of(SectionAs<GroupCount>(rows), [](const GroupCount& entry) {
+                            return std::cmp_less(entry.group, GetNumGroups());
+                        });
+                    }};
+        default: return {};
+    }
+}
+
 }  // namespace
 
-const IndexDefinition structureVectorIndex{structureVectorFile, 2, BuildVectors};
+const IndexDefinition structureVectorIndex{
+    .name = structureVectorFile, .version = 2, .build = BuildVectors, .fits = FitsVectors, .rows = VectorRows};
 
 StructureShape ShapeOf(const chem::Molecule& molecule) {
     const chem::Rings rings = chem::FindRings(molecule);

@@ -37,7 +37,18 @@ void BuildFrequencies(const Library& library, IndexWriter& writer, Progress& pro
     writer.Add(std::move(frequencies));
 }
 
-const IndexDefinition frequencyIndex{"SUBBIN.IN6", 1, BuildFrequencies};
+/// A share for each substructure.
+bool FitsFrequencies(const IndexShape& shape) {
+    return shape.sections.size() == 1 && shape.Rows<double>(0) == Substructures().size();
+}
+
+/// Shares, with room for the rounding of their sums.
+RowCheck FrequencyRows(std::size_t) {
+    return {sizeof(double), [](const IndexShape&, std::string_view rows, std::size_t) {
+                return std::ranges::all_of(SectionAs<double>(rows),
+                                           [](double share) { return share >= 0 && share <= 1 + 1e-9; });
+            }};
+}
 
 /// One line for each structure: its number and its substructures as hexadecimal digits, the first in the highest bit.
 std::string PresenceTable(const StructureVectors& vectors) {
@@ -55,6 +66,9 @@ std::string PresenceTable(const StructureVectors& vectors) {
 }
 
 }  // namespace
+
+const IndexDefinition frequencyIndex{
+    .name = "SUBBIN.IN6", .version = 1, .build = BuildFrequencies, .fits = FitsFrequencies, .rows = FrequencyRows};
 
 std::span<const StructureGroup> Substructures() {
     static const std::span<const StructureGroup> described(

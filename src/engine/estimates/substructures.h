@@ -5,9 +5,13 @@
 
 #include "engine/databases/structure_groups.h"
 #include "engine/estimates/scored_hit.h"
+#include "engine/library/index.h"
 #include "engine/operation_progress.h"
 
 namespace zarnms::engine {
+
+/// The share of a main library's structures that have each substructure, in `SUBBIN.IN6`.
+extern const IndexDefinition frequencyIndex;
 
 /// The groups that can be identified from a hit list, in the order of the file "SUBINFO".
 std::span<const StructureGroup> Substructures();

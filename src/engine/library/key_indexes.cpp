@@ -74,11 +74,12 @@ void BuildRetentionIndexIndex(const Library& library, IndexWriter& writer, Progr
     writer.Add(std::move(numbers));
 }
 
-/// Corrects what was found in an index for the changes that it has missed.
+/// Corrects what was found in an index for the changes that it has missed. A spectrum that is not there, which only a
+/// file made wrong can name, is left out, so that each number found has its summary.
 template <typename Predicate>
 std::vector<int> BroughtUpToDate(std::vector<int> numbers, const Index& index, const Library& library,
                                  Predicate matches) {
-    std::erase_if(numbers, [&](int number) { return index.IsOutdated(number); });
+    std::erase_if(numbers, [&](int number) { return index.IsOutdated(number) || !library.FindSummary(number); });
     for (const int number : index.Added()) {
         if (const Summary* row = library.FindSummary(number); row != nullptr && matches(*row))
             numbers.push_back(number);

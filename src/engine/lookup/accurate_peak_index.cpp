@@ -64,10 +64,10 @@ constexpr Part parts[]{
 
 }  // namespace
 
-const IndexDefinition positivePeakIndex{"peak_em1.inu", 1, BuildPostings<parts[0].makeLister>};
-const IndexDefinition negativePeakIndex{"peak_em1.dbu", 1, BuildPostings<parts[1].makeLister>};
-const IndexDefinition positiveLossIndex{"loss_em1.inu", 1, BuildPostings<parts[2].makeLister>};
-const IndexDefinition negativeLossIndex{"loss_em1.dbu", 1, BuildPostings<parts[3].makeLister>};
+const IndexDefinition positivePeakIndex = PostingDefinition<parts[0].makeLister>("peak_em1.inu");
+const IndexDefinition negativePeakIndex = PostingDefinition<parts[1].makeLister>("peak_em1.dbu");
+const IndexDefinition positiveLossIndex = PostingDefinition<parts[2].makeLister>("loss_em1.inu");
+const IndexDefinition negativeLossIndex = PostingDefinition<parts[3].makeLister>("loss_em1.dbu");
 
 void ForEachWithAccuratePeak(const Library& library, const AccurateQueryPeak& peak,
                              const std::function<void(int)>& visit, Progress& progress) {

@@ -44,7 +44,7 @@ TermLister MassLister(const Library& /*library*/) {
 
 }  // namespace
 
-const IndexDefinition exactMassIndex{"exactmw", 1, BuildPostings<MassLister>};
+const IndexDefinition exactMassIndex = PostingDefinition<MassLister>("exactmw");
 
 std::vector<int> FindByExactMass(const Library& library, const MassWindow& window, int isotopeCount,
                                  Progress& progress) {

@@ -55,7 +55,7 @@ TermLister PeakLister(const Library& library) {
 
 }  // namespace
 
-const IndexDefinition peakIndex{"anypeaks", 1, BuildPostings<PeakLister>};
+const IndexDefinition peakIndex = PostingDefinition<PeakLister>("anypeaks");
 
 int ParentMz(const Summary& summary) {
     return summary.precursorMz > 0 ? static_cast<int>(std::lround(summary.precursorMz)) : summary.nominalMass;

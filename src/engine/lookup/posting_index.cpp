@@ -29,6 +29,11 @@ std::uint32_t Posting(int number, int value) {
 /// Each entry is a key above its posting.
 using Bucket = std::vector<std::uint64_t>;
 
+bool IsNumberOf(const IndexShape& shape, std::uint32_t posting) {
+    const auto number = static_cast<int>(posting >> PostingIndex::valueBits);
+    return number >= 1 && number <= shape.highestNumber;
+}
+
 PostingArrays Merge(std::vector<Bucket> buckets, std::size_t termCount) {
     PostingArrays arrays;
     arrays.postings.reserve(termCount);
@@ -78,13 +83,45 @@ void WritePostings(const Library& library, const TermLister& lister, IndexWriter
     writer.Add(std::move(arrays.postings));
 }
 
+bool PostingIndex::Fits(const IndexShape& shape) {
+    return shape.sections.size() == 3 && shape.Rows<std::uint32_t>(Starts) == shape.Rows<std::uint32_t>(Keys) + 1;
+}
+
+RowCheck PostingIndex::RowsOf(std::size_t section) {
+    switch (section) {
+        case Keys:
+            // Each key once, in ascending order, as the look-ups search them.
+            return {sizeof(std::uint32_t), [](const IndexShape&, std::string_view rows, std::size_t) {
+                        const auto keys = SectionAs<std::uint32_t>(rows);
+                        return std::ranges::adjacent_find(keys, std::greater_equal()) == keys.end();
+                    }};
+        case Starts:
+            // From the first posting to the end of the last, in ascending order.
+            return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
+                        const auto starts = SectionAs<std::uint32_t>(rows);
+                        const std::size_t postings = shape.Rows<std::uint32_t>(Postings);
+                        const std::size_t last = shape.Rows<std::uint32_t>(Starts) - 1;
+                        for (std::size_t i = 0; i < starts.size(); ++i) {
+                            if (starts[i] > postings || (first + i == 0 && starts[i] != 0) ||
+                                (first + i == last && starts[i] != postings) || (i > 0 && starts[i] < starts[i - 1]))
+                                return false;
+                        }
+                        return true;
+                    }};
+        case Postings:
+            return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t) {
+                        return std::ranges::all_of(SectionAs<std::uint32_t>(rows),
+                                                   [&](std::uint32_t posting) { return IsNumberOf(shape, posting); });
+                    }};
+        default: return {};
+    }
+}
+
 PostingIndex::PostingIndex(const Library& library, const IndexDefinition& definition, const TermLister& lister,
                            Progress& progress)
     : stored(library.OpenIndex(definition, progress)),
       storedTable{stored->Section<std::uint32_t>(Keys), stored->Section<std::uint32_t>(Starts),
                   stored->Section<std::uint32_t>(Postings)} {
-    if (storedTable.starts.size() != storedTable.keys.size() + 1)
-        throw Error("{} of {} is damaged", definition.FileName(library.Kind()), library.Name());
     if (!stored->Added().empty()) {
         recent = std::make_shared<PostingArrays>(Collect(library, stored->Added(), lister, Progress::None()));
         recentTable = {recent->keys, recent->starts, recent->postings};

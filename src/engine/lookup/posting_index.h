@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/library/index.h"
@@ -56,6 +57,10 @@ public:
     /// A posting is a spectrum's number above this many bits of value.
     static constexpr int valueBits = 10;
 
+    /// What a file of postings must hold beyond its checksums, for an `IndexDefinition`.
+    static bool Fits(const IndexShape& shape);
+    static RowCheck RowsOf(std::size_t section);
+
 private:
     struct Table {
         std::span<const std::uint32_t> keys;
@@ -75,5 +80,15 @@ private:
     std::shared_ptr<const PostingArrays> recent;
     Table recentTable;
 };
+
+/// A file of postings, built by `BuildPostings` and checked as `PostingIndex` wants it.
+template <TermListerFactory makeLister>
+constexpr IndexDefinition PostingDefinition(std::string_view name) {
+    return {.name = name,
+            .version = 1,
+            .build = BuildPostings<makeLister>,
+            .fits = PostingIndex::Fits,
+            .rows = PostingIndex::RowsOf};
+}
 
 }  // namespace zarnms::engine

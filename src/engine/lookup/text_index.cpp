@@ -1,5 +1,8 @@
 #include "engine/lookup/text_index.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "base/binary_stream.h"
 #include "engine/constraints/peptide_pattern.h"
 #include "engine/constraints/tag_query.h"
@@ -34,9 +37,26 @@ void Build(const Library& library, IndexWriter& writer, Progress& progress) {
     writer.Add(std::move(records));
 }
 
+/// A start for each spectrum up to the last that was not deleted, and one for the end of its record.
+bool Fits(const IndexShape& shape) {
+    const std::size_t starts = shape.Rows<std::uint64_t>(Starts);
+    return shape.sections.size() == 2 && starts >= 1 && std::cmp_less_equal(starts - 1, shape.highestNumber);
+}
+
+/// The records follow each other in the order of the numbers, within their section.
+RowCheck RowsOf(std::size_t section) {
+    if (section != Starts)
+        return {};
+    return {sizeof(std::uint64_t), [](const IndexShape& shape, std::string_view rows, std::size_t) {
+                const auto starts = SectionAs<std::uint64_t>(rows);
+                return std::ranges::is_sorted(starts) &&
+                       (starts.empty() || starts.back() <= shape.sections[Records].size());
+            }};
+}
+
 }  // namespace
 
-const IndexDefinition textIndex{"texts", 1, Build};
+const IndexDefinition textIndex{.name = "texts", .version = 1, .build = Build, .fits = Fits, .rows = RowsOf};
 
 TextIndex::TextIndex(const Library& library, Progress& progress)
     : stored(library.OpenIndex(textIndex, progress)),

@@ -36,6 +36,26 @@ Entry EntryOf(const Library& library, int structureNumber) {
     }
 }
 
+/// In the order of the families, each entry of a spectrum of the library.
+bool AreSoundEntries(const IndexShape& shape, std::string_view rows, std::size_t) {
+    const auto entries = SectionAs<Entry>(rows);
+    return std::ranges::all_of(entries,
+                               [&](const Entry& entry) {
+                                   return entry.family != 0 && entry.number >= 1 &&
+                                          entry.number <= shape.highestNumber &&
+                                          (entry.isDerivative == 0 || entry.isDerivative == 1);
+                               }) &&
+           std::ranges::is_sorted(entries, {}, &Entry::family);
+}
+
+RowCheck EntryRows(std::size_t) {
+    return {sizeof(Entry), AreSoundEntries};
+}
+
+bool HasOneSection(const IndexShape& shape) {
+    return shape.sections.size() == 1;
+}
+
 void Build(const Library& library, IndexWriter& writer, Progress& progress) {
     std::vector<Entry> ofStructure(static_cast<std::size_t>(library.StructureCount()) + 1);
     for (std::size_t first = 1; first < ofStructure.size(); first += structuresPerBatch) {
@@ -56,7 +76,8 @@ void Build(const Library& library, IndexWriter& writer, Progress& progress) {
 
 }  // namespace
 
-const IndexDefinition derivativeIndex{"deriv", 1, Build};
+const IndexDefinition derivativeIndex{
+    .name = "deriv", .version = 1, .build = Build, .fits = HasOneSection, .rows = EntryRows};
 
 std::vector<FamilyMember> FindDerivativeFamily(const Library& library, const chem::Molecule& molecule) {
     const std::uint64_t family = EntryOf(molecule).family;
@@ -65,7 +86,8 @@ std::vector<FamilyMember> FindDerivativeFamily(const Library& library, const che
     const auto index = library.OpenIndex(derivativeIndex);
     std::vector<FamilyMember> members;
     for (const Entry& entry : std::ranges::equal_range(index->Section<Entry>(0), family, {}, &Entry::family)) {
-        if (!index->IsOutdated(entry.number))
+        // A spectrum that is not there, which only a file made wrong can name, is no member.
+        if (!index->IsOutdated(entry.number) && library.FindSummary(entry.number))
             members.push_back({entry.number, entry.isDerivative != 0});
     }
     for (const int number : index->Added()) {
