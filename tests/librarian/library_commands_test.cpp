@@ -110,7 +110,7 @@ TEST_F(LibraryCommands, CopyingKeepsTheOrderAndStopsAtASpectrumOfTheTarget) {
     EXPECT_EQ(Read("userlib", 4)->taggedFields, Row(1)->taggedFields);
 }
 
-TEST_F(LibraryCommands, TheRiTypeChosenWithTheTargetIsKeptAndOfferedNextTime) {
+TEST_F(LibraryCommands, TheRiTypeChosenWithATargetOrForAnRiIndexIsKeptAndOfferedNextTime) {
     List({Locate("mainlib", tolueneId)});
     QStringList offered;
     for (const char* type : {"Polar", "Standard non-polar"}) {
@@ -125,6 +125,17 @@ TEST_F(LibraryCommands, TheRiTypeChosenWithTheTargetIsKeptAndOfferedNextTime) {
     }
     EXPECT_EQ(engine->Settings().unspecifiedRi, UnspecifiedRi::StandardNonPolar);
     EXPECT_EQ(offered.value(1), "Polar");
+
+    dialogs.Expect([&offered](QDialog& dialog) {
+        offered += dialog.findChild<QComboBox*>()->currentText();
+        Enter(dialog, "RI type if unspecified", "Polar");
+        dialog.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Checked);
+        Click(dialog, "OK");
+    });
+    ReindexRetentionIndex(*bench);
+    TakeMessages();
+    EXPECT_EQ(engine->Settings().unspecifiedRi, UnspecifiedRi::Polar);
+    EXPECT_EQ(offered.value(2), "Standard non-polar");
 }
 
 TEST_F(LibraryCommands, OnlyWritableLibrariesWithoutEvaluationsTakeCopies) {
