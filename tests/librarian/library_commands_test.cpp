@@ -1,5 +1,7 @@
 #include "librarian/libraries/library_commands.h"
 
+#include <QComboBox>
+
 #include "librarian/libraries/library_operations.h"
 #include "librarian/libraries/reindex.h"
 #include "librarian_session.h"
@@ -106,6 +108,34 @@ TEST_F(LibraryCommands, CopyingKeepsTheOrderAndStopsAtASpectrumOfTheTarget) {
     EXPECT_EQ(Read("userlib", 3)->molecule, Row(0)->molecule);
     EXPECT_EQ(Read("userlib", 4)->annotatedPeaks, Row(1)->annotatedPeaks);
     EXPECT_EQ(Read("userlib", 4)->taggedFields, Row(1)->taggedFields);
+}
+
+TEST_F(LibraryCommands, TheRiTypeChosenWithATargetOrForAnRiIndexIsKeptAndOfferedNextTime) {
+    List({Locate("mainlib", tolueneId)});
+    QStringList offered;
+    for (const char* type : {"Polar", "Standard non-polar"}) {
+        dialogs.Expect([&offered, type](QDialog& dialog) {
+            offered += dialog.findChild<QComboBox*>()->currentText();
+            Enter(dialog, "RI type if unspecified", type);
+            Enter(dialog, "Name", "USERLIB");
+            Click(dialog, "OK");
+        });
+        OnAddToLibrary(*bench, AllRows());
+        TakeMessages();
+    }
+    EXPECT_EQ(engine->Settings().unspecifiedRi, UnspecifiedRi::StandardNonPolar);
+    EXPECT_EQ(offered.value(1), "Polar");
+
+    dialogs.Expect([&offered](QDialog& dialog) {
+        offered += dialog.findChild<QComboBox*>()->currentText();
+        Enter(dialog, "RI type if unspecified", "Polar");
+        dialog.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Checked);
+        Click(dialog, "OK");
+    });
+    ReindexRetentionIndex(*bench);
+    TakeMessages();
+    EXPECT_EQ(engine->Settings().unspecifiedRi, UnspecifiedRi::Polar);
+    EXPECT_EQ(offered.value(2), "Standard non-polar");
 }
 
 TEST_F(LibraryCommands, OnlyWritableLibrariesWithoutEvaluationsTakeCopies) {

@@ -67,8 +67,8 @@ public:
 class CDlgPickTheLibWithCreate : public LibraryListDialog {
 public:
     CDlgPickTheLibWithCreate(QWidget* parent, const QString& title, const CLibraryList& libraries,
-                             const QString& lastName, UnspecifiedRi riType)
-        : LibraryListDialog(parent, title, libraries, libraries.GetWritableNames()), riType(riType) {
+                             const QString& lastName, UnspecifiedRi lastRiType)
+        : LibraryListDialog(parent, title, libraries, libraries.GetWritableNames()), riType(lastRiType) {
         list->setCurrentRow(std::max(RowOf(lastName), 0));
         name->setText(Current());
         name->setPlaceholderText("Name of a new library");

@@ -39,9 +39,9 @@ bool IsIndexed(const CLibraryList& libraries, const QString& name, const IndexCo
 
 class DlgIndex : public Dialog {
 public:
-    DlgIndex(QWidget* parent, const CLibraryList& libraries, UnspecifiedRi riType, const IndexCommand& command,
+    DlgIndex(QWidget* parent, const CLibraryList& libraries, UnspecifiedRi lastRiType, const IndexCommand& command,
              const QStringList& names)
-        : Dialog(parent, command.title, "reindex"), riType(riType), names(names) {
+        : Dialog(parent, command.title, "reindex"), riType(lastRiType), names(names) {
         for (const QString& name : names) {
             auto* item = new QListWidgetItem(IsIndexed(libraries, name, command) ? name.toUpper() : name, list);
             item->setCheckState(Qt::Unchecked);
