@@ -5,7 +5,7 @@ namespace {
 
 class UnseenProgress final : public Progress {
 public:
-    void SetString(int, const QString&) override {}
+    void SetString(ProgressLine, const QString&) override {}
     void SetPos(int) override {}
     void StepIt() override {}
     bool IsCanceled() override { return false; }

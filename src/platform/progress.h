@@ -9,6 +9,10 @@
 // How a long operation shows that it is alive. Without a `ProgressSink` nothing is shown and nothing is cancelled.
 namespace zarnms {
 
+/// The lines of text of a progress window, from the top. The three first hold one line each, the last as many as its
+/// text has.
+enum class ProgressLine { First, Second, Third, Details };
+
 /// One progress window, open for the life of this object. All its calls are cheap enough for an inner loop.
 class Progress {
 public:
@@ -16,8 +20,7 @@ public:
 
     virtual ~Progress() = default;
 
-    /// Lines count from 0.
-    virtual void SetString(int line, const QString& text) = 0;
+    virtual void SetString(ProgressLine line, const QString& text) = 0;
     virtual void SetPos(int position) = 0;
     virtual void StepIt() = 0;
 

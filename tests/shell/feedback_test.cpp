@@ -98,7 +98,7 @@ TEST_F(ProgressWindowsTest, LongOperationCanBeCancelledAndHoldsTimersBack) {
     timer.start(0);
 
     auto progress = OpenProgress("MS library search");
-    progress->SetString(0, "Search type: EI Normal");
+    progress->SetString(ProgressLine::First, "Search type: EI Normal");
     QWidget* window = QApplication::activeModalWidget();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(timer.isActive());

@@ -17,7 +17,7 @@ namespace zarnms {
 namespace {
 
 // The third line, below what the caller put there.
-constexpr int detailLine = 2;
+constexpr ProgressLine detailLine = ProgressLine::Third;
 
 const LibraryEntry* FindLibrary(const CLibraryList& libraries, const QString& name) {
     const int index = libraries.FindByName(name);

@@ -170,9 +170,10 @@ private:
 
     void ShowProgress(const QString& library, int scanned) {
         const CSearchResult& result = request.result;
-        window->SetString(0, Sprintf("Processing library: %s", library));
-        window->SetString(1, Sprintf("Hits accepted: %d; Hits found: %d", result.hits.size(), result.inLibraryCount));
-        window->SetString(2, Sprintf("Progress: %d", scanned));
+        window->SetString(ProgressLine::First, Sprintf("Processing library: %s", library));
+        window->SetString(ProgressLine::Second,
+                          Sprintf("Hits accepted: %d; Hits found: %d", result.hits.size(), result.inLibraryCount));
+        window->SetString(ProgressLine::Third, Sprintf("Progress: %d", scanned));
         window->SetPos(total == 0 ? 0 : static_cast<int>(done * 100 / total));
         cancelled = window->IsCanceled();
     }

@@ -56,7 +56,7 @@ std::vector<StructureCandidate> CollectStructureCandidates(const LibraryEntry& l
                                                            std::span<const float> weights,
                                                            const ProgressRange& progress) {
     // Below the type of search, above the spectrum searched.
-    constexpr int libraryLine = 1;
+    constexpr ProgressLine libraryLine = ProgressLine::Second;
     if (progress.window != nullptr)
         progress.window->SetString(libraryLine, library.name);
     const fs::path folder = ToPath(library.folder);

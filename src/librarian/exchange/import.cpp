@@ -118,7 +118,7 @@ std::vector<CSpectrum> ReadItems(const Import& import) {
         int shownPercent = 0;
         for (const ImportItem& item : import.items | std::views::reverse) {
             if (progress)
-                progress->SetString(0, ConvertNameByEngine(item.name));
+                progress->SetString(ProgressLine::First, ConvertNameByEngine(item.name));
             if (auto spectrum = import.read(item))
                 spectra.push_back(std::move(*spectrum));
             const auto percent = static_cast<int>(std::int64_t{++done} * 100 / count);

@@ -26,8 +26,8 @@ struct RowWalk {
 /// Visits the rows until `visit` gives false or the user cancels, under a progress window when there are several.
 void WalkRows(SharedState& workbench, std::span<const int> rows, const RowWalk& walk,
               const std::function<bool(int row, const SpecListEntry& entry)>& visit) {
-    constexpr int subjectLine = 1;
-    constexpr int nameLine = 2;
+    constexpr ProgressLine subjectLine = ProgressLine::Second;
+    constexpr ProgressLine nameLine = ProgressLine::Third;
     const int count = static_cast<int>(rows.size());
     const auto progress = count > 1 ? OpenProgress(walk.title, 0, count) : nullptr;
     if (progress)

@@ -73,9 +73,9 @@ void BuildIndexes(const CLibraryList& libraries, const SearchSettings& settings,
     // The engine names the files that it works on in the status bar.
     const auto clearStatus = qScopeGuard([] { ShowStatus({}); });
     const auto progress = OpenProgress(command.progressTitle);
-    progress->SetString(0, "Library");
+    progress->SetString(ProgressLine::First, "Library");
     for (const QString& name : names) {
-        progress->SetString(1, name);
+        progress->SetString(ProgressLine::Second, name);
         const int library = libraries.FindByName(name);
         const auto result = progress->IsCanceled()
                                 ? engineResult::cancelled

@@ -18,7 +18,10 @@
 namespace zarnms {
 namespace {
 
-enum ProgressLine { TypeLine, LibrariesLine, SpectrumLine, ConstraintsLine };
+constexpr ProgressLine TypeLine = ProgressLine::First;
+constexpr ProgressLine LibrariesLine = ProgressLine::Second;
+constexpr ProgressLine SpectrumLine = ProgressLine::Third;
+constexpr ProgressLine ConstraintsLine = ProgressLine::Details;
 
 QString DescribePresearch(const CSearchOptions& options) {
     switch (options.presearch) {

@@ -118,7 +118,7 @@ bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
     if (!AskOkCancel(Sprintf("Incremental search files for library %s must be created.\nContinue?", library)))
         return false;
     auto progress = OpenProgress("Creating incremental search files");
-    progress->SetString(1, library);
+    progress->SetString(ProgressLine::Second, library);
     const CSearchEngine& engine = Engine();
     const auto result = BuildLibraryIndex(engine.Libraries(), engine.Settings(), engine.Libraries().FindByName(library),
                                           LibraryIndex::Names, progress.get());

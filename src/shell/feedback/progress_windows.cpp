@@ -90,8 +90,8 @@ public:
         : workbench(workbench), busy(workbench), state(std::move(state)), nextRefresh(delay) {}
     ~ShownProgress() override { delete window; }
 
-    void SetString(int line, const QString& text) override {
-        state.lines.at(line) = text;
+    void SetString(ProgressLine line, const QString& text) override {
+        state.lines.at(static_cast<std::size_t>(line)) = text;
         Refresh();
     }
 

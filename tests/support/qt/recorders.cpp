@@ -7,9 +7,9 @@ class RecordedProgress final : public Progress {
 public:
     RecordedProgress(ProgressRecorder& recorder, int start) : recorder(recorder), position(start) {}
 
-    void SetString(int line, const QString& text) override {
+    void SetString(ProgressLine line, const QString& text) override {
         recorder.lines += text;
-        recorder.shown.at(line) = text;
+        recorder.shown.at(static_cast<std::size_t>(line)) = text;
     }
     void SetPos(int value) override { recorder.positions.push_back(position = value); }
     void StepIt() override { SetPos(position + 1); }
