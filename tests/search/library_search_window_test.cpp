@@ -125,6 +125,32 @@ TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRowAndShowDbsBelongsToTheL
     EXPECT_FALSE(bench.Table().IsEnabled(cmd::showDatabases));
 }
 
+TEST_F(LibrarySearchWindow, FindNameInNamesTabStandsBesideSendToInTheMenuOfEverySpectrum) {
+    SearchToluene();
+    CSpecListTabsWnd& specList = frame.SpecListPane();
+    CSpectViewsTabsWnd& hitSpectrum = frame.HitSpectrumPane();
+    const std::pair<const char*, DocumentView*> views[] = {
+        {"hit list", &hits.Names()},
+        {"hit grid", &hits.Structures()},
+        {"Spec List", &specList.Names()},
+        {"Spec List grid", &specList.Structures()},
+        {"hit plot", &hitSpectrum.GetPlotView()},
+        {"hit text", &hitSpectrum.Splitter().GetTextView()},
+    };
+    const QStringList sendTo{"Spec List", "Compare List", "Vantrel", "Default Structure Editor"};
+    for (const auto& [name, view] : views) {
+        SCOPED_TRACE(name);
+        document.SetActiveView(dynamic_cast<QWidget*>(view));
+        const QStringList texts = test::MenuTexts(bench.Table(), view->PreparedContextMenu());
+        EXPECT_EQ(texts.count("Find name in Names tab"), 1) << texts.join(", ").toStdString();
+        for (const QString& text : texts) {
+            if (text.startsWith("Send To/")) {
+                EXPECT_TRUE(sendTo.contains(text.mid(8))) << text.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {
     SearchToluene();
     frame.UnknownPane().setCurrentIndex(1);

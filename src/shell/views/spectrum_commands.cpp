@@ -73,8 +73,8 @@ void BindSpectrumCommands(CommandSet& commands, CZarnmsDocument& document, Spect
 }
 
 MenuItem SendToMenu() {
-    return Submenu("Send To", {cmd::sendToSpecList, cmd::sendToCompare, Renamed(cmd::findName, "Name View"),
-                               Separator(), cmd::sendToInterpreter, cmd::defaultStructureEditor});
+    return Submenu("Send To", {cmd::sendToSpecList, cmd::sendToCompare, Separator(), cmd::sendToInterpreter,
+                               cmd::defaultStructureEditor});
 }
 
 MenuItem CopyPlotMenu() {

@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+
+#include "shell/commands/command_table.h"
 
 namespace zarnms::test {
 namespace {
@@ -18,6 +21,17 @@ Widget& ShownWithText(QWidget& window, const QString& text) {
             return *widget;
     }
     throw std::runtime_error("nothing is called \"" + text.toStdString() + '"');
+}
+
+void AddTexts(const QMenu& menu, const QString& prefix, QStringList& texts) {
+    for (const QAction* action : menu.actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        if (action->menu())
+            AddTexts(*action->menu(), prefix + action->text() + '/', texts);
+        else
+            texts += prefix + action->text();
+    }
 }
 
 }  // namespace
@@ -103,6 +117,15 @@ void Screenshot(QWidget& widget, const QString& name) {
         return;
     QCoreApplication::processEvents();
     widget.grab().save(folder + '/' + name + ".png");
+}
+
+QStringList MenuTexts(CommandTable& table, const Menu& items) {
+    QMenu menu;
+    table.Update();
+    table.Populate(menu, items);
+    QStringList texts;
+    AddTexts(menu, {}, texts);
+    return texts;
 }
 
 }  // namespace zarnms::test
