@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+
+#include "shell/commands/command.h"
 #include "shell/commands/command_table.h"
 
 namespace zarnms::test {
@@ -31,6 +34,20 @@ void AddTexts(const QMenu& menu, const QString& prefix, QStringList& texts) {
             AddTexts(*action->menu(), prefix + action->text() + '/', texts);
         else
             texts += prefix + action->text();
+    }
+}
+
+QString TextOf(Command command) {
+    const auto commands = AllCommands();
+    return std::ranges::find(commands, command, &CommandInfo::command)->text;
+}
+
+void AddTexts(const Menu& items, const QString& prefix, QStringList& texts) {
+    for (const MenuItem& item : items) {
+        if (!item.text.isEmpty() && !item.command)
+            AddTexts(item.items, prefix + item.text + '/', texts);
+        else if (item.command)
+            texts += prefix + (item.text.isEmpty() ? TextOf(*item.command) : item.text);
     }
 }
 
@@ -117,6 +134,12 @@ void Screenshot(QWidget& widget, const QString& name) {
         return;
     QCoreApplication::processEvents();
     widget.grab().save(folder + '/' + name + ".png");
+}
+
+QStringList ItemTexts(const Menu& items) {
+    QStringList texts;
+    AddTexts(items, {}, texts);
+    return texts;
 }
 
 QStringList MenuTexts(CommandTable& table, const Menu& items) {

@@ -58,6 +58,9 @@ void Enter(QWidget& window, const QString& label, const QString& text);
 /// The texts of the items that the menu shows, ampersands and all; an item of a submenu as "Send To/Spec List".
 QStringList MenuTexts(CommandTable& table, const Menu& items);
 
+/// The same of every item that the menu's data holds, whether or not the program mode and the handlers offer it now.
+QStringList ItemTexts(const Menu& items);
+
 /// Saves a picture of the widget as NAME.png in the folder that ZARNMS_SCREENSHOTS names, if it names one.
 void Screenshot(QWidget& widget, const QString& name);
 

@@ -17,7 +17,7 @@ CDravoView::CDravoView(CDravoDoc& results) : CZarnmsView(results), results(resul
     results.BindRowCommands(commands, {});
     SetContextMenu({cmd::searchSelected, Renamed(cmd::searchOptions, "Library &Search Options"),
                     CDravoDoc::SendRowsMenu(), Separator(), cmd::showAll, cmd::undoZoom, cmd::redoZoom, Separator(),
-                    CopyPlotMenu(), cmd::print, cmd::printPreview, Separator(), cmd::properties});
+                    cmd::print, cmd::printPreview, Separator(), cmd::properties});
     ApplyProperties();
 }
 
