@@ -12,7 +12,7 @@ namespace {
 // clang-format off
 Menu HitMenu() {
     return {
-        cmd::searchSelected, cmd::searchSelectedStructures,
+        SearchRowsItem(), cmd::searchSelectedStructures,
         Separator(),
         cmd::copy, cmd::selectAll, cmd::copyRows, cmd::copyStructure,
         Separator(),

@@ -77,6 +77,10 @@ MenuItem SendToMenu() {
                                cmd::defaultStructureEditor});
 }
 
+MenuItem SearchRowsItem() {
+    return Renamed(cmd::searchSelected, "&Library Search ");
+}
+
 MenuItem CopyPlotMenu() {
     return Submenu("Copy Plot", {cmd::copyPlotColor, cmd::copyPlotBlackAndWhite});
 }
