@@ -35,8 +35,8 @@ const QStringList chromatogramItems{"&Library Search ",  "Library &Search Option
                                     "Send To/Spec List", "Send To/Compare List",
                                     "Send To/Vantrel",   "Send To/Sorbix",
                                     "Show All",          "Undo Zoom",
-                                    "Redo Zoom",         "&Print",
-                                    "Print Pre&view",    "&Properties"};
+                                    "Redo Zoom",         "Print",
+                                    "Print Preview",     "&Properties"};
 const QStringList listItems{"&Library Search ",
                             "Library &Search Options",
                             "Send To/Spec List",
@@ -47,8 +47,8 @@ const QStringList listItems{"&Library Search ",
                             "Export Selected Hits to Text File",
                             "Show Selected",
                             "Show All",
-                            "&Print",
-                            "Print Pre&view",
+                            "Print",
+                            "Print Preview",
                             "&Properties"};
 
 QStringList WithoutSorbix(QStringList items) {

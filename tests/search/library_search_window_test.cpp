@@ -158,6 +158,11 @@ TEST_F(LibrarySearchWindow, EachMenuOfASpectrumSpellsLibrarySearchAsItsPaneDoesA
     }
 }
 
+TEST_F(LibrarySearchWindow, TheHistogramsMenuPrintsItOrOpensItsProperties) {
+    EXPECT_EQ(test::ItemTexts(frame.Histogram().PreparedContextMenu()),
+              QStringList({"Print", "Print Preview", "&Properties"}));
+}
+
 TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {
     SearchToluene();
     frame.UnknownPane().setCurrentIndex(1);
