@@ -37,7 +37,7 @@ Menu EditMenu() {
         Separator(),
         insertClipboardSpectra, insertClipboardStructure, attachClipboardStructure,
         Separator(),
-        Submenu("Se&nd To", {sendToSpecList, sendToCompare, sendToTop, Renamed(findName, "Name View"),
+        Submenu("Se&nd To", {sendToSpecList, sendToCompare, sendToTop, findName,
                              Separator(),
                              sendToInterpreter, sendToSorbix, defaultStructureEditor}),
     };

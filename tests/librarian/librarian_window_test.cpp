@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "librarian/exchange/import.h"
@@ -41,6 +42,16 @@ struct LibrarianWindow : testing::Test, test::StartedEngine {
     CSpecListTabsWnd& list = frame.ListPane();
     SharedState::Locators spectra;
 };
+
+TEST_F(LibrarianWindow, ItsToolBarHoldsTheLibraryCommandsInOrder) {
+    QStringList tools;
+    for (const QAction* action : frame.findChild<QToolBar*>()->actions())
+        tools += action->isSeparator() ? "|" : action->text();
+    EXPECT_EQ(tools,
+              QStringList({"&Open...", "Export spectra from libraries", "&Export Selected Spectra", "|", "New spectrum",
+                           "Edit spectrum", "|", "Delete from library", "Add spectra to the library",
+                           "Move spectra to the library", "|", "Delete library", "Create library"}));
+}
 
 TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
     EXPECT_EQ(Shown(), spectra[0]);

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -123,6 +124,43 @@ TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRowAndShowDbsBelongsToTheL
     hits.setCurrentIndex(1);
     document.SetActiveView(&hits.Structures());
     EXPECT_FALSE(bench.Table().IsEnabled(cmd::showDatabases));
+}
+
+TEST_F(LibrarySearchWindow, EachMenuOfASpectrumSpellsLibrarySearchAsItsPaneDoesAndFindsNamesBesideSendTo) {
+    SearchToluene();
+    CSpecListTabsWnd& specList = frame.SpecListPane();
+    CSpectViewsTabsWnd& hitSpectrum = frame.HitSpectrumPane();
+    const struct {
+        const char* pane;
+        DocumentView* view;
+        const char* search;
+    } views[] = {
+        {"hit list", &hits.Names(), "&Library Search "},
+        {"hit grid", &hits.Structures(), "&Library Search "},
+        {"Spec List", &specList.Names(), "&Library Search"},
+        {"Spec List grid", &specList.Structures(), "&Library Search"},
+        {"hit plot", &hitSpectrum.GetPlotView(), "&Library Search"},
+        {"hit text", &hitSpectrum.Splitter().GetTextView(), "&Library Search"},
+    };
+    const QStringList sendTo{"Spec List", "Compare List", "Vantrel", "Default Structure Editor"};
+    for (const auto& [pane, view, search] : views) {
+        SCOPED_TRACE(pane);
+        document.SetActiveView(dynamic_cast<QWidget*>(view));
+        const QStringList texts = test::MenuTexts(bench.Table(), view->PreparedContextMenu());
+        EXPECT_EQ(texts.filter(QRegularExpression("^&Library Search ?$")), QStringList{search})
+            << texts.join(", ").toStdString();
+        EXPECT_EQ(texts.count("Find name in Names tab"), 1);
+        for (const QString& text : texts) {
+            if (text.startsWith("Send To/")) {
+                EXPECT_TRUE(sendTo.contains(text.mid(8))) << text.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(LibrarySearchWindow, TheHistogramsMenuPrintsItOrOpensItsProperties) {
+    EXPECT_EQ(test::ItemTexts(frame.Histogram().PreparedContextMenu()),
+              QStringList({"Print", "Print Preview", "&Properties"}));
 }
 
 TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {

@@ -33,6 +33,7 @@ CSpecListFrame::CSpecListFrame(CZarnmsDocument& document, ListWindowLayout& layo
               Renamed(cmd::open, "&Import..."),
               cmd::exportSpectra,
               SendToMenu(),
+              cmd::findName,
               Submenu("Clipboard", {cmd::copyStructure, cmd::copyRows, Separator(), cmd::insertClipboardStructure,
                                     cmd::insertClipboardSpectra}),
               Separator(),

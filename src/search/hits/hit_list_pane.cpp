@@ -9,28 +9,23 @@
 namespace zarnms {
 namespace {
 
+// clang-format off
 Menu HitMenu() {
-    return {cmd::searchSelected,
-            cmd::searchSelectedStructures,
-            Separator(),
-            cmd::copy,
-            cmd::selectAll,
-            cmd::copyRows,
-            cmd::copyStructure,
-            Separator(),
-            SendToMenu(),
-            cmd::exportSpectra,
-            cmd::exportRows,
-            Separator(),
-            cmd::closeAllReplicates,
-            cmd::showDatabases,
-            cmd::comparePane,
-            Separator(),
-            cmd::print,
-            cmd::printPreview,
-            Separator(),
-            cmd::properties};
+    return {
+        SearchRowsItem(), cmd::searchSelectedStructures,
+        Separator(),
+        cmd::copy, cmd::selectAll, cmd::copyRows, cmd::copyStructure,
+        Separator(),
+        SendToMenu(), cmd::findName, cmd::exportSpectra, cmd::exportRows,
+        Separator(),
+        cmd::closeAllReplicates, cmd::showDatabases, cmd::comparePane,
+        Separator(),
+        cmd::print, cmd::printPreview,
+        Separator(),
+        cmd::properties,
+    };
 }
+// clang-format on
 
 }  // namespace
 

@@ -71,6 +71,7 @@ void CSeekerINCR_Frame::CreateTools() {
     edit->setFixedWidth(editCharacters * edit->fontMetrics().averageCharWidth());
     bar.addWidget(edit);
     connect(edit, &QLineEdit::textEdited, this, [this] { document.LookUp(); });
+    bar.addSeparator();
 
     QAction* clear = bar.addAction("Clear");
     clear->setToolTip("Empty the name box");

@@ -95,10 +95,15 @@ void DocumentView::OnUpdate(const ViewUpdate&) {
     Surface().update();
 }
 
-void DocumentView::ShowContextMenu(const QPoint& screenPosition) {
+Menu DocumentView::PreparedContextMenu() const {
     Menu items = contextMenu;
-    document.SetActiveView(&widget);
     document.OnPrepareContextMenu(widget, items);
+    return items;
+}
+
+void DocumentView::ShowContextMenu(const QPoint& screenPosition) {
+    document.SetActiveView(&widget);
+    const Menu items = PreparedContextMenu();
 
     CommandTable& table = Bench().Table();
     QMenu menu(widget.window());

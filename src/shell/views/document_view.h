@@ -27,6 +27,9 @@ public:
 
     void SetContextMenu(Menu menu) { contextMenu = std::move(menu); }
 
+    /// The context menu as it opens now: the view's, completed by its document.
+    Menu PreparedContextMenu() const;
+
     /// What the view says, while it has nothing to show, about how to fill it.
     void SetEmptyHint(const QString& text) { emptyHint = text; }
 

@@ -73,8 +73,12 @@ void BindSpectrumCommands(CommandSet& commands, CZarnmsDocument& document, Spect
 }
 
 MenuItem SendToMenu() {
-    return Submenu("Send To", {cmd::sendToSpecList, cmd::sendToCompare, Renamed(cmd::findName, "Name View"),
-                               Separator(), cmd::sendToInterpreter, cmd::defaultStructureEditor});
+    return Submenu("Send To", {cmd::sendToSpecList, cmd::sendToCompare, Separator(), cmd::sendToInterpreter,
+                               cmd::defaultStructureEditor});
+}
+
+MenuItem SearchRowsItem() {
+    return Renamed(cmd::searchSelected, "&Library Search ");
 }
 
 MenuItem CopyPlotMenu() {

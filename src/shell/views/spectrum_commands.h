@@ -34,6 +34,10 @@ MenuItem SendToMenu();
 /// The "Copy Plot" submenu.
 MenuItem CopyPlotMenu();
 
+/// Library Search of the selection as the menus of hits and of run results spell it, with a blank at the end that the
+/// menus of spectra and of the Spec List lack.
+MenuItem SearchRowsItem();
+
 /// Whether at least one library is chosen for that kind of search.
 bool HasLibrariesForSearch(const CLibraryList& libraries, SearchKind kind);
 

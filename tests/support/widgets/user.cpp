@@ -4,9 +4,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+
+#include <algorithm>
+
+#include "shell/commands/command.h"
+#include "shell/commands/command_table.h"
 
 namespace zarnms::test {
 namespace {
@@ -18,6 +24,31 @@ Widget& ShownWithText(QWidget& window, const QString& text) {
             return *widget;
     }
     throw std::runtime_error("nothing is called \"" + text.toStdString() + '"');
+}
+
+void AddTexts(const QMenu& menu, const QString& prefix, QStringList& texts) {
+    for (const QAction* action : menu.actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        if (action->menu())
+            AddTexts(*action->menu(), prefix + action->text() + '/', texts);
+        else
+            texts += prefix + action->text();
+    }
+}
+
+QString TextOf(Command command) {
+    const auto commands = AllCommands();
+    return std::ranges::find(commands, command, &CommandInfo::command)->text;
+}
+
+void AddTexts(const Menu& items, const QString& prefix, QStringList& texts) {
+    for (const MenuItem& item : items) {
+        if (!item.text.isEmpty() && !item.command)
+            AddTexts(item.items, prefix + item.text + '/', texts);
+        else if (item.command)
+            texts += prefix + (item.text.isEmpty() ? TextOf(*item.command) : item.text);
+    }
 }
 
 }  // namespace
@@ -103,6 +134,21 @@ void Screenshot(QWidget& widget, const QString& name) {
         return;
     QCoreApplication::processEvents();
     widget.grab().save(folder + '/' + name + ".png");
+}
+
+QStringList ItemTexts(const Menu& items) {
+    QStringList texts;
+    AddTexts(items, {}, texts);
+    return texts;
+}
+
+QStringList MenuTexts(CommandTable& table, const Menu& items) {
+    QMenu menu;
+    table.Update();
+    table.Populate(menu, items);
+    QStringList texts;
+    AddTexts(menu, {}, texts);
+    return texts;
 }
 
 }  // namespace zarnms::test

@@ -10,6 +10,12 @@
 #include <functional>
 #include <stdexcept>
 
+#include "shell/commands/menu.h"
+
+namespace zarnms {
+class CommandTable;
+}
+
 // Works controls as a user would: by what is written on them or beside them. Mnemonics are left out of such texts.
 namespace zarnms::test {
 
@@ -48,6 +54,12 @@ void Click(QWidget& window, const QString& text);
 
 /// Replaces the text of an edit, or picks the entry of a drop-down list.
 void Enter(QWidget& window, const QString& label, const QString& text);
+
+/// The texts of the items that the menu shows, ampersands and all; an item of a submenu as "Send To/Spec List".
+QStringList MenuTexts(CommandTable& table, const Menu& items);
+
+/// The same of every item that the menu's data holds, whether or not the program mode and the handlers offer it now.
+QStringList ItemTexts(const Menu& items);
 
 /// Saves a picture of the widget as NAME.png in the folder that ZARNMS_SCREENSHOTS names, if it names one.
 void Screenshot(QWidget& widget, const QString& name);

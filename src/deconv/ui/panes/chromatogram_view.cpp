@@ -15,9 +15,9 @@ namespace zarnms {
 
 CDravoView::CDravoView(CDravoDoc& results) : CZarnmsView(results), results(results) {
     results.BindRowCommands(commands, {});
-    SetContextMenu({cmd::searchSelected, Renamed(cmd::searchOptions, "Library &Search Options"),
-                    CDravoDoc::SendRowsMenu(), Separator(), cmd::showAll, cmd::undoZoom, cmd::redoZoom, Separator(),
-                    CopyPlotMenu(), cmd::print, cmd::printPreview, Separator(), cmd::properties});
+    SetContextMenu({SearchRowsItem(), Renamed(cmd::searchOptions, "Library &Search Options"), CDravoDoc::SendRowsMenu(),
+                    Separator(), cmd::showAll, cmd::undoZoom, cmd::redoZoom, Separator(), cmd::print, cmd::printPreview,
+                    Separator(), cmd::properties});
     ApplyProperties();
 }
 

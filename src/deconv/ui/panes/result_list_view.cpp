@@ -38,8 +38,8 @@ CDravoNamesView::CDravoNamesView(CDravoDoc& results) : CRowListView(results), re
         return spectra;
     };
     results.BindRowCommands(commands, {.selected = selected, .any = [this] { return HasSelection(); }});
-    SetContextMenu({cmd::searchSelected, Renamed(cmd::searchOptions, "Library &Search Options"),
-                    CDravoDoc::SendRowsMenu(), Separator(), Renamed(cmd::copyRows, "Copy Selected Hits to Clipboard"),
+    SetContextMenu({SearchRowsItem(), Renamed(cmd::searchOptions, "Library &Search Options"), CDravoDoc::SendRowsMenu(),
+                    Separator(), Renamed(cmd::copyRows, "Copy Selected Hits to Clipboard"),
                     Renamed(cmd::exportRows, "Export Selected Hits to Text File"), Separator(), cmd::showSelected,
                     cmd::showAll, Separator(), cmd::print, cmd::printPreview, Separator(), cmd::properties});
 }
