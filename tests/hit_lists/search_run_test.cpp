@@ -6,6 +6,7 @@
 #include "base/files.h"
 #include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/other_searches.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "search/model/recorded_hit_list.h"
 #include "search/model/search_status.h"
 #include "support/full_disk.h"
@@ -92,6 +93,16 @@ TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
     EXPECT_EQ(list.Hits().Search().query->name, "Benzene");
     EXPECT_THAT(progress.lines, testing::IsSupersetOf({"Search type: EI Normal",
                                                        "Searching in\"mainlib\" and 2 other libraries", "Benzene"}));
+}
+
+// As the history and the hit log will name it, Greek letters spelled out.
+TEST_F(SearchRunTest, TheProgressNamesTheSpectrumAsTheEngineWritesNames) {
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
+    RunSearches(list, std::vector{Main(test::pineneId)}, {});
+    const QString name = ConvertNameByEngine(Read("mainlib", test::pineneId)->name);
+    EXPECT_NE(name, Read("mainlib", test::pineneId).DisplayName());
+    EXPECT_THAT(progress.lines, testing::Contains(name));
+    EXPECT_THAT(Titles(), ElementsAre("1. " + name));
 }
 
 TEST_F(SearchRunTest, ALibraryThatGaveHitsCanBeWrittenAndSearchedAgain) {

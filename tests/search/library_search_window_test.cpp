@@ -24,6 +24,7 @@
 #include "shell/commands/librarian_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/search_command_ids.h"
+#include "shell/commands/tools_command_ids.h"
 #include "shell/commands/view_command_ids.h"
 #include "shell/dialogs/property_sheet.h"
 #include "support/qt/started_engine.h"
@@ -263,6 +264,19 @@ TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {
     EXPECT_EQ(hits.Names().RowCount(), rows - 1);
     EXPECT_EQ(NameOf(Pane::Query), "");
     EXPECT_NE(NameOf(Pane::Reference), "Anisole");
+}
+
+// The estimate names the unknown as the history does, Greek letters spelled out.
+TEST_F(LibrarySearchWindow, TheWeightEstimateNamesTheUnknownAsTheEngineWritesNames) {
+    const CSpectrum pinene = Read("mainlib", test::pineneId);
+    Search(pinene);
+    ASSERT_TRUE(bench.Trigger(cmd::estimateMwFromHits));
+    ASSERT_THAT(messages.texts, testing::SizeIs(1));
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::StartsWith("Search pattern MW Estimates:\n\n-> 136 from hit list;"));
+    EXPECT_THAT(messages.texts[0].toStdString(), testing::EndsWith(" simple algorithm;\n\n.alpha.-Pinene"));
+    EXPECT_EQ(frame.HistoryBox().currentText(), "1. .alpha.-Pinene");
+    messages.texts.clear();
 }
 
 TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {

@@ -3,6 +3,7 @@
 #include "common/engine_client/estimates.h"
 #include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/search_engine.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "display/dialogs/range_dialogs.h"
 #include "display/properties/edit_properties.h"
 #include "display/results/result_tabs.h"
@@ -208,10 +209,10 @@ bool CSeekerUU_Doc::PrintAutoReport() const {
 void CSeekerUU_Doc::OnEstimateMw() const {
     const CSpectrum& query = Hits().Search().query;
     const std::vector<WeightCandidate> fromHits = EstimateMwFromHits(Hits());
-    ShowMessage(
-        Sprintf("Search pattern MW Estimates:\n\n-> %3d from hit list;\n-> %3d simple algorithm;\n\n%s",
-                fromHits.empty() ? 0 : fromHits.front().weight, EstimateNominalMass(query), query.DisplayName()),
-        MessageIcon::Information);
+    ShowMessage(Sprintf("Search pattern MW Estimates:\n\n-> %3d from hit list;\n-> %3d simple algorithm;\n\n%s",
+                        fromHits.empty() ? 0 : fromHits.front().weight, EstimateNominalMass(query),
+                        ConvertNameByEngine(query->name)),
+                MessageIcon::Information);
 }
 
 }  // namespace zarnms

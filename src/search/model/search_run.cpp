@@ -9,6 +9,7 @@
 #include "common/engine_client/library_search.h"
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/spectrum_texts.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
@@ -64,7 +65,7 @@ std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumL
     if (!query)
         return std::nullopt;
     if (progress.window)
-        progress.window->SetString(SpectrumLine, query->DisplayName());
+        progress.window->SetString(SpectrumLine, ConvertNameByEngine((*query)->name));
     if (run.kind == SearchKind::Structure) {
         if ((*query)->HasStructure())
             return StructureSimilaritySearch(engine, *query, run.weights, progress);
