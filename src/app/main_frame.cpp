@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -32,6 +33,13 @@ constexpr const char* barSection = "BAR";
 constexpr const char* barStateKey = "State";
 constexpr int statusPaneCount = 5;
 constexpr int statusPaneMargin = 6;
+
+QList<QRect> AvailableScreenAreas() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.push_back(screen->availableGeometry());
+    return areas;
+}
 
 bool OffersAny(const CommandTable& table, const Menu& items) {
     return std::ranges::any_of(items, [&table](const MenuItem& item) {
@@ -188,11 +196,21 @@ void CMainFrame::ApplyPlacement(const WindowPlacement& placement) {
     const bool maximized = !placement.valid || placement.show == WindowPlacement::Show::Maximized;
     if (!maximized)
         setWindowState(Qt::WindowNoState);
-    // The screen on which the window stood may have gone.
-    if (placement.valid && !isMaximized() && screen()->availableVirtualGeometry().intersects(placement.normalRect))
-        setGeometry(placement.normalRect);
+    // The placement may come from a larger screen, or from one that has gone.
+    if (placement.valid && !isMaximized())
+        setGeometry(FitOnScreens(placement.normalRect, AvailableScreenAreas(), FrameMargins()));
     if (maximized)
         setWindowState(Qt::WindowMaximized);
+}
+
+QMargins CMainFrame::FrameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    if (frame != inside)
+        return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                frame.bottom() - inside.bottom()};
+    // Until it is shown the window has no frame, and the title bar is the part that must stay in reach.
+    return {0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
 }
 
 void CMainFrame::BringToFront() {

@@ -66,6 +66,7 @@ private:
     void UpdateTitle();
     void UpdateStatusPanes();
     void ApplyPlacement(const WindowPlacement& placement);
+    QMargins FrameMargins() const;
 
     SharedState& workbench;
     QTabWidget* tabs;

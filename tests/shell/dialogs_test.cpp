@@ -1,7 +1,10 @@
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <gmock/gmock.h>
 
 #include "base/files.h"
+#include "shell/dialogs/dialog.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
@@ -43,6 +46,23 @@ TEST(PropertySheet, APageWithARefusedFieldCannotBeLeft) {
                                             "Error: invalid chemical formula: Qq2."));
     EXPECT_EQ(count, 9);
     EXPECT_EQ(formula, "C2H6O");
+}
+
+// A window manager cuts a title wider than its window in the middle, where the subject of the dialog is named.
+TEST(Dialog, IsWideEnoughForItsTitleAndKeepsTheWidthOfItsContent) {
+    Dialog titled(nullptr, "Retention Index Score Corrections (Semi-Standard Non-Polar)");
+    titled.SetContent(Form({{"RI", new QLineEdit}}));
+    titled.show();
+    QFont bold = titled.font();
+    bold.setBold(true);
+    EXPECT_GT(titled.width(), QFontMetrics(bold).horizontalAdvance(titled.windowTitle()));
+
+    Dialog wide(nullptr, "RI");
+    auto* content = new QLabel(QString(200, 'x'));
+    wide.SetContent(Column({content}));
+    wide.show();
+    EXPECT_GE(wide.width(), content->sizeHint().width());
+    EXPECT_LT(wide.width(), content->sizeHint().width() * 2);
 }
 
 TEST(ComboHistory, KeepsTheTypedTextFirstEachEntryOnceAndTenInAll) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/profile.h"
 
@@ -35,6 +36,22 @@ WindowPlacement ReadWindowPlacement(const Profile& profile, const QString& secti
     top = std::max(top, 1);
     const QRect rect(left, top, right < left ? leastWidth : right - left, bottom < top ? titleBarHeight : bottom - top);
     return {true, flags, static_cast<WindowPlacement::Show>(show), {minX, minY}, {maxX, maxY}, rect};
+}
+
+QRect FitOnScreens(const QRect& rect, const QList<QRect>& screens, const QMargins& frame) {
+    if (screens.isEmpty())
+        return rect;
+    const QRect framed = rect.marginsAdded(frame);
+    const auto closeness = [&framed](const QRect& screen) {
+        const QRect shared = screen.intersected(framed);
+        const qint64 area = shared.isEmpty() ? 0 : qint64{shared.width()} * shared.height();
+        return std::pair(area, -(screen.center() - framed.center()).manhattanLength());
+    };
+    const QRect room = std::ranges::max(screens, {}, closeness).marginsRemoved(frame);
+    QRect fitted(rect.topLeft(), rect.size().boundedTo(room.size()).expandedTo({1, 1}));
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), std::max(room.left(), room.right() + 1 - fitted.width())));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), std::max(room.top(), room.bottom() + 1 - fitted.height())));
+    return fitted;
 }
 
 void WriteWindowPlacement(Profile& profile, const QString& section, const WindowPlacement& placement) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -25,6 +27,12 @@ struct WindowPlacement {
 
 /// Not valid when a key is missing. A title bar above the screen and edges in the wrong order are put right.
 WindowPlacement ReadWindowPlacement(const Profile& profile, const QString& section);
+
+/// Where a window saved at `rect` comes back, given the free areas of the screens there are now and the margins that
+/// its frame adds: on the screen that holds most of its frame, or the nearest when none holds any of it, as large as it
+/// was where that screen has the room, and moved so that the whole frame, title bar and edges, lies on the screen.
+/// A placement saved on a larger screen, or on one that has since gone, would otherwise leave them out of reach.
+QRect FitOnScreens(const QRect& rect, const QList<QRect>& screens, const QMargins& frame);
 
 /// Writes nothing for a placement that is not valid, so that it is not valid at the next start either.
 void WriteWindowPlacement(Profile& profile, const QString& section, const WindowPlacement& placement);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QShortcut>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "shell/dialogs/layout.h"
 #include "shell/help.h"
@@ -29,6 +32,17 @@ void Dialog::SetContent(QLayout* content) {
 
 bool Dialog::Run() {
     return exec() != Rejected;
+}
+
+QSize Dialog::sizeHint() const {
+    // The title bar also holds the icon and the three buttons, each about as wide as the bar is high.
+    constexpr int titleBarControls = 5;
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) +
+                           titleBarControls * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize hint = QDialog::sizeHint();
+    return {std::max(hint.width(), titleWidth), hint.height()};
 }
 
 void Dialog::accept() {

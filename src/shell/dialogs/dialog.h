@@ -22,6 +22,9 @@ public:
 
     void accept() override;
 
+    /// Wide enough for the title as well, which a window manager would otherwise cut in the middle.
+    QSize sizeHint() const override;
+
     Fields fields;
 
 protected:

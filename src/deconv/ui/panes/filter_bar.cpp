@@ -7,6 +7,7 @@
 
 #include "deconv/model/results_settings.h"
 #include "drawing/view_style.h"
+#include "shell/dialogs/flow_layout.h"
 #include "shell/dialogs/layout.h"
 
 namespace zarnms {
@@ -29,11 +30,11 @@ QStringList ScoreSteps(const QString& prefix) {
 FilterBar::FilterBar(DravoResultsSettings& settings) : task(new QLabel) {
     using enum Effect;
     using enum For;
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(spacing, spacing, spacing, spacing);
-    row->setSpacing(spacing);
-    // A narrow main window cuts the bar off, rather than being kept wide by it.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* row = new FlowLayout(this, spacing);
+    // The bar follows the width of the window, rather than keeping it wide, and takes the rows that it needs.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     AddCheckBox(Both, "Reload on Startup", settings.reload, None, "Show the same results at the next start");
     AddCheckBox(Tandem, "Best Hits", settings.bestHitsOnly, Regroup, "List only the best spectrum of each peak");
@@ -62,13 +63,19 @@ FilterBar::FilterBar(DravoResultsSettings& settings) : task(new QLabel) {
     task->setIndent(labelIndent);
     task->setWordWrap(true);
     task->hide();
-    row->addWidget(task, 1);
-    row->addStretch();
+    row->addWidget(task);
 }
 
-void FilterBar::Add(For kind, QWidget* control) {
-    layout()->addWidget(control);
-    controls.emplace_back(control, kind);
+void FilterBar::Add(For kind, QWidget* control, bool withPrevious) {
+    if (!withPrevious || controls.empty()) {
+        auto* item = new QWidget;
+        auto* together = new QHBoxLayout(item);
+        together->setContentsMargins({});
+        together->setSpacing(spacing);
+        layout()->addWidget(item);
+        controls.emplace_back(item, kind);
+    }
+    controls.back().first->layout()->addWidget(control);
 }
 
 QCheckBox* FilterBar::AddCheckBox(For kind, const QString& text, bool& value, Effect effect, const QString& tip) {
@@ -79,7 +86,7 @@ QCheckBox* FilterBar::AddCheckBox(For kind, const QString& text, bool& value, Ef
         value = on;
         emit Changed(effect);
     });
-    Add(kind, box);
+    Add(kind, box, false);
     return box;
 }
 
@@ -100,9 +107,10 @@ QComboBox* FilterBar::AddChoice(For kind, const QString& label, const QStringLis
         auto* caption = new QLabel(label);
         caption->setIndent(labelIndent);
         caption->setBuddy(box);
-        Add(kind, caption);
+        Add(kind, caption, false);
     }
-    Add(kind, box);
+    // A choice without a label belongs to the control before it.
+    Add(kind, box, true);
     return box;
 }
 

@@ -13,7 +13,8 @@ namespace zarnms {
 struct DravoResultsSettings;
 enum class DravoResultKind;
 
-/// The filters of the Chromatogram window. A control writes its setting as soon as the user changes it.
+/// The filters of the Chromatogram window. A control writes its setting as soon as the user changes it. Where the
+/// window is too narrow for one row, the bar goes on in a second, and a label stays with its control.
 class FilterBar final : public QWidget {
     Q_OBJECT
 
@@ -39,7 +40,8 @@ private:
     QCheckBox* AddCheckBox(For kind, const QString& text, bool& value, Effect effect, const QString& tip);
     QComboBox* AddChoice(For kind, const QString& label, const QStringList& items, int& index, Effect effect,
                          const QString& tip);
-    void Add(For kind, QWidget* control);
+    /// Puts the control in the bar, or beside the one before it, to wrap onto the next row together.
+    void Add(For kind, QWidget* control, bool withPrevious);
 
     std::vector<std::pair<QWidget*, For>> controls;
     QLabel* task;

@@ -1,0 +1,47 @@
+#include "app/main_frame.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include "common/options/program_options.h"
+#include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
+
+namespace zarnms::test {
+namespace {
+
+struct MainWindowPlacement : testing::Test, StartedEngine {
+    /// The window as it comes back from a placement saved as `rect`, in the normal state.
+    QRect Restored(const QRect& rect) {
+        bench.Options().placement = {.valid = true, .show = WindowPlacement::Show::Normal, .normalRect = rect};
+        frame.RestoreArrangement();
+        return frame.geometry();
+    }
+
+    TestWorkbench bench{engine};
+    CMainFrame frame{bench};
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+};
+
+// A placement saved on a larger screen, or on a second screen that is gone, would leave the title bar or the edges
+// out of reach on this one.
+TEST_F(MainWindowPlacement, ComesBackOnTheScreenAndWholeWhereItFits) {
+    const QSize small = screen.size() / 2;
+    const QRect inside(screen.topLeft() + QPoint(40, 60), small);
+    EXPECT_EQ(Restored(inside), inside);
+
+    const QRect larger = Restored({screen.topLeft(), screen.size() * 2});
+    EXPECT_TRUE(screen.contains(larger)) << "larger than the screen";
+    EXPECT_LT(larger.top(), screen.top() + 100) << "as large as the screen lets it be";
+    EXPECT_GT(larger.height(), screen.height() - 100);
+
+    for (const QPoint away : {QPoint(screen.width() * 2, 0), QPoint(-screen.width(), -screen.height())}) {
+        const QRect moved = Restored({screen.topLeft() + away, small});
+        EXPECT_TRUE(screen.contains(moved)) << "on a screen that is gone";
+        EXPECT_EQ(moved.size(), small);
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::test

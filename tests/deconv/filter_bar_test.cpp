@@ -1,0 +1,45 @@
+#include "deconv/ui/panes/filter_bar.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "common/view/list_view_props.h"
+#include "deconv/model/results_settings.h"
+
+namespace zarnms {
+namespace {
+
+// On a laptop's screen the bar of MS/MS results is wider than the window: its labels were cut to "Highlight Sc" and
+// "Ab. Thresho", and the last choices cut off.
+TEST(FilterBar, GoesOnInASecondRowWhereTheWindowIsNarrowAndKeepsEachLabelWithItsChoice) {
+    DravoResultsSettings settings;
+    const int wide = FilterBar(settings).sizeHint().width() + 50;
+    int oneRow = 0;
+    for (const int width : {wide, wide / 2}) {
+        QWidget window;
+        auto* bar = new FilterBar(settings);
+        bar->ShowKind(DravoResultKind::Tandem);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins({});
+        column->addWidget(bar);
+        column->addStretch();
+        window.resize(width, 400);
+        window.show();
+        for (const QLabel* label : bar->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(bar) || !label->buddy())
+                continue;
+            const QRect shown(label->mapTo(bar, QPoint()), label->size());
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString() << " at " << width;
+            EXPECT_TRUE(bar->rect().contains(shown)) << label->text().toStdString() << " at " << width;
+            EXPECT_EQ(label->parentWidget(), label->buddy()->parentWidget()) << label->text().toStdString();
+        }
+        if (width == wide)
+            oneRow = bar->height();
+        else
+            EXPECT_GT(bar->height(), oneRow * 3 / 2) << "a second row below " << oneRow;
+    }
+}
+
+}  // namespace
+}  // namespace zarnms
