@@ -134,6 +134,9 @@ void CMainFrame::OnSheetChanged(int index) {
     QWidget* view = active->ActiveView();
     (view ? view : &active->Frame())->setFocus();
     active->Frame().OnActivate(true);
+    // The panes belong to the window shown, also when the command that showed it goes on to open a dialog, behind
+    // which the commands are not asked anew.
+    UpdateStatusPanes();
 
     UpdateTitleAndMenus();
     workbench.Routes().UpdateStructureWindow();

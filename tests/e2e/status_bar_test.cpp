@@ -1,0 +1,73 @@
+#include <QLabel>
+#include <QStatusBar>
+
+#include "e2e/running_app.h"
+#include "shell/commands/search_command_ids.h"
+#include "shell/dialogs/elided_label.h"
+
+namespace zarnms::test {
+namespace {
+
+/// The texts of the five panes after the message, as the user sees them: a hidden pane shows nothing.
+QStringList ShownPanes(CMainFrame& frame) {
+    QStringList texts;
+    for (const QLabel* pane : frame.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!dynamic_cast<const ElidedLabel*>(pane))
+            texts += pane->isVisibleTo(frame.statusBar()) ? pane->text() : QString();
+    }
+    return texts;
+}
+
+const QStringList blank(5);
+
+class StatusBar : public RunningApp {
+protected:
+    void SetUp() override {
+        RunningApp::SetUp();
+        OpenFile(unknownToluene);
+        Trigger(cmd::librarySearch);
+        Settle();
+        ASSERT_EQ(ShownPanes(app->Frame()), searched);
+    }
+
+    const QStringList searched{"Type of Search: EI Normal", "Displayed: EI Normal", "", "", ""};
+};
+
+TEST_F(StatusBar, OnlyTheLibrarySearchWindowFillsThePanes) {
+    for (const WindowId window : {WindowId::OtherSearch, WindowId::Names, WindowId::Compare, WindowId::Librarian,
+                                  WindowId::Chromatogram, WindowId::Msms, WindowId::LibrarySearch}) {
+        app->Activate(window);
+        Settle();
+        EXPECT_EQ(ShownPanes(app->Frame()), window == WindowId::LibrarySearch ? searched : blank)
+            << static_cast<int>(window);
+    }
+}
+
+TEST_F(StatusBar, FollowsTheWindowThatACommandShowsBeforeItsDialogCloses) {
+    struct Case {
+        WindowId from;
+        Command command;
+        bool toLibrarySearch;
+    };
+    const Case cases[] = {{WindowId::LibrarySearch, cmd::searchFormula, false},
+                          {WindowId::LibrarySearch, cmd::searchCas, false},
+                          {WindowId::Names, cmd::open, true}};
+    for (const auto& [from, command, toLibrarySearch] : cases) {
+        app->Activate(from);
+        Settle();
+        QStringList seen;
+        if (command == cmd::open)
+            user.ExpectFile(FromPath(folder.Write("unknowns.msp", unknownToluene)));
+        user.Expect([&](QDialog& dialog) {
+            seen = ShownPanes(app->Frame());
+            // Cancelling the choice of spectra would ask for another file.
+            if (command == cmd::open)
+                Click(dialog, "Import All");
+        });
+        Trigger(command);
+        EXPECT_EQ(seen, toLibrarySearch ? searched : blank) << static_cast<int>(command);
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::test
