@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <array>
 
 #include "app/menus.h"
 #include "app/mode_choice.h"
@@ -30,8 +31,11 @@ namespace {
 
 constexpr const char* barSection = "BAR";
 constexpr const char* barStateKey = "State";
-constexpr int statusPaneCount = 5;
 constexpr int statusPaneMargin = 6;
+// The texts that the panes after the message are sized for. A pane stays in place, empty, while it has nothing to
+// show, and only a longer text widens it.
+constexpr std::array statusPaneSizes{"Type of Search:Neutral Loss", "Displayed:Neutral Loss", "Rev ", "9999",
+                                     "Penalize"};
 
 bool OffersAny(const CommandTable& table, const Menu& items) {
     return std::ranges::any_of(items, [&table](const MenuItem& item) {
@@ -63,10 +67,11 @@ CMainFrame::CMainFrame(SharedState& workbench)
 
     messagePane->setIndent(statusPaneMargin);
     statusBar()->addWidget(messagePane, 1);
-    for (int count = 0; count < statusPaneCount; ++count) {
+    for (const char* size : statusPaneSizes) {
         QLabel* pane = statusPanes.emplace_back(new QLabel);
         pane->setTextFormat(Qt::PlainText);
         pane->setContentsMargins(statusPaneMargin, 0, statusPaneMargin, 0);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(size) + 2 * statusPaneMargin);
         statusBar()->addPermanentWidget(pane);
     }
     SetStatusText({});
@@ -163,11 +168,9 @@ void CMainFrame::SetStatusText(const QString& text) {
 
 void CMainFrame::UpdateStatusPanes() {
     QStringList texts = active ? active->StatusPanes() : QStringList();
-    texts.resize(statusPaneCount);
-    for (QLabel* pane : statusPanes) {
+    texts.resize(static_cast<qsizetype>(statusPanes.size()));
+    for (QLabel* pane : statusPanes)
         pane->setText(texts.takeFirst());
-        pane->setHidden(pane->text().isEmpty());
-    }
 }
 
 void CMainFrame::StoreArrangement() {

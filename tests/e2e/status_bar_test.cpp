@@ -8,14 +8,30 @@
 namespace zarnms::test {
 namespace {
 
-/// The texts of the five panes after the message, as the user sees them: a hidden pane shows nothing.
-QStringList ShownPanes(CMainFrame& frame) {
-    QStringList texts;
+/// The five panes after the message.
+std::vector<const QLabel*> Panes(CMainFrame& frame) {
+    std::vector<const QLabel*> panes;
     for (const QLabel* pane : frame.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         if (!dynamic_cast<const ElidedLabel*>(pane))
-            texts += pane->isVisibleTo(frame.statusBar()) ? pane->text() : QString();
+            panes.push_back(pane);
     }
+    return panes;
+}
+
+/// Their texts as the user sees them: a hidden pane shows nothing.
+QStringList ShownPanes(CMainFrame& frame) {
+    QStringList texts;
+    for (const QLabel* pane : Panes(frame))
+        texts += pane->isVisible() ? pane->text() : QString();
     return texts;
+}
+
+/// Where they begin, or -1 while hidden. They stand at the right end of the bar, so this also tells their widths.
+std::vector<int> PanePlaces(CMainFrame& frame) {
+    std::vector<int> places;
+    for (const QLabel* pane : Panes(frame))
+        places.push_back(pane->isVisible() ? pane->x() : -1);
+    return places;
 }
 
 const QStringList blank(5);
@@ -33,13 +49,15 @@ protected:
     const QStringList searched{"Type of Search: EI Normal", "Displayed: EI Normal", "", "", ""};
 };
 
-TEST_F(StatusBar, OnlyTheLibrarySearchWindowFillsThePanes) {
+TEST_F(StatusBar, OnlyTheLibrarySearchWindowFillsThePanesWhichStayInPlaceEmptyElsewhere) {
+    const std::vector<int> places = PanePlaces(app->Frame());
     for (const WindowId window : {WindowId::OtherSearch, WindowId::Names, WindowId::Compare, WindowId::Librarian,
                                   WindowId::Chromatogram, WindowId::Msms, WindowId::LibrarySearch}) {
         app->Activate(window);
         Settle();
         EXPECT_EQ(ShownPanes(app->Frame()), window == WindowId::LibrarySearch ? searched : blank)
             << static_cast<int>(window);
+        EXPECT_EQ(PanePlaces(app->Frame()), places) << static_cast<int>(window);
     }
 }
 
