@@ -208,6 +208,14 @@ void CMainFrame::BringToFront() {
     activateWindow();
 }
 
+bool CMainFrame::event(QEvent* event) {
+    // Behind a dialog the commands are not asked anew until it closes, and the command that opened it may have
+    // changed what the panes tell, such as the search shown.
+    if (event->type() == QEvent::WindowBlocked)
+        UpdateStatusPanes();
+    return QMainWindow::event(event);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (closingCheck && !closingCheck()) {
         event->ignore();

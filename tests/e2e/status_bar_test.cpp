@@ -1,9 +1,11 @@
 #include <QLabel>
+#include <QMessageBox>
 #include <QStatusBar>
 
 #include "e2e/running_app.h"
 #include "shell/commands/search_command_ids.h"
 #include "shell/dialogs/elided_label.h"
+#include "shell/feedback/message_boxes.h"
 
 namespace zarnms::test {
 namespace {
@@ -85,6 +87,27 @@ TEST_F(StatusBar, FollowsTheWindowThatACommandShowsBeforeItsDialogCloses) {
         Trigger(command);
         EXPECT_EQ(seen, toLibrarySearch ? searched : blank) << static_cast<int>(command);
     }
+}
+
+TEST_F(StatusBar, TellsTheSearchShownBehindTheMessageThatFollowsIt) {
+    const MessageBoxes boxes(true);
+    app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    CSearchOptions& options = app->Engine().Settings().search;
+    options.type = SearchType::Tandem;
+    options.precursorInSpectrum = true;
+    CLibrarySearchLayout layout = LibrarySearch().Layout();
+    layout.filter = {.polarity = FilterPolarity::Negative, .active = true};
+    layout.Write(app->UserProfile());
+    LibrarySearch().ReloadSettings();
+    OpenFile(unknownTandemCaffeine);
+
+    QStringList seen;
+    user.Expect([&](QDialog& box) {
+        seen = ShownPanes(app->Frame());
+        EXPECT_TRUE(dynamic_cast<QMessageBox&>(box).text().startsWith("All Hits are filtered out."));
+    });
+    Trigger(cmd::librarySearch);
+    EXPECT_EQ(seen, QStringList({"Type of Search: MS/MS", "Displayed: MS/MS", "", "", ""}));
 }
 
 }  // namespace
