@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <array>
 
 #include "app/menus.h"
 #include "app/mode_choice.h"
@@ -31,8 +32,11 @@ namespace {
 
 constexpr const char* barSection = "BAR";
 constexpr const char* barStateKey = "State";
-constexpr int statusPaneCount = 5;
 constexpr int statusPaneMargin = 6;
+// The texts that the panes after the message are sized for. A pane stays in place, empty, while it has nothing to
+// show, and only a longer text widens it.
+constexpr std::array statusPaneSizes{"Type of Search:Neutral Loss", "Displayed:Neutral Loss", "Rev ", "9999",
+                                     "Penalize"};
 
 QList<QRect> AvailableScreenAreas() {
     QList<QRect> areas;
@@ -71,10 +75,11 @@ CMainFrame::CMainFrame(SharedState& workbench)
 
     messagePane->setIndent(statusPaneMargin);
     statusBar()->addWidget(messagePane, 1);
-    for (int count = 0; count < statusPaneCount; ++count) {
+    for (const char* size : statusPaneSizes) {
         QLabel* pane = statusPanes.emplace_back(new QLabel);
         pane->setTextFormat(Qt::PlainText);
         pane->setContentsMargins(statusPaneMargin, 0, statusPaneMargin, 0);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(size) + 2 * statusPaneMargin);
         statusBar()->addPermanentWidget(pane);
     }
     SetStatusText({});
@@ -142,6 +147,9 @@ void CMainFrame::OnSheetChanged(int index) {
     QWidget* view = active->ActiveView();
     (view ? view : &active->Frame())->setFocus();
     active->Frame().OnActivate(true);
+    // The panes belong to the window shown, also when the command that showed it goes on to open a dialog, behind
+    // which the commands are not asked anew.
+    UpdateStatusPanes();
 
     UpdateTitleAndMenus();
     workbench.Routes().UpdateStructureWindow();
@@ -168,11 +176,9 @@ void CMainFrame::SetStatusText(const QString& text) {
 
 void CMainFrame::UpdateStatusPanes() {
     QStringList texts = active ? active->StatusPanes() : QStringList();
-    texts.resize(statusPaneCount);
-    for (QLabel* pane : statusPanes) {
+    texts.resize(static_cast<qsizetype>(statusPanes.size()));
+    for (QLabel* pane : statusPanes)
         pane->setText(texts.takeFirst());
-        pane->setHidden(pane->text().isEmpty());
-    }
 }
 
 void CMainFrame::StoreArrangement() {
@@ -218,6 +224,14 @@ void CMainFrame::BringToFront() {
     show();
     raise();
     activateWindow();
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // Behind a dialog the commands are not asked anew until it closes, and the command that opened it may have
+    // changed what the panes tell, such as the search shown.
+    if (event->type() == QEvent::WindowBlocked)
+        UpdateStatusPanes();
+    return QMainWindow::event(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

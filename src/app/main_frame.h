@@ -56,6 +56,7 @@ signals:
     void Closing();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

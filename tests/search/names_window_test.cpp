@@ -153,6 +153,18 @@ TEST_F(NamesWindow, ATandemLibraryListsTheSpectraOfAName) {
     EXPECT_EQ(Shown()->name, "Salicylic acid");
 }
 
+TEST_F(NamesWindow, TellsWhichListTheArrowsMoveAsSoonAsItIsShownAndNothingOnceItIsLeft) {
+    const test::ProgressRecorder status;
+    Choose("zarn_msms");
+    frame.OnActivate(true);
+    Press(Qt::Key_Down, Qt::ControlModifier);
+    frame.OnActivate(false);
+    frame.OnActivate(true);
+    EXPECT_EQ(status.statuses,
+              QStringList({"Names Active; Use Ctrtl+Down to switch ", "Replicates Active; Use Ctrtl+Up to switch", "",
+                           "Replicates Active; Use Ctrtl+Up to switch"}));
+}
+
 TEST_F(NamesWindow, TheNameListsTakeThreeQuartersBesideTheReplicatesAndTwoThirdsAfterDefaultLayout) {
     Choose("zarn_msms");
     const auto& splitter = dynamic_cast<const CResizedSplitter&>(*frame.Lists().parentWidget());

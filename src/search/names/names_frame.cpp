@@ -194,6 +194,7 @@ void CSeekerINCR_Frame::OnActivate(bool active) {
         edit->setFocus();
         if (!QApplication::activeModalWidget())
             document.CatchUp();
+        UpdateStatusHint();
     } else {
         lookupTimer.stop();
         if (!std::exchange(statusHint, {}).isEmpty())
