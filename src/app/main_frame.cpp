@@ -171,7 +171,7 @@ void CMainFrame::UpdateTitle() {
 
 void CMainFrame::SetStatusText(const QString& text) {
     statusBar()->clearMessage();
-    messagePane->SetFullText(text.isEmpty() ? "For help, press F1" : text);
+    messagePane->SetFullText(text);
 }
 
 void CMainFrame::UpdateStatusPanes() {

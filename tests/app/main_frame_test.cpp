@@ -2,9 +2,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include "common/options/program_options.h"
+#include "shell/dialogs/elided_label.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 
@@ -41,6 +43,21 @@ TEST_F(MainWindowPlacement, ComesBackOnTheScreenAndWholeWhereItFits) {
         EXPECT_TRUE(screen.contains(moved)) << "on a screen that is gone";
         EXPECT_EQ(moved.size(), small);
     }
+}
+
+// The message pane shows the engine's and the commands' texts, and an empty text clears it: a text of the program's
+// own there would read as a message.
+TEST(MainWindowMessagePane, AnEmptyTextClearsIt) {
+    StartedEngine started;
+    TestWorkbench bench{started.engine};
+    CMainFrame frame{bench};
+    const auto* pane = frame.statusBar()->findChild<ElidedLabel*>();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->FullText(), "");
+    frame.SetStatusText("Saving...");
+    EXPECT_EQ(pane->FullText(), "Saving...");
+    frame.SetStatusText({});
+    EXPECT_EQ(pane->FullText(), "");
 }
 
 }  // namespace
