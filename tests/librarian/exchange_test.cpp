@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "common/engine_client/library_maintenance.h"
+#include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "formats/openable_files.h"
 #include "librarian/exchange/export.h"
@@ -237,6 +238,26 @@ TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     EXPECT_TRUE(held->HasStructure());
     EXPECT_EQ(held->name, "C");
     EXPECT_EQ(held->annotatedPeaks, Row(3)->annotatedPeaks);
+}
+
+TEST_F(Exchange, AStructureIsNamedOnlyInLettersThatItsLibraryCanHold) {
+    QGuiApplication::clipboard()->setText(FromUtf8(methanol));
+    dialogs.Expect([this](QDialog& dialog) {
+        for (const auto& [name, comment] : {std::pair{u"Methanol \u7532\u9187", u"From a bottle"},
+                                            {u"Methanol", u"\u7532\u9187"},
+                                            {u"", u"From a bottle"}}) {
+            Enter(dialog, "Name", QString::fromUtf16(name));
+            Enter(dialog, "Comment", QString::fromUtf16(comment));
+            Click(dialog, "OK");
+            EXPECT_TRUE(dialog.isVisible()) << QString::fromUtf16(name).toStdString();
+        }
+        EXPECT_EQ(messages.texts.value(0), "Unsupported charactrer(s).");
+        EXPECT_EQ(messages.texts.value(1), "Unsupported charactrer(s).");
+        Enter(dialog, "Name", QString::fromUtf16(u"\u03b1-Methanol"));
+        Click(dialog, "OK");
+    });
+    InsertClipboardStructure(bench);
+    EXPECT_EQ(DecodeGreekLetters(Row(0)->name), QString::fromUtf16(u"\u03b1-Methanol"));
 }
 
 TEST_F(Exchange, AttachingAStructureKeepsAccuratePeaksThatHaveNoPrecursor) {

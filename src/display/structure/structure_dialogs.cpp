@@ -50,15 +50,22 @@ bool ShowClipboardStructureDialog(QWidget* parent, const CMolecule& molecule, QS
     QString typedComment = comment;
 
     Dialog dialog(parent, "Structure", "import");
+    // The store keeps both texts in the library's code page, which would turn any other letter into a question mark.
+    const auto fits = [](const QString& text) {
+        if (!FitsNameCharset(text))
+            ShowMessage("Unsupported charactrer(s).");
+        return FitsNameCharset(text);
+    };
     QLineEdit* nameEdit = dialog.fields.Text(typedName);
-    dialog.fields.Check(nameEdit, [nameEdit] {
-        const bool named = !nameEdit->text().trimmed().isEmpty();
-        if (!named)
+    dialog.fields.Check(nameEdit, [nameEdit, fits] {
+        const QString name = nameEdit->text().trimmed();
+        if (name.isEmpty())
             ShowMessageById(Message::EnterNameOrCancel);
-        return named;
+        return !name.isEmpty() && fits(EncodeGreekLetters(name));
     });
-    dialog.SetContent(Column(
-        {Form({{"&Name", nameEdit}, {"&Comment", dialog.fields.Text(typedComment)}}), new StructureBox(molecule)}));
+    QLineEdit* commentEdit = dialog.fields.Text(typedComment);
+    dialog.fields.Check(commentEdit, [commentEdit, fits] { return fits(commentEdit->text()); });
+    dialog.SetContent(Column({Form({{"&Name", nameEdit}, {"&Comment", commentEdit}}), new StructureBox(molecule)}));
     nameEdit->selectAll();
     if (!dialog.Run())
         return false;
