@@ -245,7 +245,8 @@ TEST_F(LibraryTest, EveryIndexThatALibraryWritesPassesTheChecksOfItsContents) {
         if (i % 3 == 0) {
             spectrum.precursorMz = 180.5 + i;
             spectrum.polarity = i % 2 == 0 ? formats::Polarity::Positive : formats::Polarity::Negative;
-            spectrum.accuratePeaks = {{50.1 + i, 300}, {120.25, 999}, {180.5 + i, 40}};
+            // Two peaks at one m/z, which the exact peaks keep side by side.
+            spectrum.accuratePeaks = {{50.1 + i, 300}, {120.25, 999}, {120.25, 500}, {180.5 + i, 40}};
             spectrum.peaks = formats::ToIntegerPeaks(spectrum.accuratePeaks);
         }
         // Structures, and derivatives of some.

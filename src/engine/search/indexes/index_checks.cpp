@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "engine/search/indexes/ion_lists.h"
@@ -42,26 +43,37 @@ bool IsSoundWeighedPeak(const IndexShape&, const WeighedPeak& peak, std::size_t)
     return peak.mz > 0 && peak.mz <= heaviest && peak.weight >= 0 && peak.weight <= heaviestWeight && peak.ion <= 2;
 }
 
+/// Whether a spectrum's peaks may share an m/z: whole masses are merged into one peak, exact ones are kept.
+enum class Repeats : bool { No, Yes };
+
+/// Whether the `count` peaks from `first` on lie within `peaks`, in ascending m/z.
+template <typename Peak>
+bool AscendWithin(std::span<const Peak> peaks, std::uint32_t first, std::uint32_t count, Repeats repeats) {
+    if (first > peaks.size() || count > peaks.size() - first)
+        return false;
+    const auto own = peaks.subspan(first, count);
+    const auto outOfOrder = [repeats](const Peak& a, const Peak& b) {
+        return repeats == Repeats::Yes ? a.mz > b.mz : a.mz >= b.mz;
+    };
+    return std::ranges::adjacent_find(own, outOfOrder) == own.end();
+}
+
 }  // namespace
 
 RowCheck PeakTable::RowsOf(std::size_t section) {
     switch (section) {
         case RowSection:
-            // The searches of whole masses take a spectrum's last peak for its heaviest, and look up the others in
-            // tables that end there: its peaks are read in order once, with its row.
+            // The searches pair a spectrum's peaks with the unknown's in one pass in ascending m/z, and those of whole
+            // masses take its last peak for its heaviest and look up the others in tables that end there: its peaks
+            // are read in order once, with its row.
             return {sizeof(Row), [](const IndexShape& shape, std::string_view rows, std::size_t) {
-                        const auto peaks = SectionAs<NominalPeak>(shape.sections[NominalSection]);
-                        const bool nominal = shape.Rows<ExactPeak>(ExactSection) == 0;
+                        const auto nominalPeaks = SectionAs<NominalPeak>(shape.sections[NominalSection]);
+                        const auto exactPeaks = SectionAs<ExactPeak>(shape.sections[ExactSection]);
+                        const bool nominal = exactPeaks.empty();
                         return std::ranges::all_of(SectionAs<Row>(rows), [&](const Row& row) {
-                            if (!IsSoundTraits(row.traits))
-                                return false;
-                            if (!nominal)
-                                return true;
-                            if (row.firstPeak > peaks.size() || row.peakCount > peaks.size() - row.firstPeak)
-                                return false;
-                            const auto own = peaks.subspan(row.firstPeak, row.peakCount);
-                            return std::ranges::adjacent_find(
-                                       own, [](NominalPeak a, NominalPeak b) { return a.mz >= b.mz; }) == own.end();
+                            return IsSoundTraits(row.traits) &&
+                                   (nominal ? AscendWithin(nominalPeaks, row.firstPeak, row.peakCount, Repeats::No)
+                                            : AscendWithin(exactPeaks, row.firstPeak, row.peakCount, Repeats::Yes));
                         });
                     }};
         case NominalSection: return RowCheck::Each<NominalPeak, IsSoundNominalPeak>();
@@ -81,11 +93,17 @@ bool PeakTable::NominalFits(const IndexShape& shape) {
 RowCheck PeakTable::WeighedRowsOf(std::size_t section) {
     if (section == WeighedPeakSection)
         return RowCheck::Each<WeighedPeak, IsSoundWeighedPeak>();
-    // Ascending, and within the peaks.
+    // Ascending, and within the peaks; and the peaks of each spectrum in ascending m/z, as the search pairs them.
     return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t) {
                 const auto firsts = SectionAs<std::uint32_t>(rows);
-                return std::ranges::is_sorted(firsts) &&
-                       (firsts.empty() || firsts.back() <= shape.Rows<WeighedPeak>(WeighedPeakSection));
+                const auto peaks = SectionAs<WeighedPeak>(shape.sections[WeighedPeakSection]);
+                if (!std::ranges::is_sorted(firsts) || (!firsts.empty() && firsts.back() > peaks.size()))
+                    return false;
+                for (std::size_t i = 0; i + 1 < firsts.size(); ++i) {
+                    if (!AscendWithin(peaks, firsts[i], firsts[i + 1] - firsts[i], Repeats::Yes))
+                        return false;
+                }
+                return true;
             }};
 }
 
