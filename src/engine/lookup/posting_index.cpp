@@ -96,14 +96,20 @@ RowCheck PostingIndex::RowsOf(std::size_t section) {
                         return std::ranges::adjacent_find(keys, std::greater_equal()) == keys.end();
                     }};
         case Starts:
-            // From the first posting to the end of the last, in ascending order.
+            // From the first posting to the end of the last, in ascending order; and the postings of each key in the
+            // order of the spectra, in which `Find` looks one up.
             return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
                         const auto starts = SectionAs<std::uint32_t>(rows);
-                        const std::size_t postings = shape.Rows<std::uint32_t>(Postings);
+                        const auto postings = SectionAs<std::uint32_t>(shape.sections[Postings]);
                         const std::size_t last = shape.Rows<std::uint32_t>(Starts) - 1;
                         for (std::size_t i = 0; i < starts.size(); ++i) {
-                            if (starts[i] > postings || (first + i == 0 && starts[i] != 0) ||
-                                (first + i == last && starts[i] != postings) || (i > 0 && starts[i] < starts[i - 1]))
+                            if (starts[i] > postings.size() || (first + i == 0 && starts[i] != 0) ||
+                                (first + i == last && starts[i] != postings.size()))
+                                return false;
+                            const auto ofKey = [&] {
+                                return postings.subspan(starts[i - 1], starts[i] - starts[i - 1]);
+                            };
+                            if (i > 0 && (starts[i] < starts[i - 1] || !std::ranges::is_sorted(ofKey())))
                                 return false;
                         }
                         return true;
