@@ -349,7 +349,15 @@ TEST_F(SearcherTest, ASearchFindsADamagedBlockOfALargeIndexAndTheNextOpeningRebu
 // first spectrum's peaks reversed, as a faulty build or a file made on purpose may hold them, would score the unknown
 // against itself far below 999: it fails the search instead, and the next opening rebuilds it.
 TEST_F(SearcherTest, ASpectrumWhosePeaksAreOutOfOrderMakesItsIndexDamaged) {
-    const std::vector<Spectrum> spectra = RandomSpectra(1500);
+    // Spectra of whole masses among them, alone and in a run, have no exact peaks, and their rows none either: the
+    // checks of a sound file, which look for the spectra of a block of peaks in the rows, must find them all the same.
+    std::vector<Spectrum> spectra = RandomSpectra(1500);
+    for (std::size_t i = 1; i < spectra.size(); ++i) {
+        if ((i >= 600 && i < 900) || i % 7 == 3) {
+            spectra[i].accuratePeaks.clear();
+            spectra[i].precursorMz = 0;
+        }
+    }
     Build(spectra);
     const auto searchAnew = [&](const SearchOptions& options) {
         owned.clear();
