@@ -29,11 +29,6 @@ std::uint32_t Posting(int number, int value) {
 /// Each entry is a key above its posting.
 using Bucket = std::vector<std::uint64_t>;
 
-bool IsNumberOf(const IndexShape& shape, std::uint32_t posting) {
-    const auto number = static_cast<int>(posting >> PostingIndex::valueBits);
-    return number >= 1 && number <= shape.highestNumber;
-}
-
 PostingArrays Merge(std::vector<Bucket> buckets, std::size_t termCount) {
     PostingArrays arrays;
     arrays.postings.reserve(termCount);
@@ -84,7 +79,11 @@ void WritePostings(const Library& library, const TermLister& lister, IndexWriter
 }
 
 bool PostingIndex::Fits(const IndexShape& shape) {
-    return shape.sections.size() == 3 && shape.Rows<std::uint32_t>(Starts) == shape.Rows<std::uint32_t>(Keys) + 1;
+    // The starts ascend strictly, as each key has a posting, which the checks of the postings' order take for granted
+    // wherever they look.
+    const auto starts = SectionAs<std::uint32_t>(shape.sections[Starts]);
+    return shape.sections.size() == 3 && starts.size() == shape.Rows<std::uint32_t>(Keys) + 1 &&
+           std::ranges::adjacent_find(starts, std::greater_equal()) == starts.end();
 }
 
 RowCheck PostingIndex::RowsOf(std::size_t section) {
@@ -96,28 +95,38 @@ RowCheck PostingIndex::RowsOf(std::size_t section) {
                         return std::ranges::adjacent_find(keys, std::greater_equal()) == keys.end();
                     }};
         case Starts:
-            // From the first posting to the end of the last, in ascending order; and the postings of each key in the
-            // order of the spectra, in which `Find` looks one up.
+            // From the first posting to the end of the last, in ascending order.
             return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
                         const auto starts = SectionAs<std::uint32_t>(rows);
-                        const auto postings = SectionAs<std::uint32_t>(shape.sections[Postings]);
+                        const std::size_t postings = shape.Rows<std::uint32_t>(Postings);
                         const std::size_t last = shape.Rows<std::uint32_t>(Starts) - 1;
                         for (std::size_t i = 0; i < starts.size(); ++i) {
-                            if (starts[i] > postings.size() || (first + i == 0 && starts[i] != 0) ||
-                                (first + i == last && starts[i] != postings.size()))
-                                return false;
-                            const auto ofKey = [&] {
-                                return postings.subspan(starts[i - 1], starts[i] - starts[i - 1]);
-                            };
-                            if (i > 0 && (starts[i] < starts[i - 1] || !std::ranges::is_sorted(ofKey())))
+                            if (starts[i] > postings || (first + i == 0 && starts[i] != 0) ||
+                                (first + i == last && starts[i] != postings) || (i > 0 && starts[i] < starts[i - 1]))
                                 return false;
                         }
                         return true;
                     }};
         case Postings:
-            return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t) {
-                        return std::ranges::all_of(SectionAs<std::uint32_t>(rows),
-                                                   [&](std::uint32_t posting) { return IsNumberOf(shape, posting); });
+            // Of spectra of the library; those of each key in the order of the spectra, in which `Find` looks one
+            // up. So a posting below the one before begins a key: there must be as many of those as of keys that
+            // begin with one, as each start is another (`Fits`). Counted without a branch, as half the keys of
+            // accurate masses begin with a fall.
+            return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
+                        const auto postings = SectionAs<std::uint32_t>(rows);
+                        const auto highest = static_cast<std::uint32_t>(std::max(shape.highestNumber, 0));
+                        std::size_t strays = 0;
+                        std::size_t falls = 0;
+                        for (std::size_t i = 0; i < postings.size(); ++i)
+                            strays += (postings[i] >> valueBits) - 1 >= highest;
+                        for (std::size_t i = 1; i < postings.size(); ++i)
+                            falls += postings[i] < postings[i - 1];
+                        const auto starts = SectionAs<std::uint32_t>(shape.sections[Starts]);
+                        std::size_t fallsAtStarts = 0;
+                        for (auto start = std::ranges::upper_bound(starts, first);
+                             start != starts.end() && *start < first + postings.size(); ++start)
+                            fallsAtStarts += postings[*start - first] < postings[*start - first - 1];
+                        return strays == 0 && falls == fallsAtStarts;
                     }};
         default: return {};
     }
