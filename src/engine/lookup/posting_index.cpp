@@ -81,8 +81,10 @@ void WritePostings(const Library& library, const TermLister& lister, IndexWriter
 bool PostingIndex::Fits(const IndexShape& shape) {
     // The starts ascend strictly, as each key has a posting, which the checks of the postings' order take for granted
     // wherever they look.
+    if (shape.sections.size() != 3)
+        return false;
     const auto starts = SectionAs<std::uint32_t>(shape.sections[Starts]);
-    return shape.sections.size() == 3 && starts.size() == shape.Rows<std::uint32_t>(Keys) + 1 &&
+    return starts.size() == shape.Rows<std::uint32_t>(Keys) + 1 &&
            std::ranges::adjacent_find(starts, std::greater_equal()) == starts.end();
 }
 
