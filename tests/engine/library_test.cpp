@@ -245,7 +245,8 @@ TEST_F(LibraryTest, EveryIndexThatALibraryWritesPassesTheChecksOfItsContents) {
         if (i % 3 == 0) {
             spectrum.precursorMz = 180.5 + i;
             spectrum.polarity = i % 2 == 0 ? formats::Polarity::Positive : formats::Polarity::Negative;
-            spectrum.accuratePeaks = {{50.1 + i, 300}, {120.25, 999}, {180.5 + i, 40}};
+            // Two peaks at one m/z, which the exact peaks keep side by side.
+            spectrum.accuratePeaks = {{50.1 + i, 300}, {120.25, 999}, {120.25, 500}, {180.5 + i, 40}};
             spectrum.peaks = formats::ToIntegerPeaks(spectrum.accuratePeaks);
         }
         // Structures, and derivatives of some.
@@ -284,15 +285,20 @@ TEST_F(LibraryTest, AConstraintOrStructureIndexThatLeadsAstrayIsRebuilt) {
         spectra.push_back(spectrum);
     }
     const fs::path folder = Make("lib", LibraryKind::User, spectra);
-    const auto named = [](const Library& library) {
-        const ConstraintFilter filter({.nameFragment = "compound c"}, library);
-        std::vector<int> numbers;
-        for (int number = 1; number <= library.HighestNumber(); ++number) {
-            if (filter.Accepts(number))
-                numbers.push_back(number);
-        }
-        return numbers;
+    const auto accepted = [](const Constraints& constraints) {
+        return [constraints](const Library& library) {
+            const ConstraintFilter filter(constraints, library);
+            std::vector<int> numbers;
+            for (int number = 1; number <= library.HighestNumber(); ++number) {
+                if (filter.Accepts(number))
+                    numbers.push_back(number);
+            }
+            return numbers;
+        };
     };
+    const auto named = accepted({.nameFragment = "compound c"});
+    // Each spectrum's abundance at m/z 43 is looked up among the postings of that key, the index's first.
+    const auto withPeak = accepted({.peaks = {{NominalPeakType::Normal, 43, {50, 100}}}});
     const auto family = [](const Library& library) {
         std::vector<int> numbers;
         for (const FamilyMember& member : FindDerivativeFamily(library, chem::MoleculeFromSmiles("Oc1ccccc1")))
@@ -311,6 +317,9 @@ TEST_F(LibraryTest, AConstraintOrStructureIndexThatLeadsAstrayIsRebuilt) {
     constexpr std::string_view farAway("\xFF\xFF\xFF\x7F", 4);
     for (const Case& damage : {
              Case{"a posting beyond the library", &exactMassIndex, 2, 0, farAway, ofMass},
+             // Spectra 4, 2, 3 and 1, each with its abundance of 999, where they are in the order of their numbers.
+             Case{"the postings of a key out of order", &peakIndex, 2, 0,
+                  std::string_view("\xE7\x13\0\0\xE7\x0B\0\0\xE7\x0F\0\0\xE7\x07\0\0", 16), withPeak},
              Case{"a record that starts beyond the records", &textIndex, 0, 0, farAway, named},
              // The third record would start where the first does, and hold the first two.
              Case{"records out of their order", &textIndex, 0, 16, std::string_view("\0\0\0\0", 4), named},

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,10 @@
 // library.
 //
 // Input: a byte choosing the file, a byte choosing its array, 4 bytes of offset (little-endian, taken modulo the
-// array's size), and the bytes that replace those from the offset on (as many as fit).
+// array's size), and the bytes that replace those from the offset on (as many as fit). Where the first byte, divided
+// by the number of files, is odd, the array's rows from the one at the offset on are put in reverse order instead,
+// as many as the next byte plus 2 (as many as there are): what each row holds stays sound, and only their order is
+// wrong, as in a spectrum's peaks or a key's postings.
 
 namespace {
 
@@ -347,18 +351,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 6)
         return -1;
     const std::size_t chosen = data[0] % libraries.files.size();
+    const bool reorders = data[0] / libraries.files.size() % 2 == 1;
     const FuzzedFile& file = libraries.files[chosen];
     std::string bytes = libraries.sound[chosen];
     const auto sections = test::IndexSections(bytes);
     // The block table is sealed anew whatever is written into it.
-    const auto [offset, length] = sections[data[1] % (sections.size() - 1)];
+    const std::size_t section = data[1] % (sections.size() - 1);
+    const auto [offset, length] = sections[section];
     if (length == 0)
         return -1;
     std::uint32_t at = 0;
     std::memcpy(&at, data + 2, sizeof at);
     at %= length;
-    const std::size_t written = std::min<std::size_t>(size - 6, length - at);
-    std::memcpy(bytes.data() + offset + at, data + 6, written);
+    if (reorders) {
+        // Rows as the checks see them; words of 4 bytes, as most arrays hold, in one that they leave alone.
+        const std::size_t checked = file.definition->rows ? file.definition->rows(section).rowSize : 0;
+        const std::size_t rowSize = checked > 0 ? checked : sizeof(std::uint32_t);
+        if (size < 7)
+            return -1;
+        const std::size_t first = at / rowSize;
+        const std::size_t rows = std::min<std::size_t>(data[6] + 2, length / rowSize - first);
+        for (std::size_t i = 0; i < rows / 2; ++i) {
+            std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(offset + (first + i) * rowSize),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(offset + (first + i + 1) * rowSize),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(offset + (first + rows - 1 - i) * rowSize));
+        }
+    } else {
+        const std::size_t written = std::min<std::size_t>(size - 6, length - at);
+        std::memcpy(bytes.data() + offset + at, data + 6, written);
+    }
     test::SealIndex(bytes);
 
     const auto kind = file.library == &libraries.main ? engine::LibraryKind::Main : engine::LibraryKind::User;

@@ -29,11 +29,6 @@ std::uint32_t Posting(int number, int value) {
 /// Each entry is a key above its posting.
 using Bucket = std::vector<std::uint64_t>;
 
-bool IsNumberOf(const IndexShape& shape, std::uint32_t posting) {
-    const auto number = static_cast<int>(posting >> PostingIndex::valueBits);
-    return number >= 1 && number <= shape.highestNumber;
-}
-
 PostingArrays Merge(std::vector<Bucket> buckets, std::size_t termCount) {
     PostingArrays arrays;
     arrays.postings.reserve(termCount);
@@ -84,7 +79,13 @@ void WritePostings(const Library& library, const TermLister& lister, IndexWriter
 }
 
 bool PostingIndex::Fits(const IndexShape& shape) {
-    return shape.sections.size() == 3 && shape.Rows<std::uint32_t>(Starts) == shape.Rows<std::uint32_t>(Keys) + 1;
+    // The starts ascend strictly, as each key has a posting, which the checks of the postings' order take for granted
+    // wherever they look.
+    if (shape.sections.size() != 3)
+        return false;
+    const auto starts = SectionAs<std::uint32_t>(shape.sections[Starts]);
+    return starts.size() == shape.Rows<std::uint32_t>(Keys) + 1 &&
+           std::ranges::adjacent_find(starts, std::greater_equal()) == starts.end();
 }
 
 RowCheck PostingIndex::RowsOf(std::size_t section) {
@@ -109,9 +110,25 @@ RowCheck PostingIndex::RowsOf(std::size_t section) {
                         return true;
                     }};
         case Postings:
-            return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t) {
-                        return std::ranges::all_of(SectionAs<std::uint32_t>(rows),
-                                                   [&](std::uint32_t posting) { return IsNumberOf(shape, posting); });
+            // Of spectra of the library; those of each key in the order of the spectra, in which `Find` looks one
+            // up. So a posting below the one before begins a key: there must be as many of those as of keys that
+            // begin with one, as each start is another (`Fits`). Counted without a branch, as half the keys of
+            // accurate masses begin with a fall.
+            return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
+                        const auto postings = SectionAs<std::uint32_t>(rows);
+                        const auto highest = static_cast<std::uint32_t>(std::max(shape.highestNumber, 0));
+                        std::size_t strays = 0;
+                        std::size_t falls = 0;
+                        for (std::size_t i = 0; i < postings.size(); ++i)
+                            strays += (postings[i] >> valueBits) - 1 >= highest;
+                        for (std::size_t i = 1; i < postings.size(); ++i)
+                            falls += postings[i] < postings[i - 1];
+                        const auto starts = SectionAs<std::uint32_t>(shape.sections[Starts]);
+                        std::size_t fallsAtStarts = 0;
+                        for (auto start = std::ranges::upper_bound(starts, first);
+                             start != starts.end() && *start < first + postings.size(); ++start)
+                            fallsAtStarts += postings[*start - first] < postings[*start - first - 1];
+                        return strays == 0 && falls == fallsAtStarts;
                     }};
         default: return {};
     }

@@ -15,6 +15,7 @@
 #include "engine/search/indexes/peak_columns.h"
 #include "engine/search/indexes/search_indexes.h"
 #include "engine/search/spectra.h"
+#include "support/index_sealing.h"
 #include "support/temp_folder.h"
 
 namespace zarnms::engine {
@@ -341,6 +342,75 @@ TEST_F(SearcherTest, ASearchFindsADamagedBlockOfALargeIndexAndTheNextOpeningRebu
                     testing::ThrowsMessage<Error>(testing::HasSubstr(name + " is damaged")));
         EXPECT_EQ(searchAnew(options).at(0), 1);
         EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
+    }
+}
+
+// The searches pair a reference's peaks with the unknown's in ascending m/z. A file whose checksums agree with the
+// first spectrum's peaks reversed, as a faulty build or a file made on purpose may hold them, would score the unknown
+// against itself far below 999: it fails the search instead, and the next opening rebuilds it.
+TEST_F(SearcherTest, ASpectrumWhosePeaksAreOutOfOrderMakesItsIndexDamaged) {
+    // Spectra of whole masses among them, alone and in a run, have no exact peaks, and their rows none either: the
+    // checks of a sound file, which look for the spectra of a block of peaks in the rows, must find them all the same.
+    std::vector<Spectrum> spectra = RandomSpectra(1500);
+    for (std::size_t i = 1; i < spectra.size(); ++i) {
+        if ((i >= 600 && i < 900) || i % 7 == 3) {
+            spectra[i].accuratePeaks.clear();
+            spectra[i].precursorMz = 0;
+        }
+    }
+    Build(spectra);
+    const auto searchAnew = [&](const SearchOptions& options) {
+        owned.clear();
+        libraries.clear();
+        libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
+        return Search(spectra[0], options).hits.at(0);
+    };
+    constexpr std::size_t peakSize = 12;
+    // Where the first spectrum's peaks lie in the peak section: a row of the exact peaks holds the first and the
+    // count, the weighed peaks' first section the first of each spectrum.
+    const auto exactPeaks = [](const std::string& file, std::size_t rows) {
+        const auto first = test::ReadAt<std::uint32_t>(file, rows);
+        return std::pair<std::size_t, std::size_t>(first, test::ReadAt<std::uint32_t>(file, rows + 4));
+    };
+    const auto weighedPeaks = [](const std::string& file, std::size_t firsts) {
+        const auto first = test::ReadAt<std::uint32_t>(file, firsts);
+        return std::pair<std::size_t, std::size_t>(first, test::ReadAt<std::uint32_t>(file, firsts + 4) - first);
+    };
+    const struct {
+        std::string file;
+        std::size_t peakSection;
+        std::function<std::pair<std::size_t, std::size_t>(const std::string&, std::size_t)> peaksOfFirst;
+        SearchOptions options;
+    } cases[] = {
+        {"spec_acc.inu", 2, exactPeaks, {.type = SearchType::HighResolution, .presearch = PresearchMode::Off}},
+        {"spec_ent.inu",
+         1,
+         weighedPeaks,
+         {.type = SearchType::Tandem,
+          .presearch = PresearchMode::Off,
+          .limits = {.minimumAbundance = 1, .minimumMz = 1}}},
+    };
+    for (const auto& [name, peakSection, peaksOfFirst, options] : cases) {
+        SCOPED_TRACE(name);
+        const Hit sound = searchAnew(options);
+        ASSERT_EQ(sound.location.number, 1);
+        ASSERT_EQ(sound.scores.match, 999);
+        const fs::path file = folder / "0" / name;
+        const std::string soundFile = ReadFile(file);
+        const auto sections = test::IndexSections(soundFile);
+        const auto [first, count] = peaksOfFirst(soundFile, sections[0].first);
+        ASSERT_GT(count, 2U);
+        std::string damaged = soundFile;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t from = sections[peakSection].first + (first + count - 1 - i) * peakSize;
+            damaged.replace(sections[peakSection].first + (first + i) * peakSize, peakSize, soundFile, from, peakSize);
+        }
+        test::SealIndex(damaged);
+        WriteFileAtomically(file, damaged);
+        EXPECT_THAT([&] { searchAnew(options); },
+                    testing::ThrowsMessage<Error>(testing::HasSubstr(name + " is damaged")));
+        EXPECT_EQ(searchAnew(options).scores.match, 999);
+        EXPECT_TRUE(ReadFile(file) == soundFile) << "rebuilt as it was";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "engine/search/indexes/ion_lists.h"
@@ -42,13 +43,62 @@ bool IsSoundWeighedPeak(const IndexShape&, const WeighedPeak& peak, std::size_t)
     return peak.mz > 0 && peak.mz <= heaviest && peak.weight >= 0 && peak.weight <= heaviestWeight && peak.ion <= 2;
 }
 
+/// Whether the rows with peaks hold them one after another, in the order of the spectra, from the first peak to the
+/// last. A row without peaks may say anything of where they would begin, as those of numbers without a spectrum say 0.
+template <typename Row>
+bool TilePeaks(std::span<const Row> rows, std::size_t peaks) {
+    std::uint64_t end = 0;
+    for (const Row& row : rows) {
+        if (row.peakCount == 0)
+            continue;
+        if (row.firstPeak != end)
+            return false;
+        end += row.peakCount;
+    }
+    return end == peaks;
+}
+
+/// Whether `peaks`, which begin with peak `first` of `all` of them, ascend in m/z within each spectrum, where `rows`
+/// tile them as `TilePeaks` has it: a peak lighter than the one before begins a spectrum.
+template <typename Row>
+bool AscendWithinRows(std::span<const Row> rows, std::span<const ExactPeak> peaks, std::size_t first, std::size_t all) {
+    const auto withPeaks = [&](std::size_t from) {
+        return std::find_if(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.end(),
+                            [](const Row& row) { return row.peakCount > 0; });
+    };
+    // The first row with peaks that begin after `first`: the spectrum that holds it ends there. The first row with
+    // peaks from any row on begins later the later that row, so a search of them all finds it.
+    std::size_t low = 0;
+    std::size_t high = rows.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const auto row = withPeaks(middle);
+        if (row != rows.end() && row->firstPeak <= first)
+            low = static_cast<std::size_t>(row - rows.begin()) + 1;
+        else
+            high = middle;
+    }
+    auto next = withPeaks(low);
+    std::size_t end = next == rows.end() ? all : next->firstPeak;
+    for (std::size_t i = 1; i < peaks.size(); ++i) {
+        if (first + i == end) {
+            next = withPeaks(static_cast<std::size_t>(next - rows.begin()) + 1);
+            end = next == rows.end() ? all : next->firstPeak;
+        } else if (peaks[i].mz < peaks[i - 1].mz) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 RowCheck PeakTable::RowsOf(std::size_t section) {
     switch (section) {
         case RowSection:
             // The searches of whole masses take a spectrum's last peak for its heaviest, and look up the others in
-            // tables that end there: its peaks are read in order once, with its row.
+            // tables that end there: its peaks are read in order once, with its row, as those searches read them all.
+            // The rows of exact peaks tile them (`Fits`), and their order is checked with their own blocks.
             return {sizeof(Row), [](const IndexShape& shape, std::string_view rows, std::size_t) {
                         const auto peaks = SectionAs<NominalPeak>(shape.sections[NominalSection]);
                         const bool nominal = shape.Rows<ExactPeak>(ExactSection) == 0;
@@ -65,13 +115,28 @@ RowCheck PeakTable::RowsOf(std::size_t section) {
                         });
                     }};
         case NominalSection: return RowCheck::Each<NominalPeak, IsSoundNominalPeak>();
-        case ExactSection: return RowCheck::Each<ExactPeak, IsSoundExactPeak>();
+        case ExactSection:
+            // The searches pair a spectrum's peaks with the unknown's in one pass in ascending m/z. A search reads
+            // the rows of many spectra and the peaks of few, so their order is checked with the blocks of the peaks.
+            return {sizeof(ExactPeak), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
+                        const auto peaks = SectionAs<ExactPeak>(rows);
+                        for (std::size_t i = 0; i < peaks.size(); ++i) {
+                            if (!IsSoundExactPeak(shape, peaks[i], first + i))
+                                return false;
+                        }
+                        return AscendWithinRows(SectionAs<Row>(shape.sections[RowSection]), peaks, first,
+                                                shape.Rows<ExactPeak>(ExactSection));
+                    }};
         default: return {};
     }
 }
 
 bool PeakTable::Fits(const IndexShape& shape) {
-    return shape.sections.size() == 3 && std::cmp_less_equal(shape.Rows<Row>(RowSection), shape.highestNumber);
+    // The rows of exact peaks are read whole, 16 MB for a million spectra, as a search reads those of its candidates
+    // from all over: the checks of the peaks' order find the spectra of a block of peaks in them.
+    return shape.sections.size() == 3 && std::cmp_less_equal(shape.Rows<Row>(RowSection), shape.highestNumber) &&
+           (shape.Rows<ExactPeak>(ExactSection) == 0 ||
+            TilePeaks(SectionAs<Row>(shape.sections[RowSection]), shape.Rows<ExactPeak>(ExactSection)));
 }
 
 bool PeakTable::NominalFits(const IndexShape& shape) {
@@ -79,20 +144,32 @@ bool PeakTable::NominalFits(const IndexShape& shape) {
 }
 
 RowCheck PeakTable::WeighedRowsOf(std::size_t section) {
-    if (section == WeighedPeakSection)
-        return RowCheck::Each<WeighedPeak, IsSoundWeighedPeak>();
-    // Ascending, and within the peaks.
-    return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t) {
-                const auto firsts = SectionAs<std::uint32_t>(rows);
-                return std::ranges::is_sorted(firsts) &&
-                       (firsts.empty() || firsts.back() <= shape.Rows<WeighedPeak>(WeighedPeakSection));
+    if (section != WeighedPeakSection)
+        return {};
+    // The peaks of each spectrum in ascending m/z, as the search pairs them: a peak lighter than the one before it
+    // begins a spectrum. As the starts ascend (`WeighedFits`), a start that lies among one spectrum's peaks would be
+    // that of no other.
+    return {sizeof(WeighedPeak), [](const IndexShape& shape, std::string_view rows, std::size_t first) {
+                const auto peaks = SectionAs<WeighedPeak>(rows);
+                const auto firsts = SectionAs<std::uint32_t>(shape.sections[FirstWeighedSection]);
+                for (std::size_t i = 0; i < peaks.size(); ++i) {
+                    if (!IsSoundWeighedPeak(shape, peaks[i], first + i) ||
+                        (i > 0 && peaks[i].mz < peaks[i - 1].mz && !std::ranges::binary_search(firsts, first + i)))
+                        return false;
+                }
+                return true;
             }};
 }
 
 bool PeakTable::WeighedFits(const IndexShape& shape) {
-    // The peaks of spectrum n end where those of n + 1 begin, and the last at the end.
-    const std::size_t firsts = shape.Rows<std::uint32_t>(FirstWeighedSection);
-    return shape.sections.size() == 2 && firsts >= 1 && std::cmp_less_equal(firsts - 1, shape.highestNumber);
+    // The peaks of spectrum n end where those of n + 1 begin, and the last at the end; the starts ascend, which the
+    // checks of the peaks' order take for granted wherever they look. They are read whole, 4 MB for a million spectra,
+    // as a search reads the starts of its candidates from all over.
+    if (shape.sections.size() != 2)
+        return false;
+    const auto firsts = SectionAs<std::uint32_t>(shape.sections[FirstWeighedSection]);
+    return !firsts.empty() && std::cmp_less_equal(firsts.size() - 1, shape.highestNumber) &&
+           firsts.back() <= shape.Rows<WeighedPeak>(WeighedPeakSection) && std::ranges::is_sorted(firsts);
 }
 
 RowCheck PeakColumns::RowsOf(std::size_t section) {
