@@ -198,6 +198,21 @@ TEST(DataFileFilters, TheTypeLastChosenComesFirstAmongThoseThatCanBeRead) {
     }
 }
 
+TEST_F(RunDialogs, TheMsMsInputCanBeBrowsedForWhateverTypeTheProfileHolds) {
+    engine.Companions().rawFileReadersPresent = engine.Companions().ionMobilityReaderPresent = true;
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    // A type beyond the three of the dialog, as another program may leave it.
+    settings.tandemFileType = 4;
+    user.Expect([](QDialog& dialog) {
+        Click(dialog, "Browse...");
+        Click(dialog, "OK");
+    });
+    user.ExpectFile(input);
+    ASSERT_TRUE(SetUpTandemRun(nullptr, engine, settings, DravoResultKind::Tandem));
+    EXPECT_EQ(settings.tandemInput, input);
+    EXPECT_EQ(settings.tandemFileType, 2);
+}
+
 TEST_F(RunDialogs, ReopenOpensTheSelectedResultOnly) {
     const std::vector<RunRecord> runs{{.inputPath = input, .resultName = "newer"},
                                       {.inputPath = input, .resultName = "older"}};
