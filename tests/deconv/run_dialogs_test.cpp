@@ -139,6 +139,39 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
     EXPECT_EQ(messages.texts, QStringList(2, "Enter a number between 0.015 and 100000."));
 }
 
+TEST_F(RunDialogs, TheProductIonToleranceIsRefusedBeforeThePrecursorTolerance) {
+    settings.tandemInput = input;
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    user.Expect([](QDialog& dialog) {
+        Click(dialog, "Tolerance");
+        Click(dialog, "OK");
+    });
+    QStringList refusedFields;
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Precursor units", "m/z");
+        Enter(dialog, "Precursor tolerance", "600");
+        Enter(dialog, "Product ion units", "ppm");
+        Enter(dialog, "Product ion tolerance", "0.01");
+        QStringList tabOrder;
+        for (QWidget* next = &ControlLabelled(dialog, "Precursor tolerance"); tabOrder.size() < 3;
+             next = next->nextInFocusChain()) {
+            if (next->focusPolicy() & Qt::TabFocus)
+                tabOrder += next->accessibleName();
+        }
+        EXPECT_EQ(tabOrder, QStringList({"Precursor tolerance", "Precursor units", "Product ion tolerance"}));
+        for (const char* corrected : {"Product ion tolerance", "Precursor tolerance"}) {
+            Click(dialog, "OK");
+            refusedFields += dialog.focusWidget() ? dialog.focusWidget()->accessibleName() : QString();
+            Enter(dialog, corrected, "10");
+        }
+        Click(dialog, "OK");
+    });
+    EXPECT_TRUE(SetUpTandemRun(nullptr, engine, settings, DravoResultKind::Tandem));
+    EXPECT_EQ(messages.texts,
+              QStringList({"Enter a number between 0.015 and 100000.", "Enter a number between 0.00006 and 500."}));
+    EXPECT_EQ(refusedFields, QStringList({"Product ion tolerance", "Precursor tolerance"}));
+}
+
 TEST(DataFileFilters, TheTypeLastChosenComesFirstAmongThoseThatCanBeRead) {
     struct Case {
         bool raw;
@@ -163,6 +196,21 @@ TEST(DataFileFilters, TheTypeLastChosenComesFirstAmongThoseThatCanBeRead) {
         EXPECT_EQ(hiRes.section(u'|', 0, 0), hiResFirst) << raw << code;
         EXPECT_EQ(hiRes.contains("Raw"), raw);
     }
+}
+
+TEST_F(RunDialogs, TheMsMsInputCanBeBrowsedForWhateverTypeTheProfileHolds) {
+    engine.Companions().rawFileReadersPresent = engine.Companions().ionMobilityReaderPresent = true;
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    // A type beyond the three of the dialog, as another program may leave it.
+    settings.tandemFileType = 4;
+    user.Expect([](QDialog& dialog) {
+        Click(dialog, "Browse...");
+        Click(dialog, "OK");
+    });
+    user.ExpectFile(input);
+    ASSERT_TRUE(SetUpTandemRun(nullptr, engine, settings, DravoResultKind::Tandem));
+    EXPECT_EQ(settings.tandemInput, input);
+    EXPECT_EQ(settings.tandemFileType, 2);
 }
 
 TEST_F(RunDialogs, ReopenOpensTheSelectedResultOnly) {

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "deconv/model/results_settings.h"
 #include "deconv/model/table/component_statistics.h"
 #include "deconv/model/table/result_readers.h"
 #include "results/run_fixture.h"
@@ -187,6 +188,34 @@ TEST_F(ResultLoading, RowsFollowTheLibraries) {
     EXPECT_EQ(own.libraryIndex, test::SampleLibraries::userIndex - 1);
     EXPECT_EQ(table.OnSpectrumRemoved(own), 1);
     EXPECT_FALSE(table.Row(1)->HasHit());
+}
+
+TEST_F(ResultLoading, DuplicatesAreMergedUnderTheBestScoreAfterTheIndexPenalty) {
+    // Three hits fix the index at 100 a minute. Two hits of one compound a second apart, which take no part in the
+    // fit: the better match lies far off its index.
+    WriteResult("m.TSV", Table("Num,Unknown,Rank,MF,Match no RI,R.Match,Id,Library,InChIKey,Prob(%),DotProd,Formula,"
+                               "Name,RI\n"
+                               "1,|SC20|RT2,1,900,0,0,2,mainlib,A-1,50,0,F,Two,200\n"
+                               "2,|SC40|RT4,1,900,0,0,2,mainlib,B-1,50,0,F,Four,400\n"
+                               "3,|SC60|RT6,1,900,0,0,2,mainlib,C-1,50,0,F,Six,600\n"
+                               "4,|SC80|RT8,1,900,700,0,2,mainlib,P-1,50,0,F,Off its index,2000\n"
+                               "5,|SC81|RT8.0167,1,850,700,0,2,mainlib,P-2,50,0,F,On its index,802\n"));
+    std::string spectra;
+    for (const int scan : {20, 40, 60, 80, 81}) {
+        spectra += Sprintf("NAME: |SC%d\nNUM PEAKS: 10\n", scan).toStdString();
+        for (int mz = 50; mz < 60; ++mz)
+            spectra += Sprintf("%d %d\n", mz, mz * 10).toStdString();
+        spectra += "\n";
+    }
+    WriteResult("m.elu", spectra);
+    const RunRecord run{.inputPath = "/runs/m.cdf", .resultName = "m", .analysis = EiAnalysis::WithEstimation};
+    constexpr double minute = 1;
+    ASSERT_TRUE(LoadRunResults(table, engine, run, {}, minute, LoadMessages::None));
+    EXPECT_THAT(CellsOf(table, Score), ElementsAre("900", "900", "900", "0", "850"));
+    table.ApplyFilters(DravoResultsSettings(), 0);
+    EXPECT_THAT(CellsOf(table, Name), ElementsAre("Two", "Four", "Six", "On its index"));
+    EXPECT_THAT(CellsOf(table, EstimatedRi), ElementsAre("200", "400", "600", "801"));
+    EXPECT_THAT(CellsOf(table, SpectrumCount), ElementsAre("1", "1", "1", "2"));
 }
 
 TEST_F(ResultLoading, SaysWhatFailedAndKeepsTheTable) {

@@ -96,10 +96,11 @@ void EditMassAccuracy(QWidget* parent, CSearchOptions& options) {
     double minAbundance = QString::number(draft.minAbundance).toDouble();
     Dialog dialog(parent, "Tolerance", "tolerance");
     Fields& fields = dialog.fields;
-    QLayout* tolerances =
-        Form({{"&Precursor ion ±",
-               ToleranceRow(fields, "Precursor", draft.precursorTolerance, draft.precursorToleranceUnits)},
-              {"P&roduct ions ±", ToleranceRow(fields, "Product ion", draft.ionTolerance, draft.ionToleranceUnits)}});
+    // Checked in the order in which they are made, so that a product-ion tolerance out of range is told first. The
+    // keyboard goes through them in the order of the form.
+    QLayout* productIons = ToleranceRow(fields, "Product ion", draft.ionTolerance, draft.ionToleranceUnits);
+    QLayout* precursor = ToleranceRow(fields, "Precursor", draft.precursorTolerance, draft.precursorToleranceUnits);
+    QLayout* tolerances = Form({{"&Precursor ion ±", precursor}, {"P&roduct ions ±", productIons}});
     QVBoxLayout* content = Column({Group("m/z Tolerance", tolerances),
                                    Form({{"&Min Abundance (%)", fields.Real(minAbundance, 0, wholeBasePeak)}})});
     if (draft.minAbundanceKind == 0)
