@@ -112,6 +112,16 @@ TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
     Screenshot(frame, "compare-list");
 }
 
+// A comparison with nothing would be drawn with scores of 0, which read as a verdict on the spectrum in the list.
+TEST_F(CompareWindow, TheResultsWaitForATopSpectrum) {
+    window.SendCopyListToCompare(Main({phenolId, benzeneId}), nullptr);
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_FALSE(Result(tab).HasContent()) << tab;
+    EXPECT_TRUE(window.PasteSpectrum(Main({tolueneId})[0]));
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_TRUE(Result(tab).HasContent()) << tab;
+}
+
 /// The program takes the desktop's colours when it starts.
 struct CompareWindowOnADarkDesktop : OnADarkDesktop, CompareWindow {};
 
