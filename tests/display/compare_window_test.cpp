@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "base/binary_stream.h"
@@ -110,6 +112,32 @@ TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
     EXPECT_FALSE(frame.Plot().isVisible());
     EXPECT_FALSE(bench.Trigger(cmd::sendToTop));
     Screenshot(frame, "compare-list");
+}
+
+// A comparison with nothing would be drawn with scores of 0, which read as a verdict on the spectrum in the list.
+TEST_F(CompareWindow, TheResultsWaitForATopSpectrum) {
+    window.SendCopyListToCompare(Main({phenolId, benzeneId}), nullptr);
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_FALSE(Result(tab).HasContent()) << tab;
+    EXPECT_TRUE(window.PasteSpectrum(Main({tolueneId})[0]));
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_TRUE(Result(tab).HasContent()) << tab;
+}
+
+TEST_F(CompareWindow, ALegendTooLongForOneLineIsCutInItsTip) {
+    const std::string comment(400, 'c');
+    const CSpectrum noted = Import("Name: Noted\nComment: " + comment + "\nNum Peaks: 2\n85 999; 100 500\n");
+    window.SendCopyListToCompare(std::array{noted->locator}, nullptr);
+    frame.show();
+    const QString legend = window.GetItemCaption(0);
+    ASSERT_TRUE(legend.contains(QString::fromStdString(comment)));
+
+    const QPoint onLegend(list.width() / 2, 6);
+    QHelpEvent help(QEvent::ToolTip, onLegend, list.mapToGlobal(onLegend));
+    QApplication::sendEvent(&list, &help);
+    QTextDocument tip;
+    tip.setHtml(QToolTip::text());
+    EXPECT_EQ(tip.toPlainText(), legend.left(259));
 }
 
 /// The program takes the desktop's colours when it starts.

@@ -21,6 +21,8 @@ namespace {
 
 /// Between the edge of a row and its content, with room for the frame of the focused one.
 constexpr QMargins rowPadding{0, 3, 0, 2};
+/// A legend's tip ends here: one line of a comment thousands of characters long would run far past the screen.
+constexpr qsizetype longestLegendTip = 259;
 
 }  // namespace
 
@@ -204,7 +206,7 @@ std::unique_ptr<CPrintJob> CCompareListView::MakePrintJob() {
 QString CCompareListView::ToolTipAt(const QPoint& position) const {
     const int row = RowFromPoint(position);
     const QString peak = row < 0 ? QString() : HotSpotText(hotSpots, position);
-    return peak.isEmpty() ? comparison.GetItemCaption(row) : peak;
+    return peak.isEmpty() ? comparison.GetItemCaption(row).left(longestLegendTip) : peak;
 }
 
 void CCompareListView::resizeEvent(QResizeEvent*) {
