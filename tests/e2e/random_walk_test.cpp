@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
@@ -242,8 +243,32 @@ private:
             for (QAbstractButton* button : buttons->buttons()) {
                 if (dialog.isVisible() && buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
                     Note(button->text());
+                    const std::vector<std::pair<QPointer<QLineEdit>, QString>> typed = TypedTexts(dialog);
                     button->click();
+                    if (dialog.isVisible())
+                        ExpectKept(typed);
                 }
+            }
+        }
+    }
+
+    static std::vector<std::pair<QPointer<QLineEdit>, QString>> TypedTexts(QDialog& dialog) {
+        std::vector<std::pair<QPointer<QLineEdit>, QString>> typed;
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            // A spin box writes its value anew in its own form.
+            if (edit->isVisible() && !edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(edit->parent()))
+                typed.emplace_back(edit, edit->text());
+        }
+        return typed;
+    }
+
+    /// A dialog that refuses what was typed keeps it, so that the user can mend it. It may tidy the blanks.
+    static void ExpectKept(const std::vector<std::pair<QPointer<QLineEdit>, QString>>& typed) {
+        const auto withoutBlanks = [](QString text) { return text.remove(QRegularExpression("\\s")); };
+        for (const auto& [edit, text] : typed) {
+            if (edit && !text.isEmpty()) {
+                EXPECT_EQ(withoutBlanks(edit->text()), withoutBlanks(text))
+                    << "lost in " << edit->window()->windowTitle().toStdString();
             }
         }
     }
