@@ -1,5 +1,7 @@
 // A user who clicks, types and agrees at random. ZARNMS_WALK_STEPS makes the walk longer and prints each step;
-// ZARNMS_WALK_SEED chooses another one, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any).
+// ZARNMS_WALK_SEED chooses another one, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any), which is
+// otherwise changed at random on the way. A walk that prints its steps ends with what it reached: the share of the
+// commands of the menus that it gave, the commands that it never gave and the dialogs that it opened.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -11,13 +13,18 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
+#include <cxxabi.h>
 
 #include <iostream>
+#include <map>
 #include <random>
+#include <set>
 
+#include "app/menus.h"
 #include "base/files.h"
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/results_document.h"
@@ -53,6 +60,9 @@ protected:
         if (const QByteArray mode = qgetenv("ZARNMS_WALK_MODE"); !mode.isEmpty()) {
             ASSERT_THAT(mode.toStdString(), testing::AnyOf("1", "2", "5")) << "ZARNMS_WALK_MODE: 1 EI, 2 Tandem, 5 Any";
             folder.Write("zarnms.INI", "[MAIN]\nMode=" + mode.toStdString() + '\n');
+        } else {
+            // A walk in no chosen mode changes the mode as it goes, where the libraries do not offer that.
+            folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\n");
         }
         SealedApp::SetUp();
     }
@@ -77,6 +87,43 @@ protected:
         AwaitBackgroundRun();
         if (Below(10) == 0)
             app->Engine().HeldSpectra().Purge(app->Windows().CollectUsedListSpectra());
+        modes.insert(app->Options().mode);
+    }
+
+    /// Counts the commands that the walk gives, from the menus and the context menus alike.
+    void WatchCommands() {
+        for (const CommandInfo& info : AllCommands()) {
+            QObject::connect(app->Table().Action(info.command), &QAction::triggered, &watching,
+                             [this, command = info.command] { given.insert(command); });
+        }
+    }
+
+    /// What the walk reached: the share of the commands of the menus of the modes it was in that it gave, the dialogs
+    /// it opened, and the commands of those menus that it never gave.
+    void TellReach() const {
+        if (!tells)
+            return;
+        std::set<Command> offered;
+        const auto inMode = [this](Command command) {
+            const CommandInfo& info = *std::ranges::find(AllCommands(), command, &CommandInfo::command);
+            return std::ranges::any_of(modes, [&info](ProgramMode mode) { return info.IsOfferedIn(mode); });
+        };
+        const auto gather = [&](const auto& self, const Menu& menu) -> void {
+            for (const MenuItem& item : menu) {
+                if (item.command && inMode(*item.command))
+                    offered.insert(*item.command);
+                self(self, item.items);
+            }
+        };
+        gather(gather, MainMenu());
+        std::vector<Command> missed;
+        std::ranges::set_difference(offered, given, std::back_inserter(missed));
+        std::cout << "reach: " << offered.size() - missed.size() << " of " << offered.size()
+                  << " commands of the menus of the modes it was in\n";
+        for (const Command command : missed)
+            std::cout << "reach: never " << app->Table().Action(command)->text().toStdString() << '\n';
+        for (const auto& [kind, count] : dialogs)
+            std::cout << "reach: dialog " << kind.toStdString() << " " << count << '\n';
     }
 
     void CheckSpecList() {
@@ -113,10 +160,18 @@ private:
 
     void Give(Command command) {
         Note(app->ActiveDocument()->Frame().SheetTitle() + " > " + app->Table().Action(command)->text());
+        given.insert(command);
         app->Table().Trigger(command);
     }
 
+    /// Half the time in another window, since changing a library always leads to the Librarian.
+    void PerhapsActivateAnother() {
+        if (Below(2) == 0)
+            app->Activate(OneOf(app->Windows().Documents())->Id());
+    }
+
     void GiveACommand() {
+        PerhapsActivateAnother();
         std::vector<Command> enabled;
         for (const CommandInfo& info : AllCommands()) {
             if (info.command != cmd::exit && app->Table().IsEnabled(info.command))
@@ -126,6 +181,7 @@ private:
     }
 
     void UseAContextMenu() {
+        PerhapsActivateAnother();
         if (const auto views = ShownViews(); !views.empty()) {
             WithContextMenu(*OneOf(views), [this](QMenu& menu) {
                 if (const QList<QAction*> items = EnabledItems(menu); !items.isEmpty()) {
@@ -159,6 +215,7 @@ private:
         Note("restart");
         const QStringList kept = LibrarySearch().Layout().specList.clearHistory ? QStringList() : SpecListNames();
         Restart();
+        WatchCommands();
         EXPECT_EQ(SpecListNames(), kept);
     }
 
@@ -172,10 +229,11 @@ private:
     void Answer(QDialog& dialog) {
         const QScopedValueRollback deeper(depth, depth + 1);
         Note("dialog: " + dialog.windowTitle());
+        ++dialogs[TypeName(dialog) + " \"" + dialog.windowTitle() + '"'];
         if (auto* files = qobject_cast<QFileDialog*>(&dialog))
             return ChooseFile(*files);
         // The others are Qt's own, which could print.
-        if (!qobject_cast<Dialog*>(&dialog) || depth > deepestDialog)
+        if ((!qobject_cast<Dialog*>(&dialog) && !TypeName(dialog).startsWith("zarnms::")) || depth > deepestDialog)
             return;
         for (int edits = Below(mostEditsOfADialog); edits > 0 && dialog.isVisible(); --edits) {
             WorkAControl(dialog);
@@ -185,8 +243,32 @@ private:
             for (QAbstractButton* button : buttons->buttons()) {
                 if (dialog.isVisible() && buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
                     Note(button->text());
+                    const std::vector<std::pair<QPointer<QLineEdit>, QString>> typed = TypedTexts(dialog);
                     button->click();
+                    if (dialog.isVisible())
+                        ExpectKept(typed);
                 }
+            }
+        }
+    }
+
+    static std::vector<std::pair<QPointer<QLineEdit>, QString>> TypedTexts(QDialog& dialog) {
+        std::vector<std::pair<QPointer<QLineEdit>, QString>> typed;
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            // A spin box writes its value anew in its own form.
+            if (edit->isVisible() && !edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(edit->parent()))
+                typed.emplace_back(edit, edit->text());
+        }
+        return typed;
+    }
+
+    /// A dialog that refuses what was typed keeps it, so that the user can mend it. It may tidy the blanks.
+    static void ExpectKept(const std::vector<std::pair<QPointer<QLineEdit>, QString>>& typed) {
+        const auto withoutBlanks = [](QString text) { return text.remove(QRegularExpression("\\s")); };
+        for (const auto& [edit, text] : typed) {
+            if (edit && !text.isEmpty()) {
+                EXPECT_EQ(withoutBlanks(edit->text()), withoutBlanks(text))
+                    << "lost in " << edit->window()->windowTitle().toStdString();
             }
         }
     }
@@ -205,8 +287,27 @@ private:
         static_cast<QDialog&>(dialog).accept();
     }
 
+    /// The dialog's own class, which the dialogs without a meta-object of their own do not tell.
+    static QString TypeName(const QObject& object) {
+        int status = 0;
+        const std::unique_ptr<char, decltype(&std::free)> name(
+            abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status), &std::free);
+        return status == 0 ? name.get() : typeid(object).name();
+    }
+
     static bool IsControl(const QWidget& widget) {
-        if (qobject_cast<const QDialogButtonBox*>(widget.parent()) || widget.objectName().startsWith("qt_"))
+        // OK and Cancel end the dialog when its edits are done; its other buttons, such as Help, Customize or Set
+        // default values, are worked as any other.
+        if (const auto* buttons = qobject_cast<const QDialogButtonBox*>(widget.parent())) {
+            const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+            const QDialogButtonBox::ButtonRole role =
+                button ? buttons->buttonRole(const_cast<QAbstractButton*>(button)) : QDialogButtonBox::InvalidRole;
+            if (role == QDialogButtonBox::InvalidRole || role == QDialogButtonBox::AcceptRole ||
+                role == QDialogButtonBox::RejectRole || role == QDialogButtonBox::YesRole ||
+                role == QDialogButtonBox::NoRole)
+                return false;
+        }
+        if (widget.objectName().startsWith("qt_"))
             return false;
         return widget.focusPolicy() != Qt::NoFocus || qobject_cast<const QHeaderView*>(&widget) ||
                qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QTabBar*>(&widget);
@@ -235,7 +336,8 @@ private:
             emit box->activated(box->currentIndex());
         } else if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
             edit->selectAll();
-            const QString text = OneOf(texts);
+            // A path now and then lets a field that names a file, such as a run's, lead somewhere.
+            const QString text = Below(5) == 0 ? OneOf(files) : QString(OneOf(texts));
             Note(kind + ' ' + text);
             if (!edit->isReadOnly())
                 edit->insert(text);
@@ -280,18 +382,24 @@ private:
     std::mt19937 random{static_cast<unsigned>(qEnvironmentVariableIntValue("ZARNMS_WALK_SEED"))};
     QStringList files{unknownsFile, runFile, tandemRunFile, FromPath(folder / "sources/mainlib.msp")};
     int depth = 0;
+    std::set<Command> given;
+    std::set<ProgramMode> modes;
+    std::map<QString, int> dialogs;
+    QObject watching;
     ScopedMessageSink answering{*this};
 };
 
 TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
     const int wanted = qEnvironmentVariableIntValue("ZARNMS_WALK_STEPS");
     FillWindows();
+    WatchCommands();
     for (int step = 0; step < std::max(wanted, usualSteps) && !HasFailure(); ++step) {
         SCOPED_TRACE(step);
         Step();
         CheckSpecList();
     }
     ExpectNoLostButtons();
+    TellReach();
 }
 
 }  // namespace
