@@ -37,7 +37,7 @@ Menu EditMenu() {
         Separator(),
         insertClipboardSpectra, insertClipboardStructure, attachClipboardStructure,
         Separator(),
-        Submenu("Se&nd To", {sendToSpecList, sendToCompare, sendToTop, findName,
+        Submenu("Se&nd To", {sendToSpecList, sendToCompare, sendToTop, Renamed(findName, "Name View"),
                              Separator(),
                              sendToInterpreter, sendToSorbix, defaultStructureEditor}),
     };
