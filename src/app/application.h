@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -82,7 +83,7 @@ public:
 
     /// Shows the library spectra that have these registry numbers.
     void ShowCompareIdList(const std::vector<int>& numbers);
-    void SearchByNumber(int number);
+    void SearchByNumber(std::uint32_t number);
 
     Configurations configurations{*this};
 

@@ -69,8 +69,8 @@ void CZarnmsApp::SearchImported(const Locators& spectra, SearchKind kind) {
     Document<CSeekerUU_Doc>().RunSearch(spectra, kind);
 }
 
-void CZarnmsApp::SearchByNumber(int number) {
-    Document<CSeekerETC_Doc>().SearchByNumber(static_cast<std::uint32_t>(number));
+void CZarnmsApp::SearchByNumber(std::uint32_t number) {
+    Document<CSeekerETC_Doc>().SearchByNumber(number);
 }
 
 void CZarnmsApp::FindNameInTypeAhead(const QString& name) {

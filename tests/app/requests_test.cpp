@@ -43,6 +43,13 @@ TEST(OutsideRequest, NumbersEndAtTheFirstThatIsNoneAndNonsenseIsRefused) {
     EXPECT_FALSE(OutsideRequest::Parse("MOL " + QByteArray(5000, 'a')));
 }
 
+TEST(OutsideRequest, RegistryNumbersTakeTheWholeUnsignedRange) {
+    EXPECT_EQ(OutsideRequest::Parse("ARCHIVE 2147483648")->registryNumber, 2147483648u);
+    EXPECT_EQ(OutsideRequest::Parse("archive 4294967295")->registryNumber, 4294967295u);
+    for (const QByteArray line : {"ARCHIVE 4294967296", "ARCHIVE -1", "ARCHIVE"})
+        EXPECT_FALSE(OutsideRequest::Parse(line)) << line.constData();
+}
+
 TEST(AutomationRequest, IsTakenOnceAndRemovesTheOldResults) {
     const test::TempFolder work;
     const std::string spectra = work.Write("MY DATA/a b", "Name: x").string();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "base/numbers.h"
 #include "base/text.h"
@@ -78,6 +79,13 @@ std::optional<OutsideRequest> OutsideRequest::Parse(const QByteArray& line) {
             while (const auto number = TakeNumber<int>(argument))
                 request.numbers.push_back(*number);
             break;
+        case Kind::RegistryNumber: {
+            const auto number = ParseNumber<std::uint32_t>(argument);
+            if (!number)
+                return std::nullopt;
+            request.registryNumber = *number;
+            break;
+        }
         default:
             const auto number = ParseNumber<int>(argument);
             if (!number)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -36,8 +37,10 @@ struct OutsideRequest {
     enum class Kind { Flags, ImportStructure, Activate, NominalMass, RegistryNumber, Compare };
 
     Kind kind = Kind::Activate;
-    /// One, but for `Compare`.
+    /// One, but for `Compare` (any count) and `RegistryNumber` (none).
     std::vector<int> numbers;
+    /// Registry numbers use the whole unsigned 32-bit range.
+    std::uint32_t registryNumber = 0;
     QString path;
 
     /// Nothing for a line that is no request.

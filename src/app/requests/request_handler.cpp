@@ -77,7 +77,7 @@ void RequestHandler::Run(const OutsideRequest& request) {
         case Compare: app.ShowCompareIdList(request.numbers); break;
         case RegistryNumber:
             app.Frame().BringToFront();
-            app.SearchByNumber(request.numbers.front());
+            app.SearchByNumber(request.registryNumber);
             break;
         case Activate:
             if (!app.IsAutomated())
