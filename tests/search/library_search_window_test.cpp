@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -122,6 +123,17 @@ TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRowAndShowDbsBelongsToTheL
     SearchToluene();
     document.SetActiveView(&hits.Names());
     EXPECT_TRUE(bench.Table().IsEnabled(cmd::showDatabases));
+    test::DialogDriver driver;
+    driver.Expect([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Databases");
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons->buttons().size(), 2) << "the dialog has no Help";
+        dialog.accept();
+    });
+    hits.Names().SelectOnly(0);
+    EXPECT_TRUE(bench.Trigger(cmd::showDatabases));
     hits.setCurrentIndex(1);
     document.SetActiveView(&hits.Structures());
     EXPECT_FALSE(bench.Table().IsEnabled(cmd::showDatabases));

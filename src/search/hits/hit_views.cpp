@@ -18,7 +18,7 @@ namespace {
 
 class CDlgShowDb final : public Dialog {
 public:
-    CDlgShowDb(QWidget* parent, const QString& text) : Dialog(parent, "Databases", "databases") {
+    CDlgShowDb(QWidget* parent, const QString& text) : Dialog(parent, "Databases") {
         auto* edit = new QPlainTextEdit(text);
         edit->setReadOnly(true);
         edit->setPlaceholderText("No other database is known to hold this compound.");
