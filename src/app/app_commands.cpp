@@ -100,8 +100,11 @@ void CZarnmsApp::BindOptionCommands() {
     });
     commands.Bind(cmd::importOptions, [this] { EditImportOptions(MainWindow(), Options().spectrumImport); });
     commands.Bind(cmd::commentFieldDisplay, [this] {
-        if (EditCommentFieldDisplay(*this))
+        if (EditCommentFieldDisplay(*this)) {
+            // Every spectrum on show is written again.
+            const WaitCursor wait;
             Windows().UpdateAllDocuments(UpdateHint::CommentFields);
+        }
     });
     commands.Bind(cmd::dizuOptions, [this] {
         if (EditDizuOptions(MainWindow(), Options().dizu))

@@ -1,4 +1,5 @@
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QUrl>
@@ -151,6 +152,25 @@ TEST_F(Settings, RebuildTellsOfAMissingOrFailingBuilder) {
     Trigger(cmd::rebuildStructureDatabases);
     EXPECT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(app->Frame().isVisible());
+}
+
+TEST_F(Settings, ChangedCommentFieldsRewriteTheWindowsUnderTheBusyPointer) {
+    std::vector<bool> busy;
+    QObject::connect(&LibrarySearch(), &CZarnmsDocument::ViewsUpdated, [&busy](const ViewUpdate& update) {
+        if (update.hint == UpdateHint::CommentFields)
+            busy.push_back(QGuiApplication::overrideCursor() &&
+                           QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    user.Expect([](QDialog& dialog) {
+        dialog.findChild<QPlainTextEdit*>()->setPlainText("RI");
+        dialog.accept();
+    });
+    Trigger(cmd::commentFieldDisplay);
+    user.Expect([](QDialog& dialog) { dialog.accept(); });
+    Trigger(cmd::commentFieldDisplay);
+
+    EXPECT_EQ(busy, std::vector{true}) << "an unchanged list rewrites nothing";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Settings, WebSearchNeedsPermissionAndEncodesItsText) {
