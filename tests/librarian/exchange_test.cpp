@@ -251,8 +251,10 @@ TEST_F(Exchange, AStructureIsNamedOnlyInLettersThatItsLibraryCanHold) {
             Click(dialog, "OK");
             EXPECT_TRUE(dialog.isVisible()) << QString::fromUtf16(name).toStdString();
         }
-        EXPECT_EQ(messages.texts.value(0), "Unsupported charactrer(s).");
-        EXPECT_EQ(messages.texts.value(1), "Unsupported charactrer(s).");
+        // The spectrum editor's message, which names the letters refused.
+        const QString refused = QString::fromUtf16(u"Unsupported charactrer(s).\n\u7532 \u9187");
+        EXPECT_EQ(messages.texts.value(0), refused);
+        EXPECT_EQ(messages.texts.value(1), refused);
         Enter(dialog, "Name", QString::fromUtf16(u"\u03b1-Methanol"));
         Click(dialog, "OK");
     });

@@ -3,12 +3,15 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <optional>
+
 #include "common/spectrum/spectrum.h"
 #include "common/text/names.h"
 #include "drawing/structure/structure_drawing.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
+#include "shell/dialogs/stored_texts.h"
 
 namespace zarnms {
 namespace {
@@ -50,27 +53,29 @@ bool ShowClipboardStructureDialog(QWidget* parent, const CMolecule& molecule, QS
     QString typedComment = comment;
 
     Dialog dialog(parent, "Structure", "import");
-    // The store keeps both texts in the library's code page, which would turn any other letter into a question mark.
-    const auto fits = [](const QString& text) {
-        if (!FitsNameCharset(text))
-            ShowMessage("Unsupported charactrer(s).");
-        return FitsNameCharset(text);
-    };
+    // The store keeps both texts in the library's code page, as the spectrum editor does.
+    std::optional<QString> storedName;
+    std::optional<QString> storedComment;
     QLineEdit* nameEdit = dialog.fields.Text(typedName);
-    dialog.fields.Check(nameEdit, [nameEdit, fits] {
-        const QString name = nameEdit->text().trimmed();
-        if (name.isEmpty())
+    dialog.fields.Check(nameEdit, [nameEdit, &storedName] {
+        if (nameEdit->text().trimmed().isEmpty()) {
             ShowMessageById(Message::EnterNameOrCancel);
-        return !name.isEmpty() && fits(EncodeGreekLetters(name));
+            return false;
+        }
+        storedName = StoredName(nameEdit->text());
+        return storedName.has_value();
     });
     QLineEdit* commentEdit = dialog.fields.Text(typedComment);
-    dialog.fields.Check(commentEdit, [commentEdit, fits] { return fits(commentEdit->text()); });
+    dialog.fields.Check(commentEdit, [commentEdit, &storedComment] {
+        storedComment = StoredNote(commentEdit->text());
+        return storedComment.has_value();
+    });
     dialog.SetContent(Column({Form({{"&Name", nameEdit}, {"&Comment", commentEdit}}), new StructureBox(molecule)}));
     nameEdit->selectAll();
     if (!dialog.Run())
         return false;
-    name = EncodeGreekLetters(typedName.trimmed());
-    comment = typedComment;
+    name = *storedName;
+    comment = *storedComment;
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "shell/dialogs/stored_texts.h"
+
 class QLineEdit;
 class QWidget;
 
@@ -11,14 +13,6 @@ class QWidget;
 namespace zarnms {
 
 class Fields;
-
-// These give the stored form of a typed text, trimmed; nothing, after a message, when it would not read back the same.
-
-/// Names keep their Greek letters, and so cannot have the accented letters that stand for those.
-[[nodiscard]] std::optional<QString> StoredName(const QString& typed);
-
-/// All other texts are shown as they are stored. They keep their accented letters, and Greek ones are spelt out.
-[[nodiscard]] std::optional<QString> StoredNote(const QString& typed);
 
 /// One field of a line of TAB-separated fields. While it is shown, an empty one is refused with the message.
 /// The value is stored as a note.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The texts that a library stores in its code page, as the user typed them.
+namespace zarnms {
+
+// These give the stored form of a typed text, trimmed; nothing, after a message, when it would not read back the same.
+
+/// Names keep their Greek letters, and so cannot have the accented letters that stand for those.
+[[nodiscard]] std::optional<QString> StoredName(const QString& typed);
+
+/// All other texts are shown as they are stored. They keep their accented letters, and Greek ones are spelt out.
+[[nodiscard]] std::optional<QString> StoredNote(const QString& typed);
+
+}  // namespace zarnms
