@@ -328,6 +328,20 @@ TEST_F(Sheet, PickerOrdersLibrariesAndNeedsOneExceptForStructures) {
     EXPECT_EQ(messages.texts.value(0), "Error: no libraries were specified.");
 }
 
+TEST_F(Sheet, TypingAnyCharacterOnTheLibrariesToSearchRemovesTheChosenOnes) {
+    const std::pair<Qt::Key, bool> cases[] = {
+        {Qt::Key_M, true},         {Qt::Key_5, true},     {Qt::Key_Minus, true},
+        {Qt::Key_Backspace, true}, {Qt::Key_Down, false}, {Qt::Key_Space, false},
+    };
+    for (const auto& [key, removes] : cases) {
+        Reset();
+        EXPECT_TRUE(Edit(Spectrum, {Page("Libraries"), Select("Included Libs:", "mainlib"), [key](QDialog& sheet) {
+                                        QTest::keyClick(&ControlLabelled(sheet, "Included Libs:"), key);
+                                    }}));
+        EXPECT_EQ(!engine.Libraries().SearchOrderNames(Spectrum).contains("mainlib"), removes) << key;
+    }
+}
+
 TEST_F(Sheet, PickerSaysHowToFillAnEmptyListAndThenHowMuchItHolds) {
     const auto below = [](QString expected) {
         return [=](QDialog& sheet) {

@@ -19,14 +19,16 @@ namespace {
 /// Stands under an empty list of libraries to search, which would otherwise say nothing.
 const QString emptyHint = "Double-click a library on the left to search it.";
 
-/// Names cannot be edited in place, so typing removes the selected ones, as the Delete key does.
+/// Names cannot be edited in place, so typing any character removes the selected ones, as the Delete key does. The
+/// space bar keeps its work of selecting the current name.
 class CLibsSelectedListBox final : public QListWidget {
 public:
     explicit CLibsSelectedListBox(std::function<void()> removeSelected) : removeSelected(std::move(removeSelected)) {}
 
 private:
     void keyPressEvent(QKeyEvent* key) override {
-        const bool typed = !key->text().isEmpty() && key->text().front().isLetterOrNumber() &&
+        const bool printable = !key->text().isEmpty() && key->text().front().isPrint() && key->key() != Qt::Key_Space;
+        const bool typed = (printable || key->key() == Qt::Key_Backspace) &&
                            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (typed || key->key() == Qt::Key_Delete)
             removeSelected();
