@@ -110,6 +110,21 @@ TEST_F(Reports, FirstHitsAreBoundedByTheList) {
     }
 }
 
+TEST_F(Reports, WithoutFirstHitsOnlyTheEntriesPickedArePrinted) {
+    CReportOptions options;
+    options.firstHits = false;
+    const std::pair<std::vector<int>, std::vector<int>> cases[] = {{{}, {}}, {{2, 0}, {0, 2}}};
+    for (const auto& [picked, expected] : cases) {
+        driver.Expect([&picked](QDialog& dialog) {
+            QItemSelectionModel& selection = *dialog.findChild<QListView*>()->selectionModel();
+            for (const int row : picked)
+                selection.select(selection.model()->index(row, 0), QItemSelectionModel::Select);
+            test::Click(dialog, "OK");
+        });
+        EXPECT_EQ(RunPrintReportDialog(nullptr, {"a", "b", "c"}, options, false), expected);
+    }
+}
+
 TEST_F(Reports, TheNamesToChooseFromStandInOneColumn) {
     const QStringList names{"a", "b", "c", "d", "e", "f", "g", "h", "Ninth", "Tenth"};
     driver.Expect([&names](QDialog& dialog) {

@@ -32,7 +32,8 @@ public:
         list->setUniformItemSizes(true);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setCurrentIndex(list->model()->index(0, 0));
+        // The keyboard starts at the first name, which is printed only once the user picks it.
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
         SetContent(Row({SpectraGroup(hasSearchSpectrum), ContentsGroup()}));
         resize(620, 380);
     }
