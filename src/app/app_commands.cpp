@@ -90,7 +90,8 @@ void CZarnmsApp::BindToolCommands() {
 }
 
 void CZarnmsApp::BindOptionCommands() {
-    commands.Bind(cmd::searchOptions, [this] { EditSearchOptions(*this, SearchKind::Spectrum); });
+    for (const Command command : {cmd::searchOptions, cmd::setSearchConstraints})
+        commands.Bind(command, [this] { EditSearchOptions(*this, SearchKind::Spectrum); });
     bool& matchRings = engine.Settings().search.matchRings;
     commands.Bind(cmd::matchRings, [&matchRings] { matchRings = !matchRings; }).CheckedWhen([&matchRings] {
         return matchRings;

@@ -102,7 +102,7 @@ Menu OptionsMenu() {
         Separator(),
         importOptions, commentFieldDisplay, webSearchOptions,
         Separator(),
-        Submenu("&More", {matchRings, dizuOptions, sosOptions}),
+        Submenu("&More", {matchRings, setSearchConstraints, dizuOptions, sosOptions}),
     };
 }
 // clang-format on

@@ -18,8 +18,7 @@ constexpr const char* webSection = "Web";
 class DlgAskPermission final : public Dialog {
 public:
     DlgAskPermission(QWidget* parent, bool spectralData, WebPermission& permission)
-        : Dialog(parent, spectralData ? "Sending data to external web site" : "Find matching structures by Google",
-                 "web-search") {
+        : Dialog(parent, spectralData ? "Sending data to external web site" : "Find matching structures by Google") {
         using enum WebPermission;
         const auto choices = fields.RadioButtons(
             permission,

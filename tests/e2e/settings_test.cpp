@@ -1,5 +1,6 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QUrl>
@@ -152,6 +153,25 @@ TEST_F(Settings, RebuildTellsOfAMissingOrFailingBuilder) {
     Trigger(cmd::rebuildStructureDatabases);
     EXPECT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(app->Frame().isVisible());
+}
+
+TEST_F(Settings, BothCommandsOfTheLibrarySearchOptionsKeepWhatTheSheetConfirmed) {
+    for (const Command command : {cmd::searchOptions, cmd::setSearchConstraints}) {
+        bool& automatic = app->Engine().Settings().search.automaticSearch;
+        const bool before = automatic;
+        QString title;
+        user.Expect([&title](QDialog& sheet) {
+            title = sheet.windowTitle();
+            auto& pages = *sheet.findChild<QListWidget*>({}, Qt::FindDirectChildrenOnly);
+            pages.setCurrentItem(pages.findItems("Automation", Qt::MatchExactly).at(0));
+            QCoreApplication::processEvents();
+            Click(sheet, "Automatic Search On");
+            sheet.accept();
+        });
+        Trigger(command);
+        EXPECT_EQ(title, "Library Search Options");
+        EXPECT_NE(automatic, before);
+    }
 }
 
 TEST_F(Settings, ChangedCommentFieldsRewriteTheWindowsUnderTheBusyPointer) {

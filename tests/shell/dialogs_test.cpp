@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
 #include "shell/structure_exchange.h"
+#include "shell/web.h"
 #include "support/qt/printers.h"
 #include "support/qt/recorders.h"
 #include "support/temp_folder.h"
@@ -84,6 +86,34 @@ TEST(ComboHistory, KeepsTheTypedTextFirstEachEntryOnceAndTenInAll) {
         QComboBox box;
         box.addItems(c.items);
         EXPECT_EQ(CollectComboHistory(box, c.typed), c.history) << c.typed.toStdString();
+    }
+}
+
+TEST(WebPermission, EachKindOfDataHasItsTitleAndOffersOnlyOkAndCancel) {
+    const struct {
+        WebData data;
+        QString title;
+        QString note;
+    } cases[] = {
+        {WebData::StructureKey, "Find matching structures by Google",
+         "The structure key (InChIKey) of the compound will be sent to Google."},
+        {WebData::Spectrum, "Sending data to external web site", "The spectral data may be sent to external web site."},
+    };
+    for (const auto& c : cases) {
+        WebPermission permission = WebPermission::Ask;
+        test::DialogDriver driver;
+        driver.Expect([&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), c.title);
+            const auto labels = dialog.findChildren<QLabel*>();
+            EXPECT_TRUE(std::ranges::any_of(labels, [&](const QLabel* label) { return label->text() == c.note; }));
+            const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(buttons);
+            EXPECT_EQ(buttons->buttons().size(), 2) << "OK and Cancel, without Help";
+            test::Click(dialog, "Never send data");
+            dialog.accept();
+        });
+        EXPECT_TRUE(EditWebPermission(nullptr, c.data, permission));
+        EXPECT_EQ(permission, WebPermission::Never) << c.title.toStdString();
     }
 }
 

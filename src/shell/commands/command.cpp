@@ -321,6 +321,9 @@ constexpr CommandInfo commandTable[] = {
      .text = "Google Search options",
      .prompt = "Choose whether structure keys may be looked up on the web"},
     {.command = sosOptions, .text = "SOS options", .prompt = "Choose whether spectral data may be sent to a web site"},
+    {.command = setSearchConstraints,
+     .text = "Set search constraints",
+     .prompt = "Set the constraints of the library search"},
 
     {.command = analyzeEi,
      .text = "Analyze EI Input File",

@@ -15,5 +15,6 @@ inline constexpr Command commentFieldDisplay{101};
 inline constexpr Command dizuOptions{102};
 inline constexpr Command webSearchOptions{103};
 inline constexpr Command sosOptions{104};
+inline constexpr Command setSearchConstraints{128};
 
 }  // namespace zarnms::cmd

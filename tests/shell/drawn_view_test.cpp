@@ -1,0 +1,73 @@
+#include "shell/views/drawn_view.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QRubberBand>
+#include <QTest>
+
+#include "sample_window.h"
+
+namespace zarnms {
+namespace {
+
+/// Draws nothing on its background, and keeps the rectangles dragged over it.
+class SampleDrawing final : public CZarnmsView {
+public:
+    explicit SampleDrawing(CZarnmsDocument& document) : CZarnmsView(document) {
+        SetLook(font(), background);
+        resize(200, 100);
+        show();
+    }
+
+    void DrawContent(QPainter&, const QRect&, ColorMode) override {}
+    bool HasContent() const override { return true; }
+
+    bool IsDragging() const { return findChild<QRubberBand*>()->isVisible(); }
+
+    static constexpr QColor background{40, 80, 120};
+    std::vector<QRect> dragged;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            TrackDragRect(event->pos(), [this](const QRect& rect) { dragged.push_back(rect); });
+    }
+};
+
+using DrawnView = test::SampleWindow;
+
+TEST_F(DrawnView, ADragUpAndLeftGivesItsRectangleAndAKeyOrTheRightButtonEndsItWithout) {
+    SampleDrawing view(document);
+    const QPoint start(150, 80);
+    const QPoint end(20, 10);
+    const std::function<void()> endings[] = {
+        [&] { QTest::keyClick(&view, Qt::Key_Escape); },
+        [&] { QTest::mousePress(&view, Qt::RightButton, {}, end); },
+        [&] { QTest::mouseRelease(&view, Qt::LeftButton, {}, end); },
+    };
+    for (const auto& ending : endings) {
+        QTest::mousePress(&view, Qt::LeftButton, {}, start);
+        QTest::mouseMove(&view, end);
+        ASSERT_TRUE(view.IsDragging());
+        ending();
+        EXPECT_FALSE(view.IsDragging());
+    }
+    // A release after the drag was ended is no drag of its own.
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, start);
+    EXPECT_EQ(view.dragged, std::vector{QRect(QPoint(20, 10), QPoint(149, 79))});
+}
+
+TEST_F(DrawnView, CopyPlotInBlackAndWhiteIsOnWhiteAndInColourOnTheViewsBackground) {
+    SampleDrawing view(document);
+    for (const auto& [colors, ground] : {std::pair{ColorMode::Color, SampleDrawing::background},
+                                         std::pair{ColorMode::BlackAndWhite, QColor(Qt::white)}}) {
+        view.CopyToClipboard(colors);
+        const QImage copy = QGuiApplication::clipboard()->image();
+        ASSERT_FALSE(copy.isNull());
+        EXPECT_EQ(copy.pixelColor(copy.width() / 2, copy.height() / 2).rgb(), ground.rgb());
+        EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+    }
+}
+
+}  // namespace
+}  // namespace zarnms
