@@ -10,7 +10,6 @@
 #include "common/engine_client/search_option_fields.h"
 #include "common/engine_client/search_request.h"
 #include "common/engine_client/spectrum_buffers.h"
-#include "engine/api/search_conversion.h"
 #include "engine/search/hit.h"
 #include "platform/strings.h"
 
@@ -120,15 +119,14 @@ private:
         result.inLibraryCount = request.inLibrary;
         request.hitCount = std::min<int>(request.hitCount, hitLimit);
         for (std::size_t hit = 0; hit < hits.Entries().size(); ++hit) {
-            if (matches[hit] == 0 && reverseMatches[hit] == 0 && !ListsEveryCandidate())
+            // A hit that shares nothing with the unknown either way tells nothing, unless the user asked for the
+            // spectra of a compound by its key.
+            if (matches[hit] == 0 && reverseMatches[hit] == 0 && request.options.inchiKeyPresearch == 0)
                 continue;
             result.hits.push_back(SpectrumLocator::FromEngine(hits.Entries()[hit]));
             result.scores.push_back(ScoresOf(hit));
         }
     }
-
-    /// The engine keeps these hits whatever they score; the rule is the engine's own.
-    bool ListsEveryCandidate() const { return engine::ListsEveryCandidate(engine::ReadSearchOptions(request)); }
 
     HitScoreRecord ScoresOf(std::size_t hit) const {
         HitScoreRecord scores{.match = std::min(matches[hit], engine::perfectScore),

@@ -98,7 +98,7 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
     EXPECT_THAT(Search(caffeine), SizeIs(2));
 }
 
-TEST_F(LibrarySearchTest, TheSpectraOfThePrecursorAreListedEvenWithoutASharedFragment) {
+TEST_F(LibrarySearchTest, AHitThatSharesNoPeakIsListedOnlyWhenAskedForByItsKey) {
     Choose(SearchType::Tandem);
     const CSpectrum unlike = Import(R"(Name: Unknown without a known fragment
 PrecursorMZ: 195.0879
@@ -106,9 +106,15 @@ Ion_mode: P
 Num Peaks: 1
 50.0153 999
 )");
-    EXPECT_THAT(Search(unlike), ElementsAre("Caffeine", "Caffeine"));
-    options.presearch = PresearchMode::Off;
-    EXPECT_THAT(Search(unlike), IsEmpty());
+    for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast, PresearchMode::Off}) {
+        options.presearch = presearch;
+        EXPECT_THAT(Search(unlike), IsEmpty()) << int(presearch);
+    }
+    options.presearch = PresearchMode::ByInchiKey;
+    options.structureKey = "RYYVLZVUVIJVGH-UHFFFAOYSA-N";
+    const CSearchResult byKey = SearchLibrary(engine, unlike).value();
+    EXPECT_THAT(NamesOf(byKey.hits), ElementsAre("Caffeine", "Caffeine"));
+    EXPECT_EQ(byKey.scores.at(0).match, 0);
 }
 
 TEST_F(LibrarySearchTest, AHybridSearchExplainsTheMassDifference) {
