@@ -174,6 +174,25 @@ TEST_F(OtherSearchWindow, TheEiModeOffersNoPrecursorSearch) {
     EXPECT_EQ(frame.SelectedSearchMode(), SearchKind::NominalMass);
 }
 
+// The list would show the mass search while the Search button asked for a precursor.
+TEST_F(OtherSearchWindow, APrecursorSearchLeftFromAnotherModeGivesWayInEiModeToTheSearchShown) {
+    driver.Expect([](QDialog& dialog) { dialog.reject(); });
+    bench.Trigger(cmd::searchPrecursor);
+    test::TestWorkbench nextRun(engine);
+    document.SaveSettings(nextRun.UserProfile());
+    nextRun.Options().mode = ProgramMode::Ei;
+    CSeekerETC_Doc& reopened = nextRun.Open<CSeekerETC_Doc>();
+
+    QString sheet;
+    driver.Expect([&sheet](QDialog& dialog) {
+        sheet = dialog.windowTitle();
+        dialog.reject();
+    });
+    nextRun.Trigger(cmd::runOtherSearch);
+    EXPECT_EQ(reopened.Frame().SearchModeBox().currentText(), "MW (Nominal Mass)");
+    EXPECT_EQ(sheet, "MW (Nominal Mass) Search");
+}
+
 TEST_F(OtherSearchWindow, AnUnknownRegistryNumberChangesNothing) {
     document.TakeResult({.kind = SearchKind::Id, .title = "ID", .hits = {Read("mainlib", test::phenolId)->locator}});
     document.SearchByNumber(123456);

@@ -196,7 +196,12 @@ void CSeekerETC_Doc::ReloadSettings() {
 void CSeekerETC_Doc::ApplySettings() {
     frame->ApplyProperties(true);
     frame->ApplyLayout();
-    frame->SelectSearchMode(static_cast<SearchKind>(layout.searchMode));
+    const auto saved = static_cast<SearchKind>(layout.searchMode);
+    frame->SelectSearchMode(saved);
+    // A profile written in another program mode may name a search that this one leaves out; Search then runs the
+    // search that the list shows, not one that the list hides.
+    if (CSeekerETC_Frame::IsWithheld(saved, workbench.Options().mode))
+        layout.searchMode = static_cast<int>(frame->SelectedSearchMode());
 }
 
 void CSeekerETC_Doc::SaveSettings(Profile& profile) {

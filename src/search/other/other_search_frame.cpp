@@ -44,10 +44,14 @@ void CSeekerETC_Frame::FillSearchModes(ProgramMode mode) {
     const SearchKind chosen = SelectedSearchMode();
     modes->clear();
     for (const auto& [kind, text] : searchModes) {
-        if (kind != SearchKind::Precursor || mode != ProgramMode::Ei)
+        if (!IsWithheld(kind, mode))
             modes->addItem(text, static_cast<int>(kind));
     }
     SelectSearchMode(chosen);
+}
+
+bool CSeekerETC_Frame::IsWithheld(SearchKind kind, ProgramMode mode) {
+    return kind == SearchKind::Precursor && mode == ProgramMode::Ei;
 }
 
 void CSeekerETC_Frame::SelectSearchMode(SearchKind kind) {
