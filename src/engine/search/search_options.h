@@ -150,12 +150,9 @@ struct SearchOptions {
 };
 
 /// Whether the presearch's candidates are all worth listing, however unlike the unknown they are: whoever asks for a
-/// compound by its key wants to see its spectra, and a spectrum of the unknown's precursor that shares none of its
-/// fragments still tells the chemist which compounds of that mass the libraries hold.
+/// compound by its key wants to see its spectra.
 constexpr bool ListsEveryCandidate(const SearchOptions& options) {
-    return options.presearch == PresearchMode::ByInchiKey ||
-           (options.type == SearchType::Tandem &&
-            (options.presearch == PresearchMode::Default || options.presearch == PresearchMode::Fast));
+    return options.presearch == PresearchMode::ByInchiKey;
 }
 
 }  // namespace zarnms::engine

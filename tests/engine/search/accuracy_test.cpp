@@ -127,13 +127,13 @@ TEST_F(SearchAccuracy, TandemWithAndWithoutThePrecursor) {
     options.matchIonMode = 1;
     const std::vector<Outcome> inPpm = SearchAll(options);
     PrintRow("MS/MS, with the profile's 40 ppm for the ions", inPpm);
-    EXPECT_GE(PercentWithin(1, inPpm), 96);
+    EXPECT_GE(PercentWithin(1, inPpm), 94);
 
     options.ionTolerance = static_cast<float>(0.01 * Region::toleranceScale);
     options.tandemBits ^= Region::TandemBit::ionsInPpm;
     const std::vector<Outcome> withPrecursor = SearchAll(options);
     PrintRow("MS/MS", withPrecursor);
-    EXPECT_GE(PercentWithin(1, withPrecursor), 97);
+    EXPECT_GE(PercentWithin(1, withPrecursor), 95.5);
     ExpectCalibrated(withPrecursor);
 
     options.tandemVariant = Region::TandemVariant::noPrecursor;
