@@ -18,6 +18,7 @@
 #include "palettes.h"
 #include "shell/commands/options_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
+#include "shell/windows/work_sheet.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -364,6 +365,39 @@ TEST_F(CompareWindow, ComesBackAsItWasLeft) {
     EXPECT_EQ(restored(0), Listed(window));
     EXPECT_EQ(restored(10), "Unknown solvent: *Toluene p-Xylene");
     EXPECT_EQ(restored(session.Bytes().size()), ": ");
+}
+
+/// A component of a run that no library spectrum matched: its row records scores, but there is nothing to compare.
+class UnmatchedComponent final : public CZarnmsDocument {
+public:
+    explicit UnmatchedComponent(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Chromatogram) {}
+    CZarnWorkSheet& Frame() override { return sheet; }
+    const CSpectrum* GetSpectrum(Pane pane) const override { return pane == Pane::Query ? &component : &nothing; }
+    std::optional<RecordedScores> GetRecordedScores() const override { return RecordedScores{}; }
+
+    class Sheet final : public CZarnWorkSheet {
+    public:
+        explicit Sheet(CZarnmsDocument& document)
+            : CZarnWorkSheet(document, "Results", {}), results(new CCompareResultTabsWnd(document)) {
+            SetPanes(results, results->currentWidget());
+        }
+        CCompareResultTabsWnd* results;
+    };
+
+    CSpectrum component;
+    CSpectrum nothing;
+    Sheet sheet{*this};
+};
+
+// The subtraction of nothing is the component itself, which would go out under the name of a remainder.
+TEST_F(CompareWindow, NothingIsSubtractedFromAComponentWithoutAHit) {
+    UnmatchedComponent& results = bench.Open<UnmatchedComponent>();
+    results.component = unknown;
+    results.sheet.results->setCurrentIndex(3);
+    results.SetActiveView(results.sheet.results->currentWidget());
+    for (const Command command : {cmd::copy, cmd::sendToSpecList, cmd::sendToCompare, cmd::searchSelected})
+        EXPECT_FALSE(bench.Trigger(command));
+    EXPECT_TRUE(bench.CopyList().empty());
 }
 
 }  // namespace

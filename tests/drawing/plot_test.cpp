@@ -368,10 +368,15 @@ TEST(PlotStyle, EveryColourCanBeReadOnTheGroundOfEitherPalette) {
 }
 
 TEST(PeakLabel, SplitsIonsIntoScripts) {
-    const std::tuple<const char*, LabelOptions, const char*> cases[]{
-        {"y5^2", {true, true}, "y|5|2| 523.3"},    {"a2^+", {true, true}, "a|2||+ 523.3"},
-        {"p-H2O", {true, true}, "p-H2O 523.3|||"}, {"y5^2", {false, true}, "y5^2|||"},
-        {"", {false, true}, "523.3|||"},           {"", {false}, "|||"}};
+    const std::tuple<const char*, LabelOptions, const char*> cases[]{{"y5^2", {true, true}, "y|5|2| 523.3"},
+                                                                     {"a2^+", {true, true}, "a|2||+ 523.3"},
+                                                                     {"p-H2O", {true, true}, "p-H2O 523.3|||"},
+                                                                     {"y5^2", {false, true}, "y5^2|||"},
+                                                                     {"", {false, true}, "523.3|||"},
+                                                                     {"", {false}, "|||"},
+                                                                     {"[M+H]+", {true, true}, "|||[M+H]+ 523.3"},
+                                                                     {"M+H", {true, true}, "M+H 523.3|||"},
+                                                                     {"2M+Na", {true, true}, "2M+Na 523.3|||"}};
     for (const auto& [annotation, options, parts] : cases) {
         CPeakLabel label;
         label.mzText = "523.3";

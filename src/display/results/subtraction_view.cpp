@@ -1,6 +1,7 @@
 #include "display/results/subtraction_view.h"
 
 #include "common/engine_client/search_engine.h"
+#include "common/spectrum/spectrum.h"
 #include "display/model/comparison.h"
 #include "platform/strings.h"
 #include "shell/commands/pane_command_ids.h"
@@ -50,9 +51,11 @@ Difference<CSpectrum> CCompareResultSubtraction::Subtract() const {
 }
 
 bool CCompareResultSubtraction::IsUsable() const {
+    // A component of a run without a hit has its result drawn, but nothing was subtracted from it.
     const PaneRanges ranges = Document().GetZoom();
-    return HasContent() && ranges.upper.referenceMass == 0 && ranges.lower.referenceMass == 0 &&
-           Subtract().value->HasPeaks();
+    const CSpectrum* reference = Document().GetSpectrum(Pane::Reference);
+    return HasContent() && reference && (*reference)->HasPeaks() && ranges.upper.referenceMass == 0 &&
+           ranges.lower.referenceMass == 0 && Subtract().value->HasPeaks();
 }
 
 CSpectrum CCompareResultSubtraction::Hold() const {

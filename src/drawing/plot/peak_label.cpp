@@ -87,7 +87,9 @@ void CPeakLabel::SetText(LabelOptions options) {
     if (annotation.isEmpty() || !options.mz) {
         return;
     }
-    if (const QChar first = annotation.at(0); !first.isLower() || first == u'p') {
+    // A formula, a number of molecules or the precursor ("p-H2O") is no ion of a series. Any other text is taken as
+    // one: a text that opens with no letter, such as "[M+H]+", is all suffix.
+    if (const QChar first = annotation.at(0); first.isDigit() || first.isUpper() || first == u'p') {
         return;
     }
     const QString ion = SplitCharge(mainText);
