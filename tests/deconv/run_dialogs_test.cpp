@@ -90,6 +90,28 @@ TEST_F(RunDialogs, TheCombinedScansShownAreThoseThatRun) {
     EXPECT_EQ(settings.RunParams(false).combineScans, DeconvParams::maxLowResCombinedScans);
 }
 
+TEST_F(RunDialogs, AScanDirectionBeyondTheListShowsAsTheOneThatRuns) {
+    // RunDravo takes a direction other than -1, 0 and 1 as high to low.
+    for (const auto& [stored, shown, kept] : {std::tuple(5, "High to Low", -1), std::tuple(1, "Low to High", 1),
+                                              std::tuple(0, "None", 0), std::tuple(-7, "High to Low", -1)}) {
+        settings.scanDirection = stored;
+        user.Expect([&](QDialog& dialog) {
+            Enter(dialog, "Analysis", "Analyze NO RI");
+            Enter(dialog, "Input File", input);
+            Click(dialog, "Dravo Deconvolution Settings");
+            Click(dialog, "OK");
+        });
+        QString direction;
+        user.Expect([&](QDialog& dialog) {
+            direction = dynamic_cast<QComboBox&>(ControlLabelled(dialog, "Scan direction:")).currentText();
+            Click(dialog, "OK");
+        });
+        ASSERT_TRUE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low));
+        EXPECT_EQ(direction, shown) << stored;
+        EXPECT_EQ(settings.scanDirection, kept) << stored;
+    }
+}
+
 TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
     settings.eiInput = input;
     const QString existing = FromPath(folder.Write("runs/runs.CAL", ""));
