@@ -64,9 +64,7 @@ void EditDeconvolutionSettings(QWidget* parent, DravoResultsSettings& settings, 
         {"&Min m/z:", fields.Integer(high ? draft.minMzHiRes : draft.minMz)},
     });
     if (!high) {
-        // The runner takes any direction but none and low to high as high to low.
-        if (draft.scanDirection != 0 && draft.scanDirection != 1)
-            draft.scanDirection = -1;
+        draft.scanDirection = draft.RunScanDirection();
         form->addRow("Scan &direction:",
                      fields.DropDown(draft.scanDirection, {{0, "None"}, {1, "Low to High"}, {-1, "High to Low"}}));
     }
