@@ -1,5 +1,8 @@
 #include "deconv/model/runs/ei_runs.h"
 
+#include <QDir>
+#include <QTemporaryFile>
+
 #include <algorithm>
 
 #include "base/files.h"
@@ -141,11 +144,21 @@ std::optional<int> EstimateCombinedScans(const CompanionPrograms& companions, co
     return std::clamp(LeadingNumber<int>(log.substr(number)), 1, HiResParams::maxHiResCombinedScans);
 }
 
-int BuildCalibration(const CompanionPrograms& companions, const QString& dataFile, const QString& calibrationFile,
-                     const DeconvParams& params) {
+CalibrationOutcome BuildCalibration(const CompanionPrograms& companions, const QString& dataFile,
+                                    const QString& calibrationFile, const DeconvParams& params) {
     if (!companions.deconvolutionRunnerPresent)
-        return runNotStarted;
-    return RunHelper(CallOf(companions, "RunDravo", BuildCalibrationArgs(dataFile, calibrationFile, params)));
+        return {.exitCode = runNotStarted};
+    // Kept only for the reason of a failure, such as a folder of data files that the user cannot write to.
+    QTemporaryFile log(QDir::temp().filePath("calibration-XXXXXX.log"));
+    const bool logged = log.open();
+    log.close();
+    const fs::path logPath = logged ? ToPath(log.fileName()) : fs::path();
+    CalibrationOutcome outcome{.exitCode =
+                                   RunHelper(CallOf(companions, "RunDravo",
+                                                    BuildCalibrationArgs(dataFile, calibrationFile, params), logPath))};
+    if (outcome.exitCode != 0 && logged)
+        outcome.cause = CauseInLog(logPath);
+    return outcome;
 }
 
 QStringList BuildCalibrationArgs(const QString& dataFile, const QString& calibrationFile, const DeconvParams& params) {

@@ -30,9 +30,16 @@ struct EiRunRequest {
 /// How many scans a high-resolution run should combine, 1 to 100. Waits; nothing when the estimate fails.
 [[nodiscard]] std::optional<int> EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile);
 
-/// Makes the calibration file from a run of n-alkanes. Waits, and returns RunDravo's exit code: 0 when it was made.
-int BuildCalibration(const CompanionPrograms& companions, const QString& dataFile, const QString& calibrationFile,
-                     const DeconvParams& params);
+/// How a calibration ended: RunDravo's exit code, 0 when the file was made, and after a failure the reason that
+/// RunDravo gave, empty when it gave none.
+struct CalibrationOutcome {
+    int exitCode = 0;
+    QString cause;
+};
+
+/// Makes the calibration file from a run of n-alkanes. Waits.
+CalibrationOutcome BuildCalibration(const CompanionPrograms& companions, const QString& dataFile,
+                                    const QString& calibrationFile, const DeconvParams& params);
 QStringList BuildCalibrationArgs(const QString& dataFile, const QString& calibrationFile, const DeconvParams& params);
 
 /// The data files of a folder share one calibration file, which lies in it and is named after it.
