@@ -285,12 +285,16 @@ TEST_F(Runs, TheCommandFileFollowsTheOptions) {
 }
 
 TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
+    // The log of an earlier run of that name stays as it was.
+    WriteResult("h.log", "of an earlier run");
     EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf"), 1);
     for (const auto& [recommended, count] : {std::pair("4", 4), {"250", 100}, {"0", 1}}) {
         const std::string line = "Based on estimation, it is recommended to combine scans by ";
-        WriteResult("h.log", line + "7\n" + line + recommended + '\n');
+        // cluster writes its log to the folder of its results.
+        Install("RunDravo/cluster", "printf '" + line + "7\\n" + line + recommended + "\\n' > \"${2#/o:}/h.log\"");
         EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf"), count);
     }
+    EXPECT_EQ(ReadFile(Result("h.log")), "of an earlier run");
     Install("RunDravo/cluster", "exit 2");
     EXPECT_FALSE(EstimateCombinedScans(engine.Companions(), "/h.cdf"));
 }

@@ -1,6 +1,7 @@
 #include "deconv/model/runs/ei_runs.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -129,14 +130,18 @@ bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& requ
 std::optional<int> EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile) {
     if (!companions.clusteringPresent || companions.identificationsFolder.isEmpty())
         return std::nullopt;
-    const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << OutputArgument(companions)
+    // cluster writes its log where it writes results, and the log of an earlier run of that name would be lost.
+    const QTemporaryDir output;
+    if (!output.isValid())
+        return std::nullopt;
+    const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << "/o:" + output.path()
                                                 << RawReaderArgument(companions) << QStringList{"/j:0", "/t:0.1"};
     if (RunHelper(CallOf(companions, "cluster", arguments)) != 0)
         return std::nullopt;
 
     constexpr std::string_view phrase = "Based on estimation, it is recommended to combine scans by";
     const std::string log =
-        TryReadFile(RunFilePath(companions, ResultNameOf(dataFile), runExtension::log)).value_or("");
+        TryReadFile(ToPath(output.path()) / (ToPath(ResultNameOf(dataFile)) += runExtension::log)).value_or("");
     const std::size_t found = log.rfind(phrase);
     if (found == log.npos)
         return 1;
