@@ -85,7 +85,7 @@ TEST_F(Analysis, IdentifiesTheComponentsOfAGcRun) {
         EXPECT_THAT(NamesOf({table.Row(1)->hit}), ElementsAre("α-Pinene"));
         EXPECT_EQ(table.Tic().size(), run.scanCount);
     }
-    EXPECT_TRUE(EstimateCombinedScans(engine.Companions(), file));
+    EXPECT_TRUE(EstimateCombinedScans(engine.Companions(), file).scans);
     EXPECT_EQ(ListEiRuns(engine.Companions()).size(), 1);
 }
 

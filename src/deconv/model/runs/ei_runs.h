@@ -27,8 +27,15 @@ struct EiRunRequest {
 [[nodiscard]] bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
 [[nodiscard]] bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
 
-/// How many scans a high-resolution run should combine, 1 to 100. Waits; nothing when the estimate fails.
-[[nodiscard]] std::optional<int> EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile);
+struct ScanEstimate {
+    /// How many scans a high-resolution run should combine, 1 to 100; nothing when the estimate failed.
+    std::optional<int> scans;
+    /// Why it failed, as cluster wrote it last in its log; empty when it wrote nothing.
+    QString cause;
+};
+
+/// Waits.
+[[nodiscard]] ScanEstimate EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile);
 
 /// How a calibration ended: RunDravo's exit code, 0 when the file was made, and after a failure the reason that
 /// RunDravo gave, empty when it gave none.
