@@ -19,6 +19,23 @@ protected:
     DravoResultsSettings settings;
     DialogDriver user;
     QString input = FromPath(folder.Write("runs/sample.MzML", ""));
+
+    /// What a list of Dravo Deconvolution Settings shows for a run of whole masses, which is then set up with OK.
+    QString ShownDeconvolutionChoice(const char* label) {
+        user.Expect([&](QDialog& dialog) {
+            Enter(dialog, "Analysis", "Analyze NO RI");
+            Enter(dialog, "Input File", input);
+            Click(dialog, "Dravo Deconvolution Settings");
+            Click(dialog, "OK");
+        });
+        QString shown;
+        user.Expect([&](QDialog& dialog) {
+            shown = dynamic_cast<QComboBox&>(ControlLabelled(dialog, label)).currentText();
+            Click(dialog, "OK");
+        });
+        EXPECT_TRUE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low));
+        return shown;
+    }
 };
 
 TEST_F(RunDialogs, ARunNeedsItsFilesAndLibraries) {
@@ -74,20 +91,18 @@ TEST_F(RunDialogs, EachResolutionKeepsItsOwnSettings) {
 TEST_F(RunDialogs, TheCombinedScansShownAreThoseThatRun) {
     // As many as an accurate run may combine, which whole masses cannot.
     settings.combinedScans = 19;
-    user.Expect([&](QDialog& dialog) {
-        Enter(dialog, "Analysis", "Analyze NO RI");
-        Enter(dialog, "Input File", input);
-        Click(dialog, "Dravo Deconvolution Settings");
-        Click(dialog, "OK");
-    });
-    QString shown;
-    user.Expect([&](QDialog& dialog) {
-        shown = dynamic_cast<QComboBox&>(ControlLabelled(dialog, "Combine scans:")).currentText();
-        Click(dialog, "OK");
-    });
-    ASSERT_TRUE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low));
-    EXPECT_EQ(shown, QString::number(settings.RunParams(false).combineScans));
+    EXPECT_EQ(ShownDeconvolutionChoice("Combine scans:"), QString::number(settings.RunParams(false).combineScans));
     EXPECT_EQ(settings.RunParams(false).combineScans, DeconvParams::maxLowResCombinedScans);
+}
+
+TEST_F(RunDialogs, AScanDirectionBeyondTheListShowsAsTheOneThatRuns) {
+    // RunDravo takes a direction other than -1, 0 and 1 as high to low.
+    for (const auto& [stored, shown, kept] : {std::tuple(5, "High to Low", -1), std::tuple(1, "Low to High", 1),
+                                              std::tuple(0, "None", 0), std::tuple(-7, "High to Low", -1)}) {
+        settings.scanDirection = stored;
+        EXPECT_EQ(ShownDeconvolutionChoice("Scan direction:"), shown) << stored;
+        EXPECT_EQ(settings.scanDirection, kept) << stored;
+    }
 }
 
 TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {

@@ -138,6 +138,13 @@ TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
 }
 
 TEST_F(Analysis, ALadderOfAlkanesGivesRetentionIndexes) {
+    AnalyzeEi(folder.Write("my runs/damaged.cdf", "no run"), "Generate RI Calibration File");
+    EXPECT_EQ(messages.texts, QStringList{"Error processing data\n" + FromPath(folder.Path() / "my runs/damaged.cdf") +
+                                          " is not a valid netCDF file"})
+        << "the message says why";
+    EXPECT_EQ(Window().Settings().calibrationFile, "");
+    messages.texts.clear();
+
     const SimulatedRun ladder{{Alkane(7, 20), Alkane(8, 60), Alkane(9, 100), Alkane(10, 140), Alkane(11, 180)}};
     AnalyzeEi(folder.Write("my runs/ladder.cdf", ToNetCdf(ladder.Scans())), "Generate RI Calibration File");
     ASSERT_EQ(messages.texts.size(), 1);

@@ -11,6 +11,7 @@
 #include "results/run_fixture.h"
 #include "support/locations.h"
 #include "support/run_files.h"
+#include "support/simulated_alkanes.h"
 #include "support/simulated_run.h"
 
 namespace zarnms {
@@ -84,8 +85,24 @@ TEST_F(Analysis, IdentifiesTheComponentsOfAGcRun) {
         EXPECT_THAT(NamesOf({table.Row(1)->hit}), ElementsAre("α-Pinene"));
         EXPECT_EQ(table.Tic().size(), run.scanCount);
     }
-    EXPECT_TRUE(EstimateCombinedScans(engine.Companions(), file));
+    EXPECT_TRUE(EstimateCombinedScans(engine.Companions(), file).scans);
     EXPECT_EQ(ListEiRuns(engine.Companions()).size(), 1);
+}
+
+TEST_F(Analysis, ACalibrationThatCannotBeMadeSaysWhy) {
+    const test::SimulatedRun alkanes{{test::Alkane(8, 40), test::Alkane(9, 80), test::Alkane(10, 120)}};
+    const QString ladder = FromPath(folder.Write("data files/ladder.cdf", test::ToNetCdf(alkanes.Scans())));
+    const QString damaged = FromPath(folder.Write("data files/damaged.cdf", "no run"));
+    for (const auto& [run, calibration, exitCode, cause] :
+         {std::tuple(damaged, folder / "damaged.CAL", 4, "damaged.cdf is not a valid netCDF file"),
+          std::tuple(ladder, folder / "no such folder/ladder.CAL", 7, "No such file or directory")}) {
+        const CalibrationOutcome outcome = BuildCalibration(engine.Companions(), run, FromPath(calibration), {});
+        EXPECT_EQ(outcome.exitCode, exitCode) << run.toStdString();
+        EXPECT_THAT(outcome.cause.toStdString(), testing::HasSubstr(cause));
+    }
+    const QString made = FromPath(folder / "data files/ladder.CAL");
+    EXPECT_EQ(BuildCalibration(engine.Companions(), ladder, made, {}).exitCode, 0);
+    EXPECT_TRUE(fs::exists(ToPath(made)));
 }
 
 /// Survey scans across a peak of caffeine, three of them followed by its MS/MS spectrum.
@@ -142,7 +159,7 @@ TEST_F(Analysis, OfMeasuredGcRuns) {
 
     const QString ladder = MeasuredRun("pyrolysate-ladder.cdf");
     const QString calibration = MakeCalibrationFileName(ladder);
-    ASSERT_EQ(BuildCalibration(engine.Companions(), ladder, calibration, {}), 0);
+    ASSERT_EQ(BuildCalibration(engine.Companions(), ladder, calibration, {}).exitCode, 0);
     ASSERT_TRUE(Shows(RunDeconvolution(engine, {EiAnalysis::WithCalibration, ladder, calibration, {}}, slot)));
     const EiResultRow* vinylguaiacol = table.EiRow(Find("C9H10O2", 14.89));
     ASSERT_TRUE(vinylguaiacol);

@@ -285,14 +285,23 @@ TEST_F(Runs, TheCommandFileFollowsTheOptions) {
 }
 
 TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
-    EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf"), 1);
+    // The log of an earlier run of that name stays as it was.
+    WriteResult("h.log", "of an earlier run");
+    EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf").scans, 1);
     for (const auto& [recommended, count] : {std::pair("4", 4), {"250", 100}, {"0", 1}}) {
         const std::string line = "Based on estimation, it is recommended to combine scans by ";
-        WriteResult("h.log", line + "7\n" + line + recommended + '\n');
-        EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf"), count);
+        // cluster writes its log to the folder of its results.
+        Install("RunDravo/cluster", "printf '" + line + "7\\n" + line + recommended + "\\n' > \"${2#/o:}/h.log\"");
+        EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf").scans, count);
     }
-    Install("RunDravo/cluster", "exit 2");
-    EXPECT_FALSE(EstimateCombinedScans(engine.Companions(), "/h.cdf"));
+    EXPECT_EQ(ReadFile(Result("h.log")), "of an earlier run");
+    // A failure is told with what cluster wrote last of it.
+    for (const auto& [log, cause] : {std::pair("", ""), {"Data file: /h.cdf\\r\\nError: a\\r\\nError: b\\r\\n", "b"}}) {
+        Install("RunDravo/cluster", std::string("printf '") + log + "' > \"${2#/o:}/h.log\"\nexit 2");
+        const ScanEstimate estimate = EstimateCombinedScans(engine.Companions(), "/h.cdf");
+        EXPECT_FALSE(estimate.scans);
+        EXPECT_EQ(estimate.cause, cause);
+    }
 }
 
 TEST(RunInputs, NameTheirCalibrationAndDataFiles) {

@@ -2,6 +2,7 @@
 
 #include "common/view/result_columns.h"
 #include "deconv/model/results_settings.h"
+#include "deconv/model/runs/run_record.h"
 #include "platform/profile.h"
 
 namespace zarnms {
@@ -54,6 +55,20 @@ TEST(ResultsSettings, ComeBackFromTheProfile) {
     EXPECT_EQ(read.views.chromatogram.ticAxis, AxisScale::Log);
     EXPECT_EQ(read.RunParams(true), (HiResParams{.combineScans = 20, .minMz = 40}));
     EXPECT_EQ(read.RunParams(false), (DeconvParams{.combineScans = DeconvParams::maxLowResCombinedScans}));
+}
+
+TEST(ResultsSettings, AScanDirectionBeyondTheListRunsAndIsReportedAsHighToLow) {
+    // RunDravo takes any direction but none and low to high as high to low, and the run's options say so.
+    for (const auto& [stored, run, reported] :
+         {std::tuple(5, -1, "High to Low"), std::tuple(-3, -1, "High to Low"), std::tuple(-1, -1, "High to Low"),
+          std::tuple(0, 0, "None"), std::tuple(1, 1, "Low to High")}) {
+        DravoResultsSettings settings;
+        settings.scanDirection = stored;
+        const DeconvParams params = settings.RunParams(false);
+        EXPECT_EQ(params.scanDirection, run) << stored;
+        const QString options = FormatRunOptions({.deconvolution = params, .optionsValid = true});
+        EXPECT_TRUE(options.contains(QString("Scan direction: \t\t %1\r\n").arg(reported))) << stored;
+    }
 }
 
 }  // namespace

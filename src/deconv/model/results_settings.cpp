@@ -155,7 +155,7 @@ bool DravoResultsSettings::GroupView(DravoResultKind kind) const {
 
 DeconvParams DravoResultsSettings::RunParams(bool forHighResolution) const {
     return {.componentWidth = componentWidth,
-            .scanDirection = scanDirection,
+            .scanDirection = RunScanDirection(),
             .combineScans = forHighResolution ? std::min(combinedScansHiRes + 1, DeconvParams::maxHiResCombinedScans)
                                               : std::min(combinedScans + 1, DeconvParams::maxLowResCombinedScans),
             .minMz = forHighResolution ? minMzHiRes : minMz,
@@ -166,6 +166,10 @@ DeconvParams DravoResultsSettings::RunParams(bool forHighResolution) const {
             .resolution = resolution,
             .sensitivity = sensitivity,
             .shapeRequirements = shapeRequirements};
+}
+
+int DravoResultsSettings::RunScanDirection() const {
+    return scanDirection == 0 || scanDirection == 1 ? scanDirection : -1;
 }
 
 void DravoResultsSettings::RememberLoadedRun(const RunRecord& run) {

@@ -47,6 +47,8 @@ struct DravoResultsSettings {
     bool GroupView(DravoResultKind kind) const;
     /// What a low- or high-resolution run is to be made with.
     DeconvParams RunParams(bool forHighResolution) const;
+    /// As RunDravo takes it: any direction but none (0) and low to high (1) is high to low (-1).
+    int RunScanDirection() const;
     /// Takes over what describes a run that has just been loaded.
     void RememberLoadedRun(const RunRecord& run);
 

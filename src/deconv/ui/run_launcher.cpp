@@ -55,15 +55,17 @@ void RunLauncher::AnalyzeEi(Resolution resolution) {
 }
 
 bool RunLauncher::Calibrate(const QString& dataFile, const DeconvParams& params) {
-    const bool made = [&] {
+    const CalibrationOutcome outcome = [&] {
         const RunningTask task(document);
-        return BuildCalibration(document.Engine().Companions(), dataFile, settings.calibrationFile, params) == 0;
+        return BuildCalibration(document.Engine().Companions(), dataFile, settings.calibrationFile, params);
     }();
+    const bool made = outcome.exitCode == 0;
     if (made)
         ShowMessage(QString("Calibration File \r\n \"%1\" \r\nCreated").arg(settings.calibrationFile),
                     MessageIcon::Information);
     else
-        ShowMessage("Error processing data");
+        ShowMessage(outcome.cause.isEmpty() ? QString("Error processing data")
+                                            : "Error processing data\n" + outcome.cause);
     return made;
 }
 

@@ -33,7 +33,8 @@ void ShowExitCode(int exitCode, const QString& runName, const ExitCodeTexts& tex
     ShowMessage(WithCause(OfRun(runName, known != texts.end() ? known->second : otherwise), cause));
 }
 
-/// The last line of the log that the deconvolution runner began with its name, without that name.
+}  // namespace
+
 QString CauseInLog(const std::filesystem::path& log) {
     constexpr std::string_view prefix = "\nRunDravo: ";
     const std::string text = '\n' + TryReadFile(log).value_or("");
@@ -43,6 +44,8 @@ QString CauseInLog(const std::filesystem::path& log) {
     const std::size_t start = found + prefix.size();
     return QString::fromStdString(text.substr(start, text.find('\n', start) - start)).trimmed();
 }
+
+namespace {
 
 /// The last line of the log in which a search said why it identified nothing, without the name of the program that
 /// begins it.

@@ -72,6 +72,9 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner);
 /// otherwise take a table without hits for spectra that matched too poorly, where another library is what is needed.
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 
+/// The reason that RunDravo wrote last to a log, in a line that begins with its name; empty when it wrote none.
+QString CauseInLog(const std::filesystem::path& log);
+
 /// The exit codes of RunKelpa and of cluster. Both do nothing for 0. The `cause`, when there is one, follows the text.
 void ShowTandemRunError(int exitCode, const QString& runName, const QString& cause = {});
 void ShowHiResRunError(int exitCode, const QString& runName);

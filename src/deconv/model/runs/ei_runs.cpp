@@ -1,9 +1,14 @@
 #include "deconv/model/runs/ei_runs.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
 #include <algorithm>
 
 #include "base/files.h"
 #include "base/numbers.h"
+#include "base/text.h"
 #include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/background_run.h"
 #include "deconv/model/runs/run_files.h"
@@ -113,6 +118,17 @@ bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool h
     return true;
 }
 
+/// What cluster wrote last after "Error: " at the start of a line of its log.
+QString LastErrorInClusterLog(std::string_view log) {
+    constexpr std::string_view mark = "Error: ";
+    std::string_view cause;
+    while (const auto line = TakeLine(log)) {
+        if (line->starts_with(mark))
+            cause = Trim(line->substr(mark.size()));
+    }
+    return FromUtf8(cause);
+}
+
 }  // namespace
 
 bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot) {
@@ -123,29 +139,44 @@ bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& requ
     return StartEiRun(engine, request, true, slot);
 }
 
-std::optional<int> EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile) {
+ScanEstimate EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile) {
     if (!companions.clusteringPresent || companions.identificationsFolder.isEmpty())
-        return std::nullopt;
-    const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << OutputArgument(companions)
+        return {};
+    // cluster writes its log where it writes results, and the log of an earlier run of that name would be lost.
+    const QTemporaryDir output;
+    if (!output.isValid())
+        return {};
+    const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << "/o:" + output.path()
                                                 << RawReaderArgument(companions) << QStringList{"/j:0", "/t:0.1"};
-    if (RunHelper(CallOf(companions, "cluster", arguments)) != 0)
-        return std::nullopt;
+    const int exitCode = RunHelper(CallOf(companions, "cluster", arguments));
+    const std::string log =
+        TryReadFile(ToPath(output.path()) / (ToPath(ResultNameOf(dataFile)) += runExtension::log)).value_or("");
+    if (exitCode != 0)
+        return {.cause = LastErrorInClusterLog(log)};
 
     constexpr std::string_view phrase = "Based on estimation, it is recommended to combine scans by";
-    const std::string log =
-        TryReadFile(RunFilePath(companions, ResultNameOf(dataFile), runExtension::log)).value_or("");
     const std::size_t found = log.rfind(phrase);
     if (found == log.npos)
-        return 1;
+        return {.scans = 1};
     const std::size_t number = std::min(found + phrase.size() + 1, log.size());
-    return std::clamp(LeadingNumber<int>(log.substr(number)), 1, HiResParams::maxHiResCombinedScans);
+    return {.scans = std::clamp(LeadingNumber<int>(log.substr(number)), 1, HiResParams::maxHiResCombinedScans)};
 }
 
-int BuildCalibration(const CompanionPrograms& companions, const QString& dataFile, const QString& calibrationFile,
-                     const DeconvParams& params) {
+CalibrationOutcome BuildCalibration(const CompanionPrograms& companions, const QString& dataFile,
+                                    const QString& calibrationFile, const DeconvParams& params) {
     if (!companions.deconvolutionRunnerPresent)
-        return runNotStarted;
-    return RunHelper(CallOf(companions, "RunDravo", BuildCalibrationArgs(dataFile, calibrationFile, params)));
+        return {.exitCode = runNotStarted};
+    // Kept only for the reason of a failure, such as a folder of data files that the user cannot write to.
+    QTemporaryFile log(QDir::temp().filePath("calibration-XXXXXX.log"));
+    const bool logged = log.open();
+    log.close();
+    const fs::path logPath = logged ? ToPath(log.fileName()) : fs::path();
+    CalibrationOutcome outcome{.exitCode =
+                                   RunHelper(CallOf(companions, "RunDravo",
+                                                    BuildCalibrationArgs(dataFile, calibrationFile, params), logPath))};
+    if (outcome.exitCode != 0 && logged)
+        outcome.cause = CauseInLog(logPath);
+    return outcome;
 }
 
 QStringList BuildCalibrationArgs(const QString& dataFile, const QString& calibrationFile, const DeconvParams& params) {

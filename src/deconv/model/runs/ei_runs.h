@@ -27,12 +27,26 @@ struct EiRunRequest {
 [[nodiscard]] bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
 [[nodiscard]] bool RunHiResDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot);
 
-/// How many scans a high-resolution run should combine, 1 to 100. Waits; nothing when the estimate fails.
-[[nodiscard]] std::optional<int> EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile);
+struct ScanEstimate {
+    /// How many scans a high-resolution run should combine, 1 to 100; nothing when the estimate failed.
+    std::optional<int> scans;
+    /// Why it failed, as cluster wrote it last in its log; empty when it wrote nothing.
+    QString cause;
+};
 
-/// Makes the calibration file from a run of n-alkanes. Waits, and returns RunDravo's exit code: 0 when it was made.
-int BuildCalibration(const CompanionPrograms& companions, const QString& dataFile, const QString& calibrationFile,
-                     const DeconvParams& params);
+/// Waits.
+[[nodiscard]] ScanEstimate EstimateCombinedScans(const CompanionPrograms& companions, const QString& dataFile);
+
+/// How a calibration ended: RunDravo's exit code, 0 when the file was made, and after a failure the reason that
+/// RunDravo gave, empty when it gave none.
+struct CalibrationOutcome {
+    int exitCode = 0;
+    QString cause;
+};
+
+/// Makes the calibration file from a run of n-alkanes. Waits.
+CalibrationOutcome BuildCalibration(const CompanionPrograms& companions, const QString& dataFile,
+                                    const QString& calibrationFile, const DeconvParams& params);
 QStringList BuildCalibrationArgs(const QString& dataFile, const QString& calibrationFile, const DeconvParams& params);
 
 /// The data files of a folder share one calibration file, which lies in it and is named after it.

@@ -64,6 +64,7 @@ void EditDeconvolutionSettings(QWidget* parent, DravoResultsSettings& settings, 
         {"&Min m/z:", fields.Integer(high ? draft.minMzHiRes : draft.minMz)},
     });
     if (!high) {
+        draft.scanDirection = draft.RunScanDirection();
         form->addRow("Scan &direction:",
                      fields.DropDown(draft.scanDirection, {{0, "None"}, {1, "Low to High"}, {-1, "High to Low"}}));
     }

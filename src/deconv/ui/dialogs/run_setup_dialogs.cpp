@@ -139,14 +139,14 @@ private:
     }
 
     void OnEstimateScans(const QString& dataFile) {
-        const auto scans = [&] {
+        const ScanEstimate estimate = [&] {
             const WaitCursor wait;
             return EstimateCombinedScans(companions, dataFile);
         }();
-        if (!scans)
-            ShowMessage("Cannot estimate");
-        else if (AskYesNo(Sprintf("Estimated number of combined scans is %d. Accept?", *scans)))
-            draft.combinedScansHiRes = *scans - 1;
+        if (!estimate.scans)
+            ShowMessage(estimate.cause.isEmpty() ? QString("Cannot estimate") : "Cannot estimate\n" + estimate.cause);
+        else if (AskYesNo(Sprintf("Estimated number of combined scans is %d. Accept?", *estimate.scans)))
+            draft.combinedScansHiRes = *estimate.scans - 1;
     }
 
     bool high;
