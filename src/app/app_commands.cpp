@@ -83,10 +83,16 @@ void CZarnmsApp::BindToolCommands() {
     for (const auto& [command, reindex] : reindexing)
         commands.Bind(command, std::bind_front(reindex, std::ref(*this)));
 
-    const auto shown = [this] { return ActiveDocument() ? ActiveDocument()->GetActiveSpectrum() : nullptr; };
-    const auto isRegistered = [shown] { return shown() && (*shown())->registryNumber != 0; };
-    commands.Bind(cmd::logComment, [this, shown] { LogSpectrumComment(*this, shown()); }).EnabledWhen(isRegistered);
-    commands.Bind(cmd::logBestReplicate, [this, shown] { LogSpectrumEdit(*this, shown()); }).EnabledWhen(isRegistered);
+    // The Compare and Other Search windows log their own spectrum to the reviewers' logs; the Librarian and the Lib.
+    // Search window bind BestRep themselves, and no other window offers either. The logs pass over a spectrum
+    // without a registry number.
+    const auto reviews = [this] {
+        const CZarnmsDocument* active = ActiveDocument();
+        return active && (active->Id() == WindowId::Compare || active->Id() == WindowId::OtherSearch);
+    };
+    const auto shown = [this] { return ActiveDocument()->GetActiveSpectrum(); };
+    commands.Bind(cmd::logComment, [this, shown] { LogSpectrumComment(*this, shown()); }).OfferedWhen(reviews);
+    commands.Bind(cmd::logBestReplicate, [this, shown] { LogSpectrumEdit(*this, shown()); }).OfferedWhen(reviews);
 }
 
 void CZarnmsApp::BindOptionCommands() {

@@ -47,6 +47,22 @@ TEST_F(MainRoad, OnlyTheTandemWindowLeadsToTheLibraryDownloads) {
     }
 }
 
+TEST_F(MainRoad, TheReviewersCommandsAreOfferedByTheWindowsThatTakeThem) {
+    const std::pair<Command, std::set<WindowId>> cases[] = {
+        {cmd::replaceSpectrum, {WindowId::Librarian, WindowId::LibrarySearch}},
+        {cmd::logBestReplicate,
+         {WindowId::Librarian, WindowId::LibrarySearch, WindowId::Compare, WindowId::OtherSearch}},
+        {cmd::logComment, {WindowId::Compare, WindowId::OtherSearch}},
+    };
+    for (const auto& document : app->Windows().Documents()) {
+        app->Activate(document->Id());
+        for (const auto& [command, windows] : cases) {
+            EXPECT_EQ(app->Table().IsOffered(command), windows.contains(document->Id()))
+                << document->Frame().SheetTitle().toStdString() << ": " << static_cast<int>(command);
+        }
+    }
+}
+
 TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     OpenFile(twoUnknowns);
     // The import selected both; this search is of the first.

@@ -2,6 +2,8 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <functional>
+
 #include "options/sheet_fixture.h"
 
 namespace zarnms::test {
@@ -398,6 +400,37 @@ TEST_F(Sheet, ElementCountsAreEditedInPlaceAndCutToTen) {
     EXPECT_EQ(counts.back(), (ElementCount{"Cl", CountRelation::Greater, 10}));
     EXPECT_EQ(messages.texts.value(0), "Error: invalid element: Xx.");
     EXPECT_THAT(messages.texts.value(1).toStdString(), HasSubstr("more than 10 individual elements"));
+}
+
+// Leaving the page stores the first ten rows after the warning; the others stay listed, so that the user can still
+// choose which ten to keep.
+TEST_F(Sheet, RowsBeyondTenStayListedWhenThePageIsLeft) {
+    const CSearchConstraints& c = engine.Settings().constraints;
+    const struct {
+        QString editor;
+        std::function<Step(int)> row;
+        std::function<std::size_t()> stored;
+        std::string warning;
+    } cases[] = {
+        {"Peaks", [](int n) { return Peak("Normal", "m/z", QString::number(50 + n), 0, 10); },
+         [&c] { return c.peaks.size(); }, "more than 10 peaks"},
+        {"Elements Value",
+         [](int n) {
+             return Do({Set("Element", "C"), Set("than number", QString::number(n)), Press("Add")});
+         },
+         [&c] { return c.elementCounts.size(); }, "more than 10 individual elements"},
+    };
+    for (const auto& k : cases) {
+        Reset();
+        Steps steps{Constraint(k.editor)};
+        for (int n = 0; n < 11; ++n)
+            steps.push_back(k.row(n));
+        steps.push_back(Do({Page("Options"), Constraint(k.editor),
+                            [](QDialog& sheet) { EXPECT_EQ(Entries(sheet, "Rows").size(), 11); }}));
+        EXPECT_TRUE(Edit(Sequential, steps)) << k.editor.toStdString();
+        EXPECT_EQ(k.stored(), 10U) << k.editor.toStdString();
+        EXPECT_THAT(messages.texts.value(0).toStdString(), HasSubstr(k.warning));
+    }
 }
 
 TEST_F(Sheet, AnyPeaksCountsAreLive) {

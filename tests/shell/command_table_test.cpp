@@ -36,6 +36,19 @@ TEST_F(Commands, ADisabledOrUnofferedCommandDoesNotRun) {
     EXPECT_FALSE(bench.Trigger(cmd::hitListFilter));
 }
 
+TEST_F(Commands, AHandlerOfSomeWindowsIsPassedByElsewhere) {
+    bool offered = false;
+    QStringList handled;
+    list.commands.Bind(cmd::copy, [&] { handled += "view"; }).OfferedWhen([&] { return offered; });
+    EXPECT_FALSE(bench.Table().IsOffered(cmd::copy));
+    EXPECT_FALSE(bench.Trigger(cmd::copy));
+    document.commands.Bind(cmd::copy, [&] { handled += "document"; });
+    bench.Trigger(cmd::copy);
+    offered = true;
+    bench.Trigger(cmd::copy);
+    EXPECT_THAT(handled, ElementsAre("document", "view"));
+}
+
 TEST_F(Commands, AnErrorIsShownAndTheProgramGoesOn) {
     document.commands.Bind(cmd::copy, [] { throw Error("disk full"); });
     bench.Trigger(cmd::copy);

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 #include "chem/elements.h"
 #include "common/options/other_search_options.h"
 #include "common/options/search_constraints.h"
@@ -25,14 +27,13 @@ template <typename Item>
 class ListEditor : public ConstraintEditor {
 protected:
     ListEditor(QTreeWidget* list, std::vector<Item>& stored, Message tooMany) : list(list), items(stored) {
+        // The rows beyond those that the record takes stay listed, so that the user can still choose which to keep.
         fields.Bind([] {},
                     [this, &stored, tooMany] {
-                        if (std::ssize(items) > maxListed) {
+                        if (std::ssize(items) > maxListed)
                             ShowMessageById(tooMany);
-                            items.resize(maxListed);
-                            ShowItems();
-                        }
-                        stored = items;
+                        stored.assign(items.begin(),
+                                      items.begin() + std::min<std::ptrdiff_t>(std::ssize(items), maxListed));
                     });
         list->setAccessibleName("Rows");
         list->setToolTip("Double-click a row to change it");

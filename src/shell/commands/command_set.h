@@ -23,16 +23,24 @@ public:
         checked = std::move(condition);
         return *this;
     }
+    /// For a handler that serves only some windows: elsewhere the command passes it by, and is on no menu unless
+    /// another handler takes it.
+    CommandBinding& OfferedWhen(Condition condition) {
+        offered = std::move(condition);
+        return *this;
+    }
 
     void Run() const { action(); }
     bool IsEnabled() const { return !enabled || enabled(); }
     bool IsCheckable() const { return static_cast<bool>(checked); }
     bool IsChecked() const { return checked && checked(); }
+    bool IsOffered() const { return !offered || offered(); }
 
 private:
     std::function<void()> action;
     Condition enabled;
     Condition checked;
+    Condition offered;
 };
 
 /// The commands that one view, frame, document or the application handles.
@@ -45,9 +53,10 @@ public:
         return bindings.insert_or_assign(command, CommandBinding(std::move(action))).first->second;
     }
 
+    /// Null also while the binding is not offered.
     const CommandBinding* Find(Command command) const {
         const auto found = bindings.find(command);
-        return found == bindings.end() ? nullptr : &found->second;
+        return found == bindings.end() || !found->second.IsOffered() ? nullptr : &found->second;
     }
 
 private:
