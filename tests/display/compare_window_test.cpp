@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTextDocument>
@@ -30,8 +31,8 @@ namespace {
 struct CompareWindow : testing::Test, StartedEngine {
     CompareWindow() { Configure({}); }
 
-    void Configure(CCompareLayout layout) {
-        layout.list.insertHitList = true;
+    void Configure(CCompareLayout layout, bool followHitLists = true) {
+        layout.list.insertHitList = followHitLists;
         layout.Write(bench.UserProfile());
         window.ReloadSettings();
     }
@@ -168,6 +169,44 @@ TEST_F(CompareWindow, SearchesLeaveSelectedSpectraAlone) {
     bench.Trigger(cmd::compareMode);
     Search();
     EXPECT_EQ(Listed(window), ": ");
+}
+
+// The Selected Spectra mode is for spectra that the user gathers from every window: what is sent joins them at the head
+// of the list, in the order sent and repeats included, and the top spectrum stays.
+TEST_F(CompareWindow, SpectraSentInTheSelectedSpectraModeJoinWhatWasCollected) {
+    Configure({}, false);
+    QMimeData dragged;
+    const struct {
+        const char* route;
+        std::function<void()> send;
+        QString listed;
+    } routes[] = {
+        {"hits of the library-search window",
+         [&] {
+             window.SendHitsToCompare(unknown->locator, Main({tolueneId, phenolId}));
+         },
+         "Hexane: *Toluene Phenol Benzene Phenol"},
+        {"Send To of another window", [&] { window.SendCopyListToCompare(Main({tolueneId}), nullptr); },
+         "Hexane: *Toluene Benzene Phenol"},
+        {"a drop on the list",
+         [&] {
+             bench.DragList() = Main({tolueneId, xyleneId});
+             // The application hands a drop to the widget that took the drag as it entered.
+             QDragEnterEvent enter(list.rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+             QApplication::sendEvent(&list, &enter);
+             QDropEvent drop(list.rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+             QApplication::sendEvent(&list, &drop);
+         },
+         "Hexane: *Toluene p-Xylene Benzene Phenol"},
+        {"a library search", [&] { Search(); }, "Hexane: *Benzene Phenol"},
+    };
+    for (const auto& [route, send, listed] : routes) {
+        window.RemoveAll();
+        window.SendCopyListToCompare(Main({benzeneId, phenolId}), nullptr);
+        ASSERT_TRUE(window.PasteSpectrum(Main({hexaneId})[0]));
+        send();
+        EXPECT_EQ(Listed(window), listed) << route;
+    }
 }
 
 TEST_F(CompareWindow, CommandsActOnTheFramedEntry) {

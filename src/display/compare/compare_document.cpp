@@ -135,6 +135,12 @@ void CCompareDoc::SendHitListToCompare(const SpectrumLocator& query, Locators hi
 }
 
 void CCompareDoc::SendHitsToCompare(const SpectrumLocator& query, Locators hits) {
+    // Only a window that follows hit lists gives up its list for them; otherwise the hits join the spectra that the
+    // user collected, as spectra sent from any other list do. The library-search window does not keep this one back.
+    if (!layout.list.insertHitList) {
+        SendCopyListToCompare(hits, nullptr);
+        return;
+    }
     ShowHitList(query, hits);
     workbench.Routes().Activate(WindowId::Compare);
 }

@@ -42,7 +42,8 @@ public:
     /// Offered after every library search, with the hits best first; taken in the Hit List mode. `anchor` is the
     /// precursor mass with which an EI hybrid or neutral-loss search ran.
     void SendHitListToCompare(const SpectrumLocator& query, Locators hits, std::optional<LossAnchor> anchor = {});
-    /// Shows chosen hits with their unknown and brings this window forward.
+    /// Chosen hits of the library-search window. In the Hit List mode they replace the list, their unknown becomes the
+    /// top spectrum and this window comes forward; otherwise they are sent as any chosen spectra, without the unknown.
     void SendHitsToCompare(const SpectrumLocator& query, Locators hits);
     /// Shows the spectra that have these registry numbers, the first of them also as the top spectrum.
     void ShowCompareIdList(std::span<const std::uint32_t> registryNumbers);
