@@ -149,7 +149,7 @@ TEST_F(Pelvorn, SaysWhenTheLibrariesHoldNothingToCompareWithAnySpectrum) {
     EXPECT_THAT(said("G", fmt::format("{0}{0}", elsewhere)),
                 HasSubstr(fmt::format("{}, {}\n", nowhere, formats::nothingIdentifiedEnding)));
     EXPECT_THAT(said("G /MatchPolarity", fmt::format("{}{}", elsewhere, anion)), Not(HasSubstr("the libraries hold")))
-        << "the negative ion shares no fragment, and is listed";
+        << "the library holds a negative ion of the precursor, though it shares no fragment";
     EXPECT_THAT(said("I", "BEGIN IONS\nPEPMASS=300.1\n31 999\nEND IONS\n"),
                 HasSubstr("no spectrum that the search could compare with any of the 1 spectra"));
 }

@@ -88,9 +88,10 @@ void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std:
 std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Spectrum& unknown) const {
     std::vector<engine::Hit> hits;
     if (!unknown.peaks.empty()) {
-        hits = searcher.Search({unknown, job.search}).hits;
+        engine::SearchResult result = searcher.Search({unknown, job.search});
         ++searched;
-        withoutCandidates += hits.empty() ? 1 : 0;
+        withoutCandidates += result.compared == 0 ? 1 : 0;
+        hits = std::move(result.hits);
     }
     if (job.search.type == engine::SearchType::Normal && job.uncertainPeaks == UncertainPeaks::UsedWhereMatched &&
         std::ranges::any_of(unknown.peaks, IsUncertain))

@@ -131,6 +131,7 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
         turnedAway = true;
         return;
     }
+    ++compared;
     // A summary lies in a cache line of its own, which ranking seldom needs.
     static constexpr Summary unread;
     const Summary& row = scorer.RanksByRetention() ? libraries[location.library].SummaryOf(location.number) : unread;
@@ -250,7 +251,7 @@ const Summary& Contest::SummaryOf(const Entrant& entrant) const {
 }
 
 SearchResult Contest::Result() {
-    SearchResult result{.retentionIndex = scorer.RetentionIndex()};
+    SearchResult result{.retentionIndex = scorer.RetentionIndex(), .compared = compared};
     result.hits.reserve(best.size());
     for (Entrant& entrant : best)
         entrant.summary = &LibraryOf(entrant.location).SummaryOf(entrant.location.number);

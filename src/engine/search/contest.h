@@ -92,6 +92,8 @@ private:
     /// was moved at every step of the heap's work, where a standing takes 16.
     std::vector<Standing> standings;
     bool turnedAway = false;
+    /// The spectra scored against the unknown.
+    std::size_t compared = 0;
     /// Whether every spectrum was scored.
     bool enteredAll = false;
     /// Beside the sorted `best`, on the scale of the scores: what orders the hits and gives their probabilities.

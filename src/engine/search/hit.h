@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ struct SearchResult {
     int inLibraryFactor = 0;
     /// The unknown's, on the column of the options; 0 for none.
     int retentionIndex = 0;
+    /// How many spectra of the libraries the presearch and the constraints let through to be scored, listed or not.
+    std::size_t compared = 0;
 };
 
 }  // namespace zarnms::engine
