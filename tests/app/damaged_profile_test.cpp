@@ -13,8 +13,8 @@ namespace {
 using testing::AllOf;
 using testing::HasSubstr;
 
-// The copy of a damaged profile is only there for what a user might rescue by hand. A disk too full for it, or a
-// work folder made read-only, must not keep the program from starting on what the profile still holds.
+// The copy of a damaged profile is only there for what a user might rescue by hand. A disk too full for it, or an
+// earlier copy that is read-only, must not keep the program from starting on what the profile still holds.
 TEST(DamagedProfile, StartsWhenNoCopyOfItCanBeKept) {
     const test::MessageRecorder messages;
     const test::SampleLibraries work;
