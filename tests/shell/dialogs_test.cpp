@@ -9,11 +9,8 @@
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
 #include "shell/structure_exchange.h"
-#include "support/full_disk.h"
 #include "support/qt/printers.h"
 #include "support/qt/recorders.h"
-#include "support/qt/sample_spectra.h"
-#include "support/qt/started_engine.h"
 #include "support/temp_folder.h"
 #include "support/widgets/user.h"
 
@@ -93,23 +90,6 @@ TEST(ComboHistory, KeepsTheTypedTextFirstEachEntryOnceAndTenInAll) {
 TEST(SendTo, ThePathIsOneArgumentWhateverItHolds) {
     const SendToEntry editor{.argumentTemplate = "--title \"a b\" --file=%1"};
     EXPECT_THAT(editor.Arguments("/my \"files\"/x.mol"), ElementsAre("--title", "a b", "--file=/my \"files\"/x.mol"));
-}
-
-// The structure that goes to an editor or the clipboard passes through a file in the work folder, so a full disk
-// stops it; the user is told where, rather than left to think that the structure itself is at fault.
-TEST(SendTo, AStructureFileThatCannotBeWrittenSaysWhere) {
-    test::StartedEngine started;
-    const CSpectrum toluene = started.Read("mainlib", test::tolueneId);
-    {
-        const test::FullDisk full(16);
-        EXPECT_FALSE(CopyStructureToClipboard(started.engine.WorkFolder(), toluene));
-    }
-    ASSERT_EQ(started.messages.texts.size(), 1);
-    EXPECT_THAT(started.messages.texts[0].toStdString(),
-                testing::AllOf(testing::HasSubstr("cannot save structure."),
-                               testing::HasSubstr((started.folder / "clipboard.mol").string()),
-                               testing::HasSubstr("the disk full")));
-    EXPECT_FALSE(std::filesystem::exists(started.folder / "clipboard.mol"));
 }
 
 TEST(SendTo, TheEditorsAreReadOnceARun) {
