@@ -36,9 +36,16 @@ void KeepAndReportIfDamaged(const fs::path& profile) {
     if (!text || !IsDamagedProfile(*text))
         return;
     const fs::path copy = fs::path(profile) += ".damaged";
-    WriteFileAtomically(copy, *text);
-    ShowError(Sprintf("%s is damaged; the settings that it has lost take their defaults. A copy is kept as %s.",
-                      FromPath(profile), FromPath(copy.filename())));
+    const QString damaged =
+        Sprintf("%s is damaged; the settings that it has lost take their defaults.", FromPath(profile));
+    // The copy is for rescuing by hand, and a full disk or a read-only folder must not keep the program from starting.
+    try {
+        WriteFileAtomically(copy, *text);
+    } catch (const Error& error) {
+        ShowError(damaged + Sprintf(" No copy of it could be kept:\n%s", error.what()));
+        return;
+    }
+    ShowError(damaged + Sprintf(" A copy is kept as %s.", FromPath(copy.filename())));
 }
 
 }  // namespace

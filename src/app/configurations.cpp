@@ -56,17 +56,23 @@ bool Configurations::IsProfile(const QString& path) const {
 }
 
 bool Configurations::SaveConfigurationTo(const QString& path) {
-    try {
-        const WaitCursor wait;
-        app.SaveSettings();
-        if (!IsProfile(path))
-            app.UserProfile().Save(ToPath(path));
-    } catch (const Error& error) {
-        ShowError(error.what());
-        return false;
-    }
-    Remember(path);
-    return true;
+    const WaitCursor wait;
+    const auto attempt = [](const auto& save) {
+        try {
+            save();
+            return true;
+        } catch (const Error& error) {
+            ShowError(error.what());
+            return false;
+        }
+    };
+    // A profile that cannot be written, on a full disk, must not keep the settings from a file where there is room.
+    const bool profileSaved = attempt([this] { app.SaveSettings(); });
+    const bool saved =
+        IsProfile(path) ? profileSaved : attempt([this, &path] { app.UserProfile().Save(ToPath(path)); });
+    if (saved)
+        Remember(path);
+    return saved;
 }
 
 bool Configurations::RestoreConfigurationFrom(const QString& path) {

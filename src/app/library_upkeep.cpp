@@ -18,14 +18,18 @@
 namespace zarnms {
 namespace {
 
-/// A copy that was interrupted never passes for a whole one.
-void CopyWhole(const fs::path& source, const fs::path& target) try {
+/// A copy that was interrupted never passes for a whole one, and one that failed takes no room.
+void CopyWhole(const fs::path& source, const fs::path& target) {
     const fs::path partial = fs::path(target) += ".part";
-    fs::remove_all(partial);
-    fs::copy(source, partial, fs::copy_options::recursive);
-    fs::rename(partial, target);
-} catch (const fs::filesystem_error& error) {
-    throw Error("cannot copy {} to {}: {}", source.string(), target.string(), error.code().message());
+    try {
+        fs::remove_all(partial);
+        fs::copy(source, partial, fs::copy_options::recursive);
+        fs::rename(partial, target);
+    } catch (const fs::filesystem_error& error) {
+        std::error_code ignored;
+        fs::remove_all(partial, ignored);
+        throw Error("cannot copy {} to {}: {}", source.string(), target.string(), error.code().message());
+    }
 }
 
 /// Adds each file and folder of `source` to `target`, which may already hold the user's own; one of the same name, in

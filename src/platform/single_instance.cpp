@@ -64,6 +64,10 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
     for (const QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
         if (lock.tryLock())
             return Outcome::First;
+        // Only a lock that another program holds is worth waiting for.
+        if (lock.error() == QLockFile::PermissionError || lock.error() == QLockFile::UnknownError)
+            throw Error("cannot write the lock file {}: the folder may be read-only, or the disk may be full",
+                        lock.fileName().toStdString());
         // One who was killed before signing the lock would hold it for ever. That of a living owner is not removed.
         if (qint64 owner = 0; !lock.getLockInfo(&owner, nullptr, nullptr))
             lock.removeStaleLockFile();

@@ -32,7 +32,7 @@ public:
     ~SingleInstance();
 
     /// Takes the folder, or else sends the lines to the program that has it. One that is just starting or ending is
-    /// waited for.
+    /// waited for. Throws `Error` when the lock cannot be written, as on a full disk.
     Outcome ClaimOrHandOver(const QByteArrayList& lines, std::chrono::milliseconds patience = std::chrono::seconds(5));
 
     /// For the first instance; lines arrive from its event loop. Throws `Error` when the folder cannot hold a socket.

@@ -26,7 +26,13 @@ std::optional<QString> WriteStructure(const QString& workFolder, const CSpectrum
     const QString path = workFolder + name;
     if ((!QFile::exists(path) || QFile::remove(path)) && WriteSpectrumStructureFile(spectrum, path))
         return path;
-    ShowMessageById(Message::CannotSaveStructure);
+    QString message = MessageText(Message::CannotSaveStructure);
+    // A write that began and failed, on a full disk, leaves its file empty; an old one may not have gone.
+    if (QFile::exists(path)) {
+        message += Sprintf("\n%s cannot be written. The folder may be read-only, or the disk full.", path);
+        QFile::remove(path);
+    }
+    ShowMessageText(Message::CannotSaveStructure, message);
     return std::nullopt;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "base/error.h"
+#include "support/full_disk.h"
 #include "support/qt/started_engine.h"
+#include "support/widgets/test_workbench.h"
 
 namespace zarnms::test {
 namespace {
@@ -38,6 +41,23 @@ TEST_F(UpdatingLibraries, TellsWhatWasAddedAndWhereToIncludeItOrThatNothingWasFo
     ASSERT_EQ(messages.texts.size(), 4);
     EXPECT_THAT(messages.texts[3].toStdString(), HasSubstr("first, second."));
     EXPECT_THAT(messages.texts[3].toStdString(), HasSubstr("To search them, include them"));
+}
+
+// A first start on a full disk ends with the reason. What it could not copy must not stay behind, where it takes the
+// room that the user is about to make.
+TEST(StarterFiles, ACopyThatFailsLeavesNothingOfItself) {
+    const TempFolder program;
+    const TempFolder work;
+    program.Write("starter/libraries/mainlib/library.db", std::string(4096, 'x'));
+    program.Write("starter/unknowns/ei-unknowns.msp", "Name: A\nNum Peaks: 1\n50 999\n");
+    CSearchEngine engine;
+    TestWorkbench bench{engine};
+    {
+        const FullDisk full(1024);
+        EXPECT_THAT([&] { InstallStarterFiles(bench, FromPath(program.Path()), FromPath(work.Path())); },
+                    testing::ThrowsMessage<Error>(HasSubstr((work / "libraries" / "mainlib").string())));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(work / "libraries"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "shell/commands/search_command_ids.h"
 #include "shell/commands/tools_command_ids.h"
 #include "support/locations.h"
+#include "support/temp_folder.h"
 
 namespace zarnms::test {
 namespace {
@@ -95,6 +96,20 @@ TEST_F(Settings, BadConfigurationsChangeNothing) {
     EXPECT_FALSE(configurations.RestoreConfigurationFrom(saved));
     EXPECT_EQ(messages.texts.back(), "Error: " + saved + " is not valid config file.");
     EXPECT_EQ(ReadFile(app->ProfilePath()), restored);
+}
+
+// Told that the settings cannot be written to a full work disk, the user can still keep them on another one.
+TEST_F(Settings, AConfigurationIsSavedWhereThereIsRoomWhenTheProfileCannotBe) {
+    const TempFolder elsewhere;
+    const QString saved = FromPath(elsewhere / "method.ini");
+    std::filesystem::remove(app->ProfilePath());
+    std::filesystem::create_directory(app->ProfilePath());
+    EXPECT_TRUE(app->configurations.SaveConfigurationTo(saved));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(FromPath(app->ProfilePath()))) << messages.texts[0].toStdString();
+    EXPECT_NE(ReadFile(elsewhere / "method.ini").find("Program=ZARN MS"), std::string::npos);
+    EXPECT_EQ(app->configurations.Recent(), QStringList{saved});
+    std::filesystem::remove(app->ProfilePath());
 }
 
 TEST_F(Settings, ModeDecidesTitleCommandsAndSearchType) {

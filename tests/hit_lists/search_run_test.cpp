@@ -172,6 +172,19 @@ TEST_F(SearchRunTest, AHitListOrHistoryThatCannotBeWrittenIsReported) {
     messages.texts.clear();
 }
 
+// A batch on a full disk would otherwise ask the user to close a message for each of its spectra.
+TEST_F(SearchRunTest, HitListsThatCannotBeKeptAreToldOnceForABatch) {
+    const SpectrumLocator both[] = {Main(test::benzeneId), Main(test::phenolId)};
+    {
+        const test::FullDisk full(16);
+        EXPECT_EQ(RunSearches(list, both, {}), 2);
+    }
+    EXPECT_EQ(list.Hits().GetCellText(0, HitColumn::Name), "Phenol");
+    ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join('\n').toStdString();
+    EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr("Benzene are shown, but cannot be kept"));
+    messages.texts.clear();
+}
+
 TEST_F(SearchRunTest, TheStatusTellsTheNextSearchFromTheOneShown) {
     CSearchOptions& options = engine.Settings().search;
     options.type = SearchType::NeutralLoss;

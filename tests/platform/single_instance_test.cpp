@@ -3,6 +3,7 @@
 #include <QLocalSocket>
 #include <QTest>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <future>
 #include <memory>
 
+#include "base/error.h"
 #include "platform/strings.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace zarnms {
@@ -79,6 +82,21 @@ TEST_F(SingleInstanceTest, RefusedAndOverlongLinesAreNoHandOver) {
     EXPECT_EQ(received, QByteArrayList({"fine", "nonsense"}));
     EXPECT_EQ(Await(StartSecond({QByteArray(2 * SingleInstance::maxLineLength, 'x')}, 1s)), Unreachable);
     EXPECT_EQ(received.size(), 2);
+}
+
+// A lock that cannot be written is no sign of another program in the folder: waiting for that one to answer would end
+// in a message about a program that is not there, and hide the full disk.
+TEST(SingleInstance, ALockThatCannotBeWrittenIsToldAsSuch) {
+    const test::TempFolder folder;
+    SingleInstance instance(folder.Path());
+    const test::FullDisk full(1);
+    try {
+        static_cast<void>(instance.ClaimOrHandOver({"one"}, 1s));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr(folder.Path().string()));
+        EXPECT_THAT(error.what(), testing::HasSubstr("the disk may be full"));
+    }
 }
 
 /// Connections of a program gone wrong: those beyond the limit are closed at once, and those whose text waits for a

@@ -20,16 +20,17 @@ bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
     return library != nullptr && library->kind == LibraryKind::User && library->Has(flag);
 }
 
-/// Makes the folder and an empty library in it, or leaves nothing behind.
-bool CreateLibraryFolder(const fs::path& folder) {
+/// Makes the folder and an empty library in it, or leaves nothing behind and says why, where the system or the engine
+/// has told.
+std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
     std::error_code error;
     if (!fs::create_directory(folder, error))
-        return false;
+        return error ? FromUtf8(error.message()) : QString();
     Request request;
     if (request.SetText(folder.native()) && request.Succeeds(EngineOp::CreateLibrary))
-        return true;
+        return std::nullopt;
     fs::remove_all(folder, error);
-    return false;
+    return request.Text();
 }
 
 /// `readBack` says what of the stored spectrum is read back into `spectrum`.
@@ -114,9 +115,10 @@ bool CreateLibrary(CSearchEngine& engine, const QString& name) {
     if (engine.Libraries().FindByName(name) >= 0)
         return true;
     const QString folder = engine.LibraryFolder() + name;
-    if (!IsUsableLibraryName(name) || engine.Libraries().Count() == CLibraryList::maxCount ||
-        !CreateLibraryFolder(ToPath(folder))) {
-        ShowMessageById(Message::CannotCreateLibrary, name);
+    const bool allowed = IsUsableLibraryName(name) && engine.Libraries().Count() < CLibraryList::maxCount;
+    if (const auto failure = allowed ? CreateLibraryFolder(ToPath(folder)) : QString(); failure) {
+        const QString message = MessageText(Message::CannotCreateLibrary, name);
+        ShowMessageText(Message::CannotCreateLibrary, failure->isEmpty() ? message : message + '\n' + *failure);
         return false;
     }
     engine.Libraries().Add(folder, name, LibraryKind::User);

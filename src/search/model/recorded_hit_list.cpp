@@ -1,5 +1,7 @@
 #include "search/model/recorded_hit_list.h"
 
+#include <utility>
+
 #include "base/error.h"
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_result.h"
@@ -17,15 +19,16 @@ int RecordedHitList::ShownEntry() const {
     return static_cast<int>(history.FileNames().indexOf(shown.fileName));
 }
 
-UnreadRecords RecordedHitList::Take(const CSearchResult& result) {
+UnreadRecords RecordedHitList::Take(const CSearchResult& result, bool& unkept) {
     UnreadRecords unread = hits.SetResults(result);
     shown = {hits.MakeFileName(), result.title};
     try {
         hits.WriteFile(shown.fileName);
         history.Add(shown.fileName, shown.title);
     } catch (const Error& error) {
-        ShowError(Sprintf("The hits of %s are shown, but cannot be kept in the history.\n%s",
-                          ConvertNameByEngine(result.title), FromUtf8(error.what())));
+        if (!std::exchange(unkept, true))
+            ShowError(Sprintf("The hits of %s are shown, but cannot be kept in the history.\n%s",
+                              ConvertNameByEngine(result.title), FromUtf8(error.what())));
     }
     return unread;
 }

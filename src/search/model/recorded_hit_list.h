@@ -24,8 +24,14 @@ public:
     int ShownEntry() const;
 
     /// Makes a result the hit list and, when its file can be written, the newest entry of the history; else tells the
-    /// user why not. Returns the hits left out as damaged, of which the caller tells.
-    [[nodiscard]] UnreadRecords Take(const CSearchResult& result);
+    /// user why not, unless `unkept` says that the user has been told in this batch already, and sets it. Returns the
+    /// hits left out as damaged, of which the caller tells.
+    [[nodiscard]] UnreadRecords Take(const CSearchResult& result, bool& unkept);
+    /// For a search of one spectrum.
+    [[nodiscard]] UnreadRecords Take(const CSearchResult& result) {
+        bool unkept = false;
+        return Take(result, unkept);
+    }
 
     /// Reads the list of an entry; see `CHitsCB::ReadFile`.
     [[nodiscard]] bool Reopen(int entry, bool quiet);

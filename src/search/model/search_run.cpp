@@ -103,6 +103,7 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     int results = 0;
     int blocksWritten = 0;
     bool logLost = false;
+    bool historyLost = false;
     UnreadRecords unread;
     UnreadRecords unreadQueries;
     for (int i = 0; i < count; ++i) {
@@ -112,7 +113,8 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         if (!result)
             continue;
         ++results;
-        unread.Add(list.Take(*result));
+        // Told once, not for each spectrum of the batch.
+        unread.Add(list.Take(*result, historyLost));
         run.onResult();
         const bool withRi = run.logsRi(hits.GetColumnSet());
         // Told once, not for each spectrum of the batch.

@@ -6,6 +6,7 @@
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/structure_queries.h"
 #include "engine_test.h"
+#include "support/full_disk.h"
 
 namespace zarnms::test {
 namespace {
@@ -89,6 +90,19 @@ TEST_F(LibraryMaintenanceTest, RefusesNamesThatAreNoNewFolder) {
     }
     EXPECT_TRUE(fs::exists(folder / "sources/mainlib.msp"));
     EXPECT_EQ(engine.Libraries().Count(), 4);
+}
+
+// A name that is fine, on a disk that is full: the name is not what the user should change.
+TEST_F(LibraryMaintenanceTest, ALibraryThatCannotBeWrittenIsToldWithTheReasonAndLeavesNothing) {
+    {
+        const FullDisk full(16);
+        EXPECT_FALSE(CreateLibrary(engine, "own"));
+    }
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(testing::AllOf(Mentions("cannot create library: own."), Mentions("own/library.db: "))));
+    EXPECT_FALSE(fs::exists(folder / "own"));
+    EXPECT_LT(engine.Libraries().FindByName("own"), 0);
+    EXPECT_TRUE(CreateLibrary(engine, "own"));
 }
 
 TEST_F(LibraryMaintenanceTest, TheReferenceLibrariesCannotBeChanged) {

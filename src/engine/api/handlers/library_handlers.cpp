@@ -1,6 +1,9 @@
 #include <algorithm>
 
+#include "base/code_page.h"
+#include "base/error.h"
 #include "base/files.h"
+#include "base/fixed_text.h"
 #include "base/numbers.h"
 #include "engine/api/request_access.h"
 #include "engine/api/request_block.h"
@@ -57,7 +60,13 @@ Result FinishOpenLibraries(EngineState& state, EngineRequest&) {
 Result CreateLibrary(EngineState&, EngineRequest& request) {
     if (RequestText(request).empty())
         return Result::BadText;
-    BuildLibrary(RequestText(request), LibraryKind::User, std::span<const formats::Spectrum>());
+    try {
+        BuildLibrary(RequestText(request), LibraryKind::User, std::span<const formats::Spectrum>());
+    } catch (const Error& error) {
+        // A full disk, say, which the name cannot mend.
+        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        throw;
+    }
     return Result::Ok;
 }
 

@@ -1,0 +1,37 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "base/files.h"
+#include "support/full_disk.h"
+#include "support/qt/recorders.h"
+#include "support/qt/started_engine.h"
+
+namespace zarnms {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+
+// The copy of a damaged profile is only there for what a user might rescue by hand. A disk too full for it, or an
+// earlier copy that is read-only, must not keep the program from starting on what the profile still holds.
+TEST(DamagedProfile, StartsWhenNoCopyOfItCanBeKept) {
+    const test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const std::string cut = "; zarnms settings\r\n[MAIN]\r\nLibrary Directory=" + work.Path().string() + "/\r\n[Se";
+    work.Write("zarnms.INI", cut);
+
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    {
+        const test::FullDisk full(cut.size() - 1);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    }
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_THAT(messages.texts.front().toStdString(),
+                AllOf(HasSubstr("zarnms.INI is damaged"), HasSubstr("No copy of it could be kept")));
+    EXPECT_FALSE(std::filesystem::exists(work / "zarnms.INI.damaged"));
+    EXPECT_EQ(TryReadFile(work / "zarnms.INI"), cut);
+}
+
+}  // namespace
+}  // namespace zarnms
