@@ -93,7 +93,12 @@ TEST_F(OtherSearchWindow, AFormulaWithoutHitsIsForgottenAndTheNextRunShowsTheLas
     QString& formula = engine.Settings().other.formula;
     formula = "C99H2";
     driver.Expect([](QDialog& dialog) { dialog.accept(); });
-    driver.Expect([&](QDialog&) { EXPECT_EQ(formula, ""); });
+    driver.Expect([&](QDialog& sheet) {
+        EXPECT_EQ(formula, "");
+        // The formula comes back to be mended.
+        EXPECT_EQ(dynamic_cast<QComboBox&>(test::ControlLabelled(sheet, "Enter Chemical Formula:")).currentText(),
+                  "C99H2");
+    });
     bench.Trigger(cmd::runOtherSearch);
     EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
     EXPECT_EQ(frame.windowTitle(), "Other Search");

@@ -205,6 +205,15 @@ TEST_F(Reports, AStructureHasTheSameGroupsAsItsOwnHit) {
         for (int row = 0; row < groups.topLevelItemCount(); ++row)
             EXPECT_EQ(groups.topLevelItem(row)->text(1), groups.topLevelItem(row)->text(2));
         QTreeWidget& hitList = ListTitled(dialog, "Hits");
+        // The numbers and counts stand centred under their titles, the names at the left.
+        using Centred = std::pair<const QTreeWidget*, int>;
+        for (const auto& [list, centred] : {Centred{&hitList, 1}, Centred{&groups, 3}}) {
+            for (const QTreeWidgetItem* item : {list->headerItem(), list->topLevelItem(0)}) {
+                for (int column = 0; column < list->columnCount(); ++column)
+                    EXPECT_EQ(item->textAlignment(column) == Qt::AlignCenter, column < centred)
+                        << item->text(column).toStdString();
+            }
+        }
         hitList.setCurrentItem(hitList.topLevelItem(hitList.topLevelItemCount() - 1));
         test::Screenshot(dialog, "structure-search-info");
     });

@@ -19,6 +19,12 @@ namespace {
 
 using GroupCounts = std::vector<StructureGroupCount>;
 
+/// Numbers and counts stand centred under their titles.
+void CentreColumns(QTreeWidgetItem& item, int columns) {
+    for (int column = 0; column < columns; ++column)
+        item.setTextAlignment(column, Qt::AlignCenter);
+}
+
 class CDlgGroupNames final : public Dialog {
 public:
     CDlgGroupNames(QWidget* parent, const CHitsCB& hits)
@@ -27,9 +33,12 @@ public:
           heads(CollectHeadNames(hits)),
           queryGroups(CalculateStructureVector(hits.Search().query->molecule).value_or(GroupCounts())) {
         hitList->setSelectionMode(QAbstractItemView::SingleSelection);
+        CentreColumns(*hitList->headerItem(), centredHitColumns);
+        CentreColumns(*groupList->headerItem(), centredGroupColumns);
         for (const HeadName& head : heads)
-            new QTreeWidgetItem(hitList,
-                                {QString::number(hitList->topLevelItemCount() + 1), DecodeGreekLetters(head.name)});
+            CentreColumns(*new QTreeWidgetItem(hitList, {QString::number(hitList->topLevelItemCount() + 1),
+                                                         DecodeGreekLetters(head.name)}),
+                          centredHitColumns);
         connect(hitList, &QTreeWidget::currentItemChanged, this,
                 [this] { ShowHitGroups(hitList->currentIndex().row()); });
 
@@ -46,6 +55,8 @@ public:
 
 private:
     enum ColumnIndex { SampleColumn = 1, HitColumn };
+    static constexpr int centredHitColumns = 1;
+    static constexpr int centredGroupColumns = HitColumn + 1;
 
     void ShowHitGroups(int row) {
         const auto hit = row >= 0 ? ReadSpectrum(engine, heads[row].locator) : std::nullopt;
@@ -58,11 +69,12 @@ private:
                 if (group < 0 || group >= groupNames.size())
                     continue;
                 QTreeWidgetItem*& item = rowOfGroup[group];
-                if (!item)
+                if (!item) {
                     item =
                         new QTreeWidgetItem(groupList, {QString::number(rowOfGroup.size()), "", "", groupNames[group]});
+                    CentreColumns(*item, centredGroupColumns);
+                }
                 item->setText(column, QString::number(count));
-                item->setTextAlignment(column, Qt::AlignCenter);
             }
         };
         show(queryGroups, SampleColumn);

@@ -34,6 +34,9 @@ TEST(TandemTypes, EachChoiceAdmitsItsPrecursors) {
         {protonated | others, "++.....+.+"},
         {protonated | adducts | losses | others, "++++++++++"},
         {0, ".........."},
+        // A hand-edited profile filters by the choices that the dialog shows it to hold.
+        {0x1, "..++......"},
+        {protonated | 0x100, "++........"},
     };
     for (const auto& [filter, expected] : cases) {
         std::string admitted;
