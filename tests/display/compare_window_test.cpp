@@ -228,6 +228,27 @@ TEST_F(CompareWindow, CommandsActOnTheFramedEntry) {
     EXPECT_EQ(window.GetActiveSpectrum(), nullptr);
 }
 
+// The right button frames the entry under it, so that Paste from the menu of another row inserts there.
+TEST_F(CompareWindow, PasteFromTheMenuOfARowInsertsAtThatRow) {
+    const struct {
+        double height;
+        QString listed;
+    } cases[] = {
+        {0.1, ": *Hexane Benzene Toluene Phenol"},
+        {0.5, ": Benzene Hexane *Toluene Phenol"},
+    };
+    for (const auto& [height, listed] : cases) {
+        window.RemoveAll();
+        window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
+        window.FocusRow(2);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(&list, Qt::RightButton, {}, PointIn(list, 0.5, height));
+        bench.CopyList() = Main({hexaneId});
+        bench.Trigger(cmd::paste);
+        EXPECT_EQ(Listed(window), listed) << height;
+    }
+}
+
 TEST_F(CompareWindow, PropertiesOpenOnTheActivePaneAndReachIt) {
     window.SendCopyListToCompare(Main({benzeneId, tolueneId, phenolId}), nullptr);
     window.FocusRow(2);

@@ -198,6 +198,25 @@ TEST_F(OtherSearchWindow, APrecursorSearchLeftFromAnotherModeGivesWayInEiModeToT
     EXPECT_EQ(sheet, "MW (Nominal Mass) Search");
 }
 
+// The look-up of a number that another program asked for has no title of its own.
+TEST_F(OtherSearchWindow, TheTitleGivesTheSearchAndItsCount) {
+    const SpectrumLocator phenol = Read("mainlib", test::phenolId)->locator;
+    const SpectrumLocator hexane = Read("mainlib", test::hexaneId)->locator;
+    const struct {
+        CSearchResult result;
+        QString title;
+    } cases[] = {
+        {{.kind = SearchKind::Registry, .hits = {phenol}}, ", 1 spectrum"},
+        {{.kind = SearchKind::Id, .title = "ID: 6-7", .hits = {phenol, hexane}}, "ID: 6-7, 2 spectra"},
+        {{.kind = SearchKind::Sequential, .title = "Sequential", .inLibraryCount = 9, .hits = {hexane}},
+         "Sequential, 1 spectrum,  9 hits found"},
+    };
+    for (const auto& [result, title] : cases) {
+        document.TakeResult(result);
+        EXPECT_EQ(frame.windowTitle(), title);
+    }
+}
+
 TEST_F(OtherSearchWindow, AnUnknownRegistryNumberChangesNothing) {
     document.TakeResult({.kind = SearchKind::Id, .title = "ID", .hits = {Read("mainlib", test::phenolId)->locator}});
     document.SearchByNumber(123456);

@@ -60,6 +60,8 @@ QStringList CPrintReport::TextLines(const CSpectrum& spectrum, const QFontMetric
     text.retentionIndices = options.retentionIndices;
 
     CInfoTextWriter writer(metrics, width);
+    // The report's RI prints the retention indexes that the spectrum holds. The records of the retention-index
+    // database, its estimate and the predicted index are looked up by the text view alone.
     writer.AddCompoundInfo(spectrum, text, GatherCompoundFacts(engine, spectrum, std::nullopt));
     QStringList lines = writer.GetLines();
     // Blank lines that end the text would only push its last page's footer onto a page of its own.

@@ -79,7 +79,8 @@ QString TitleOf(const RecordedHitList& list) {
                       count == 0 ? "empty" : Sprintf(count == 1 ? "%d spectrum" : "%d spectra", count)};
     if (search.kind == SearchKind::Sequential)
         parts += Sprintf(" %d hits found", search.inLibraryCount);
-    parts.removeAll(QString());
+    // A search without a title, such as the look-up of a number that another program asked for, still begins with
+    // the comma.
     return parts.join(", ");
 }
 
