@@ -317,12 +317,7 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
     CSearchOptions& options = engine.Settings().search;
     options.type = SearchType::Tandem;
     options.precursorInSpectrum = true;
-    const CSpectrum unlike = Import(R"(Name: Unknown without a known fragment
-PrecursorMZ: 195.0879
-Ion_mode: P
-Num Peaks: 1
-50.0153 999
-)");
+    const CSpectrum unlike = Import(test::unknownTandemWithoutKnownFragment);
     Search(unlike);
     EXPECT_EQ(document.Hits().RowCount(), 0);
     EXPECT_EQ(hits.Names().EmptyHint(),
