@@ -312,6 +312,25 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     EXPECT_TRUE(messages.texts.back().startsWith("All Hits are filtered out."));
 }
 
+TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSharesAFragment) {
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    CSearchOptions& options = engine.Settings().search;
+    options.type = SearchType::Tandem;
+    options.precursorInSpectrum = true;
+    const CSpectrum unlike = Import(test::unknownTandemWithoutKnownFragment);
+    Search(unlike);
+    EXPECT_EQ(document.Hits().RowCount(), 0);
+    EXPECT_EQ(hits.Names().EmptyHint(),
+              "No hits found.\nNo spectrum of the libraries within the precursor tolerance "
+              "shares a fragment with the unknown.");
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+
+    options.type = SearchType::Normal;
+    Search(Import("Name: Unknown of no known peak\nNum Peaks: 1\n251 999\n"));
+    EXPECT_EQ(document.Hits().RowCount(), 0);
+    EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.") << "an EI search is not bound to a precursor";
+}
+
 TEST_F(LibrarySearchWindow, TheComparisonScoresAHitAsItsSearchDidWhateverTheNextSearchIsSetTo) {
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
     CSearchOptions& options = engine.Settings().search;

@@ -26,6 +26,17 @@ namespace {
 
 constexpr auto allFilteredOutText = "All Hits are filtered out.\nPlease change/disable filtering";
 
+/// An MS/MS search lists only spectra of the precursor that share a fragment with the unknown, so its empty list says
+/// that this is why, lest it be taken for a failure; not where constraints or a key chose the spectra.
+QString NoHitsHint(const SearchDescription& search) {
+    const bool byFragments = search.IsSpectrumSearch(SearchType::Tandem) && search.TargetMass() > 0 &&
+                             !search.constraints && search.options.presearch != PresearchMode::ByInchiKey;
+    if (!byFragments)
+        return noHitsText;
+    return QString(noHitsText) +
+           "\nNo spectrum of the libraries within the precursor tolerance shares a fragment with the unknown.";
+}
+
 }  // namespace
 
 HitListDocument::HitListDocument(SharedState& workbench, WindowId id, const QString& historyFile, QString emptyHint)
@@ -143,7 +154,7 @@ void HitListDocument::ReloadHits() {
     if (Hits().Search().kind == SearchKind::None)
         pane->SetEmptyHint(emptyHint);
     else
-        pane->SetEmptyHint(AreAllFilteredOut() ? allFilteredOutText : noHitsText);
+        pane->SetEmptyHint(AreAllFilteredOut() ? allFilteredOutText : NoHitsHint(Hits().Search()));
     pane->Reload(Hits().RowCount());
 }
 

@@ -32,6 +32,7 @@ public:
 
     /// What the view says, while it has nothing to show, about how to fill it.
     void SetEmptyHint(const QString& text) { emptyHint = text; }
+    const QString& EmptyHint() const { return emptyHint; }
 
 protected:
     using Locators = std::vector<SpectrumLocator>;

@@ -100,12 +100,7 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
 
 TEST_F(LibrarySearchTest, AHitThatSharesNoPeakIsListedOnlyWhenAskedForByItsKey) {
     Choose(SearchType::Tandem);
-    const CSpectrum unlike = Import(R"(Name: Unknown without a known fragment
-PrecursorMZ: 195.0879
-Ion_mode: P
-Num Peaks: 1
-50.0153 999
-)");
+    const CSpectrum unlike = Import(unknownTandemWithoutKnownFragment);
     for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast, PresearchMode::Off}) {
         options.presearch = presearch;
         EXPECT_THAT(Search(unlike), IsEmpty()) << int(presearch);

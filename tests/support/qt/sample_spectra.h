@@ -225,4 +225,12 @@ Num Peaks: 5
 195.0879 750
 )";
 
+/// Of caffeine's precursor, with no fragment that its spectra hold.
+inline constexpr std::string_view unknownTandemWithoutKnownFragment = R"(Name: Unknown without a known fragment
+PrecursorMZ: 195.0879
+Ion_mode: P
+Num Peaks: 1
+50.0153 999
+)";
+
 }  // namespace zarnms::test
