@@ -183,7 +183,7 @@ int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest req
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
     Import import{.source = path,
-                  .items = ScanSpectrumFile(engine.TemporaryFile(), path),
+                  .items = ScanSpectrumFile(path),
                   .read =
                       [&](const ImportItem& item) {
                           return ImportFileSpectrum(engine.HeldSpectra(), path, item.id.recordNumber,
