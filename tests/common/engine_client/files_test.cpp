@@ -112,6 +112,17 @@ TEST_F(FilesTest, AUserStructureTravelsInAStream) {
     EXPECT_EQ(engine.Libraries().GetSourceName(spectrum->locator), "History");
     EXPECT_EQ(FormulaFromMolecule(ReadStructure(spectrum->structureLocator).value()).formula, "C7H8O");
     EXPECT_FALSE(fs::exists(folder / "$hist$.mol"));
+
+    // On a full disk the spectrum comes without its structure, and the user is told why.
+    BinaryReader again(writer.Bytes());
+    {
+        const FullDisk full(16);
+        ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), again, spectrum);
+    }
+    EXPECT_EQ(spectrum->structureLocator, SpectrumLocator{});
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("cannot write into temporary file: "),
+                                                           Mentions("$hist$.mol"), Mentions("File too large"))));
+    EXPECT_FALSE(fs::exists(folder / "$hist$.mol"));
 }
 
 // The names of a file's spectra come back in memory, so a full disk is no reason to refuse a file that is fine; a
