@@ -65,12 +65,21 @@ TEST_F(FileHandlers, OfTooManyAccuratePeaksTheWeakestStayBehind) {
 
 TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
     const std::string source = folder.Write("in.msp", std::string("Name: bad\nNum Peaks: 2\n41 1\n\n") + tandemText);
-    const std::string names = folder / "names";
+    const std::string_view listed = "(unreadable, line 1: the entry has only 1 of its 2 peaks) 1\nA 2\n";
+    std::string names(listed.size() - 1, '-');
     request.sourcePath = source.c_str();
-    request.outputPath = names.c_str();
+    request.output = names.data();
+    request.outputSize = static_cast<std::int32_t>(names.size());
+    ASSERT_EQ(Run(EngineOp::ScanSpectrumFile), Result::TooLarge);
+    EXPECT_EQ(request.outputSize, listed.size());
+    EXPECT_EQ(names, std::string(listed.size() - 1, '-')) << "names that do not fit are not cut";
+
+    names.resize(listed.size() + 10, '-');
+    request.output = names.data();
+    request.outputSize = static_cast<std::int32_t>(names.size());
     ASSERT_EQ(Run(EngineOp::ScanSpectrumFile), Result::Ok);
     EXPECT_EQ(request.entryCount, 2);
-    EXPECT_EQ(ReadFile(names), "(unreadable, line 1: the entry has only 1 of its 2 peaks) 1\nA 2\n");
+    EXPECT_EQ(names.substr(0, static_cast<std::size_t>(request.outputSize)), listed);
 
     SetFieldText(request.text, "2");
     request.mode =
@@ -117,21 +126,20 @@ TEST_F(FileHandlers, TheModeOfAFileReadHoldsEachAccuracyInItsOwnByte) {
 TEST_F(FileHandlers, AFileThatCannotBeListedSaysWhy) {
     struct Case {
         const char* content;
-        const char* namesFile;
         const char* reason;
     };
     const Case cases[] = {
-        {"Name: bad\nNum Peaks: 2\n41 1\n", "names",
+        {"Name: bad\nNum Peaks: 2\n41 1\n",
          "No entry can be read; the first, on line 1: the entry has only 1 of its 2 peaks."},
-        {"Dear colleague,", "names", "It holds no spectra."},
-        {tandemText, "no such folder/names", "no such folder/names: No such file or directory"},
+        {"Dear colleague,", "It holds no spectra."},
     };
+    std::string names(100, '-');
     for (const Case& given : cases) {
         SCOPED_TRACE(given.content);
         const std::string source = folder.Write("in.msp", given.content);
-        const std::string names = folder / given.namesFile;
         request.sourcePath = source.c_str();
-        request.outputPath = names.c_str();
+        request.output = names.data();
+        request.outputSize = static_cast<std::int32_t>(names.size());
         EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
         EXPECT_EQ(request.entryCount, 0);
         EXPECT_THAT(std::string(FieldText(request.text)), testing::EndsWith(given.reason));

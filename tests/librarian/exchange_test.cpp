@@ -4,6 +4,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "base/files.h"
 #include "base/text.h"
 #include "common/engine_client/library_maintenance.h"
@@ -238,6 +241,26 @@ TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     EXPECT_TRUE(held->HasStructure());
     EXPECT_EQ(held->name, "C");
     EXPECT_EQ(held->annotatedPeaks, Row(3)->annotatedPeaks);
+}
+
+// What the clipboard holds passes through a file in the work folder, so a full disk stops it there; the user is told
+// why, rather than left with the path alone.
+TEST_F(Exchange, TheClipboardOnAFullDiskIsToldWithTheReason) {
+    for (const auto& [text, insert, file] : {std::tuple{methanol, &InsertClipboardStructure, "clipboard.mol"},
+                                             {threeSpectra, &InsertClipboardSpectra, "Clipboard.mspec"}}) {
+        QGuiApplication::clipboard()->setText(FromUtf8(text));
+        messages.texts.clear();
+        {
+            const test::FullDisk full(16);
+            insert(bench);
+        }
+        ASSERT_EQ(messages.texts.size(), 1) << file;
+        const QString message = messages.texts[0];
+        SCOPED_TRACE(message.toStdString());
+        EXPECT_TRUE(message.contains("cannot write into temporary file: " + engine.WorkFolder() + file));
+        EXPECT_TRUE(message.contains(FromUtf8(std::generic_category().message(EFBIG))));
+    }
+    EXPECT_EQ(Names(), "");
 }
 
 TEST_F(Exchange, AStructureIsNamedOnlyInLettersThatItsLibraryCanHold) {

@@ -1,5 +1,8 @@
 #include "common/engine_client/spectrum_files.h"
 
+#include <string>
+#include <utility>
+
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -22,8 +25,11 @@ namespace {
 /// The texts of a reference library's spectrum that may be exported.
 constexpr int maxReferenceTexts = 10;
 
-/// Each line of the engine's names file is a name, a blank and the entry's number.
-std::vector<ImportItem> ParseNamesFile(std::string_view names, int count) {
+/// The room for the names of a file that the engine is first given: enough for thousands of spectra.
+constexpr std::int32_t firstNamesRoom = 1 << 18;
+
+/// Each line of the engine's list of names is a name, a blank and the entry's number.
+std::vector<ImportItem> ParseNames(std::string_view names, int count) {
     std::vector<ImportItem> items;
     int shownPercent = 0;
     for (int i = 0; i < count; ++i) {
@@ -65,25 +71,26 @@ bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& pat
 
 }  // namespace
 
-std::vector<ImportItem> ScanSpectrumFile(const QString& temporaryFile, const QString& path) {
+std::vector<ImportItem> ScanSpectrumFile(const QString& path) {
     const fs::path source = ToPath(path);
-    const fs::path temporary = ToPath(temporaryFile);
     Request request;
     request.sourcePath = source.c_str();
-    request.outputPath = temporary.c_str();
-    const bool scanned = request.Succeeds(EngineOp::ScanSpectrumFile) && request.entryCount > 0;
-    const auto names = TryReadFile(temporary);
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-
-    if (!scanned)
+    // Most lists fit the first room; a longer one is listed again into the room that the engine asks for.
+    std::string names;
+    request.outputSize = firstNamesRoom;
+    std::int32_t result = engineResult::tooLarge;
+    while (result == engineResult::tooLarge && std::cmp_less(names.size(), std::int32_t{request.outputSize})) {
+        names.resize(static_cast<std::size_t>(request.outputSize));
+        request.output = names.data();
+        result = request.Run(EngineOp::ScanSpectrumFile);
+    }
+    if (result != engineResult::ok || request.entryCount < 1) {
         ShowMessageText(Message::FileIsNotALibrary,
                         MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Text());
-    else if (!names)
-        ShowMessageById(Message::CannotOpenTemporaryForReading, temporary);
-    else
-        return ParseNamesFile(*names, request.entryCount);
-    return {};
+        return {};
+    }
+    names.resize(static_cast<std::size_t>(request.outputSize));
+    return ParseNames(names, request.entryCount);
 }
 
 std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const FileReadOptions& options) {

@@ -11,6 +11,7 @@
 #include "engine/api/structure_block.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 
@@ -101,8 +102,9 @@ std::optional<SpectrumLocator> StoreCarriedStructure(const QString& workFolder, 
     const CarrierFile carrier(workFolder);
     try {
         AppendToFile(carrier.path, mol);
-    } catch (const Error&) {
-        ShowMessageById(Message::CannotWriteTemporary, carrier.path);
+    } catch (const Error& error) {
+        ShowMessageText(Message::CannotWriteTemporary,
+                        MessageText(Message::CannotWriteTemporary, carrier.path) + '\n' + FromUtf8(error.what()));
         return std::nullopt;
     }
     const auto file = OpenedStructureFile::Open(FromPath(carrier.path));

@@ -143,9 +143,10 @@ struct EngineRequest {
 
     LibrarySelectionBlock selection;
 
-    /// Names rows, list entries, a text or hybrid annotation records.
+    /// Names rows, list entries, a text, hybrid annotation records or the names of a scanned file.
     PackedPointer<void> output;
-    /// The bytes of `output` or `textArea`; `ReadComment` answers with its number of lines.
+    /// The bytes of `output` or `textArea`; `ReadComment` answers with its number of lines, `ScanSpectrumFile` with the
+    /// bytes of the names.
     PackedInt32 outputSize;
     /// The bytes of one record of `output` (negated for list entries), or of `textArea` for the operations that answer
     /// in `outputSize` or with a packed list.

@@ -24,6 +24,7 @@
 #include "librarian/exchange/import_selection_dialog.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
+#include "platform/strings.h"
 #include "shell/dialogs/file_settings.h"
 #include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
@@ -183,7 +184,7 @@ int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest req
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
     Import import{.source = path,
-                  .items = ScanSpectrumFile(engine.TemporaryFile(), path),
+                  .items = ScanSpectrumFile(path),
                   .read =
                       [&](const ImportItem& item) {
                           return ImportFileSpectrum(engine.HeldSpectra(), path, item.id.recordNumber,
@@ -289,8 +290,10 @@ std::optional<QString> WriteClipboardFile(const QString& workFolder, const QStri
     const QString path = workFolder + name;
     try {
         WriteFileAtomically(ToPath(path), bytes);
-    } catch (const Error&) {
-        ShowMessageById(Message::CannotWriteTemporary, path);
+    } catch (const Error& error) {
+        // The path alone would leave the user to guess; on a full disk the system's reason says what to free.
+        ShowMessageText(Message::CannotWriteTemporary,
+                        MessageText(Message::CannotWriteTemporary, path) + '\n' + FromUtf8(error.what()));
         return std::nullopt;
     }
     return path;

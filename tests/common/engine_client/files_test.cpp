@@ -9,6 +9,7 @@
 #include "common/engine_client/structure_files.h"
 #include "engine/api/hit_entry.h"
 #include "engine_test.h"
+#include "support/full_disk.h"
 #include "support/locations.h"
 
 namespace zarnms::test {
@@ -21,7 +22,7 @@ TEST_F(FilesTest, AnExportedSpectrumImportsAgain) {
         for (const auto& [name, type] : {std::pair("out.msp", ExportType::Text), {"out.jdx", ExportType::Jcamp}}) {
             SCOPED_TRACE(name);
             ASSERT_TRUE(ExportSpectrum(engine.Libraries(), original, true, PathOf(name), type));
-            const ImportItem item = ScanSpectrumFile(engine.TemporaryFile(), PathOf(name)).back();
+            const ImportItem item = ScanSpectrumFile(PathOf(name)).back();
             const CSpectrum read = ReadFileSpectrum(PathOf(name), item.id.recordNumber).value();
             EXPECT_EQ(read->name, original->name);
             EXPECT_EQ(read->peaks, original->peaks);
@@ -34,7 +35,7 @@ TEST_F(FilesTest, AnExportedSpectrumImportsAgain) {
 
 TEST_F(FilesTest, ImportOptionsReachTheEngine) {
     const QString tandem = FromPath(folder.Write("tandem.msp", unknownTandemCaffeine));
-    const int number = ScanSpectrumFile(engine.TemporaryFile(), tandem).at(0).id.recordNumber;
+    const int number = ScanSpectrumFile(tandem).at(0).id.recordNumber;
     const CSpectrum rounded =
         ReadFileSpectrum(tandem, number, {.precursorAccuracy = 1, .peakAccuracy = 2, .thresholdPercent = 10}).value();
     EXPECT_NEAR(rounded.PrecursorMz(), 195.1, 1e-5);
@@ -46,8 +47,7 @@ TEST_F(FilesTest, ImportOptionsReachTheEngine) {
 }
 
 TEST_F(FilesTest, FailuresAndLossesAreShown) {
-    EXPECT_THAT(ScanSpectrumFile(engine.TemporaryFile(), FromPath(folder.Write("letter.msp", "Dear colleague,"))),
-                IsEmpty());
+    EXPECT_THAT(ScanSpectrumFile(FromPath(folder.Write("letter.msp", "Dear colleague,"))), IsEmpty());
     EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("file is not a library"), Mentions("letter.msp."),
                                                            Mentions("\nIt holds no spectra."))));
 
@@ -112,6 +112,39 @@ TEST_F(FilesTest, AUserStructureTravelsInAStream) {
     EXPECT_EQ(engine.Libraries().GetSourceName(spectrum->locator), "History");
     EXPECT_EQ(FormulaFromMolecule(ReadStructure(spectrum->structureLocator).value()).formula, "C7H8O");
     EXPECT_FALSE(fs::exists(folder / "$hist$.mol"));
+
+    // On a full disk the spectrum comes without its structure, and the user is told why.
+    BinaryReader again(writer.Bytes());
+    {
+        const FullDisk full(16);
+        ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), again, spectrum);
+    }
+    EXPECT_EQ(spectrum->structureLocator, SpectrumLocator{});
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("cannot write into temporary file: "),
+                                                           Mentions("$hist$.mol"), Mentions("File too large"))));
+    EXPECT_FALSE(fs::exists(folder / "$hist$.mol"));
+}
+
+// The names of a file's spectra come back in memory, so a full disk is no reason to refuse a file that is fine; a
+// file with more names than the first room holds is listed whole.
+TEST_F(FilesTest, AFileIsListedWholeOnAFullDisk) {
+    for (const int count : {2, 9000}) {
+        SCOPED_TRACE(count);
+        const auto name = [](int i) { return QString("spectrum %1").arg(i, 22, 10, QChar('0')); };
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += "Name: " + name(i).toStdString() + "\nNum Peaks: 1\n41 999\n\n";
+        const QString path = FromPath(folder.Write("many.msp", text));
+        std::vector<ImportItem> items;
+        {
+            const FullDisk full(16);
+            items = ScanSpectrumFile(path);
+        }
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        ASSERT_THAT(items, SizeIs(count));
+        EXPECT_EQ(items.back().name, name(count));
+        EXPECT_EQ(items.back().id.recordNumber, count);
+    }
 }
 
 TEST_F(FilesTest, TheSpectraOfOtherProgramsSurviveAUserLibrary) {
@@ -123,7 +156,7 @@ TEST_F(FilesTest, TheSpectraOfOtherProgramsSurviveAUserLibrary) {
         if (std::ranges::any_of(std::array{".tsv", ".mol", ".sdf", ".kcf"}, isOfType))
             continue;
         SCOPED_TRACE(file.path().string());
-        const std::vector<ImportItem> items = ScanSpectrumFile(engine.TemporaryFile(), FromPath(file));
+        const std::vector<ImportItem> items = ScanSpectrumFile(FromPath(file));
         for (const ImportItem& item : items | std::views::take(entriesPerFile)) {
             const CSpectrum imported =
                 ImportFileSpectrum(engine.HeldSpectra(), FromPath(file), item.id.recordNumber).value();

@@ -59,7 +59,7 @@ struct StartedEngine {
         // Each text gets a file of its own, as each of a user's imports would.
         const QString path = FromPath(folder.Write("import " + std::to_string(++imports) + ".msp", text));
         std::vector<CSpectrum> spectra;
-        for (const ImportItem& item : ScanSpectrumFile(engine.TemporaryFile(), path))
+        for (const ImportItem& item : ScanSpectrumFile(path))
             spectra.push_back(ImportFileSpectrum(engine.HeldSpectra(), path, item.id.recordNumber).value());
         return spectra;
     }

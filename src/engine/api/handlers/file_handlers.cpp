@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <optional>
+#include <span>
+#include <string>
 #include <tuple>
 
 #include "base/code_page.h"
@@ -61,9 +65,8 @@ fs::path PathOf(const char* text) {
 
 /// Result tables name spectra by their position in a file, so a malformed entry keeps its line, which says what is
 /// wrong with it.
-void ListSpectrumFile(EngineState& state, EngineRequest& request) {
+std::string ListSpectrumFile(const formats::SpectrumFile& file) {
     constexpr std::size_t longestName = sizeof(EngineSpectrumBuffer::name) - 1;
-    const formats::SpectrumFile& file = state.Part<ImportedFile>().Reopen(PathOf(request.sourcePath));
     std::string names;
     bool anyReadable = false;
     std::optional<formats::SkippedEntry> firstSkipped;
@@ -85,16 +88,30 @@ void ListSpectrumFile(EngineState& state, EngineRequest& request) {
         throw Error("It holds no spectra.");
     if (!anyReadable)
         throw Error("No entry can be read; the first, on line {}: {}.", firstSkipped->line, firstSkipped->reason);
-    WriteFileAtomically(PathOf(request.outputPath), names);
-    request.entryCount = static_cast<std::int32_t>(file.Count());
+    if (names.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw Error("It holds too many spectra to be listed.");
+    return names;
 }
 
-/// Why a file cannot be listed, which may be the file, the work folder or the memory, takes the place of the text.
+/// The names go into the caller's memory rather than through a file of the work folder, so that a full disk does
+/// not stop an import. Their bytes are answered in `outputSize`, and names that do not fit are not written at all.
+Result WriteSpectrumFileNames(EngineState& state, EngineRequest& request) {
+    const formats::SpectrumFile& file = state.Part<ImportedFile>().Reopen(PathOf(request.sourcePath));
+    const std::string names = ListSpectrumFile(file);
+    const std::span<char> area = CallersArray(static_cast<char*>(request.output.Get()), request.outputSize);
+    request.outputSize = static_cast<std::int32_t>(names.size());
+    if (names.size() > area.size())
+        return Result::TooLarge;
+    std::ranges::copy(names, area.begin());
+    request.entryCount = static_cast<std::int32_t>(file.Count());
+    return Result::Ok;
+}
+
+/// Why a file cannot be listed, which may be the file or the memory, takes the place of the text.
 Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
     request.entryCount = 0;
     try {
-        ListSpectrumFile(state, request);
-        return Result::Ok;
+        return WriteSpectrumFileNames(state, request);
     } catch (const Error& error) {
         SetFieldText(request.text, Utf8ToCp1252(error.what()));
     } catch (const std::bad_alloc&) {
