@@ -1,7 +1,8 @@
 // A user who clicks, types and agrees at random. ZARNMS_WALK_STEPS makes the walk longer and prints each step;
 // ZARNMS_WALK_SEED chooses another one, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any), which is
 // otherwise changed at random on the way. A walk that prints its steps ends with what it reached: the share of the
-// commands of the menus that it gave, the commands that it never gave and the dialogs that it opened.
+// commands of the menus that it gave, the commands that it never gave and the dialogs that it opened. Beside the
+// usual libraries there is an evaluation library, whose changes ask for a verdict.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -64,6 +65,7 @@ protected:
             // A walk in no chosen mode changes the mode as it goes, where the libraries do not offer that.
             folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\n");
         }
+        folder.Build("checked", engine::LibraryKind::Evaluation, userLibraryText);
         SealedApp::SetUp();
     }
 
@@ -202,10 +204,13 @@ private:
         Give(OneOf(libraryChanges));
     }
 
+    /// Now and then by structure, so that the Lib. Search window also shows what such a search found.
     void SearchTheSpecList() {
         if (const int count = app->SpecList()->GetCount(); count > 0) {
-            Note("search");
-            app->SearchSpectra({app->SpecList()->GetAt(Below(count)).locator}, SearchKind::Spectrum);
+            const bool byStructure = Below(4) == 0;
+            Note(byStructure ? "search by structure" : "search");
+            app->SearchSpectra({app->SpecList()->GetAt(Below(count)).locator},
+                               byStructure ? SearchKind::Structure : SearchKind::Spectrum);
         } else {
             Give(cmd::open);
         }
