@@ -397,6 +397,8 @@ private:
 TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
     const int wanted = qEnvironmentVariableIntValue("ZARNMS_WALK_STEPS");
     FillWindows();
+    // A spectrum of the evaluation library, so that replacing or editing it asks for a verdict.
+    app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine().Libraries(), "checked", 1).value()}, false);
     WatchCommands();
     for (int step = 0; step < std::max(wanted, usualSteps) && !HasFailure(); ++step) {
         SCOPED_TRACE(step);
