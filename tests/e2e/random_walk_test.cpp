@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <cxxabi.h>
 
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -74,7 +75,7 @@ protected:
         if (percentile < 8)
             app->Activate(OneOf(app->Windows().Documents())->Id());
         else if (percentile < 45)
-            WorkAControl(app->ActiveDocument()->Frame());
+            ThenPerhapsWhatBecamePossible([this] { WorkAControl(app->ActiveDocument()->Frame()); });
         else if (percentile < 60)
             UseAContextMenu();
         else if (percentile < 85)
@@ -172,25 +173,46 @@ private:
             app->Activate(OneOf(app->Windows().Documents())->Id());
     }
 
-    void GiveACommand() {
-        PerhapsActivateAnother();
+    /// In the order of their numbers.
+    std::vector<Command> EnabledCommands() const {
         std::vector<Command> enabled;
         for (const CommandInfo& info : AllCommands()) {
             if (info.command != cmd::exit && app->Table().IsEnabled(info.command))
                 enabled.push_back(info.command);
         }
-        Give(OneOf(enabled));
+        std::ranges::sort(enabled);
+        return enabled;
+    }
+
+    void GiveACommand() {
+        PerhapsActivateAnother();
+        ThenPerhapsWhatBecamePossible([this] { Give(OneOf(EnabledCommands())); });
+    }
+
+    /// A user tries now and then what an action has just made possible in the same window, such as Show All after
+    /// Show Selected or Undo Zoom after a zoom, which a walk would otherwise seldom give at the right moment.
+    void ThenPerhapsWhatBecamePossible(const std::function<void()>& act) {
+        const WindowId window = app->ActiveDocument()->Id();
+        const std::vector<Command> before = EnabledCommands();
+        act();
+        std::vector<Command> opened;
+        if (app->ActiveDocument()->Id() == window)
+            std::ranges::set_difference(EnabledCommands(), before, std::back_inserter(opened));
+        if (!opened.empty() && Below(2) == 0)
+            Give(OneOf(opened));
     }
 
     void UseAContextMenu() {
         PerhapsActivateAnother();
         if (const auto views = ShownViews(); !views.empty()) {
-            WithContextMenu(*OneOf(views), [this](QMenu& menu) {
-                if (const QList<QAction*> items = EnabledItems(menu); !items.isEmpty()) {
-                    QAction* item = OneOf(items);
-                    Note(app->ActiveDocument()->Frame().SheetTitle() + " context > " + item->text());
-                    item->trigger();
-                }
+            ThenPerhapsWhatBecamePossible([this, &views] {
+                WithContextMenu(*OneOf(views), [this](QMenu& menu) {
+                    if (const QList<QAction*> items = EnabledItems(menu); !items.isEmpty()) {
+                        QAction* item = OneOf(items);
+                        Note(app->ActiveDocument()->Frame().SheetTitle() + " context > " + item->text());
+                        item->trigger();
+                    }
+                });
             });
         }
     }
