@@ -270,7 +270,7 @@ private:
             for (QAbstractButton* button : buttons->buttons()) {
                 if (dialog.isVisible() && buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
                     Note(button->text());
-                    const std::vector<std::pair<QPointer<QLineEdit>, QString>> typed = TypedTexts(dialog);
+                    const std::vector<std::pair<QPointer<QWidget>, QString>> typed = TypedTexts(dialog);
                     button->click();
                     if (dialog.isVisible())
                         ExpectKept(typed);
@@ -279,23 +279,33 @@ private:
         }
     }
 
-    static std::vector<std::pair<QPointer<QLineEdit>, QString>> TypedTexts(QDialog& dialog) {
-        std::vector<std::pair<QPointer<QLineEdit>, QString>> typed;
-        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+    /// The text of a field or text box, or none.
+    static std::optional<QString> TextOf(const QWidget& widget) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(&widget); edit && !edit->isReadOnly())
+            return edit->text();
+        if (const auto* box = qobject_cast<const QPlainTextEdit*>(&widget); box && !box->isReadOnly())
+            return box->toPlainText();
+        return std::nullopt;
+    }
+
+    static std::vector<std::pair<QPointer<QWidget>, QString>> TypedTexts(QDialog& dialog) {
+        std::vector<std::pair<QPointer<QWidget>, QString>> typed;
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
             // A spin box writes its value anew in its own form.
-            if (edit->isVisible() && !edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(edit->parent()))
-                typed.emplace_back(edit, edit->text());
+            if (const auto text = TextOf(*widget);
+                text && widget->isVisible() && !qobject_cast<QAbstractSpinBox*>(widget->parent()))
+                typed.emplace_back(widget, *text);
         }
         return typed;
     }
 
     /// A dialog that refuses what was typed keeps it, so that the user can mend it. It may tidy the blanks.
-    static void ExpectKept(const std::vector<std::pair<QPointer<QLineEdit>, QString>>& typed) {
+    static void ExpectKept(const std::vector<std::pair<QPointer<QWidget>, QString>>& typed) {
         const auto withoutBlanks = [](QString text) { return text.remove(QRegularExpression("\\s")); };
-        for (const auto& [edit, text] : typed) {
-            if (edit && !text.isEmpty()) {
-                EXPECT_EQ(withoutBlanks(edit->text()), withoutBlanks(text))
-                    << "lost in " << edit->window()->windowTitle().toStdString();
+        for (const auto& [widget, text] : typed) {
+            if (widget && !text.isEmpty()) {
+                EXPECT_EQ(withoutBlanks(TextOf(*widget).value_or("")), withoutBlanks(text))
+                    << "lost in " << widget->window()->windowTitle().toStdString();
             }
         }
     }
@@ -368,6 +378,10 @@ private:
             Note(kind + ' ' + text);
             if (!edit->isReadOnly())
                 edit->insert(text);
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(&control); box && !box->isReadOnly() && Below(2) == 0) {
+            const QString text = OneOf(texts);
+            Note(kind + ' ' + text);
+            box->insertPlainText(text);
         } else if (auto* tabs = qobject_cast<QTabBar*>(&control)) {
             tabs->setCurrentIndex(Below(tabs->count()));
             Note(kind + ' ' + tabs->tabText(tabs->currentIndex()));
