@@ -48,9 +48,9 @@ constexpr std::array texts{"",    "0",   "1",       "2",  "-1",   "92",       "1
 constexpr std::array keys{Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right, Qt::Key_Home,  Qt::Key_End,
                           Qt::Key_Plus, Qt::Key_Delete, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return};
 constexpr std::array modifiers{Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
-constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,      cmd::deleteFromLibrary,
-                                    cmd::createLibrary, cmd::deleteLibrary,      cmd::editSpectrum,
-                                    cmd::newSpectrum,   cmd::exportFromLibraries};
+constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,       cmd::deleteFromLibrary,
+                                    cmd::createLibrary, cmd::deleteLibrary,       cmd::editSpectrum,
+                                    cmd::newSpectrum,   cmd::exportFromLibraries, cmd::replaceSpectrum};
 
 class RandomWalk : public SealedApp, private MessageSink {
 protected:
