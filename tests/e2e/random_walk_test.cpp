@@ -1,7 +1,8 @@
 // A user who clicks, types and agrees at random. ZARNMS_WALK_STEPS makes the walk longer and prints each step;
 // ZARNMS_WALK_SEED chooses another one, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any), which is
 // otherwise changed at random on the way. A walk that prints its steps ends with what it reached: the share of the
-// commands of the menus that it gave, the commands that it never gave and the dialogs that it opened.
+// commands of the menus that it gave, the commands that it never gave and the dialogs that it opened. Beside the
+// usual libraries there is an evaluation library, whose changes ask for a verdict.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -19,6 +20,7 @@
 #include <QToolButton>
 #include <cxxabi.h>
 
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -46,9 +48,9 @@ constexpr std::array texts{"",    "0",   "1",       "2",  "-1",   "92",       "1
 constexpr std::array keys{Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right, Qt::Key_Home,  Qt::Key_End,
                           Qt::Key_Plus, Qt::Key_Delete, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return};
 constexpr std::array modifiers{Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
-constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,      cmd::deleteFromLibrary,
-                                    cmd::createLibrary, cmd::deleteLibrary,      cmd::editSpectrum,
-                                    cmd::newSpectrum,   cmd::exportFromLibraries};
+constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,       cmd::deleteFromLibrary,
+                                    cmd::createLibrary, cmd::deleteLibrary,       cmd::editSpectrum,
+                                    cmd::newSpectrum,   cmd::exportFromLibraries, cmd::replaceSpectrum};
 
 class RandomWalk : public SealedApp, private MessageSink {
 protected:
@@ -64,6 +66,7 @@ protected:
             // A walk in no chosen mode changes the mode as it goes, where the libraries do not offer that.
             folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\n");
         }
+        folder.Build("checked", engine::LibraryKind::Evaluation, userLibraryText);
         SealedApp::SetUp();
     }
 
@@ -72,7 +75,7 @@ protected:
         if (percentile < 8)
             app->Activate(OneOf(app->Windows().Documents())->Id());
         else if (percentile < 45)
-            WorkAControl(app->ActiveDocument()->Frame());
+            ThenPerhapsWhatBecamePossible([this] { WorkAControl(app->ActiveDocument()->Frame()); });
         else if (percentile < 60)
             UseAContextMenu();
         else if (percentile < 85)
@@ -170,25 +173,46 @@ private:
             app->Activate(OneOf(app->Windows().Documents())->Id());
     }
 
-    void GiveACommand() {
-        PerhapsActivateAnother();
+    /// In the order of their numbers.
+    std::vector<Command> EnabledCommands() const {
         std::vector<Command> enabled;
         for (const CommandInfo& info : AllCommands()) {
             if (info.command != cmd::exit && app->Table().IsEnabled(info.command))
                 enabled.push_back(info.command);
         }
-        Give(OneOf(enabled));
+        std::ranges::sort(enabled);
+        return enabled;
+    }
+
+    void GiveACommand() {
+        PerhapsActivateAnother();
+        ThenPerhapsWhatBecamePossible([this] { Give(OneOf(EnabledCommands())); });
+    }
+
+    /// A user tries now and then what an action has just made possible in the same window, such as Show All after
+    /// Show Selected or Undo Zoom after a zoom, which a walk would otherwise seldom give at the right moment.
+    void ThenPerhapsWhatBecamePossible(const std::function<void()>& act) {
+        const WindowId window = app->ActiveDocument()->Id();
+        const std::vector<Command> before = EnabledCommands();
+        act();
+        std::vector<Command> opened;
+        if (app->ActiveDocument()->Id() == window)
+            std::ranges::set_difference(EnabledCommands(), before, std::back_inserter(opened));
+        if (!opened.empty() && Below(2) == 0)
+            Give(OneOf(opened));
     }
 
     void UseAContextMenu() {
         PerhapsActivateAnother();
         if (const auto views = ShownViews(); !views.empty()) {
-            WithContextMenu(*OneOf(views), [this](QMenu& menu) {
-                if (const QList<QAction*> items = EnabledItems(menu); !items.isEmpty()) {
-                    QAction* item = OneOf(items);
-                    Note(app->ActiveDocument()->Frame().SheetTitle() + " context > " + item->text());
-                    item->trigger();
-                }
+            ThenPerhapsWhatBecamePossible([this, &views] {
+                WithContextMenu(*OneOf(views), [this](QMenu& menu) {
+                    if (const QList<QAction*> items = EnabledItems(menu); !items.isEmpty()) {
+                        QAction* item = OneOf(items);
+                        Note(app->ActiveDocument()->Frame().SheetTitle() + " context > " + item->text());
+                        item->trigger();
+                    }
+                });
             });
         }
     }
@@ -202,10 +226,13 @@ private:
         Give(OneOf(libraryChanges));
     }
 
+    /// Now and then by structure, so that the Lib. Search window also shows what such a search found.
     void SearchTheSpecList() {
         if (const int count = app->SpecList()->GetCount(); count > 0) {
-            Note("search");
-            app->SearchSpectra({app->SpecList()->GetAt(Below(count)).locator}, SearchKind::Spectrum);
+            const bool byStructure = Below(4) == 0;
+            Note(byStructure ? "search by structure" : "search");
+            app->SearchSpectra({app->SpecList()->GetAt(Below(count)).locator},
+                               byStructure ? SearchKind::Structure : SearchKind::Spectrum);
         } else {
             Give(cmd::open);
         }
@@ -243,7 +270,7 @@ private:
             for (QAbstractButton* button : buttons->buttons()) {
                 if (dialog.isVisible() && buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
                     Note(button->text());
-                    const std::vector<std::pair<QPointer<QLineEdit>, QString>> typed = TypedTexts(dialog);
+                    const std::vector<std::pair<QPointer<QWidget>, QString>> typed = TypedTexts(dialog);
                     button->click();
                     if (dialog.isVisible())
                         ExpectKept(typed);
@@ -252,23 +279,33 @@ private:
         }
     }
 
-    static std::vector<std::pair<QPointer<QLineEdit>, QString>> TypedTexts(QDialog& dialog) {
-        std::vector<std::pair<QPointer<QLineEdit>, QString>> typed;
-        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+    /// The text of a field or text box, or none.
+    static std::optional<QString> TextOf(const QWidget& widget) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(&widget); edit && !edit->isReadOnly())
+            return edit->text();
+        if (const auto* box = qobject_cast<const QPlainTextEdit*>(&widget); box && !box->isReadOnly())
+            return box->toPlainText();
+        return std::nullopt;
+    }
+
+    static std::vector<std::pair<QPointer<QWidget>, QString>> TypedTexts(QDialog& dialog) {
+        std::vector<std::pair<QPointer<QWidget>, QString>> typed;
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
             // A spin box writes its value anew in its own form.
-            if (edit->isVisible() && !edit->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(edit->parent()))
-                typed.emplace_back(edit, edit->text());
+            if (const auto text = TextOf(*widget);
+                text && widget->isVisible() && !qobject_cast<QAbstractSpinBox*>(widget->parent()))
+                typed.emplace_back(widget, *text);
         }
         return typed;
     }
 
     /// A dialog that refuses what was typed keeps it, so that the user can mend it. It may tidy the blanks.
-    static void ExpectKept(const std::vector<std::pair<QPointer<QLineEdit>, QString>>& typed) {
+    static void ExpectKept(const std::vector<std::pair<QPointer<QWidget>, QString>>& typed) {
         const auto withoutBlanks = [](QString text) { return text.remove(QRegularExpression("\\s")); };
-        for (const auto& [edit, text] : typed) {
-            if (edit && !text.isEmpty()) {
-                EXPECT_EQ(withoutBlanks(edit->text()), withoutBlanks(text))
-                    << "lost in " << edit->window()->windowTitle().toStdString();
+        for (const auto& [widget, text] : typed) {
+            if (widget && !text.isEmpty()) {
+                EXPECT_EQ(withoutBlanks(TextOf(*widget).value_or("")), withoutBlanks(text))
+                    << "lost in " << widget->window()->windowTitle().toStdString();
             }
         }
     }
@@ -341,6 +378,10 @@ private:
             Note(kind + ' ' + text);
             if (!edit->isReadOnly())
                 edit->insert(text);
+        } else if (auto* box = qobject_cast<QPlainTextEdit*>(&control); box && !box->isReadOnly() && Below(2) == 0) {
+            const QString text = OneOf(texts);
+            Note(kind + ' ' + text);
+            box->insertPlainText(text);
         } else if (auto* tabs = qobject_cast<QTabBar*>(&control)) {
             tabs->setCurrentIndex(Below(tabs->count()));
             Note(kind + ' ' + tabs->tabText(tabs->currentIndex()));
@@ -392,6 +433,8 @@ private:
 TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
     const int wanted = qEnvironmentVariableIntValue("ZARNMS_WALK_STEPS");
     FillWindows();
+    // A spectrum of the evaluation library, so that replacing or editing it asks for a verdict.
+    app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine().Libraries(), "checked", 1).value()}, false);
     WatchCommands();
     for (int step = 0; step < std::max(wanted, usualSteps) && !HasFailure(); ++step) {
         SCOPED_TRACE(step);
