@@ -147,6 +147,9 @@ void CMainFrame::OnSheetChanged(int index) {
     QWidget* view = active->ActiveView();
     (view ? view : &active->Frame())->setFocus();
     active->Frame().OnActivate(true);
+    // A tool's hint belongs to the window left: the mouse that rested on the tool while a key showed another window
+    // never leaves it, so nothing else takes the hint away.
+    statusBar()->clearMessage();
     // The panes belong to the window shown, also when the command that showed it goes on to open a dialog, behind
     // which the commands are not asked anew.
     UpdateStatusPanes();

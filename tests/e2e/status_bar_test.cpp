@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -61,6 +63,24 @@ TEST_F(StatusBar, OnlyTheLibrarySearchWindowFillsThePanesWhichStayInPlaceEmptyEl
             << static_cast<int>(window);
         EXPECT_EQ(PanePlaces(app->Frame()), places) << static_cast<int>(window);
     }
+}
+
+// The mouse that rests on a tool while a key shows another window never leaves the tool, so the window shown takes
+// the hint away.
+TEST_F(StatusBar, TheHintOfAToolGoesWithItsWindow) {
+    app->Activate(WindowId::Names);
+    Settle();
+    const auto tools = app->Frame().findChildren<QComboBox*>();
+    const auto tool = std::ranges::find_if(
+        tools, [](const QComboBox* box) { return box->isVisible() && !box->statusTip().isEmpty(); });
+    ASSERT_NE(tool, tools.end());
+    QEvent entered(QEvent::Enter);
+    QApplication::sendEvent(*tool, &entered);
+    ASSERT_EQ(app->Frame().statusBar()->currentMessage(), (*tool)->statusTip());
+
+    app->Activate(WindowId::Librarian);
+    Settle();
+    EXPECT_EQ(app->Frame().statusBar()->currentMessage(), QString());
 }
 
 TEST_F(StatusBar, FollowsTheWindowThatACommandShowsBeforeItsDialogCloses) {

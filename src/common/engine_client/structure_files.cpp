@@ -17,10 +17,15 @@ namespace zarnms {
 
 namespace {
 
-/// Into the file or, with an empty path, into the temporary store.
-bool Store(Request& request, const fs::path& path, const QString& name, const QString& comment) {
+/// Into the file or, with an empty path, into the temporary store. When the file cannot be written, the request's
+/// text says why.
+std::int32_t RunStore(Request& request, const fs::path& path, const QString& name, const QString& comment) {
     const auto command = engine::StoreCommand{path.native(), ToCp1252(name), ToCp1252(comment)}.Format();
-    return command && request.SetText(*command) && request.Succeeds(EngineOp::StoreStructure);
+    return command && request.SetText(*command) ? request.Run(EngineOp::StoreStructure) : engineResult::badText;
+}
+
+bool Store(Request& request, const fs::path& path, const QString& name, const QString& comment) {
+    return RunStore(request, path, name, comment) == engineResult::ok;
 }
 
 bool StoreStructureFromFile(const SpectrumLocator& structure, const fs::path& path, const QString& name = {},
@@ -209,8 +214,17 @@ void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream,
     if (!IsUserStructure(structure))
         return;
     const CarrierFile carrier(workFolder);
-    const std::string mol =
-        StoreStructureFromFile(structure, carrier.path) ? TryReadFile(carrier.path).value_or("") : "";
+    Request request;
+    request.structureLocator = structure.ToEngine();
+    const std::int32_t stored = RunStore(request, carrier.path, {}, {});
+    // A structure that the store no longer has is nothing lost; one that cannot be copied out is, and the rest of the
+    // hit list is kept all the same.
+    if (stored != engineResult::ok && stored != engineResult::notFound) {
+        const QString reason = stored == engineResult::failed ? '\n' + request.Text() : QString();
+        ShowMessageText(Message::CannotWriteTemporary,
+                        MessageText(Message::CannotWriteTemporary, carrier.path) + reason);
+    }
+    const std::string mol = stored == engineResult::ok ? TryReadFile(carrier.path).value_or("") : "";
     stream.WriteCount(mol.size());
     stream.WriteBytes(mol);
 }

@@ -102,6 +102,17 @@ TEST_F(FilesTest, ListsAndFindsTheStructuresOfALibrary) {
 
 TEST_F(FilesTest, AUserStructureTravelsInAStream) {
     CSpectrum spectrum = Read("userlib", 2);
+    // On a full disk the structure cannot be copied out: the stream goes on without it, and the user is told why.
+    BinaryWriter unwritten;
+    {
+        const FullDisk full(16);
+        WriteUserStructureToStream(engine.WorkFolder(), unwritten, spectrum->structureLocator);
+    }
+    EXPECT_EQ(unwritten.Bytes(), std::string(sizeof(std::int32_t), '\0'));
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("cannot write into temporary file: "),
+                                                           Mentions("$hist$.mol"), Mentions("File too large"))));
+    EXPECT_FALSE(fs::exists(folder / "$hist$.mol"));
+
     BinaryWriter writer;
     WriteUserStructureToStream(engine.WorkFolder(), writer, spectrum->structureLocator);
 

@@ -2,6 +2,7 @@
 #include <tuple>
 #include <utility>
 
+#include "base/code_page.h"
 #include "base/fixed_text.h"
 #include "base/numbers.h"
 #include "chem/molecule_text.h"
@@ -180,7 +181,13 @@ Result StoreStructure(EngineState& state, EngineRequest& request) {
         title = {command->name, command->comment};
 
     if (!command->path.empty()) {
-        AppendStructure(command->path, molecule, title);
+        // Why the file cannot be written, which is no fault of the structure, takes the place of the text.
+        try {
+            AppendStructure(command->path, molecule, title);
+        } catch (const Error& error) {
+            SetFieldText(request.text, Utf8ToCp1252(error.what()));
+            return Result::Failed;
+        }
         return Result::Ok;
     }
     // The program could never read it back.
