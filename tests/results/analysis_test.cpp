@@ -105,6 +105,21 @@ TEST_F(Analysis, ACalibrationThatCannotBeMadeSaysWhy) {
     EXPECT_TRUE(fs::exists(ToPath(made)));
 }
 
+TEST_F(Analysis, AHiResRunOfAnInputThatCannotBeReadSaysWhy) {
+    using namespace std::string_literals;
+    for (const auto& [name, bytes, cause] :
+         {std::tuple("notes.txt", "no run"s, " is not a netCDF, mzML, mzXML or mzData file"),
+          std::tuple("wide.mzML", "\xFF\xFE<\0?\0x\0m\0l\0"s,
+                     " is written in UTF-16, which is not read. Save it as UTF-8.")}) {
+        messages.texts.clear();
+        const fs::path file = folder.Write("data files/"s + name, bytes);
+        ASSERT_TRUE(RunHiResDeconvolution(engine, {.dataFile = FromPath(file)}, slot));
+        ShowRunError(slot.Wait(), RunManner::Waited);
+        EXPECT_THAT(messages.texts,
+                    ElementsAre(FromPath(file.stem()) + " :  Error: reading input file\n" + FromPath(file) + cause));
+    }
+}
+
 /// Survey scans across a peak of caffeine, three of them followed by its MS/MS spectrum.
 std::vector<formats::Scan> CaffeineRun() {
     constexpr double precursor = 195.0877;

@@ -11,6 +11,7 @@
 #include "deconv/model/runs/tandem_runs.h"
 #include "formats/search_log.h"
 #include "platform/messages.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 namespace {
@@ -43,6 +44,16 @@ QString CauseInLog(const std::filesystem::path& log) {
         return {};
     const std::size_t start = found + prefix.size();
     return QString::fromStdString(text.substr(start, text.find('\n', start) - start)).trimmed();
+}
+
+QString ClusterCauseInLog(std::string_view log) {
+    constexpr std::string_view mark = "Error: ";
+    std::string_view cause;
+    while (const auto line = TakeLine(log)) {
+        if (line->starts_with(mark))
+            cause = Trim(line->substr(mark.size()));
+    }
+    return FromUtf8(cause);
 }
 
 namespace {
@@ -127,8 +138,11 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
     outcome.nothingIdentified = std::exchange(nothingIdentified, {});
-    if (!outcome.Succeeded() && outcome.run.IsEi())
-        outcome.cause = CauseInLog(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log));
+    if (!outcome.Succeeded() && outcome.run.IsEi()) {
+        // cluster writes the run's log itself, and RunDravo's output is captured in it.
+        const fs::path log = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
+        outcome.cause = outcome.run.highResolution ? ClusterCauseInLog(TryReadFile(log).value_or("")) : CauseInLog(log);
+    }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
     if (outcome.Succeeded())
@@ -142,7 +156,7 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
     if (!outcome.run.IsEi())
         ShowTandemRunError(outcome.exitCode, outcome.run.resultName, outcome.nothingIdentified);
     else if (outcome.run.highResolution)
-        ShowHiResRunError(outcome.exitCode, outcome.run.resultName);
+        ShowHiResRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
     else if (manner == RunManner::Waited)
         ShowMessage(WithCause(Sprintf("Error processing data. Error %d", outcome.exitCode), outcome.cause));
     else
@@ -173,7 +187,7 @@ void ShowTandemRunError(int exitCode, const QString& runName, const QString& cau
     ShowExitCode(exitCode, runName, texts, "Error processing data", cause);
 }
 
-void ShowHiResRunError(int exitCode, const QString& runName) {
+void ShowHiResRunError(int exitCode, const QString& runName, const QString& cause) {
     static const ExitCodeTexts texts{
         {1, "Incorrect command line parameters"},
         {2, "Error: reading input file"},
@@ -187,7 +201,7 @@ void ShowHiResRunError(int exitCode, const QString& runName) {
         {10, "Missing calibration file"},
         {11, "Thermo DLLs are missing"},
     };
-    ShowExitCode(exitCode, runName, texts, "Unrecognized error");
+    ShowExitCode(exitCode, runName, texts, "Unrecognized error", cause);
 }
 
 }  // namespace zarnms

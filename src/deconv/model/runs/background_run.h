@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "deconv/model/runs/helper_process.h"
 #include "deconv/model/runs/run_record.h"
@@ -14,7 +15,7 @@ struct RunOutcome {
     RunRecord run;
     /// Of the first stage. A hybrid stage that fails only leaves `run.hybridMerged` off.
     int exitCode = runNotStarted;
-    /// Of a failed deconvolution: why, as its program wrote it in the run's log; empty when it wrote nothing.
+    /// Of a failed EI run: why, as RunDravo or cluster wrote it in the run's log; empty when it wrote nothing.
     QString cause;
     /// Why the first stage's search identified nothing, as the search wrote it in the run's log; empty when it did not
     /// say so. A hybrid stage, which searches otherwise, has no say.
@@ -74,9 +75,11 @@ void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 
 /// The reason that RunDravo wrote last to a log, in a line that begins with its name; empty when it wrote none.
 QString CauseInLog(const std::filesystem::path& log);
+/// What cluster wrote last after "Error: " at the start of a line of its log; empty when it wrote no error.
+QString ClusterCauseInLog(std::string_view log);
 
 /// The exit codes of RunKelpa and of cluster. Both do nothing for 0. The `cause`, when there is one, follows the text.
 void ShowTandemRunError(int exitCode, const QString& runName, const QString& cause = {});
-void ShowHiResRunError(int exitCode, const QString& runName);
+void ShowHiResRunError(int exitCode, const QString& runName, const QString& cause = {});
 
 }  // namespace zarnms

@@ -118,17 +118,6 @@ bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool h
     return true;
 }
 
-/// What cluster wrote last after "Error: " at the start of a line of its log.
-QString LastErrorInClusterLog(std::string_view log) {
-    constexpr std::string_view mark = "Error: ";
-    std::string_view cause;
-    while (const auto line = TakeLine(log)) {
-        if (line->starts_with(mark))
-            cause = Trim(line->substr(mark.size()));
-    }
-    return FromUtf8(cause);
-}
-
 }  // namespace
 
 bool RunDeconvolution(const CSearchEngine& engine, const EiRunRequest& request, BackgroundRun& slot) {
@@ -152,7 +141,7 @@ ScanEstimate EstimateCombinedScans(const CompanionPrograms& companions, const QS
     const std::string log =
         TryReadFile(ToPath(output.path()) / (ToPath(ResultNameOf(dataFile)) += runExtension::log)).value_or("");
     if (exitCode != 0)
-        return {.cause = LastErrorInClusterLog(log)};
+        return {.cause = ClusterCauseInLog(log)};
 
     constexpr std::string_view phrase = "Based on estimation, it is recommended to combine scans by";
     const std::size_t found = log.rfind(phrase);
