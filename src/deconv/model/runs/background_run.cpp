@@ -36,18 +36,7 @@ void ShowExitCode(int exitCode, const QString& runName, const ExitCodeTexts& tex
 
 }  // namespace
 
-QString CauseInLog(const std::filesystem::path& log) {
-    constexpr std::string_view prefix = "\nRunDravo: ";
-    const std::string text = '\n' + TryReadFile(log).value_or("");
-    const std::size_t found = text.rfind(prefix);
-    if (found == text.npos)
-        return {};
-    const std::size_t start = found + prefix.size();
-    return QString::fromStdString(text.substr(start, text.find('\n', start) - start)).trimmed();
-}
-
-QString ClusterCauseInLog(std::string_view log) {
-    constexpr std::string_view mark = "Error: ";
+QString CauseInLog(std::string_view log, std::string_view mark) {
     std::string_view cause;
     while (const auto line = TakeLine(log)) {
         if (line->starts_with(mark))
@@ -141,7 +130,8 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     if (!outcome.Succeeded() && outcome.run.IsEi()) {
         // cluster writes the run's log itself, and RunDravo's output is captured in it.
         const fs::path log = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
-        outcome.cause = outcome.run.highResolution ? ClusterCauseInLog(TryReadFile(log).value_or("")) : CauseInLog(log);
+        outcome.cause =
+            CauseInLog(TryReadFile(log).value_or(""), outcome.run.highResolution ? clusterCauseMark : dravoCauseMark);
     }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.

@@ -73,10 +73,12 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner);
 /// otherwise take a table without hits for spectra that matched too poorly, where another library is what is needed.
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 
-/// The reason that RunDravo wrote last to a log, in a line that begins with its name; empty when it wrote none.
-QString CauseInLog(const std::filesystem::path& log);
-/// What cluster wrote last after "Error: " at the start of a line of its log; empty when it wrote no error.
-QString ClusterCauseInLog(std::string_view log);
+/// How a companion program begins the lines of its log that say why it failed: RunDravo with its name, cluster with
+/// "Error: ".
+inline constexpr std::string_view dravoCauseMark = "RunDravo: ";
+inline constexpr std::string_view clusterCauseMark = "Error: ";
+/// What a companion program wrote after `mark` in the last line of its log that begins with it; empty when none does.
+QString CauseInLog(std::string_view log, std::string_view mark);
 
 /// The exit codes of RunKelpa and of cluster. Both do nothing for 0. The `cause`, when there is one, follows the text.
 void ShowTandemRunError(int exitCode, const QString& runName, const QString& cause = {});

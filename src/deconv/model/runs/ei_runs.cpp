@@ -141,7 +141,7 @@ ScanEstimate EstimateCombinedScans(const CompanionPrograms& companions, const QS
     const std::string log =
         TryReadFile(ToPath(output.path()) / (ToPath(ResultNameOf(dataFile)) += runExtension::log)).value_or("");
     if (exitCode != 0)
-        return {.cause = ClusterCauseInLog(log)};
+        return {.cause = CauseInLog(log, clusterCauseMark)};
 
     constexpr std::string_view phrase = "Based on estimation, it is recommended to combine scans by";
     const std::size_t found = log.rfind(phrase);
@@ -164,7 +164,7 @@ CalibrationOutcome BuildCalibration(const CompanionPrograms& companions, const Q
                                    RunHelper(CallOf(companions, "RunDravo",
                                                     BuildCalibrationArgs(dataFile, calibrationFile, params), logPath))};
     if (outcome.exitCode != 0 && logged)
-        outcome.cause = CauseInLog(logPath);
+        outcome.cause = CauseInLog(TryReadFile(logPath).value_or(""), dravoCauseMark);
     return outcome;
 }
 
