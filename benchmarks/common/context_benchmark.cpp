@@ -55,7 +55,7 @@ void SearchThroughContext(benchmark::State& state, const path& folder) {
 
     const path file = test::RealData("library/ei-queries.msp");
     const std::vector<formats::Spectrum> unknowns = formats::ReadSpectra(file);
-    const std::vector<ImportItem> items = ScanSpectrumFile(context.TemporaryFile(), FromPath(file));
+    const std::vector<ImportItem> items = ScanSpectrumFile(FromPath(file));
 
     double engineTime = 0;
     double contextTime = 0;

@@ -104,7 +104,7 @@ void ExportLibrary(benchmark::State& state, Bench* bench) {
 void AddThousand(benchmark::State& state, Bench* bench) {
     const QString file = FromPath(test::RealData("library/ei-reference.msp"));
     std::vector<CSpectrum> held;
-    for (const ImportItem& item : ScanSpectrumFile(bench->engine->TemporaryFile(), file)) {
+    for (const ImportItem& item : ScanSpectrumFile(file)) {
         if (std::ssize(held) == addedCount)
             break;
         CSpectrum spectrum = ReadFileSpectrum(file, item.id.recordNumber).value();
@@ -126,7 +126,7 @@ void AddThousand(benchmark::State& state, Bench* bench) {
 void CopyReferences(benchmark::State& state, Bench* bench) {
     const QString file = FromPath(test::RealData("library/msms-reference.msp"));
     std::vector<CSpectrum> held;
-    for (const ImportItem& item : ScanSpectrumFile(bench->engine->TemporaryFile(), file)) {
+    for (const ImportItem& item : ScanSpectrumFile(file)) {
         CSpectrum spectrum = ReadFileSpectrum(file, item.id.recordNumber).value();
         bench->engine->HeldSpectra().Add(spectrum, HeldSource::File);
         held.push_back(spectrum);
