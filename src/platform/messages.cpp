@@ -28,6 +28,22 @@ int AskThrough(MessageSink* sink, const Question& question) {
     return UnattendedAnswer(question);
 }
 
+void ScopedTellingOnce::Show(const QString& text, MessageIcon icon) {
+    if (shown.contains(text))
+        return;
+    shown.append(text);
+    ShowThrough(outer, text, icon);
+}
+
+int ScopedTellingOnce::Ask(const Question& question) {
+    return AskThrough(outer, question);
+}
+
+void ScopedTellingOnce::RequestQuit(int exitCode) {
+    if (outer)
+        outer->RequestQuit(exitCode);
+}
+
 void ShowMessage(const QString& text, MessageIcon icon) {
     ShowThrough(ScopedMessageSink::Current(), text, icon);
 }

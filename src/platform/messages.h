@@ -45,6 +45,22 @@ public:
 
 using ScopedMessageSink = ScopedService<MessageSink>;
 
+/// For its life, a text already shown is not shown again, so that a batch of searches tells each failure once rather
+/// than for every spectrum. Questions and the end of the program pass through to the sink outside it.
+class ScopedTellingOnce final : public MessageSink {
+public:
+    ScopedTellingOnce() : outer(ScopedMessageSink::Current()), guard(*this) {}
+
+    void Show(const QString& text, MessageIcon icon) override;
+    int Ask(const Question& question) override;
+    void RequestQuit(int exitCode) override;
+
+private:
+    MessageSink* outer;
+    QStringList shown;
+    ScopedMessageSink guard;
+};
+
 /// For what nobody is there to see.
 void PrintToStandardError(const QString& text);
 

@@ -26,6 +26,22 @@ TEST(Messages, TheRangeDecidesPrefixIconAndExit) {
     EXPECT_EQ(recorder.exitCode, 4303);
 }
 
+TEST(Messages, WhileTellingOnceARepeatedTextIsShownOnlyTheFirstTime) {
+    test::MessageRecorder recorder;
+    {
+        const ScopedTellingOnce once;
+        for (const char* text : {"disk full", "other", "disk full"})
+            ShowMessage(text);
+        ShowMessageById(Message::CannotOpenLibraries);
+    }
+    ShowMessage("disk full");
+    EXPECT_THAT(
+        recorder.texts,
+        ElementsAre("disk full", "other",
+                    "Error: Libraries cannot be opened.\nThis is the fatal error, now terminating.", "disk full"));
+    EXPECT_EQ(recorder.exitCode, 4303) << "the end of the program passes through";
+}
+
 TEST(Messages, AnArgumentIsNeverReadAsAFormat) {
     EXPECT_EQ(MessageText(Message::InvalidFormula, QString("100%s α")), "invalid chemical formula: 100%s α.");
 }

@@ -102,8 +102,9 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     const int count = static_cast<int>(spectra.size());
     int results = 0;
     int blocksWritten = 0;
-    bool logLost = false;
     bool historyLost = false;
+    // Each failure is told once, not for each spectrum of the batch.
+    const ScopedTellingOnce tellingOnce;
     UnreadRecords unread;
     UnreadRecords unreadQueries;
     for (int i = 0; i < count; ++i) {
@@ -113,14 +114,12 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         if (!result)
             continue;
         ++results;
-        // Told once, not for each spectrum of the batch.
+        // Its text names each spectrum, so that the user is told once by a flag of its own.
         unread.Add(list.Take(*result, historyLost));
         run.onResult();
         const bool withRi = run.logsRi(hits.GetColumnSet());
-        // Told once, not for each spectrum of the batch.
         if (run.logHits && hits.Search().IsLibrarySearch() &&
-            !WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi}) &&
-            !std::exchange(logLost, true)) {
+            !WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi})) {
             ShowError(Sprintf("cannot add the hits to %s. The folder may be read-only, or the disk full.",
                               engine.WorkFolder() + hitLogFile));
         }
