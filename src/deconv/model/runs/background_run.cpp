@@ -73,6 +73,7 @@ void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool t
     Q_ASSERT(!IsBusy());
     run = std::move(record);
     continueWithHybrid = thenHybrid;
+    startFailure.clear();
     Launch(Stage::First, command);
 }
 
@@ -114,7 +115,8 @@ RunOutcome BackgroundRun::Wait() {
 void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& command) {
     stage = next;
     process.reset();
-    if (auto started = command ? StartHelperProcess(*command) : std::nullopt) {
+    QString* const whyNot = next == Stage::First ? &startFailure : nullptr;
+    if (auto started = command ? StartHelperProcess(*command, whyNot) : std::nullopt) {
         process.emplace(std::move(*started));
         // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
         KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()));
@@ -128,10 +130,14 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     RunOutcome outcome{std::move(run), exitCode};
     outcome.nothingIdentified = std::exchange(nothingIdentified, {});
     if (!outcome.Succeeded() && outcome.run.IsEi()) {
-        // cluster writes the run's log itself, and RunDravo's output is captured in it.
-        const fs::path log = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
-        outcome.cause =
-            CauseInLog(TryReadFile(log).value_or(""), outcome.run.highResolution ? clusterCauseMark : dravoCauseMark);
+        // The output of both programs is captured in the run's log, which cluster also writes itself.
+        const std::string log =
+            TryReadFile(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log)).value_or("");
+        outcome.cause = std::exchange(startFailure, {});
+        if (outcome.cause.isEmpty())
+            outcome.cause = CauseInLog(log, outcome.run.highResolution ? clusterCauseMark : dravoCauseMark);
+        if (outcome.cause.isEmpty() && outcome.run.highResolution)
+            outcome.cause = CauseInLog(log, clusterConsoleMark);
     }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
