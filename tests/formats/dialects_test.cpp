@@ -93,6 +93,18 @@ TEST(Dialects, JcampPeakWidthsAreNotTakenForPeaks) {
         "65 12, 91 999");
 }
 
+TEST(Dialects, JcampTablesHoldNumbersAloneOrQuotedAnnotations) {
+    const auto block = [](std::string_view title, std::string_view table) {
+        return fmt::format("##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##PEAK TABLE=(XY..XY)\n{}\n##END=\n", title, table);
+    };
+    const std::string text = block("typo", "50,5.84 51,9.5x5 128,100\n130,32") +
+                             block("stray", "50,5.84 peaks 128,100") +
+                             block("quoted", "50.0156,5.84 \"C4H2+\" 128.0262,100");
+    EXPECT_THAT(Outcomes("a.jdx", text),
+                ElementsAre("1: \"51,9.5x5 128,100\" is not a peak", "7: \"peaks 128,100\" is not a peak", "quoted"));
+    EXPECT_EQ(PeakText(SpectrumFile("a.jdx", text).Read(2)), "50.0156 58.34 C4H2+, 128.0262 999");
+}
+
 TEST(Dialects, MassBankRecords) {
     const std::string record = R"(ACCESSION: MSBNK-Lab-AB000001
 RECORD_TITLE: Caffeine; LC-ESI-QTOF; MS2; CE: 20 eV; [M-H]-

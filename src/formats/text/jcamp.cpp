@@ -226,7 +226,7 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
         peaks = PeaksWithWidths(lines);
     } else {
         for (const std::string_view line : lines)
-            ParsePeakLine(line, peaks);
+            ParseNumericPeakLine(line, peaks);
     }
     CheckPeakCount(peaks.size(), LeadingNumber<std::size_t>(records.Text("npoints")));
     for (AccuratePeak& peak : peaks) {

@@ -86,6 +86,25 @@ std::optional<double> TakeColumn(std::string_view& text) {
     return number ? number : ParseNumber<double>(WithDecimalPoint(column));
 }
 
+void ParsePeaks(std::string_view line, std::vector<AccuratePeak>& peaks, bool bareAnnotations) {
+    const std::size_t first = peaks.size();
+    bool canAnnotate = false;
+    for (std::string_view rest = line; !AfterSeparators(rest).empty();) {
+        if (auto peak = TakePair(rest)) {
+            peaks.push_back(std::move(*peak));
+            canAnnotate = true;
+            continue;
+        }
+        // A lone number is a third column, such as a charge, only on a line of one peak; else it is half a pair.
+        const bool halfPair = peaks.size() > first + 1 && IsDigit(AfterSeparators(rest).front());
+        const bool bare = !AfterSeparators(rest).starts_with(quote);
+        if (!canAnnotate || halfPair || (bare && !bareAnnotations))
+            throw Error("\"{}\" is not a peak", Excerpt(AfterSeparators(rest)));
+        peaks.back().annotation = TakeAnnotation(rest);
+        canAnnotate = false;
+    }
+}
+
 }  // namespace
 
 void ParseLonePeak(std::string_view line, std::vector<AccuratePeak>& peaks) {
@@ -99,21 +118,11 @@ void ParseLonePeak(std::string_view line, std::vector<AccuratePeak>& peaks) {
 }
 
 void ParsePeakLine(std::string_view line, std::vector<AccuratePeak>& peaks) {
-    const std::size_t first = peaks.size();
-    bool canAnnotate = false;
-    for (std::string_view rest = line; !AfterSeparators(rest).empty();) {
-        if (auto peak = TakePair(rest)) {
-            peaks.push_back(std::move(*peak));
-            canAnnotate = true;
-            continue;
-        }
-        // A lone number is a third column, such as a charge, only on a line of one peak; else it is half a pair.
-        const bool halfPair = peaks.size() > first + 1 && IsDigit(AfterSeparators(rest).front());
-        if (!canAnnotate || halfPair)
-            throw Error("\"{}\" is not a peak", Excerpt(AfterSeparators(rest)));
-        peaks.back().annotation = TakeAnnotation(rest);
-        canAnnotate = false;
-    }
+    ParsePeaks(line, peaks, true);
+}
+
+void ParseNumericPeakLine(std::string_view line, std::vector<AccuratePeak>& peaks) {
+    ParsePeaks(line, peaks, false);
 }
 
 std::string PeakLines(std::span<const AccuratePeak> peaks, std::string_view separator) {
