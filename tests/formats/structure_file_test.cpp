@@ -40,6 +40,16 @@ TEST(Sdf, GivesTheSpectrumThatARecordCarries) {
     EXPECT_EQ(spectrum.molecule->atoms.size(), 3u);
 }
 
+TEST(Sdf, DataItemsWithoutTheEmptyLineBetweenThemStayApart) {
+    const std::string text = ToMolFile(chem::MoleculeFromSmiles("CCO"), {"Ethanol", ""}) +
+                             "> <CASNO>\n64175\n> <NUM PEAKS>\n2\n> <MASS SPECTRAL PEAKS>\n31 100\n46 20\n"
+                             "> <PURITY>\n> 98 % <HPLC>\n$$$$";
+    const Spectrum spectrum = ReadFirst("a.sdf", text);
+    EXPECT_EQ(PeakText(spectrum), "31 999, 46 200");
+    EXPECT_EQ(spectrum.casNumber, 64175u);
+    EXPECT_EQ(StructureFile::FromText(text).DataItem(0, "PURITY"), "> 98 % <HPLC>");
+}
+
 TEST(Kcf, ReadsChargesAndWedgesAndRefusesDanglingBonds) {
     const std::string atoms = "ENTRY C1 Compound\nATOM 2\n 1 N1d N 0 0 #+\n 2 C1a C 1.4 0\nBOND 1\n";
     const auto file = StructureFile::FromText(atoms + " 1 1 2 1 #Down\n///\n" + atoms + " 1 1 3 1\n///\n");
