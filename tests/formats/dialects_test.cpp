@@ -21,6 +21,26 @@ TEST(Dialects, OnePeakOnEachLineMayHaveDecimalCommasOrMoreColumns) {
     EXPECT_EQ(PeakText(ReadFirst("a.mgf", "BEGIN IONS\nPEPMASS=200,1\n85,03 999\nEND IONS")), "85.03 999");
 }
 
+TEST(Dialects, PeaksMayBeWrittenAsSpreadsheetsWriteNumbers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"85.03 10,964.5\n127.04\t1,005,000.25", "85.03 10.9, 127.04 999"},
+        {"85,100.5\n127,999", "85 100.5, 127 999"},
+        {"85.03\xC2\xA0"
+         "10\n127.04\xC2\xA0"
+         "999 \"voil\xC3\xA0\"",
+         "85.03 10, 127.04 999 voil\xE0"},
+        {"85.03\xA0"
+         "10\n127.04\xA0"
+         "999 \"voil\xE0\"",
+         "85.03 10, 127.04 999 voil\xE0"},
+    };
+    for (const auto& [lines, peaks] : cases) {
+        EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("NAME: A\nPrecursorMZ: 200\nNum Peaks: 2\n") + lines)), peaks)
+            << lines;
+        EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("NAME: A\nPrecursorMZ: 200\n") + lines)), peaks) << lines;
+    }
+}
+
 TEST(Dialects, KeysAfterThePeaksStayWithTheirEntry) {
     const SpectrumFile file("a.msp",
                             "Name: A\nNum Peaks: 1\n16 1\nFormula: CH4\nSMILES: C\n\n"

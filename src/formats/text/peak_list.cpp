@@ -39,14 +39,69 @@ std::string_view AfterSeparators(std::string_view text) {
     return text;
 }
 
+/// The line with each no-break space, which spreadsheets and web pages put between numbers, made a blank: "\xC2\xA0"
+/// in UTF-8, and in code page 1252 "\xA0" after a character of ASCII, where it cannot end a character of UTF-8.
+std::string_view WithPlainBlanks(std::string_view line, std::string& storage) {
+    constexpr char noBreakSpace = '\xA0';
+    constexpr char utf8Lead = '\xC2';
+    if (line.find(noBreakSpace) == std::string_view::npos)
+        return line;
+    storage.clear();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool lead = line[i] == utf8Lead && i + 1 < line.size() && line[i + 1] == noBreakSpace;
+        const bool alone = line[i] == noBreakSpace && (i == 0 || static_cast<unsigned char>(line[i - 1]) < 0x80);
+        if (lead)
+            ++i;
+        storage += (lead || alone) ? ' ' : line[i];
+    }
+    return storage;
+}
+
+/// Takes an intensity written with thousands separators, as spreadsheets write them: "10,964.5". Only a number with a
+/// decimal point counts, where no comma can be a decimal comma.
+std::optional<double> TakeGroupedNumber(std::string_view& text) {
+    constexpr std::size_t groupDigits = 3;
+    std::size_t end = 0;
+    const auto digits = [&] {
+        const std::size_t start = end;
+        while (end < text.size() && IsDigit(text[end]))
+            ++end;
+        return end - start;
+    };
+    const std::size_t leading = digits();
+    if (leading == 0 || leading > groupDigits)
+        return std::nullopt;
+    std::string plain(text.substr(0, end));
+    while (end < text.size() && text[end] == ',') {
+        const std::size_t group = ++end;
+        if (digits() != groupDigits)
+            return std::nullopt;
+        plain += text.substr(group, groupDigits);
+    }
+    if (plain.size() == leading || end == text.size() || text[end] != '.')
+        return std::nullopt;
+    const std::size_t point = end++;
+    digits();
+    plain += text.substr(point, end - point);
+    const auto number = ParseNumber<double>(plain);
+    if (number)
+        text.remove_prefix(end);
+    return number;
+}
+
 /// Takes a peak without its annotation off the text, or leaves the text as it is.
 std::optional<AccuratePeak> TakePair(std::string_view& text) {
     std::string_view rest = AfterSeparators(text);
     const auto mz = TakeNumber<double>(rest);
     if (!mz || rest.empty() || !IsSeparator(rest.front()))
         return std::nullopt;
+    const std::string_view afterMz = rest;
     rest = AfterSeparators(rest);
-    auto intensity = TakeNumber<double>(rest);
+    // After a comma, "85,100.5" is a pair; after blanks, a comma can only group thousands.
+    const bool afterBlanks = std::ranges::all_of(afterMz.substr(0, afterMz.size() - rest.size()), IsSpace);
+    auto intensity = afterBlanks ? TakeGroupedNumber(rest) : std::nullopt;
+    if (!intensity)
+        intensity = TakeNumber<double>(rest);
     if (!intensity && rest.starts_with(traceText)) {
         intensity = 0;
         rest.remove_prefix(traceText.size());
@@ -87,6 +142,8 @@ std::optional<double> TakeColumn(std::string_view& text) {
 }
 
 void ParsePeaks(std::string_view line, std::vector<AccuratePeak>& peaks, bool bareAnnotations) {
+    std::string plain;
+    line = WithPlainBlanks(line, plain);
     const std::size_t first = peaks.size();
     bool canAnnotate = false;
     for (std::string_view rest = line; !AfterSeparators(rest).empty();) {
@@ -108,6 +165,8 @@ void ParsePeaks(std::string_view line, std::vector<AccuratePeak>& peaks, bool ba
 }  // namespace
 
 void ParseLonePeak(std::string_view line, std::vector<AccuratePeak>& peaks) {
+    std::string plain;
+    line = WithPlainBlanks(line, plain);
     std::string_view rest = line;
     const auto mz = TakeColumn(rest);
     const auto intensity = TakeColumn(rest);
