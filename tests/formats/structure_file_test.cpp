@@ -26,6 +26,22 @@ TEST(StructureFile, KeepsRecordsApartWhateverTheirTitles) {
         EXPECT_EQ(chem::FormulaText(file.Read(index)), "C2H6O");
 }
 
+TEST(StructureFile, ReadsFilesInUtf16) {
+    const std::string record = ToSdRecord(chem::MoleculeFromSmiles("CCO"), {"\xE0-Ethanol", ""});
+    for (const bool littleEndian : {true, false}) {
+        std::string text = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char byte : record) {
+            const char16_t unit = static_cast<unsigned char>(byte);
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit);
+            text += littleEndian ? std::string{low, high} : std::string{high, low};
+        }
+        const auto file = StructureFile::FromText(text);
+        ASSERT_EQ(file.Count(), 1u);
+        EXPECT_EQ(file.Title(0).name, "\xE0-Ethanol");
+        EXPECT_EQ(chem::FormulaText(file.Read(0)), "C2H6O");
+    }
+}
+
 TEST(Sdf, GivesTheSpectrumThatARecordCarries) {
     const std::string table = ToMolFile(chem::MoleculeFromSmiles("CCO"), {"Ethanol", ""});
     const std::string text = table + "> <SYNONYMS>\nAlcohol\nSpirit\n\n> <CASNO>\n64175\n\n> <NUM PEAKS>\n2\n\n" +
