@@ -156,6 +156,15 @@ PK$PEAK: m/z int. rel.int.
     EXPECT_EQ(spectrum.polarity, Polarity::Negative);
     EXPECT_EQ(spectrum.CollisionEnergy(), "20 eV");
     EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), "1.5");
+
+    const auto typeOf = [](std::string_view focused) {
+        return std::string(ReadFirst("a.mb", fmt::format("ACCESSION: A\nCH$NAME: Caffeine\n{}PK$PEAK: m/z int. "
+                                                         "rel.int.\n  136.0516 2e4 999\n//\n",
+                                                         focused))
+                               .PrecursorType());
+    };
+    EXPECT_EQ(typeOf("MS$FOCUSED_ION: ION_TYPE [M+H]+\n"), "[M+H]+");
+    EXPECT_EQ(typeOf("MS$FOCUSED_ION: ION_TYPE [M+H]+\nMS$FOCUSED_ION: PRECURSOR_TYPE [M+Na]+\n"), "[M+Na]+");
 }
 
 }  // namespace
