@@ -33,6 +33,24 @@ std::size_t CountLineEnds(std::string_view text) {
     return static_cast<std::size_t>(feeds > 0 ? feeds : std::ranges::count(text, '\r'));
 }
 
+/// A file that no reader of spectrum files takes would pass for text spectra without an entry, or with entries that
+/// are no spectra. Instrument runs are named, binary files said to be such; the start tells, where a file left behind
+/// by a crash still has its text.
+void RefuseOtherFiles(const std::filesystem::path& path, std::string_view text) {
+    constexpr std::size_t binaryStart = 1 << 10;
+    constexpr std::size_t markupStart = 16 << 10;
+    if (HoldsXmlElement(text.substr(0, markupStart), "mzML") || text.starts_with("CDF") ||
+        text.starts_with("\x89HDF")) {
+        throw Error(
+            "{} is an instrument run, whose scans are analysed as a whole rather than imported as spectra. "
+            "Export the spectra to import as MGF, mzXML or mzData.",
+            path.string());
+    }
+    if (text.substr(0, binaryStart).find('\0') != std::string_view::npos)
+        throw Error("{} is no spectrum file: it holds binary data, or text in UTF-16 without a byte order mark.",
+                    path.string());
+}
+
 }  // namespace
 
 struct SpectrumFile::Contents {
@@ -42,6 +60,8 @@ struct SpectrumFile::Contents {
         text = WithoutByteOrderMark(bytes);
         stem = ToStoredText(path.stem().native());
         format = &DetectFormat(path, text);
+        if (format == &SpectrumFormats().front())
+            RefuseOtherFiles(path, text);
         reader = format->open(text);
     }
 
