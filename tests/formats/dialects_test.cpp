@@ -15,6 +15,8 @@ TEST(Dialects, OnePeakOnEachLineMayHaveDecimalCommasOrMoreColumns) {
         {"85.03 10 1 3.5\n127.04 999 2 0.5", "85.03 10 1 3.5, 127.04 999 2 0.5"},
         {"85,10\n127,999", "85 10, 127 999"},
         {"85,10 127,999", "85 10, 127 999"},
+        {"85,03\t1.234,5\n127,04\t12.345,6", "85.03 99.9, 127.04 999"},
+        {"85.03 1,234,567\n127.04 2.469.134", "85.03 499.5, 127.04 999"},
     };
     for (const auto& [lines, peaks] : cases)
         EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("NAME: A\nNum Peaks: 2\n") + lines)), peaks);

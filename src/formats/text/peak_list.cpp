@@ -57,10 +57,11 @@ std::string_view WithPlainBlanks(std::string_view line, std::string& storage) {
     return storage;
 }
 
-/// Takes an intensity written with thousands separators, as spreadsheets write them: "10,964.5". Only a number with a
-/// decimal point counts, where no comma can be a decimal comma.
-std::optional<double> TakeGroupedNumber(std::string_view& text) {
+/// Takes a number written with its thousands grouped, as spreadsheets write them: "10,964.5", or "10.964,5" with a
+/// decimal comma. A single group is taken only before the decimal mark, since "1,234" alone may have a decimal comma.
+std::optional<double> TakeGroupedNumber(std::string_view& text, char groupMark) {
     constexpr std::size_t groupDigits = 3;
+    const char decimalMark = groupMark == ',' ? '.' : ',';
     std::size_t end = 0;
     const auto digits = [&] {
         const std::size_t start = end;
@@ -72,17 +73,22 @@ std::optional<double> TakeGroupedNumber(std::string_view& text) {
     if (leading == 0 || leading > groupDigits)
         return std::nullopt;
     std::string plain(text.substr(0, end));
-    while (end < text.size() && text[end] == ',') {
+    std::size_t groups = 0;
+    for (; end < text.size() && text[end] == groupMark; ++groups) {
         const std::size_t group = ++end;
         if (digits() != groupDigits)
             return std::nullopt;
         plain += text.substr(group, groupDigits);
     }
-    if (plain.size() == leading || end == text.size() || text[end] != '.')
+    const bool fraction = end < text.size() && text[end] == decimalMark;
+    if (groups == 0 || (groups == 1 && !fraction))
         return std::nullopt;
-    const std::size_t point = end++;
-    digits();
-    plain += text.substr(point, end - point);
+    if (fraction) {
+        const std::size_t point = ++end;
+        digits();
+        plain += '.';
+        plain += text.substr(point, end - point);
+    }
     const auto number = ParseNumber<double>(plain);
     if (number)
         text.remove_prefix(end);
@@ -99,7 +105,7 @@ std::optional<AccuratePeak> TakePair(std::string_view& text) {
     rest = AfterSeparators(rest);
     // After a comma, "85,100.5" is a pair; after blanks, a comma can only group thousands.
     const bool afterBlanks = std::ranges::all_of(afterMz.substr(0, afterMz.size() - rest.size()), IsSpace);
-    auto intensity = afterBlanks ? TakeGroupedNumber(rest) : std::nullopt;
+    auto intensity = afterBlanks ? TakeGroupedNumber(rest, ',') : std::nullopt;
     if (!intensity)
         intensity = TakeNumber<double>(rest);
     if (!intensity && rest.starts_with(traceText)) {
@@ -132,13 +138,21 @@ std::string TakeAnnotation(std::string_view& text) {
     return ToStoredNote(Trim(bare, " \t,"));
 }
 
-/// Takes the number in the next column off the text.
-std::optional<double> TakeColumn(std::string_view& text) {
+/// Takes the number in the next column off the text. An m/z is not read with groups: "85,100.5" may be a pair.
+std::optional<double> TakeColumn(std::string_view& text, bool grouped) {
     text = Trim(text);
     const std::string_view column(text.begin(), std::ranges::find_if(text, IsSpace));
     text.remove_prefix(column.size());
-    const auto number = ParseNumber<double>(column);
-    return number ? number : ParseNumber<double>(WithDecimalPoint(column));
+    if (const auto number = ParseNumber<double>(column))
+        return number;
+    if (const auto number = ParseNumber<double>(WithDecimalPoint(column)))
+        return number;
+    for (const char groupMark : {',', '.'}) {
+        std::string_view rest = column;
+        if (const auto number = grouped ? TakeGroupedNumber(rest, groupMark) : std::nullopt; number && rest.empty())
+            return number;
+    }
+    return std::nullopt;
 }
 
 void ParsePeaks(std::string_view line, std::vector<AccuratePeak>& peaks, bool bareAnnotations) {
@@ -168,8 +182,8 @@ void ParseLonePeak(std::string_view line, std::vector<AccuratePeak>& peaks) {
     std::string plain;
     line = WithPlainBlanks(line, plain);
     std::string_view rest = line;
-    const auto mz = TakeColumn(rest);
-    const auto intensity = TakeColumn(rest);
+    const auto mz = TakeColumn(rest, false);
+    const auto intensity = TakeColumn(rest, true);
     if (mz && intensity)
         peaks.push_back({*mz, *intensity, rest.empty() ? "" : TakeAnnotation(rest)});
     else
