@@ -34,8 +34,8 @@ std::size_t CountLineEnds(std::string_view text) {
 }
 
 /// A file that no reader of spectrum files takes would pass for text spectra without an entry, or with entries that
-/// are no spectra. Instrument runs are named, binary files said to be such; the start tells, where a file left behind
-/// by a crash still has its text.
+/// are no spectra. Instrument runs are named, binary files said to be such: those with a zero byte on their first line,
+/// where a text file that a crash left with zeros at its end still has its lines.
 void RefuseOtherFiles(const std::filesystem::path& path, std::string_view text) {
     constexpr std::size_t binaryStart = 1 << 10;
     constexpr std::size_t markupStart = 16 << 10;
@@ -46,7 +46,7 @@ void RefuseOtherFiles(const std::filesystem::path& path, std::string_view text) 
             "Export the spectra to import as MGF, mzXML or mzData.",
             path.string());
     }
-    if (text.substr(0, binaryStart).find('\0') != std::string_view::npos)
+    if (text.substr(0, std::min(binaryStart, text.find_first_of("\r\n"))).find('\0') != std::string_view::npos)
         throw Error("{} is no spectrum file: it holds binary data, or text in UTF-16 without a byte order mark.",
                     path.string());
 }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/error.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -90,6 +91,12 @@ TEST(Dialects, Utf16AndDoubledLineEndsAreRead) {
     for (const char16_t unit : std::u16string_view(u"Name: α-Pinene\r\r\nNum Peaks: 1\r\r\n93 1\r\r\n"))
         text += {static_cast<char>(unit), static_cast<char>(unit >> 8)};
     EXPECT_THAT(Outcomes("a.txt", text), ElementsAre("\xE0-Pinene"));
+}
+
+TEST(Dialects, ZerosThatACrashLeftAtTheEndCostNoEntry) {
+    EXPECT_THAT(Outcomes("a.msp", "Name: A\nNum Peaks: 1\n41 1\n\n" + std::string(2000, '\0')), ElementsAre("A"));
+    const std::string binary("\x01\xA1\x46\0i\0n\0\n", 9);
+    EXPECT_THROW(SpectrumFile("a.msp", binary), Error);
 }
 
 TEST(Dialects, GreekLettersAreSpeltOutInAllButNames) {
