@@ -22,6 +22,10 @@ TEST(Dialects, OnePeakOnEachLineMayHaveDecimalCommasOrMoreColumns) {
     for (const auto& [lines, peaks] : cases)
         EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("NAME: A\nNum Peaks: 2\n") + lines)), peaks);
     EXPECT_EQ(PeakText(ReadFirst("a.mgf", "BEGIN IONS\nPEPMASS=200,1\n85,03 999\nEND IONS")), "85.03 999");
+    for (const char* pepmass : {"200,1", "200.1 12345.6", "200.1\t12345.6 2+", "200.1,12345.6"})
+        EXPECT_EQ(ReadFirst("a.mgf", fmt::format("BEGIN IONS\nPEPMASS={}\n85 999\nEND IONS", pepmass)).precursorMz,
+                  200.1)
+            << pepmass;
 }
 
 TEST(Dialects, PeaksMayBeWrittenAsSpreadsheetsWriteNumbers) {
