@@ -10,8 +10,10 @@
 #include "base/error.h"
 #include "base/mapped_file.h"
 #include "base/parallel.h"
+#include "base/text.h"
 #include "formats/derived_fields.h"
 #include "formats/spectrum_reader.h"
+#include "formats/structures/kcf.h"
 #include "formats/text/outside_text.h"
 #include "formats/xml/xml_parser.h"
 
@@ -46,6 +48,10 @@ void RefuseOtherFiles(const std::filesystem::path& path, std::string_view text) 
             "Export the spectra to import as MGF, mzXML or mzData.",
             path.string());
     }
+    // Its tables would pass for peaks. A key in text spectra has a colon.
+    std::string_view start = Trim(text);
+    if (LooksLikeKcf(text) && TakeLine(start).value_or("").find(':') == std::string_view::npos)
+        throw Error("{} is a KCF file, which holds structures and no spectra.", path.string());
     if (text.substr(0, std::min(binaryStart, text.find_first_of("\r\n"))).find('\0') != std::string_view::npos)
         throw Error("{} is no spectrum file: it holds binary data, or text in UTF-16 without a byte order mark.",
                     path.string());
