@@ -103,10 +103,14 @@ std::optional<AccuratePeak> TakePair(std::string_view& text) {
         return std::nullopt;
     const std::string_view afterMz = rest;
     rest = AfterSeparators(rest);
-    // After a comma, "85,100.5" is a pair; after blanks, a comma can only group thousands.
+    // After a comma, "85,100.5" is a pair. After blanks, a comma groups thousands where nothing but an annotation
+    // follows: "85 100,200.5 300" holds two pairs.
     const bool afterBlanks = std::ranges::all_of(afterMz.substr(0, afterMz.size() - rest.size()), IsSpace);
-    auto intensity = afterBlanks ? TakeGroupedNumber(rest, ',') : std::nullopt;
-    if (!intensity)
+    std::string_view afterGroups = rest;
+    auto intensity = afterBlanks ? TakeGroupedNumber(afterGroups, ',') : std::nullopt;
+    if (intensity && (AfterSeparators(afterGroups).empty() || AfterSeparators(afterGroups).starts_with(quote)))
+        rest = afterGroups;
+    else
         intensity = TakeNumber<double>(rest);
     if (!intensity && rest.starts_with(traceText)) {
         intensity = 0;
