@@ -48,6 +48,10 @@ void RefuseOtherFiles(const std::filesystem::path& path, std::string_view text) 
             "Export the spectra to import as MGF, mzXML or mzData.",
             path.string());
     }
+    // Collections are often handed out packed.
+    if (text.starts_with("\x1F\x8B") || text.starts_with("PK\x03\x04"))
+        throw Error("{} is compressed with {}. Unpack it, and import the file that it holds.", path.string(),
+                    text.starts_with("PK") ? "zip" : "gzip");
     // Its tables would pass for peaks. A key in text spectra has a colon.
     std::string_view start = Trim(text);
     if (LooksLikeKcf(text) && TakeLine(start).value_or("").find(':') == std::string_view::npos)

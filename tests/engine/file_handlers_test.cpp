@@ -138,6 +138,8 @@ TEST_F(FileHandlers, AFileThatCannotBeListedSaysWhy) {
          "to import as MGF, mzXML or mzData."},
         {std::string_view("CDF\x01\0\0\0\x03", 8), "is an instrument run"},
         {std::string_view("N\0a\0m\0e\0:\0 \0A\0", 14), "or text in UTF-16 without a byte order mark."},
+        {"PK\x03\x04\x14\x08", "is compressed with zip. Unpack it, and import the file that it holds."},
+        {"\x1F\x8B\x08\x08", "is compressed with gzip."},
         {"ENTRY       C00469                      Compound\nATOM        1\n            1   C1a C    0.0  0.0\n"
          "BOND        0\n///\n",
          "is a KCF file, which holds structures and no spectra."},
