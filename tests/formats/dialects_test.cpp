@@ -128,6 +128,18 @@ TEST(Dialects, JcampPeakWidthsAreNotTakenForPeaks) {
         "65 12, 91 999");
 }
 
+TEST(Dialects, AJcampBlockWithoutATitleIsNamedByItsNames) {
+    for (const auto& [title, name] : {std::pair{"", "Caffeine"}, std::pair{"Coffein", "Coffein"}}) {
+        const Spectrum spectrum = ReadFirst(
+            "a.jdx", fmt::format("##TITLE={}\n##NAMES=Caffeine\nGuaranine\n##CAS NAME=1,3,7-Trimethylxanthine\n"
+                                 "##DATA TYPE=MASS SPECTRUM\n##PEAK TABLE=(XY..XY)\n194,999\n##END=\n",
+                                 title));
+        EXPECT_EQ(spectrum.name, name);
+        EXPECT_THAT(spectrum.synonyms, testing::Contains("1,3,7-Trimethylxanthine"));
+        EXPECT_EQ(spectrum.synonyms.size(), *title ? 3u : 2u);
+    }
+}
+
 TEST(Dialects, JcampTablesHoldNumbersAloneOrQuotedAnnotations) {
     const auto block = [](std::string_view title, std::string_view table) {
         return fmt::format("##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##PEAK TABLE=(XY..XY)\n{}\n##END=\n", title, table);
