@@ -400,6 +400,8 @@ void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* s
         ReloadMolecule(Engine().Libraries(), spectrum);
         return spectrum;
     };
+    // A list that thousands of hits were sent to would otherwise lock and check its libraries for each of them.
+    const engine::ReadBatch batch;
     top = readRecord();
     std::vector<CSpectrum> read;
     for (int left = stream.ReadInt(); left > 0 && stream.Ok(); --left) {
