@@ -11,6 +11,7 @@ namespace zarnms {
 namespace {
 
 using namespace test;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 namespace fs = std::filesystem;
@@ -243,7 +244,9 @@ TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {
         ReindexRetentionIndex(*bench);
     }
     EXPECT_THAT(offered, ElementsAre("userlib", "ZARN_MSMS"));
-    EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot index the library userlib"), Says("zarn_msms")));
+    const QString why = FromUtf8(std::generic_category().message(EFBIG));
+    EXPECT_THAT(TakeMessages(), ElementsAre(AllOf(Says("cannot index the library userlib"), Says(why)),
+                                            AllOf(Says("zarn_msms"), Says(why))));
     EXPECT_FALSE(fs::exists(index));
 
     ProgressRecorder progress;

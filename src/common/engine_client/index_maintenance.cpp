@@ -97,10 +97,10 @@ QStringList GetIndexableLibraries(const CLibraryList& libraries) {
     return names;
 }
 
-std::int32_t BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings, int libraryIndex,
-                               LibraryIndex index, Progress* progress) {
+IndexBuild BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings, int libraryIndex,
+                             LibraryIndex index, Progress* progress) {
     if (!libraries.Contains(libraryIndex))
-        return engineResult::notFound;
+        return {engineResult::notFound};
     Request request;
     request.Select(libraries, libraryIndex);
     request.ReportTo({progress}, index == LibraryIndex::Names ? ProgressWithPosition : ProgressToWindow);
@@ -108,7 +108,8 @@ std::int32_t BuildLibraryIndex(const CLibraryList& libraries, const SearchSettin
         static_cast<void>(request.SetText(engine::mainLibraryName));  // a name of a few letters
     if (index == LibraryIndex::RetentionIndex)
         request.SetUnspecifiedRi(settings.unspecifiedRi);
-    return request.Run(BuildOperation(index));
+    const std::int32_t result = request.Run(BuildOperation(index));
+    return {result, result == engineResult::failed ? request.Text() : QString()};
 }
 
 void UpdateStructureIndexes(const CLibraryList& libraries) {

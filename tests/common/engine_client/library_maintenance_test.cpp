@@ -144,7 +144,8 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
     using enum LibraryIndex;
     for (const LibraryIndex index : {Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives}) {
         EXPECT_EQ(BuildLibraryIndex(engine.Libraries(), engine.Settings(), caffeine->locator.libraryIndex, index,
-                                    OpenProgress("Indexing").get()),
+                                    OpenProgress("Indexing").get())
+                      .result,
                   0)
             << static_cast<int>(index);
     }
