@@ -9,6 +9,7 @@
 #include "deconv/model/runs/tandem_runs.h"
 #include "formats/spectrum_file.h"
 #include "results/run_fixture.h"
+#include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_alkanes.h"
@@ -162,6 +163,43 @@ TEST_F(Analysis, IdentifiesTheSpectraOfAnLcRun) {
         Shows(RunTandemSearch(engine, {.dataFile = file, .kind = DravoResultKind::Peptide, .hybrid = true}, slot)));
     EXPECT_EQ(table.CountVisible(), 1);
     EXPECT_TRUE(table.HasHybridColumns());
+}
+
+// A disk that fills while a run writes its results stops the run with the reason that its program gave in the log,
+// and the earlier results of its name stay whole, to be opened again.
+TEST_F(Analysis, ARunOnAFullDiskSaysWhyAndKeepsTheEarlierResults) {
+    const auto toluene = formats::ReadSpectra(folder / "sources/mainlib.msp")[test::tolueneId - 1];
+    const test::SimulatedRun gc{{{test::PeaksOf(toluene), 60}}};
+    const EiRunRequest ei{.dataFile = FromPath(folder.Write("data files/gc.cdf", test::ToNetCdf(gc.Scans())))};
+    const TandemRunRequest lc{.dataFile = FromPath(folder.Write("data files/lc.mzML", test::ToMzMl(CaffeineRun())))};
+    const auto start = [&](const std::string& name) {
+        return name == "gc" ? RunDeconvolution(engine, ei, slot) : RunTandemSearch(engine, lc, slot);
+    };
+    // Room for the log and the record of the run, not for the chromatogram.
+    constexpr rlim_t room = 600;
+    for (const auto& [name, told] : {std::pair{"gc", "Error processing data. Error 3"},
+                                     {"lc",
+                                      "lc :  TIC error: cannot write to .tic file; maybe open in another "
+                                      "application"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Shows(start(name)));
+        const std::string earlierTable = ReadFile(Result(name + std::string(".tsv")));
+        const std::string earlierChromatogram = ReadFile(Result(name + std::string(".TIC")));
+        messages.texts.clear();
+        {
+            const test::FullDisk full(room);
+            ASSERT_TRUE(start(name));
+            ShowRunError(slot.Wait(), RunManner::Waited);
+        }
+        const std::string why = "cannot write " + Result(name + std::string(".TIC")).string() + ": " +
+                                std::generic_category().message(EFBIG);
+        EXPECT_THAT(messages.texts, ElementsAre(QString::fromStdString(told + ('\n' + why))));
+        EXPECT_EQ(ReadFile(Result(name + std::string(".tsv"))), earlierTable);
+        EXPECT_EQ(ReadFile(Result(name + std::string(".TIC"))), earlierChromatogram);
+        const auto earlier = ReadRunFile(engine.Companions(), FromUtf8(name));
+        ASSERT_TRUE(earlier);
+        EXPECT_TRUE(Load(*earlier));
+    }
 }
 
 TEST_F(Analysis, OfMeasuredGcRuns) {

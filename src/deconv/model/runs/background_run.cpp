@@ -127,11 +127,13 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
     outcome.nothingIdentified = std::exchange(nothingIdentified, {});
-    if (!outcome.Succeeded() && outcome.run.IsEi()) {
-        // cluster writes the run's log itself, and RunDravo's output is captured in it.
+    if (!outcome.Succeeded()) {
+        // cluster writes the run's log itself, and the output of RunDravo and RunKelpa is captured in it.
         const fs::path log = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
-        outcome.cause =
-            CauseInLog(TryReadFile(log).value_or(""), outcome.run.highResolution ? clusterCauseMark : dravoCauseMark);
+        const std::string_view mark = !outcome.run.IsEi()          ? kelpaCauseMark
+                                      : outcome.run.highResolution ? clusterCauseMark
+                                                                   : dravoCauseMark;
+        outcome.cause = CauseInLog(TryReadFile(log).value_or(""), mark);
     }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
@@ -144,7 +146,8 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
     if (outcome.Succeeded())
         return;
     if (!outcome.run.IsEi())
-        ShowTandemRunError(outcome.exitCode, outcome.run.resultName, outcome.nothingIdentified);
+        ShowTandemRunError(outcome.exitCode, outcome.run.resultName,
+                           outcome.nothingIdentified.isEmpty() ? outcome.cause : outcome.nothingIdentified);
     else if (outcome.run.highResolution)
         ShowHiResRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
     else if (manner == RunManner::Waited)

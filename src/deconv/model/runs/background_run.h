@@ -15,7 +15,7 @@ struct RunOutcome {
     RunRecord run;
     /// Of the first stage. A hybrid stage that fails only leaves `run.hybridMerged` off.
     int exitCode = runNotStarted;
-    /// Of a failed EI run: why, as RunDravo or cluster wrote it in the run's log; empty when it wrote nothing.
+    /// Of a failed run: why, as its program wrote it in the run's log; empty when it wrote nothing.
     QString cause;
     /// Why the first stage's search identified nothing, as the search wrote it in the run's log; empty when it did not
     /// say so. A hybrid stage, which searches otherwise, has no say.
@@ -73,9 +73,10 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner);
 /// otherwise take a table without hits for spectra that matched too poorly, where another library is what is needed.
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 
-/// How a companion program begins the lines of its log that say why it failed: RunDravo with its name, cluster with
-/// "Error: ".
+/// How a companion program begins the lines of its log that say why it failed: RunDravo and RunKelpa with their names,
+/// cluster with "Error: ". RunKelpa begins its last lines so after a run that succeeded too, but then nobody asks.
 inline constexpr std::string_view dravoCauseMark = "RunDravo: ";
+inline constexpr std::string_view kelpaCauseMark = "RunKelpa: ";
 inline constexpr std::string_view clusterCauseMark = "Error: ";
 /// What a companion program wrote after `mark` in the last line of its log that begins with it; empty when none does.
 QString CauseInLog(std::string_view log, std::string_view mark);
