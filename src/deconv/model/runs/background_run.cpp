@@ -134,6 +134,10 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
                                       : outcome.run.highResolution ? clusterCauseMark
                                                                    : dravoCauseMark;
         outcome.cause = CauseInLog(TryReadFile(log).value_or(""), mark);
+        // A disk that was full, or a folder that could not be written, from the start leaves the log without it.
+        if (const auto why = outcome.cause.isEmpty() ? WhyFolderCannotBeWritten(log.parent_path()) : std::nullopt)
+            outcome.cause =
+                Sprintf("the folder of results %s cannot be written: %s", FromPath(log.parent_path()), FromUtf8(*why));
     }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
