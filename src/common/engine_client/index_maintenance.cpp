@@ -124,9 +124,10 @@ void UpdateStructureIndexes(const CLibraryList& libraries) {
     const std::int32_t result = request.Run(EngineOp::UpdateStructureIndexes);
     ShowStatus({});
     if (result != engineResult::ok && result != engineResult::cancelled) {
-        ShowError(
-            "cannot bring the structure index of every user library up to date. A library folder may be "
-            "read-only, or the disk full; structure searches miss the spectra added since.");
+        const QString why = result == engineResult::failed ? request.Text() : QString();
+        ShowError("cannot bring the structure index of every user library up to date. " +
+                  (why.isEmpty() ? QString("A library folder may be read-only, or the disk full") : why) +
+                  "; structure searches miss the spectra added since.");
     }
 }
 

@@ -184,6 +184,13 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
     EXPECT_TRUE(HasAccurateMassIndex(engine.Libraries(), "own"));
     EXPECT_FALSE(HasNameIndex(engine.Libraries(), "replib"));
 
+    {
+        const FullDisk full(16);
+        UpdateStructureIndexes(engine.Libraries());
+    }
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(testing::AllOf(Mentions("cannot bring the structure index"),
+                                           Mentions(FromUtf8(std::generic_category().message(EFBIG))))));
     UpdateStructureIndexes(engine.Libraries());
     EXPECT_EQ(CountLibraryStructureVectors(engine.Libraries(), "own"), 1);
 }
