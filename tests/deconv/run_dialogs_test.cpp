@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QListWidget>
 #include <gmock/gmock.h>
 
@@ -231,11 +232,15 @@ TEST_F(RunDialogs, TheMsMsInputCanBeBrowsedForWhateverTypeTheProfileHolds) {
 TEST_F(RunDialogs, ReopenOpensTheSelectedResultOnly) {
     const std::vector<RunRecord> runs{{.inputPath = input, .resultName = "newer"},
                                       {.inputPath = input, .resultName = "older"}};
-    // Which row is chosen, and whether the user then clears the choice.
-    for (const auto& [row, cleared, opened] : {std::tuple{1, false, "older"}, {1, true, ""}, {0, true, ""}}) {
+    // Which row is chosen, if any, and whether the user then clears the choice.
+    for (const auto& [row, cleared, opened] :
+         {std::tuple{1, false, "older"}, {1, true, ""}, {0, true, ""}, {-1, false, ""}}) {
         user.Expect([&, row = row, cleared = cleared](QDialog& dialog) {
             QListWidget& results = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
-            results.setCurrentRow(row);
+            EXPECT_TRUE(results.selectedItems().isEmpty()) << "the dialog opens with no run chosen";
+            EXPECT_EQ(dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Data File")).text(), "");
+            if (row >= 0)
+                results.setCurrentRow(row);
             if (cleared)
                 results.clearSelection();
             Click(dialog, "OK");
@@ -247,6 +252,7 @@ TEST_F(RunDialogs, ReopenOpensTheSelectedResultOnly) {
 TEST_F(RunDialogs, DeleteWaitsForACheckedResult) {
     user.Expect([](QDialog& dialog) {
         QListWidget& results = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
+        EXPECT_TRUE(results.selectedItems().isEmpty()) << "the dialog opens with no run chosen";
         const auto canDelete = [&] { return ButtonNamed(dialog, "Delete").isEnabled(); };
         EXPECT_FALSE(canDelete());
         results.item(1)->setCheckState(Qt::Checked);

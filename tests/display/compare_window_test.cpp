@@ -171,6 +171,19 @@ TEST_F(CompareWindow, SearchesLeaveSelectedSpectraAlone) {
     EXPECT_EQ(Listed(window), ": ");
 }
 
+TEST_F(CompareWindow, TheNumberOfHitsToCompareHasNoLimit) {
+    DialogDriver dialogs;
+    dialogs.Expect([](QDialog& dialog) {
+        Enter(dialog, "Number of hits:", "7000");
+        Click(dialog, "OK");
+    });
+    bench.Trigger(cmd::compareMode);
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+    EXPECT_EQ(window.Layout().list.hits, 7000);
+    Search();
+    EXPECT_EQ(Listed(window), "Unknown solvent: *Toluene p-Xylene Caffeine Phenol");
+}
+
 // The Selected Spectra mode is for spectra that the user gathers from every window: what is sent joins them at the head
 // of the list, in the order sent and repeats included, and the top spectrum stays.
 TEST_F(CompareWindow, SpectraSentInTheSelectedSpectraModeJoinWhatWasCollected) {

@@ -1,3 +1,6 @@
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
 
@@ -94,6 +97,40 @@ TEST_F(ViewProperties, AFontGoesToPagesThatWereNeverShown) {
     });
     EditProperties(compare, {});
     EXPECT_EQ(compare.list.font.faceName, "Serif");
+}
+
+TEST_F(ViewProperties, TheArrowsOfSpectraPerPageStopAtOneButATypedZeroIsTaken) {
+    CCompareLayout compare;
+    driver.Expect([](QDialog& dialog) {
+        auto& box = dynamic_cast<QSpinBox&>(test::ControlLabelled(dialog, "- Spectra per page"));
+        box.setValue(2);
+        for (int step = 0; step < 3; ++step)
+            box.stepDown();
+        EXPECT_EQ(box.value(), 1);
+        auto* typed = box.findChild<QLineEdit*>();
+        typed->selectAll();
+        typed->insert("0");
+        test::Click(dialog, "OK");
+    });
+    EXPECT_TRUE(EditProperties(compare, {.page = 2}));
+    EXPECT_EQ(compare.list.spectraOnPage, 0);
+}
+
+TEST_F(ViewProperties, TheChromatogramsStructurePageHasNoHelp) {
+    ChromatogramViewProps props;
+    driver.Expect([](QDialog& dialog) {
+        auto& sheet = dynamic_cast<PropertySheet&>(dialog);
+        for (int page = 0; page < 5; ++page) {
+            ASSERT_TRUE(sheet.SetActivePage(page));
+            const auto buttons = dialog.findChildren<QAbstractButton*>();
+            const bool help = std::ranges::any_of(buttons, [](const QAbstractButton* button) {
+                return button->isVisible() && button->text() == "&Help";
+            });
+            EXPECT_EQ(help, page != 4) << page;
+        }
+        dialog.reject();
+    });
+    EditProperties(props, {}, {});
 }
 
 TEST_F(ViewProperties, AdvancedResultsAddRowsAndKeepTheTicks) {

@@ -198,7 +198,10 @@ TEST_F(Analysis, APeptideRunListsSequencesAndOutlivesTheRemovalOfLibraries) {
     EXPECT_FALSE((*Window().GetSpectrum(Pane::Query))->IsEmpty());
     Screenshot(app->Frame(), "chromatogram-removed");
 
-    user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    user.Expect([](QDialog& dialog) {
+        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
+        Click(dialog, "OK");
+    });
     Trigger(cmd::reopenPeptideResults);
     EXPECT_EQ(Listed(), QStringList());
     EXPECT_TRUE(messages.texts.join('\n').contains("no longer there: zz peptides."));
@@ -209,6 +212,7 @@ TEST_F(Analysis, ResultsAreReloadedReopenedAndDeleted) {
     SetUp();
     EXPECT_FALSE(Window().LoadedRun());
     user.Expect([](QDialog& dialog) {
+        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
         Screenshot(dialog, "reopen");
         Click(dialog, "OK");
     });

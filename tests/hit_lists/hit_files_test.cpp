@@ -268,5 +268,27 @@ TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
     }
 }
 
+TEST_F(HitListFiles, CasNumbersBeyondTheSignedRangeStayCasNumbers) {
+    // Numbers of recent registrations, such as 2410540-47-3, do not fit a signed 32-bit number.
+    constexpr std::uint32_t recentCas = 2410540473;
+    std::vector<SpectrumLocator> stored;
+    for (const char* name : {"first name", "second name"}) {
+        CSpectrum spectrum = Spectrum("own", 1);
+        spectrum.MakeUnique().casNumber = recentCas;
+        spectrum.MakeUnique().name = name;
+        ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "own"));
+        stored.push_back(spectrum->locator);
+    }
+    hits.SetResults({.kind = SearchKind::Name, .hits = stored});
+    ASSERT_EQ(hits.Groups().ShownCount(), 2);
+
+    // One compound under two names.
+    EXPECT_NE(hits.Groups().Shown(0).Scores().compoundSet, 0);
+    EXPECT_EQ(hits.Groups().Shown(0).Scores().compoundSet, hits.Groups().Shown(1).Scores().compoundSet);
+    const auto items = CollectReportItems(hits, std::vector{0}, false);
+    ASSERT_EQ(items.size(), 1U);
+    EXPECT_EQ(items[0].heading, "Hit 1 : first name\n CAS: 2410540-47-3; Lib: own; ID: 2.");
+}
+
 }  // namespace
 }  // namespace zarnms::test

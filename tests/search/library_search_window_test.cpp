@@ -325,6 +325,17 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
               "shares a fragment with the unknown.");
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 
+    // Nothing of the libraries lies within a tolerance this narrow, so nothing was compared.
+    options.precursorToleranceUnits = ToleranceUnits::Ppm;
+    options.precursorTolerance = 0.5;
+    Search(Import(test::unknownTandemCaffeine));
+    EXPECT_EQ(document.Hits().RowCount(), 0);
+    EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.");
+    // A hit-list file does not keep the count, so the list read back claims no more.
+    emit frame.HistoryBox().activated(1);
+    EXPECT_EQ(document.Hits().Search().query->name, unlike->name);
+    EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.");
+
     options.type = SearchType::Normal;
     Search(Import("Name: Unknown of no known peak\nNum Peaks: 1\n251 999\n"));
     EXPECT_EQ(document.Hits().RowCount(), 0);

@@ -50,6 +50,18 @@ TEST(PropertySheet, APageWithARefusedFieldCannotBeLeft) {
     EXPECT_EQ(formula, "C2H6O");
 }
 
+TEST(PropertySheet, ShowsHelpOnlyForAPageThatHasSome) {
+    PropertySheet sheet(nullptr, "Sheet");
+    sheet.AddPage(new PropertyPage("Helped", "plot-properties"));
+    sheet.AddPage(new PropertyPage("Unhelped", {}));
+    sheet.show();
+    const QAbstractButton& help = test::ButtonNamed(sheet, "Help");
+    for (const int page : {1, 0, 1}) {
+        ASSERT_TRUE(sheet.SetActivePage(page));
+        EXPECT_EQ(help.isVisible(), page == 0) << page;
+    }
+}
+
 // A window manager cuts a title wider than its window in the middle, where the subject of the dialog is named.
 TEST(Dialog, IsWideEnoughForItsTitleAndKeepsTheWidthOfItsContent) {
     Dialog titled(nullptr, "Retention Index Score Corrections (Semi-Standard Non-Polar)");

@@ -1,5 +1,6 @@
 #include "shell/views/drawn_view.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QRubberBand>
@@ -36,16 +37,26 @@ protected:
 
 using DrawnView = test::SampleWindow;
 
-TEST_F(DrawnView, ADragUpAndLeftGivesItsRectangleAndAKeyOrTheRightButtonEndsItWithout) {
+TEST_F(DrawnView, ADragUpAndLeftGivesItsRectangleAndAKeyTheRightButtonOrTheLossOfTheMouseEndsItWithout) {
     SampleDrawing view(document);
     const QPoint start(150, 80);
     const QPoint end(20, 10);
+    const auto send = [&](QEvent&& event) { QApplication::sendEvent(&view, &event); };
     const std::function<void()> endings[] = {
         [&] { QTest::keyClick(&view, Qt::Key_Escape); },
         [&] { QTest::mousePress(&view, Qt::RightButton, {}, end); },
+        // The button was released outside the window, and the pointer comes back without it.
+        [&] { send(QMouseEvent(QEvent::MouseMove, start, view.mapToGlobal(start), Qt::NoButton, Qt::NoButton, {})); },
+        // A dialog opened, and the window lost the mouse to it.
+        [&] { send(QEvent(QEvent::WindowDeactivate)); },
+        [&] {
+            view.hide();
+            view.show();
+        },
         [&] { QTest::mouseRelease(&view, Qt::LeftButton, {}, end); },
     };
     for (const auto& ending : endings) {
+        SCOPED_TRACE(&ending - endings);
         QTest::mousePress(&view, Qt::LeftButton, {}, start);
         QTest::mouseMove(&view, end);
         ASSERT_TRUE(view.IsDragging());

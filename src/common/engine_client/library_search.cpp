@@ -63,6 +63,7 @@ private:
         request.firstScores = Allocate(matches);
         request.secondScores = Allocate(reverseMatches);
         request.compoundSets = Allocate(compoundSets);
+        request.numbers = &request.result.comparedCount;
         const int type = request.options.type;
         if (request.options.reverseBits == 0 && type != Type::simple && type != Type::hybrid &&
             type != Type::neutralLoss)

@@ -69,6 +69,9 @@ struct CSearchResult {
     std::optional<CPrecursorSearchOptions> precursorOptions;
     /// The in-library factor of a spectrum search; all that a sequential search found, kept or not.
     std::int32_t inLibraryCount = 0;
+    /// A search by spectrum: how many spectra of the libraries the presearch and the constraints let through to be
+    /// scored against the unknown, whether they became hits or not.
+    std::int32_t comparedCount = 0;
     /// In the engine's order.
     std::vector<SpectrumLocator> hits;
     /// One for each hit of a search by spectrum or by structure, else none.

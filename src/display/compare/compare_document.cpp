@@ -29,7 +29,8 @@
 namespace zarnms {
 namespace {
 
-/// Room for `maxHitListSize` and a digit to spare.
+/// Room for the count of the longest hit list and a digit to spare; any count may be typed, and a list sends what it
+/// has.
 constexpr int hitCountDigits = 5;
 
 class CDialogCompareMode : public Dialog {
@@ -37,7 +38,7 @@ public:
     CDialogCompareMode(QWidget* parent, CCompareListProp& settings) : Dialog(parent, "Compare Mode", "compare-mode") {
         const auto modes = fields.RadioButtons(
             settings.insertHitList, {{false, "&Selected Spectra"}, {true, "Hit &List (Query/Compare/Hits)"}});
-        QLineEdit* hits = fields.Integer(settings.hits, 0, maxHitListSize);
+        QLineEdit* hits = fields.Integer(settings.hits);
         SetWidthInDigits(hits, hitCountDigits);
         EnableWith(modes[1], {hits});
         SetContent(Column({modes[0], modes[1], Form({{"&Number of hits:", hits}})}));

@@ -4,13 +4,37 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <optional>
+
 namespace zarnms {
 namespace {
 
 constexpr int fullPercent = 100;
 
-QSpinBox* SpinBox(Fields& fields, int& value, int low, int high) {
-    auto* box = new QSpinBox;
+/// Its arrows and keys step no lower than `lowestStep`, though a value down to its minimum may be typed.
+class SteppedSpinBox final : public QSpinBox {
+public:
+    explicit SteppedSpinBox(int lowestStep) : lowestStep(lowestStep) {}
+
+    void stepBy(int steps) override {
+        setValue(std::clamp(value() + steps * singleStep(), std::max(lowestStep, minimum()), maximum()));
+    }
+
+protected:
+    StepEnabled stepEnabled() const override {
+        StepEnabled enabled = QSpinBox::stepEnabled();
+        if (value() <= lowestStep)
+            enabled &= ~StepDownEnabled;
+        return enabled;
+    }
+
+private:
+    int lowestStep;
+};
+
+QSpinBox* SpinBox(Fields& fields, int& value, int low, int high, std::optional<int> lowestStep = {}) {
+    QSpinBox* box = lowestStep ? new SteppedSpinBox(*lowestStep) : new QSpinBox;
     box->setRange(low, high);
     fields.Bind([box, &value] { box->setValue(value); }, [box, &value] { value = box->value(); });
     return box;
@@ -89,7 +113,8 @@ CSpectTextViewPropPage::CSpectTextViewPropPage(const PagePlace& place, CSpectTex
 CCompareListPropPage::CCompareListPropPage(const PagePlace& place, CCompareListProp& prop)
     : CAnyViewPropPage(place, prop, "plot-properties") {
     constexpr int mostOnPage = 10;
-    QSpinBox* onPage = SpinBox(fields, prop.spectraOnPage, 0, mostOnPage);
+    // 0 shows no spectrum, and is there to be typed, not stepped into.
+    QSpinBox* onPage = SpinBox(fields, prop.spectraOnPage, 0, mostOnPage, 1);
     auto* onPageLabel = new QLabel("- Spectra per &page");
     onPageLabel->setBuddy(onPage);
     SetOptions({PeakGroup(fields, prop.peaks), LegendGroup(fields, prop.caption, "&Wrap Legend", "&MW(Nom. Mass)"),
@@ -141,7 +166,7 @@ CDravoViewPropPage::CDravoViewPropPage(const PagePlace& place, CDravoViewProp& p
 }
 
 CDravoStructPropPage::CDravoStructPropPage(const PagePlace& place, CStructViewProp& prop)
-    : CAnyViewPropPage(place, prop, "chart-properties") {
+    : CAnyViewPropPage(place, prop, {}) {
     SetOptions({});
 }
 

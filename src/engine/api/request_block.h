@@ -162,7 +162,8 @@ struct EngineRequest {
     /// The target of a read, or the second spectrum.
     PackedPointer<EngineSpectrumBuffer> secondSpectrum;
     union {
-        /// One number, or one for each library.
+        /// One number, or one for each library. `SearchSpectrum` and `RetrieveHits` answer there, when it points
+        /// somewhere, with how many spectra the presearch and the constraints let through to be scored.
         PackedPointer<std::int32_t> numbers;
         /// `CompareSpectra`: a `HybridMatchBlock`, or none.
         PackedPointer<void> matchBlock;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <span>
 
 #include "base/fixed_text.h"
@@ -165,6 +166,9 @@ void WriteHitValues(const SearchResult& result, SearchType type, EngineRequest& 
     Fill(request.probabilities.Get(), hits, [](const Hit& hit) { return std::lround(hit.probability * whole); });
     Fill(request.compoundSets.Get(), hits, [](const Hit& hit) { return hit.compoundSet; });
     request.inLibrary = result.inLibraryFactor;
+    if (std::int32_t* compared = request.numbers.Get())
+        *compared =
+            static_cast<std::int32_t>(std::min<std::size_t>(result.compared, std::numeric_limits<std::int32_t>::max()));
 
     const std::vector<ResultColumn> columns = ColumnsOf(type);
     for (std::size_t i = 0; i < columns.size(); ++i)

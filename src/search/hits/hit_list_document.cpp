@@ -27,10 +27,12 @@ namespace {
 constexpr auto allFilteredOutText = "All Hits are filtered out.\nPlease change/disable filtering";
 
 /// An MS/MS search lists only spectra of the precursor that share a fragment with the unknown, so its empty list says
-/// that this is why, lest it be taken for a failure; not where constraints or a key chose the spectra.
+/// that this is why, lest it be taken for a failure; not where constraints or a key chose the spectra, nor where no
+/// spectrum of the libraries lay within the precursor tolerance, or the list was read back without that count.
 QString NoHitsHint(const SearchDescription& search) {
     const bool byFragments = search.IsSpectrumSearch(SearchType::Tandem) && search.TargetMass() > 0 &&
-                             !search.constraints && search.options.presearch != PresearchMode::ByInchiKey;
+                             !search.constraints && search.options.presearch != PresearchMode::ByInchiKey &&
+                             search.comparedCount.value_or(0) > 0;
     if (!byFragments)
         return noHitsText;
     return QString(noHitsText) +

@@ -90,6 +90,11 @@ int CHitGroup::SpectrumCount() const {
     return static_cast<int>(count);
 }
 
+std::uint32_t HitGroupMember::CasNumber() const {
+    const auto number = static_cast<std::uint32_t>(structureNumber);
+    return IsCasNumber(number) ? number : 0;
+}
+
 QString CHitGroup::GetCompoundKey() const {
     const QString& name = Head().name;
     const qsizetype end = isMsMs ? name.indexOf(compoundNameEnd) : -1;

@@ -48,6 +48,10 @@ struct HitGroupMember {
     QString otherDatabases;
     /// Its own spectrum, then its replicates.
     std::vector<SpectrumLocator> spectra;
+
+    /// 0 when the compound is known by its registry number alone. The newest CAS numbers lie beyond the positive
+    /// range of `structureNumber`.
+    std::uint32_t CasNumber() const;
 };
 
 /// How a tandem spectrum was measured.

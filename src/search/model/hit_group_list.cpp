@@ -47,12 +47,12 @@ void KeepBestOfEachCompound(std::vector<CHitGroup*>& groups) {
 }
 
 /// Compounds with a CAS number sort before those that are known by name only.
-std::tuple<bool, int, QString> CompoundOf(const CHitGroup& group, bool byNameOnly) {
-    if (const int casNumber = group.Head().structureNumber; casNumber > 0) {
+std::tuple<bool, std::uint32_t, QString> CompoundOf(const CHitGroup& group, bool byNameOnly) {
+    if (const std::uint32_t casNumber = group.Head().CasNumber(); casNumber != 0) {
         return {false, casNumber, byNameOnly ? QString() : group.tandem.texts.precursorType};
     }
     const QString key = group.GetCompoundKey();
-    return {true, 0, byNameOnly ? key.left(key.indexOf(compoundNameEnd)) : key};
+    return {true, 0U, byNameOnly ? key.left(key.indexOf(compoundNameEnd)) : key};
 }
 
 /// The rows of the group when it is expanded.
@@ -94,7 +94,7 @@ void CHitGroupList::Clear() {
 }
 
 void CHitGroupList::AssignCompoundSets(bool byNameOnly) {
-    std::map<std::tuple<bool, int, QString>, std::vector<CHitGroup*>> compounds;
+    std::map<std::tuple<bool, std::uint32_t, QString>, std::vector<CHitGroup*>> compounds;
     for (const auto& group : groups) {
         compounds[CompoundOf(*group, byNameOnly)].push_back(group.get());
     }

@@ -80,6 +80,7 @@ UnreadRecords CHitsCB::SetResults(const CSearchResult& result) {
     }
     search.queryRi = FindQueryRi();
     search.inLibraryCount = result.inLibraryCount;
+    search.comparedCount = result.comparedCount;
     search.libraries = engine.Libraries();
     search.totalSpectra = CountSearched();
     search.extraColumns = ExtraColumnsOf(result);

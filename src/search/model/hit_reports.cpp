@@ -119,7 +119,7 @@ QString FormatReportHit(const CHitsCB& hits, int groupIndex) {
     const CHitGroup& group = hits.Groups().Shown(groupIndex);
     QString text = Sprintf("Hit %d : %s\n", groupIndex + 1, DecodeGreekLetters(group.Head().name)) +
                    FormatReportScores(hits.Search(), group);
-    if (const int casNumber = group.Head().structureNumber; casNumber > 0) {
+    if (const std::uint32_t casNumber = group.Head().CasNumber(); casNumber != 0) {
         text += Sprintf(" CAS: %s;", chem::Cas2Str(casNumber));
     }
     return text + Sprintf(" Lib: %s; ID: %d.", hits.Engine().Libraries().GetSourceName(group.hit.locator),

@@ -20,6 +20,9 @@ struct SearchDescription : SearchedWith {
     /// 0 for none.
     int queryRi = 0;
     int inLibraryCount = 0;
+    /// How many spectra a search by spectrum scored against the query, hits or not; unknown for a search read back
+    /// from its hit-list file, which does not keep it.
+    std::optional<int> comparedCount;
     /// The libraries as they were at the time. Locators refer to the engine's list, not to this one.
     CLibraryList libraries;
     /// In the libraries searched; structures for a structure search.

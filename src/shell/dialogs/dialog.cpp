@@ -1,6 +1,7 @@
 #include "shell/dialogs/dialog.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 
@@ -19,11 +20,19 @@ Dialog::Dialog(QWidget* parent, const QString& title, const QString& helpTopic)
     connect(buttons, &QDialogButtonBox::accepted, this, &Dialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &Dialog::reject);
     if (!helpTopic.isEmpty()) {
-        const auto showHelp = [this] { ShowHelp(this, HelpTopic()); };
-        buttons->addButton("&Help", QDialogButtonBox::HelpRole);
+        const auto showHelp = [this] {
+            if (const QString topic = HelpTopic(); !topic.isEmpty())
+                ShowHelp(this, topic);
+        };
+        helpButton = buttons->addButton("&Help", QDialogButtonBox::HelpRole);
         connect(buttons, &QDialogButtonBox::helpRequested, this, showHelp);
         connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
     }
+}
+
+void Dialog::UpdateHelpButton() {
+    if (helpButton)
+        helpButton->setVisible(!HelpTopic().isEmpty());
 }
 
 void Dialog::SetContent(QLayout* content) {

@@ -8,6 +8,7 @@
 namespace zarnms {
 
 /// A modal dialog with OK, Cancel and, when it has a help topic, Help and F1. OK closes it only when its fields store.
+/// A dialog whose topic changes, such as a sheet of pages, shows Help only while it has one.
 class Dialog : public QDialog {
     Q_OBJECT
 
@@ -30,10 +31,13 @@ public:
 protected:
     QDialogButtonBox& Buttons() const { return *buttons; }
     virtual QString HelpTopic() const { return helpTopic; }
+    /// Shows Help, or hides it, as `HelpTopic` now has a topic or none.
+    void UpdateHelpButton();
 
 private:
     QString helpTopic;
     QDialogButtonBox* buttons;
+    QPushButton* helpButton = nullptr;
 };
 
 }  // namespace zarnms

@@ -39,6 +39,7 @@ void PropertySheet::AddPage(PropertyPage* page) {
     pageList->addItem(page->windowTitle());
     pageList->setFixedWidth(pageList->sizeHintForColumn(0) + listPadding);
     pageList->setCurrentRow(ActivePage());
+    UpdateHelpButton();
 }
 
 int PropertySheet::ActivePage() const {
@@ -56,6 +57,7 @@ bool PropertySheet::SetActivePage(int index) {
     }
     pageStack->setCurrentIndex(index);
     pageList->setCurrentRow(index);
+    UpdateHelpButton();
     return true;
 }
 

@@ -15,6 +15,7 @@ class PropertyPage : public QWidget {
     Q_OBJECT
 
 public:
+    /// The sheet shows no Help while a page without a `helpTopic` is in front.
     PropertyPage(const QString& title, QString helpTopic);
 
     const QString& HelpTopic() const { return helpTopic; }

@@ -86,6 +86,15 @@ void CZarnmsView::TrackDragRect(const QPoint& start, std::function<void(const QR
     onDragRelease = std::move(onRelease);
     rubberBand->setGeometry(QRect(start, QSize()));
     rubberBand->show();
+    // So that a move without the button comes here too, once the button was released out of this view's sight.
+    trackedBeforeDrag = hasMouseTracking();
+    setMouseTracking(true);
+}
+
+std::function<void(const QRect&)> CZarnmsView::EndDrag() {
+    rubberBand->hide();
+    setMouseTracking(trackedBeforeDrag);
+    return std::exchange(onDragRelease, {});
 }
 
 bool CZarnmsView::TrackDrag(const QEvent& event) {
@@ -94,16 +103,20 @@ bool CZarnmsView::TrackDrag(const QEvent& event) {
         return QRectF(dragStart, end).normalized().toRect();
     };
     switch (event.type()) {
-        case QEvent::MouseMove: rubberBand->setGeometry(dragged()); return true;
-        case QEvent::MouseButtonRelease:
-            rubberBand->hide();
-            std::exchange(onDragRelease, {})(dragged());
+        case QEvent::MouseMove:
+            // The button was released where this view could not see it, outside the window.
+            if (!static_cast<const QMouseEvent&>(event).buttons().testFlag(Qt::LeftButton)) {
+                EndDrag();
+                return false;
+            }
+            rubberBand->setGeometry(dragged());
             return true;
+        case QEvent::MouseButtonRelease: EndDrag()(dragged()); return true;
         case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-            rubberBand->hide();
-            onDragRelease = {};
-            return true;
+        case QEvent::KeyPress: EndDrag(); return true;
+        // A dialog or another window has taken the mouse, and the release will not come here.
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide: EndDrag(); return false;
         default: return false;
     }
 }

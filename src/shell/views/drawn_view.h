@@ -48,7 +48,8 @@ protected:
     virtual QString ToolTipAt(const QPoint& /*position*/) const { return {}; }
 
     /// Shows a rubber band from `start` while the left button is held, and reports its rectangle when the button is
-    /// released. A key or another button ends it without a report.
+    /// released. A key or another button ends it without a report, and so does the loss of the mouse: a button
+    /// released outside the window, a dialog or another window taking over, or the view hidden.
     void TrackDragRect(const QPoint& start, std::function<void(const QRect&)> onRelease);
 
     bool event(QEvent* event) override;
@@ -56,12 +57,15 @@ protected:
 
 private:
     bool TrackDrag(const QEvent& event);
+    /// Hides the rubber band, and gives what the release would have done.
+    std::function<void(const QRect&)> EndDrag();
     void DrawCopy(QPaintDevice& device, const QRect& area, ColorMode colors);
 
     QColor background;
     QRubberBand* rubberBand;
     QPoint dragStart;
     std::function<void(const QRect&)> onDragRelease;
+    bool trackedBeforeDrag = false;
 };
 
 }  // namespace zarnms

@@ -91,8 +91,11 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
     options.precursorToleranceUnits = ToleranceUnits::Ppm;
     options.precursorTolerance = 2;
     EXPECT_THAT(Search(caffeine), ElementsAre("Caffeine", "Caffeine"));
+    EXPECT_EQ(SearchLibrary(engine, caffeine).value().comparedCount, 2);
     options.precursorTolerance = 0.5;
-    EXPECT_THAT(Search(caffeine), IsEmpty());
+    const CSearchResult outside = SearchLibrary(engine, caffeine).value();
+    EXPECT_THAT(outside.hits, IsEmpty());
+    EXPECT_EQ(outside.comparedCount, 0) << "no spectrum lies within the tolerance";
     options.precursorInSpectrum = false;
     options.precursorMz = 195.0877;
     EXPECT_THAT(Search(caffeine), SizeIs(2));
@@ -101,9 +104,14 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
 TEST_F(LibrarySearchTest, AHitThatSharesNoPeakIsListedOnlyWhenAskedForByItsKey) {
     Choose(SearchType::Tandem);
     const CSpectrum unlike = Import(unknownTandemWithoutKnownFragment);
-    for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast, PresearchMode::Off}) {
+    // The spectra of the precursor are all compared, and share nothing; the fast presearch takes only those of them
+    // that have the unknown's base peak, which none has.
+    for (const auto& [presearch, compared] :
+         {std::pair(PresearchMode::Default, true), {PresearchMode::Fast, false}, {PresearchMode::Off, true}}) {
         options.presearch = presearch;
-        EXPECT_THAT(Search(unlike), IsEmpty()) << int(presearch);
+        const CSearchResult result = SearchLibrary(engine, unlike).value();
+        EXPECT_THAT(result.hits, IsEmpty()) << int(presearch);
+        EXPECT_EQ(result.comparedCount > 0, compared) << int(presearch);
     }
     options.presearch = PresearchMode::ByInchiKey;
     options.structureKey = "RYYVLZVUVIJVGH-UHFFFAOYSA-N";

@@ -73,6 +73,7 @@ void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool t
     Q_ASSERT(!IsBusy());
     run = std::move(record);
     continueWithHybrid = thenHybrid;
+    startFailure.clear();
     Launch(Stage::First, command);
 }
 
@@ -114,7 +115,8 @@ RunOutcome BackgroundRun::Wait() {
 void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& command) {
     stage = next;
     process.reset();
-    if (auto started = command ? StartHelperProcess(*command) : std::nullopt) {
+    QString* const whyNot = next == Stage::First ? &startFailure : nullptr;
+    if (auto started = command ? StartHelperProcess(*command, whyNot) : std::nullopt) {
         process.emplace(std::move(*started));
         // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
         KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()));
@@ -128,16 +130,21 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     RunOutcome outcome{std::move(run), exitCode};
     outcome.nothingIdentified = std::exchange(nothingIdentified, {});
     if (!outcome.Succeeded()) {
-        // cluster writes the run's log itself, and the output of RunDravo and RunKelpa is captured in it.
-        const fs::path log = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
+        // The output of the programs is captured in the run's log, which cluster also writes itself.
+        const fs::path logPath = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
+        const std::string log = TryReadFile(logPath).value_or("");
         const std::string_view mark = !outcome.run.IsEi()          ? kelpaCauseMark
                                       : outcome.run.highResolution ? clusterCauseMark
                                                                    : dravoCauseMark;
-        outcome.cause = CauseInLog(TryReadFile(log).value_or(""), mark);
+        outcome.cause = std::exchange(startFailure, {});
+        if (outcome.cause.isEmpty())
+            outcome.cause = CauseInLog(log, mark);
+        if (outcome.cause.isEmpty() && outcome.run.IsEi() && outcome.run.highResolution)
+            outcome.cause = CauseInLog(log, clusterConsoleMark);
         // A disk that was full, or a folder that could not be written, from the start leaves the log without it.
-        if (const auto why = outcome.cause.isEmpty() ? WhyFolderCannotBeWritten(log.parent_path()) : std::nullopt)
-            outcome.cause =
-                Sprintf("the folder of results %s cannot be written: %s", FromPath(log.parent_path()), FromUtf8(*why));
+        if (const auto why = outcome.cause.isEmpty() ? WhyFolderCannotBeWritten(logPath.parent_path()) : std::nullopt)
+            outcome.cause = Sprintf("the folder of results %s cannot be written: %s", FromPath(logPath.parent_path()),
+                                    FromUtf8(*why));
     }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.

@@ -15,7 +15,9 @@ struct RunOutcome {
     RunRecord run;
     /// Of the first stage. A hybrid stage that fails only leaves `run.hybridMerged` off.
     int exitCode = runNotStarted;
-    /// Of a failed run: why, as its program wrote it in the run's log; empty when it wrote nothing.
+    /// Of a failed run: why, as its program wrote it in the run's log or cluster on its standard error before it began
+    /// its log, why the program could not be started, or why the folder of results cannot be written, which left the
+    /// log without the reason; empty when none of them says.
     QString cause;
     /// Why the first stage's search identified nothing, as the search wrote it in the run's log; empty when it did not
     /// say so. A hybrid stage, which searches otherwise, has no say.
@@ -59,6 +61,8 @@ private:
     bool continueWithHybrid = false;
     /// Read from the log when the first stage ends, before a hybrid stage adds to it.
     QString nothingIdentified;
+    /// Why the first stage's program could not be started.
+    QString startFailure;
     /// Empty in a busy slot when the stage did not start.
     std::optional<ChildProcess> process;
     RunRecord run;
@@ -78,6 +82,8 @@ void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 inline constexpr std::string_view dravoCauseMark = "RunDravo: ";
 inline constexpr std::string_view kelpaCauseMark = "RunKelpa: ";
 inline constexpr std::string_view clusterCauseMark = "Error: ";
+/// How cluster begins what it writes on its standard error, which is all it says of a failure before its log begins.
+inline constexpr std::string_view clusterConsoleMark = "cluster: ";
 /// What a companion program wrote after `mark` in the last line of its log that begins with it; empty when none does.
 QString CauseInLog(std::string_view log, std::string_view mark);
 

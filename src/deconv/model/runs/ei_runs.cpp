@@ -111,10 +111,11 @@ bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool h
         !SetAsideRunFiles(programs, run.resultName, run.inputPath))
         return false;
     run.SetLibraries(RunLibraries(engine.Libraries(), run.kind));
-    // cluster writes the run's log itself.
-    slot.Start(run, highResolution ? CallOf(programs, "cluster", HiResArguments(engine, request))
-                                   : CallOf(programs, "RunDravo", LowResArguments(engine, request),
-                                            RunFilePath(programs, run.resultName, runExtension::log)));
+    // cluster writes the run's log itself, each time anew, so that its output stays there only until its log begins:
+    // what it tells of a failure before then, on its standard error.
+    const fs::path log = RunFilePath(programs, run.resultName, runExtension::log);
+    slot.Start(run, highResolution ? CallOf(programs, "cluster", HiResArguments(engine, request), log)
+                                   : CallOf(programs, "RunDravo", LowResArguments(engine, request), log));
     return true;
 }
 

@@ -11,7 +11,7 @@
 
 namespace zarnms {
 
-std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command) {
+std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command, QString* whyNot) {
     std::vector<std::string> arguments;
     for (const QString& argument : command.arguments)
         arguments.push_back(ToPath(argument));
@@ -25,6 +25,8 @@ std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command) {
     } catch (const Error& error) {
         if (logged)
             log.write(QByteArray(error.what()) + '\n');
+        if (whyNot)
+            *whyNot = QString::fromUtf8(error.what());
         return std::nullopt;
     }
 }

@@ -22,8 +22,8 @@ struct HelperCommand {
     std::filesystem::path log;
 };
 
-/// Nothing when the program did not start; the log then says why.
-[[nodiscard]] std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command);
+/// Nothing when the program did not start; the log then says why, and so does `whyNot` when it is given.
+[[nodiscard]] std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command, QString* whyNot = nullptr);
 
 /// The exit code. Windows are repainted meanwhile, but take no input.
 int WaitForHelper(ChildProcess& process);

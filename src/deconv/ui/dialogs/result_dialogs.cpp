@@ -31,7 +31,7 @@ QPlainTextEdit* RunOptionsBox(const QString& text = {}) {
     return box;
 }
 
-/// The names of runs, and the data file of the current one.
+/// The names of runs, none of them chosen at first, and the data file of the one the user selects.
 class RunListDialog : public Dialog {
 protected:
     RunListDialog(QWidget* parent, const QString& title, const QString& helpTopic, std::vector<RunRecord> listed)
@@ -41,11 +41,16 @@ protected:
             names->addItem(run.resultName);
         dataFile->setReadOnly(true);
         dataFile->setMinimumWidth(dialogCharacters * fontMetrics().averageCharWidth());
-        connect(names, &QListWidget::currentRowChanged, this, &RunListDialog::ShowCurrentRun);
+        // The list keeps a current row when the user clears the selection, or when it takes the focus, and then
+        // nothing is chosen.
+        connect(names, &QListWidget::itemSelectionChanged, this, &RunListDialog::ShowCurrentRun);
     }
 
+    /// The selected run; none while nothing is selected.
     const RunRecord* CurrentRun() const {
         const int row = names->currentRow();
+        if (!names->currentItem() || !names->currentItem()->isSelected())
+            return nullptr;
         return row >= 0 && row < std::ssize(runs) ? &runs[row] : nullptr;
     }
 
@@ -63,13 +68,9 @@ public:
                         runs) {
         SetContent(Column({names, Form({{"Data &File", dataFile}}), "&Run Options", options}));
         connect(names, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
-        names->setCurrentRow(0);
     }
 
-    /// The list keeps a current row when the user clears the selection, and then nothing is chosen.
-    const RunRecord* ChosenRun() const {
-        return names->currentItem() && names->currentItem()->isSelected() ? CurrentRun() : nullptr;
-    }
+    const RunRecord* ChosenRun() const { return CurrentRun(); }
 
 private:
     void ShowCurrentRun() override {
@@ -97,7 +98,6 @@ public:
         connect(names, &QListWidget::itemChanged, this, &CDlgDelRes::ShowIfAnyChecked);
         Buttons().addButton("E&xit", QDialogButtonBox::AcceptRole);
         SetContent(Column({names, Form({{"Data &File", dataFile}}), date}));
-        names->setCurrentRow(0);
     }
 
 private:
