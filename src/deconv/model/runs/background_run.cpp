@@ -129,15 +129,22 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
     outcome.nothingIdentified = std::exchange(nothingIdentified, {});
-    if (!outcome.Succeeded() && outcome.run.IsEi()) {
-        // The output of both programs is captured in the run's log, which cluster also writes itself.
-        const std::string log =
-            TryReadFile(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log)).value_or("");
+    if (!outcome.Succeeded()) {
+        // The output of the programs is captured in the run's log, which cluster also writes itself.
+        const fs::path logPath = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
+        const std::string log = TryReadFile(logPath).value_or("");
+        const std::string_view mark = !outcome.run.IsEi()          ? kelpaCauseMark
+                                      : outcome.run.highResolution ? clusterCauseMark
+                                                                   : dravoCauseMark;
         outcome.cause = std::exchange(startFailure, {});
         if (outcome.cause.isEmpty())
-            outcome.cause = CauseInLog(log, outcome.run.highResolution ? clusterCauseMark : dravoCauseMark);
-        if (outcome.cause.isEmpty() && outcome.run.highResolution)
+            outcome.cause = CauseInLog(log, mark);
+        if (outcome.cause.isEmpty() && outcome.run.IsEi() && outcome.run.highResolution)
             outcome.cause = CauseInLog(log, clusterConsoleMark);
+        // A disk that was full, or a folder that could not be written, from the start leaves the log without it.
+        if (const auto why = outcome.cause.isEmpty() ? WhyFolderCannotBeWritten(logPath.parent_path()) : std::nullopt)
+            outcome.cause = Sprintf("the folder of results %s cannot be written: %s", FromPath(logPath.parent_path()),
+                                    FromUtf8(*why));
     }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
@@ -150,7 +157,8 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
     if (outcome.Succeeded())
         return;
     if (!outcome.run.IsEi())
-        ShowTandemRunError(outcome.exitCode, outcome.run.resultName, outcome.nothingIdentified);
+        ShowTandemRunError(outcome.exitCode, outcome.run.resultName,
+                           outcome.nothingIdentified.isEmpty() ? outcome.cause : outcome.nothingIdentified);
     else if (outcome.run.highResolution)
         ShowHiResRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
     else if (manner == RunManner::Waited)
