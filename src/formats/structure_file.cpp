@@ -71,4 +71,8 @@ std::string ToSdRecord(const chem::Molecule& molecule, const StructureTitle& tit
     return fmt::format("{}{}{}", ToMolFile(molecule, title), sdRecordEnd, lineEnd);
 }
 
+std::string ToSdRecord(const chem::Molecule& molecule, const StructureTitle& title, const Spectrum& spectrum) {
+    return fmt::format("{}{}{}{}", ToMolFile(molecule, title), SdDataItems(spectrum), sdRecordEnd, lineEnd);
+}
+
 }  // namespace zarnms::formats

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "chem/molecule.h"
+#include "chem/molecule_text.h"
 #include "formats/elu.h"
+#include "formats/structure_file.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -93,6 +96,21 @@ TEST(Export, ReadsAgainAsTheSameSpectrum) {
     for (const Spectrum& spectrum : {FullSpectrum(), ReadFirst("marked.msp", "41 0; 43 999 \"?\"")}) {
         EXPECT_EQ(ReadFirst("a.msp", ToMsp(spectrum)), spectrum);
         EXPECT_EQ(ReadFirst("a.jdx", ToJcamp(spectrum)), spectrum);
+    }
+}
+
+TEST(Export, AnSdRecordCarriesTheSpectrumBesideItsStructure) {
+    const chem::Molecule charged = chem::ReadMolText(
+        "\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n    0.5000   -1.2500    0.0000 C   0  0\n"
+        "    1.5000    0.0000    0.0000 O   0  5\n  1  2  1  0\nM  CHG  1   2  -1\nM  ISO  1   1  13\nM  END\n");
+    for (Spectrum spectrum : {FullSpectrum(), ReadFirst("marked.msp", "Formula: CH3O\n41 0; 43 999 \"?\"")}) {
+        Spectrum read = ReadFirst("a.sdf", ToSdRecord(charged, {spectrum.name, spectrum.comment}, spectrum));
+        ASSERT_NE(read.molecule, nullptr) << spectrum.name;
+        chem::Molecule structure = *read.molecule;
+        structure.name.clear();
+        EXPECT_EQ(chem::WriteMolText(structure), chem::WriteMolText(charged)) << spectrum.name;
+        read.molecule = nullptr;
+        EXPECT_EQ(read, spectrum);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "base/error.h"
 #include "base/text.h"
 #include "chem/molecule.h"
@@ -13,6 +15,8 @@
 
 namespace zarnms::formats {
 namespace {
+
+constexpr std::string_view peaksKey = "MASS SPECTRAL PEAKS";
 
 struct DataItem {
     std::string_view key;
@@ -125,6 +129,20 @@ StructureTitle SdTitle(std::string_view record) {
     if (title.comment.empty())
         title.comment = SdDataItem(record, "COMMENT");
     return title;
+}
+
+std::string SdDataItems(const Spectrum& spectrum) {
+    std::string items;
+    const auto add = [&items](std::string_view key, std::string_view lines) {
+        fmt::format_to(std::back_inserter(items), ">  <{}>{}{}{}", key, lineEnd, lines, lineEnd);
+    };
+    for (const auto& [key, value] : DescribingKeys(spectrum)) {
+        if (Trim(value) != sdRecordEnd)
+            add(key, value + std::string(lineEnd));
+    }
+    if (const std::vector<AccuratePeak> peaks = BestPeaks(spectrum); !peaks.empty())
+        add(peaksKey, PeakLines(peaks, " "));
+    return items;
 }
 
 std::unique_ptr<SpectrumReader> OpenSdf(std::string_view text) {
