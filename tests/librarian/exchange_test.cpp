@@ -538,7 +538,7 @@ struct LibraryRoundTrip : Exchange {
     }
 };
 
-// A text or JCAMP-DX export keeps every record; an SD export keeps the structures and their names.
+// A text, JCAMP-DX or SD export keeps every record.
 TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
     SKIP_WITHOUT_REAL_DATA();
     const RoundTripCase cases[] = {
@@ -583,6 +583,34 @@ TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStru
         EXPECT_NEAR(records[0].ExactMass(), 46.04186, 1e-4) << library;
         EXPECT_TRUE(records[0]->HasStructure()) << library;
     }
+}
+
+// An SD record holds the spectrum in its data items, and the drawing as it was: charges, isotopes and coordinates.
+TEST_F(LibraryRoundTrip, AnSdExportKeepsTheSpectrumBesideItsStructure) {
+    constexpr std::string_view charged =
+        "Glycine\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n    0.1234   -1.5000    0.0000 C   0  0\n"
+        "    1.5000    0.2500    0.0000 O   0  5\n   -1.2500    0.7500    0.0000 N   0  3\n  1  2  1  0\n"
+        "  1  3  1  0\nM  CHG  2   2  -1   3   1\nM  ISO  1   1  13\nM  END\n";
+    ASSERT_TRUE(CreateLibrary(engine, "first"));
+    ImportText(
+        "Name: Glycine\nSynon: Aminoacetic acid\nFormula: C2H5NO2\nMW: 75\nExactMass: 75.03203\n"
+        "CAS#: 56-40-6\nPrecursorMZ: 76.0393\nPrecursor_type: [M+H]+\nIon_mode: P\nCollision_energy: 35 eV\n"
+        "Instrument: Orbitrap\nInstrument_type: LC-ESI-QFT\nInChIKey: DHMQDGOQFOQNFH-UHFFFAOYSA-N\n"
+        "Retention_index: s=1234/5/6 p=2000\nComments: from \"stock\" lot=7\n"
+        "Num Peaks: 3\n30.0338 999 \"CH4N+\"\n48.0444 120.5\n76.0393 40 \"p\"\n");
+    CSpectrum spectrum = Row(0);
+    QGuiApplication::clipboard()->setText(FromUtf8(charged));
+    ASSERT_TRUE(AttachClipboardStructure(bench, spectrum));
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "first"));
+
+    const SpectrumLocator first = FindSpectrumById(engine.Libraries(), "first", 1).value();
+    Export("out.sdf", {first});
+    Make("second", folder.Path() / "out.sdf", Maker::Librarian);
+    const std::vector<CSpectrum> read = Records("second");
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(Differences(*read[0], *Records("first")[0]), QStringList());
+    EXPECT_EQ(Export("second.mol", {FindSpectrumById(engine.Libraries(), "second", 1).value()}),
+              Export("first.mol", {first}));
 }
 
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {

@@ -62,6 +62,19 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     return request.Succeeds(EngineOp::ReadFileSpectrum);
 }
 
+int MaxTexts(const CLibraryList& libraries, const CSpectrum& spectrum) {
+    return IsInReferenceLibrary(libraries, spectrum->locator) ? maxReferenceTexts : allTexts;
+}
+
+/// An SD record has room for the spectrum beside its structure; a molfile has none.
+bool WriteStructureRecord(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& path,
+                          ExportType type) {
+    if (type != ExportType::Sdf)
+        return WriteSpectrumStructureFile(spectrum, path);
+    const OwnedSpectrumBuffer described = MakeBufferForKeeping(spectrum, withTexts, MaxTexts(libraries, spectrum));
+    return WriteSpectrumStructureFile(spectrum, path, described.Get());
+}
+
 bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type) {
     Request request;
     request.spectrum = buffer.Get();
@@ -130,6 +143,27 @@ std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, co
     return spectrum;
 }
 
+std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, const CLibraryList& libraries,
+                                             const ImportItem& item, const OpenedStructureFile& file,
+                                             const QString& path, const FileReadOptions& options) {
+    // A record without peaks is a structure alone, named and commented as its header says.
+    const OwnedSpectrumBuffer buffer;
+    if (!ReadFileSpectrumInto(buffer, path, item.id.recordNumber, options))
+        return AddImportedSpectrum(heldSpectra, libraries, item, file);
+    CSpectrum spectrum(FromEngineBuffer(*buffer));
+    if (!spectrum->HasPeaks())
+        return AddImportedSpectrum(heldSpectra, libraries, item, file);
+    const auto structure = StoreStructure(item.id, &file, item.name, item.comment);
+    if (!structure)
+        return std::nullopt;
+    if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
+        ShowMessage(loss, MessageIcon::Information);
+    spectrum.MakeUnique().structureLocator = *structure;
+    ReloadMolecule(libraries, spectrum);
+    heldSpectra.Add(spectrum, HeldSource::File);
+    return spectrum;
+}
+
 bool ExportSpectrum(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& path,
                     ExportType type) {
     return ExportSpectrumAside(libraries, spectrum, withTexts, path, path, type);
@@ -139,12 +173,12 @@ bool ExportSpectrumAside(const CLibraryList& libraries, const CSpectrum& spectru
                          const QString& path, ExportType type) {
     bool written = false;
     if (type == ExportType::Mol || type == ExportType::Sdf) {
-        written = WriteSpectrumStructureFile(spectrum, aside);
+        written = WriteStructureRecord(libraries, spectrum, withTexts, aside, type);
         if (!written && spectrum->molecule->IsEmpty())
             return false;
     } else {
-        const int maxTexts = IsInReferenceLibrary(libraries, spectrum->locator) ? maxReferenceTexts : allTexts;
-        written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type);
+        written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, MaxTexts(libraries, spectrum)),
+                                       ToPath(aside), type);
     }
     if (!written)
         ShowError(MessageText(Message::CannotUpdateFile, path) + " The disk may also be full.");
@@ -156,7 +190,8 @@ StructureExport ExportStructureAside(const CLibraryList& libraries, CSpectrum& s
     // Without a molecule to fall back on, a stored structure that cannot be copied says nothing, and the molecule is
     // then read as for any other; it also finds a structure by its number, and draws one, which no store holds.
     const bool unread = spectrum->molecule->IsEmpty();
-    if (unread && spectrum->structureLocator.recordNumber != 0 && WriteSpectrumStructureFile(spectrum, aside))
+    if (unread && spectrum->structureLocator.recordNumber != 0 &&
+        WriteStructureRecord(libraries, spectrum, true, aside, type))
         return StructureExport::Written;
     if (unread && !ReloadMolecule(libraries, spectrum))
         return StructureExport::WithoutStructure;

@@ -29,17 +29,19 @@ bool Store(Request& request, const fs::path& path, const QString& name, const QS
 }
 
 bool StoreStructureFromFile(const SpectrumLocator& structure, const fs::path& path, const QString& name = {},
-                            const QString& comment = {}) {
+                            const QString& comment = {}, EngineSpectrumBuffer* described = nullptr) {
     Request request;
     request.structureLocator = structure.ToEngine();
+    request.spectrum = described;
     return Store(request, path, name, comment);
 }
 
 bool StoreStructureFromData(const CMolecule& molecule, const fs::path& path, const QString& name,
-                            const QString& comment) {
+                            const QString& comment, EngineSpectrumBuffer* described) {
     EngineStructureBlock block{};
     Request request;
     request.structure = &block;
+    request.spectrum = described;
     request.structureLocator.kind = storeCode::data;
     return molecule->ToEngineBlock(block) && Store(request, path, name, comment);
 }
@@ -201,13 +203,13 @@ std::optional<SpectrumLocator> StoreStructure(const SpectrumLocator& structure, 
     return SpectrumLocator::FromEngine(request.structureLocator);
 }
 
-bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path) {
+bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path, EngineSpectrumBuffer* described) {
     // The stored structure has everything that the drawn one has, and more.
     if (IsUserStructure(spectrum->structureLocator) &&
-        StoreStructureFromFile(spectrum->structureLocator, ToPath(path), spectrum->name, spectrum->comment))
+        StoreStructureFromFile(spectrum->structureLocator, ToPath(path), spectrum->name, spectrum->comment, described))
         return true;
     return !spectrum->molecule->IsEmpty() &&
-           StoreStructureFromData(spectrum->molecule, ToPath(path), spectrum->name, spectrum->comment);
+           StoreStructureFromData(spectrum->molecule, ToPath(path), spectrum->name, spectrum->comment, described);
 }
 
 void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream, const SpectrumLocator& structure) {
