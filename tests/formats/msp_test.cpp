@@ -104,7 +104,10 @@ TEST(Export, AnSdRecordCarriesTheSpectrumBesideItsStructure) {
         "\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n    0.5000   -1.2500    0.0000 C   0  0\n"
         "    1.5000    0.0000    0.0000 O   0  5\n  1  2  1  0\nM  CHG  1   2  -1\nM  ISO  1   1  13\nM  END\n");
     for (Spectrum spectrum : {FullSpectrum(), ReadFirst("marked.msp", "Formula: CH3O\n41 0; 43 999 \"?\"")}) {
-        Spectrum read = ReadFirst("a.sdf", ToSdRecord(charged, {spectrum.name, spectrum.comment}, spectrum));
+        // A header line would give the name cut short, or without what reads as the end of the table.
+        const StructureTitle header{spectrum.name.substr(0, 5), spectrum.comment};
+        spectrum.name += " M  END";
+        Spectrum read = ReadFirst("a.sdf", ToSdRecord(charged, header, spectrum));
         ASSERT_NE(read.molecule, nullptr) << spectrum.name;
         chem::Molecule structure = *read.molecule;
         structure.name.clear();

@@ -136,6 +136,8 @@ std::string SdDataItems(const Spectrum& spectrum) {
     const auto add = [&items](std::string_view key, std::string_view lines) {
         fmt::format_to(std::back_inserter(items), ">  <{}>{}{}{}", key, lineEnd, lines, lineEnd);
     };
+    // The header's name may have been shortened, or changed so as not to end the table.
+    add("Name", OnOneLine(spectrum.name) + std::string(lineEnd));
     for (const auto& [key, value] : DescribingKeys(spectrum)) {
         if (Trim(value) != sdRecordEnd)
             add(key, value + std::string(lineEnd));

@@ -23,8 +23,8 @@ std::string SdDataItem(std::string_view record, std::string_view key);
 /// The first and third line of the header or, where these are empty, the data items of the same meaning.
 StructureTitle SdTitle(std::string_view record);
 
-/// The spectrum's keys, each in an item of its own, and its peaks, one a line, in "MASS SPECTRAL PEAKS". The name
-/// is the header's, and a value that would read as the end of a record is left out.
+/// The spectrum's name and keys, each in an item of its own, and its peaks, one a line, in "MASS SPECTRAL PEAKS". A
+/// value that would read as the end of a record is left out.
 std::string SdDataItems(const Spectrum& spectrum);
 
 /// Reads the spectra that records carry in their data items, each with its structure.
