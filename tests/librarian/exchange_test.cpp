@@ -550,6 +550,7 @@ TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
         {"import/pesticides.mgf", Maker::Librarian, 76, "out.jdx"},
         {"import/ISAS_MS2.jdx", Maker::Mklibrary, 1, "out.jdx"},
         {"import/filterset.sdf", Maker::Librarian, 10, "out.sdf"},
+        {"import/recetox_gc-ei_ms_20201028.msp", Maker::Librarian, 133, "out.sdf"},
     };
     // Each file becomes a library, which is exported whole and imported into another.
     for (const auto& [file, maker, spectra, exported] : cases) {
