@@ -32,12 +32,14 @@ TEST(Msp, PutsKeysOfAnySpellingIntoTheirFields) {
     const Spectrum spectrum = ReadFirst("a.msp",
                                         "\xEF\xBB\xBF"
                                         "PRECURSORTYPE: [M-2H]2-\nprecursor m/z: 150,5\nFormula: C6H5Br\n"
-                                        "NAME: α-Café\nSynon: $:0520 eV\nSynon: Caf\xE9\nMW: 157,01\n"
+                                        "NAME: α-Café\nSynon: $:05 20 eV\nSynon: Caf\xE9\nMW: 157,01\n"
+                                        "Experimental: 11 5 C/min\n"
                                         "CAS#: 108-86-1; ZARN#: 77\nRI: s=900/5/12 p=1300\nInChIKey: N/A\n"
                                         "Colour: pale blue\nComments: \"SMILES=Brc1ccccc1\"\nNum Peaks: 1\n77 1\n");
     EXPECT_EQ(spectrum.name, "\xE0-Caf\xE9");
     EXPECT_THAT(spectrum.synonyms, ElementsAre("Caf\xE9"));
     EXPECT_EQ(spectrum.CollisionEnergy(), "20 eV");
+    EXPECT_EQ(spectrum.experimental.Get(Experimental::HeatRate), "5 C/min");
     EXPECT_EQ(spectrum.precursorMz, 150.5);
     EXPECT_EQ(spectrum.polarity, Polarity::Negative);
     EXPECT_EQ(spectrum.Charge(), 2);
