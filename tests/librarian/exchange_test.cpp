@@ -209,12 +209,15 @@ TEST_F(Exchange, StructuresWithoutANameAreNamedAfterTheirFile) {
 TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
     const std::string named(methanol.substr(0, methanol.find('\n') + 2));
     const std::string table(methanol.substr(named.size() + 1));
-    const std::string records =
-        named + "Wood spirit\n" + table + "$$$$\n" + named + "\n" + table + "> <COMMENT>\nfrom the stockroom\n\n$$$$\n";
+    const std::string records = named + "Wood spirit\n" + table + "$$$$\n" + named + "\n" + table +
+                                "> <COMMENT>\nfrom the stockroom\n\n$$$$\n" + named + "measured\n" + table +
+                                "> <MASS SPECTRAL PEAKS>\n31 999\n\n$$$$\n";
     dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
-    ASSERT_EQ(ImportSpectraFile(bench, File("commented.sdf", records), {.structureFile = true}), 2);
+    ASSERT_EQ(ImportSpectraFile(bench, File("commented.sdf", records), {.structureFile = true}), 3);
     EXPECT_EQ(Row(0)->comment, "Wood spirit");
     EXPECT_EQ(Row(1)->comment, "from the stockroom");
+    EXPECT_EQ(Row(2)->comment, "measured") << "a record that carries a spectrum";
+    EXPECT_TRUE(Row(2)->HasPeaks());
 
     const std::string exported = Export("out.sdf", Rows());
     const std::vector<std::string_view> lines = Lines(exported);

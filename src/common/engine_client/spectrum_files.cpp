@@ -158,7 +158,11 @@ std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, co
         return std::nullopt;
     if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
         ShowMessage(loss, MessageIcon::Information);
-    spectrum.MakeUnique().structureLocator = *structure;
+    CSpectrumData& data = spectrum.MakeUnique();
+    data.structureLocator = *structure;
+    // Other programs write the comment on the third line of the header alone.
+    if (data.comment.isEmpty())
+        data.comment = item.comment;
     ReloadMolecule(libraries, spectrum);
     heldSpectra.Add(spectrum, HeldSource::File);
     return spectrum;
