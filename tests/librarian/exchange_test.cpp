@@ -212,7 +212,12 @@ TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
     const std::string records = named + "Wood spirit\n" + table + "$$$$\n" + named + "\n" + table +
                                 "> <COMMENT>\nfrom the stockroom\n\n$$$$\n" + named + "measured\n" + table +
                                 "> <MASS SPECTRAL PEAKS>\n31 999\n\n$$$$\n";
-    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    dialogs.Expect([](QDialog& dialog) {
+        Click(dialog, "Import Options");
+        Click(dialog, "Import All");
+    });
+    // The records of an SD file may carry spectra, which the import options read.
+    dialogs.Expect([](QDialog& options) { options.reject(); });
     ASSERT_EQ(ImportSpectraFile(bench, File("commented.sdf", records), {.structureFile = true}), 3);
     EXPECT_EQ(Row(0)->comment, "Wood spirit");
     EXPECT_EQ(Row(1)->comment, "from the stockroom");

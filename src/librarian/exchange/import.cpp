@@ -274,7 +274,8 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
         NameAfterFile(import.items, path);
         if (import.items.empty())
             ShowError(Sprintf("cannot find structures in %s.", path));
-        if (import.items.empty() || !SelectStructuresToImport(workbench, *file, import.items))
+        if (import.items.empty() ||
+            !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), import.items))
             return 0;
     }
     return RunImport(workbench, import, request);
