@@ -20,6 +20,13 @@ std::string HeaderLine(std::string_view text) {
     return Trim(line).starts_with(sdRecordEnd) ? fmt::format("'{}'", line) : line;
 }
 
+/// The first line of a file may not begin with what reads as the byte order mark of UTF-16, which would turn the
+/// whole file into other characters; a reader takes off the blank.
+std::string NameLine(std::string_view name) {
+    std::string line = HeaderLine(name);
+    return line.starts_with("\xFE\xFF") || line.starts_with("\xFF\xFE") ? ' ' + line : line;
+}
+
 }  // namespace
 
 StructureFile::StructureFile(const std::filesystem::path& path) : StructureFile(FromText(ReadFile(path))) {}
@@ -59,7 +66,7 @@ std::string ToMolFile(const chem::Molecule& molecule, const StructureTitle& titl
     chem::Molecule unnamed = molecule;
     unnamed.name.clear();
     const std::string table = chem::WriteMolText(unnamed);
-    const std::string name = HeaderLine(title.name);
+    const std::string name = NameLine(title.name);
     const std::string comment = HeaderLine(title.comment);
     std::vector<std::string_view> lines = Lines(table);
     lines.at(nameLine) = name;
