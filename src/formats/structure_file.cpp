@@ -21,6 +21,13 @@ std::string HeaderLine(std::string_view text) {
     return Trim(line).starts_with(sdRecordEnd) ? fmt::format("'{}'", line) : line;
 }
 
+/// The first line of a file may not begin with what reads as the byte order mark of UTF-16, which would turn the
+/// whole file into other characters; a reader takes off the blank.
+std::string NameLine(std::string_view name) {
+    std::string line = HeaderLine(name);
+    return line.starts_with("\xFE\xFF") || line.starts_with("\xFF\xFE") ? ' ' + line : line;
+}
+
 }  // namespace
 
 StructureFile::StructureFile(const std::filesystem::path& path) : StructureFile(FromText(ReadFile(path))) {}
@@ -63,7 +70,7 @@ std::string ToMolFile(const chem::Molecule& molecule, const StructureTitle& titl
     chem::Molecule unnamed = molecule;
     unnamed.name.clear();
     const std::string table = chem::WriteMolText(unnamed);
-    const std::string name = HeaderLine(title.name);
+    const std::string name = NameLine(title.name);
     const std::string comment = HeaderLine(title.comment);
     std::vector<std::string_view> lines = Lines(table);
     lines.at(nameLine) = name;
@@ -73,6 +80,10 @@ std::string ToMolFile(const chem::Molecule& molecule, const StructureTitle& titl
 
 std::string ToSdRecord(const chem::Molecule& molecule, const StructureTitle& title) {
     return fmt::format("{}{}{}", ToMolFile(molecule, title), sdRecordEnd, lineEnd);
+}
+
+std::string ToSdRecord(const chem::Molecule& molecule, const StructureTitle& title, const Spectrum& spectrum) {
+    return fmt::format("{}{}{}{}", ToMolFile(molecule, title), SdDataItems(spectrum), sdRecordEnd, lineEnd);
 }
 
 }  // namespace zarnms::formats

@@ -52,5 +52,7 @@ private:
 std::string ToMolFile(const chem::Molecule& molecule, const StructureTitle& title);
 /// The same closed by the "$$$$" line, to be appended to an SD file.
 std::string ToSdRecord(const chem::Molecule& molecule, const StructureTitle& title);
+/// The same with the spectrum's keys and peaks in data items before that line, as `OpenSdf` reads them back.
+std::string ToSdRecord(const chem::Molecule& molecule, const StructureTitle& title, const Spectrum& spectrum);
 
 }  // namespace zarnms::formats

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "chem/molecule.h"
+#include "chem/molecule_text.h"
 #include "formats/elu.h"
+#include "formats/structure_file.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -29,12 +32,14 @@ TEST(Msp, PutsKeysOfAnySpellingIntoTheirFields) {
     const Spectrum spectrum = ReadFirst("a.msp",
                                         "\xEF\xBB\xBF"
                                         "PRECURSORTYPE: [M-2H]2-\nprecursor m/z: 150,5\nFormula: C6H5Br\n"
-                                        "NAME: α-Café\nSynon: $:0520 eV\nSynon: Caf\xE9\nMW: 157,01\n"
+                                        "NAME: α-Café\nSynon: $:05 20 eV\nSynon: Caf\xE9\nMW: 157,01\n"
+                                        "Experimental: 11 5 C/min\n"
                                         "CAS#: 108-86-1; ZARN#: 77\nRI: s=900/5/12 p=1300\nInChIKey: N/A\n"
                                         "Colour: pale blue\nComments: \"SMILES=Brc1ccccc1\"\nNum Peaks: 1\n77 1\n");
     EXPECT_EQ(spectrum.name, "\xE0-Caf\xE9");
     EXPECT_THAT(spectrum.synonyms, ElementsAre("Caf\xE9"));
     EXPECT_EQ(spectrum.CollisionEnergy(), "20 eV");
+    EXPECT_EQ(spectrum.experimental.Get(Experimental::HeatRate), "5 C/min");
     EXPECT_EQ(spectrum.precursorMz, 150.5);
     EXPECT_EQ(spectrum.polarity, Polarity::Negative);
     EXPECT_EQ(spectrum.Charge(), 2);
@@ -93,6 +98,24 @@ TEST(Export, ReadsAgainAsTheSameSpectrum) {
     for (const Spectrum& spectrum : {FullSpectrum(), ReadFirst("marked.msp", "41 0; 43 999 \"?\"")}) {
         EXPECT_EQ(ReadFirst("a.msp", ToMsp(spectrum)), spectrum);
         EXPECT_EQ(ReadFirst("a.jdx", ToJcamp(spectrum)), spectrum);
+    }
+}
+
+TEST(Export, AnSdRecordCarriesTheSpectrumBesideItsStructure) {
+    const chem::Molecule charged = chem::ReadMolText(
+        "\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n    0.5000   -1.2500    0.0000 C   0  0\n"
+        "    1.5000    0.0000    0.0000 O   0  5\n  1  2  1  0\nM  CHG  1   2  -1\nM  ISO  1   1  13\nM  END\n");
+    for (Spectrum spectrum : {FullSpectrum(), ReadFirst("marked.msp", "Formula: CH3O\n41 0; 43 999 \"?\"")}) {
+        // A header line would give the name cut short, or without what reads as the end of the table.
+        const StructureTitle header{spectrum.name.substr(0, 5), spectrum.comment};
+        spectrum.name += " M  END";
+        Spectrum read = ReadFirst("a.sdf", ToSdRecord(charged, header, spectrum));
+        ASSERT_NE(read.molecule, nullptr) << spectrum.name;
+        chem::Molecule structure = *read.molecule;
+        structure.name.clear();
+        EXPECT_EQ(chem::WriteMolText(structure), chem::WriteMolText(charged)) << spectrum.name;
+        read.molecule = nullptr;
+        EXPECT_EQ(read, spectrum);
     }
 }
 

@@ -42,6 +42,17 @@ TEST(StructureFile, ReadsFilesInUtf16) {
     }
 }
 
+// A file that began with such a name would be read as UTF-16.
+TEST(StructureFile, ANameThatStartsLikeAByteOrderMarkIsWrittenWhole) {
+    const chem::Molecule ethanol = chem::MoleculeFromSmiles("CCO");
+    for (const char* name : {"\xFE\xFFnol", "\xFF\xFEnol"}) {
+        EXPECT_EQ(StructureFile::FromText(ToMolFile(ethanol, {name, ""})).Title(0).name, name);
+        Spectrum spectrum = ReadFirst("a.msp", "41 999");
+        spectrum.name = name;
+        EXPECT_EQ(ReadFirst("a.sdf", ToSdRecord(ethanol, {name, ""}, spectrum)).name, name);
+    }
+}
+
 TEST(Sdf, GivesTheSpectrumThatARecordCarries) {
     const std::string table = ToMolFile(chem::MoleculeFromSmiles("CCO"), {"Ethanol", ""});
     const std::string text = table + "> <SYNONYMS>\nAlcohol\nSpirit\n\n> <CASNO>\n64175\n\n> <NUM PEAKS>\n2\n\n" +

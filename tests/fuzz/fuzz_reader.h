@@ -18,10 +18,13 @@
 
 namespace zarnms::test {
 
-/// What was read must also survive an export with its peaks.
+/// What was read must also survive an export with its peaks, also in an SD record beside its structure.
 inline void RequireExportable(const formats::Spectrum& spectrum) {
+    const chem::Molecule structure = spectrum.molecule ? *spectrum.molecule : chem::Molecule();
+    const std::string record = formats::ToSdRecord(structure, {spectrum.name, spectrum.comment}, spectrum);
     for (const auto& again : {formats::SpectrumFile("again.msp", formats::ToMsp(spectrum)).Read(0),
-                              formats::SpectrumFile("again.jdx", formats::ToJcamp(spectrum)).Read(0)}) {
+                              formats::SpectrumFile("again.jdx", formats::ToJcamp(spectrum)).Read(0),
+                              formats::SpectrumFile("again.sdf", record).Read(0)}) {
         if (again.peaks.size() != spectrum.peaks.size())
             std::abort();
     }

@@ -209,12 +209,20 @@ TEST_F(Exchange, StructuresWithoutANameAreNamedAfterTheirFile) {
 TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
     const std::string named(methanol.substr(0, methanol.find('\n') + 2));
     const std::string table(methanol.substr(named.size() + 1));
-    const std::string records =
-        named + "Wood spirit\n" + table + "$$$$\n" + named + "\n" + table + "> <COMMENT>\nfrom the stockroom\n\n$$$$\n";
-    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
-    ASSERT_EQ(ImportSpectraFile(bench, File("commented.sdf", records), {.structureFile = true}), 2);
+    const std::string records = named + "Wood spirit\n" + table + "$$$$\n" + named + "\n" + table +
+                                "> <COMMENT>\nfrom the stockroom\n\n$$$$\n" + named + "measured\n" + table +
+                                "> <MASS SPECTRAL PEAKS>\n31 999\n\n$$$$\n";
+    dialogs.Expect([](QDialog& dialog) {
+        Click(dialog, "Import Options");
+        Click(dialog, "Import All");
+    });
+    // The records of an SD file may carry spectra, which the import options read.
+    dialogs.Expect([](QDialog& options) { options.reject(); });
+    ASSERT_EQ(ImportSpectraFile(bench, File("commented.sdf", records), {.structureFile = true}), 3);
     EXPECT_EQ(Row(0)->comment, "Wood spirit");
     EXPECT_EQ(Row(1)->comment, "from the stockroom");
+    EXPECT_EQ(Row(2)->comment, "measured") << "a record that carries a spectrum";
+    EXPECT_TRUE(Row(2)->HasPeaks());
 
     const std::string exported = Export("out.sdf", Rows());
     const std::vector<std::string_view> lines = Lines(exported);
@@ -564,7 +572,7 @@ struct LibraryRoundTrip : Exchange {
     }
 };
 
-// A text or JCAMP-DX export keeps every record; an SD export keeps the structures and their names.
+// A text, JCAMP-DX or SD export keeps every record.
 TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
     SKIP_WITHOUT_REAL_DATA();
     const RoundTripCase cases[] = {
@@ -576,6 +584,7 @@ TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
         {"import/pesticides.mgf", Maker::Librarian, 76, "out.jdx"},
         {"import/ISAS_MS2.jdx", Maker::Mklibrary, 1, "out.jdx"},
         {"import/filterset.sdf", Maker::Librarian, 10, "out.sdf"},
+        {"import/recetox_gc-ei_ms_20201028.msp", Maker::Librarian, 133, "out.sdf"},
     };
     // Each file becomes a library, which is exported whole and imported into another.
     for (const auto& [file, maker, spectra, exported] : cases) {
@@ -609,6 +618,34 @@ TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStru
         EXPECT_NEAR(records[0].ExactMass(), 46.04186, 1e-4) << library;
         EXPECT_TRUE(records[0]->HasStructure()) << library;
     }
+}
+
+// An SD record holds the spectrum in its data items, and the drawing as it was: charges, isotopes and coordinates.
+TEST_F(LibraryRoundTrip, AnSdExportKeepsTheSpectrumBesideItsStructure) {
+    constexpr std::string_view charged =
+        "Glycine\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n    0.1234   -1.5000    0.0000 C   0  0\n"
+        "    1.5000    0.2500    0.0000 O   0  5\n   -1.2500    0.7500    0.0000 N   0  3\n  1  2  1  0\n"
+        "  1  3  1  0\nM  CHG  2   2  -1   3   1\nM  ISO  1   1  13\nM  END\n";
+    ASSERT_TRUE(CreateLibrary(engine, "first"));
+    ImportText(
+        "Name: Glycine\nSynon: Aminoacetic acid\nFormula: C2H5NO2\nMW: 75\nExactMass: 75.03203\n"
+        "CAS#: 56-40-6\nPrecursorMZ: 76.0393\nPrecursor_type: [M+H]+\nIon_mode: P\nCollision_energy: 35 eV\n"
+        "Instrument: Orbitrap\nInstrument_type: LC-ESI-QFT\nInChIKey: DHMQDGOQFOQNFH-UHFFFAOYSA-N\n"
+        "Retention_index: s=1234/5/6 p=2000\nComments: from \"stock\" lot=7\n"
+        "Num Peaks: 3\n30.0338 999 \"CH4N+\"\n48.0444 120.5\n76.0393 40 \"p\"\n");
+    CSpectrum spectrum = Row(0);
+    QGuiApplication::clipboard()->setText(FromUtf8(charged));
+    ASSERT_TRUE(AttachClipboardStructure(bench, spectrum));
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "first"));
+
+    const SpectrumLocator first = FindSpectrumById(engine.Libraries(), "first", 1).value();
+    Export("out.sdf", {first});
+    Make("second", folder.Path() / "out.sdf", Maker::Librarian);
+    const std::vector<CSpectrum> read = Records("second");
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(Differences(*read[0], *Records("first")[0]), QStringList());
+    EXPECT_EQ(Export("second.mol", {FindSpectrumById(engine.Libraries(), "second", 1).value()}),
+              Export("first.mol", {first}));
 }
 
 TEST_F(Exchange, ClosingTheStructureWindowClearsItsOption) {

@@ -62,6 +62,20 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     return request.Succeeds(EngineOp::ReadFileSpectrum);
 }
 
+int MaxTexts(const CLibraryList& libraries, const CSpectrum& spectrum) {
+    return IsInReferenceLibrary(libraries, spectrum->locator) ? maxReferenceTexts : allTexts;
+}
+
+/// An SD record has room for the spectrum beside its structure; a molfile has none. `reason` takes why the file could
+/// not be written, where the engine says.
+bool WriteStructureRecord(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& path,
+                          ExportType type, QString* reason = nullptr) {
+    if (type != ExportType::Sdf)
+        return WriteSpectrumStructureFile(spectrum, path, reason);
+    const OwnedSpectrumBuffer described = MakeBufferForKeeping(spectrum, withTexts, MaxTexts(libraries, spectrum));
+    return WriteSpectrumStructureFile(spectrum, path, reason, described.Get());
+}
+
 /// `reason` takes why the file could not be written, where the engine says.
 bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type, QString& reason) {
     Request request;
@@ -134,6 +148,31 @@ std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, co
     return spectrum;
 }
 
+std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, const CLibraryList& libraries,
+                                             const ImportItem& item, const OpenedStructureFile& file,
+                                             const QString& path, const FileReadOptions& options) {
+    // A record without peaks is a structure alone, named and commented as its header says.
+    const OwnedSpectrumBuffer buffer;
+    if (!ReadFileSpectrumInto(buffer, path, item.id.recordNumber, options))
+        return AddImportedSpectrum(heldSpectra, libraries, item, file);
+    CSpectrum spectrum(FromEngineBuffer(*buffer));
+    if (!spectrum->HasPeaks())
+        return AddImportedSpectrum(heldSpectra, libraries, item, file);
+    const auto structure = StoreStructure(item.id, &file, item.name, item.comment);
+    if (!structure)
+        return std::nullopt;
+    if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
+        ShowMessage(loss, MessageIcon::Information);
+    CSpectrumData& data = spectrum.MakeUnique();
+    data.structureLocator = *structure;
+    // Other programs write the comment on the third line of the header alone.
+    if (data.comment.isEmpty())
+        data.comment = item.comment;
+    ReloadMolecule(libraries, spectrum);
+    heldSpectra.Add(spectrum, HeldSource::File);
+    return spectrum;
+}
+
 bool ExportSpectrum(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& path,
                     ExportType type) {
     return ExportSpectrumAside(libraries, spectrum, withTexts, path, path, type);
@@ -144,13 +183,12 @@ bool ExportSpectrumAside(const CLibraryList& libraries, const CSpectrum& spectru
     bool written = false;
     QString reason;
     if (type == ExportType::Mol || type == ExportType::Sdf) {
-        written = WriteSpectrumStructureFile(spectrum, aside, &reason);
+        written = WriteStructureRecord(libraries, spectrum, withTexts, aside, type, &reason);
         if (!written && reason.isEmpty() && spectrum->molecule->IsEmpty())
             return false;
     } else {
-        const int maxTexts = IsInReferenceLibrary(libraries, spectrum->locator) ? maxReferenceTexts : allTexts;
-        written =
-            ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type, reason);
+        written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, MaxTexts(libraries, spectrum)),
+                                       ToPath(aside), type, reason);
     }
     if (!written)
         ShowError(MessageText(Message::CannotUpdateFile, path) +
@@ -163,7 +201,8 @@ StructureExport ExportStructureAside(const CLibraryList& libraries, CSpectrum& s
     // Without a molecule to fall back on, a stored structure that cannot be copied says nothing, and the molecule is
     // then read as for any other; it also finds a structure by its number, and draws one, which no store holds.
     const bool unread = spectrum->molecule->IsEmpty();
-    if (unread && spectrum->structureLocator.recordNumber != 0 && WriteSpectrumStructureFile(spectrum, aside))
+    if (unread && spectrum->structureLocator.recordNumber != 0 &&
+        WriteStructureRecord(libraries, spectrum, true, aside, type))
         return StructureExport::Written;
     if (unread && !ReloadMolecule(libraries, spectrum))
         return StructureExport::WithoutStructure;

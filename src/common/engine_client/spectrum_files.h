@@ -34,6 +34,13 @@ std::vector<ImportItem> ScanSpectrumFile(const QString& path);
                                                            const CLibraryList& libraries, const ImportItem& item,
                                                            const OpenedStructureFile& file);
 
+/// The same for a record of an SD file at `path`, which may carry a spectrum in its data items: then the spectrum is
+/// read as from a spectrum file, with all that it holds, and takes the record's structure.
+[[nodiscard]] std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra,
+                                                           const CLibraryList& libraries, const ImportItem& item,
+                                                           const OpenedStructureFile& file, const QString& path,
+                                                           const FileReadOptions& options);
+
 enum class ExportType { Text = 1, Jcamp = 2, Mol = 3, Sdf = 4 };
 
 /// Adds the spectrum, or its structure, to the file. The user is told of a failure and of parts that were left out;

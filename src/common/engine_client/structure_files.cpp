@@ -33,17 +33,19 @@ bool Store(Request& request, const fs::path& path, const QString& name, const QS
 }
 
 bool StoreStructureFromFile(const SpectrumLocator& structure, const fs::path& path, const QString& name,
-                            const QString& comment, QString& reason) {
+                            const QString& comment, QString& reason, EngineSpectrumBuffer* described) {
     Request request;
     request.structureLocator = structure.ToEngine();
+    request.spectrum = described;
     return Store(request, path, name, comment, reason);
 }
 
 bool StoreStructureFromData(const CMolecule& molecule, const fs::path& path, const QString& name,
-                            const QString& comment, QString& reason) {
+                            const QString& comment, QString& reason, EngineSpectrumBuffer* described) {
     EngineStructureBlock block{};
     Request request;
     request.structure = &block;
+    request.spectrum = described;
     request.structureLocator.kind = storeCode::data;
     return molecule->ToEngineBlock(block) && Store(request, path, name, comment, reason);
 }
@@ -205,16 +207,17 @@ std::optional<SpectrumLocator> StoreStructure(const SpectrumLocator& structure, 
     return SpectrumLocator::FromEngine(request.structureLocator);
 }
 
-bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path, QString* reason) {
+bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path, QString* reason,
+                                EngineSpectrumBuffer* described) {
     QString why;
     // The stored structure has everything that the drawn one has, and more.
-    const bool copied =
-        IsUserStructure(spectrum->structureLocator) &&
-        StoreStructureFromFile(spectrum->structureLocator, ToPath(path), spectrum->name, spectrum->comment, why);
+    const bool copied = IsUserStructure(spectrum->structureLocator) &&
+                        StoreStructureFromFile(spectrum->structureLocator, ToPath(path), spectrum->name,
+                                               spectrum->comment, why, described);
     // A file that could not be written would fail the drawn structure too.
-    const bool written =
-        copied || (why.isEmpty() && !spectrum->molecule->IsEmpty() &&
-                   StoreStructureFromData(spectrum->molecule, ToPath(path), spectrum->name, spectrum->comment, why));
+    const bool written = copied || (why.isEmpty() && !spectrum->molecule->IsEmpty() &&
+                                    StoreStructureFromData(spectrum->molecule, ToPath(path), spectrum->name,
+                                                           spectrum->comment, why, described));
     if (reason != nullptr)
         *reason = why;
     return written;

@@ -13,6 +13,7 @@ namespace zarnms {
 class BinaryReader;
 class BinaryWriter;
 class CUserSpectrumCache;
+struct EngineSpectrumBuffer;
 struct StructureFileHandle;
 
 /// A MOL, SDF or KCF file that the engine keeps open for as long as this lives.
@@ -53,9 +54,10 @@ std::vector<ImportItem> ListLibraryStructures(int libraryIndex, const QString& s
                                                             const QString& comment = {});
 
 /// Adds the spectrum's structure to a MOL or SD file. False when it has none or the file cannot be written; `reason`,
-/// when given, then takes why, as the system said.
-[[nodiscard]] bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path,
-                                              QString* reason = nullptr);
+/// when given, then takes why, as the system said. An SD record also takes the spectrum that `described` holds, its
+/// peaks and its texts, in its data items.
+[[nodiscard]] bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path, QString* reason = nullptr,
+                                              EngineSpectrumBuffer* described = nullptr);
 
 /// Lets a structure of a store that may not outlast the run travel in a hit-list file. It passes through a file of the
 /// work folder.

@@ -81,7 +81,8 @@ void TemporaryStructures::Clear(const fs::path& workFolder) {
     numberOfRecord.clear();
 }
 
-void AppendStructure(const fs::path& path, const chem::Molecule& molecule, const formats::StructureTitle& title) {
+void AppendStructure(const fs::path& path, const chem::Molecule& molecule, const formats::StructureTitle& title,
+                     const formats::Spectrum* spectrum) {
     std::error_code error;
     // A file that is not there is one to be made.
     const fs::file_status status = fs::status(path, error);
@@ -93,7 +94,9 @@ void AppendStructure(const fs::path& path, const chem::Molecule& molecule, const
     if (size == 0 && HasExtension(path, ".mol"))
         AppendToFile(path, formats::ToMolFile(molecule, title));
     else
-        AppendToFile(path, (size == 0 ? "" : Closing(TailOf(path, size))) + formats::ToSdRecord(molecule, title));
+        AppendToFile(path, (size == 0 ? "" : Closing(TailOf(path, size))) +
+                               (spectrum != nullptr ? formats::ToSdRecord(molecule, title, *spectrum)
+                                                    : formats::ToSdRecord(molecule, title)));
 }
 
 }  // namespace zarnms::engine

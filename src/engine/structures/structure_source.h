@@ -72,8 +72,9 @@ private:
     std::unordered_map<std::string, int> numberOfRecord;
 };
 
-/// Adds a structure to the end of a MOL or SD file, which is created if need be.
+/// Adds a structure to the end of a MOL or SD file, which is created if need be. A spectrum given goes into the data
+/// items of an SD record; a MOL file has no place for it.
 void AppendStructure(const std::filesystem::path& path, const chem::Molecule& molecule,
-                     const formats::StructureTitle& title);
+                     const formats::StructureTitle& title, const formats::Spectrum* spectrum = nullptr);
 
 }  // namespace zarnms::engine

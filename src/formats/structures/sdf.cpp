@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "base/error.h"
@@ -16,6 +17,8 @@
 
 namespace zarnms::formats {
 namespace {
+
+constexpr std::string_view peaksKey = "MASS SPECTRAL PEAKS";
 
 struct DataItem {
     std::string_view key;
@@ -145,6 +148,22 @@ StructureTitle SdTitle(std::string_view record) {
     if (title.comment.empty())
         title.comment = SdDataItem(record, "COMMENT");
     return title;
+}
+
+std::string SdDataItems(const Spectrum& spectrum) {
+    std::string items;
+    const auto add = [&items](std::string_view key, std::string_view lines) {
+        fmt::format_to(std::back_inserter(items), ">  <{}>{}{}{}", key, lineEnd, lines, lineEnd);
+    };
+    // The header's name may have been shortened, or changed so as not to end the table.
+    add("Name", OnOneLine(spectrum.name) + std::string(lineEnd));
+    for (const auto& [key, value] : DescribingKeys(spectrum)) {
+        if (Trim(value) != sdRecordEnd)
+            add(key, value + std::string(lineEnd));
+    }
+    if (const std::vector<AccuratePeak> peaks = BestPeaks(spectrum); !peaks.empty())
+        add(peaksKey, PeakLines(peaks, " "));
+    return items;
 }
 
 std::unique_ptr<SpectrumReader> OpenSdf(std::string_view text) {

@@ -23,6 +23,10 @@ std::string SdDataItem(std::string_view record, std::string_view key);
 /// The first and third line of the header or, where these are empty, the data items of the same meaning.
 StructureTitle SdTitle(std::string_view record);
 
+/// The spectrum's name and keys, each in an item of its own, and its peaks, one a line, in "MASS SPECTRAL PEAKS". A
+/// value that would read as the end of a record is left out.
+std::string SdDataItems(const Spectrum& spectrum);
+
 /// Reads the spectra that records carry in their data items, each with its structure.
 std::unique_ptr<SpectrumReader> OpenSdf(std::string_view text);
 

@@ -137,7 +137,7 @@ bool EntryBuilder::Take(Key key, const std::string& value) {
             return true;
         case Key::NumberedExperimental:
             if (const auto field = ParseExperimentalLine(value); field && IsDigit(value.front()))
-                return Take(field->number, field->value);
+                return Take(field->number, std::string(Trim(field->value)));
             return false;
         case Key::Comment: AppendWords(spectrum.comment, value); return true;
         case Key::Contributor: AppendWords(spectrum.contributor, value); return true;

@@ -119,8 +119,8 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             if (progress->IsCanceled())
                 return std::nullopt;
         }
-        // Of a reference spectrum only the first texts are exported in any case.
-        const bool whole = !file.HoldsStructures() && !IsInReferenceLibrary(engine.Libraries(), locator);
+        // Of a reference spectrum only the first texts are exported in any case, and a molfile holds none.
+        const bool whole = withTexts && !IsInReferenceLibrary(engine.Libraries(), locator);
         // A structure is read only when its store cannot give it to the file as it is.
         auto spectrum = ReadSpectrum(engine, locator, {.molecule = false, .texts = withTexts, .forStoring = whole});
         if (!spectrum) {

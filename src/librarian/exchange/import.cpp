@@ -245,11 +245,17 @@ struct SingleStructure {
 
 std::optional<int> ImportStructures(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const auto file = OpenedStructureFile::Open(path);
+    // The records of an SD file may carry spectra, which the export writes beside their structures.
+    const bool carriesSpectra = HasExtension(ToPath(path), ".sdf");
+    const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
     Import import{.source = path,
                   .read =
                       [&](const ImportItem& item) {
-                          return AddImportedSpectrum(workbench.Engine().HeldSpectra(), workbench.Engine().Libraries(),
-                                                     item, *file);
+                          CSearchEngine& engine = workbench.Engine();
+                          if (carriesSpectra)
+                              return AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file, path,
+                                                         options);
+                          return AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file);
                       },
                   .progressTitle = "Importing structures",
                   .searchKind = SearchKind::Structure};
@@ -268,7 +274,8 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
         NameAfterFile(import.items, path);
         if (import.items.empty())
             ShowError(Sprintf("cannot find structures in %s.", path));
-        if (import.items.empty() || !SelectStructuresToImport(workbench, *file, import.items))
+        if (import.items.empty() ||
+            !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), import.items))
             return 0;
     }
     return RunImport(workbench, import, request);

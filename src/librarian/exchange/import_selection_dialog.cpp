@@ -172,14 +172,18 @@ bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vec
     return dialog.Run();
 }
 
-bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items) {
+bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, const QString& path,
+                              std::vector<ImportItem>& items) {
     const auto read = [&](const ImportItem& item) {
-        CSpectrum spectrum;
+        const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
+        CSpectrum spectrum =
+            path.isEmpty() ? CSpectrum() : ReadFileSpectrum(path, item.id.recordNumber, options).value_or(CSpectrum());
         spectrum.MakeUnique().molecule = file.ReadListedStructure(item.id.recordNumber).value_or(CMolecule());
         return spectrum;
     };
-    CDlgImportSelectItems dialog(workbench, items,
-                                 {"Number of structures found: %d", "The names of structures retrieved", read});
+    CDlgImportSelectItems dialog(
+        workbench, items,
+        {"Number of structures found: %d", "The names of structures retrieved", read, !path.isEmpty()});
     return dialog.Run();
 }
 

@@ -12,6 +12,9 @@ class OpenedStructureFile;
 class SharedState;
 
 bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vector<ImportItem>& items);
-bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, std::vector<ImportItem>& items);
+/// `path` names an SD file whose records may carry spectra, which the preview then shows as the import options read
+/// them, or is empty.
+bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, const QString& path,
+                              std::vector<ImportItem>& items);
 
 }  // namespace zarnms

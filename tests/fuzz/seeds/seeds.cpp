@@ -97,6 +97,12 @@ void AddSpectrumFiles(Corpora& corpora) {
         corpora.Add("structure_copy_fuzzer", formats::ToSdRecord(molecule, {.name = smiles}) +
                                                  formats::ToSdRecord(chem::MoleculeFromSmiles("CCO"), {.name = "b"}));
     }
+    // An SD export carries the spectrum in data items after its structure.
+    for (const auto& spectrum : ReadAll("a.msp", mainLibraryText)) {
+        const std::string_view smiles = spectrum.Smiles();
+        const chem::Molecule molecule = smiles.empty() ? chem::Molecule() : chem::MoleculeFromSmiles(smiles);
+        corpora.Add("sdf_fuzzer", formats::ToSdRecord(molecule, {spectrum.name, spectrum.comment}, spectrum));
+    }
 }
 
 void AddRuns(Corpora& corpora) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/api/request_access.h"
 #include "engine/api/request_block.h"
 #include "engine/api/result_blocks.h"
+#include "engine/api/spectrum_conversion.h"
 #include "engine/api/store_command.h"
 #include "engine/api/structure_conversion.h"
 #include "engine/api/structure_stores.h"
@@ -183,7 +185,9 @@ Result StoreStructure(EngineState& state, EngineRequest& request) {
     if (!command->path.empty()) {
         // Why the file cannot be written, which is no fault of the structure, takes the place of the text.
         try {
-            AppendStructure(command->path, molecule, title);
+            const EngineSpectrumBuffer* described = request.spectrum.Get();
+            const auto spectrum = described != nullptr ? std::optional(ReadSpectrumBuffer(*described)) : std::nullopt;
+            AppendStructure(command->path, molecule, title, spectrum ? &*spectrum : nullptr);
         } catch (const Error& error) {
             SetFieldText(request.text, Utf8ToCp1252(error.what()));
             return Result::Failed;
