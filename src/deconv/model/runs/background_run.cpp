@@ -47,6 +47,19 @@ QString CauseInLog(std::string_view log, std::string_view mark) {
 
 namespace {
 
+/// Why a run that started has failed. The output of every program is captured in the run's log, which cluster also
+/// writes itself.
+QString FailureCause(const RunOutcome& outcome, const std::string& log) {
+    if (!outcome.run.IsEi()) {
+        // The search's own words say more than RunKelpa's that it identified no spectrum.
+        return outcome.nothingIdentified.isEmpty() ? CauseInLog(log, kelpaCauseMark) : outcome.nothingIdentified;
+    }
+    if (!outcome.run.highResolution)
+        return CauseInLog(log, dravoCauseMark);
+    const QString cause = CauseInLog(log, clusterCauseMark);
+    return cause.isEmpty() ? CauseInLog(log, clusterConsoleMark) : cause;
+}
+
 /// The last line of the log in which a search said why it identified nothing, without the name of the program that
 /// begins it.
 QString NothingIdentifiedInLog(const std::filesystem::path& log) {
@@ -129,15 +142,10 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
     outcome.nothingIdentified = std::exchange(nothingIdentified, {});
-    if (!outcome.Succeeded() && outcome.run.IsEi()) {
-        // The output of both programs is captured in the run's log, which cluster also writes itself.
-        const std::string log =
-            TryReadFile(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log)).value_or("");
-        outcome.cause = std::exchange(startFailure, {});
-        if (outcome.cause.isEmpty())
-            outcome.cause = CauseInLog(log, outcome.run.highResolution ? clusterCauseMark : dravoCauseMark);
-        if (outcome.cause.isEmpty() && outcome.run.highResolution)
-            outcome.cause = CauseInLog(log, clusterConsoleMark);
+    outcome.cause = std::exchange(startFailure, {});
+    if (!outcome.Succeeded() && outcome.cause.isEmpty()) {
+        const auto log = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
+        outcome.cause = FailureCause(outcome, TryReadFile(log).value_or(""));
     }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
@@ -150,7 +158,7 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
     if (outcome.Succeeded())
         return;
     if (!outcome.run.IsEi())
-        ShowTandemRunError(outcome.exitCode, outcome.run.resultName, outcome.nothingIdentified);
+        ShowTandemRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
     else if (outcome.run.highResolution)
         ShowHiResRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
     else if (manner == RunManner::Waited)

@@ -15,8 +15,9 @@ struct RunOutcome {
     RunRecord run;
     /// Of the first stage. A hybrid stage that fails only leaves `run.hybridMerged` off.
     int exitCode = runNotStarted;
-    /// Of a failed EI run: why, as RunDravo or cluster wrote it in the run's log or cluster on its standard error
-    /// before it began its log, or why the program could not be started; empty when none of them says.
+    /// Of a failed run: why the program could not be started or, for one that started, why it failed, as RunDravo,
+    /// cluster or RunKelpa wrote it in the run's log (cluster also on its standard error before it began its log), or
+    /// as the search of an MS/MS run said that it identified nothing; empty when none of them says.
     QString cause;
     /// Why the first stage's search identified nothing, as the search wrote it in the run's log; empty when it did not
     /// say so. A hybrid stage, which searches otherwise, has no say.
@@ -80,6 +81,8 @@ void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 /// "Error: ".
 inline constexpr std::string_view dravoCauseMark = "RunDravo: ";
 inline constexpr std::string_view clusterCauseMark = "Error: ";
+/// How RunKelpa begins the line of its log that says why it failed; its other lines begin so too, but none follows it.
+inline constexpr std::string_view kelpaCauseMark = "RunKelpa: ";
 /// How cluster begins what it writes on its standard error, which is all it says of a failure before its log begins.
 inline constexpr std::string_view clusterConsoleMark = "cluster: ";
 /// What a companion program wrote after `mark` in the last line of its log that begins with it; empty when none does.
