@@ -1,6 +1,7 @@
 #include "base/command_line.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -104,6 +105,11 @@ std::function<void(std::string_view)> StoreNumber(int& target) {
 
 std::function<void(std::string_view)> StoreNumber(double& target) {
     return NumberTaker(target);
+}
+
+void SayOnStandardError(std::string_view text) noexcept {
+    // Unbuffered, so that what was said is there when the program ends, by whatever way.
+    static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
 }
 
 }  // namespace zarnms

@@ -48,6 +48,10 @@ bool AsksForHelp(std::span<const std::string> arguments);
 /// One aligned line for each option.
 std::string DescribeOptions(std::span<const CommandOption> options);
 
+/// Says `text` on the standard error as far as it can. Where it cannot, as when that goes to a log on a full disk, the
+/// program goes on to end with its own exit code, rather than crashing while it tells of a failure.
+void SayOnStandardError(std::string_view text) noexcept;
+
 // What `CommandOption::take` most often does. Each refers to its target, which must outlive it.
 
 /// For a text or a path.

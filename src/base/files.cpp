@@ -319,6 +319,27 @@ bool IsWritableFolder(const fs::path& folder) {
     return fs::is_directory(folder, error) && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+std::optional<std::string> WhyFolderCannotBeWritten(const fs::path& folder) {
+    constexpr std::size_t block = 4096;
+    // A file without a name, which goes with its descriptor, also when the process is killed.
+    const Descriptor file(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!file.IsOpen()) {
+        // A file system without such files cannot tell.
+        return errno == EOPNOTSUPP || errno == EISDIR ? std::nullopt
+                                                      : std::optional(std::generic_category().message(errno));
+    }
+    const std::string bytes(block, '\0');
+    for (std::size_t written = 0; written < block;) {
+        const ssize_t count = write(file.Get(), bytes.data() + written, block - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return std::generic_category().message(count < 0 ? errno : ENOSPC);
+        written += static_cast<std::size_t>(count);
+    }
+    return std::nullopt;
+}
+
 fs::path ExecutableFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path();
 }

@@ -100,6 +100,10 @@ fs::path WithoutTrailingSlash(const fs::path& folder);
 /// Whether this user can create files in the folder.
 bool IsWritableFolder(const fs::path& folder);
 
+/// Why no file can be written in `folder` now, as the system tells on writing a block there: a full disk, say, or a
+/// folder made read-only; nothing when one can. The trial leaves nothing behind.
+std::optional<std::string> WhyFolderCannotBeWritten(const fs::path& folder);
+
 /// The folder of the running program's file.
 fs::path ExecutableFolder();
 

@@ -209,12 +209,17 @@ void CheckStructureSize(std::size_t atoms, std::size_t bonds) {
                     mostTableRows);
 }
 
-Molecule ReadMolText(std::string_view text) {
+Molecule ReadMolText(std::string_view source) {
     SilenceRdkit();
     try {
+        // The parser knows lines that end in LF or CR LF, not those that end in CR alone.
+        std::string text;
+        text.reserve(source.size());
+        for (std::string_view rest = source; const auto line = TakeLine(rest);)
+            text.append(*line).push_back('\n');
         CheckAtomCount(text);
         // Neither checked nor stripped of hydrogens: the structure stays as its author drew it.
-        const std::unique_ptr<RDKit::RWMol> graph(RDKit::MolBlockToMol(std::string(text), false, false, false));
+        const std::unique_ptr<RDKit::RWMol> graph(RDKit::MolBlockToMol(text, false, false, false));
         if (!graph)
             throw Error("there is no connection table");
         CheckBonds(*graph);

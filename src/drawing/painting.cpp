@@ -66,13 +66,17 @@ QRect GetPrintableRect(const QPagedPaintDevice& device, const QMarginsF& inches)
     const int dpi = device.logicalDpiY();
     const QPageLayout layout = device.pageLayout();
     const QRect paper = layout.fullRectPixels(dpi);
-    const QPoint origin = layout.paintRectPixels(dpi).topLeft();
+    const QRect painted = layout.paintRectPixels(dpi);
+    const QPoint origin = painted.topLeft();
     const QMargins margins = (inches * dpi).toMargins();
 
+    // The painter starts inside the margins of the page's layout, which the print dialog lets the user widen, so
+    // the right and bottom end inside them too: measured from the paper's edge alone, they would run into a margin
+    // wider than ours, where the left and top keep out of it.
     const int left = std::max(0, margins.left() - origin.x());
     const int top = std::max(0, margins.top() - origin.y());
-    const int right = std::max(left, paper.width() - origin.x() - margins.right());
-    const int bottom = std::max(top, paper.height() - origin.y() - margins.bottom());
+    const int right = std::max(left, std::min(painted.width(), paper.width() - origin.x() - margins.right()));
+    const int bottom = std::max(top, std::min(painted.height(), paper.height() - origin.y() - margins.bottom()));
     return {left, top, right - left, bottom - top};
 }
 

@@ -10,8 +10,10 @@
 #include "base/error.h"
 #include "base/mapped_file.h"
 #include "base/parallel.h"
+#include "base/text.h"
 #include "formats/derived_fields.h"
 #include "formats/spectrum_reader.h"
+#include "formats/structures/kcf.h"
 #include "formats/text/outside_text.h"
 #include "formats/xml/xml_parser.h"
 
@@ -33,6 +35,32 @@ std::size_t CountLineEnds(std::string_view text) {
     return static_cast<std::size_t>(feeds > 0 ? feeds : std::ranges::count(text, '\r'));
 }
 
+/// A file that no reader of spectrum files takes would pass for text spectra without an entry, or with entries that
+/// are no spectra. Instrument runs are named, binary files said to be such: those with a zero byte on their first line,
+/// where a text file that a crash left with zeros at its end still has its lines.
+void RefuseOtherFiles(const std::filesystem::path& path, std::string_view text) {
+    constexpr std::size_t binaryStart = 1 << 10;
+    constexpr std::size_t markupStart = 16 << 10;
+    if (HoldsXmlElement(text.substr(0, markupStart), "mzML") || text.starts_with("CDF") ||
+        text.starts_with("\x89HDF")) {
+        throw Error(
+            "{} is an instrument run, whose scans are analysed as a whole rather than imported as spectra. "
+            "Export the spectra to import as MGF, mzXML or mzData.",
+            path.string());
+    }
+    // Collections are often handed out packed.
+    if (text.starts_with("\x1F\x8B") || text.starts_with("PK\x03\x04"))
+        throw Error("{} is compressed with {}. Unpack it, and import the file that it holds.", path.string(),
+                    text.starts_with("PK") ? "zip" : "gzip");
+    // Its tables would pass for peaks. A key in text spectra has a colon.
+    std::string_view start = Trim(text);
+    if (LooksLikeKcf(text) && TakeLine(start).value_or("").find(':') == std::string_view::npos)
+        throw Error("{} is a KCF file, which holds structures and no spectra.", path.string());
+    if (text.substr(0, std::min(binaryStart, text.find_first_of("\r\n"))).find('\0') != std::string_view::npos)
+        throw Error("{} is no spectrum file: it holds binary data, or text in UTF-16 without a byte order mark.",
+                    path.string());
+}
+
 }  // namespace
 
 struct SpectrumFile::Contents {
@@ -42,6 +70,8 @@ struct SpectrumFile::Contents {
         text = WithoutByteOrderMark(bytes);
         stem = ToStoredText(path.stem().native());
         format = &DetectFormat(path, text);
+        if (format == &SpectrumFormats().front())
+            RefuseOtherFiles(path, text);
         reader = format->open(text);
     }
 

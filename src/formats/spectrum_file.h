@@ -24,7 +24,8 @@ struct SkippedEntry {
 /// All members may be called from several threads at once.
 class SpectrumFile {
 public:
-    /// Throws `Error` when the file cannot be read. A file of no known format has no entries.
+    /// Throws `Error` when the file cannot be read, or is an instrument run or a binary file that no reader takes. A
+    /// text of no known format has no entries.
     explicit SpectrumFile(const std::filesystem::path& path);
     /// Reads a text that is already in memory. `path` gives only the format and the names of unnamed entries.
     SpectrumFile(const std::filesystem::path& path, std::string text);

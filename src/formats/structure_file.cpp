@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/code_page.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -26,6 +27,9 @@ StructureFile::StructureFile(const std::filesystem::path& path) : StructureFile(
 
 StructureFile StructureFile::FromText(std::string text) {
     StructureFile file;
+    // As spectrum files are: a file saved as "Unicode" on Windows is UTF-16.
+    if (auto converted = Utf16ToUtf8(text))
+        text = *std::move(converted);
     text.erase(0, text.size() - WithoutByteOrderMark(text).size());
     file.text = std::move(text);
     file.isKcf = LooksLikeKcf(file.text);

@@ -148,11 +148,14 @@ TEST(OwnerMark, OnlyFoldersWhoseOwnerHasEndedAreRemoved) {
 TEST(Files, AFullDiskIsReportedAndLosesNothing) {
     const test::TempFolder folder;
     const fs::path target = folder.Write("a.txt", "old");
+    EXPECT_EQ(WhyFolderCannotBeWritten(folder.Path()), std::nullopt);
     {
         const test::FullDisk full(8);
         EXPECT_THROW(WriteFileAtomically(target, "more than fits"), Error);
         EXPECT_THROW(AppendToFile(target, "more than fits"), Error);
+        EXPECT_EQ(WhyFolderCannotBeWritten(folder.Path()), std::generic_category().message(EFBIG));
     }
+    EXPECT_EQ(WhyFolderCannotBeWritten(folder / "gone"), std::generic_category().message(ENOENT));
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_EQ(CountEntries(folder.Path()), 1);
 }

@@ -50,6 +50,13 @@ TEST(Molecule, KeepsEverythingFromSmilesThroughMolText) {
     }
 }
 
+TEST(Molecule, ReadsMolTextWhateverItsLineEnds) {
+    const Molecule molecule = Rounded(MoleculeFromSmiles("C[C@H]([NH3+])C(=O)[O-]"));
+    const std::string lines = ReplaceAll(WriteMolText(molecule), "\r\n", "\n");
+    for (const char* end : {"\n", "\r\n", "\r"})
+        EXPECT_TRUE(ReadMolText(ReplaceAll(lines, "\n", end)) == molecule) << testing::PrintToString(end);
+}
+
 TEST(Molecule, IsLaidOutWithWedgesFromItsStereocentres) {
     const Molecule alanine = MoleculeFromSmiles("C[C@H](N)C(=O)O");
     const auto wedge = std::ranges::find_if(alanine.bonds, [](const Bond& b) { return b.stereo != BondStereo::None; });

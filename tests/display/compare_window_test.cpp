@@ -8,6 +8,9 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "base/binary_stream.h"
 #include "display/compare/compare_document.h"
 #include "display/compare/compare_frame.h"
@@ -114,6 +117,35 @@ TEST_F(CompareWindow, HitListsAndChosenSpectraReplaceEachOther) {
     EXPECT_FALSE(frame.Plot().isVisible());
     EXPECT_FALSE(bench.Trigger(cmd::sendToTop));
     Screenshot(frame, "compare-list");
+}
+
+// Thousands of hits take a while to read; a Cancel half way must not leave a list that is neither the old nor the new.
+TEST_F(CompareWindow, CancelledReadingLeavesTheListAsItWas) {
+    Search();
+    const QString searched = Listed(window);
+    ProgressRecorder progress;
+    const struct {
+        const char* sending;
+        std::function<void()> send;
+    } cases[] = {
+        {"hits of another search",
+         [&] {
+             window.SendHitListToCompare(Read("mainlib", hexaneId)->locator, Main({phenolId, benzeneId, tolueneId}));
+         }},
+        {"chosen spectra",
+         [&] {
+             window.SendCopyListToCompare(Main({phenolId, benzeneId, hexaneId}), nullptr);
+         }},
+    };
+    for (const auto& [sending, send] : cases) {
+        progress.checksBeforeCancel = 1;
+        send();
+        EXPECT_EQ(Listed(window), searched) << sending;
+        EXPECT_TRUE(progress.titles.contains("Reading spectra")) << sending;
+    }
+    progress.checksBeforeCancel = INT_MAX;
+    cases[0].send();
+    EXPECT_EQ(Listed(window), "Hexane: *Phenol Benzene Toluene");
 }
 
 // A comparison with nothing would be drawn with scores of 0, which read as a verdict on the spectrum in the list.

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "common/view/window_layouts.h"
 #include "display/dialogs/dizu_dialog.h"
@@ -25,6 +25,7 @@
 #include "support/qt/printers.h"
 #include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
+#include "support/widgets/printed_pages.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
 
@@ -204,6 +205,21 @@ TEST_F(SpectrumViews, PlotAndTextPrint) {
     printer.setOutputFileName(FromPath(folder / "page.pdf"));
     EXPECT_TRUE(plot.MakePrintJob()->PrintTo(printer));
     EXPECT_TRUE(text.MakePrintJob()->PrintTo(printer));
+}
+
+TEST_F(SpectrumViews, AFullPageOfPrintedTextNeedsNoPageForItsFooterAlone) {
+    // Somewhere in this range the synonyms just fill the first page, and the text's blank lines would spill over.
+    for (int synonyms = 35; synonyms <= 60; ++synonyms) {
+        std::string entry = "Name: Many names\nRI: 763\nNum Peaks: 1\n50 999\n";
+        for (int i = 0; i < synonyms; ++i)
+            entry += fmt::format("Synon: name {}\n", i);
+        window.PasteSpectrum(Import(entry)->locator);
+        const auto pages = PrintedPages(*text.MakePrintJob());
+        ASSERT_FALSE(pages.empty());
+        const std::string footer = fmt::format("Page {0} of {0}", pages.size());
+        ASSERT_THAT(pages.back(), testing::HasSubstr(footer));
+        EXPECT_GT(pages.back().size(), footer.size() + 2) << synonyms << " synonyms leave a last page without text";
+    }
 }
 
 // A page or a copied picture is not the size of the pane, and paper takes no coloured atoms.

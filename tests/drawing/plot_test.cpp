@@ -307,6 +307,36 @@ TEST_F(Plot, APrinterGetsOneInchMarginsAndNoHotSpots) {
     EXPECT_TRUE(spots.empty());
 }
 
+TEST(PrintableRect, StaysInsideTheMarginsThatThePrintDialogSet) {
+    // Letter at 600 dpi is 5100 by 6600 pixels; an inch is 600.
+    const struct {
+        double millimetres;
+        QRect expected;
+    } cases[]{
+        {0, {600, 600, 3900, 5400}},
+        {10, {364, 364, 3900, 5400}},
+        // Margins wider than an inch are the page's own: the painter starts inside them, and so must end.
+        {40, {0, 0, 5100 - 2 * 945, 6600 - 2 * 945}},
+    };
+    for (const auto& [millimetres, expected] : cases) {
+        SCOPED_TRACE(millimetres);
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QPdfWriter printer(&file);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setResolution(600);
+        printer.setPageMargins(QMarginsF(millimetres, millimetres, millimetres, millimetres), QPageLayout::Millimeter);
+        const QRect page = GetPrintableRect(printer);
+        // The page layout keeps its margins in whole points, which are 8 pixels here.
+        constexpr int point = 8;
+        EXPECT_NEAR(page.left(), expected.left(), point);
+        EXPECT_NEAR(page.top(), expected.top(), point);
+        EXPECT_NEAR(page.width(), expected.width(), point);
+        EXPECT_NEAR(page.height(), expected.height(), point);
+        EXPECT_TRUE(QRect(QPoint(), printer.pageLayout().paintRectPixels(600).size()).contains(page));
+    }
+}
+
 TEST(PeakAnnotation, GivesLabelClassAndColor) {
     const struct {
         AnnotatedPeak peak;

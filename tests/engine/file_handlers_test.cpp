@@ -125,24 +125,35 @@ TEST_F(FileHandlers, TheModeOfAFileReadHoldsEachAccuracyInItsOwnByte) {
 
 TEST_F(FileHandlers, AFileThatCannotBeListedSaysWhy) {
     struct Case {
-        const char* content;
+        std::string_view content;
         const char* reason;
     };
     const Case cases[] = {
         {"Name: bad\nNum Peaks: 2\n41 1\n",
          "No entry can be read; the first, on line 1: the entry has only 1 of its 2 peaks."},
         {"Dear colleague,", "It holds no spectra."},
+        {"<?xml version=\"1.0\"?>\n<mzML xmlns=\"http://psi.hupo.org/ms/mzml\">\n<run id=\"r\">",
+         "is an instrument run, whose scans are analysed as a whole rather than imported as spectra. Export the "
+         "spectra "
+         "to import as MGF, mzXML or mzData."},
+        {std::string_view("CDF\x01\0\0\0\x03", 8), "is an instrument run"},
+        {std::string_view("N\0a\0m\0e\0:\0 \0A\0", 14), "or text in UTF-16 without a byte order mark."},
+        {"PK\x03\x04\x14\x08", "is compressed with zip. Unpack it, and import the file that it holds."},
+        {"\x1F\x8B\x08\x08", "is compressed with gzip."},
+        {"ENTRY       C00469                      Compound\nATOM        1\n            1   C1a C    0.0  0.0\n"
+         "BOND        0\n///\n",
+         "is a KCF file, which holds structures and no spectra."},
     };
     std::string names(100, '-');
     for (const Case& given : cases) {
-        SCOPED_TRACE(given.content);
+        SCOPED_TRACE(std::string(given.content));
         const std::string source = folder.Write("in.msp", given.content);
         request.sourcePath = source.c_str();
         request.output = names.data();
         request.outputSize = static_cast<std::int32_t>(names.size());
         EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
         EXPECT_EQ(request.entryCount, 0);
-        EXPECT_THAT(std::string(FieldText(request.text)), testing::EndsWith(given.reason));
+        EXPECT_THAT(std::string(FieldText(request.text)), testing::HasSubstr(given.reason));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/error.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -15,10 +16,38 @@ TEST(Dialects, OnePeakOnEachLineMayHaveDecimalCommasOrMoreColumns) {
         {"85.03 10 1 3.5\n127.04 999 2 0.5", "85.03 10 1 3.5, 127.04 999 2 0.5"},
         {"85,10\n127,999", "85 10, 127 999"},
         {"85,10 127,999", "85 10, 127 999"},
+        {"85,03\t1.234,5\n127,04\t12.345,6", "85.03 99.9, 127.04 999"},
+        {"85.03 1,234,567\n127.04 2.469.134", "85.03 499.5, 127.04 999"},
     };
     for (const auto& [lines, peaks] : cases)
         EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("NAME: A\nNum Peaks: 2\n") + lines)), peaks);
     EXPECT_EQ(PeakText(ReadFirst("a.mgf", "BEGIN IONS\nPEPMASS=200,1\n85,03 999\nEND IONS")), "85.03 999");
+    for (const char* pepmass : {"200,1", "200.1 12345.6", "200.1\t12345.6 2+", "200.1,12345.6"})
+        EXPECT_EQ(ReadFirst("a.mgf", fmt::format("BEGIN IONS\nPEPMASS={}\n85 999\nEND IONS", pepmass)).precursorMz,
+                  200.1)
+            << pepmass;
+}
+
+TEST(Dialects, PeaksMayBeWrittenAsSpreadsheetsWriteNumbers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"85.03 10,964.5\n127.04\t1,005,000.25", "85.03 10.9, 127.04 999"},
+        {"85,100.5\n127,999", "85 100.5, 127 999"},
+        {"85.03 10,964.5 \"C4H5O2+\"\n127.04 1,005,000.25", "85.03 10.9 C4H5O2+, 127.04 999"},
+        {"85 100,200.5 300", "85 333, 200.5 999"},
+        {"85.03\xC2\xA0"
+         "10\n127.04\xC2\xA0"
+         "999 \"voil\xC3\xA0\"",
+         "85.03 10, 127.04 999 voil\xE0"},
+        {"85.03\xA0"
+         "10\n127.04\xA0"
+         "999 \"voil\xE0\"",
+         "85.03 10, 127.04 999 voil\xE0"},
+    };
+    for (const auto& [lines, peaks] : cases) {
+        EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("NAME: A\nPrecursorMZ: 200\nNum Peaks: 2\n") + lines)), peaks)
+            << lines;
+        EXPECT_EQ(PeakText(ReadFirst("a.msp", std::string("NAME: A\nPrecursorMZ: 200\n") + lines)), peaks) << lines;
+    }
 }
 
 TEST(Dialects, KeysAfterThePeaksStayWithTheirEntry) {
@@ -70,6 +99,12 @@ TEST(Dialects, Utf16AndDoubledLineEndsAreRead) {
     EXPECT_THAT(Outcomes("a.txt", text), ElementsAre("\xE0-Pinene"));
 }
 
+TEST(Dialects, ZerosThatACrashLeftAtTheEndCostNoEntry) {
+    EXPECT_THAT(Outcomes("a.msp", "Name: A\nNum Peaks: 1\n41 1\n\n" + std::string(2000, '\0')), ElementsAre("A"));
+    const std::string binary("\x01\xA1\x46\0i\0n\0\n", 9);
+    EXPECT_THROW(SpectrumFile("a.msp", binary), Error);
+}
+
 TEST(Dialects, GreekLettersAreSpeltOutInAllButNames) {
     const Spectrum spectrum = ReadFirst("a.msp",
                                         "Name: α-Pinene\nPrecursorMZ: 137.13\n"
@@ -91,6 +126,30 @@ TEST(Dialects, JcampPeakWidthsAreNotTakenForPeaks) {
     EXPECT_EQ(
         PeakText(ReadFirst("a.jdx", "##TITLE=A\n##DATA TYPE=MS\n##PEAK TABLE=(XYW..XYW)\n65,12,1 91,999,1\n##END=")),
         "65 12, 91 999");
+}
+
+TEST(Dialects, AJcampBlockWithoutATitleIsNamedByItsNames) {
+    for (const auto& [title, name] : {std::pair{"", "Caffeine"}, std::pair{"Coffein", "Coffein"}}) {
+        const Spectrum spectrum = ReadFirst(
+            "a.jdx", fmt::format("##TITLE={}\n##NAMES=Caffeine\nGuaranine\n##CAS NAME=1,3,7-Trimethylxanthine\n"
+                                 "##DATA TYPE=MASS SPECTRUM\n##PEAK TABLE=(XY..XY)\n194,999\n##END=\n",
+                                 title));
+        EXPECT_EQ(spectrum.name, name);
+        EXPECT_THAT(spectrum.synonyms, testing::Contains("1,3,7-Trimethylxanthine"));
+        EXPECT_EQ(spectrum.synonyms.size(), *title ? 3u : 2u);
+    }
+}
+
+TEST(Dialects, JcampTablesHoldNumbersAloneOrQuotedAnnotations) {
+    const auto block = [](std::string_view title, std::string_view table) {
+        return fmt::format("##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##PEAK TABLE=(XY..XY)\n{}\n##END=\n", title, table);
+    };
+    const std::string text = block("typo", "50,5.84 51,9.5x5 128,100\n130,32") +
+                             block("stray", "50,5.84 peaks 128,100") +
+                             block("quoted", "50.0156,5.84 \"C4H2+\" 128.0262,100");
+    EXPECT_THAT(Outcomes("a.jdx", text),
+                ElementsAre("1: \"51,9.5x5 128,100\" is not a peak", "7: \"peaks 128,100\" is not a peak", "quoted"));
+    EXPECT_EQ(PeakText(SpectrumFile("a.jdx", text).Read(2)), "50.0156 58.34 C4H2+, 128.0262 999");
 }
 
 TEST(Dialects, MassBankRecords) {
@@ -124,6 +183,15 @@ PK$PEAK: m/z int. rel.int.
     EXPECT_EQ(spectrum.polarity, Polarity::Negative);
     EXPECT_EQ(spectrum.CollisionEnergy(), "20 eV");
     EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), "1.5");
+
+    const auto typeOf = [](std::string_view focused) {
+        return std::string(ReadFirst("a.mb", fmt::format("ACCESSION: A\nCH$NAME: Caffeine\n{}PK$PEAK: m/z int. "
+                                                         "rel.int.\n  136.0516 2e4 999\n//\n",
+                                                         focused))
+                               .PrecursorType());
+    };
+    EXPECT_EQ(typeOf("MS$FOCUSED_ION: ION_TYPE [M+H]+\n"), "[M+H]+");
+    EXPECT_EQ(typeOf("MS$FOCUSED_ION: ION_TYPE [M+H]+\nMS$FOCUSED_ION: PRECURSOR_TYPE [M+Na]+\n"), "[M+Na]+");
 }
 
 }  // namespace

@@ -137,6 +137,17 @@ TEST(MzXml, ADamagedScanCostsOnlyItself) {
     EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999");
 }
 
+TEST(MzXml, ReadsArraysInTheByteOrderTheyName) {
+    for (const auto& [order, bytes] : {std::pair{"network", std::string("\x42\xC8\0\0\x40\0\0\0", 8)},
+                                       std::pair{"little", std::string("\0\0\xC8\x42\0\0\0\x40", 8)}}) {
+        const std::string text = fmt::format(
+            "<mzXML><msRun><scan num='1'><peaks precision='32' byteOrder='{}'>{}</peaks></scan></msRun>"
+            "</mzXML>",
+            order, test::ToBase64(bytes));
+        EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999") << order;
+    }
+}
+
 // Some writers put every element in a namespace of their own, with its prefix.
 TEST(XmlScans, ReadElementsThatCarryANamespacePrefix) {
     const std::string peaks = "<x:peaks precision='32'>QsgAAD+AAAA=</x:peaks>";

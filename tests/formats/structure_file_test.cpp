@@ -26,6 +26,22 @@ TEST(StructureFile, KeepsRecordsApartWhateverTheirTitles) {
         EXPECT_EQ(chem::FormulaText(file.Read(index)), "C2H6O");
 }
 
+TEST(StructureFile, ReadsFilesInUtf16) {
+    const std::string record = ToSdRecord(chem::MoleculeFromSmiles("CCO"), {"\xE0-Ethanol", ""});
+    for (const bool littleEndian : {true, false}) {
+        std::string text = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char byte : record) {
+            const char16_t unit = static_cast<unsigned char>(byte);
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit);
+            text += littleEndian ? std::string{low, high} : std::string{high, low};
+        }
+        const auto file = StructureFile::FromText(text);
+        ASSERT_EQ(file.Count(), 1u);
+        EXPECT_EQ(file.Title(0).name, "\xE0-Ethanol");
+        EXPECT_EQ(chem::FormulaText(file.Read(0)), "C2H6O");
+    }
+}
+
 TEST(Sdf, GivesTheSpectrumThatARecordCarries) {
     const std::string table = ToMolFile(chem::MoleculeFromSmiles("CCO"), {"Ethanol", ""});
     const std::string text = table + "> <SYNONYMS>\nAlcohol\nSpirit\n\n> <CASNO>\n64175\n\n> <NUM PEAKS>\n2\n\n" +
@@ -38,6 +54,16 @@ TEST(Sdf, GivesTheSpectrumThatARecordCarries) {
     EXPECT_EQ(spectrum.nominalMass, 46);
     ASSERT_TRUE(spectrum.molecule);
     EXPECT_EQ(spectrum.molecule->atoms.size(), 3u);
+}
+
+TEST(Sdf, DataItemsWithoutTheEmptyLineBetweenThemStayApart) {
+    const std::string text = ToMolFile(chem::MoleculeFromSmiles("CCO"), {"Ethanol", ""}) +
+                             "> <CASNO>\n64175\n> <NUM PEAKS>\n2\n> <MASS SPECTRAL PEAKS>\n31 100\n46 20\n"
+                             "> <PURITY>\n> 98 % <HPLC>\n$$$$";
+    const Spectrum spectrum = ReadFirst("a.sdf", text);
+    EXPECT_EQ(PeakText(spectrum), "31 999, 46 200");
+    EXPECT_EQ(spectrum.casNumber, 64175u);
+    EXPECT_EQ(StructureFile::FromText(text).DataItem(0, "PURITY"), "> 98 % <HPLC>");
 }
 
 TEST(Kcf, ReadsChargesAndWedgesAndRefusesDanglingBonds) {

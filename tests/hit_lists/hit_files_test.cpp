@@ -286,18 +286,23 @@ TEST_F(HitListFiles, LogHasALineForEachOfTheFirstHits) {
 
 TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
     using enum SearchType;
-    const std::pair<SearchType, QString> cases[] = {{Normal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;"},
-                                                    {Hybrid, "C7H8; MF: 800; RMF: 810"},
-                                                    {TandemInEi, ""},
-                                                    {Tandem, "C7H8; Score: 800; DP: 810; Prob 12.3%;"}};
-    for (const auto& [type, scores] : cases) {
+    // Only the EI Quick and Normal searches give an in-library factor.
+    const struct {
+        SearchType type;
+        QString scores;
+        QString unknown;
+    } cases[] = {{Normal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown; InLib=123"},
+                 {Hybrid, "C7H8; MF: 800; RMF: 810", "Unknown"},
+                 {TandemInEi, "", "Unknown"},
+                 {Tandem, "C7H8; Score: 800; DP: 810; Prob 12.3%;", "Unknown"}};
+    for (const auto& [type, scores, unknown] : cases) {
         CSearchResult result = FullResult();
         result.options->type = type;
         hits.SetResults(result);
 
         const auto items = CollectReportItems(hits, std::vector{1}, true);
         ASSERT_EQ(items.size(), 2U);
-        EXPECT_EQ(items[0].heading, "Unknown; InLib=123");
+        EXPECT_EQ(items[0].heading, unknown);
         EXPECT_EQ(items[1].heading, "Hit 2 : β unknown\n" + scores + " CAS: 108-88-3; Lib: own; ID: 1.");
     }
 }

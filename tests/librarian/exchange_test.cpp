@@ -384,13 +384,39 @@ TEST_F(Exchange, PartsCutShortAreToldOfInOneMessageForTheWholeFile) {
 
 TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     ImportText(threeSpectra);
-    File("out.msp", "old");
-    for (const auto& [overwriteOrAppend, room] : {std::pair{0, 60}, {1, 2}}) {
-        messages.answers = {overwriteOrAppend};
-        const test::FullDisk full(room);
-        EXPECT_EQ(Export("out.msp", Rows()), "old");
-        EXPECT_TRUE(messages.texts.last().contains("cannot") && messages.texts.last().contains(PathOf("out.msp")));
+    const SharedState::Locators structures{Read("mainlib", 1)->locator, Read("mainlib", 2)->locator};
+    const QString tooLarge = FromUtf8(std::generic_category().message(EFBIG));
+    const struct {
+        const char* file;
+        SharedState::Locators spectra;
+        /// To replace the file or to add to it.
+        int answer;
+        rlim_t room;
+        /// Beside the file's path.
+        QString reason;
+    } cases[] = {
+        {"out.msp", Rows(), 0, 60, tooLarge},     {"out.msp", Rows(), 1, 2, "no room for a copy of it"},
+        {"out.jdx", Rows(), 0, 60, tooLarge},     {"out.sdf", structures, 0, 60, tooLarge},
+        {"out.sdf", structures, 1, 60, tooLarge}, {"out.mol", structures, 0, 60, tooLarge},
+    };
+    for (const auto& [name, spectra, answer, room, reason] : cases) {
+        SCOPED_TRACE(name);
+        File(name, "old");
+        messages.answers = {answer};
+        messages.texts.clear();
+        {
+            const test::FullDisk full(room);
+            EXPECT_EQ(Export(name, spectra), "old");
+        }
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_TRUE(messages.texts.last().contains(PathOf(name))) << messages.texts.last().toStdString();
+        EXPECT_TRUE(messages.texts.last().contains(reason)) << messages.texts.last().toStdString();
+        EXPECT_EQ(std::ranges::count_if(fs::directory_iterator(folder.Path()),
+                                        [](const auto& entry) { return entry.path().extension() == ".tmp"; }),
+                  0);
     }
+
+    File("out.msp", "old");
 
     messages.answers = {1};
     progress.checksBeforeCancel = 50;

@@ -11,6 +11,7 @@ namespace zarnms {
 namespace {
 
 using namespace test;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 namespace fs = std::filesystem;
@@ -196,6 +197,19 @@ TEST_F(LibraryCommands, DeletingAsksByNameAndPassesOverProtectedSpectra) {
     EXPECT_EQ(Count("checked"), 2);
 }
 
+// A library that takes no change, such as one on a disk mounted read-only, is named with the reason why it keeps its
+// spectra, once, rather than passed over as a reference library would be.
+TEST_F(LibraryCommands, DeletingFromALibraryThatTakesNoChangeSaysWhyOnce) {
+    List({Locate("zarn_msms", 1), Locate("zarn_msms", 2), Locate("userlib", 2)});
+    messages.answers = {yes};
+    OnDeleteFromLibrary(*bench, AllRows());
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(Says("spectra from multiple libraries."),
+                            AllOf(Says("cannot delete spectrum from the library: zarn_msms."), Says("read-only"))));
+    EXPECT_EQ(bench->SpecList()->GetCount(), 2);
+    EXPECT_EQ(Count("userlib"), 1);
+}
+
 TEST_F(LibraryCommands, AFullDiskStopsMovingAndDeletingWithOneErrorAndLosesNothing) {
     ASSERT_TRUE(CreateLibrary(*engine, "fresh"));
     List({Locate("userlib", 1), Locate("userlib", 2)});
@@ -243,7 +257,9 @@ TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {
         ReindexRetentionIndex(*bench);
     }
     EXPECT_THAT(offered, ElementsAre("userlib", "ZARN_MSMS"));
-    EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot index the library userlib"), Says("zarn_msms")));
+    const QString why = FromUtf8(std::generic_category().message(EFBIG));
+    EXPECT_THAT(TakeMessages(), ElementsAre(AllOf(Says("cannot index the library userlib"), Says(why)),
+                                            AllOf(Says("zarn_msms"), Says(why))));
     EXPECT_FALSE(fs::exists(index));
 
     ProgressRecorder progress;

@@ -9,6 +9,7 @@
 #include "deconv/model/runs/tandem_runs.h"
 #include "formats/spectrum_file.h"
 #include "results/run_fixture.h"
+#include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/simulated_alkanes.h"
@@ -162,6 +163,60 @@ TEST_F(Analysis, IdentifiesTheSpectraOfAnLcRun) {
         Shows(RunTandemSearch(engine, {.dataFile = file, .kind = DravoResultKind::Peptide, .hybrid = true}, slot)));
     EXPECT_EQ(table.CountVisible(), 1);
     EXPECT_TRUE(table.HasHybridColumns());
+}
+
+// A disk that fills while a run writes its results stops the run with the reason that its program gave in the log,
+// or, when the disk had no room even for that, with the system's reason why the folder of results cannot be written.
+// The earlier results of the run's name stay whole either way, to be opened again.
+TEST_F(Analysis, ARunOnAFullDiskSaysWhyAndKeepsTheEarlierResults) {
+    const auto toluene = formats::ReadSpectra(folder / "sources/mainlib.msp")[test::tolueneId - 1];
+    const test::SimulatedRun gc{{{test::PeaksOf(toluene), 60}}};
+    const EiRunRequest ei{.dataFile = FromPath(folder.Write("data files/gc.cdf", test::ToNetCdf(gc.Scans())))};
+    const TandemRunRequest lc{.dataFile = FromPath(folder.Write("data files/lc.mzML", test::ToMzMl(CaffeineRun())))};
+    const std::string tooLarge = std::generic_category().message(EFBIG);
+    const std::string noFolder =
+        "the folder of results " + (folder / "identifications").string() + " cannot be written: ";
+    const std::string gcTold = "Error processing data. Error 3\n";
+    const std::string hiResTold = "gc :  Error: decoding masses or saving related files\n";
+    const std::string lcTold = "lc :  TIC error: cannot write to .tic file; maybe open in another application\n";
+    enum class Run { Gc, HiRes, Lc };
+    const struct {
+        /// 600 bytes hold the log and the record of the run, not the chromatogram.
+        rlim_t room;
+        Run run;
+        std::string told;
+    } cases[] = {
+        {600, Run::Gc, gcTold + "cannot write " + Result("gc.TIC").string() + ": " + tooLarge},
+        {600, Run::Lc, lcTold + "cannot write " + Result("lc.TIC").string() + ": " + tooLarge},
+        {0, Run::Gc, gcTold + noFolder + tooLarge},
+        {0, Run::HiRes, hiResTold + noFolder + tooLarge},
+    };
+    for (const auto& [room, run, told] : cases) {
+        SCOPED_TRACE(told);
+        const std::string name = run == Run::Lc ? "lc" : "gc";
+        const auto start = [&] {
+            return run == Run::Lc      ? RunTandemSearch(engine, lc, slot)
+                   : run == Run::HiRes ? RunHiResDeconvolution(engine, ei, slot)
+                                       : RunDeconvolution(engine, ei, slot);
+        };
+        ASSERT_TRUE(Shows(start()));
+        const std::string earlierTable = ReadFile(Result(name + ".tsv"));
+        const std::string earlierChromatogram = ReadFile(Result(name + ".TIC"));
+        messages.texts.clear();
+        {
+            const test::FullDisk full(room);
+            ASSERT_TRUE(start()) << messages.texts.join(u'\n').toStdString();
+            ShowRunError(slot.Wait(), RunManner::Waited);
+        }
+        // Without room, the record that would reopen the run is also reported.
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.last(), QString::fromStdString(told));
+        EXPECT_EQ(ReadFile(Result(name + ".tsv")), earlierTable);
+        EXPECT_EQ(ReadFile(Result(name + ".TIC")), earlierChromatogram);
+        const auto earlier = ReadRunFile(engine.Companions(), FromUtf8(name));
+        ASSERT_TRUE(earlier);
+        EXPECT_TRUE(Load(*earlier));
+    }
 }
 
 TEST_F(Analysis, OfMeasuredGcRuns) {

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <system_error>
@@ -72,6 +73,27 @@ TEST_F(OtherSearchWindow, AHitWhoseRecordIsDamagedIsToldOfOnce) {
     EXPECT_THAT(HitNames(), ElementsAre("Acetone"));
     EXPECT_THAT(messages.texts, ElementsAre("Error: 1 hit could not be read, and is left out of its list:\n"
                                             "spectrum 2 of library userlib is damaged"));
+}
+
+TEST_F(OtherSearchWindow, TheNumbersOfAHitListOfThousandsAreNotCutShort) {
+    constexpr int count = 1200;
+    std::string text;
+    for (int id = 1; id <= count; ++id)
+        text +=
+            fmt::format("Name: Compound {}\nFormula: C7H8\nMW: 92\nNum Peaks: 2\n91 999; 92 {};\n\n", id, id % 900 + 1);
+    folder.Build("many", engine::LibraryKind::User, text);
+    engine.UpdateLibraryList();
+    driver.Expect([&](QDialog& dialog) {
+        test::Enter(dialog, "Library", "many");
+        SearchFor(dialog, fmt::format("1-{}", count).c_str());
+    });
+    bench.Trigger(cmd::searchId);
+    ASSERT_EQ(document.Hits().RowCount(), count);
+    CRowListView& list = frame.HitListPane().Names();
+    ASSERT_EQ(list.model()->headerData(0, Qt::Horizontal).toString().trimmed(), "#");
+    const QModelIndex last = list.model()->index(count - 1, 0);
+    EXPECT_EQ(last.data().toString(), QString::number(count));
+    EXPECT_GE(list.columnWidth(0), list.sizeHintForIndex(last).width());
 }
 
 TEST_F(OtherSearchWindow, TheCasDialogAsksAboutACheckDigitAndTakesAFile) {

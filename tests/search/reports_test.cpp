@@ -88,6 +88,25 @@ TEST_F(Reports, TheAutomaticReportHoldsThreePlotsToAPage) {
     EXPECT_THAT(PrintedPages(textOnly), ElementsAre(HasSubstr("Hit 3 : ")));
 }
 
+TEST_F(Reports, AnInLibraryFactorIsPrintedOnlyForTheSearchesThatHaveOne) {
+    CSearchOptions options = engine.Settings().search;
+    options.hitsToPrint = 1;
+    options.printSpectra = false;
+    const auto printed = [&] {
+        CPrintAutoReport report(hits, options);
+        return PrintedPages(report).at(0) + CollectReportItems(hits, {}, true).at(0).heading.toStdString();
+    };
+    EXPECT_THAT(printed(), AllOf(HasSubstr("Compound in Library Factor = 715"), HasSubstr("Unknown; InLib=715")));
+
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    engine.Settings().search.type = SearchType::Tandem;
+    engine.Settings().search.precursorInSpectrum = true;
+    hits.SetResults(SearchLibrary(engine, Import(test::unknownTandemCaffeine)).value());
+    ASSERT_GT(hits.RowCount(), 0);
+    // Tandem searches have no such factor, and a 0 would say that the compound is surely not in the library.
+    EXPECT_THAT(printed(), AllOf(HasSubstr("Compound in Library Factor = N/A"), Not(HasSubstr("InLib="))));
+}
+
 TEST_F(Reports, AJobThatCannotBePrintedSaysSo) {
     QPrinter printer;
     printer.setOutputFileName(FromPath(folder / "absent/report.pdf"));

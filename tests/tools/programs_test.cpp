@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "base/process.h"
 #include "engine/library/library.h"
+#include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/run_files.h"
 #include "support/temp_folder.h"
@@ -41,6 +42,30 @@ TEST_F(Programs, MklibraryMakesALibraryOrSaysHowToCallIt) {
 
     EXPECT_EQ(Run("mklibrary", {}), 2);
     EXPECT_THAT(output, HasSubstr("usage: mklibrary"));
+}
+
+// The program that started one keeps its error stream in a log, which a full disk leaves no room; the failure then
+// ends with its exit code, which tells the caller what failed, and not with a crash while it is told.
+TEST_F(Programs, AFailureThatCannotBeToldEndsWithItsCode) {
+    const std::string missing = (folder / "missing").string();
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+        int code;
+    } cases[] = {
+        {"RunDravo/cluster", {"/r:" + missing}, 8},
+        {"RunKelpa/RunKelpa", {missing, missing, folder.Path().string()}, 5},
+        {"Pelvorn/Pelvorn64", {}, 2},
+        {"Pelvorn/hybrun", {}, 2},
+        {"mklibrary", {}, 2},
+        {"Fenwold", {"/nonsense"}, 2},
+    };
+    for (const auto& [program, arguments, code] : cases) {
+        EXPECT_EQ(Run(program, arguments), code) << program;
+        EXPECT_FALSE(output.empty()) << program;
+        const test::FullDisk full(0);
+        EXPECT_EQ(Run(program, arguments), code) << program;
+    }
 }
 
 TEST_F(Programs, MzmlscanRewritesTheAccessionsOfAFile) {

@@ -114,7 +114,7 @@ public:
             Analyze();
             return ExitCode::Success;
         } catch (const Error& error) {
-            fmt::print(stderr, "cluster: {}\n", error.what());
+            SayOnStandardError(fmt::format("cluster: {}\n", error.what()));
             if (!log.empty())
                 LogFailure(error.what());
             return failure;
@@ -215,7 +215,7 @@ int RunCluster(std::span<const std::string> arguments) {
     try {
         ParseOptions(arguments, options);
     } catch (const UsageError& error) {
-        fmt::print(stderr, "cluster: {}\n", error.what());
+        SayOnStandardError(fmt::format("cluster: {}\n", error.what()));
         return static_cast<int>(ExitCode::WrongParameters);
     }
     return static_cast<int>(Analysis(command).Run());

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/command_line.h"
 #include "base/exit_code.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -52,7 +53,7 @@ bool RebuildAll(const fs::path& folder, bool anew) {
         try {
             fmt::print("{}: {}\n", info.name, Rebuild(info, anew));
         } catch (const Error& error) {
-            fmt::print(stderr, "Fenwold: {}: {}\n", info.name, error.what());
+            SayOnStandardError(fmt::format("Fenwold: {}: {}\n", info.name, error.what()));
             ok = false;
         }
     }
@@ -75,25 +76,25 @@ int RunFenwold(std::span<const std::string> arguments) {
         if (StartsWithIgnoringCase(word, folderOption)) {
             // Only one of two folders would be brought up to date.
             if (!folder.empty()) {
-                fmt::print(stderr, "Fenwold: {} is given twice\n{}", folderOption, usage);
+                SayOnStandardError(fmt::format("Fenwold: {} is given twice\n{}", folderOption, usage));
                 return exitUsage;
             }
             folder = word.substr(folderOption.size());
         } else if (EqualsIgnoringCase(word, "/N")) {
             anew = true;
         } else {
-            fmt::print(stderr, "Fenwold: unknown argument {}\n{}", word, usage);
+            SayOnStandardError(fmt::format("Fenwold: unknown argument {}\n{}", word, usage));
             return exitUsage;
         }
     }
     if (folder.empty()) {
-        fmt::print(stderr, "{}", usage);
+        SayOnStandardError(usage);
         return exitUsage;
     }
     try {
         return RebuildAll(folder, anew) ? 0 : exitFailure;
     } catch (const std::exception& error) {
-        fmt::print(stderr, "Fenwold: {}\n", error.what());
+        SayOnStandardError(fmt::format("Fenwold: {}\n", error.what()));
         return exitFailure;
     }
 }

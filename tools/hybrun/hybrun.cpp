@@ -144,7 +144,7 @@ int HybrunMain(std::span<const std::string> arguments) {
         return 0;
     } catch (const std::exception& error) {
         const ExitCode code = ExitCodeOf(error, ExitCode::SearchFailed);
-        fmt::print(stderr, "hybrun: {}\n", error.what());
+        SayOnStandardError(fmt::format("hybrun: {}\n", error.what()));
         fmt::print("{}\n", MessageOf(code));
         return static_cast<int>(code);
     }

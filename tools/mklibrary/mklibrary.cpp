@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/command_line.h"
 #include "base/exit_code.h"
 #include "base/files.h"
 #include "engine/databases/other_databases.h"
@@ -129,13 +130,13 @@ public:
 
     void Warn(const std::string& warning) {
         Draw("");
-        fmt::print(stderr, "{}\n", warning);
+        SayOnStandardError(fmt::format("{}\n", warning));
     }
 
 private:
     void Draw(const std::string& line) {
         if (isTerminal && line != shown)
-            fmt::print(stderr, "\r\x1b[K{}", line);
+            SayOnStandardError(fmt::format("\r\x1b[K{}", line));
         shown = line;
     }
 
@@ -153,7 +154,7 @@ int Build(const Arguments& arguments) {
 
 /// Returns the line that reports the success.
 std::string CarryOut(const Arguments& arguments) {
-    const auto warn = [](const std::string& warning) { fmt::print(stderr, "{}\n", warning); };
+    const auto warn = [](const std::string& warning) { SayOnStandardError(fmt::format("{}\n", warning)); };
     const std::vector<fs::path>& paths = arguments.paths;
     if (arguments.task == Task::ImportRetentionTable)
         return fmt::format("{} retention indexes written",
@@ -170,7 +171,7 @@ int RunMkLibrary(std::span<const std::string> words) {
     try {
         arguments = Parse(words);
     } catch (const Error& error) {
-        fmt::print(stderr, "mklibrary: {}\n{}", error.what(), usage);
+        SayOnStandardError(fmt::format("mklibrary: {}\n{}", error.what(), usage));
         return exitUsage;
     }
     if (arguments.wantsHelp) {
@@ -181,7 +182,7 @@ int RunMkLibrary(std::span<const std::string> words) {
         fmt::print("{}\n", CarryOut(arguments));
         return 0;
     } catch (const std::exception& error) {
-        fmt::print(stderr, "mklibrary: {}\n", error.what());
+        SayOnStandardError(fmt::format("mklibrary: {}\n", error.what()));
         return exitFailure;
     }
 }

@@ -90,10 +90,10 @@ int PelvornMain(std::span<const std::string> arguments) {
         pelvorn::Run(pelvorn::ParseJob(arguments));
         return 0;
     } catch (const UsageError& error) {
-        fmt::print(stderr, "Pelvorn64: {}; see --help\n", error.what());
+        SayOnStandardError(fmt::format("Pelvorn64: {}; see --help\n", error.what()));
         return exitUsage;
     } catch (const std::exception& error) {
-        fmt::print(stderr, "Pelvorn64: {}\n", error.what());
+        SayOnStandardError(fmt::format("Pelvorn64: {}\n", error.what()));
         return exitFailure;
     }
 }

@@ -137,7 +137,7 @@ int RunKelpaMain(std::span<const std::string> arguments) {
         kelpa::Identify(arguments[0], arguments[1], arguments[2]);
         return 0;
     } catch (const std::exception& error) {
-        fmt::print(stderr, "RunKelpa: {}\n", error.what());
+        SayOnStandardError(fmt::format("RunKelpa: {}\n", error.what()));
         return static_cast<int>(ExitCodeOf(error, kelpa::ExitCode::Unexpected));
     }
 }

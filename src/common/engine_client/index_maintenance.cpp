@@ -97,10 +97,10 @@ QStringList GetIndexableLibraries(const CLibraryList& libraries) {
     return names;
 }
 
-std::int32_t BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings, int libraryIndex,
-                               LibraryIndex index, Progress* progress) {
+IndexBuild BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings, int libraryIndex,
+                             LibraryIndex index, Progress* progress) {
     if (!libraries.Contains(libraryIndex))
-        return engineResult::notFound;
+        return {engineResult::notFound};
     Request request;
     request.Select(libraries, libraryIndex);
     request.ReportTo({progress}, index == LibraryIndex::Names ? ProgressWithPosition : ProgressToWindow);
@@ -108,7 +108,8 @@ std::int32_t BuildLibraryIndex(const CLibraryList& libraries, const SearchSettin
         static_cast<void>(request.SetText(engine::mainLibraryName));  // a name of a few letters
     if (index == LibraryIndex::RetentionIndex)
         request.SetUnspecifiedRi(settings.unspecifiedRi);
-    return request.Run(BuildOperation(index));
+    const std::int32_t result = request.Run(BuildOperation(index));
+    return {result, result == engineResult::failed ? request.Text() : QString()};
 }
 
 void UpdateStructureIndexes(const CLibraryList& libraries) {
@@ -123,9 +124,10 @@ void UpdateStructureIndexes(const CLibraryList& libraries) {
     const std::int32_t result = request.Run(EngineOp::UpdateStructureIndexes);
     ShowStatus({});
     if (result != engineResult::ok && result != engineResult::cancelled) {
-        ShowError(
-            "cannot bring the structure index of every user library up to date. A library folder may be "
-            "read-only, or the disk full; structure searches miss the spectra added since.");
+        const QString why = result == engineResult::failed ? request.Text() : QString();
+        ShowError("cannot bring the structure index of every user library up to date. " +
+                  (why.isEmpty() ? QString("A library folder may be read-only, or the disk full") : why) +
+                  "; structure searches miss the spectra added since.");
     }
 }
 

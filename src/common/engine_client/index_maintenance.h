@@ -23,10 +23,17 @@ QStringList GetIndexableLibraries(const CLibraryList& libraries);
 
 enum class LibraryIndex { Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives };
 
-/// Returns the engine's result code. `progress` may be null. The library's flags follow at the next `OpenLibraries`.
-/// A retention index that states no column type is taken to be of the settings' type.
-[[nodiscard]] std::int32_t BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings,
-                                             int libraryIndex, LibraryIndex index, Progress* progress);
+struct IndexBuild {
+    /// The engine's result code.
+    std::int32_t result = 0;
+    /// Why a build failed, such as a full disk, where the engine could tell.
+    QString reason;
+};
+
+/// `progress` may be null. The library's flags follow at the next `OpenLibraries`. A retention index that states no
+/// column type is taken to be of the settings' type.
+[[nodiscard]] IndexBuild BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings& settings,
+                                           int libraryIndex, LibraryIndex index, Progress* progress);
 
 /// Brings the structure vectors of all user libraries up to date, with a progress window when there is work to do.
 void UpdateStructureIndexes(const CLibraryList& libraries);

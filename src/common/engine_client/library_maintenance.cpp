@@ -16,6 +16,14 @@ const LibraryEntry* LibraryOf(const CLibraryList& libraries, const SpectrumLocat
     return isInLibrary ? &libraries[locator.libraryIndex] : nullptr;
 }
 
+/// Why a library that is not writable cannot be changed: the system's reason where its folder cannot be written, as
+/// on a disk mounted read-only, since nothing else would tell the user why a library of their own refuses a change.
+QString WhyUnchangeable(const LibraryEntry* library) {
+    const auto why = library != nullptr ? WhyFolderCannotBeWritten(ToPath(library->folder)) : std::nullopt;
+    return why ? Sprintf("Its folder %s cannot be written: %s.", library->folder, FromUtf8(*why))
+               : QString("It is read-only.");
+}
+
 bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
     return library != nullptr && library->kind == LibraryKind::User && library->Has(flag);
 }
@@ -38,8 +46,9 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
                const QString& libraryName, std::int32_t mode = 0, ReadOptions readBack = {}) {
     std::optional<SpectrumLocator> locator;
     const int index = engine.Libraries().FindByName(libraryName);
-    const bool isWritable = index >= 0 && engine.Libraries()[index].Has(LibraryFlag::Writable);
-    QString reason = isWritable ? "Its folder may be read-only, or the disk full." : "It is read-only.";
+    const LibraryEntry* library = index >= 0 ? &engine.Libraries()[index] : nullptr;
+    const bool isWritable = library != nullptr && library->Has(LibraryFlag::Writable);
+    QString reason = isWritable ? "Its folder may be read-only, or the disk full." : WhyUnchangeable(library);
     if (isWritable) {
         Request request;
         request.Select(engine.Libraries(), index);
@@ -135,8 +144,14 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
         return true;
     Request request;
     request.Select(engine.Libraries(), index);
-    if (!engine.Libraries()[index].Has(LibraryFlag::Writable) || !request.Succeeds(EngineOp::DeleteLibrary)) {
-        ShowMessageById(Message::CannotDeleteLibrary, name);
+    const bool isWritable = engine.Libraries()[index].Has(LibraryFlag::Writable);
+    if (const std::int32_t result = isWritable ? request.Run(EngineOp::DeleteLibrary) : engineResult::readOnly;
+        result != engineResult::ok) {
+        const QString reason = result == engineResult::failed ? request.Text()
+                               : isWritable                   ? QString()
+                                                              : WhyUnchangeable(&engine.Libraries()[index]);
+        const QString message = MessageText(Message::CannotDeleteLibrary, name);
+        ShowMessageText(Message::CannotDeleteLibrary, reason.isEmpty() ? message : message + '\n' + reason);
         return false;
     }
     // The library is gone now; a file that stays behind in its folder is no library.
@@ -180,8 +195,9 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
     if (engine.Libraries().Contains(locator.libraryIndex))
         request.Select(engine.Libraries(), locator.libraryIndex);
     request.spectrum = buffer.Get();
-    if (!IsInWritableLibrary(engine.Libraries(), locator) || !request.Succeeds(EngineOp::DeleteSpectrum)) {
-        const QString reason = request.Text();
+    const bool isWritable = IsInWritableLibrary(engine.Libraries(), locator);
+    if (!isWritable || !request.Succeeds(EngineOp::DeleteSpectrum)) {
+        const QString reason = isWritable ? request.Text() : WhyUnchangeable(LibraryOf(engine.Libraries(), locator));
         ShowMessageText(Message::CannotDeleteSpectrum,
                         MessageText(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator)) +
                             (reason.isEmpty() ? QString() : '\n' + reason));

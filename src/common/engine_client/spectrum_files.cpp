@@ -62,11 +62,15 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     return request.Succeeds(EngineOp::ReadFileSpectrum);
 }
 
-bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type) {
+/// `reason` takes why the file could not be written, where the engine says.
+bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& path, ExportType type, QString& reason) {
     Request request;
     request.spectrum = buffer.Get();
     request.outputPath = path.c_str();
-    return request.Succeeds(type == ExportType::Text ? EngineOp::ExportText : EngineOp::ExportJcamp);
+    const std::int32_t result = request.Run(type == ExportType::Text ? EngineOp::ExportText : EngineOp::ExportJcamp);
+    if (result == engineResult::failed)
+        reason = request.Text();
+    return result == engineResult::ok;
 }
 
 }  // namespace
@@ -138,16 +142,19 @@ bool ExportSpectrum(const CLibraryList& libraries, const CSpectrum& spectrum, bo
 bool ExportSpectrumAside(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts, const QString& aside,
                          const QString& path, ExportType type) {
     bool written = false;
+    QString reason;
     if (type == ExportType::Mol || type == ExportType::Sdf) {
-        written = WriteSpectrumStructureFile(spectrum, aside);
-        if (!written && spectrum->molecule->IsEmpty())
+        written = WriteSpectrumStructureFile(spectrum, aside, &reason);
+        if (!written && reason.isEmpty() && spectrum->molecule->IsEmpty())
             return false;
     } else {
         const int maxTexts = IsInReferenceLibrary(libraries, spectrum->locator) ? maxReferenceTexts : allTexts;
-        written = ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type);
+        written =
+            ExportSpectrumToFile(MakeBufferForKeeping(spectrum, withTexts, maxTexts), ToPath(aside), type, reason);
     }
     if (!written)
-        ShowError(MessageText(Message::CannotUpdateFile, path) + " The disk may also be full.");
+        ShowError(MessageText(Message::CannotUpdateFile, path) +
+                  (reason.isEmpty() ? " The disk may also be full." : '\n' + reason));
     return written;
 }
 

@@ -24,24 +24,28 @@ std::int32_t RunStore(Request& request, const fs::path& path, const QString& nam
     return command && request.SetText(*command) ? request.Run(EngineOp::StoreStructure) : engineResult::badText;
 }
 
-bool Store(Request& request, const fs::path& path, const QString& name, const QString& comment) {
-    return RunStore(request, path, name, comment) == engineResult::ok;
+/// `reason` takes why the file could not be written, where the engine says; it stays empty otherwise.
+bool Store(Request& request, const fs::path& path, const QString& name, const QString& comment, QString& reason) {
+    const std::int32_t result = RunStore(request, path, name, comment);
+    if (result == engineResult::failed)
+        reason = request.Text();
+    return result == engineResult::ok;
 }
 
-bool StoreStructureFromFile(const SpectrumLocator& structure, const fs::path& path, const QString& name = {},
-                            const QString& comment = {}) {
+bool StoreStructureFromFile(const SpectrumLocator& structure, const fs::path& path, const QString& name,
+                            const QString& comment, QString& reason) {
     Request request;
     request.structureLocator = structure.ToEngine();
-    return Store(request, path, name, comment);
+    return Store(request, path, name, comment, reason);
 }
 
 bool StoreStructureFromData(const CMolecule& molecule, const fs::path& path, const QString& name,
-                            const QString& comment) {
+                            const QString& comment, QString& reason) {
     EngineStructureBlock block{};
     Request request;
     request.structure = &block;
     request.structureLocator.kind = storeCode::data;
-    return molecule->ToEngineBlock(block) && Store(request, path, name, comment);
+    return molecule->ToEngineBlock(block) && Store(request, path, name, comment, reason);
 }
 
 bool IsUserStructure(const SpectrumLocator& structure) {
@@ -196,18 +200,24 @@ std::optional<SpectrumLocator> StoreStructure(const SpectrumLocator& structure, 
     request.structureLocator = structure.ToEngine();
     if (file != nullptr && structure.kind == storeCode::openFile)
         request.structureFile = file->Handle();
-    if (!Store(request, {}, name, comment))
+    if (RunStore(request, {}, name, comment) != engineResult::ok)
         return std::nullopt;
     return SpectrumLocator::FromEngine(request.structureLocator);
 }
 
-bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path) {
+bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path, QString* reason) {
+    QString why;
     // The stored structure has everything that the drawn one has, and more.
-    if (IsUserStructure(spectrum->structureLocator) &&
-        StoreStructureFromFile(spectrum->structureLocator, ToPath(path), spectrum->name, spectrum->comment))
-        return true;
-    return !spectrum->molecule->IsEmpty() &&
-           StoreStructureFromData(spectrum->molecule, ToPath(path), spectrum->name, spectrum->comment);
+    const bool copied =
+        IsUserStructure(spectrum->structureLocator) &&
+        StoreStructureFromFile(spectrum->structureLocator, ToPath(path), spectrum->name, spectrum->comment, why);
+    // A file that could not be written would fail the drawn structure too.
+    const bool written =
+        copied || (why.isEmpty() && !spectrum->molecule->IsEmpty() &&
+                   StoreStructureFromData(spectrum->molecule, ToPath(path), spectrum->name, spectrum->comment, why));
+    if (reason != nullptr)
+        *reason = why;
+    return written;
 }
 
 void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream, const SpectrumLocator& structure) {

@@ -52,8 +52,10 @@ std::vector<ImportItem> ListLibraryStructures(int libraryIndex, const QString& s
                                                             const OpenedStructureFile* file, const QString& name = {},
                                                             const QString& comment = {});
 
-/// Adds the spectrum's structure to a MOL or SD file. False when it has none or the file cannot be written.
-[[nodiscard]] bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path);
+/// Adds the spectrum's structure to a MOL or SD file. False when it has none or the file cannot be written; `reason`,
+/// when given, then takes why, as the system said.
+[[nodiscard]] bool WriteSpectrumStructureFile(const CSpectrum& spectrum, const QString& path,
+                                              QString* reason = nullptr);
 
 /// Lets a structure of a store that may not outlast the run travel in a hit-list file. It passes through a file of the
 /// work folder.

@@ -14,6 +14,8 @@
 #include "display/properties/edit_properties.h"
 #include "display/results/result_tabs.h"
 #include "display/views/plot_view.h"
+#include "engine/library/read_batch.h"
+#include "platform/progress.h"
 #include "platform/strings.h"
 #include "shell/commands/layout_command_ids.h"
 #include "shell/commands/options_command_ids.h"
@@ -171,17 +173,21 @@ int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) 
         return 0;
     const WaitCursor wait;
     UnreadRecords unread;
+    std::optional<std::vector<std::optional<CSpectrum>>> read = ReadSent(sent, unread);
+    unread.Tell(UnreadRecords::spectra);
+    // A cancelled reading leaves the list and the top spectrum as they were.
+    if (!read)
+        return 0;
     if (std::exchange(layout.list.fromHitList, hitList) || hitList) {
         list.Remove(0, list.Count());
-        top = hitList ? ReadSpectrum(Engine(), sent.front(), {.unread = &unread}).value_or(CSpectrum()) : CSpectrum();
+        top = hitList ? read->front().value_or(CSpectrum()) : CSpectrum();
     }
 
     std::vector<CSpectrum> added;
-    for (const SpectrumLocator& locator : sent.subspan(hitList ? 1 : 0)) {
-        if (auto spectrum = ReadSpectrum(Engine(), locator, {.unread = &unread}))
+    for (std::optional<CSpectrum>& spectrum : std::span(*read).subspan(hitList ? 1 : 0)) {
+        if (spectrum)
             added.push_back(std::move(*spectrum));
     }
-    unread.Tell(UnreadRecords::spectra);
     const int inserted = static_cast<int>(added.size());
     list.Insert(position, std::move(added));
     OnListChanged();
@@ -189,6 +195,24 @@ int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) 
         ResetZoom(true);
     ShowComparePane(hitList);
     return inserted;
+}
+
+std::optional<std::vector<std::optional<CSpectrum>>> CCompareDoc::ReadSent(Locators sent, UnreadRecords& unread) const {
+    // Thousands of hits may be sent at once; each read on its own would lock and check its library again.
+    const engine::ReadBatch batch;
+    const auto count = static_cast<int>(sent.size());
+    const std::unique_ptr<Progress> progress = count > 1 ? OpenProgress("Reading spectra", 0, count) : nullptr;
+    std::vector<std::optional<CSpectrum>> read;
+    read.reserve(sent.size());
+    for (const SpectrumLocator& locator : sent) {
+        read.push_back(ReadSpectrum(Engine(), locator, {.unread = &unread}));
+        if (progress) {
+            progress->StepIt();
+            if (progress->IsCanceled())
+                return std::nullopt;
+        }
+    }
+    return read;
 }
 
 void CCompareDoc::RemoveSpectra(int first, int count) {
@@ -377,6 +401,8 @@ void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* s
         ReloadMolecule(Engine().Libraries(), spectrum);
         return spectrum;
     };
+    // A list that thousands of hits were sent to would otherwise lock and check its libraries for each of them.
+    const engine::ReadBatch batch;
     top = readRecord();
     std::vector<CSpectrum> read;
     for (int left = stream.ReadInt(); left > 0 && stream.Ok(); --left) {

@@ -18,6 +18,7 @@ class BinaryWriter;
 class CCompareFrame;
 class CLibraryList;
 class OpenedStructureFile;
+struct UnreadRecords;
 
 /// The comparison window: a list of spectra, one of which is compared with the top spectrum. The list holds either
 /// spectra that the user chose, or hits, with their unknown as the top spectrum.
@@ -65,6 +66,7 @@ public:
     void TurnPage(int direction);
     /// Inserts those that can be read. Chosen spectra replace a hit list; with `hitList` the first is the unknown, and
     /// the others replace any list. A position outside the list appends. Returns how many were inserted.
+    /// Many spectra are read under a progress window, whose Cancel leaves the list as it was and inserts none.
     int AddFromTransferList(Locators sent, int position, bool hitList);
     void RemoveSpectra(int first, int count);
     void RemoveAll() { RemoveSpectra(0, Count()); }
@@ -97,6 +99,8 @@ private:
     void EditCompareMode();
     void ShowComparePane(bool show);
     void ShowHitList(const SpectrumLocator& query, Locators hits);
+    /// Each locator's spectrum, or nothing for one that cannot be read; nothing at all when the user cancels.
+    std::optional<std::vector<std::optional<CSpectrum>>> ReadSent(Locators sent, UnreadRecords& unread) const;
     int DropSpectra(const std::function<bool(CSpectrum&)>& isGone);
     void OnListChanged();
     void UpdateTitle();

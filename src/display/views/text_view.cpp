@@ -49,7 +49,7 @@ private:
         options.columns = PrintedPeakColumns(widths, area.width());
         CInfoTextWriter writer(metrics, area.width());
         writer.AddCompoundInfo(spectrum, options, facts);
-        lines = writer.GetLines();
+        lines = PrintedLines(writer);
         linesPerPage = std::max(area.height() / InfoTextLineHeight(metrics), 1);
         return pageCount = std::max((static_cast<int>(lines.size()) + linesPerPage - 1) / linesPerPage, 1);
     }

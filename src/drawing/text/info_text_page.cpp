@@ -63,6 +63,13 @@ int PrintedPeakColumns(const PeakColumnWidths& widths, int pageWidth) {
     return fitting >= wide ? wide : std::clamp(fitting, 1, narrow);
 }
 
+QStringList PrintedLines(const CInfoTextWriter& writer) {
+    QStringList lines = writer.GetLines();
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 int DrawInfoTextPage(QPainter& painter, const QRect& rect, const PeakColumnWidths& widths, const QStringList& lines,
                      int first) {
     if (first < 0 || first >= lines.size()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/code_page.h"
 #include "base/fixed_text.h"
 #include "engine/api/progress_block.h"
 #include "engine/api/request_block.h"
@@ -35,6 +36,19 @@ int PercentInRange(const EngineRequest& request, double fraction) {
 
 std::string_view RequestText(const EngineRequest& request) {
     return FieldText(request.text);
+}
+
+void TellingWhy(EngineRequest& request, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const ResultError&) {
+        throw;
+    } catch (const Error& error) {
+        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        throw;
+    }
 }
 
 EngineHitEntry LocatorOf(SpectrumRef spectrum) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,10 @@ private:
     int percent = -1;
 };
 
+/// Runs `work`. An `Error` that it throws, such as that of a full disk or a folder made read-only, leaves its reason in
+/// the request's text, since no result code could tell it.
+void TellingWhy(EngineRequest& request, const std::function<void()>& work);
+
 /// The handler of an operation that rebuilds indexes of the selected library: `RebuildIndexes<exactMassIndex>`.
 template <const IndexDefinition&... definitions>
 [[nodiscard]] Result RebuildIndexes(EngineState& state, EngineRequest& request) {
@@ -81,7 +86,7 @@ template <const IndexDefinition&... definitions>
     std::size_t done = 0;
     for (const IndexDefinition* definition : {&definitions...}) {
         ProgressStage stage(progress, done++, sizeof...(definitions));
-        library.BuildIndex(*definition, stage);
+        TellingWhy(request, [&] { library.BuildIndex(*definition, stage); });
     }
     return Result::Ok;
 }

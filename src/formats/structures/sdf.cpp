@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "base/error.h"
 #include "base/text.h"
 #include "chem/molecule.h"
@@ -22,7 +25,24 @@ struct DataItem {
     std::string Text() const { return fmt::to_string(fmt::join(lines, " ")); }
 };
 
-/// An item is a line such as ">  <KEY> (1)" and the lines up to the next empty one.
+/// The key of a line such as ">  <KEY> (1)" or "> DT12 <KEY>", which starts a data item. Within an item, where a
+/// value such as "> 98 % <HPLC>" may start with ">", only a key in angle brackets that close, after no more than a
+/// number, makes such a line.
+std::optional<std::string_view> ItemKey(std::string_view line, bool withinItem) {
+    const std::size_t start = line.find('<');
+    if (!line.starts_with('>') || start == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view key = line.substr(start + 1);
+    const std::size_t end = key.find('>');
+    const auto beforeKey = [](char c) { return IsSpace(c) || IsDigit(c) || IsLetter(c) || c == '(' || c == ')'; };
+    const bool plainHeader = end != std::string_view::npos && std::ranges::all_of(line.substr(1, start - 1), beforeKey);
+    if (withinItem && !plainHeader)
+        return std::nullopt;
+    return key.substr(0, end);
+}
+
+/// An item is its header line and the lines up to the next empty one. Some writers leave out that empty line, so the
+/// next header ends an item as well.
 std::vector<DataItem> DataItems(std::string_view record) {
     if (const std::size_t tableEnd = record.find("M  END"); tableEnd != std::string_view::npos)
         record.remove_prefix(tableEnd);
@@ -30,14 +50,14 @@ std::vector<DataItem> DataItems(std::string_view record) {
     bool open = false;
     while (const auto whole = TakeLine(record)) {
         const std::string_view line = Trim(*whole);
+        const auto key = ItemKey(line, open);
         if (line.empty()) {
             open = false;
+        } else if (key) {
+            items.push_back({*key, {}});
+            open = true;
         } else if (open) {
             items.back().lines.push_back(line);
-        } else if (const std::size_t start = line.find('<'); line.starts_with('>') && start != std::string::npos) {
-            const std::string_view key = line.substr(start + 1);
-            items.push_back({key.substr(0, key.find('>')), {}});
-            open = true;
         }
     }
     return items;

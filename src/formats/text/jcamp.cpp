@@ -226,7 +226,7 @@ std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records)
         peaks = PeaksWithWidths(lines);
     } else {
         for (const std::string_view line : lines)
-            ParsePeakLine(line, peaks);
+            ParseNumericPeakLine(line, peaks);
     }
     CheckPeakCount(peaks.size(), LeadingNumber<std::size_t>(records.Text("npoints")));
     for (AccuratePeak& peak : peaks) {
@@ -294,8 +294,9 @@ std::vector<EntryBuilder::Field> Descriptions(const std::vector<Record>& records
     std::vector<EntryBuilder::Field> fields;
     for (const Record& record : records) {
         if (record.key == "names" || record.key == "casname") {
+            // Beside a title they are synonyms; a block without one is named by the first.
             for (const std::string_view name : record.lines)
-                fields.emplace_back("Synonym", name);
+                fields.emplace_back("Name", name);
         } else if (record.key == "retentiontime") {
             fields.emplace_back("RTInSeconds", record.Text());
         } else if (&record != ownName && (record.label.starts_with(privateMark) || record.label.starts_with('.'))) {

@@ -1,6 +1,7 @@
 // MassBank records: text spectra with keys of their own, a table of three columns, and "//" at the end.
 
 #include <algorithm>
+#include <optional>
 
 #include "base/text.h"
 #include "formats/text/entry_keys.h"
@@ -14,8 +15,9 @@ namespace {
 constexpr std::string_view recordEnd = "//";
 constexpr std::string_view peakTableKey = "PK$PEAK";
 
+constexpr std::string_view focusedIonKey = "MS$FOCUSED_ION";
 /// Keys whose value begins with the real key, as in "CH$LINK: CAS 58-08-2".
-constexpr std::string_view groupKeys[] = {"CH$LINK", "AC$MASS_SPECTROMETRY", "AC$CHROMATOGRAPHY", "MS$FOCUSED_ION"};
+constexpr std::string_view groupKeys[] = {"CH$LINK", "AC$MASS_SPECTROMETRY", "AC$CHROMATOGRAPHY", focusedIonKey};
 
 /// The keys that are taken, and what text spectra call them.
 constexpr KeyAndValue usualKeys[] = {
@@ -59,16 +61,25 @@ Spectrum ParseRecord(std::string_view record) {
     EntryBuilder builder;
     std::vector<AccuratePeak> peaks;
     bool inPeakTable = false;
+    // Older records name the precursor's type only as the type of the focused ion.
+    std::optional<std::string_view> ionType;
+    bool hasPrecursorType = false;
     while (const auto line = TakeLine(record)) {
         if (Trim(*line).empty())
             continue;
         if (const auto item = IsLetter(line->front()) ? SplitKey(*line, ':') : std::nullopt) {
             inPeakTable = item->key == peakTableKey;
+            const auto focused = item->key == focusedIonKey ? SplitKey(item->value, ' ') : std::nullopt;
+            if (focused && focused->key == "ION_TYPE")
+                ionType = focused->value;
+            hasPrecursorType |= focused && focused->key == "PRECURSOR_TYPE";
             Describe(builder, *item);
         } else if (inPeakTable) {
             ParseLonePeak(*line, peaks);
         }
     }
+    if (ionType && !hasPrecursorType)
+        builder.Add("Precursor_type", *ionType);
     // The third column is the intensity again, on another scale.
     for (AccuratePeak& peak : peaks)
         peak.annotation.clear();

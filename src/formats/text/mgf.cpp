@@ -16,6 +16,13 @@
 namespace zarnms::formats {
 namespace {
 
+/// The m/z of "PEPMASS=m/z [intensity [charge]]", which names a single precursor. The intensity may follow after a
+/// comma too, which is a decimal comma only in an m/z without a point.
+std::string_view PrecursorOf(std::string_view value) {
+    value = value.substr(0, value.find_first_of(" \t"));
+    return value.find('.') < value.find(',') ? value.substr(0, value.find(',')) : value;
+}
+
 class MgfReader : public SpectrumReader {
 public:
     explicit MgfReader(std::string_view text) : text(text) {
@@ -52,8 +59,8 @@ public:
                 ParseLonePeak(line, peaks);
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
                 title = pair->value;
-            else if (EqualsIgnoringCase(pair->key, "PEPMASS"))  // The precursor's intensity may follow its m/z.
-                builder.Add(pair->key, pair->value.substr(0, pair->value.find_first_of(" \t")));
+            else if (EqualsIgnoringCase(pair->key, "PEPMASS"))
+                builder.Add(pair->key, PrecursorOf(pair->value));
             else
                 builder.Add(pair->key, pair->value);
         }

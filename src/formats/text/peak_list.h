@@ -13,6 +13,10 @@ namespace zarnms::formats {
 /// followed by an annotation. Throws `Error` for anything else.
 void ParsePeakLine(std::string_view line, std::vector<AccuratePeak>& peaks);
 
+/// The same for a table that holds numbers alone, where an annotation must be in quotes: outside them it would take
+/// the rest of the line, peaks and all.
+void ParseNumericPeakLine(std::string_view line, std::vector<AccuratePeak>& peaks);
+
 /// The same for a line that is known to hold one peak, so that a comma may be a decimal comma and further numbers are
 /// further columns.
 void ParseLonePeak(std::string_view line, std::vector<AccuratePeak>& peaks);

@@ -48,7 +48,9 @@ public:
                                        .charge = LeadingNumber<int>(attributes["precursorCharge"]),
                                        .scanNumber = LeadingNumber<int>(attributes["precursorScanNum"])});
         } else if (name == "peaks") {
-            encoding = {ParseNumber<int>(attributes["precision"]).value_or(ArrayEncoding().bits), std::endian::big,
+            // The schema has network order alone, but some writers name the order in which they wrote.
+            const std::endian order = attributes["byteOrder"] == "little" ? std::endian::little : std::endian::big;
+            encoding = {ParseNumber<int>(attributes["precision"]).value_or(ArrayEncoding().bits), order,
                         attributes["compressionType"] == "zlib"};
             content = attributes["contentType"];
         }

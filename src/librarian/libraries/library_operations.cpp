@@ -6,6 +6,7 @@
 #include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_texts.h"
+#include "common/libraries/library_list.h"
 #include "librarian/libraries/library_changes.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -109,7 +110,8 @@ void TransferSpectra(SharedState& workbench, std::span<const int> rows, const QS
 }  // namespace
 
 bool IsDeletable(const CLibraryList& libraries, const SpectrumLocator& spectrum) {
-    return IsInWritableLibrary(libraries, spectrum) && !IsInEvaluationLibrary(libraries, spectrum);
+    return spectrum.recordNumber > 0 && libraries.Contains(spectrum.libraryIndex) &&
+           !IsInReferenceLibrary(libraries, spectrum) && !IsInEvaluationLibrary(libraries, spectrum);
 }
 
 void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target) {

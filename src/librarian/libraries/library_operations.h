@@ -12,7 +12,9 @@ class CLibraryList;
 class SharedState;
 struct SpectrumLocator;
 
-/// Whether the spectrum is in a library from which the user may delete: a writable one that keeps no evaluations.
+/// Whether deleting takes the spectrum out of its library: one that is neither a reference library nor keeps
+/// evaluations. A library that cannot be changed, such as one on a disk mounted read-only, is tried too, and then
+/// says why it keeps the spectrum.
 bool IsDeletable(const CLibraryList& libraries, const SpectrumLocator& spectrum);
 
 void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target);
@@ -20,7 +22,8 @@ void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, con
 /// A spectrum leaves its library only once the target has it. Spectra of read-only libraries are only copied.
 void MoveSpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target);
 
-/// Passes over spectra that are not deletable. Those that the program holds leave the list.
+/// Passes over spectra that are not deletable, and those of a library that has refused a deletion. Those that the
+/// program holds leave the list.
 void DeleteSpectraFromLibrary(SharedState& workbench, std::span<const int> rows);
 
 /// Deletes the library and every reference to it. An unknown name does nothing.

@@ -77,13 +77,15 @@ void BuildIndexes(const CLibraryList& libraries, const SearchSettings& settings,
     for (const QString& name : names) {
         progress->SetString(ProgressLine::Second, name);
         const int library = libraries.FindByName(name);
-        const auto result = progress->IsCanceled()
-                                ? engineResult::cancelled
-                                : BuildLibraryIndex(libraries, settings, library, command.index, progress.get());
-        if (result == engineResult::cancelled)
+        const IndexBuild build = progress->IsCanceled()
+                                     ? IndexBuild{engineResult::cancelled}
+                                     : BuildLibraryIndex(libraries, settings, library, command.index, progress.get());
+        if (build.result == engineResult::cancelled)
             return ShowMessage(Sprintf("Indexing was cancelled. No index was made for the library %s.", name));
-        if (result != engineResult::ok)
-            ShowError(Sprintf("cannot index the library %s. Its folder may be read-only, or the disk full.", name));
+        if (build.result != engineResult::ok)
+            ShowError(
+                Sprintf("cannot index the library %s. %s", name,
+                        build.reason.isEmpty() ? "Its folder may be read-only, or the disk full." : build.reason));
     }
 }
 

@@ -63,11 +63,7 @@ QStringList CPrintReport::TextLines(const CSpectrum& spectrum, const QFontMetric
     // The report's RI prints the retention indexes that the spectrum holds. The records of the retention-index
     // database, its estimate and the predicted index are looked up by the text view alone.
     writer.AddCompoundInfo(spectrum, text, GatherCompoundFacts(engine, spectrum, std::nullopt));
-    QStringList lines = writer.GetLines();
-    // Blank lines that end the text would only push its last page's footer onto a page of its own.
-    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
-        lines.removeLast();
-    return lines;
+    return PrintedLines(writer);
 }
 
 CPrintReport::FirstPage CPrintReport::LayOutFirstPage(const CSpectrum& spectrum, QRect body) const {

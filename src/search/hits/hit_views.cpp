@@ -128,6 +128,9 @@ int CHitsNamesView::DefaultWidth(int code) const {
     int width = fontMetrics().horizontalAdvance(GetColumnTitle(code).trimmed());
     for (const QString& text : TypicalTexts(hits.Search(), column, Properties().shortLibraryName))
         width = std::max(width, fontMetrics().horizontalAdvance(text));
+    // A search by mass or number may find thousands, whose numbers would otherwise be cut to "31...".
+    if (column == HitColumn::Number)
+        width = std::max(width, fontMetrics().horizontalAdvance(QString(QString::number(hits.RowCount()).size(), '0')));
     width += padding + (column == HitColumn::Number ? iconSize().width() + padding / 2 : 0);
     const bool holdsFormulas = column == HitColumn::Formula || column == HitColumn::PredictedFormula;
     return holdsFormulas ? std::max(width, FormulaWidth()) : width;

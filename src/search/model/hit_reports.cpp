@@ -131,8 +131,8 @@ std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<con
     const SearchDescription& search = hits.Search();
     std::vector<HitReportItem> items;
     if (includeQuery && search.IsLibrarySearch()) {
-        const bool bySpectrum = search.kind == SearchKind::Spectrum;
-        items.push_back({search.query, bySpectrum ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown"});
+        const bool hasFactor = search.kind == SearchKind::Spectrum && search.HasInLibraryFactor();
+        items.push_back({search.query, hasFactor ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown"});
     }
     UnreadRecords unread;
     for (const int index : groupIndexes) {

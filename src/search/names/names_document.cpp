@@ -120,12 +120,15 @@ bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
     auto progress = OpenProgress("Creating incremental search files");
     progress->SetString(ProgressLine::Second, library);
     const CSearchEngine& engine = Engine();
-    const auto result = BuildLibraryIndex(engine.Libraries(), engine.Settings(), engine.Libraries().FindByName(library),
-                                          LibraryIndex::Names, progress.get());
+    const IndexBuild build =
+        BuildLibraryIndex(engine.Libraries(), engine.Settings(), engine.Libraries().FindByName(library),
+                          LibraryIndex::Names, progress.get());
     progress.reset();
-    if (result != engineResult::ok && result != engineResult::cancelled)
-        ShowError(Sprintf("cannot create the incremental search files for library %s.", library));
-    return result == engineResult::ok;
+    if (build.result != engineResult::ok && build.result != engineResult::cancelled) {
+        const QString message = Sprintf("cannot create the incremental search files for library %s.", library);
+        ShowError(build.reason.isEmpty() ? message : message + '\n' + build.reason);
+    }
+    return build.result == engineResult::ok;
 }
 
 void CSeekerINCR_Doc::CatchUp() {

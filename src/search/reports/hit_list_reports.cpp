@@ -63,7 +63,10 @@ QString CPrintAutoReport::EntryText(int entry) const {
     if (entry != unknownEntry)
         return FormatReportHit(hits, entry);
     const SearchDescription& search = hits.Search();
-    return Sprintf("Unknown: %s\nCompound in Library Factor = %d", search.query.DisplayName(), search.inLibraryCount);
+    // As in the hit log: searches that give no factor leave 0 in its place, which would read as a compound surely
+    // not in the library.
+    const QString factor = search.HasInLibraryFactor() ? QString::number(search.inLibraryCount) : "N/A";
+    return Sprintf("Unknown: %s\nCompound in Library Factor = %s", search.query.DisplayName(), factor);
 }
 
 void CPrintAutoReport::DrawEntrySpectrum(QPainter& painter, int entry, const QRect& rect) const {

@@ -105,6 +105,36 @@ TEST_F(LibraryMaintenanceTest, ALibraryThatCannotBeWrittenIsToldWithTheReasonAnd
     EXPECT_TRUE(CreateLibrary(engine, "own"));
 }
 
+// A user library in a folder that cannot be written, as on a disk mounted read-only, is read and searched as any
+// other, and each change that it refuses says why, since nothing else would tell the user why a library of their own
+// takes no change.
+TEST_F(LibraryMaintenanceTest, AUserLibraryInAFolderThatCannotBeWrittenSaysWhyItTakesNoChange) {
+    folder.Build("own", engine::LibraryKind::User, userLibraryText);
+    const fs::path own = folder / "own";
+    fs::permissions(folder.Path(), fs::perms(0755));
+    fs::permissions(own, fs::perms(0555));
+    const auto changeAsAnotherUser = [&] {
+        constexpr uid_t nobody = 65534;
+        if (geteuid() == 0 && setuid(nobody) != 0)
+            _exit(2);
+        if (!engine.UpdateLibraryList() || !engine.OpenLibraries())
+            _exit(3);
+        CSpectrum acetone = Read("own", 1);
+        const bool refused = !AddSpectrumToLibrary(engine, acetone, "own") &&
+                             !DeleteSpectrumFromLibrary(engine, acetone) && !DeleteLibrary(engine, "own");
+        const QString why = Sprintf("Its folder %s cannot be written: %s.", FromPath(own),
+                                    FromUtf8(std::generic_category().message(EACCES)));
+        const QStringList told = TakeMessages();
+        fmt::print(stderr, "{}\n", told.join('\n').toStdString());
+        _exit(refused && told.size() == 3 && told.filter(why).size() == 3 &&
+                      CountLibrarySpectra(engine.Libraries(), "own") == 2
+                  ? 0
+                  : 1);
+    };
+    EXPECT_EXIT(changeAsAnotherUser(), testing::ExitedWithCode(0), "cannot add spectrum to library: own");
+    fs::permissions(own, fs::perms(0755));
+}
+
 TEST_F(LibraryMaintenanceTest, TheReferenceLibrariesCannotBeChanged) {
     CSpectrum toluene = Read("mainlib", tolueneId);
     EXPECT_FALSE(AddSpectrumToLibrary(engine, toluene, "zarn_msms"));
@@ -144,7 +174,8 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
     using enum LibraryIndex;
     for (const LibraryIndex index : {Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives}) {
         EXPECT_EQ(BuildLibraryIndex(engine.Libraries(), engine.Settings(), caffeine->locator.libraryIndex, index,
-                                    OpenProgress("Indexing").get()),
+                                    OpenProgress("Indexing").get())
+                      .result,
                   0)
             << static_cast<int>(index);
     }
@@ -153,6 +184,13 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
     EXPECT_TRUE(HasAccurateMassIndex(engine.Libraries(), "own"));
     EXPECT_FALSE(HasNameIndex(engine.Libraries(), "replib"));
 
+    {
+        const FullDisk full(16);
+        UpdateStructureIndexes(engine.Libraries());
+    }
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(testing::AllOf(Mentions("cannot bring the structure index"),
+                                           Mentions(FromUtf8(std::generic_category().message(EFBIG))))));
     UpdateStructureIndexes(engine.Libraries());
     EXPECT_EQ(CountLibraryStructureVectors(engine.Libraries(), "own"), 1);
 }

@@ -47,19 +47,6 @@ QString CauseInLog(std::string_view log, std::string_view mark) {
 
 namespace {
 
-/// Why a run that started has failed. The output of every program is captured in the run's log, which cluster also
-/// writes itself.
-QString FailureCause(const RunOutcome& outcome, const std::string& log) {
-    if (!outcome.run.IsEi()) {
-        // The search's own words say more than RunKelpa's that it identified no spectrum.
-        return outcome.nothingIdentified.isEmpty() ? CauseInLog(log, kelpaCauseMark) : outcome.nothingIdentified;
-    }
-    if (!outcome.run.highResolution)
-        return CauseInLog(log, dravoCauseMark);
-    const QString cause = CauseInLog(log, clusterCauseMark);
-    return cause.isEmpty() ? CauseInLog(log, clusterConsoleMark) : cause;
-}
-
 /// The last line of the log in which a search said why it identified nothing, without the name of the program that
 /// begins it.
 QString NothingIdentifiedInLog(const std::filesystem::path& log) {
@@ -142,10 +129,22 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     process.reset();
     RunOutcome outcome{std::move(run), exitCode};
     outcome.nothingIdentified = std::exchange(nothingIdentified, {});
-    outcome.cause = std::exchange(startFailure, {});
-    if (!outcome.Succeeded() && outcome.cause.isEmpty()) {
-        const auto log = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
-        outcome.cause = FailureCause(outcome, TryReadFile(log).value_or(""));
+    if (!outcome.Succeeded()) {
+        // The output of the programs is captured in the run's log, which cluster also writes itself.
+        const fs::path logPath = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
+        const std::string log = TryReadFile(logPath).value_or("");
+        const std::string_view mark = !outcome.run.IsEi()          ? kelpaCauseMark
+                                      : outcome.run.highResolution ? clusterCauseMark
+                                                                   : dravoCauseMark;
+        outcome.cause = std::exchange(startFailure, {});
+        if (outcome.cause.isEmpty())
+            outcome.cause = CauseInLog(log, mark);
+        if (outcome.cause.isEmpty() && outcome.run.IsEi() && outcome.run.highResolution)
+            outcome.cause = CauseInLog(log, clusterConsoleMark);
+        // A disk that was full, or a folder that could not be written, from the start leaves the log without it.
+        if (const auto why = outcome.cause.isEmpty() ? WhyFolderCannotBeWritten(logPath.parent_path()) : std::nullopt)
+            outcome.cause = Sprintf("the folder of results %s cannot be written: %s", FromPath(logPath.parent_path()),
+                                    FromUtf8(*why));
     }
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
@@ -158,7 +157,8 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
     if (outcome.Succeeded())
         return;
     if (!outcome.run.IsEi())
-        ShowTandemRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
+        ShowTandemRunError(outcome.exitCode, outcome.run.resultName,
+                           outcome.nothingIdentified.isEmpty() ? outcome.cause : outcome.nothingIdentified);
     else if (outcome.run.highResolution)
         ShowHiResRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
     else if (manner == RunManner::Waited)

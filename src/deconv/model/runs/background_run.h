@@ -15,9 +15,9 @@ struct RunOutcome {
     RunRecord run;
     /// Of the first stage. A hybrid stage that fails only leaves `run.hybridMerged` off.
     int exitCode = runNotStarted;
-    /// Of a failed run: why the program could not be started or, for one that started, why it failed, as RunDravo,
-    /// cluster or RunKelpa wrote it in the run's log (cluster also on its standard error before it began its log), or
-    /// as the search of an MS/MS run said that it identified nothing; empty when none of them says.
+    /// Of a failed run: why, as its program wrote it in the run's log or cluster on its standard error before it began
+    /// its log, why the program could not be started, or why the folder of results cannot be written, which left the
+    /// log without the reason; empty when none of them says.
     QString cause;
     /// Why the first stage's search identified nothing, as the search wrote it in the run's log; empty when it did not
     /// say so. A hybrid stage, which searches otherwise, has no say.
@@ -77,12 +77,11 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner);
 /// otherwise take a table without hits for spectra that matched too poorly, where another library is what is needed.
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 
-/// How a companion program begins the lines of its log that say why it failed: RunDravo with its name, cluster with
-/// "Error: ".
+/// How a companion program begins the lines of its log that say why it failed: RunDravo and RunKelpa with their names,
+/// cluster with "Error: ". RunKelpa begins its last lines so after a run that succeeded too, but then nobody asks.
 inline constexpr std::string_view dravoCauseMark = "RunDravo: ";
-inline constexpr std::string_view clusterCauseMark = "Error: ";
-/// How RunKelpa begins the line of its log that says why it failed; its other lines begin so too, but none follows it.
 inline constexpr std::string_view kelpaCauseMark = "RunKelpa: ";
+inline constexpr std::string_view clusterCauseMark = "Error: ";
 /// How cluster begins what it writes on its standard error, which is all it says of a failure before its log begins.
 inline constexpr std::string_view clusterConsoleMark = "cluster: ";
 /// What a companion program wrote after `mark` in the last line of its log that begins with it; empty when none does.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/code_page.h"
 #include "base/fixed_text.h"
 #include "chem/formula.h"
 #include "engine/api/request_access.h"
@@ -116,7 +117,10 @@ Result UpdateStructureIndexes(EngineState& state, EngineRequest& request) {
             UpdateStructureIndex(*selected[i].library, stage);
         } catch (const Cancelled&) {
             throw;
-        } catch (const Error&) {
+        } catch (const Error& error) {
+            // Why, such as a full disk, which no result code could tell; the other libraries are brought up to date.
+            if (result == Result::Ok)
+                SetFieldText(request.text, Utf8ToCp1252(error.what()));
             result = Result::Failed;
         }
     }

@@ -153,7 +153,7 @@ template <std::string (*toText)(const formats::Spectrum&)>
 Result Export(EngineState& state, EngineRequest& request) {
     const fs::path path = PathOf(request.outputPath);
     const std::string entry = toText(SpectrumToExport(state, Required(request.spectrum.Get())));
-    AppendToFile(path, EndsWithinLine(path) ? "\r\n" + entry : entry);
+    TellingWhy(request, [&] { AppendToFile(path, EndsWithinLine(path) ? "\r\n" + entry : entry); });
     return Result::Ok;
 }
 

@@ -76,7 +76,7 @@ Result DeleteLibrary(EngineState& state, EngineRequest& request) {
         return Result::ReadOnly;
     const fs::path folder = library->Folder();
     state.libraries[static_cast<std::size_t>(index)].reset();
-    DeleteLibraryFolder(folder);
+    TellingWhy(request, [&] { DeleteLibraryFolder(folder); });
     return Result::Ok;
 }
 

@@ -312,25 +312,27 @@ Result StoreSearchSpectrum(EngineState& state, EngineRequest& request) {
 Result IndexRetentionIndex(EngineState& state, EngineRequest& request) {
     const auto [index, library] = SingleLibrary(state, request);
     RequestProgress progress(request);
-    if (library->IsWritable()) {
-        // Asking the index would build it, and a cancelled build is to leave none.
-        std::vector<int> numbers;
-        library->ForEach(
-            [&](int number, const Spectrum& spectrum) {
-                if (spectrum.RetentionIndexOn(ColumnType::Unspecified))
-                    numbers.push_back(number);
-            },
-            progress);
-        library->InTransaction([&, index = index, library = library] {
-            for (std::size_t i = 0; i < numbers.size(); ++i) {
-                progress.Advance(i, numbers.size());
-                Spectrum spectrum = ReadAt(state, LocatorOf({index, numbers[i]}));
-                if (SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits)))
-                    library->Amend(numbers[i], spectrum);
-            }
-        });
-    }
-    library->BuildIndex(retentionIndexIndex, progress);
+    TellingWhy(request, [&, index = index, library = library] {
+        if (library->IsWritable()) {
+            // Asking the index would build it, and a cancelled build is to leave none.
+            std::vector<int> numbers;
+            library->ForEach(
+                [&](int number, const Spectrum& spectrum) {
+                    if (spectrum.RetentionIndexOn(ColumnType::Unspecified))
+                        numbers.push_back(number);
+                },
+                progress);
+            library->InTransaction([&] {
+                for (std::size_t i = 0; i < numbers.size(); ++i) {
+                    progress.Advance(i, numbers.size());
+                    Spectrum spectrum = ReadAt(state, LocatorOf({index, numbers[i]}));
+                    if (SpecifyColumn(spectrum, UnspecifiedColumnOf(request.options.riBits)))
+                        library->Amend(numbers[i], spectrum);
+                }
+            });
+        }
+        library->BuildIndex(retentionIndexIndex, progress);
+    });
     return Result::Ok;
 }
 
