@@ -266,5 +266,30 @@ TEST_F(RunDialogs, DeleteWaitsForACheckedResult) {
                          {{.inputPath = input, .resultName = "kept"}, {.inputPath = input, .resultName = "gone"}});
 }
 
+// A run whose files cannot all be deleted stays in the list, to be tried again once they are free, and the user is told
+// why; the runs checked beside it go.
+TEST_F(RunDialogs, ARunWhoseFilesCannotBeDeletedStaysWithItsReason) {
+    for (const char* file : {"identifications/gone.tsv", "identifications/stuck.log/in the way"})
+        folder.Write(file, "");
+    user.Expect([](QDialog& dialog) {
+        QListWidget& results = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
+        for (int row = 0; row < results.count(); ++row)
+            results.item(row)->setCheckState(Qt::Checked);
+        Click(dialog, "Delete");
+        ASSERT_EQ(results.count(), 1);
+        EXPECT_EQ(results.item(0)->text(), "stuck");
+        results.setCurrentRow(0);
+        EXPECT_EQ(dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Data File")).text(), "/runs/stuck.mzML");
+        EXPECT_TRUE(ButtonNamed(dialog, "Delete").isEnabled());
+        Click(dialog, "Exit");
+    });
+    OfferRunsForDeletion(nullptr, engine.Companions(),
+                         {{.inputPath = "/runs/gone.mzML", .resultName = "gone"},
+                          {.inputPath = "/runs/stuck.mzML", .resultName = "stuck"}});
+    const QString stuck = FromPath(folder.Path() / "identifications/stuck.log");
+    EXPECT_EQ(messages.texts, QStringList{"Error: Cannot delete " + stuck + ": Directory not empty"});
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "identifications/gone.tsv"));
+}
+
 }  // namespace
 }  // namespace zarnms::test

@@ -53,6 +53,40 @@ TEST_F(HitListFiles, LibrarySearchComesBackEqual) {
     EXPECT_FALSE(ReadSpectrum(engine, search.query->locator).value()->molecule->IsEmpty());
 }
 
+// The query of a library names that library's spectrum again, also after a library before it has gone. One whose
+// structure only the program held comes back with it, and the program holds it, as it does one that it held before:
+// the number of a held spectrum means nothing once the run that wrote the file has ended.
+TEST_F(HitListFiles, AQueryOfALibraryStaysThatLibrarysSpectrum) {
+    CSpectrum typed(CSpectrumData{.name = "typed", .peaks = {{91, 999}}});
+    engine.HeldSpectra().Add(typed, HeldSource::Edited);
+    const auto readBack = [this](const CSpectrum& query) {
+        CSearchResult result = SpectrumResult({At("mainlib", toluene)});
+        result.query = query;
+        hits.SetResults(result);
+        CHitsCB read(engine);
+        EXPECT_TRUE(read.ReadFile(Written()));
+        return read.Search().query;
+    };
+    for (const CSpectrum& query : {Spectrum("own", 1), typed}) {
+        const CSpectrum read = readBack(query);
+        EXPECT_EQ(engine.Libraries().GetSourceName(read->locator), "History") << query->name.toStdString();
+        EXPECT_NE(read->locator, query->locator);
+        EXPECT_EQ(read->peaks, query->peaks);
+    }
+
+    const CSpectrum tandem = Spectrum("tandem", hcd20);
+    EXPECT_EQ(readBack(tandem)->locator, tandem->locator);
+    const QString before = Written();
+    const int removed = engine.Libraries().FindByName("own");
+    ASSERT_LT(removed, engine.Libraries().FindByName("tandem"));
+    ASSERT_TRUE(DeleteLibrary(engine, "own"));
+    hits.RemoveLibrary(removed);
+    for (const QString& path : {before, Written()}) {
+        ASSERT_TRUE(hits.ReadFile(path));
+        EXPECT_EQ(hits.Search().query->locator, At("tandem", hcd20));
+    }
+}
+
 TEST_F(HitListFiles, OtherSearchesKeepTheirInput) {
     CSearchResult result{.anyPeaksOptions = CAnyPeaksOptions{.peaksRequired = 1, .entries = {{{91, 50, 100}}}},
                          .exactMassOptions = CExactMassOptions{.value = "92.0626"},

@@ -292,6 +292,22 @@ TEST_F(SpectrumEditor, WhatIsNotEditedIsStoredAsItWas) {
     EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
+TEST_F(SpectrumEditor, TheLibraryLineNamesTheSourceOfTheSpectrum) {
+    List({Locate("mainlib", tolueneId)});
+    Import(unknownToluene);
+    const auto shownSource = [this](int row) {
+        QString shown;
+        Edit(row, [&shown](QDialog& editor) {
+            shown = dynamic_cast<QLabel&>(ControlLabelled(editor, "Library")).text();
+            Click(editor, "Cancel");
+        });
+        return shown;
+    };
+    EXPECT_EQ(shownSource(newSpectrumRow), "?");
+    EXPECT_EQ(shownSource(0), "Text File");
+    EXPECT_EQ(shownSource(1), "mainlib");
+}
+
 TEST_F(SpectrumEditor, TheButtonsStayPutWhenTheEditorWarnsOfWhatWouldBeRounded) {
     List({Locate("mainlib", tolueneId)});
     Edit(0, [](QDialog& editor) {

@@ -76,24 +76,29 @@ TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
     Install("RunDravo/RunDravo", "echo 'RunDravo: the file is truncated'\nexit 3");
     // cluster tells on its standard error alone what goes wrong before it begins its log.
     Install("RunDravo/cluster", "echo 'cluster: the output folder \"/r\" does not exist' >&2\nexit 12");
-    Install("RunKelpa/RunKelpa", "exit 20");
+    // RunKelpa's other lines begin as its reason does.
+    Install("RunKelpa/RunKelpa",
+            "echo 'RunKelpa: reading t.1.mzML'\n"
+            "echo 'RunKelpa: t.1.mzML holds no MS/MS spectra' >&2\nexit 20");
     const EiRunRequest request{.dataFile = "/e.cdf"};
     finish(RunDeconvolution(engine, request, slot), RunManner::Waited);
     finish(RunHiResDeconvolution(engine, request, slot), RunManner::Waited);
     finish(RunTandemSearch(engine, tandem, slot), RunManner::InBackground);
-    for (const char* program : {"RunDravo/RunDravo", "RunDravo/cluster"})
+    for (const char* program : {"RunDravo/RunDravo", "RunDravo/cluster", "RunKelpa/RunKelpa"})
         fs::remove(folder / program);
     finish(RunDeconvolution(engine, request, slot), RunManner::InBackground);
     EXPECT_THAT(ReadFile(Result("e.log")), HasSubstr("Cannot start"));
     finish(RunHiResDeconvolution(engine, request, slot), RunManner::InBackground);
+    finish(RunTandemSearch(engine, tandem, slot), RunManner::Waited);
     const auto notStarted = [&](const char* program) {
         return QString::fromStdString("Cannot start " + (folder / program).string() + ": No such file or directory");
     };
-    EXPECT_THAT(messages.texts,
-                ElementsAre("Error processing data. Error 3\nthe file is truncated",
-                            "e :  Unrecognized error\nthe output folder \"/r\" does not exist",
-                            "t :  No tandem spectra", "Error processing of \"e\"\n" + notStarted("RunDravo/RunDravo"),
-                            "e :  Unrecognized error\n" + notStarted("RunDravo/cluster")));
+    EXPECT_THAT(messages.texts, ElementsAre("Error processing data. Error 3\nthe file is truncated",
+                                            "e :  Unrecognized error\nthe output folder \"/r\" does not exist",
+                                            "t :  No tandem spectra\nt.1.mzML holds no MS/MS spectra",
+                                            "Error processing of \"e\"\n" + notStarted("RunDravo/RunDravo"),
+                                            "e :  Unrecognized error\n" + notStarted("RunDravo/cluster"),
+                                            "t :  Error processing data\n" + notStarted("RunKelpa/RunKelpa")));
     EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments")) << "no hybrid stage follows a failure";
 }
 

@@ -242,14 +242,15 @@ void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream,
     stream.WriteBytes(mol);
 }
 
-void ReadUserStructureFromStream(const QString& workFolder, CUserSpectrumCache& heldSpectra, BinaryReader& stream,
+bool ReadUserStructureFromStream(const QString& workFolder, CUserSpectrumCache& heldSpectra, BinaryReader& stream,
                                  CSpectrum& spectrum) {
+    if (!IsUserStructure(spectrum->structureLocator))
+        return false;
     // The saved locator means nothing in this run, so it goes even when no structure came along.
-    if (IsUserStructure(spectrum->structureLocator)) {
-        const std::string_view mol = stream.ReadBytes(stream.ReadCount(1));
-        spectrum.MakeUnique().structureLocator = StoreCarriedStructure(workFolder, mol).value_or(SpectrumLocator{});
-    }
+    const std::string_view mol = stream.ReadBytes(stream.ReadCount(1));
+    spectrum.MakeUnique().structureLocator = StoreCarriedStructure(workFolder, mol).value_or(SpectrumLocator{});
     heldSpectra.Add(spectrum, HeldSource::History);
+    return true;
 }
 
 }  // namespace zarnms

@@ -63,8 +63,9 @@ std::vector<ImportItem> ListLibraryStructures(int libraryIndex, const QString& s
 /// work folder.
 void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream, const SpectrumLocator& structure);
 
-/// Reads what that wrote for this spectrum, and has the program hold the spectrum.
-void ReadUserStructureFromStream(const QString& workFolder, CUserSpectrumCache& heldSpectra, BinaryReader& stream,
+/// Reads what that wrote for this spectrum, and has the program hold the spectrum with the structure, if it came.
+/// False, with nothing read, for a spectrum whose structure is not of such a store: nothing travelled with it.
+bool ReadUserStructureFromStream(const QString& workFolder, CUserSpectrumCache& heldSpectra, BinaryReader& stream,
                                  CSpectrum& spectrum);
 
 }  // namespace zarnms

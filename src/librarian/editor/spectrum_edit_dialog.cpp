@@ -98,7 +98,8 @@ bool CDlgSpectEdit::MayDiscard() {
 
 QLayout* CDlgSpectEdit::SourceRow() {
     const SpectrumLocator& locator = draft.record.locator;
-    const QString library = locator.recordNumber == 0 ? "none" : workbench.Engine().Libraries().GetSourceName(locator);
+    // A new spectrum, which has no source yet, reads "?".
+    const QString library = workbench.Engine().Libraries().GetSourceName(locator);
     return Row({"Library", ValueLabel(library), "    ID Number", ValueLabel(QString::number(draft.record.idNumber)),
                 Stretch()});
 }

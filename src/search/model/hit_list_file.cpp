@@ -40,11 +40,24 @@ RiSearchSettings ReadRiSettings(BinaryReader& reader) {
     return ri;
 }
 
-/// What the kind of search adds to the file.
-void WriteSearchInput(BinaryWriter& writer, const QString& workFolder, const SearchDescription& search) {
+/// The spectrum with the locators of a library that `from` names moved to the same library in `to`, as the hits' are.
+/// Those of a library that `to` lacks are cleared; those of the program's own stores are kept.
+CSpectrum Relocated(CSpectrum spectrum, const CLibraryList& to, const CLibraryList& from) {
+    for (SpectrumLocator CSpectrumData::*const field : {&CSpectrumData::locator, &CSpectrumData::structureLocator}) {
+        if (SpectrumLocator located = (*spectrum).*field; !located.IsHeld() && located.recordNumber != 0) {
+            to.RemapLocator(located, from);
+            spectrum.MakeUnique().*field = located;
+        }
+    }
+    return spectrum;
+}
+
+/// What the kind of search adds to the file. The query is located in `libraries`.
+void WriteSearchInput(BinaryWriter& writer, const QString& workFolder, const CLibraryList& libraries,
+                      const SearchDescription& search) {
     if (search.IsLibrarySearch()) {
         search.options.Write(writer);
-        search.query->Write(writer);
+        Relocated(search.query, search.libraries, libraries)->Write(writer);
         writer.WriteInt(search.inLibraryCount);
         if (search.kind == SearchKind::Spectrum) {
             WriteRiSettings(writer, search.riSettings);
@@ -59,8 +72,16 @@ void WriteSearchInput(BinaryWriter& writer, const QString& workFolder, const Sea
     }
 }
 
-void ReadSearchInput(BinaryReader& reader, const QString& workFolder, CUserSpectrumCache& held,
-                     SearchDescription& search) {
+/// A query whose structure came along, one that the program held, or one whose library has gone, is held again: the
+/// number of a held spectrum means nothing beyond the run that wrote the file. A library's spectrum stays the
+/// library's.
+void PlaceQuery(CSearchEngine& engine, const CLibraryList& savedWith, CSpectrum& query) {
+    query = Relocated(query, engine.Libraries(), savedWith);
+    if (query->locator.IsHeld() || !engine.Libraries().IsValidLocator(query->locator))
+        engine.HeldSpectra().Add(query, HeldSource::History);
+}
+
+void ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescription& search) {
     if (search.IsLibrarySearch()) {
         search.options.Read(reader);
         search.query = CSpectrum(CSpectrumData::Read(reader));
@@ -68,8 +89,9 @@ void ReadSearchInput(BinaryReader& reader, const QString& workFolder, CUserSpect
         if (search.kind == SearchKind::Spectrum) {
             search.riSettings = ReadRiSettings(reader);
         }
-        if (reader.Ok()) {
-            ReadUserStructureFromStream(workFolder, held, reader, search.query);
+        if (reader.Ok() &&
+            !ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, search.query)) {
+            PlaceQuery(engine, search.libraries, search.query);
         }
     } else if (search.kind == SearchKind::AnyPeaks) {
         search.anyPeaksOptions.Read(reader);
@@ -149,7 +171,7 @@ std::string EncodeHitListFile(const CLibraryList& libraries, const QString& work
     writer.WriteInt(magic);
     WriteLibraryEntries(writer, search.libraries.Entries());
     writer.Write(search.kind);
-    WriteSearchInput(writer, workFolder, search);
+    WriteSearchInput(writer, workFolder, libraries, search);
     writer.WriteFlag(search.constraints.has_value());
     if (search.constraints) {
         search.constraints->Write(writer);
@@ -171,7 +193,7 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
     if (search.kind < SearchKind::None || search.kind > SearchKind::RegistryCompound) {
         return std::nullopt;
     }
-    ReadSearchInput(reader, engine.WorkFolder(), engine.HeldSpectra(), search);
+    ReadSearchInput(reader, engine, search);
     if (reader.ReadFlag()) {
         search.constraints.emplace().Read(reader);
     }

@@ -24,8 +24,9 @@ struct HitListFile {
 /// The hits are located in `libraries`; a query structure that the run alone holds passes through the work folder.
 std::string EncodeHitListFile(const CLibraryList& libraries, const QString& workFolder, const HitListFile& file);
 
-/// Nothing for bytes that are no whole hit-list file. Hits of libraries that have gone are left out, and the program
-/// holds the query.
+/// Nothing for bytes that are no whole hit-list file. Hits of libraries that have gone are left out. A query of a
+/// library that is still there stays that library's spectrum; the program holds any other, as a spectrum of the
+/// history.
 [[nodiscard]] std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes);
 
 /// A name that no file of the folder has yet.

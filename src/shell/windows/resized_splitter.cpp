@@ -27,9 +27,14 @@ void CResizedSplitter::SetPaneFractions(std::vector<double> shares) {
     const std::size_t paneCount = ShownPanes().size();
     fractions.clear();
     if (paneCount > 0 && shares.size() >= paneCount - 1) {
+        // Shares kept with six digits may add up to a hair more than the whole.
+        constexpr double rounding = 1e-5;
         shares.resize(paneCount - 1);
-        shares.push_back(1.0 - std::accumulate(shares.begin(), shares.end(), 0.0));
-        if (std::ranges::all_of(shares, [](double share) { return share > 0; }))
+        const double taken = std::accumulate(shares.begin(), shares.end(), 0.0);
+        shares.push_back(std::max(1.0 - taken, 0.0));
+        // A share of nothing is what the user gave a pane by dragging its bar to the end, and the pane comes back so;
+        // more than the whole, or a number that is no share, has come from elsewhere.
+        if (taken <= 1 + rounding && std::ranges::all_of(shares, [](double share) { return share >= 0; }))
             fractions = std::move(shares);
     }
     ApplyFractions();

@@ -14,7 +14,9 @@ class CResizedSplitter : public QSplitter {
 public:
     explicit CResizedSplitter(Qt::Orientation orientation, const std::vector<QWidget*>& panes = {});
 
-    /// The last pane gets what the others leave. When they leave nothing to get, or one is missing, all get the same.
+    /// The last pane gets what the others leave, also when that is nothing. When they take more than the whole, or one
+    /// is missing or below 0, all get the same. A pane given nothing keeps the least room that it needs and its bar,
+    /// by which the user can widen it again.
     void SetPaneFractions(std::vector<double> shares);
     std::vector<double> GetPaneFractions() const;
     void SetDefaultFractions() { SetPaneFractions({}); }
