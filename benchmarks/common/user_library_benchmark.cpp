@@ -184,7 +184,8 @@ void Reindex(benchmark::State& state, Bench* bench) {
     const auto index = static_cast<LibraryIndex>(state.range(0));
     for ([[maybe_unused]] auto run : state) {
         if (BuildLibraryIndex(bench->engine->Libraries(), bench->engine->Settings(), bench->LibraryIndex(), index,
-                              nullptr) != 0)
+                              nullptr)
+                .result != 0)
             return state.SkipWithError("the index was not built");
     }
 }
