@@ -146,6 +146,57 @@ TEST_F(RunKelpa, MeasuresThePeakOfEachPrecursor) {
     EXPECT_EQ(NumberIn(rows[5], "xic_background"), 100);
 }
 
+TEST_F(RunKelpa, GivesEachSpectrumTheApexOfThePeakItWasTakenOn) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    // Beside a strong compound at 1 minute, an ion that is always there has a small peak of its own at 1.6, and a
+    // weaker compound elutes at 1.3. A spectrum low on a flank is taken at a hundredth of its peak's top.
+    constexpr double background = 250.1;
+    constexpr double beside = 300.2;
+    const auto intensities = [](double time) {
+        return std::pair{1e6 + 1e7 * Bell(time, 1) + 5e5 * Bell(time, 1.6),
+                         1e7 * Bell(time, 1) + 1e6 * Bell(time, 1.3)};
+    };
+    const struct {
+        int step;
+        double mz;
+        double apex;
+    } spectra[] = {{100, background, 1}, {130, beside, 1.3}, {143, beside, 1.3}, {160, background, 1.6}};
+
+    std::vector<Scan> scans;
+    for (int step = 0; step < 300; ++step) {
+        const double time = step / 100.0;
+        Scan survey{.msLevel = 1, .retentionTime = time, .polarity = Polarity::Positive, .mz = {}, .intensities = {}};
+        const auto [backgroundLevel, besideLevel] = intensities(time);
+        for (const auto& [mz, intensity] : {std::pair{background, backgroundLevel}, {beside, besideLevel}}) {
+            if (intensity > 1000) {
+                survey.mz.push_back(mz);
+                survey.intensities.push_back(intensity);
+            }
+        }
+        scans.push_back(std::move(survey));
+        for (const auto& spectrum : spectra) {
+            if (spectrum.step == step) {
+                scans.push_back({.msLevel = 2,
+                                 .retentionTime = time + 0.004,
+                                 .polarity = Polarity::Positive,
+                                 .precursorMz = spectrum.mz,
+                                 .mz = {91.0542, 123.0441, 136.0757},
+                                 .intensities = {400, 500, 1000}});
+            }
+        }
+    }
+    for (int number = 0; Scan & scan : scans)
+        scan.number = ++number;
+    ASSERT_EQ(Run(folder.Write("flanks.mzML", ToMzMl(scans))), 0);
+
+    const std::vector<TableRow> rows = ReadTable(results / "flanks.tsv");
+    ASSERT_EQ(rows.size(), std::size(spectra));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(spectra[i].step);
+        EXPECT_NEAR(NumberIn(rows[i], "xic_rt"), spectra[i].apex, 0.005);
+    }
+}
+
 TEST_F(RunKelpa, DrawsTheChromatogramOfScansOutOfTimeOrderInOrderOfTime) {
     MakeLibrary(folder.Write("msms.msp", tandemEntries));
     std::vector<Scan> scans = SimulatedScans({{95, tyrosine}, {203, tyrosine}});
@@ -291,6 +342,17 @@ TEST_F(RunKelpa, IdentifiesTheCompoundsOfMeasuredRuns) {
         EXPECT_GE(NumberIn(*row, "xic_correlation"), 0.9);
         EXPECT_GE(NumberIn(*row, "xic_s2n"), 15);
         EXPECT_EQ(row->at("charge_reassigned"), "1");
+    }
+
+    // Two isomers of m/z 137.046 top at 6.67 and 7.46 minutes, with a valley at a tenth of them; a spectrum was taken
+    // at the top of the first and one on the tail of the second. One of m/z 156.077 lies on the foot of a small peak
+    // at 10.50 minutes, beside a peak five times as strong at 10.99.
+    const std::vector<TableRow> rows = ReadTable(results / "S30657.tsv");
+    for (const auto& [scan, apex] : {std::pair{"963", 5.69}, {"958", 6.67}, {"1198", 7.46}, {"1640", 10.50}}) {
+        SCOPED_TRACE(scan);
+        const auto row = std::ranges::find(rows, scan, [](const TableRow& row) { return row.at("scannum"); });
+        ASSERT_NE(row, rows.end());
+        EXPECT_NEAR(NumberIn(*row, "xic_rt"), apex, 0.01);
     }
 
     const fs::path table = results / "bile-acids-dda.tsv";

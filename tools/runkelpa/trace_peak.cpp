@@ -40,15 +40,44 @@ Levels Smooth(std::span<const TracePoint> trace) {
     return smooth;
 }
 
-/// The highest point that can be reached without crossing a valley; the first of equal ones.
+/// Heights above the lowest point of the trace: an ion that is there all the time is parted into peaks by its dips
+/// as one that comes and goes is by its absence.
+Levels AboveFloor(Levels levels) {
+    if (!levels.empty()) {
+        const double floor = std::ranges::min(levels);
+        for (double& level : levels)
+            level -= floor;
+    }
+    return levels;
+}
+
+/// The maximum reached from `start` by going uphill: the top of the peak on whose flank it lies.
+Position Ascend(const Levels& levels, Position start) {
+    for (Position top = start;; start = top) {
+        for (const int step : {-1, 1}) {
+            if (Holds(levels, start + step) && levels[start + step] > levels[top])
+                top = start + step;
+        }
+        if (top == start)
+            return top;
+    }
+}
+
+/// The highest point that can be reached from `start` without crossing a valley; the first of equal ones. The climb
+/// goes from maximum to maximum, and each valley is measured against the lower of the two: measured against a point low
+/// on a flank, the valleys beside any other peak within reach would be too shallow to part it.
 Position Climb(const Levels& levels, Position start) {
-    Position apex = start;
+    Position apex = Ascend(levels, start);
     for (Position from = -1; from != apex;) {
         from = apex;
         for (const int step : {-1, 1}) {
             for (Position i = from + step; Holds(levels, i) && levels[i] > valleyShare * levels[from]; i += step) {
-                if (levels[i] > levels[apex] || (levels[i] == levels[apex] && i < apex))
-                    apex = i;
+                if (levels[i] > levels[from] || (levels[i] == levels[from] && i < from)) {
+                    const Position top = Ascend(levels, i);
+                    if (levels[top] > levels[apex] || (levels[top] == levels[apex] && top < apex))
+                        apex = top;
+                    break;
+                }
             }
         }
     }
@@ -103,7 +132,7 @@ void MeasureBaseline(std::span<const TracePoint> trace, Position first, Position
 }  // namespace
 
 TracePeak MeasurePeak(std::span<const TracePoint> trace, std::size_t start) {
-    const Levels levels = Smooth(trace);
+    const Levels levels = AboveFloor(Smooth(trace));
     const Position summit = Climb(levels, static_cast<Position>(start));
     const Position first = FindEnd(levels, summit, -1);
     const Position last = FindEnd(levels, summit, 1);
