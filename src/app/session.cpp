@@ -12,6 +12,7 @@
 #include "common/engine_client/structure_files.h"
 #include "common/engine_client/unread_records.h"
 #include "display/compare/compare_document.h"
+#include "engine/library/read_batch.h"
 #include "platform/messages.h"
 #include "search/library/library_search_document.h"
 #include "search/model/hit_list_file.h"
@@ -102,12 +103,16 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
     const OpenedStructureFile* structures = copy ? &*copy : nullptr;
 
     std::vector<CSpectrum> spectra;
-    for (int left = stream.ReadInt(); left > 0; --left) {
-        CSpectrum spectrum(CSpectrumData::Read(stream));
-        if (!stream.Ok())
-            break;
-        RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList);
-        spectra.push_back(std::move(spectrum));
+    {
+        // A Spec List of thousands of library spectra would otherwise lock and check its libraries for each of them.
+        const engine::ReadBatch batch;
+        for (int left = stream.ReadInt(); left > 0; --left) {
+            CSpectrum spectrum(CSpectrumData::Read(stream));
+            if (!stream.Ok())
+                break;
+            RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList);
+            spectra.push_back(std::move(spectrum));
+        }
     }
     app.SpecList().Restore(spectra);
     app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith);

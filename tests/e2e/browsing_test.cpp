@@ -54,6 +54,23 @@ TEST_F(Browsing, ASpectrumPutOnTopOfTheEmptyCompareListStays) {
     EXPECT_EQ(compare.Count(), 1);
 }
 
+// The legend of a compared spectrum counts it among the hits of the Lib. Search window only when it is one of them, by
+// library and number, wherever it was sent from; an unknown of the Spec List is not.
+TEST_F(Browsing, TheCompareListCallsAHitOnlyWhatTheLibrarySearchFound) {
+    OpenFile(unknownToluene);
+    Trigger(cmd::librarySearch);
+    const SpectrumLocator secondHit = LibrarySearch().Hits().Groups().Row(1).locator;
+    app->SpecList().AddToSpecList(std::vector{secondHit}, false);
+    std::vector<SpectrumLocator> listed;
+    for (int row = 0; row < app->SpecList()->GetCount(); ++row)
+        listed.push_back(app->SpecList()->GetAt(row).locator);
+    auto& compare = app->Document<CCompareDoc>();
+    compare.SendCopyListToCompare(listed, nullptr);
+    ASSERT_EQ(compare.Count(), 2);
+    EXPECT_THAT(compare.GetItemCaption(0).toStdString(), testing::HasSubstr("Hit 2. ("));
+    EXPECT_THAT(compare.GetItemCaption(1).toStdString(), testing::StartsWith("(Text File) "));
+}
+
 TEST_F(Browsing, EveryPropertyPageRepaintsItsViewAndIsBackAfterARestart) {
     SearchIds("1");
     std::vector<std::pair<WindowId, QColor>> painted;

@@ -152,18 +152,26 @@ TEST_F(LibraryCommands, OnlyWritableLibrariesWithoutEvaluationsTakeCopies) {
     EXPECT_EQ(Names(), "Unknown solvent");
 }
 
-TEST_F(LibraryCommands, MovingLeavesReadOnlySpectraWhereTheyAre) {
-    List({Locate("mainlib", tolueneId), Locate("userlib", 1), Locate("zarn_msms", 1)});
+// Spectra of the reference libraries stay with the warning about them; a library that takes no change, a tandem
+// library or a user library made read-only, is named with its reason, once, and keeps its spectra too.
+TEST_F(LibraryCommands, MovingLeavesReadOnlySpectraWhereTheyAreAndNamesTheLibrariesThatRefuse) {
+    ASSERT_TRUE(CreateLibrary(*engine, "fresh"));
+    engine->Libraries()[engine->Libraries().FindByName("userlib")].Set(LibraryFlag::Writable, false);
+    List({Locate("mainlib", tolueneId), Locate("zarn_msms", 1), Locate("userlib", 1), Locate("userlib", 2)});
     Import(unknownToluene);
     bench->CopyList() = {Locate("userlib", 1), Locate("userlib", 2)};
     messages.answers = {yes};
     ExpectTarget("fresh");
     OnMoveToLibrary(*bench, AllRows());
-    EXPECT_THAT(TakeMessages(), ElementsAre(Says("Proceed?"), Says("ignoring the spectrum"),
-                                            Says("4 spectra were added"), Says("2 dead references")));
-    EXPECT_EQ(Names(), "Toluene, Caffeine");
-    EXPECT_EQ(Count("userlib"), 1);
-    EXPECT_THAT(bench->CopyList(), ElementsAre(Locate("userlib", 2)));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(Says("Proceed?"),
+                            AllOf(Says("cannot delete spectrum from the library: userlib."), Says("read-only")),
+                            AllOf(Says("cannot delete spectrum from the library: zarn_msms."), Says("read-only")),
+                            Says("ignoring the spectrum"), Says("5 spectra were added"), Says("1 dead references")));
+    EXPECT_EQ(Names(), "Toluene, Caffeine, Acetone, Anisole");
+    EXPECT_EQ(Count("userlib"), 2);
+    EXPECT_EQ(Count("fresh"), 5);
+    EXPECT_EQ(bench->CopyList().size(), 2);
 }
 
 TEST_F(LibraryCommands, ACancelledMoveHasEverySpectrumInOnePlaceAndTellsTheListOnce) {

@@ -85,6 +85,8 @@ void TransferSpectra(SharedState& workbench, std::span<const int> rows, const QS
     LibraryChanges changes(workbench);
     int copied = 0;
     bool warned = false;
+    // A library that has refused a deletion, having said why, keeps the rest of its spectra too: they are only copied.
+    std::set<int> refusingLibraries;
     const RowWalk walk =
         move ? RowWalk{"Moving spectra...", Sprintf("Moving to the library: \"%s\"", target), Direction::Up}
              : RowWalk{"Copying spectra...", Sprintf("Copying to the library: \"%s\"", target), Direction::Down};
@@ -95,10 +97,15 @@ void TransferSpectra(SharedState& workbench, std::span<const int> rows, const QS
         ++copied;
         if (!move)
             return true;
-        if (entry.locator.IsHeld() || IsInWritableLibrary(engine.Libraries(), entry.locator))
-            return changes.Delete(row, *source);
-        if (!std::exchange(warned, true))
-            ShowMessageById(Message::ReadOnlySpectrumNotRemoved);
+        const SpectrumLocator& locator = entry.locator;
+        if (IsInReferenceLibrary(engine.Libraries(), locator)) {
+            if (!std::exchange(warned, true))
+                ShowMessageById(Message::ReadOnlySpectrumNotRemoved);
+            return true;
+        }
+        // Any other library is asked, so that one that takes no change is named with its reason.
+        if (!refusingLibraries.contains(locator.libraryIndex) && !changes.Delete(row, *source))
+            refusingLibraries.insert(locator.libraryIndex);
         return true;
     });
     const int dropped = changes.Announce();

@@ -19,7 +19,8 @@ bool IsDeletable(const CLibraryList& libraries, const SpectrumLocator& spectrum)
 
 void CopySpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target);
 
-/// A spectrum leaves its library only once the target has it. Spectra of read-only libraries are only copied.
+/// A spectrum leaves its library only once the target has it. Spectra of the reference libraries are only copied, and
+/// so are those of a library that refuses a deletion, which is named with its reason once.
 void MoveSpectraToLibrary(SharedState& workbench, std::span<const int> rows, const QString& target);
 
 /// Passes over spectra that are not deletable, and those of a library that has refused a deletion. Those that the
