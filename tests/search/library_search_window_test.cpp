@@ -342,6 +342,27 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
     EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.") << "an EI search is not bound to a precursor";
 }
 
+// An EI unknown searched while the type is still MS/MS finds nothing, and the list says why.
+TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysWhenTheUnknownHasNoPrecursor) {
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    CSearchOptions& options = engine.Settings().search;
+    options.type = SearchType::Tandem;
+    options.precursorInSpectrum = true;
+    const CSpectrum electronImpact = Import("Name: Unknown of no precursor\nNum Peaks: 3\n82 300\n109 400\n194 999\n");
+    Search(electronImpact);
+    EXPECT_EQ(document.Hits().RowCount(), 0);
+    EXPECT_EQ(hits.Names().EmptyHint(),
+              "No hits found.\nThe unknown has no precursor m/z, which an MS/MS search looks for; give one, or "
+              "choose another type of search, in the Library Search Options.");
+
+    // A precursor given in the options is searched for, and the list does not claim that there was none.
+    options.precursorInSpectrum = false;
+    options.precursorMz = 195.0877;
+    Search(electronImpact);
+    EXPECT_FALSE(hits.Names().EmptyHint().contains("no precursor")) << document.Hits().RowCount() << " hits";
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
 TEST_F(LibrarySearchWindow, TheComparisonScoresAHitAsItsSearchDidWhateverTheNextSearchIsSetTo) {
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
     CSearchOptions& options = engine.Settings().search;

@@ -30,6 +30,14 @@ constexpr auto allFilteredOutText = "All Hits are filtered out.\nPlease change/d
 /// that this is why, lest it be taken for a failure; not where constraints or a key chose the spectra, nor where no
 /// spectrum of the libraries lay within the precursor tolerance, or the list was read back without that count.
 QString NoHitsHint(const SearchDescription& search) {
+    // An MS/MS search looks only at the spectra of the unknown's precursor, and a spectrum without one, such as an EI
+    // spectrum searched while the type is still MS/MS, finds nothing, as surely as it is searched.
+    const bool ownPrecursor = search.options.precursorInSpectrum || search.options.precursorMz <= 1;
+    if (search.IsSpectrumSearch(SearchType::Tandem) && ownPrecursor && search.query.PrecursorMz() <= 0 &&
+        search.options.presearch != PresearchMode::ByInchiKey)
+        return QString(noHitsText) +
+               "\nThe unknown has no precursor m/z, which an MS/MS search looks for; give one, "
+               "or choose another type of search, in the Library Search Options.";
     const bool byFragments = search.IsSpectrumSearch(SearchType::Tandem) && search.TargetMass() > 0 &&
                              !search.constraints && search.options.presearch != PresearchMode::ByInchiKey &&
                              search.comparedCount.value_or(0) > 0;

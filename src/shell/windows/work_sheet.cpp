@@ -1,6 +1,8 @@
 #include "shell/windows/work_sheet.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QStatusTipEvent>
 #include <QVBoxLayout>
 
 #include "shell/shared_state.h"
@@ -8,6 +10,21 @@
 #include "shell/windows/tool_bar.h"
 
 namespace zarnms {
+namespace {
+
+/// A list of the tool bar. The mouse that opened it has left it for its choices, and the box is not told so: its hint
+/// would stay in the status bar, long after the choice, until another hint took its place. So the hint goes when the
+/// choices close; resting on the box shows it again.
+class ToolBarList final : public QComboBox {
+public:
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        QStatusTipEvent none{QString()};
+        QCoreApplication::sendEvent(this, &none);
+    }
+};
+
+}  // namespace
 
 CZarnWorkSheet::CZarnWorkSheet(CZarnmsDocument& document, QString sheetTitle, QString helpTopic)
     : owner(document),
@@ -28,7 +45,7 @@ QToolBar& CZarnWorkSheet::AddTools(const Menu& items) {
 }
 
 QComboBox& CZarnWorkSheet::AddComboBox(const QString& toolTip, int characters) {
-    auto* box = new QComboBox;
+    auto* box = new ToolBarList;
     box->setToolTip(toolTip);
     box->setStatusTip(toolTip);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -1,0 +1,66 @@
+#include "shell/windows/work_sheet.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/engine_client/search_engine.h"
+#include "shell/windows/document.h"
+#include "support/qt/recorders.h"
+#include "support/widgets/test_workbench.h"
+
+namespace zarnms::test {
+namespace {
+
+/// A frame with a list on its tool bar, which notes the last hint that reached it for the status bar.
+class ListFrame final : public CZarnWorkSheet {
+public:
+    explicit ListFrame(CZarnmsDocument& document)
+        : CZarnWorkSheet(document, "Sample", {}), list(AddComboBox("Earlier searches", 20)) {
+        list.addItems({"1. first", "2. second"});
+        auto* pane = new QWidget;
+        SetPanes(pane, pane);
+    }
+
+    QComboBox& list;
+    QString hint;
+
+private:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::StatusTip)
+            hint = static_cast<QStatusTipEvent*>(event)->tip();
+        return CZarnWorkSheet::event(event);
+    }
+};
+
+class ListDocument final : public CZarnmsDocument {
+public:
+    explicit ListDocument(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Librarian) {}
+    CZarnWorkSheet& Frame() override { return frame; }
+    ListFrame frame{*this};
+};
+
+TEST(ToolBarList, ItsHintLeavesTheStatusBarWithTheChoice) {
+    MessageRecorder messages;
+    CSearchEngine engine;
+    TestWorkbench bench{engine};
+    ListFrame& frame = bench.Open<ListDocument>().frame;
+    QComboBox& list = frame.list;
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), list.mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(&list, &enter);
+    ASSERT_EQ(frame.hint, "Earlier searches");
+
+    // The mouse goes down into the choices and picks one; the box is not left in the way that would take the hint.
+    list.showPopup();
+    QTest::keyClick(list.view(), Qt::Key_Down);
+    QTest::keyClick(list.view(), Qt::Key_Return);
+    EXPECT_EQ(list.currentIndex(), 1);
+    EXPECT_EQ(frame.hint, "");
+}
+
+}  // namespace
+}  // namespace zarnms::test
