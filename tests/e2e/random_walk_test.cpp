@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDrag>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
 #include <cxxabi.h>
@@ -70,6 +72,7 @@ constexpr std::array callerFlags{requestFlag::instrument,
                                  requestFlag::automation,
                                  requestFlag::extendedOptions};
 constexpr int requestPatienceMs = 60'000;
+constexpr int dragWatchMs = 50;
 constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,       cmd::deleteFromLibrary,
                                     cmd::createLibrary, cmd::deleteLibrary,       cmd::editSpectrum,
                                     cmd::newSpectrum,   cmd::exportFromLibraries, cmd::replaceSpectrum};
@@ -78,6 +81,8 @@ class RandomWalk : public SealedApp, private MessageSink {
 protected:
     RandomWalk() {
         user.otherwise = [this](QDialog& dialog) { Answer(dialog); };
+        QObject::connect(&dragWatch, &QTimer::timeout, &dragWatch, [this] { LetGoOfDrags(); });
+        dragWatch.start(dragWatchMs);
     }
 
     void SetUp() override {
@@ -371,15 +376,19 @@ private:
     }
 
     /// A hit of the Lib. Search window, on which such commands as linking the search spectrum to the hit's compound
-    /// depend.
+    /// depend: any one, or half the time the first that is of a known compound, as a user who looks for one.
     void ChooseAHit() {
         app->Activate(WindowId::LibrarySearch);
         CSeekerListsTabsWnd& hits = LibrarySearch().Frame().HitListPane();
         if (const int rows = hits.Names().model()->rowCount(); rows > 0) {
+            const bool known = Below(2) == 0;
             ThenPerhapsWhatBecamePossible([&] {
-                const int row = Below(rows);
-                Note("hit " + QString::number(row));
+                int row = Below(rows);
                 hits.SelectRow(row);
+                for (int next = 0;
+                     known && next < rows && (*LibrarySearch().GetSpectrum(Pane::Reference))->compoundId == 0; ++next)
+                    hits.SelectRow(row = next);
+                Note("hit " + QString::number(row));
             });
         }
     }
@@ -428,6 +437,7 @@ private:
         // The others are Qt's own, which could print.
         if ((!qobject_cast<Dialog*>(&dialog) && !TypeName(dialog).startsWith("zarnms::")) || depth > deepestDialog)
             return;
+        ExpectInSight(dialog);
         for (int edits = Below(mostEditsOfADialog); edits > 0 && dialog.isVisible(); --edits) {
             WorkAControl(dialog);
             dialog.repaint();
@@ -441,6 +451,32 @@ private:
                     if (dialog.isVisible())
                         ExpectKept(typed);
                 }
+            }
+        }
+    }
+
+    /// A dialog opens whole on the screen, where all of it can be seen and moved.
+    static void ExpectInSight(const QDialog& dialog) {
+        const QRect screen = dialog.screen()->availableGeometry();
+        const QRect shown = dialog.frameGeometry();
+        EXPECT_TRUE(screen.contains(shown))
+            << dialog.windowTitle().toStdString() << " at " << shown.x() << ',' << shown.y() << ' ' << shown.width()
+            << 'x' << shown.height() << " on a screen of " << screen.width() << 'x' << screen.height();
+    }
+
+    /// On an X display a drag runs an event loop of its own until the pointer lets go, which no event of a test makes
+    /// it do; the user ends it with Escape.
+    void LetGoOfDrags() {
+        // A drag that has been ended may linger until it is deleted.
+        std::erase_if(endedDrags, [](const QPointer<QDrag>& drag) { return !drag; });
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* drag = widget->findChild<QDrag*>(QString(), Qt::FindDirectChildrenOnly);
+                drag && std::ranges::count(endedDrags, QPointer(drag)) == 0) {
+                endedDrags.emplace_back(drag);
+                Note("Escape from a drag");
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(widget, &escape);
+                return;
             }
         }
     }
@@ -595,6 +631,8 @@ private:
     QObject watching;
     /// The window of the program that hands over spectra.
     QWidget callerWindow;
+    QTimer dragWatch;
+    std::vector<QPointer<QDrag>> endedDrags;
     ScopedMessageSink answering{*this};
 };
 
