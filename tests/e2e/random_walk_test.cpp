@@ -72,6 +72,7 @@ constexpr std::array callerFlags{requestFlag::instrument,
                                  requestFlag::automation,
                                  requestFlag::extendedOptions};
 constexpr int requestPatienceMs = 60'000;
+constexpr const char* evaluationLibrary = "checked";
 constexpr int dragWatchMs = 50;
 constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,       cmd::deleteFromLibrary,
                                     cmd::createLibrary, cmd::deleteLibrary,       cmd::editSpectrum,
@@ -93,13 +94,22 @@ protected:
             // A walk in no chosen mode changes the mode as it goes, where the libraries do not offer that.
             folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\n");
         }
-        folder.Build("checked", engine::LibraryKind::Evaluation,
-                     std::string(userLibraryText) + '\n' + std::string(knownCompound));
+        BuildEvaluationLibrary();
         SealedApp::SetUp();
-        // The evaluation library is searched first, so that a hit may carry a compound number.
+        SearchEvaluationLibraryFirst();
+    }
+
+    void BuildEvaluationLibrary() const {
+        folder.Build(evaluationLibrary, engine::LibraryKind::Evaluation,
+                     std::string(userLibraryText) + '\n' + std::string(knownCompound));
+    }
+
+    /// So that a hit may carry a compound number.
+    void SearchEvaluationLibraryFirst() {
         CLibraryList& libraries = app->Engine().Libraries();
-        libraries.SetSearchOrder(QStringList("checked") + libraries.SearchOrderNames(SearchKind::Spectrum),
-                                 SearchKind::Spectrum);
+        const QStringList order = libraries.SearchOrderNames(SearchKind::Spectrum);
+        if (!order.contains(evaluationLibrary))
+            libraries.SetSearchOrder(QStringList(evaluationLibrary) + order, SearchKind::Spectrum);
     }
 
     void Step() {
@@ -277,7 +287,13 @@ private:
         const QStringList kept = LibrarySearch().Layout().specList.clearHistory ? QStringList() : SpecListNames();
         if (Below(3) == 0)
             BreakOrRemoveALibrary();
+        // The walk deletes it now and then; it comes back, as the user would copy it in again.
+        const bool restored = !fs::exists(folder / evaluationLibrary);
+        if (restored)
+            BuildEvaluationLibrary();
         Restart();
+        if (restored)
+            SearchEvaluationLibraryFirst();
         WatchCommands();
         EXPECT_EQ(SpecListNames(), kept);
     }
@@ -297,13 +313,14 @@ private:
     }
 
     void RunAnErrand() {
-        switch (Below(7)) {
+        switch (Below(8)) {
             case 0: return CallFromAnotherProgram();
             case 1: return FollowHitListsInCompare();
             case 2: return ZoomTheChromatogramAndBack();
             case 3: return ChooseAResult();
             case 4: return ChooseAHit();
-            case 5: return ChooseCustomWeights();
+            case 5: return LinkToAKnownCompound();
+            case 6: return ChooseCustomWeights();
             default: return AnalyzeTheOtherRun();
         }
     }
@@ -376,20 +393,35 @@ private:
     }
 
     /// A hit of the Lib. Search window, on which such commands as linking the search spectrum to the hit's compound
-    /// depend: any one, or half the time the first that is of a known compound, as a user who looks for one.
+    /// depend.
     void ChooseAHit() {
         app->Activate(WindowId::LibrarySearch);
         CSeekerListsTabsWnd& hits = LibrarySearch().Frame().HitListPane();
         if (const int rows = hits.Names().model()->rowCount(); rows > 0) {
-            const bool known = Below(2) == 0;
             ThenPerhapsWhatBecamePossible([&] {
-                int row = Below(rows);
-                hits.SelectRow(row);
-                for (int next = 0;
-                     known && next < rows && (*LibrarySearch().GetSpectrum(Pane::Reference))->compoundId == 0; ++next)
-                    hits.SelectRow(row = next);
+                const int row = Below(rows);
                 Note("hit " + QString::number(row));
+                hits.SelectRow(row);
             });
+        }
+    }
+
+    /// The unknown solvent is searched, and linked to the first hit that is of a known compound, if there is one.
+    void LinkToAKnownCompound() {
+        if (const int row = static_cast<int>(SpecListNames().indexOf("Unknown solvent")); row >= 0) {
+            Note("search the unknown solvent");
+            app->SearchSpectra({app->SpecList()->GetAt(row).locator}, SearchKind::Spectrum);
+        }
+        app->Activate(WindowId::LibrarySearch);
+        CSeekerListsTabsWnd& hits = LibrarySearch().Frame().HitListPane();
+        for (int row = 0; row < hits.Names().model()->rowCount(); ++row) {
+            hits.SelectRow(row);
+            if ((*LibrarySearch().GetSpectrum(Pane::Reference))->compoundId != 0) {
+                Note("hit " + QString::number(row) + " of a known compound");
+                if (app->Table().IsEnabled(cmd::linkCompoundId))
+                    Give(cmd::linkCompoundId);
+                return;
+            }
         }
     }
 
@@ -640,7 +672,8 @@ TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
     const int wanted = qEnvironmentVariableIntValue("ZARNMS_WALK_STEPS");
     FillWindows();
     // A spectrum of the evaluation library, so that replacing or editing it asks for a verdict.
-    app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine().Libraries(), "checked", 1).value()}, false);
+    app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine().Libraries(), evaluationLibrary, 1).value()},
+                                  false);
     WatchCommands();
     for (int step = 0; step < std::max(wanted, usualSteps) && !HasFailure(); ++step) {
         SCOPED_TRACE(step);
