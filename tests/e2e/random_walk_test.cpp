@@ -2,12 +2,15 @@
 // ZARNMS_WALK_SEED chooses another one, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any), which is
 // otherwise changed at random on the way. A walk that prints its steps ends with what it reached: the share of the
 // commands of the menus that it gave, the commands that it never gave and the dialogs that it opened. Beside the
-// usual libraries there is an evaluation library, whose changes ask for a verdict.
+// usual libraries there is an evaluation library, whose changes ask for a verdict and whose spectrum of a known
+// compound can be linked to. Now and then the user runs an errand: what a user does on purpose to reach what clicking
+// alone seldom makes, such as another program's request or a chromatogram zoomed and zoomed back.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDrag>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
 #include <cxxabi.h>
@@ -27,11 +31,18 @@
 #include <set>
 
 #include "app/menus.h"
+#include "app/requests/outside_request.h"
 #include "base/files.h"
+#include "deconv/ui/panes/chromatogram_view.h"
 #include "deconv/ui/panes/filter_bar.h"
+#include "deconv/ui/panes/result_list_view.h"
 #include "deconv/ui/results_document.h"
 #include "e2e/sealed_app.h"
+#include "search/hits/hit_list_pane.h"
+#include "search/library/library_search_frame.h"
+#include "shell/commands/chromatogram_command_ids.h"
 #include "shell/commands/command.h"
+#include "shell/commands/options_command_ids.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/shared_state.h"
 #include "shell/workbench.h"
@@ -48,6 +59,21 @@ constexpr std::array texts{"",    "0",   "1",       "2",  "-1",   "92",       "1
 constexpr std::array keys{Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,     Qt::Key_Right, Qt::Key_Home,  Qt::Key_End,
                           Qt::Key_Plus, Qt::Key_Delete, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Return};
 constexpr std::array modifiers{Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
+/// Besides the spectra of the library that every walk has, one of a compound known by its number.
+constexpr std::string_view knownCompound =
+    "Name: Known solvent\nCompound_ID: 42\nNum Peaks: 3\n65 120; 91 999; 92 700\n";
+/// What another program asks for beside its spectra: to return to it, an unattended search, logging, and the extended
+/// structure search options.
+constexpr std::array callerFlags{requestFlag::instrument,
+                                 requestFlag::instrument | requestFlag::extendedOptions,
+                                 requestFlag::instrument | requestFlag::plainOptions,
+                                 requestFlag::instrument | requestFlag::logHits,
+                                 requestFlag::noLog,
+                                 requestFlag::automation,
+                                 requestFlag::extendedOptions};
+constexpr int requestPatienceMs = 60'000;
+constexpr const char* evaluationLibrary = "checked";
+constexpr int dragWatchMs = 50;
 constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,       cmd::deleteFromLibrary,
                                     cmd::createLibrary, cmd::deleteLibrary,       cmd::editSpectrum,
                                     cmd::newSpectrum,   cmd::exportFromLibraries, cmd::replaceSpectrum};
@@ -56,6 +82,8 @@ class RandomWalk : public SealedApp, private MessageSink {
 protected:
     RandomWalk() {
         user.otherwise = [this](QDialog& dialog) { Answer(dialog); };
+        QObject::connect(&dragWatch, &QTimer::timeout, &dragWatch, [this] { LetGoOfDrags(); });
+        dragWatch.start(dragWatchMs);
     }
 
     void SetUp() override {
@@ -66,8 +94,22 @@ protected:
             // A walk in no chosen mode changes the mode as it goes, where the libraries do not offer that.
             folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\n");
         }
-        folder.Build("checked", engine::LibraryKind::Evaluation, userLibraryText);
+        BuildEvaluationLibrary();
         SealedApp::SetUp();
+        SearchEvaluationLibraryFirst();
+    }
+
+    void BuildEvaluationLibrary() const {
+        folder.Build(evaluationLibrary, engine::LibraryKind::Evaluation,
+                     std::string(userLibraryText) + '\n' + std::string(knownCompound));
+    }
+
+    /// So that a hit may carry a compound number.
+    void SearchEvaluationLibraryFirst() {
+        CLibraryList& libraries = app->Engine().Libraries();
+        const QStringList order = libraries.SearchOrderNames(SearchKind::Spectrum);
+        if (!order.contains(evaluationLibrary))
+            libraries.SetSearchOrder(QStringList(evaluationLibrary) + order, SearchKind::Spectrum);
     }
 
     void Step() {
@@ -78,12 +120,14 @@ protected:
             ThenPerhapsWhatBecamePossible([this] { WorkAControl(app->ActiveDocument()->Frame()); });
         else if (percentile < 60)
             UseAContextMenu();
-        else if (percentile < 85)
+        else if (percentile < 83)
             GiveACommand();
-        else if (percentile < 94)
+        else if (percentile < 92)
             ChangeALibrary();
-        else if (percentile < 99)
+        else if (percentile < 96)
             SearchTheSpecList();
+        else if (percentile < 99)
+            RunAnErrand();
         else
             RestartAndCompare();
         FinishStep();
@@ -227,9 +271,9 @@ private:
     }
 
     /// Now and then by structure, so that the Lib. Search window also shows what such a search found.
-    void SearchTheSpecList() {
+    void SearchTheSpecList(std::optional<SearchKind> kind = std::nullopt) {
         if (const int count = app->SpecList()->GetCount(); count > 0) {
-            const bool byStructure = Below(4) == 0;
+            const bool byStructure = kind ? *kind == SearchKind::Structure : Below(4) == 0;
             Note(byStructure ? "search by structure" : "search");
             app->SearchSpectra({app->SpecList()->GetAt(Below(count)).locator},
                                byStructure ? SearchKind::Structure : SearchKind::Spectrum);
@@ -241,9 +285,172 @@ private:
     void RestartAndCompare() {
         Note("restart");
         const QStringList kept = LibrarySearch().Layout().specList.clearHistory ? QStringList() : SpecListNames();
+        if (Below(3) == 0)
+            BreakOrRemoveALibrary();
+        // The walk deletes it now and then; it comes back, as the user would copy it in again.
+        const bool restored = !fs::exists(folder / evaluationLibrary);
+        if (restored)
+            BuildEvaluationLibrary();
         Restart();
+        if (restored)
+            SearchEvaluationLibraryFirst();
         WatchCommands();
         EXPECT_EQ(SpecListNames(), kept);
+    }
+
+    /// A library that has been damaged since the last start is reported at the next; one that was damaged goes away.
+    void BreakOrRemoveALibrary() {
+        const fs::path broken = folder / "broken";
+        if (fs::exists(broken)) {
+            Note("remove the broken library");
+            fs::remove_all(broken);
+            return;
+        }
+        Note("break a library");
+        folder.Build("broken", engine::LibraryKind::User, userLibraryText);
+        for (const auto& file : fs::directory_iterator(broken))
+            folder.Write(file.path(), "damaged");
+    }
+
+    void RunAnErrand() {
+        switch (Below(8)) {
+            case 0: return CallFromAnotherProgram();
+            case 1: return FollowHitListsInCompare();
+            case 2: return ZoomTheChromatogramAndBack();
+            case 3: return ChooseAResult();
+            case 4: return ChooseAHit();
+            case 5: return LinkToAKnownCompound();
+            case 6: return ChooseCustomWeights();
+            default: return AnalyzeTheOtherRun();
+        }
+    }
+
+    /// Another program, such as an instrument's, hands over a file of spectra with its window to return to.
+    void CallFromAnotherProgram() {
+        const int flags = OneOf(callerFlags);
+        Note("another program asks, with flags " + QString::number(flags));
+        const auto window = static_cast<std::uint32_t>(callerWindow.winId());
+        const fs::path request =
+            folder.Write("request.txt", unknownsFile.toStdString() + " APPEND\n" + std::to_string(window >> 16) + ' ' +
+                                            std::to_string(window & 0xFFFF) + '\n');
+        folder.Write("AUTOIMP.MSD", request.string());
+        ThenPerhapsWhatBecamePossible([&] {
+            ASSERT_TRUE(app->PostRequest("FLAGS " + QByteArray::number(flags)));
+            ASSERT_TRUE(app->PostRequest("ACTIVATE"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(request); }, requestPatienceMs))
+                << "the request was never taken";
+        });
+    }
+
+    /// The Compare window follows the hit lists, from the next search on.
+    void FollowHitListsInCompare() {
+        app->Activate(WindowId::Compare);
+        if (!app->Table().IsEnabled(cmd::compareMode))
+            return;
+        user.Expect([](QDialog& dialog) {
+            Click(dialog, "Hit List (Query/Compare/Hits)");
+            Click(dialog, "OK");
+        });
+        Give(cmd::compareMode);
+        ThenPerhapsWhatBecamePossible([this] {
+            SearchTheSpecList();
+            app->Activate(WindowId::Compare);
+        });
+    }
+
+    /// A zoom into the chromatogram and back, after which it can be redone.
+    void ZoomTheChromatogramAndBack() {
+        if (!app->FindDocument(WindowId::Chromatogram))
+            return;
+        app->Activate(WindowId::Chromatogram);
+        CDravoView& plot = app->Document<CDravoDoc>().Frame().Chromatogram();
+        if (!plot.isVisible() || plot.width() < 4 || plot.height() < 4)
+            return;
+        const QPoint from{1 + Below(plot.width() / 2), 1 + Below(plot.height() / 2)};
+        const QPoint to{from.x() + 2 + Below(plot.width() - from.x() - 2),
+                        from.y() + 2 + Below(plot.height() - from.y() - 2)};
+        Note("zoom the chromatogram");
+        QTest::mousePress(&plot, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&plot, to);
+        QTest::mouseRelease(&plot, Qt::LeftButton, {}, to);
+        if (app->Table().IsEnabled(cmd::undoZoom))
+            ThenPerhapsWhatBecamePossible([this] { Give(cmd::undoZoom); });
+    }
+
+    /// A row of the Chromatogram window's results, on which such commands as sending it to another program depend.
+    void ChooseAResult() {
+        if (!app->FindDocument(WindowId::Chromatogram))
+            return;
+        app->Activate(WindowId::Chromatogram);
+        CDravoDoc& window = app->Document<CDravoDoc>();
+        if (const int rows = window.Frame().List().RowCount(); rows > 0) {
+            ThenPerhapsWhatBecamePossible([&] {
+                const int row = Below(rows);
+                Note("result " + QString::number(row));
+                window.FocusRow(row);
+            });
+        }
+    }
+
+    /// A hit of the Lib. Search window, on which such commands as linking the search spectrum to the hit's compound
+    /// depend.
+    void ChooseAHit() {
+        app->Activate(WindowId::LibrarySearch);
+        CSeekerListsTabsWnd& hits = LibrarySearch().Frame().HitListPane();
+        if (const int rows = hits.Names().model()->rowCount(); rows > 0) {
+            ThenPerhapsWhatBecamePossible([&] {
+                const int row = Below(rows);
+                Note("hit " + QString::number(row));
+                hits.SelectRow(row);
+            });
+        }
+    }
+
+    /// The unknown solvent is searched, and linked to the first hit that is of a known compound, if there is one.
+    void LinkToAKnownCompound() {
+        if (const int row = static_cast<int>(SpecListNames().indexOf("Unknown solvent")); row >= 0) {
+            Note("search the unknown solvent");
+            app->SearchSpectra({app->SpecList()->GetAt(row).locator}, SearchKind::Spectrum);
+        }
+        app->Activate(WindowId::LibrarySearch);
+        CSeekerListsTabsWnd& hits = LibrarySearch().Frame().HitListPane();
+        for (int row = 0; row < hits.Names().model()->rowCount(); ++row) {
+            hits.SelectRow(row);
+            if ((*LibrarySearch().GetSpectrum(Pane::Reference))->compoundId != 0) {
+                Note("hit " + QString::number(row) + " of a known compound");
+                if (app->Table().IsEnabled(cmd::linkCompoundId))
+                    Give(cmd::linkCompoundId);
+                return;
+            }
+        }
+    }
+
+    /// The search options offer custom weights for a structure search while another program has asked for the
+    /// extended options; then a search by structure of a spectrum that has one lets the user weigh its groups.
+    void ChooseCustomWeights() {
+        if (!app->Table().IsEnabled(cmd::searchOptions))
+            return;
+        user.Expect([](QDialog& dialog) {
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                if (button->text() == "Custom" && button->isEnabled())
+                    button->click();
+            }
+            Click(dialog, "OK");
+        });
+        Give(cmd::searchOptions);
+        SearchTheSpecList(SearchKind::Structure);
+    }
+
+    /// The kind of run, GC-MS or LC-MS/MS, that is not shown, where the mode offers it.
+    void AnalyzeTheOtherRun() {
+        if (!app->FindDocument(WindowId::Chromatogram))
+            return;
+        const CDravoDoc& window = app->Document<CDravoDoc>();
+        const bool tandem = !window.LoadedRun() || window.Table().IsEi();
+        if (tandem ? OffersTandem(app->Options().mode) : OffersEi(app->Options().mode)) {
+            Note(tandem ? "analyse the LC-MS/MS run" : "analyse the GC-MS run");
+            AnalyzeRun(tandem);
+        }
     }
 
     /// Its end would otherwise come at another step each time.
@@ -262,6 +469,7 @@ private:
         // The others are Qt's own, which could print.
         if ((!qobject_cast<Dialog*>(&dialog) && !TypeName(dialog).startsWith("zarnms::")) || depth > deepestDialog)
             return;
+        ExpectInSight(dialog);
         for (int edits = Below(mostEditsOfADialog); edits > 0 && dialog.isVisible(); --edits) {
             WorkAControl(dialog);
             dialog.repaint();
@@ -275,6 +483,32 @@ private:
                     if (dialog.isVisible())
                         ExpectKept(typed);
                 }
+            }
+        }
+    }
+
+    /// A dialog opens whole on the screen, where all of it can be seen and moved.
+    static void ExpectInSight(const QDialog& dialog) {
+        const QRect screen = dialog.screen()->availableGeometry();
+        const QRect shown = dialog.frameGeometry();
+        EXPECT_TRUE(screen.contains(shown))
+            << dialog.windowTitle().toStdString() << " at " << shown.x() << ',' << shown.y() << ' ' << shown.width()
+            << 'x' << shown.height() << " on a screen of " << screen.width() << 'x' << screen.height();
+    }
+
+    /// On an X display a drag runs an event loop of its own until the pointer lets go, which no event of a test makes
+    /// it do; the user ends it with Escape.
+    void LetGoOfDrags() {
+        // A drag that has been ended may linger until it is deleted.
+        std::erase_if(endedDrags, [](const QPointer<QDrag>& drag) { return !drag; });
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* drag = widget->findChild<QDrag*>(QString(), Qt::FindDirectChildrenOnly);
+                drag && std::ranges::count(endedDrags, QPointer(drag)) == 0) {
+                endedDrags.emplace_back(drag);
+                Note("Escape from a drag");
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(widget, &escape);
+                return;
             }
         }
     }
@@ -427,6 +661,10 @@ private:
     std::set<ProgramMode> modes;
     std::map<QString, int> dialogs;
     QObject watching;
+    /// The window of the program that hands over spectra.
+    QWidget callerWindow;
+    QTimer dragWatch;
+    std::vector<QPointer<QDrag>> endedDrags;
     ScopedMessageSink answering{*this};
 };
 
@@ -434,7 +672,8 @@ TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
     const int wanted = qEnvironmentVariableIntValue("ZARNMS_WALK_STEPS");
     FillWindows();
     // A spectrum of the evaluation library, so that replacing or editing it asks for a verdict.
-    app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine().Libraries(), "checked", 1).value()}, false);
+    app->SpecList().AddToSpecList(std::array{FindSpectrumById(app->Engine().Libraries(), evaluationLibrary, 1).value()},
+                                  false);
     WatchCommands();
     for (int step = 0; step < std::max(wanted, usualSteps) && !HasFailure(); ++step) {
         SCOPED_TRACE(step);

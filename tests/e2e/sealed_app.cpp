@@ -84,8 +84,13 @@ void SealedApp::FillWindows() {
 void SealedApp::FillChromatogram() {
     if (!app->FindDocument(WindowId::Chromatogram) || app->Document<CDravoDoc>().LoadedRun())
         return;
+    AnalyzeRun(!OffersEi(app->Options().mode));
+    EXPECT_TRUE(app->Document<CDravoDoc>().LoadedRun()) << messages.texts.join('\n').toStdString();
+}
+
+void SealedApp::AnalyzeRun(bool tandem) {
     app->Activate(WindowId::Chromatogram);
-    if (OffersEi(app->Options().mode)) {
+    if (!tandem) {
         user.Expect([this](QDialog& dialog) {
             Enter(dialog, "Analysis", "Analyze NO RI");
             Enter(dialog, "Input File", runFile);
@@ -102,7 +107,6 @@ void SealedApp::FillChromatogram() {
         });
         Trigger(cmd::analyzeTandem);
     }
-    EXPECT_TRUE(app->Document<CDravoDoc>().LoadedRun()) << messages.texts.join('\n').toStdString();
 }
 
 std::vector<QWidget*> SealedApp::ShownViews() const {
