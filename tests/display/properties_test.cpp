@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
@@ -56,6 +57,36 @@ TEST_F(ViewProperties, VisitingEveryPageChangesNothing) {
     });
     EXPECT_TRUE(Edit(LibrarySearchPage::HitList));
     EXPECT_EQ(stored(), before);
+}
+
+TEST_F(ViewProperties, ConfirmingTunedPropertiesUnchangedKeepsEveryValue) {
+    const auto stored = [this] {
+        Profile profile;
+        layout.Write(profile);
+        return profile.ToText();
+    };
+    // Every number of the stored layout moved off its default; what reading keeps of it must survive the sheet.
+    QString tuned = QString::fromStdString(stored());
+    static const QRegularExpression number("=(\\d+)\r\n");
+    QString moved;
+    qsizetype end = 0;
+    for (auto match = number.globalMatch(tuned); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        moved += tuned.mid(end, found.capturedStart(1) - end) + QString::number(found.captured(1).toLongLong() + 1);
+        end = found.capturedEnd(1);
+    }
+    tuned = moved + tuned.mid(end);
+    const std::string untuned = stored();
+    layout.Read(Profile::Parse(tuned.toStdString()), ProgramMode::Any);
+    const std::string before = stored();
+    ASSERT_NE(before, untuned);
+    for (const LibrarySearchPage page :
+         {LibrarySearchPage::HitList, LibrarySearchPage::HitPlot, LibrarySearchPage::HitText,
+          LibrarySearchPage::Compare, LibrarySearchPage::Histogram}) {
+        driver.Expect([](QDialog& dialog) { dialog.accept(); });
+        EXPECT_TRUE(Edit(page));
+        EXPECT_EQ(stored(), before) << static_cast<int>(page);
+    }
 }
 
 TEST_F(ViewProperties, OnlyOkTakesTheTickedColumns) {
