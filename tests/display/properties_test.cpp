@@ -59,34 +59,51 @@ TEST_F(ViewProperties, VisitingEveryPageChangesNothing) {
     EXPECT_EQ(stored(), before);
 }
 
-TEST_F(ViewProperties, ConfirmingTunedPropertiesUnchangedKeepsEveryValue) {
-    const auto stored = [this] {
-        Profile profile;
-        layout.Write(profile);
-        return profile.ToText();
-    };
-    // Every number of the stored layout moved off its default; what reading keeps of it must survive the sheet.
-    QString tuned = QString::fromStdString(stored());
+/// The text with each whole number moved up by one, which takes every value off its default.
+std::string Tuned(const std::string& text) {
     static const QRegularExpression number("=(\\d+)\r\n");
+    const QString stored = QString::fromStdString(text);
     QString moved;
     qsizetype end = 0;
-    for (auto match = number.globalMatch(tuned); match.hasNext();) {
+    for (auto match = number.globalMatch(stored); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
-        moved += tuned.mid(end, found.capturedStart(1) - end) + QString::number(found.captured(1).toLongLong() + 1);
+        moved += stored.mid(end, found.capturedStart(1) - end) + QString::number(found.captured(1).toLongLong() + 1);
         end = found.capturedEnd(1);
     }
-    tuned = moved + tuned.mid(end);
-    const std::string untuned = stored();
-    layout.Read(Profile::Parse(tuned.toStdString()), ProgramMode::Any);
-    const std::string before = stored();
-    ASSERT_NE(before, untuned);
-    for (const LibrarySearchPage page :
-         {LibrarySearchPage::HitList, LibrarySearchPage::HitPlot, LibrarySearchPage::HitText,
-          LibrarySearchPage::Compare, LibrarySearchPage::Histogram}) {
-        driver.Expect([](QDialog& dialog) { dialog.accept(); });
-        EXPECT_TRUE(Edit(page));
-        EXPECT_EQ(stored(), before) << static_cast<int>(page);
-    }
+    return (moved + stored.mid(end)).toStdString();
+}
+
+template <typename Layout>
+std::string Stored(const Layout& layout) {
+    Profile profile;
+    layout.Write(profile);
+    return profile.ToText();
+}
+
+TEST_F(ViewProperties, ConfirmingTunedPropertiesUnchangedKeepsEveryValue) {
+    // What reading keeps of the tuned values must come back from each page of the sheet.
+    const auto keeps = [this](auto layout, auto read, int pages, auto edit) {
+        const std::string untuned = Stored(layout);
+        read(layout, Profile::Parse(Tuned(untuned)));
+        const std::string before = Stored(layout);
+        ASSERT_NE(before, untuned);
+        for (int page = 0; page < pages; ++page) {
+            driver.Expect([](QDialog& dialog) { dialog.accept(); });
+            EXPECT_TRUE(edit(layout, {.page = page, .hasRetentionIndexDatabase = true}));
+            EXPECT_EQ(Stored(layout), before) << typeid(layout).name() << " page " << page;
+        }
+    };
+    const auto inMode = [](auto& layout, const Profile& profile) { layout.Read(profile, ProgramMode::Any); };
+    const auto plain = [](auto& layout, const Profile& profile) { layout.Read(profile); };
+    const auto edit = [](auto& layout, const PropertiesRequest& request) { return EditProperties(layout, request); };
+    keeps(CLibrarySearchLayout(), inMode, 10, [](CLibrarySearchLayout& layout, const PropertiesRequest& request) {
+        return EditProperties(layout, request, {1, 2, 3, 4, 5, 10, 72}, ColumnSet::Ei);
+    });
+    keeps(COtherSearchLayout(), inMode, 3, edit);
+    keeps(CSpecListLayout(), plain, 3, edit);
+    keeps(CIncrementalSearchLayout(), plain, 3, edit);
+    keeps(CMsmsLayout(), plain, 3, edit);
+    keeps(CCompareLayout(), plain, 3, edit);
 }
 
 TEST_F(ViewProperties, OnlyOkTakesTheTickedColumns) {
