@@ -1,6 +1,5 @@
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
@@ -9,6 +8,7 @@
 #include "platform/profile.h"
 #include "shell/dialogs/property_sheet.h"
 #include "support/qt/recorders.h"
+#include "support/qt/tuned_profile.h"
 #include "support/widgets/user.h"
 
 namespace zarnms {
@@ -59,32 +59,16 @@ TEST_F(ViewProperties, VisitingEveryPageChangesNothing) {
     EXPECT_EQ(stored(), before);
 }
 
-/// The text with each whole number moved up by one, which takes every value off its default.
-std::string Tuned(const std::string& text) {
-    static const QRegularExpression number("=(\\d+)\r\n");
-    const QString stored = QString::fromStdString(text);
-    QString moved;
-    qsizetype end = 0;
-    for (auto match = number.globalMatch(stored); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        moved += stored.mid(end, found.capturedStart(1) - end) + QString::number(found.captured(1).toLongLong() + 1);
-        end = found.capturedEnd(1);
-    }
-    return (moved + stored.mid(end)).toStdString();
-}
-
 template <typename Layout>
 std::string Stored(const Layout& layout) {
-    Profile profile;
-    layout.Write(profile);
-    return profile.ToText();
+    return test::Stored(layout, &Layout::Write);
 }
 
 TEST_F(ViewProperties, ConfirmingTunedPropertiesUnchangedKeepsEveryValue) {
     // What reading keeps of the tuned values must come back from each page of the sheet.
     const auto keeps = [this](auto layout, auto read, int pages, auto edit) {
         const std::string untuned = Stored(layout);
-        read(layout, Profile::Parse(Tuned(untuned)));
+        read(layout, Profile::Parse(test::Tuned(untuned)));
         const std::string before = Stored(layout);
         ASSERT_NE(before, untuned);
         for (int page = 0; page < pages; ++page) {
