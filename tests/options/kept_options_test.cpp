@@ -1,3 +1,6 @@
+#include "common/options/msms_hit_filter.h"
+#include "options/dialogs/comment_fields_dialog.h"
+#include "options/dialogs/display_filter_dialogs.h"
 #include "options/sheet_fixture.h"
 #include "platform/profile.h"
 
@@ -103,6 +106,41 @@ TEST_F(KeptOptions, ConfirmingTheSheetUnchangedKeepsEveryOption) {
         engine.Settings() = before;
         EXPECT_EQ(Orders(libraries), orders) << int(kind);
     }
+    EXPECT_EQ(messages.texts, QStringList());
+}
+
+TEST_F(KeptOptions, DisplayFiltersConfirmedUnchangedKeepWhatTheyHeld) {
+    CMsMsHitFilter filter{.instrumentTypes = 0xA,
+                          .precursorTypes = 0x2032,
+                          .collisionEnergy = 35,
+                          .polarity = FilterPolarity::Negative,
+                          .active = true};
+    for (const bool spectrumSearchList : {false, true}) {
+        const CMsMsHitFilter before = filter;
+        Expect({confirm});
+        EXPECT_TRUE(RunHitListFilterDialog(nullptr, filter, spectrumSearchList));
+        EXPECT_EQ(filter, before);
+    }
+
+    CShowDerivativeOptions derivatives;
+    derivatives.silylation = {true, 1};
+    derivatives.acylation = {true, 5};
+    derivatives.oximation = {false, 2};
+    derivatives.bidentate = {true, 3};
+    const CShowDerivativeOptions shown = derivatives;
+    Expect({confirm});
+    EXPECT_TRUE(EditDerivativeOptions(nullptr, derivatives));
+    EXPECT_EQ(derivatives, shown);
+
+    engine.Settings().structureKey = {.on = true, .isotope = false, .stereo = true, .derivative = true};
+    engine.Settings().peptide.commentFields = "RI\r\nSource";
+    engine.Settings().peptide.showFieldsOnPlot = false;
+    const SearchSettings before = engine.Settings();
+    Expect({confirm});
+    EditReplicateOptions(workbench);
+    Expect({confirm});
+    EXPECT_FALSE(EditCommentFieldDisplay(workbench));
+    EXPECT_EQ(Changed(before, engine.Settings()), QStringList());
     EXPECT_EQ(messages.texts, QStringList());
 }
 
