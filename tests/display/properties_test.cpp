@@ -64,7 +64,7 @@ std::string Stored(const Layout& layout) {
     return test::Stored(layout, &Layout::Write);
 }
 
-TEST_F(ViewProperties, ConfirmingTunedPropertiesUnchangedKeepsEveryValue) {
+TEST_F(ViewProperties, TunedPropertiesComeBackFromOkWithoutAChangeAndFromCancel) {
     // What reading keeps of the tuned values must come back from each page of the sheet.
     const auto keeps = [this](auto layout, auto read, int pages, auto edit) {
         const std::string untuned = Stored(layout);
@@ -75,6 +75,16 @@ TEST_F(ViewProperties, ConfirmingTunedPropertiesUnchangedKeepsEveryValue) {
             driver.Expect([](QDialog& dialog) { dialog.accept(); });
             EXPECT_TRUE(edit(layout, {.page = page, .hasRetentionIndexDatabase = true}));
             EXPECT_EQ(Stored(layout), before) << typeid(layout).name() << " page " << page;
+            // Every choice of the page turned over and then cancelled.
+            driver.Expect([](QDialog& dialog) {
+                for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                    if (button->isVisible() && button->isEnabled() && button->isCheckable())
+                        button->click();
+                }
+                test::Click(dialog, "Cancel");
+            });
+            EXPECT_FALSE(edit(layout, {.page = page, .hasRetentionIndexDatabase = true}));
+            EXPECT_EQ(Stored(layout), before) << typeid(layout).name() << " page " << page << " cancelled";
         }
     };
     const auto inMode = [](auto& layout, const Profile& profile) { layout.Read(profile, ProgramMode::Any); };
