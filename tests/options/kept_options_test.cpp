@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+
 #include "common/options/msms_hit_filter.h"
 #include "options/dialogs/comment_fields_dialog.h"
 #include "options/dialogs/display_filter_dialogs.h"
@@ -142,6 +144,29 @@ TEST_F(KeptOptions, DisplayFiltersConfirmedUnchangedKeepWhatTheyHeld) {
     EXPECT_FALSE(EditCommentFieldDisplay(workbench));
     EXPECT_EQ(Changed(before, engine.Settings()), QStringList());
     EXPECT_EQ(messages.texts, QStringList());
+}
+
+TEST_F(KeptOptions, TurningOverEveryChoiceOfTheSheetAndCancellingKeepsEveryOption) {
+    engine.Settings().LoadFromProfile(Tuned());
+    const SearchSettings before = engine.Settings();
+    const QStringList orders = Orders(engine.Libraries());
+    const Step turnOver = [](QDialog& sheet) {
+        for (const QString& page : PageTitles(sheet)) {
+            Page(page)(sheet);
+            for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>()) {
+                if (button->isVisible() && button->isEnabled() && button->isCheckable())
+                    button->click();
+            }
+        }
+        sheet.reject();
+    };
+    for (const SearchKind kind : {Spectrum, Formula, NominalMass, AnyPeaks, Sequential, ExactMass, Precursor}) {
+        Expect({turnOver});
+        EXPECT_FALSE(EditSearchOptions(workbench, kind)) << int(kind);
+        EXPECT_EQ(Changed(before, engine.Settings()), QStringList()) << int(kind);
+        EXPECT_TRUE(engine.Settings() == before) << int(kind);
+        EXPECT_EQ(Orders(engine.Libraries()), orders) << int(kind);
+    }
 }
 
 }  // namespace
