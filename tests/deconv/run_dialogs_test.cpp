@@ -10,6 +10,7 @@
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
+#include "support/qt/tuned_profile.h"
 #include "support/widgets/user.h"
 
 namespace zarnms::test {
@@ -186,6 +187,44 @@ TEST_F(RunDialogs, TheProductIonToleranceIsRefusedBeforeThePrecursorTolerance) {
     EXPECT_EQ(messages.texts,
               QStringList({"Enter a number between 0.015 and 100000.", "Enter a number between 0.00006 and 500."}));
     EXPECT_EQ(refusedFields, QStringList({"Product ion tolerance", "Precursor tolerance"}));
+}
+
+TEST_F(RunDialogs, ARunSetUpWithoutAChangeKeepsEveryTunedSetting) {
+    const auto stored = [this] { return Stored(settings, &DravoResultsSettings::SaveToProfile); };
+    settings.LoadFromProfile(Profile::Parse(Tuned(stored())));
+    settings.eiInput = settings.hiResInput = settings.tandemInput = input;
+    settings.calibrationFile = FromPath(folder.Write("runs/sample.CAL", ""));
+    settings.analysis = EiAnalysis::WithCalibration;
+    // The types follow the input, as the dialogs store them.
+    settings.hiResFileType = HiResFileTypes(engine.Companions()).CodeOf(input);
+    settings.tandemFileType = TandemFileTypes(engine.Companions()).CodeOf(input);
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::EiRun);
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
+    const std::string before = stored();
+    const SearchSettings options = engine.Settings();
+    // Each setting dialog of a run is opened and confirmed too.
+    const auto confirm = [this](std::vector<const char*> settingDialogs) {
+        user.Expect([=](QDialog& dialog) {
+            for (const char* button : settingDialogs)
+                Click(dialog, button);
+            Click(dialog, "OK");
+        });
+        for (std::size_t i = 0; i < settingDialogs.size(); ++i)
+            user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    };
+    for (const Resolution resolution : {Resolution::Low, Resolution::High}) {
+        confirm({"Dravo Deconvolution Settings", "RI Settings"});
+        EXPECT_TRUE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, resolution));
+        EXPECT_EQ(stored(), before) << static_cast<int>(resolution);
+    }
+    for (const DravoResultKind kind : {DravoResultKind::Tandem, DravoResultKind::Peptide}) {
+        confirm({"Tolerance"});
+        EXPECT_TRUE(SetUpTandemRun(nullptr, engine, settings, kind));
+        EXPECT_EQ(stored(), before) << static_cast<int>(kind);
+        EXPECT_TRUE(engine.Settings() == options) << static_cast<int>(kind);
+    }
+    EXPECT_EQ(messages.texts, QStringList());
 }
 
 TEST(DataFileFilters, TheTypeLastChosenComesFirstAmongThoseThatCanBeRead) {

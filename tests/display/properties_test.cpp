@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "shell/dialogs/property_sheet.h"
 #include "support/qt/recorders.h"
+#include "support/qt/tuned_profile.h"
 #include "support/widgets/user.h"
 
 namespace zarnms {
@@ -56,6 +57,47 @@ TEST_F(ViewProperties, VisitingEveryPageChangesNothing) {
     });
     EXPECT_TRUE(Edit(LibrarySearchPage::HitList));
     EXPECT_EQ(stored(), before);
+}
+
+template <typename Layout>
+std::string Stored(const Layout& layout) {
+    return test::Stored(layout, &Layout::Write);
+}
+
+TEST_F(ViewProperties, TunedPropertiesComeBackFromOkWithoutAChangeAndFromCancel) {
+    // What reading keeps of the tuned values must come back from each page of the sheet.
+    const auto keeps = [this](auto layout, auto read, int pages, auto edit) {
+        const std::string untuned = Stored(layout);
+        read(layout, Profile::Parse(test::Tuned(untuned)));
+        const std::string before = Stored(layout);
+        ASSERT_NE(before, untuned);
+        for (int page = 0; page < pages; ++page) {
+            driver.Expect([](QDialog& dialog) { dialog.accept(); });
+            EXPECT_TRUE(edit(layout, {.page = page, .hasRetentionIndexDatabase = true}));
+            EXPECT_EQ(Stored(layout), before) << typeid(layout).name() << " page " << page;
+            // Every choice of the page turned over and then cancelled.
+            driver.Expect([](QDialog& dialog) {
+                for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                    if (button->isVisible() && button->isEnabled() && button->isCheckable())
+                        button->click();
+                }
+                test::Click(dialog, "Cancel");
+            });
+            EXPECT_FALSE(edit(layout, {.page = page, .hasRetentionIndexDatabase = true}));
+            EXPECT_EQ(Stored(layout), before) << typeid(layout).name() << " page " << page << " cancelled";
+        }
+    };
+    const auto inMode = [](auto& layout, const Profile& profile) { layout.Read(profile, ProgramMode::Any); };
+    const auto plain = [](auto& layout, const Profile& profile) { layout.Read(profile); };
+    const auto edit = [](auto& layout, const PropertiesRequest& request) { return EditProperties(layout, request); };
+    keeps(CLibrarySearchLayout(), inMode, 10, [](CLibrarySearchLayout& layout, const PropertiesRequest& request) {
+        return EditProperties(layout, request, {1, 2, 3, 4, 5, 10, 72}, ColumnSet::Ei);
+    });
+    keeps(COtherSearchLayout(), inMode, 3, edit);
+    keeps(CSpecListLayout(), plain, 3, edit);
+    keeps(CIncrementalSearchLayout(), plain, 3, edit);
+    keeps(CMsmsLayout(), plain, 3, edit);
+    keeps(CCompareLayout(), plain, 3, edit);
 }
 
 TEST_F(ViewProperties, OnlyOkTakesTheTickedColumns) {

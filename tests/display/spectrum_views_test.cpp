@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 
+#include "common/options/program_options.h"
 #include "common/view/window_layouts.h"
 #include "display/dialogs/dizu_dialog.h"
 #include "display/dialogs/range_dialogs.h"
@@ -25,6 +26,7 @@
 #include "support/qt/printers.h"
 #include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
+#include "support/qt/tuned_profile.h"
 #include "support/widgets/printed_pages.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -351,6 +353,25 @@ TEST(RangeDialogs, ACheckedAnchorIsTheSpectrumsOwnMass) {
     EXPECT_EQ(specList, (LossAnchor{true, 78}));
 }
 
+TEST(RangeDialogs, ConfirmedWithoutAChangeTheyKeepATunedRange) {
+    Profile profile;
+    CPlotDisplaySettings settings;
+    settings.Write(profile, "Search");
+    settings.Read(Profile::Parse(test::Tuned(profile.ToText())), "Search");
+    ASSERT_EQ(settings.scaleMode, ScaleMode::Fixed);
+    const RangeChoice before = settings;
+    LossAnchor specList;
+    DialogDriver dialogs;
+    for (const RangeDialog dialog : {RangeDialog::MzRange, RangeDialog::Anchors}) {
+        dialogs.Expect([](QDialog& shown) { Click(shown, "OK"); });
+        EXPECT_TRUE(
+            EditRange(nullptr, dialog, {.upperMass = 92, .lowerMass = 106, .specListMass = 78}, settings, specList));
+        EXPECT_EQ(RangeChoice(settings), before) << static_cast<int>(dialog);
+        // An anchor on its default counts from each spectrum's own mass, whatever mass it holds.
+        EXPECT_TRUE(settings.searchAnchor.useDefault && settings.hitAnchor.useDefault && specList.useDefault);
+    }
+}
+
 TEST(DizuDialog, KeepsTheColoursOfBothGroupsOnlyOnOk) {
     DizuOptions options;
     DialogDriver dialogs;
@@ -365,6 +386,21 @@ TEST(DizuDialog, KeepsTheColoursOfBothGroupsOnlyOnOk) {
         EXPECT_EQ(options.colors[0].color == blackColor, accept);
         EXPECT_NE(options.displayDizuColor, accept);
     }
+}
+
+TEST(DizuDialog, ConfirmedWithoutAChangeItKeepsTheColoursAndChoices) {
+    CProgramOptions options;
+    options.dizu.displayDizuColor = false;
+    options.dizu.showAnnotation = true;
+    std::uint32_t shade = 0;
+    for (ViewColorEntry& entry : options.dizu.colors)
+        entry.color = {shade += 0x102030};
+    const auto stored = [&options] { return test::Stored(options, &CProgramOptions::Save); };
+    const std::string before = stored();
+    DialogDriver dialogs;
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    EXPECT_TRUE(EditDizuOptions(nullptr, options.dizu));
+    EXPECT_EQ(stored(), before);
 }
 
 }  // namespace

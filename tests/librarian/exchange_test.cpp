@@ -20,6 +20,7 @@
 #include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/qt/started_engine.h"
+#include "support/qt/tuned_profile.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
 
@@ -168,6 +169,26 @@ TEST_F(Exchange, ImportOptionsAreCheckedAndReachThePeaks) {
     EXPECT_NEAR(Row(2).PrecursorMz(), 195.0877, 1e-3);
     bench.Options().Save(bench.UserProfile());
     EXPECT_EQ(bench.UserProfile().GetInt("Import", "Precursor Accuracy", 0), 1) << "the key of the product ions";
+}
+
+TEST_F(Exchange, ImportOptionsConfirmedWithoutAChangeKeepEveryTunedValue) {
+    CProgramOptions& options = bench.Options();
+    const auto stored = [&options] { return test::Stored(options, &CProgramOptions::Save); };
+    options.Load(Profile::Parse(test::Tuned(stored())));
+    for (CImpExpSpect* record : {&options.spectrumImport, &options.spectrumExport}) {
+        record->mzFactor = 1.0625;
+        record->mzOffset = -0.375;
+        record->thresholdPercentActive = record->thresholdAbsoluteActive = true;
+        record->thresholdPercent = 12.5;
+        record->thresholdAbsolute = 3000.25;
+    }
+    const std::string before = stored();
+    for (CImpExpSpect* record : {&options.spectrumImport, &options.spectrumExport}) {
+        dialogs.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+        EXPECT_TRUE(EditImportOptions(nullptr, *record));
+        EXPECT_EQ(stored(), before);
+    }
+    EXPECT_EQ(messages.texts, QStringList());
 }
 
 TEST_F(Exchange, AMolFileNeedsANameAndCancelAsksForAnotherFile) {
