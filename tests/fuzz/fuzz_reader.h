@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "chem/molecule.h"
@@ -32,11 +34,16 @@ inline void RequireExportable(const formats::Spectrum& spectrum) {
 
 /// The name's extension chooses the reader.
 inline int FuzzSpectrumReader(const char* name, const std::uint8_t* data, std::size_t size) {
-    const formats::SpectrumFile file(name, std::string(data, data + size));
-    for (std::size_t i = 0; i < file.Count(); ++i) {
+    std::optional<formats::SpectrumFile> file;
+    try {
+        file.emplace(name, std::string(data, data + size));
+    } catch (const Error&) {
+        return 0;  // refused as a whole: a run, a packed or a binary file
+    }
+    for (std::size_t i = 0; i < file->Count(); ++i) {
         formats::Spectrum spectrum;
         try {
-            spectrum = file.Read(i);
+            spectrum = file->Read(i);
         } catch (const Error&) {
             continue;
         }
@@ -61,14 +68,40 @@ inline int FuzzRunReader(const char* name, std::string_view start, const std::ui
     return 0;
 }
 
+/// A record written again as SD, or why it cannot be read.
+inline std::string RecordAgain(const formats::StructureFile& file, std::size_t index) {
+    try {
+        return formats::ToSdRecord(file.Read(index), file.Title(index));
+    } catch (const Error& error) {
+        return std::string("refused: ") + error.what();
+    }
+}
+
+/// A text of ASCII as Windows saves it as "Unicode".
+inline std::string AsUtf16(std::string_view text) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : text) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    return utf16;
+}
+
+/// A structure file in ASCII must read the same when it is saved in UTF-16.
 inline int FuzzStructureReader(std::string start, const std::uint8_t* data, std::size_t size) {
-    const auto file = formats::StructureFile::FromText(start.append(data, data + size));
-    for (std::size_t i = 0; i < file.Count(); ++i) {
-        try {
-            formats::ToSdRecord(file.Read(i), file.Title(i));
-        } catch (const Error&) {
-            continue;
-        }
+    const std::string text = start.append(data, data + size);
+    const auto file = formats::StructureFile::FromText(text);
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < file.Count(); ++i)
+        records.push_back(RecordAgain(file, i));
+    if (!std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return 0;
+    const auto utf16 = formats::StructureFile::FromText(AsUtf16(text));
+    if (utf16.Count() != file.Count())
+        std::abort();
+    for (std::size_t i = 0; i < utf16.Count(); ++i) {
+        if (RecordAgain(utf16, i) != records[i])
+            std::abort();
     }
     return 0;
 }
