@@ -35,6 +35,13 @@ std::size_t CountLineEnds(std::string_view text) {
     return static_cast<std::size_t>(feeds > 0 ? feeds : std::ranges::count(text, '\r'));
 }
 
+/// Collections are often handed out packed, whatever the name of the file inside, and no reader takes a packed file.
+void RefusePackedFiles(const std::filesystem::path& path, std::string_view text) {
+    if (text.starts_with("\x1F\x8B") || text.starts_with("PK\x03\x04"))
+        throw Error("{} is compressed with {}. Unpack it, and import the file that it holds.", path.string(),
+                    text.starts_with("PK") ? "zip" : "gzip");
+}
+
 /// A file that no reader of spectrum files takes would pass for text spectra without an entry, or with entries that
 /// are no spectra. Instrument runs are named, binary files said to be such: those with a zero byte on their first line,
 /// where a text file that a crash left with zeros at its end still has its lines.
@@ -48,10 +55,6 @@ void RefuseOtherFiles(const std::filesystem::path& path, std::string_view text) 
             "Export the spectra to import as MGF, mzXML or mzData.",
             path.string());
     }
-    // Collections are often handed out packed.
-    if (text.starts_with("\x1F\x8B") || text.starts_with("PK\x03\x04"))
-        throw Error("{} is compressed with {}. Unpack it, and import the file that it holds.", path.string(),
-                    text.starts_with("PK") ? "zip" : "gzip");
     // Its tables would pass for peaks. A key in text spectra has a colon.
     std::string_view start = Trim(text);
     if (LooksLikeKcf(text) && TakeLine(start).value_or("").find(':') == std::string_view::npos)
@@ -70,6 +73,7 @@ struct SpectrumFile::Contents {
         text = WithoutByteOrderMark(bytes);
         stem = ToStoredText(path.stem().native());
         format = &DetectFormat(path, text);
+        RefusePackedFiles(path, text);
         if (format == &SpectrumFormats().front())
             RefuseOtherFiles(path, text);
         reader = format->open(text);

@@ -262,6 +262,18 @@ TEST(DetectFormat, GoesByTheExtensionAndThenByTheContent) {
         EXPECT_EQ(DetectFormat(name, text).name, format) << name;
 }
 
+// Whatever a packed file is named for, it holds no spectra that a reader could take.
+TEST(SpectrumFile, RefusesAPackedFileWhateverItsName) {
+    for (const char* name : {"a.msp", "a.mgf", "a.jdx", "a.pkl", "a.dta", "a.mzXML"}) {
+        EXPECT_THAT([&] { SpectrumFile(name, std::string("\x1F\x8B\x08\x08rest", 8)); },
+                    testing::ThrowsMessage<zarnms::Error>(HasSubstr("is compressed with gzip. Unpack it")))
+            << name;
+        EXPECT_THAT([&] { SpectrumFile(name, std::string("PK\x03\x04\x14\x08", 6)); },
+                    testing::ThrowsMessage<zarnms::Error>(HasSubstr("is compressed with zip")))
+            << name;
+    }
+}
+
 TEST(Tic, ReadsWhatItWritesAndPassesOverLinesItCannotUse) {
     const std::vector<TicPoint> points{{1, 0.25, 1500}, {2, 0.5, 2.5e7}};
     const std::string text = ToTic(points);
