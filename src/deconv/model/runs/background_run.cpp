@@ -1,6 +1,7 @@
 #include "deconv/model/runs/background_run.h"
 
 #include <map>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -46,6 +47,17 @@ QString CauseInLog(std::string_view log, std::string_view mark) {
 }
 
 namespace {
+
+/// How the run's program begins the lines of its log that say why it failed, in the order in which they count: cluster
+/// tells of a failure before its log begins on its standard error, which the log then holds.
+std::span<const std::string_view> CauseMarks(const RunRecord& run) {
+    static constexpr std::string_view kelpa[] = {kelpaCauseMark};
+    static constexpr std::string_view cluster[] = {clusterCauseMark, clusterConsoleMark};
+    static constexpr std::string_view dravo[] = {dravoCauseMark};
+    if (!run.IsEi())
+        return kelpa;
+    return run.highResolution ? std::span<const std::string_view>(cluster) : dravo;
+}
 
 /// The last line of the log in which a search said why it identified nothing, without the name of the program that
 /// begins it.
@@ -133,14 +145,11 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
         // The output of the programs is captured in the run's log, which cluster also writes itself.
         const fs::path logPath = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
         const std::string log = TryReadFile(logPath).value_or("");
-        const std::string_view mark = !outcome.run.IsEi()          ? kelpaCauseMark
-                                      : outcome.run.highResolution ? clusterCauseMark
-                                                                   : dravoCauseMark;
         outcome.cause = std::exchange(startFailure, {});
-        if (outcome.cause.isEmpty())
-            outcome.cause = CauseInLog(log, mark);
-        if (outcome.cause.isEmpty() && outcome.run.IsEi() && outcome.run.highResolution)
-            outcome.cause = CauseInLog(log, clusterConsoleMark);
+        for (const std::string_view mark : CauseMarks(outcome.run)) {
+            if (outcome.cause.isEmpty())
+                outcome.cause = CauseInLog(log, mark);
+        }
         // A disk that was full, or a folder that could not be written, from the start leaves the log without it.
         if (const auto why = outcome.cause.isEmpty() ? WhyFolderCannotBeWritten(logPath.parent_path()) : std::nullopt)
             outcome.cause = Sprintf("the folder of results %s cannot be written: %s", FromPath(logPath.parent_path()),
