@@ -52,6 +52,10 @@ void ShowWarning(const QString& caption, const QString& text) {
     Ask({.text = text, .answers = {"OK"}, .caption = caption, .icon = MessageIcon::Warning});
 }
 
+QString WithReason(const QString& text, const QString& reason) {
+    return reason.isEmpty() ? text : text + '\n' + reason;
+}
+
 void ShowError(const QString& cause) {
     ShowMessage("Error: " + cause);
 }

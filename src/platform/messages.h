@@ -77,6 +77,9 @@ void ShowWarning(const QString& caption, const QString& text);
 /// Shows a failure that has no number, such as an `Error`, in the form of the numbered ones.
 void ShowError(const QString& cause);
 
+/// The text of a failure with why it happened on a line of its own, where something says why.
+QString WithReason(const QString& text, const QString& reason);
+
 /// Shows a finished text with the prefix, icon and consequence of the message's range.
 void ShowMessageText(Message message, const QString& text);
 

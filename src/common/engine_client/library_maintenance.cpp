@@ -126,8 +126,8 @@ bool CreateLibrary(CSearchEngine& engine, const QString& name) {
     const QString folder = engine.LibraryFolder() + name;
     const bool allowed = IsUsableLibraryName(name) && engine.Libraries().Count() < CLibraryList::maxCount;
     if (const auto failure = allowed ? CreateLibraryFolder(ToPath(folder)) : QString(); failure) {
-        const QString message = MessageText(Message::CannotCreateLibrary, name);
-        ShowMessageText(Message::CannotCreateLibrary, failure->isEmpty() ? message : message + '\n' + *failure);
+        ShowMessageText(Message::CannotCreateLibrary,
+                        WithReason(MessageText(Message::CannotCreateLibrary, name), *failure));
         return false;
     }
     engine.Libraries().Add(folder, name, LibraryKind::User);
@@ -150,8 +150,8 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
         const QString reason = result == engineResult::failed ? request.Text()
                                : isWritable                   ? QString()
                                                               : WhyUnchangeable(&engine.Libraries()[index]);
-        const QString message = MessageText(Message::CannotDeleteLibrary, name);
-        ShowMessageText(Message::CannotDeleteLibrary, reason.isEmpty() ? message : message + '\n' + reason);
+        ShowMessageText(Message::CannotDeleteLibrary,
+                        WithReason(MessageText(Message::CannotDeleteLibrary, name), reason));
         return false;
     }
     // The library is gone now; a file that stays behind in its folder is no library.
@@ -198,9 +198,9 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
     const bool isWritable = IsInWritableLibrary(engine.Libraries(), locator);
     if (!isWritable || !request.Succeeds(EngineOp::DeleteSpectrum)) {
         const QString reason = isWritable ? request.Text() : WhyUnchangeable(LibraryOf(engine.Libraries(), locator));
-        ShowMessageText(Message::CannotDeleteSpectrum,
-                        MessageText(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator)) +
-                            (reason.isEmpty() ? QString() : '\n' + reason));
+        ShowMessageText(
+            Message::CannotDeleteSpectrum,
+            WithReason(MessageText(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator)), reason));
         return false;
     }
     if (engine.Listener() != nullptr)

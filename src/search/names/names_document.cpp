@@ -125,8 +125,8 @@ bool CSeekerINCR_Doc::BuildNameIndex(const QString& library) {
                           LibraryIndex::Names, progress.get());
     progress.reset();
     if (build.result != engineResult::ok && build.result != engineResult::cancelled) {
-        const QString message = Sprintf("cannot create the incremental search files for library %s.", library);
-        ShowError(build.reason.isEmpty() ? message : message + '\n' + build.reason);
+        ShowError(
+            WithReason(Sprintf("cannot create the incremental search files for library %s.", library), build.reason));
     }
     return build.result == engineResult::ok;
 }

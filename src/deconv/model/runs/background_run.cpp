@@ -19,10 +19,6 @@ namespace {
 
 using ExitCodeTexts = std::map<int, const char*>;
 
-QString WithCause(const QString& text, const QString& cause) {
-    return cause.isEmpty() ? text : text + '\n' + cause;
-}
-
 QString OfRun(const QString& runName, const QString& text) {
     return runName.isEmpty() ? text : runName + " :  " + text;
 }
@@ -32,7 +28,7 @@ void ShowExitCode(int exitCode, const QString& runName, const ExitCodeTexts& tex
     if (exitCode == 0)
         return;
     const auto known = texts.find(exitCode);
-    ShowMessage(WithCause(OfRun(runName, known != texts.end() ? known->second : otherwise), cause));
+    ShowMessage(WithReason(OfRun(runName, known != texts.end() ? known->second : otherwise), cause));
 }
 
 }  // namespace
@@ -171,9 +167,9 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
     else if (outcome.run.highResolution)
         ShowHiResRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
     else if (manner == RunManner::Waited)
-        ShowMessage(WithCause(Sprintf("Error processing data. Error %d", outcome.exitCode), outcome.cause));
+        ShowMessage(WithReason(Sprintf("Error processing data. Error %d", outcome.exitCode), outcome.cause));
     else
-        ShowMessage(WithCause(Sprintf("Error processing of \"%s\"", outcome.run.resultName), outcome.cause));
+        ShowMessage(WithReason(Sprintf("Error processing of \"%s\"", outcome.run.resultName), outcome.cause));
 }
 
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome) {
