@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -177,6 +179,30 @@ TEST(Molecule, RefusesAnAtomWithMoreBondsThanAnyElementForms) {
     more.atoms.push_back({.element = element::C, .x = 5, .y = 5});
     more.bonds.push_back({0, 17});
     EXPECT_THROW(ReadMolText(WriteMolText(more)), Error);
+}
+
+// Columns written without decimals can hold 99999 or more, which the written columns cannot: the drawing is moved
+// and, if need be, shrunk, keeping its shape, where the export used to fail.
+TEST(Molecule, WritesADrawingBeyondTheColumnsMovedAndShrunkToFit) {
+    const Molecule drawn = Rounded(MoleculeFromSmiles("CCc1ccccc1"));
+    const std::pair<double, double> cases[] = {{36131, 1}, {-125938, 1}, {0, 30000}};  // shift, stretch
+    for (const auto& [shift, stretch] : cases) {
+        Molecule far = drawn;
+        for (Atom& atom : far.atoms) {
+            atom.x = atom.x * stretch + shift;
+            atom.y = atom.y * stretch;
+        }
+        const Molecule read = ReadMolText(WriteMolText(far));
+        ASSERT_EQ(read.atoms.size(), drawn.atoms.size());
+        EXPECT_EQ(FormulaText(read), FormulaText(drawn));
+        const auto span = [](const Molecule& molecule, std::size_t i) {
+            return std::hypot(molecule.atoms[i].x - molecule.atoms[0].x, molecule.atoms[i].y - molecule.atoms[0].y);
+        };
+        const double scale = span(read, 1) / span(far, 1);
+        EXPECT_LE(scale, 1.0001) << shift << " " << stretch;
+        for (std::size_t i = 2; i < drawn.atoms.size(); ++i)
+            EXPECT_NEAR(span(read, i), span(far, i) * scale, 0.01 + 1e-4 * span(read, i)) << shift << " " << i;
+    }
 }
 
 TEST(GroupMatcher, CountsGroupsHoweverTheyAreDrawn) {
