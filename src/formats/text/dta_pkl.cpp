@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 
 #include "base/error.h"
 #include "base/numbers.h"
@@ -19,16 +20,71 @@ constexpr std::size_t dtaColumns = 2;  // the mass of [M+H]+, the charge
 constexpr std::size_t pklColumns = 3;  // m/z, intensity, charge
 constexpr double largestCharge = 200;
 constexpr int precursorDecimals = 6;
+/// How far above [M+H]+ the peaks of its spectrum may lie: the isotopes of the unfragmented ion.
+constexpr double isotopeReach = 3;
 
-/// Empty lines part the entries. With `threeColumnsStart`, a line of three numbers starts one even without them.
-std::vector<EntrySpan> FindEntries(std::string_view text, bool threeColumnsStart) {
+struct Precursor {
+    double mass = 0;
+    int charge = 0;
+};
+
+/// The first number of a line of `columns` numbers as the precursor's mass, and the last as its charge.
+std::optional<Precursor> PrecursorOf(std::string_view line, std::size_t columns) {
+    const auto words = Words(line);
+    const auto mass = words.size() == columns ? ParseNumber<double>(words.front()) : std::nullopt;
+    const auto charge = mass ? ParseNumber<double>(words.back()) : std::nullopt;
+    if (!charge || *mass < 1 || *mass > maxPeakMz || std::abs(*charge) > largestCharge ||
+        *charge != std::floor(*charge))
+        return std::nullopt;
+    return Precursor{*mass, static_cast<int>(*charge)};
+}
+
+/// Whether the lines that follow a DTA line of two numbers, up to the next empty one, are the peaks of the spectrum
+/// that it would start: one at least, and none above its [M+H]+ beyond the isotopes. After an empty line that was
+/// left within a list of peaks, the next peak would start a spectrum whose peaks, the rest of the list in rising
+/// m/z, lie above it.
+bool StartsDtaSpectrum(std::string_view line, std::string_view rest) {
+    const auto precursor = PrecursorOf(line, dtaColumns);
+    if (!precursor)
+        return false;
+    bool anyPeak = false;
+    while (const auto whole = TakeLine(rest)) {
+        const std::string_view peak = Trim(*whole);
+        if (peak.empty())
+            break;
+        if (IsRemark(peak))
+            continue;
+        std::string_view mzText = peak;
+        const auto mz = TakeNumber<double>(mzText);
+        if (!mz || *mz > precursor->mass + isotopeReach)
+            return false;
+        anyPeak = true;
+    }
+    return anyPeak;
+}
+
+/// A PKL entry starts with its line of three numbers, wherever that stands.
+bool StartsPklEntry(std::string_view line, std::string_view) {
+    return Words(line).size() == pklColumns;
+}
+
+/// Entries follow one another, in a DTA file after an empty line. An empty line that does not part two entries, as
+/// one left within a list of peaks, belongs to the entry around it, whose peaks it would otherwise cut off.
+std::vector<EntrySpan> FindEntries(std::string_view text, bool (*startsEntry)(std::string_view, std::string_view),
+                                   bool onlyAfterEmptyLine) {
     EntryCollector entries(text);
+    bool afterEmptyLine = true;
     while (const auto whole = TakeLine(text)) {
         const std::string_view line = Trim(*whole);
-        if (line.empty())
-            entries.EndAt(*whole);
-        else if (!IsRemark(line) && (!entries.IsOpen() || (threeColumnsStart && Words(line).size() == pklColumns)))
+        if (line.empty()) {
+            afterEmptyLine = true;
+            continue;
+        }
+        if (IsRemark(line))
+            continue;
+        if (!entries.IsOpen() || ((afterEmptyLine || !onlyAfterEmptyLine) && startsEntry(line, text)))
             entries.StartAt(line);
+        afterEmptyLine = false;
     }
     return entries.Finish();
 }
@@ -36,23 +92,20 @@ std::vector<EntrySpan> FindEntries(std::string_view text, bool threeColumnsStart
 /// The entry with the first number of its first line as the precursor m/z, and the last as the charge.
 std::pair<Spectrum, int> ParseEntry(std::string_view entry, std::size_t columns) {
     const std::string_view first = TakeLine(entry).value_or("");
-    const auto words = Words(first);
-    const auto mass = words.size() == columns ? ParseNumber<double>(words.front()) : std::nullopt;
-    const auto charge = mass ? ParseNumber<double>(words.back()) : std::nullopt;
-    if (!charge || *mass < 1 || *mass > maxPeakMz || std::abs(*charge) > largestCharge ||
-        *charge != std::floor(*charge))
+    const auto precursor = PrecursorOf(first, columns);
+    if (!precursor)
         throw Error("\"{}\" does not describe a precursor", Excerpt(first));
 
     Spectrum spectrum;
-    spectrum.precursorMz = *mass;
+    spectrum.precursorMz = precursor->mass;
     spectrum.tags.Add(Tag::SpectrumType, "MS2");
-    if (*charge != 0)
-        spectrum.tags.Add(Tag::Charge, fmt::to_string(static_cast<int>(*charge)));
+    if (precursor->charge != 0)
+        spectrum.tags.Add(Tag::Charge, fmt::to_string(precursor->charge));
     while (const auto line = TakeLine(entry)) {
         if (!IsRemark(Trim(*line)))
             ParsePeakLine(*line, spectrum.accuratePeaks);
     }
-    return {std::move(spectrum), static_cast<int>(*charge)};
+    return {std::move(spectrum), precursor->charge};
 }
 
 Spectrum ParseDtaEntry(std::string_view entry) {
@@ -71,11 +124,11 @@ Spectrum ParsePklEntry(std::string_view entry) {
 }  // namespace
 
 std::unique_ptr<SpectrumReader> OpenDta(std::string_view text) {
-    return MakeReader(text, FindEntries(text, false), ParseDtaEntry);
+    return MakeReader(text, FindEntries(text, StartsDtaSpectrum, true), ParseDtaEntry);
 }
 
 std::unique_ptr<SpectrumReader> OpenPkl(std::string_view text) {
-    return MakeReader(text, FindEntries(text, true), ParsePklEntry);
+    return MakeReader(text, FindEntries(text, StartsPklEntry, false), ParsePklEntry);
 }
 
 }  // namespace zarnms::formats
