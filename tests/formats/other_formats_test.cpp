@@ -118,6 +118,24 @@ TEST(Mgf, GivesItsGlobalKeysToEachEntryOnlySoFar) {
                 testing::Each(HasSubstr("outside the entries, given to each of the file's 400 entries")));
 }
 
+TEST(Mgf, AnIonWithoutAnIntensityCountsAsMuchAsEveryOtherSuchIon) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"100.5\n200.25\r\n300", "100.5 999, 200.25 999, 300 999"},
+        {"100.5\n200.25 999", "100.5 1, 200.25 999"},
+        {"100.5\n200.25 abc", "\"200.25 abc\" is not a peak"},
+        {"100.5\nabc", "\"abc\" is not a peak"},
+        {"-100.5\n200.25", "\"-100.5\" is not a peak"},
+    };
+    for (const auto& [ions, outcome] : cases) {
+        std::string found;
+        SpectrumFile("a.mgf", fmt::format("BEGIN IONS\nPEPMASS=400.2\n{}\nEND IONS\n", ions))
+            .ReadEach(
+                {}, [&](std::size_t, Spectrum&& spectrum) { found = PeakText(spectrum); },
+                [&](const SkippedEntry& entry) { found = entry.reason; });
+        EXPECT_EQ(found, outcome) << ions;
+    }
+}
+
 TEST(DtaAndPkl, PartTheirEntries) {
     EXPECT_THAT(Outcomes("a.pkl", "500.2 10 2\n100 1\n600.2 10 2\n100 1\n\n100 1\n"), ElementsAre("a #1", "a #2"));
     EXPECT_THAT(Outcomes("a.pkl", "100 1\n500.2 10 2\n100 1\n"),
