@@ -45,7 +45,9 @@ std::optional<std::string_view> ItemKey(std::string_view line, bool withinItem) 
 }
 
 /// An item is its header line and the lines up to the next empty one. Some writers leave out that empty line, so the
-/// next header ends an item as well.
+/// next header ends an item as well. Others leave an empty line within a value, between the paragraphs of a comment
+/// or within a list of peaks: the lines after it, up to the next header, still belong to the item, which would
+/// otherwise lose them.
 std::vector<DataItem> DataItems(std::string_view record) {
     if (const std::size_t tableEnd = record.find("M  END"); tableEnd != std::string_view::npos)
         record.remove_prefix(tableEnd);
@@ -59,7 +61,7 @@ std::vector<DataItem> DataItems(std::string_view record) {
         } else if (key) {
             items.push_back({*key, {}});
             open = true;
-        } else if (open) {
+        } else if (!items.empty()) {
             items.back().lines.push_back(line);
         }
     }
