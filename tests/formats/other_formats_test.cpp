@@ -153,6 +153,7 @@ TEST(DtaAndPkl, AnEmptyLinePartsSpectraOnlyBeforeALineThatStartsOne) {
         {"\n1000.5 2\n100 5\n\n\n900.4 1\n150 3\n\n", {1, 1}},
         {"1000.5 2\n100 5\n\r\n900.4 3\n150 3\n\n200 3\n", {1, 2}},
         {"1000.5 2\n100 5\n\n1001.5 2\n200 7\n1002.1 9\n", {1, 2}},
+        {"1000.5 2\n100 5\n\n600.3 2\n150 3\n900 4\n", {1, 2}},
     };
     for (const auto& [text, peaks] : cases) {
         std::vector<std::size_t> found;

@@ -20,8 +20,6 @@ constexpr std::size_t dtaColumns = 2;  // the mass of [M+H]+, the charge
 constexpr std::size_t pklColumns = 3;  // m/z, intensity, charge
 constexpr double largestCharge = 200;
 constexpr int precursorDecimals = 6;
-/// How far above [M+H]+ the peaks of its spectrum may lie: the isotopes of the unfragmented ion.
-constexpr double isotopeReach = 3;
 
 struct Precursor {
     double mass = 0;
@@ -39,28 +37,24 @@ std::optional<Precursor> PrecursorOf(std::string_view line, std::size_t columns)
     return Precursor{*mass, static_cast<int>(*charge)};
 }
 
-/// Whether the lines that follow a DTA line of two numbers, up to the next empty one, are the peaks of the spectrum
-/// that it would start: one at least, and none above its [M+H]+ beyond the isotopes. After an empty line that was
-/// left within a list of peaks, the next peak would start a spectrum whose peaks, the rest of the list in rising
-/// m/z, lie above it.
+/// Whether a DTA line of two numbers after an empty line starts a spectrum: it describes a precursor, and the next
+/// line is a peak below its [M+H]+, as the first and lightest fragment is. An empty line left within a list of peaks
+/// is followed by a peak and then by the rest of the list, in rising m/z, above it. Only the first peak counts,
+/// since a spectrum given with a charge that is too small may hold fragments beyond the [M+H]+ it names.
 bool StartsDtaSpectrum(std::string_view line, std::string_view rest) {
     const auto precursor = PrecursorOf(line, dtaColumns);
     if (!precursor)
         return false;
-    bool anyPeak = false;
     while (const auto whole = TakeLine(rest)) {
-        const std::string_view peak = Trim(*whole);
+        std::string_view peak = Trim(*whole);
         if (peak.empty())
-            break;
+            return false;
         if (IsRemark(peak))
             continue;
-        std::string_view mzText = peak;
-        const auto mz = TakeNumber<double>(mzText);
-        if (!mz || *mz > precursor->mass + isotopeReach)
-            return false;
-        anyPeak = true;
+        const auto mz = TakeNumber<double>(peak);
+        return mz && *mz < precursor->mass;
     }
-    return anyPeak;
+    return false;
 }
 
 /// A PKL entry starts with its line of three numbers, wherever that stands.
