@@ -166,6 +166,19 @@ TEST(DtaAndPkl, AnEmptyLinePartsSpectraOnlyBeforeALineThatStartsOne) {
     EXPECT_EQ(file.Read(1).precursorMz, 900.4);
 }
 
+TEST(DtaAndPkl, JoinedDtaFilesGiveEachSpectrumUnderItsFilesName) {
+    const std::string line(35, '=');
+    const std::string text = fmt::format(
+        "{0} \"run.0002.0002.2.dta\" {0}\n1000.5 2\n100 5\n200 7\n{0} \"run.0003.0003.3.DTA\" {0}\n\n1400.2 3\n"
+        "1500 3\n\n{0}\n900.4 1\n150 3\n",
+        line);
+    EXPECT_THAT(Outcomes("a.dta", text), ElementsAre("run.0002.0002.2", "run.0003.0003.3", "a #3"));
+    const SpectrumFile file("a.dta", text);
+    EXPECT_EQ(file.Read(1).accuratePeaks.size(), 1u);
+    EXPECT_EQ(file.Read(1).Charge(), 3);
+    EXPECT_EQ(file.Read(2).precursorMz, 900.4);
+}
+
 TEST(MzXml, ADamagedScanCostsOnlyItself) {
     const std::string good = "<peaks precision='32'>QsgAAD+AAAA=</peaks>";
     const std::string text = fmt::format(

@@ -57,17 +57,34 @@ bool StartsDtaSpectrum(std::string_view line, std::string_view rest) {
     return false;
 }
 
+/// Files that join many DTA files put a line of equals signs before each, with the name of the file it was in quotes:
+/// `===== "sample.1234.1234.2.dta" =====`. The name, without its extension; empty for a line that has none, and
+/// nothing for any other line.
+std::optional<std::string_view> JoinedFileName(std::string_view line) {
+    constexpr std::string_view extension = ".dta";
+    if (!line.starts_with("=="))
+        return std::nullopt;
+    const std::size_t open = line.find('"');
+    const std::size_t close = line.rfind('"');
+    if (open == std::string_view::npos || close == open)
+        return std::string_view{};
+    const std::string_view name = line.substr(open + 1, close - open - 1);
+    return EndsWithIgnoringCase(name, extension) ? name.substr(0, name.size() - extension.size()) : name;
+}
+
 /// A PKL entry starts with its line of three numbers, wherever that stands.
 bool StartsPklEntry(std::string_view line, std::string_view) {
     return Words(line).size() == pklColumns;
 }
 
-/// Entries follow one another, in a DTA file after an empty line. An empty line that does not part two entries, as
-/// one left within a list of peaks, belongs to the entry around it, whose peaks it would otherwise cut off.
+/// Entries follow one another, in a DTA file after an empty line or the line that names a joined file. An empty line
+/// that does not part two entries, as one left within a list of peaks, belongs to the entry around it, whose peaks
+/// it would otherwise cut off.
 std::vector<EntrySpan> FindEntries(std::string_view text, bool (*startsEntry)(std::string_view, std::string_view),
                                    bool onlyAfterEmptyLine) {
     EntryCollector entries(text);
     bool afterEmptyLine = true;
+    bool afterFileName = false;
     while (const auto whole = TakeLine(text)) {
         const std::string_view line = Trim(*whole);
         if (line.empty()) {
@@ -76,21 +93,32 @@ std::vector<EntrySpan> FindEntries(std::string_view text, bool (*startsEntry)(st
         }
         if (IsRemark(line))
             continue;
-        if (!entries.IsOpen() || ((afterEmptyLine || !onlyAfterEmptyLine) && startsEntry(line, text)))
+        const bool fileName = JoinedFileName(line).has_value();
+        if (fileName || !entries.IsOpen() ||
+            (!afterFileName && (afterEmptyLine || !onlyAfterEmptyLine) && startsEntry(line, text)))
             entries.StartAt(line);
         afterEmptyLine = false;
+        afterFileName = fileName;
     }
     return entries.Finish();
 }
 
 /// The entry with the first number of its first line as the precursor m/z, and the last as the charge.
 std::pair<Spectrum, int> ParseEntry(std::string_view entry, std::size_t columns) {
-    const std::string_view first = TakeLine(entry).value_or("");
+    std::string_view first = TakeLine(entry).value_or("");
+    const auto fileName = JoinedFileName(Trim(first));
+    if (fileName) {
+        do
+            first = TakeLine(entry).value_or("");
+        while (Trim(first).empty() && !entry.empty());
+    }
     const auto precursor = PrecursorOf(first, columns);
     if (!precursor)
         throw Error("\"{}\" does not describe a precursor", Excerpt(first));
 
     Spectrum spectrum;
+    if (fileName)
+        spectrum.name = ToStoredText(*fileName);
     spectrum.precursorMz = precursor->mass;
     spectrum.tags.Add(Tag::SpectrumType, "MS2");
     if (precursor->charge != 0)
