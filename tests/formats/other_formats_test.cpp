@@ -157,9 +157,10 @@ TEST(DtaAndPkl, AnEmptyLinePartsSpectraOnlyBeforeALineThatStartsOne) {
     };
     for (const auto& [text, peaks] : cases) {
         std::vector<std::size_t> found;
-        SpectrumFile("a.dta", text).ReadEach(
-            {}, [&](std::size_t, Spectrum&& spectrum) { found.push_back(spectrum.accuratePeaks.size()); },
-            [&](const SkippedEntry& entry) { ADD_FAILURE() << text << entry.reason; });
+        SpectrumFile("a.dta", text)
+            .ReadEach(
+                {}, [&](std::size_t, Spectrum&& spectrum) { found.push_back(spectrum.accuratePeaks.size()); },
+                [&](const SkippedEntry& entry) { ADD_FAILURE() << text << entry.reason; });
         EXPECT_EQ(found, peaks) << text;
     }
     const SpectrumFile file("a.dta", "1000.5 2\n100 5\n\n900.4 1\n150 3\n");
