@@ -88,6 +88,9 @@ TEST(Sdf, ACommentOverSeveralLinesIsKeptWholeOnOneLine) {
     EXPECT_EQ(spectrum.comment, joined);
     EXPECT_EQ(PeakText(spectrum), "31 999, 46 200");
     EXPECT_EQ(StructureFile::FromText(text).Title(0).comment, joined);
+    const std::string withoutClosingLine =
+        text.substr(0, text.find("$$$$")) + ToMolFile(ethanol, {"next", ""}) + "$$$$\n";
+    EXPECT_EQ(PeakText(ReadFirst("a.sdf", withoutClosingLine)), "31 999, 46 200");
 
     Spectrum exported = spectrum;
     exported.comment = "first\r\nsecond\nthird";

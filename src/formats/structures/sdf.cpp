@@ -23,6 +23,8 @@ constexpr std::string_view peaksKey = "MASS SPECTRAL PEAKS";
 struct DataItem {
     std::string_view key;
     std::vector<std::string_view> lines;
+    /// Of those, the ones before the first empty line.
+    std::size_t linesBeforeEmpty = 0;
 
     /// In the file's encoding.
     std::string Text() const { return fmt::to_string(fmt::join(lines, " ")); }
@@ -63,6 +65,8 @@ std::vector<DataItem> DataItems(std::string_view record) {
             open = true;
         } else if (!items.empty()) {
             items.back().lines.push_back(line);
+            if (open)
+                items.back().linesBeforeEmpty = items.back().lines.size();
         }
     }
     return items;
@@ -84,13 +88,31 @@ void ReadStructure(std::string_view record, Spectrum& spectrum) {
     }
 }
 
+/// After an empty line, the peaks go on as long as the lines are peaks: what follows may be another record, whose
+/// closing line a writer left out, and would cost this record its spectrum.
+bool TakePeaksAfterEmptyLine(std::string_view line, std::vector<AccuratePeak>& peaks) {
+    std::vector<AccuratePeak> more;
+    try {
+        ParsePeakLine(line, more);
+    } catch (const Error&) {
+        return false;
+    }
+    std::ranges::move(more, std::back_inserter(peaks));
+    return true;
+}
+
 Spectrum ParseRecord(std::string_view record) {
     EntryBuilder builder;
     std::vector<AccuratePeak> peaks;
     for (const DataItem& item : DataItems(record)) {
         if (HoldsPeaks(item)) {
-            for (const std::string_view line : item.lines)
-                ParsePeakLine(line, peaks);
+            for (std::size_t i = 0; i < item.lines.size(); ++i) {
+                if (i < item.linesBeforeEmpty) {
+                    ParsePeakLine(item.lines[i], peaks);
+                } else if (!TakePeaksAfterEmptyLine(item.lines[i], peaks)) {
+                    break;
+                }
+            }
         } else if (MeaningOf(item.key) == KeyMeaning(Key::Synonym)) {
             for (const std::string_view line : item.lines)
                 builder.Add(item.key, line);
