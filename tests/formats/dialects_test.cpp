@@ -192,6 +192,19 @@ PK$PEAK: m/z int. rel.int.
     };
     EXPECT_EQ(typeOf("MS$FOCUSED_ION: ION_TYPE [M+H]+\n"), "[M+H]+");
     EXPECT_EQ(typeOf("MS$FOCUSED_ION: ION_TYPE [M+H]+\nMS$FOCUSED_ION: PRECURSOR_TYPE [M+Na]+\n"), "[M+Na]+");
+
+    // The field holds minutes.
+    const std::pair<const char*, const char*> times[] = {
+        {"3.2 min", "3.2"}, {"3.2 MIN", "3.2"}, {"3.2min", "3.2"}, {"3.2 minutes", "3.2"},
+        {"192 sec", "3.2"}, {"192 s", "3.2"},   {"3.2", "3.2"},    {"3.2-3.4 min", "3.2-3.4 min"},
+    };
+    for (const auto& [written, minutes] : times) {
+        const Spectrum timed =
+            ReadFirst("a.mb", fmt::format("ACCESSION: A\nCH$NAME: A\nAC$CHROMATOGRAPHY: RETENTION_TIME {}\n"
+                                          "PK$PEAK: m/z int. rel.int.\n  136.0516 2e4 999\n//\n",
+                                          written));
+        EXPECT_EQ(timed.experimental.Get(Experimental::RetentionTime), minutes) << written;
+    }
 }
 
 }  // namespace

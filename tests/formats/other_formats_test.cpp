@@ -118,10 +118,66 @@ TEST(Mgf, GivesItsGlobalKeysToEachEntryOnlySoFar) {
                 testing::Each(HasSubstr("outside the entries, given to each of the file's 400 entries")));
 }
 
+TEST(Mgf, AnIonWithoutAnIntensityCountsAsMuchAsEveryOtherSuchIon) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"100.5\n200.25\r\n300", "100.5 999, 200.25 999, 300 999"},
+        {"100.5\n200.25 999", "100.5 1, 200.25 999"},
+        {"100.5\n200.25 abc", "\"200.25 abc\" is not a peak"},
+        {"100.5\nabc", "\"abc\" is not a peak"},
+        {"-100.5\n200.25", "\"-100.5\" is not a peak"},
+    };
+    for (const auto& [ions, outcome] : cases) {
+        std::string found;
+        SpectrumFile("a.mgf", fmt::format("BEGIN IONS\nPEPMASS=400.2\n{}\nEND IONS\n", ions))
+            .ReadEach(
+                {}, [&](std::size_t, Spectrum&& spectrum) { found = PeakText(spectrum); },
+                [&](const SkippedEntry& entry) { found = entry.reason; });
+        EXPECT_EQ(found, outcome) << ions;
+    }
+}
+
 TEST(DtaAndPkl, PartTheirEntries) {
-    EXPECT_THAT(Outcomes("a.pkl", "500.2 10 2\n100 1\n600.2 10 2\n100 1\n\n100 1\n"),
-                ElementsAre("a #1", "a #2", "6: \"100 1\" does not describe a precursor"));
+    EXPECT_THAT(Outcomes("a.pkl", "500.2 10 2\n100 1\n600.2 10 2\n100 1\n\n100 1\n"), ElementsAre("a #1", "a #2"));
+    EXPECT_THAT(Outcomes("a.pkl", "100 1\n500.2 10 2\n100 1\n"),
+                ElementsAre("1: \"100 1\" does not describe a precursor", "a #2"));
     EXPECT_THAT(Outcomes("a.dta", "1000 2\n100 1\n\n\n900 1\n100 1\n"), ElementsAre("a #1", "a #2"));
+}
+
+// A DTA file may hold several spectra, each after an empty line and starting with its [M+H]+ and charge. An empty
+// line left elsewhere, within a list of peaks, parts nothing.
+TEST(DtaAndPkl, AnEmptyLinePartsSpectraOnlyBeforeALineThatStartsOne) {
+    const std::pair<const char*, std::vector<std::size_t>> cases[] = {
+        {"1000.5 2\n100 1.5\n\n200 2.5\n300 3.5\n", {3}},
+        {"1000.5 2\n100 5\n\n200 7\n300 9\n", {3}},
+        {"1000.5 2\n100 5\n200 7\n\n300 9\n\n", {3}},
+        {"\n1000.5 2\n100 5\n\n\n900.4 1\n150 3\n\n", {1, 1}},
+        {"1000.5 2\n100 5\n\r\n900.4 3\n150 3\n\n200 3\n", {1, 2}},
+        {"1000.5 2\n100 5\n\n1001.5 2\n200 7\n1002.1 9\n", {1, 2}},
+        {"1000.5 2\n100 5\n\n600.3 2\n150 3\n900 4\n", {1, 2}},
+    };
+    for (const auto& [text, peaks] : cases) {
+        std::vector<std::size_t> found;
+        SpectrumFile("a.dta", text)
+            .ReadEach(
+                {}, [&](std::size_t, Spectrum&& spectrum) { found.push_back(spectrum.accuratePeaks.size()); },
+                [&](const SkippedEntry& entry) { ADD_FAILURE() << text << entry.reason; });
+        EXPECT_EQ(found, peaks) << text;
+    }
+    const SpectrumFile file("a.dta", "1000.5 2\n100 5\n\n900.4 1\n150 3\n");
+    EXPECT_EQ(file.Read(1).precursorMz, 900.4);
+}
+
+TEST(DtaAndPkl, JoinedDtaFilesGiveEachSpectrumUnderItsFilesName) {
+    const std::string line(35, '=');
+    const std::string text = fmt::format(
+        "{0} \"run.0002.0002.2.dta\" {0}\n1000.5 2\n100 5\n200 7\n{0} \"run.0003.0003.3.DTA\" {0}\n\n1400.2 3\n"
+        "1500 3\n\n{0}\n900.4 1\n150 3\n",
+        line);
+    EXPECT_THAT(Outcomes("a.dta", text), ElementsAre("run.0002.0002.2", "run.0003.0003.3", "a #3"));
+    const SpectrumFile file("a.dta", text);
+    EXPECT_EQ(file.Read(1).accuratePeaks.size(), 1u);
+    EXPECT_EQ(file.Read(1).Charge(), 3);
+    EXPECT_EQ(file.Read(2).precursorMz, 900.4);
 }
 
 TEST(MzXml, ADamagedScanCostsOnlyItself) {

@@ -77,6 +77,29 @@ TEST(Sdf, DataItemsWithoutTheEmptyLineBetweenThemStayApart) {
     EXPECT_EQ(StructureFile::FromText(text).DataItem(0, "PURITY"), "> 98 % <HPLC>");
 }
 
+// A comment is one line, as the program stores comments typed on several lines: each line break becomes a blank.
+TEST(Sdf, ACommentOverSeveralLinesIsKeptWholeOnOneLine) {
+    const chem::Molecule ethanol = chem::MoleculeFromSmiles("CCO");
+    const std::string text = ToMolFile(ethanol, {"Ethanol", ""}) +
+                             "> <COMMENT>\nmeasured at 70 eV\r\n  by hand\n\nsecond paragraph\n\n"
+                             "> <MASS SPECTRAL PEAKS>\n31 100\n\n46 20\n\n$$$$\n";
+    const std::string joined = "measured at 70 eV by hand second paragraph";
+    const Spectrum spectrum = ReadFirst("a.sdf", text);
+    EXPECT_EQ(spectrum.comment, joined);
+    EXPECT_EQ(PeakText(spectrum), "31 999, 46 200");
+    EXPECT_EQ(StructureFile::FromText(text).Title(0).comment, joined);
+    const std::string withoutClosingLine =
+        text.substr(0, text.find("$$$$")) + ToMolFile(ethanol, {"next", ""}) + "$$$$\n";
+    EXPECT_EQ(PeakText(ReadFirst("a.sdf", withoutClosingLine)), "31 999, 46 200");
+
+    Spectrum exported = spectrum;
+    exported.comment = "first\r\nsecond\nthird";
+    const std::string record = ToSdRecord(ethanol, {exported.name, exported.comment}, exported);
+    EXPECT_EQ(ReadFirst("a.sdf", record).comment, "first second third");
+    EXPECT_EQ(StructureFile::FromText(record).Title(0).comment, "first second third");
+    EXPECT_EQ(ReadFirst("a.msp", ToMsp(exported)).comment, "first second third");
+}
+
 TEST(Kcf, ReadsChargesAndWedgesAndRefusesDanglingBonds) {
     const std::string atoms = "ENTRY C1 Compound\nATOM 2\n 1 N1d N 0 0 #+\n 2 C1a C 1.4 0\nBOND 1\n";
     const auto file = StructureFile::FromText(atoms + " 1 1 2 1 #Down\n///\n" + atoms + " 1 1 3 1\n///\n");

@@ -23,6 +23,8 @@ constexpr std::string_view peaksKey = "MASS SPECTRAL PEAKS";
 struct DataItem {
     std::string_view key;
     std::vector<std::string_view> lines;
+    /// Of those, the ones before the first empty line.
+    std::size_t linesBeforeEmpty = 0;
 
     /// In the file's encoding.
     std::string Text() const { return fmt::to_string(fmt::join(lines, " ")); }
@@ -45,7 +47,9 @@ std::optional<std::string_view> ItemKey(std::string_view line, bool withinItem) 
 }
 
 /// An item is its header line and the lines up to the next empty one. Some writers leave out that empty line, so the
-/// next header ends an item as well.
+/// next header ends an item as well. Others leave an empty line within a value, between the paragraphs of a comment
+/// or within a list of peaks: the lines after it, up to the next header, still belong to the item, which would
+/// otherwise lose them.
 std::vector<DataItem> DataItems(std::string_view record) {
     if (const std::size_t tableEnd = record.find("M  END"); tableEnd != std::string_view::npos)
         record.remove_prefix(tableEnd);
@@ -59,8 +63,10 @@ std::vector<DataItem> DataItems(std::string_view record) {
         } else if (key) {
             items.push_back({*key, {}});
             open = true;
-        } else if (open) {
+        } else if (!items.empty()) {
             items.back().lines.push_back(line);
+            if (open)
+                items.back().linesBeforeEmpty = items.back().lines.size();
         }
     }
     return items;
@@ -82,13 +88,31 @@ void ReadStructure(std::string_view record, Spectrum& spectrum) {
     }
 }
 
+/// After an empty line, the peaks go on as long as the lines are peaks: what follows may be another record, whose
+/// closing line a writer left out, and would cost this record its spectrum.
+bool TakePeaksAfterEmptyLine(std::string_view line, std::vector<AccuratePeak>& peaks) {
+    std::vector<AccuratePeak> more;
+    try {
+        ParsePeakLine(line, more);
+    } catch (const Error&) {
+        return false;
+    }
+    std::ranges::move(more, std::back_inserter(peaks));
+    return true;
+}
+
 Spectrum ParseRecord(std::string_view record) {
     EntryBuilder builder;
     std::vector<AccuratePeak> peaks;
     for (const DataItem& item : DataItems(record)) {
         if (HoldsPeaks(item)) {
-            for (const std::string_view line : item.lines)
-                ParsePeakLine(line, peaks);
+            for (std::size_t i = 0; i < item.lines.size(); ++i) {
+                if (i < item.linesBeforeEmpty) {
+                    ParsePeakLine(item.lines[i], peaks);
+                } else if (!TakePeaksAfterEmptyLine(item.lines[i], peaks)) {
+                    break;
+                }
+            }
         } else if (MeaningOf(item.key) == KeyMeaning(Key::Synonym)) {
             for (const std::string_view line : item.lines)
                 builder.Add(item.key, line);

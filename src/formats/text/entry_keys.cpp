@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "base/error.h"
@@ -72,6 +73,20 @@ bool TakeMass(double& target, std::string_view value) {
         return false;
     target = *mass;
     return true;
+}
+
+enum class TimeUnit { Seconds, Minutes };
+
+/// The unit that follows a time: "sec", "s", "min", "MIN", "minutes" ...; nothing for a text that names none.
+std::optional<TimeUnit> TimeUnitOf(std::string_view unit) {
+    const std::string plain = PlainKey(unit);
+    constexpr std::string_view seconds[] = {"s", "sec", "secs", "second", "seconds"};
+    constexpr std::string_view minutes[] = {"min", "mins", "minute", "minutes"};
+    if (std::ranges::find(seconds, plain) != std::end(seconds))
+        return TimeUnit::Seconds;
+    if (std::ranges::find(minutes, plain) != std::end(minutes))
+        return TimeUnit::Minutes;
+    return std::nullopt;
 }
 
 /// The items of a comment: key=value, key="some words" or "some key=some words".
@@ -237,8 +252,14 @@ bool EntryBuilder::Take(Experimental field, const std::string& value) {
         // A negative time stands for none.
         if (time && *time < 0)
             return true;
-        if (time && StartsWithIgnoringCase(Trim(unit), "s"))
+        // The field holds the number of minutes, which a unit after it would hide from every reader of the field.
+        const auto named = time ? TimeUnitOf(unit) : std::nullopt;
+        if (named == TimeUnit::Seconds)
             return TakeNumeric(Key::RetentionSeconds, value);
+        if (named == TimeUnit::Minutes) {
+            spectrum.experimental.Add(field, std::string(Trim(value.substr(0, value.size() - unit.size()))));
+            return true;
+        }
     }
     spectrum.experimental.Add(field, value);
     return true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/error.h"
+#include "base/numbers.h"
 #include "base/text.h"
 #include "formats/text/entry_keys.h"
 #include "formats/text/outside_text.h"
@@ -15,6 +16,11 @@
 
 namespace zarnms::formats {
 namespace {
+
+/// Centroid lists of some programs give each ion's m/z alone: the ion was seen but its intensity not kept. Each such
+/// ion counts as much as every other, so that a list without intensities shows bars of one height, and none is taken
+/// for a trace peak, as an intensity of 0 would be.
+constexpr double unmeasuredIntensity = 1;
 
 /// The m/z of "PEPMASS=m/z [intensity [charge]]", which names a single precursor. The intensity may follow after a
 /// comma too, which is a decimal comma only in an m/z without a point.
@@ -55,7 +61,10 @@ public:
             if (line.empty() || IsRemark(line))
                 continue;
             const auto pair = IsDigit(line.front()) ? std::nullopt : SplitKey(line, '=');
-            if (!pair)
+            const auto loneMz = pair ? std::nullopt : ParseNumber<double>(line);
+            if (loneMz && *loneMz > 0)
+                peaks.push_back({*loneMz, unmeasuredIntensity});
+            else if (!pair)
                 ParseLonePeak(line, peaks);
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
                 title = pair->value;

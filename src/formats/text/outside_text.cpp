@@ -38,9 +38,13 @@ std::string ToStoredText(std::string_view text) {
 }
 
 std::string OnOneLine(std::string_view text) {
-    std::string line(text);
-    std::ranges::replace_if(
-        line, [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool lineEnd = text[i] == '\r' || text[i] == '\n';
+        if (text.substr(i).starts_with("\r\n"))
+            ++i;
+        line += lineEnd ? ' ' : text[i];
+    }
     return line;
 }
 

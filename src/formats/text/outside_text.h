@@ -19,7 +19,7 @@ std::string_view WithoutByteOrderMark(std::string_view text);
 /// A text in UTF-8 or code page 1252 as records hold it, with blanks for the control characters other than TAB.
 std::string ToStoredText(std::string_view text);
 
-/// The text with blanks for its line ends.
+/// The text with a blank for each of its line ends (CR LF, LF or CR), as comments typed on several lines are stored.
 std::string OnOneLine(std::string_view text);
 
 /// A number written with a decimal comma gets a point; a text that has a point is left as it is.
