@@ -13,6 +13,7 @@
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/runs/tandem_runs.h"
 #include "results/run_fixture.h"
+#include "support/full_disk.h"
 
 namespace zarnms {
 namespace {
@@ -322,6 +323,12 @@ TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
         EXPECT_FALSE(estimate.scans);
         EXPECT_EQ(estimate.cause, cause);
     }
+    // What fails before the log begins, cluster tells on its console alone; a disk without room takes no log at all.
+    Install("RunDravo/cluster", "echo 'cluster: the data file \"/h.cdf\" does not exist' >&2\nexit 8");
+    EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf").cause, "the data file \"/h.cdf\" does not exist");
+    const test::FullDisk full(0);
+    EXPECT_THAT(EstimateCombinedScans(engine.Companions(), "/h.cdf").cause.toStdString(),
+                testing::EndsWith(" cannot be written: " + std::generic_category().message(EFBIG)));
 }
 
 TEST(RunInputs, NameTheirCalibrationAndDataFiles) {
