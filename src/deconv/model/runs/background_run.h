@@ -73,6 +73,7 @@ private:
     QString startFailure;
     /// Where the stage's part of the log begins: a hybrid stage adds to the log of its first stage.
     std::uintmax_t logStart = 0;
+    /// For the outcome, once the hybrid stage has failed.
     bool hybridFailed = false;
     QString hybridCause;
     /// Empty in a busy slot when the stage did not start.
@@ -97,6 +98,7 @@ inline constexpr std::string_view kelpaCauseMark = "RunKelpa: ";
 inline constexpr std::string_view clusterCauseMark = "Error: ";
 /// How cluster begins what it writes on its standard error, which is all it says of a failure before its log begins.
 inline constexpr std::string_view clusterConsoleMark = "cluster: ";
+/// How hybrun begins the line that says why it failed, after the lines of the first stage in the same log.
 inline constexpr std::string_view hybridCauseMark = "hybrun: ";
 /// What a companion program wrote after `mark` in the last line of its log that begins with it; empty when none does.
 QString CauseInLog(std::string_view log, std::string_view mark);
