@@ -1,5 +1,12 @@
 #include "dravo/component_search.h"
 
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "base/captured_output.h"
+#include "base/error.h"
+#include "base/files.h"
 #include "base/process.h"
 #include "base/text.h"
 #include "dravo/result_files.h"
@@ -27,10 +34,26 @@ std::vector<std::string> ComponentSearch::Arguments(const std::filesystem::path&
     return arguments;
 }
 
-int ComponentSearch::Run(const std::filesystem::path& report, const std::filesystem::path& log) const {
+int ComponentSearch::Run(const std::filesystem::path& report, const std::filesystem::path& log,
+                         std::string* why) const {
     const EndRequests endRequests;
-    ChildProcess search(program, Arguments(report), log);
-    return WaitForAll(std::span(&search, 1)).front();
+    const CapturedOutput said;
+    ChildProcess search(program, Arguments(report), said.Path());
+    const int code = WaitForAll(std::span(&search, 1)).front();
+    const std::string words = said.Text();
+    if (log.empty()) {
+        fmt::print("{}", words);
+        std::fflush(stdout);
+    } else {
+        try {
+            AppendToFile(log, words);
+        } catch (const Error&) {
+            // A log without room loses the words, as it would have lost them written by the program itself.
+        }
+    }
+    if (why && code != 0)
+        *why = DescribeEnding(program, code, words);
+    return code;
 }
 
 }  // namespace zarnms::dravo

@@ -20,9 +20,11 @@ struct ComponentSearch {
     /// For the components of the report with this path.
     std::vector<std::string> Arguments(const std::filesystem::path& report) const;
 
-    /// Waits for the program and returns its exit code. With a `log`, what it says is added to that file. Throws
+    /// Waits for the program and returns its exit code; one that is not 0 comes with the program's reason in `why`
+    /// when it is given. What the program says is added to the `log`, or without one to the standard output. Throws
     /// `Error` when it cannot be started, and `Interrupted`, having stopped it, when a signal asks this program to end.
-    int Run(const std::filesystem::path& report, const std::filesystem::path& log = {}) const;
+    int Run(const std::filesystem::path& report, const std::filesystem::path& log = {},
+            std::string* why = nullptr) const;
 };
 
 }  // namespace zarnms::dravo

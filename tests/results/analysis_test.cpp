@@ -219,6 +219,34 @@ TEST_F(Analysis, ARunOnAFullDiskSaysWhyAndKeepsTheEarlierResults) {
     }
 }
 
+// The hybrid stage adds its columns to the table of the first stage. A disk without room for the longer table leaves
+// the first stage's results whole and listed, and the user learns why they lack the hybrid hits.
+TEST_F(Analysis, AHybridStageOnAFullDiskSaysWhyAndKeepsTheFirstStage) {
+    TandemRunRequest lc{.dataFile = FromPath(folder.Write("data files/lc.mzML", test::ToMzMl(CaffeineRun())))};
+    ASSERT_TRUE(Shows(RunTandemSearch(engine, lc, slot)));
+    const std::string plainTable = ReadFile(Result("lc.tsv"));
+    rlim_t room = 0;
+    for (const char* file : {"lc.TIC", "lc.mgf", "lc.tsv"})
+        room = std::max<rlim_t>(room, fs::file_size(Result(file)));
+    lc.hybrid = true;
+    RunOutcome outcome;
+    {
+        const test::FullDisk full(room);
+        ASSERT_TRUE(RunTandemSearch(engine, lc, slot));
+        outcome = slot.Wait();
+    }
+    ASSERT_TRUE(outcome.Succeeded()) << outcome.cause.toStdString();
+    ShowRunError(outcome, RunManner::Waited);
+    EXPECT_THAT(messages.texts, ElementsAre(QString::fromStdString(
+                                    "lc :  Hybrid search failed; the results are without its hits\ncannot write " +
+                                    Result("lc.tsv").string() + ": " + std::generic_category().message(EFBIG))));
+    EXPECT_EQ(ReadFile(Result("lc.tsv")), plainTable);
+    const auto listed = ReadRunFile(engine.Companions(), "lc");
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(listed->hybridMerged);
+    EXPECT_TRUE(Load(*listed));
+}
+
 TEST_F(Analysis, OfMeasuredGcRuns) {
     SKIP_WITHOUT_REAL_DATA();
     UseMeasuredLibrary("ei-reference.msp", engine::LibraryKind::User, SearchKind::EiRun);

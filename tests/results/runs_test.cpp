@@ -13,6 +13,7 @@
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/runs/tandem_runs.h"
 #include "results/run_fixture.h"
+#include "support/full_disk.h"
 
 namespace zarnms {
 namespace {
@@ -248,15 +249,22 @@ TEST_F(Runs, TheHybridStageFollowsInTheBackground) {
                 HasSubstr(" /ZI 1.6   /ROOT \"~\"  /MatchPolarity  /NegIons |/l:~/zarn_msms|"));
 }
 
-TEST_F(Runs, AFailedHybridStageLeavesAPlainRun) {
-    Install("Pelvorn/hybrun", "exit 3");
+// The run keeps the results of its first stage, and the user learns why they lack the hybrid hits.
+TEST_F(Runs, AFailedHybridStageLeavesAPlainRunAndSaysWhy) {
+    Install("Pelvorn/hybrun", "echo 'hybrun: cannot write t.tsv: No space left on device' >&2\nexit 6");
     for (const char* failure : {"exit code", "no start"}) {
         ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
-        EXPECT_TRUE(slot.Wait().Succeeded()) << failure;
+        const RunOutcome outcome = slot.Wait();
+        EXPECT_TRUE(outcome.Succeeded()) << failure;
         EXPECT_FALSE(ReadRunFile(engine.Companions(), "t").value().hybridMerged) << failure;
+        ShowRunError(outcome, RunManner::Waited);
         fs::remove(folder / "Pelvorn/hybrun");
     }
-    EXPECT_TRUE(messages.texts.isEmpty());
+    const QString told = "t :  Hybrid search failed; the results are without its hits\n";
+    EXPECT_THAT(messages.texts, ElementsAre(told + "cannot write t.tsv: No space left on device",
+                                            told + "Cannot start " + FromPath(folder / "Pelvorn/hybrun") +
+                                                ": No such file or directory"));
+    messages.texts.clear();
 
     Install("Pelvorn/hybrun", "");
     fs::remove(folder / "Pelvorn/arguments");
@@ -315,6 +323,12 @@ TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
         EXPECT_FALSE(estimate.scans);
         EXPECT_EQ(estimate.cause, cause);
     }
+    // What fails before the log begins, cluster tells on its console alone; a disk without room takes no log at all.
+    Install("RunDravo/cluster", "echo 'cluster: the data file \"/h.cdf\" does not exist' >&2\nexit 8");
+    EXPECT_EQ(EstimateCombinedScans(engine.Companions(), "/h.cdf").cause, "the data file \"/h.cdf\" does not exist");
+    const test::FullDisk full(0);
+    EXPECT_THAT(EstimateCombinedScans(engine.Companions(), "/h.cdf").cause.toStdString(),
+                testing::EndsWith(" cannot be written: " + std::generic_category().message(EFBIG)));
 }
 
 TEST(RunInputs, NameTheirCalibrationAndDataFiles) {

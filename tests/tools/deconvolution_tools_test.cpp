@@ -94,7 +94,7 @@ TEST_F(RunDravoTest, HandsEveryLibraryAndPathToTheSearchUnharmed) {
     EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + search, "/ro:/my libs", "/mz:35", "/l:/a/mainlib",
                         "/l:/mainlib/user", "/l:/a/replib/"}),
               42);
-    EXPECT_EQ(output,
+    EXPECT_EQ(output.substr(0, output.find("\nRunDravo: search ended with exit code 42: ")),
               "Running deconvolution..done\nIdv|/RI|sat15rVW|/UseUncPeaks|/UseMatchUncPeaks|/Prob25|/HITS|1|/MinMF|1|"
               "/OutIK|/OutMaxScore|/OutOtherDbs|/OutZARNrn|/CpdFromIK1|/COL|xs|/MzLimits|35|-1|/OutSpecNum|1|"
               "/OutChemForm|/OutNumMP|/UseLibAlias|/LibInMem|/ROOT|/my libs|/MAIN|/a/mainlib|/LIB|/mainlib/user|/REPL|"
@@ -111,6 +111,19 @@ TEST_F(RunDravoTest, ASignalToEndStopsTheSearch) {
     EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + stopping, "/ro:/", "/l:x"}), 128 + SIGTERM);
     EXPECT_THAT(output, HasSubstr("ended by signal 15 (Terminated); the search is stopped"));
     EXPECT_NE(kill(ParseNumber<pid_t>(Trim(ReadFile(searches))).value(), 0), 0) << "the search still runs";
+}
+
+// What the search says when it fails, such as that it found no room for its table, ends the log as the reason: the
+// exit code alone would leave the user guessing.
+TEST_F(DeconvolutionTool, ASearchThatFailsIsToldWithItsReason) {
+    const std::string failing =
+        folder.Write("failing", "#!/bin/sh\necho 'failing: cannot write t.tsv: No space left on device' >&2\nexit 1\n");
+    fs::permissions(failing, fs::perms::owner_all);
+    const std::string why = "failing ended with exit code 1: cannot write t.tsv: No space left on device";
+    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + failing, "/ro:/", "/l:x"}), 1);
+    EXPECT_THAT(output, EndsWith("RunDravo: " + why + "\n"));
+    EXPECT_EQ(Run("cluster", {"/r:" + data, "/o:" + results, "/s:" + failing, "/root:/", "/l:x"}), 7);
+    EXPECT_THAT(ReadFile(Result(".log")), HasSubstr("Error: " + why + "\r\n"));
 }
 
 TEST_F(RunDravoTest, TakesItsSettingsFromTheOptionsOrElseFromAParameterFile) {

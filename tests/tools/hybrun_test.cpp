@@ -121,6 +121,21 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));
 }
 
+// Of several search processes, the one that failed says why, which hybrun's reason then gives.
+TEST_F(Hybrun, ASearchThatFailsIsToldWithItsReason) {
+    const fs::path spectra = WriteSpectra(200);
+    const fs::path table = WriteTable("Num\n1\n");
+    searchProgram = WriteScript(
+        R"(case "$output" in *_1_*) exit 0;; esac; echo "search: cannot write $output: No space left on device" >&2
+exit 1)");
+    testing::internal::CaptureStderr();
+    const int code = HybrunMain(HybridArguments(spectra, table, 2));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("hybrun: search ended with exit code 1: cannot write " +
+                                   (folder / "out/run_102_202.mgf.tmp").string() + ": No space left on device\n"));
+    EXPECT_EQ(code, 4);
+}
+
 TEST_F(Hybrun, AFullDiskLeavesNoPieces) {
     // The second piece is the larger, so that the first has its name when the end of the second cannot be written.
     std::string spectra = "CHARGE=1-\n";

@@ -33,23 +33,29 @@ TEST(Mzmlscan, WritesOnlyWhenSomethingChanged) {
     const std::string in = "/i:" + folder.Write("in.mzML", Group(Parameter("MS:1"))).string();
     const std::string out = "/o:" + (folder / "out.mzML").string();
     ASSERT_EQ(mkfifo((folder / "pipe.mzML").c_str(), 0600), 0);
-    const std::pair<std::vector<std::string>, int> failures[] = {
-        {{in}, 1},
-        {{in, out, "x"}, 1},
-        {{in, in}, 1},
-        {{"x", out}, 2},
-        {{"/i:" + folder.Path().string(), out}, 2},
-        {{"/i:" + (folder / "pipe.mzML").string(), out}, 2},
-        {{in, "x"}, 9},
-        {{in, out + "/below"}, 9},
-        {{"/i:" + folder.Write("plain.mzML", Parameter("MS:1")).string(), out}, -1},
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        /// How the message ends: with the reason, where the system gives one.
+        std::string_view why;
+    } failures[] = {
+        {{in}, 1, ""},
+        {{in, out, "x"}, 1, ""},
+        {{in, in}, 1, ""},
+        {{"x", out}, 2, "\"\n"},
+        {{"/i:" + folder.Path().string(), out}, 2, ": Is a directory\n"},
+        {{"/i:" + (folder / "pipe.mzML").string(), out}, 2, ": it is not a regular file\n"},
+        {{in, "x"}, 9, "\"\n"},
+        {{in, out + "/below"}, 9, "\": No such file or directory\n"},
+        {{"/i:" + folder.Write("plain.mzML", Parameter("MS:1")).string(), out}, -1, ""},
     };
-    for (const auto& [arguments, code] : failures) {
+    for (const auto& [arguments, code, why] : failures) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(MzmlscanMain(arguments), code) << testing::PrintToString(arguments);
         const std::string said = testing::internal::GetCapturedStdout();
         // A wrong call is told by the usage, whatever is wrong in it.
         EXPECT_EQ(code == 1, said.starts_with("Parameters:")) << testing::PrintToString(arguments);
+        EXPECT_TRUE(said.ends_with(why)) << said;
     }
     EXPECT_FALSE(fs::exists(folder / "out.mzML"));
 

@@ -316,6 +316,18 @@ TEST_F(RunKelpa, AFullDiskLeavesTheEarlierResultsWhole) {
     }
 }
 
+// What the search says when it fails, such as that it found no room for its table, is RunKelpa's reason too: its exit
+// code alone would leave the user guessing.
+TEST_F(RunKelpa, ASearchThatFailsIsToldWithItsReason) {
+    const fs::path data = folder.Write("a.mzML", SimulateRun({{120, contaminant}}));
+    WriteScript("echo 'search: cannot write a.hits: No space left on device' >&2\nexit 1");
+    testing::internal::CaptureStderr();
+    const int code = Run(data, folder.Write("script.txt", "search"));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                HasSubstr("RunKelpa: search ended with exit code 1: cannot write a.hits: No space left on device\n"));
+    EXPECT_EQ(code, 30);
+}
+
 TEST_F(RunKelpa, IdentifiesTheCompoundsOfMeasuredRuns) {
     SKIP_WITHOUT_REAL_DATA();
     MakeLibrary(RealData("library/msms-reference.msp"));

@@ -177,9 +177,9 @@ private:
         failure = ExitCode::SearchFailed;
         // What the search says, such as that the libraries hold nothing to compare with, belongs in the log: a caller
         // keeps no more than that.
-        if (const int code = command.search.IsAskedFor() ? command.search.Run(files.Report(), files.Log()) : 0;
-            code != 0)
-            throw Error("the search program ended with the code {}", code);
+        std::string why;
+        if (command.search.IsAskedFor() && command.search.Run(files.Report(), files.Log(), &why) != 0)
+            throw Error("{}", why);
     }
 
     void Log(std::string_view line) {

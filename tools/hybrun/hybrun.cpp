@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/captured_output.h"
 #include "base/command_line.h"
 #include "base/exit_code.h"
 #include "base/files.h"
@@ -71,28 +72,36 @@ Settings ParseSettings(std::span<const std::string> arguments) {
     return settings;
 }
 
-ChildProcess StartSearchProcess(const Settings& settings, const Piece& piece, const fs::path& output) {
+ChildProcess StartSearchProcess(const Settings& settings, const Piece& piece, const fs::path& output,
+                                const CapturedOutput& said) {
     std::vector<std::string> arguments = *settings.searchOptions;
     for (const fs::path& library : settings.lib)
         arguments.insert(arguments.end(), {std::string(engine::LibrarySwitch(library)), library.string()});
     arguments.insert(arguments.end(), {"/OutSpecNum", fmt::to_string(piece.firstSpectrum), "/INP", piece.path.string(),
                                        "/OUTTAB", output.string()});
-    return {settings.pelvorne, arguments};
+    return {settings.pelvorne, arguments, said.Path()};
 }
 
 /// When a start fails, the processes that run are stopped.
 void SearchPieces(const Settings& settings, std::span<const Piece> pieces, std::span<const fs::path> outputs) {
+    // What each process says is passed on once all have ended, a piece after the other, rather than line by line.
+    const std::vector<CapturedOutput> said(pieces.size());
     std::vector<ChildProcess> processes;
     for (std::size_t i = 0; i < pieces.size(); ++i)
         FailingWith(ExitCode::CannotStart,
-                    [&] { processes.push_back(StartSearchProcess(settings, pieces[i], outputs[i])); });
+                    [&] { processes.push_back(StartSearchProcess(settings, pieces[i], outputs[i], said[i])); });
     // Each is waited for, even after one has failed. An exit code that cannot be read (-1) is a failure too.
-    std::optional<int> failure;
-    for (const int code : WaitForAll(processes))
-        if (code != 0)
-            failure = code;
+    std::optional<std::string> failure;
+    const std::vector<int> codes = WaitForAll(processes);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string words = said[i].Text();
+        fmt::print("{}", words);
+        if (codes[i] != 0 && !failure)
+            failure = DescribeEnding(settings.pelvorne, codes[i], words);
+    }
+    std::fflush(stdout);
     if (failure)
-        throw Error("{} ended with exit code {}", settings.pelvorne.filename().string(), *failure);
+        throw Error("{}", *failure);
 }
 
 void AddHybridHits(const Settings& settings) {

@@ -48,9 +48,17 @@ bool AppendWithAccessions(std::string& out, std::string_view group, std::string_
     return changed;
 }
 
-ExitCode Fail(ExitCode code, std::string_view message, const fs::path& path) {
-    fmt::print("{} \"{}\"\n", message, path.string());
+/// The message names the path; the reason, when there is one, says why, such as a disk without room.
+ExitCode Fail(ExitCode code, std::string_view message, const fs::path& path, std::string_view reason = {}) {
+    fmt::print("{} \"{}\"{}{}\n", message, path.string(), reason.empty() ? "" : ": ", reason);
     return code;
+}
+
+/// The system's reason in a failure "cannot ACT PATH: REASON" of a file.
+std::string_view ReasonOf(const std::exception& failure) {
+    const std::string_view text = failure.what();
+    const std::size_t colon = text.rfind(": ");
+    return colon == none ? text : text.substr(colon + 2);
 }
 
 ExitCode WriteOutput(const fs::path& path, std::string_view text) {
@@ -61,8 +69,9 @@ ExitCode WriteOutput(const fs::path& path, std::string_view text) {
         file.emplace(path).Write(text);
         file->Commit();
         return Written;
-    } catch (const std::runtime_error&) {
-        return Fail(CannotWrite, file ? "Error writing to" : "Error: cannot open output file", path);
+    } catch (const std::runtime_error& failure) {
+        return Fail(CannotWrite, file ? "Error writing to" : "Error: cannot open output file", path,
+                    path.empty() ? "" : ReasonOf(failure));
     }
 }
 
@@ -70,10 +79,13 @@ ExitCode RewriteAccessions(const fs::path& input, const fs::path& output, std::s
     // Opening a pipe to see whether it exists would wait for its writer.
     if (std::error_code ignored; !fs::exists(input, ignored))
         return Fail(CannotRead, "Error: cannot open input file", input);
-    std::optional<std::string> text = TryReadFile(input);
-    if (!text)
-        return Fail(CannotRead, "Error reading", input);
-    return ReplaceGroupAccessions(*text, accession) ? WriteOutput(output, *text) : NothingToChange;
+    std::string text;
+    try {
+        text = ReadFile(input);
+    } catch (const Error& failure) {
+        return Fail(CannotRead, "Error reading", input, ReasonOf(failure));
+    }
+    return ReplaceGroupAccessions(text, accession) ? WriteOutput(output, text) : NothingToChange;
 }
 
 }  // namespace

@@ -211,7 +211,13 @@ int RunDravoMain(std::span<const std::string> arguments) {
     if (!report)
         return Failure;
     try {
-        return command.search.IsAskedFor() ? command.search.Run(*report) : Success;
+        if (!command.search.IsAskedFor())
+            return Success;
+        std::string why;
+        const int code = command.search.Run(*report, {}, &why);
+        if (code != 0)
+            Complain(why);
+        return code;
     } catch (const Interrupted& interruption) {
         Complain(fmt::format("{}; the search is stopped", interruption.what()));
         return interruption.ExitCode();

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "base/captured_output.h"
 #include "base/command_line.h"
 #include "base/exit_code.h"
 #include "base/files.h"
@@ -94,9 +95,14 @@ std::string Search(SearchCommand command, const fs::path& spectra) {
     table.Remove();
     command.arguments.insert(command.arguments.end(), {"/INP", spectra.string(), "/OUTTAB", table.Path().string()});
     const EndRequests endRequests;
-    ChildProcess search(command.program, command.arguments);
-    if (const int code = WaitForAll(std::span(&search, 1)).front(); code != 0)
-        throw Error("{} ended with exit code {}", command.program.filename().string(), code);
+    const CapturedOutput said;
+    ChildProcess search(command.program, command.arguments, said.Path());
+    const int code = WaitForAll(std::span(&search, 1)).front();
+    const std::string words = said.Text();
+    fmt::print("{}", words);
+    std::fflush(stdout);
+    if (code != 0)
+        throw Error("{}", DescribeEnding(command.program, code, words));
     return ReadFile(table.Path());
 }
 

@@ -1,5 +1,6 @@
 #include "deconv/model/runs/background_run.h"
 
+#include <algorithm>
 #include <map>
 #include <span>
 #include <string_view>
@@ -95,6 +96,11 @@ std::optional<RunOutcome> BackgroundRun::Poll() {
         nothingIdentified = NothingIdentifiedInLog(RunFilePath(engine.Companions(), run.resultName, runExtension::log));
     if (stage == Stage::Hybrid) {
         run.hybridMerged = *exitCode == 0;
+        if (!run.hybridMerged) {
+            static constexpr std::string_view marks[] = {hybridCauseMark};
+            hybridFailed = true;
+            hybridCause = CauseOfFailure(marks);
+        }
         return Finish(0);
     }
     if (*exitCode != 0 || !continueWithHybrid)
@@ -123,8 +129,11 @@ RunOutcome BackgroundRun::Wait() {
 void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& command) {
     stage = next;
     process.reset();
-    QString* const whyNot = next == Stage::First ? &startFailure : nullptr;
-    if (auto started = command ? StartHelperProcess(*command, whyNot) : std::nullopt) {
+    startFailure.clear();
+    std::error_code absent;
+    const std::uintmax_t logSize = command ? fs::file_size(command->log, absent) : 0;
+    logStart = next == Stage::Hybrid && !absent ? logSize : 0;
+    if (auto started = command ? StartHelperProcess(*command, &startFailure) : std::nullopt) {
         process.emplace(std::move(*started));
         // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
         KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()));
@@ -135,22 +144,13 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     // The slot is free before any message is shown, since the owner's timer goes on polling behind a message box.
     stage = Stage::Free;
     process.reset();
-    RunOutcome outcome{std::move(run), exitCode};
-    outcome.nothingIdentified = std::exchange(nothingIdentified, {});
-    if (!outcome.Succeeded()) {
-        // The output of the programs is captured in the run's log, which cluster also writes itself.
-        const fs::path logPath = RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::log);
-        const std::string log = TryReadFile(logPath).value_or("");
-        outcome.cause = std::exchange(startFailure, {});
-        for (const std::string_view mark : CauseMarks(outcome.run)) {
-            if (outcome.cause.isEmpty())
-                outcome.cause = CauseInLog(log, mark);
-        }
-        // A disk that was full, or a folder that could not be written, from the start leaves the log without it.
-        if (const auto why = outcome.cause.isEmpty() ? WhyFolderCannotBeWritten(logPath.parent_path()) : std::nullopt)
-            outcome.cause = Sprintf("the folder of results %s cannot be written: %s", FromPath(logPath.parent_path()),
-                                    FromUtf8(*why));
-    }
+    QString cause = exitCode != 0 ? CauseOfFailure(CauseMarks(run)) : QString();
+    RunOutcome outcome{std::move(run),
+                       exitCode,
+                       std::move(cause),
+                       std::exchange(nothingIdentified, {}),
+                       std::exchange(hybridFailed, false),
+                       std::exchange(hybridCause, {})};
     SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
     // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
     if (outcome.Succeeded())
@@ -158,9 +158,31 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     return outcome;
 }
 
+QString BackgroundRun::CauseOfFailure(std::span<const std::string_view> marks) {
+    // The output of the programs is captured in the run's log, which cluster also writes itself.
+    const fs::path logPath = RunFilePath(engine.Companions(), run.resultName, runExtension::log);
+    std::string log = TryReadFile(logPath).value_or("");
+    log.erase(0, std::min<std::size_t>(logStart, log.size()));
+    QString cause = std::exchange(startFailure, {});
+    for (const std::string_view mark : marks) {
+        if (cause.isEmpty())
+            cause = CauseInLog(log, mark);
+    }
+    // A disk that was full, or a folder that could not be written, from the start leaves the log without it.
+    if (const auto why = cause.isEmpty() ? WhyFolderCannotBeWritten(logPath.parent_path()) : std::nullopt)
+        cause =
+            Sprintf("the folder of results %s cannot be written: %s", FromPath(logPath.parent_path()), FromUtf8(*why));
+    return cause;
+}
+
 void ShowRunError(const RunOutcome& outcome, RunManner manner) {
-    if (outcome.Succeeded())
+    if (outcome.Succeeded()) {
+        if (outcome.hybridFailed)
+            ShowMessage(
+                WithReason(OfRun(outcome.run.resultName, "Hybrid search failed; the results are without its hits"),
+                           outcome.hybridCause));
         return;
+    }
     if (!outcome.run.IsEi())
         ShowTandemRunError(outcome.exitCode, outcome.run.resultName,
                            outcome.nothingIdentified.isEmpty() ? outcome.cause : outcome.nothingIdentified);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "deconv/model/runs/helper_process.h"
@@ -22,6 +24,10 @@ struct RunOutcome {
     /// Why the first stage's search identified nothing, as the search wrote it in the run's log; empty when it did not
     /// say so. A hybrid stage, which searches otherwise, has no say.
     QString nothingIdentified;
+    /// Whether a hybrid stage that was to follow failed, leaving the run with the results of its first stage alone.
+    bool hybridFailed = false;
+    /// Of such a stage: why, found as `cause` is for the first stage.
+    QString hybridCause;
 
     bool Succeeded() const { return exitCode == 0; }
 };
@@ -55,14 +61,21 @@ private:
 
     void Launch(Stage next, const std::optional<HelperCommand>& command);
     RunOutcome Finish(int exitCode);
+    /// Why the stage that has just failed did, from the part of the log that it wrote.
+    QString CauseOfFailure(std::span<const std::string_view> marks);
 
     const CSearchEngine& engine;
     Stage stage = Stage::Free;
     bool continueWithHybrid = false;
     /// Read from the log when the first stage ends, before a hybrid stage adds to it.
     QString nothingIdentified;
-    /// Why the first stage's program could not be started.
+    /// Why the stage's program could not be started.
     QString startFailure;
+    /// Where the stage's part of the log begins: a hybrid stage adds to the log of its first stage.
+    std::uintmax_t logStart = 0;
+    /// For the outcome, once the hybrid stage has failed.
+    bool hybridFailed = false;
+    QString hybridCause;
     /// Empty in a busy slot when the stage did not start.
     std::optional<ChildProcess> process;
     RunRecord run;
@@ -70,7 +83,8 @@ private:
 
 enum class RunManner { Waited, InBackground };
 
-/// Says why a run has failed, in the words that belong to its program. Does nothing for one that succeeded.
+/// Says why a run has failed, in the words that belong to its program, or why its hybrid stage failed. Does nothing
+/// for a run that succeeded whole.
 void ShowRunError(const RunOutcome& outcome, RunManner manner);
 
 /// Says why a run that succeeded identified nothing, where its search said so; otherwise does nothing. The user would
@@ -84,6 +98,8 @@ inline constexpr std::string_view kelpaCauseMark = "RunKelpa: ";
 inline constexpr std::string_view clusterCauseMark = "Error: ";
 /// How cluster begins what it writes on its standard error, which is all it says of a failure before its log begins.
 inline constexpr std::string_view clusterConsoleMark = "cluster: ";
+/// How hybrun begins the line that says why it failed, after the lines of the first stage in the same log.
+inline constexpr std::string_view hybridCauseMark = "hybrun: ";
 /// What a companion program wrote after `mark` in the last line of its log that begins with it; empty when none does.
 QString CauseInLog(std::string_view log, std::string_view mark);
 

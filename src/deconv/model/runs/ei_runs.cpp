@@ -138,11 +138,20 @@ ScanEstimate EstimateCombinedScans(const CompanionPrograms& companions, const QS
         return {};
     const QStringList arguments = QStringList() << "/r:" + FullPath(dataFile) << "/o:" + output.path()
                                                 << RawReaderArgument(companions) << QStringList{"/j:0", "/t:0.1"};
-    const int exitCode = RunHelper(CallOf(companions, "cluster", arguments));
+    // cluster tells on its console alone what fails before its log begins, such as a data file that is missing.
+    const fs::path console = ToPath(output.path()) / "console";
+    const int exitCode = RunHelper(CallOf(companions, "cluster", arguments, console));
     const std::string log =
         TryReadFile(ToPath(output.path()) / (ToPath(ResultNameOf(dataFile)) += runExtension::log)).value_or("");
-    if (exitCode != 0)
-        return {.cause = CauseInLog(log, clusterCauseMark)};
+    if (exitCode != 0) {
+        QString cause = CauseInLog(log, clusterCauseMark);
+        if (cause.isEmpty())
+            cause = CauseInLog(TryReadFile(console).value_or(""), clusterConsoleMark);
+        // A disk without room takes neither.
+        if (const auto why = cause.isEmpty() ? WhyFolderCannotBeWritten(ToPath(output.path())) : std::nullopt)
+            cause = Sprintf("the temporary folder %s cannot be written: %s", output.path(), FromUtf8(*why));
+        return {.cause = cause};
+    }
 
     constexpr std::string_view phrase = "Based on estimation, it is recommended to combine scans by";
     const std::size_t found = log.rfind(phrase);

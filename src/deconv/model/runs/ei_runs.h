@@ -30,7 +30,8 @@ struct EiRunRequest {
 struct ScanEstimate {
     /// How many scans a high-resolution run should combine, 1 to 100; nothing when the estimate failed.
     std::optional<int> scans;
-    /// Why it failed, as cluster wrote it last in its log; empty when it wrote nothing.
+    /// Why it failed, as cluster wrote it last in its log or on its console, or why its folder cannot be written;
+    /// empty when nothing says.
     QString cause;
 };
 
