@@ -27,6 +27,7 @@ namespace zarnms {
 namespace {
 
 using namespace test;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -306,6 +307,50 @@ TEST_F(SpectrumEditor, TheLibraryLineNamesTheSourceOfTheSpectrum) {
     EXPECT_EQ(shownSource(newSpectrumRow), "?");
     EXPECT_EQ(shownSource(0), "Text File");
     EXPECT_EQ(shownSource(1), "mainlib");
+}
+
+// Replace is greyed for a spectrum that has no place to take, and says why; a library of the user's own that takes no
+// change says so beside its name as soon as the editor opens, rather than only refusing the spectrum at the end.
+TEST_F(SpectrumEditor, AGreyedReplaceSaysWhyAndALibraryThatTakesNoChangeIsNamedAtOnce) {
+    List({Locate("userlib", 1), Locate("mainlib", tolueneId), Locate("userlib", 2)});
+    engine->Libraries()[engine->Libraries().FindByName("userlib")].Set(LibraryFlag::Writable, false);
+    struct Case {
+        int row;
+        const char* tip;
+        bool isNoted;
+    };
+    const Case cases[] = {{0, "The library userlib takes no change. It is read-only.", true},
+                          {1, "reference library", false},
+                          {newSpectrumRow, "no place yet", false}};
+    for (const Case& greyed : cases) {
+        SCOPED_TRACE(greyed.row);
+        Edit(greyed.row, [&](QDialog& editor) {
+            Enter(editor, "Name", "Renamed");
+            const QAbstractButton& replace = ButtonNamed(editor, "Replace");
+            EXPECT_FALSE(replace.isEnabled());
+            EXPECT_THAT(replace.toolTip(), Says(greyed.tip));
+            const auto labels = editor.findChildren<QLabel*>();
+            EXPECT_EQ(std::ranges::any_of(labels,
+                                          [](const QLabel* label) {
+                                              return label->isVisible() && label->text().contains("It is read-only.");
+                                          }),
+                      greyed.isNoted);
+            if (greyed.isNoted)
+                Screenshot(editor, "editor_read_only");
+            messages.answers = {yes};
+            editor.close();
+        });
+        TakeMessages();
+    }
+
+    engine->Libraries()[engine->Libraries().FindByName("userlib")].Set(LibraryFlag::Writable);
+    Edit(2, [](QDialog& editor) {
+        EXPECT_THAT(ButtonNamed(editor, "Replace").toolTip(), Says("once the spectrum is edited"));
+        Enter(editor, "Name", "Renamed");
+        EXPECT_TRUE(ButtonNamed(editor, "Replace").isEnabled());
+        Click(editor, "Replace");
+    });
+    EXPECT_EQ(Read("userlib", 2)->name, "Renamed");
 }
 
 TEST_F(SpectrumEditor, TheButtonsStayPutWhenTheEditorWarnsOfWhatWouldBeRounded) {
