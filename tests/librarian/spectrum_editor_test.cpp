@@ -538,6 +538,7 @@ TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
     AddEvaluationLibrary();
     List({Locate("checked", 1), Locate("userlib", 2)});
     EXPECT_FALSE(ReplaceSpectrum(*bench, 1));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("only a spectrum of an evaluation library")));
     ExpectEvaluation("Hold", "noisy\ttail");
     EXPECT_TRUE(ReplaceSpectrum(*bench, 0));
     EXPECT_EQ(bench->Evaluator(), "Ada");
@@ -562,6 +563,17 @@ TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
         Click(editor, "Add to Library");
     });
     EXPECT_THAT(ReadSpectrumComment(Locate("checked", 3)), ElementsAre(Says("Reject")));
+}
+
+// An evaluation that could not be recorded would be typed in vain: a library that takes no change says why first.
+TEST_F(SpectrumEditor, ANewEvaluationIsAskedForOnlyWhereItCanBeRecorded) {
+    AddEvaluationLibrary();
+    List({Locate("checked", 1)});
+    engine->Libraries()[engine->Libraries().FindByName("checked")].Set(LibraryFlag::Writable, false);
+    EXPECT_FALSE(ReplaceSpectrum(*bench, 0));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(AllOf(Says("cannot add spectrum to library: checked."), Says("It is read-only."))));
+    EXPECT_THAT(ReadSpectrumComment(Locate("checked", 1)), IsEmpty());
 }
 
 TEST_F(SpectrumEditor, ReviewLogsStayInTheWorkFolderAndReportAFailure) {

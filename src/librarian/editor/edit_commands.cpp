@@ -91,15 +91,29 @@ void EditSpectrum(SharedState& workbench, int row) {
 bool ReplaceSpectrum(SharedState& workbench, int row) {
     const CSearchEngine& engine = workbench.Engine();
     const auto spectrum = ReadRow(workbench, row);
-    if (!spectrum || !IsInEvaluationLibrary(engine.Libraries(), (*spectrum)->locator))
+    if (!spectrum)
         return false;
     const SpectrumLocator locator = (*spectrum)->locator;
+    if (!IsInEvaluationLibrary(engine.Libraries(), locator)) {
+        ShowMessage(
+            "Replace spectrum records a new evaluation, which only a spectrum of an evaluation library has. "
+            "Edit the spectrum to change it.");
+        return false;
+    }
+    const QString library = engine.Libraries().GetSourceName(locator);
+    // Asked before the evaluation, which would otherwise be typed in vain.
+    if (!IsInWritableLibrary(engine.Libraries(), locator)) {
+        ShowMessageText(Message::CannotAddSpectrum,
+                        WithReason(MessageText(Message::CannotAddSpectrum, library),
+                                   WhyUnchangeable(&engine.Libraries()[locator.libraryIndex])));
+        return false;
+    }
     LibraryChanges changes(workbench);
     const auto evaluation = GetEvaluationComment(workbench, *spectrum);
     if (!evaluation)
         return false;
-    if (!IsInWritableLibrary(engine.Libraries(), locator) || !ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
-        ShowMessageById(Message::CannotAddSpectrum, engine.Libraries().GetSourceName(locator));
+    if (!ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
+        ShowMessageById(Message::CannotAddSpectrum, library);
         return false;
     }
     changes.OnSpectrumRemoved(locator);
