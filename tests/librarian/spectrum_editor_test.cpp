@@ -586,10 +586,30 @@ TEST_F(SpectrumEditor, ReviewLogsStayInTheWorkFolderAndReportAFailure) {
     EXPECT_THAT(ReadFile(folder / "SpectrumEdits__.._x.txt"),
                 testing::MatchesRegex("77\t[-:0-9]+\tRejectSpectrum\tToo Few Peaks\r\n"));
 
+    // A log that cannot be written keeps the dialog open with what was typed, to be written once the cause is mended.
     std::filesystem::create_directory(folder / "specedit.txt");
-    ExpectEntries({{"Comment", "check the tail"}}, "save_comment");
+    dialogs.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Comment", "check the tail");
+        Click(dialog, "OK");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Comment")).text(), "check the tail");
+        std::filesystem::remove(folder / "specedit.txt");
+        Click(dialog, "OK");
+    });
     LogSpectrumComment(*bench, &spectrum);
     EXPECT_THAT(TakeMessages(), ElementsAre(Says("specedit.txt")));
+    EXPECT_EQ(ReadFile(folder / "specedit.txt"), "77\tcheck the tail\r\n");
+
+    std::filesystem::create_directory(folder / "SpectrumEdits_Ada.txt");
+    dialogs.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Evaluator", "Ada");
+        Enter(dialog, "Text", "CH3 at 15");
+        Click(dialog, "OK");
+        EXPECT_TRUE(dialog.isVisible());
+        Click(dialog, "Cancel");
+    });
+    LogSpectrumEdit(*bench, &spectrum);
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("SpectrumEdits_Ada.txt")));
 }
 
 }  // namespace
