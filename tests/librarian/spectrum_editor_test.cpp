@@ -565,6 +565,30 @@ TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
     EXPECT_THAT(ReadSpectrumComment(Locate("checked", 3)), ElementsAre(Says("Reject")));
 }
 
+// A store that fails keeps the reason typed for its evaluation, which the next try offers again.
+TEST_F(SpectrumEditor, AFailedStoreKeepsTheReasonOfItsEvaluation) {
+    AddEvaluationLibrary();
+    List({Locate("checked", 1)});
+    QString offered;
+    Edit(0, [&](QDialog& editor) {
+        ExpectEvaluation("Hold", "baseline drift");
+        {
+            const FullDisk full(100);
+            Click(editor, "Replace");
+        }
+        EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot add")));
+        dialogs.Expect([&](QDialog& dialog) {
+            offered = dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Reason")).text();
+            Click(dialog, "Accept");
+            Click(dialog, "OK");
+        });
+        Click(editor, "Replace");
+    });
+    EXPECT_EQ(offered, "baseline drift");
+    EXPECT_THAT(ReadSpectrumComment(Locate("checked", 1)),
+                ElementsAre(AllOf(Says("Accept\t"), Says("baseline drift"))));
+}
+
 // An evaluation that could not be recorded would be typed in vain: a library that takes no change says why first.
 TEST_F(SpectrumEditor, ANewEvaluationIsAskedForOnlyWhereItCanBeRecorded) {
     AddEvaluationLibrary();
