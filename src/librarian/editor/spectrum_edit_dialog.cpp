@@ -115,21 +115,16 @@ bool CDlgSpectEdit::MayDiscard() {
 
 QLayout* CDlgSpectEdit::SourceRow() {
     const SpectrumLocator& locator = draft.record.locator;
-    // A new spectrum, which has no source yet, reads "?".
     const CLibraryList& libraries = workbench.Engine().Libraries();
+    // A new spectrum, which has no source yet, reads "?".
     const QString library = libraries.GetSourceName(locator);
-    QHBoxLayout* row = Row({"Library", ValueLabel(library)});
+    QHBoxLayout* row = Row({"Library", ValueLabel(library), "    ID Number",
+                            ValueLabel(QString::number(draft.record.idNumber)), Stretch()});
     // The user's own library is told of at once, rather than when the spectrum has been typed in and is refused.
-    if (!whyNoPlace.isEmpty() && libraries.Contains(locator.libraryIndex) &&
-        libraries[locator.libraryIndex].kind == LibraryKind::User) {
-        QLabel* note = Note("takes no change. " + WhyUnchangeable(&libraries[locator.libraryIndex]));
-        note->setWordWrap(false);
-        row->addWidget(note);
-    }
-    row->addWidget(new QLabel("    ID Number"));
-    row->addWidget(ValueLabel(QString::number(draft.record.idNumber)));
-    row->addStretch();
-    return row;
+    if (whyNoPlace.isEmpty() || !libraries.Contains(locator.libraryIndex) ||
+        libraries[locator.libraryIndex].kind != LibraryKind::User)
+        return row;
+    return Column({row, Note("This library takes no change. " + WhyUnchangeable(&libraries[locator.libraryIndex]))});
 }
 
 QLayout* CDlgSpectEdit::CompoundForm() {
