@@ -207,17 +207,20 @@ TEST_F(SpectrumEditor, TheStructureIsHandedOnOnlyOnceThereIsOne) {
         EXPECT_THAT(offered(editor), ElementsAre(false, false));
         Click(editor, "From Clipboard");
         EXPECT_THAT(offered(editor), ElementsAre(true, true));
+        messages.answers = {yes};
         Click(editor, "Cancel");
     });
-    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("Discard the changes?")));
 }
 
-// The title bar's close button and a program that is asked to end close the editor as close() does.
+// The title bar's close button and a program that is asked to end close the editor as close() does; Cancel, beside
+// the buttons that store, is as easily pressed by mistake.
 TEST_F(SpectrumEditor, EscapeAndClosingAskBeforeTheyDiscardWhatWasTyped) {
     const auto asked = ElementsAre(Says("Discard the changes?"), Says("Discard the changes?"));
     const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
         {"Escape", [](QDialog& editor) { QTest::keyClick(&editor, Qt::Key_Escape); }},
         {"close", [](QDialog& editor) { editor.close(); }},
+        {"Cancel", [](QDialog& editor) { Click(editor, "Cancel"); }},
     };
     for (const auto& [name, leave] : ways) {
         SCOPED_TRACE(name);
@@ -514,6 +517,7 @@ TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheLis
             Click(dialog, "Cancel");
         });
         Click(editor, "Get Struct");
+        messages.answers = {yes};
         Click(editor, "Cancel");
     });
 }

@@ -260,6 +260,12 @@ void CDlgSpectEdit::AddActionButtons() {
         return button;
     };
     Buttons().setStandardButtons(QDialogButtonBox::Cancel);
+    // Cancel stands beside the buttons that store, and is pressed by mistake as easily as Escape.
+    disconnect(&Buttons(), &QDialogButtonBox::rejected, this, nullptr);
+    connect(&Buttons(), &QDialogButtonBox::rejected, this, [this] {
+        if (MayDiscard())
+            reject();
+    });
     add("&Add to Library", "Store this as a new spectrum of a user library", EditAction::AddToLibrary);
     add("Add to &List", "Put this at the top of the Spec List, in no library", EditAction::AddToList);
     replace = add("&Replace", replaceTip, EditAction::Replace);
