@@ -1,6 +1,7 @@
 #include "librarian/libraries/library_commands.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 #include "librarian/libraries/library_operations.h"
 #include "librarian/libraries/reindex.h"
@@ -137,6 +138,43 @@ TEST_F(LibraryCommands, TheRiTypeChosenWithATargetOrForAnRiIndexIsKeptAndOffered
     TakeMessages();
     EXPECT_EQ(engine->Settings().unspecifiedRi, UnspecifiedRi::Polar);
     EXPECT_EQ(offered.value(2), "Standard non-polar");
+}
+
+// A library of the user's own that takes no change is left out of those offered for spectra to go into; the choice
+// names it with the reason, and refuses its name typed in with the same reason while the name can still be mended.
+TEST_F(LibraryCommands, TheChoiceOfATargetSaysWhichLibrariesTakeNoSpectraAndWhy) {
+    ASSERT_TRUE(CreateLibrary(*engine, "fresh"));
+    engine->Libraries()[engine->Libraries().FindByName("userlib")].Set(LibraryFlag::Writable, false);
+    List({Locate("mainlib", tolueneId)});
+    QStringList offered;
+    QString note;
+    QStringList kept;
+    dialogs.Expect([&](QDialog& dialog) {
+        for (const QListWidgetItem* item : dialog.findChild<QListWidget*>()->findItems({}, Qt::MatchContains))
+            offered += item->text();
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains("userlib"))
+                note = label->text();
+        }
+        Screenshot(dialog, "pick_target_read_only");
+        for (const char* name : {"UserLib", "zarn_msms"}) {
+            Enter(dialog, "Name", name);
+            Click(dialog, "OK");
+            kept += dialog.findChild<QLineEdit*>()->text();
+        }
+        Enter(dialog, "Name", "fresh");
+        Click(dialog, "OK");
+    });
+    OnAddToLibrary(*bench, AllRows());
+    EXPECT_THAT(offered, ElementsAre("fresh"));
+    EXPECT_THAT(note, AllOf(Says("userlib: It is read-only."), testing::Not(Says("zarn_msms"))))
+        << "a tandem library never takes spectra, and is not named";
+    EXPECT_THAT(kept, ElementsAre("UserLib", "zarn_msms"));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(AllOf(Says("cannot add spectrum to library: userlib."), Says("It is read-only.")),
+                            AllOf(Says("cannot add spectrum to library: zarn_msms."), Says("It is read-only.")),
+                            Says("Spectrum was added to the library \"fresh\"")));
+    EXPECT_EQ(Count("fresh"), 1);
 }
 
 TEST_F(LibraryCommands, OnlyWritableLibrariesWithoutEvaluationsTakeCopies) {

@@ -27,6 +27,7 @@ namespace zarnms {
 namespace {
 
 using namespace test;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -206,17 +207,20 @@ TEST_F(SpectrumEditor, TheStructureIsHandedOnOnlyOnceThereIsOne) {
         EXPECT_THAT(offered(editor), ElementsAre(false, false));
         Click(editor, "From Clipboard");
         EXPECT_THAT(offered(editor), ElementsAre(true, true));
+        messages.answers = {yes};
         Click(editor, "Cancel");
     });
-    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("Discard the changes?")));
 }
 
-// The title bar's close button and a program that is asked to end close the editor as close() does.
+// The title bar's close button and a program that is asked to end close the editor as close() does; Cancel, beside
+// the buttons that store, is as easily pressed by mistake.
 TEST_F(SpectrumEditor, EscapeAndClosingAskBeforeTheyDiscardWhatWasTyped) {
     const auto asked = ElementsAre(Says("Discard the changes?"), Says("Discard the changes?"));
     const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
         {"Escape", [](QDialog& editor) { QTest::keyClick(&editor, Qt::Key_Escape); }},
         {"close", [](QDialog& editor) { editor.close(); }},
+        {"Cancel", [](QDialog& editor) { Click(editor, "Cancel"); }},
     };
     for (const auto& [name, leave] : ways) {
         SCOPED_TRACE(name);
@@ -306,6 +310,50 @@ TEST_F(SpectrumEditor, TheLibraryLineNamesTheSourceOfTheSpectrum) {
     EXPECT_EQ(shownSource(newSpectrumRow), "?");
     EXPECT_EQ(shownSource(0), "Text File");
     EXPECT_EQ(shownSource(1), "mainlib");
+}
+
+// Replace is greyed for a spectrum that has no place to take, and says why; a library of the user's own that takes no
+// change says so beside its name as soon as the editor opens, rather than only refusing the spectrum at the end.
+TEST_F(SpectrumEditor, AGreyedReplaceSaysWhyAndALibraryThatTakesNoChangeIsNamedAtOnce) {
+    List({Locate("userlib", 1), Locate("mainlib", tolueneId), Locate("userlib", 2)});
+    engine->Libraries()[engine->Libraries().FindByName("userlib")].Set(LibraryFlag::Writable, false);
+    struct Case {
+        int row;
+        const char* tip;
+        bool isNoted;
+    };
+    const Case cases[] = {{0, "The library userlib takes no change. It is read-only.", true},
+                          {1, "reference library", false},
+                          {newSpectrumRow, "no place yet", false}};
+    for (const Case& greyed : cases) {
+        SCOPED_TRACE(greyed.row);
+        Edit(greyed.row, [&](QDialog& editor) {
+            Enter(editor, "Name", "Renamed");
+            const QAbstractButton& replace = ButtonNamed(editor, "Replace");
+            EXPECT_FALSE(replace.isEnabled());
+            EXPECT_THAT(replace.toolTip(), Says(greyed.tip));
+            const auto labels = editor.findChildren<QLabel*>();
+            EXPECT_EQ(std::ranges::any_of(labels,
+                                          [](const QLabel* label) {
+                                              return label->isVisible() && label->text().contains("It is read-only.");
+                                          }),
+                      greyed.isNoted);
+            if (greyed.isNoted)
+                Screenshot(editor, "editor_read_only");
+            messages.answers = {yes};
+            editor.close();
+        });
+        TakeMessages();
+    }
+
+    engine->Libraries()[engine->Libraries().FindByName("userlib")].Set(LibraryFlag::Writable);
+    Edit(2, [](QDialog& editor) {
+        EXPECT_THAT(ButtonNamed(editor, "Replace").toolTip(), Says("once the spectrum is edited"));
+        Enter(editor, "Name", "Renamed");
+        EXPECT_TRUE(ButtonNamed(editor, "Replace").isEnabled());
+        Click(editor, "Replace");
+    });
+    EXPECT_EQ(Read("userlib", 2)->name, "Renamed");
 }
 
 TEST_F(SpectrumEditor, TheButtonsStayPutWhenTheEditorWarnsOfWhatWouldBeRounded) {
@@ -469,6 +517,7 @@ TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheLis
             Click(dialog, "Cancel");
         });
         Click(editor, "Get Struct");
+        messages.answers = {yes};
         Click(editor, "Cancel");
     });
 }
@@ -493,6 +542,7 @@ TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
     AddEvaluationLibrary();
     List({Locate("checked", 1), Locate("userlib", 2)});
     EXPECT_FALSE(ReplaceSpectrum(*bench, 1));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("only a spectrum of an evaluation library")));
     ExpectEvaluation("Hold", "noisy\ttail");
     EXPECT_TRUE(ReplaceSpectrum(*bench, 0));
     EXPECT_EQ(bench->Evaluator(), "Ada");
@@ -519,6 +569,41 @@ TEST_F(SpectrumEditor, EvaluationsAccumulateWithTheirSpectrum) {
     EXPECT_THAT(ReadSpectrumComment(Locate("checked", 3)), ElementsAre(Says("Reject")));
 }
 
+// A store that fails keeps the reason typed for its evaluation, which the next try offers again.
+TEST_F(SpectrumEditor, AFailedStoreKeepsTheReasonOfItsEvaluation) {
+    AddEvaluationLibrary();
+    List({Locate("checked", 1)});
+    QString offered;
+    Edit(0, [&](QDialog& editor) {
+        ExpectEvaluation("Hold", "baseline drift");
+        {
+            const FullDisk full(100);
+            Click(editor, "Replace");
+        }
+        EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot add")));
+        dialogs.Expect([&](QDialog& dialog) {
+            offered = dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Reason")).text();
+            Click(dialog, "Accept");
+            Click(dialog, "OK");
+        });
+        Click(editor, "Replace");
+    });
+    EXPECT_EQ(offered, "baseline drift");
+    EXPECT_THAT(ReadSpectrumComment(Locate("checked", 1)),
+                ElementsAre(AllOf(Says("Accept\t"), Says("baseline drift"))));
+}
+
+// An evaluation that could not be recorded would be typed in vain: a library that takes no change says why first.
+TEST_F(SpectrumEditor, ANewEvaluationIsAskedForOnlyWhereItCanBeRecorded) {
+    AddEvaluationLibrary();
+    List({Locate("checked", 1)});
+    engine->Libraries()[engine->Libraries().FindByName("checked")].Set(LibraryFlag::Writable, false);
+    EXPECT_FALSE(ReplaceSpectrum(*bench, 0));
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(AllOf(Says("cannot add spectrum to library: checked."), Says("It is read-only."))));
+    EXPECT_THAT(ReadSpectrumComment(Locate("checked", 1)), IsEmpty());
+}
+
 TEST_F(SpectrumEditor, ReviewLogsStayInTheWorkFolderAndReportAFailure) {
     CSpectrum spectrum = Read("mainlib", tolueneId);
     spectrum.MakeUnique().registryNumber = 0;
@@ -529,10 +614,30 @@ TEST_F(SpectrumEditor, ReviewLogsStayInTheWorkFolderAndReportAFailure) {
     EXPECT_THAT(ReadFile(folder / "SpectrumEdits__.._x.txt"),
                 testing::MatchesRegex("77\t[-:0-9]+\tRejectSpectrum\tToo Few Peaks\r\n"));
 
+    // A log that cannot be written keeps the dialog open with what was typed, to be written once the cause is mended.
     std::filesystem::create_directory(folder / "specedit.txt");
-    ExpectEntries({{"Comment", "check the tail"}}, "save_comment");
+    dialogs.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Comment", "check the tail");
+        Click(dialog, "OK");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Comment")).text(), "check the tail");
+        std::filesystem::remove(folder / "specedit.txt");
+        Click(dialog, "OK");
+    });
     LogSpectrumComment(*bench, &spectrum);
     EXPECT_THAT(TakeMessages(), ElementsAre(Says("specedit.txt")));
+    EXPECT_EQ(ReadFile(folder / "specedit.txt"), "77\tcheck the tail\r\n");
+
+    std::filesystem::create_directory(folder / "SpectrumEdits_Ada.txt");
+    dialogs.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Evaluator", "Ada");
+        Enter(dialog, "Text", "CH3 at 15");
+        Click(dialog, "OK");
+        EXPECT_TRUE(dialog.isVisible());
+        Click(dialog, "Cancel");
+    });
+    LogSpectrumEdit(*bench, &spectrum);
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("SpectrumEdits_Ada.txt")));
 }
 
 }  // namespace

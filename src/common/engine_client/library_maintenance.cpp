@@ -16,14 +16,6 @@ const LibraryEntry* LibraryOf(const CLibraryList& libraries, const SpectrumLocat
     return isInLibrary ? &libraries[locator.libraryIndex] : nullptr;
 }
 
-/// Why a library that is not writable cannot be changed: the system's reason where its folder cannot be written, as
-/// on a disk mounted read-only, since nothing else would tell the user why a library of their own refuses a change.
-QString WhyUnchangeable(const LibraryEntry* library) {
-    const auto why = library != nullptr ? WhyFolderCannotBeWritten(ToPath(library->folder)) : std::nullopt;
-    return why ? Sprintf("Its folder %s cannot be written: %s.", library->folder, FromUtf8(*why))
-               : QString("It is read-only.");
-}
-
 bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
     return library != nullptr && library->kind == LibraryKind::User && library->Has(flag);
 }
@@ -75,6 +67,13 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
 }
 
 }  // namespace
+
+// Nothing else would tell the user why a library of their own refuses a change.
+QString WhyUnchangeable(const LibraryEntry* library) {
+    const auto why = library != nullptr ? WhyFolderCannotBeWritten(ToPath(library->folder)) : std::nullopt;
+    return why ? Sprintf("Its folder %s cannot be written: %s.", library->folder, FromUtf8(*why))
+               : QString("It is read-only.");
+}
 
 bool IsInReferenceLibrary(const CLibraryList& libraries, const SpectrumLocator& locator) {
     const LibraryEntry* library = LibraryOf(libraries, locator);

@@ -12,6 +12,7 @@ namespace zarnms {
 
 class CLibraryList;
 class CSearchEngine;
+struct LibraryEntry;
 
 struct LibraryStatistics {
     int count = 0;
@@ -24,6 +25,11 @@ bool IsInReferenceLibrary(const CLibraryList& libraries, const SpectrumLocator& 
 bool IsInWritableLibrary(const CLibraryList& libraries, const SpectrumLocator& locator);
 bool IsInEvaluationLibrary(const CLibraryList& libraries, const SpectrumLocator& locator);
 bool IsEvaluationLibrary(const CLibraryList& libraries, const QString& libraryName);
+
+/// Why a library that is not writable takes no change, fit to follow a message: the system's reason where its folder
+/// cannot be written, as on a disk mounted read-only, and else that it is read-only. Null stands for a library that
+/// is not in the list.
+QString WhyUnchangeable(const LibraryEntry* library);
 
 /// All 0 for a library that cannot be read.
 LibraryStatistics GetLibraryStatistics(const CLibraryList& libraries, int libraryIndex);

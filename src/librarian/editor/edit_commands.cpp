@@ -19,8 +19,14 @@ std::optional<CSpectrum> ReadRow(SharedState& workbench, int row) {
                         {.forStoring = true, .tellDamage = true});
 }
 
+/// What the editor keeps between its tries to store a spectrum.
+struct Tries {
+    /// Of the last evaluation, which a failed store would otherwise have the user type again.
+    QString reason;
+};
+
 /// On success the spectrum is the library's.
-bool StoreInChosenLibrary(SharedState& workbench, QWidget* editor, CSpectrum& spectrum) {
+bool StoreInChosenLibrary(SharedState& workbench, Tries& tries, QWidget* editor, CSpectrum& spectrum) {
     CSearchEngine& engine = workbench.Engine();
     const auto library = PickTargetLibrary(editor, engine, TargetPurpose::Save);
     if (!library)
@@ -32,16 +38,19 @@ bool StoreInChosenLibrary(SharedState& workbench, QWidget* editor, CSpectrum& sp
         ShowWarning("Error", "Spectrum alredy in the library. Use Replace");
         return false;
     }
+    if (tries.reason.isEmpty())
+        tries.reason = "New spectrum";
     const auto evaluation =
-        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator(), "New spectrum");
+        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator(), tries.reason);
     return evaluation && AddNamedSpectrumToLibrary(engine, spectrum, *library, *evaluation);
 }
 
-bool StoreInOwnLibrary(SharedState& workbench, QWidget* editor, CSpectrum& spectrum) {
+bool StoreInOwnLibrary(SharedState& workbench, Tries& tries, QWidget* editor, CSpectrum& spectrum) {
     CSearchEngine& engine = workbench.Engine();
     if (!IsInEvaluationLibrary(engine.Libraries(), spectrum->locator))
         return OverwriteLibrarySpectrum(engine, spectrum);
-    const auto evaluation = RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator());
+    const auto evaluation =
+        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator(), tries.reason);
     return evaluation && OverwriteLibrarySpectrum(engine, spectrum, *evaluation);
 }
 
@@ -54,14 +63,14 @@ bool Hold(CUserSpectrumCache& held, CSpectrum& spectrum) {
     return isWhole;
 }
 
-bool StoreEdited(SharedState& workbench, QWidget* editor, EditAction action, CSpectrum spectrum) {
+bool StoreEdited(SharedState& workbench, Tries& tries, QWidget* editor, EditAction action, CSpectrum spectrum) {
     LibraryChanges changes(workbench);
     const SpectrumLocator old = spectrum->locator;
     if (action == EditAction::AddToLibrary) {
-        if (!StoreInChosenLibrary(workbench, editor, spectrum))
+        if (!StoreInChosenLibrary(workbench, tries, editor, spectrum))
             return false;
     } else if (action == EditAction::Replace && !old.IsHeld()) {
-        if (!StoreInOwnLibrary(workbench, editor, spectrum))
+        if (!StoreInOwnLibrary(workbench, tries, editor, spectrum))
             return false;
     } else {
         if (!Hold(workbench.Engine().HeldSpectra(), spectrum))
@@ -85,21 +94,36 @@ void EditSpectrum(SharedState& workbench, int row) {
     if (!spectrum)
         return;
     const SharedState::Busy busy(workbench);
-    CDlgSpectEdit(workbench, *spectrum, std::bind_front(StoreEdited, std::ref(workbench))).Run();
+    Tries tries;
+    CDlgSpectEdit(workbench, *spectrum, std::bind_front(StoreEdited, std::ref(workbench), std::ref(tries))).Run();
 }
 
 bool ReplaceSpectrum(SharedState& workbench, int row) {
     const CSearchEngine& engine = workbench.Engine();
     const auto spectrum = ReadRow(workbench, row);
-    if (!spectrum || !IsInEvaluationLibrary(engine.Libraries(), (*spectrum)->locator))
+    if (!spectrum)
         return false;
     const SpectrumLocator locator = (*spectrum)->locator;
+    if (!IsInEvaluationLibrary(engine.Libraries(), locator)) {
+        ShowMessage(
+            "Replace spectrum records a new evaluation, which only a spectrum of an evaluation library has. "
+            "Edit the spectrum to change it.");
+        return false;
+    }
+    const QString library = engine.Libraries().GetSourceName(locator);
+    // Asked before the evaluation, which would otherwise be typed in vain.
+    if (!IsInWritableLibrary(engine.Libraries(), locator)) {
+        ShowMessageText(Message::CannotAddSpectrum,
+                        WithReason(MessageText(Message::CannotAddSpectrum, library),
+                                   WhyUnchangeable(&engine.Libraries()[locator.libraryIndex])));
+        return false;
+    }
     LibraryChanges changes(workbench);
     const auto evaluation = GetEvaluationComment(workbench, *spectrum);
     if (!evaluation)
         return false;
-    if (!IsInWritableLibrary(engine.Libraries(), locator) || !ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
-        ShowMessageById(Message::CannotAddSpectrum, engine.Libraries().GetSourceName(locator));
+    if (!ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
+        ShowMessageById(Message::CannotAddSpectrum, library);
         return false;
     }
     changes.OnSpectrumRemoved(locator);

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine_client/search_engine.h"
@@ -27,18 +29,23 @@ QLayout* Heading(const CSpectrum& spectrum) {
     return Column({Sprintf("ZARNNO %d", spectrum->registryNumber), Note(spectrum.DisplayName())});
 }
 
-void AppendToLog(SharedState& workbench, const QString& fileName, const CSpectrum& spectrum, QStringList fields) {
+/// False after telling the user why the line could not be written.
+bool AppendToLog(SharedState& workbench, const QString& fileName, const CSpectrum& spectrum, QStringList fields) {
     fields.prepend(QString::number(spectrum->registryNumber));
     try {
         AppendToFile(ToPath(workbench.Engine().WorkFolder() + fileName), ToCp1252(fields.join('\t')) + "\r\n");
+        return true;
     } catch (const Error& error) {
         ShowError(FromUtf8(error.what()));
+        return false;
     }
 }
 
 class DlgBestRep : public Dialog {
 public:
-    DlgBestRep(QWidget* parent, const CSpectrum& spectrum, QString knownEvaluator)
+    /// `write` logs the request as the dialog is accepted; when it fails, the dialog stays open with what was typed.
+    DlgBestRep(QWidget* parent, const CSpectrum& spectrum, QString knownEvaluator,
+               const std::function<bool(const DlgBestRep&)>& write)
         : Dialog(parent, "SpecEdits", zarnms::helpTopic), evaluator(std::move(knownEvaluator)) {
         QLineEdit* name = RequiredText(fields, evaluator, "Enter your name");
         dataClass->addItems({"BestReplicate", rejection, "CASrn", "AddSynonym", "RemoveSynonym", "MainName",
@@ -52,6 +59,7 @@ public:
         for (QComboBox* box : {dataClass, reason})
             connect(box, &QComboBox::currentIndexChanged, this, [this] { ShowFields(); });
         ShowFields();
+        fields.Check(name, [this, write] { return write(*this); });
     }
 
     QString DataClass() const { return dataClass->currentText(); }
@@ -87,23 +95,25 @@ void LogSpectrumComment(SharedState& workbench, const CSpectrum* spectrum) {
     Dialog dialog(workbench.MainWindow(), "Save comment", helpTopic);
     QLineEdit* edit = RequiredText(dialog.fields, comment, "Enter a string");
     edit->setMinimumWidth(textWidth);
+    // Written as the dialog is accepted, so that a failure keeps what was typed.
+    dialog.fields.Check(edit, [&] { return AppendToLog(workbench, "specedit.txt", subject, {comment}); });
     dialog.SetContent(Column({Heading(subject), Form({{"&Comment", edit}})}));
-    if (dialog.Run())
-        AppendToLog(workbench, "specedit.txt", subject, {comment});
+    dialog.Run();
 }
 
 void LogSpectrumEdit(SharedState& workbench, const CSpectrum* spectrum) {
     if (!CanBeLogged(spectrum))
         return;
     const CSpectrum subject = *spectrum;
-    DlgBestRep dialog(workbench.MainWindow(), subject, workbench.Evaluator());
-    if (!dialog.Run())
-        return;
-    workbench.Evaluator() = dialog.evaluator;
-    // The name must not lead out of the work folder.
-    const QString owner = QString(dialog.evaluator).replace('/', '_').replace('\\', '_');
-    AppendToLog(workbench, "SpectrumEdits_" + owner + ".txt", subject,
-                {EvaluationTimeStamp(), dialog.DataClass(), dialog.Text()});
+    const auto write = [&](const DlgBestRep& request) {
+        // The name must not lead out of the work folder.
+        const QString owner = QString(request.evaluator).replace('/', '_').replace('\\', '_');
+        return AppendToLog(workbench, "SpectrumEdits_" + owner + ".txt", subject,
+                           {EvaluationTimeStamp(), request.DataClass(), request.Text()});
+    };
+    DlgBestRep dialog(workbench.MainWindow(), subject, workbench.Evaluator(), write);
+    if (dialog.Run())
+        workbench.Evaluator() = dialog.evaluator;
 }
 
 }  // namespace zarnms

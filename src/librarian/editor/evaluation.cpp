@@ -49,16 +49,19 @@ QString EvaluationTimeStamp() {
 }
 
 std::optional<QString> RunEvaluationDialog(QWidget* parent, const QStringList& earlierLines, QString& evaluator,
-                                           const QString& initialReason) {
-    CDlgEvalInfo dialog(parent, earlierLines, evaluator, initialReason);
+                                           QString& reason) {
+    CDlgEvalInfo dialog(parent, earlierLines, evaluator, reason);
     if (!dialog.Run())
         return std::nullopt;
     evaluator = dialog.evaluator;
-    return QStringList{statusWords[dialog.status], EvaluationTimeStamp(), evaluator, dialog.reason}.join('\t');
+    reason = dialog.reason;
+    return QStringList{statusWords[dialog.status], EvaluationTimeStamp(), evaluator, reason}.join('\t');
 }
 
 std::optional<QString> GetEvaluationComment(SharedState& workbench, const CSpectrum& spectrum) {
-    return RunEvaluationDialog(workbench.MainWindow(), ReadSpectrumComment(spectrum->locator), workbench.Evaluator());
+    QString reason;
+    return RunEvaluationDialog(workbench.MainWindow(), ReadSpectrumComment(spectrum->locator), workbench.Evaluator(),
+                               reason);
 }
 
 }  // namespace zarnms

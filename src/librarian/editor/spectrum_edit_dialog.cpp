@@ -35,6 +35,22 @@ constexpr QSize usualSize(980, 620);
 /// Leaves room for the list of evaluations below the panes.
 constexpr QSize sizeWithEvaluations(980, 680);
 
+constexpr const char* replaceTip = "Store this in the place of the spectrum that was opened";
+
+/// Why the spectrum cannot take the place that it came from; empty when it can.
+QString WhyNoPlace(const CLibraryList& libraries, const SpectrumLocator& locator) {
+    if (locator.IsHeld() || IsInWritableLibrary(libraries, locator))
+        return {};
+    if (locator.recordNumber <= 0)
+        return "A new spectrum has no place yet to be replaced: Add to Library or Add to List stores it.";
+    if (!libraries.Contains(locator.libraryIndex))
+        return "The library of this spectrum is no longer installed.";
+    if (IsInReferenceLibrary(libraries, locator))
+        return "A spectrum of a reference library cannot be replaced: Add to Library stores it in a user library.";
+    return Sprintf("The library %s takes no change. %s", libraries[locator.libraryIndex].name,
+                   WhyUnchangeable(&libraries[locator.libraryIndex]));
+}
+
 QLabel* ValueLabel(const QString& text) {
     QLabel* label = Note(text);
     label->setWordWrap(false);
@@ -51,7 +67,8 @@ CDlgSpectEdit::CDlgSpectEdit(SharedState& workbench, const CSpectrum& spectrum, 
       workbench(workbench),
       store(std::move(store)),
       draft(spectrum),
-      evaluationMode(IsInEvaluationLibrary(workbench.Engine().Libraries(), spectrum->locator)) {
+      evaluationMode(IsInEvaluationLibrary(workbench.Engine().Libraries(), spectrum->locator)),
+      whyNoPlace(WhyNoPlace(workbench.Engine().Libraries(), spectrum->locator)) {
     QLayout* compound = CompoundForm();
     peaks = new PeakListEditor(draft);
     plot = SpectrumPicture(draft, workbench.Options().dizu);
@@ -98,10 +115,16 @@ bool CDlgSpectEdit::MayDiscard() {
 
 QLayout* CDlgSpectEdit::SourceRow() {
     const SpectrumLocator& locator = draft.record.locator;
+    const CLibraryList& libraries = workbench.Engine().Libraries();
     // A new spectrum, which has no source yet, reads "?".
-    const QString library = workbench.Engine().Libraries().GetSourceName(locator);
-    return Row({"Library", ValueLabel(library), "    ID Number", ValueLabel(QString::number(draft.record.idNumber)),
-                Stretch()});
+    const QString library = libraries.GetSourceName(locator);
+    QHBoxLayout* row = Row({"Library", ValueLabel(library), "    ID Number",
+                            ValueLabel(QString::number(draft.record.idNumber)), Stretch()});
+    // The user's own library is told of at once, rather than when the spectrum has been typed in and is refused.
+    if (whyNoPlace.isEmpty() || !libraries.Contains(locator.libraryIndex) ||
+        libraries[locator.libraryIndex].kind != LibraryKind::User)
+        return row;
+    return Column({row, Note("This library takes no change. " + WhyUnchangeable(&libraries[locator.libraryIndex]))});
 }
 
 QLayout* CDlgSpectEdit::CompoundForm() {
@@ -237,9 +260,15 @@ void CDlgSpectEdit::AddActionButtons() {
         return button;
     };
     Buttons().setStandardButtons(QDialogButtonBox::Cancel);
+    // Cancel stands beside the buttons that store, and is pressed by mistake as easily as Escape.
+    disconnect(&Buttons(), &QDialogButtonBox::rejected, this, nullptr);
+    connect(&Buttons(), &QDialogButtonBox::rejected, this, [this] {
+        if (MayDiscard())
+            reject();
+    });
     add("&Add to Library", "Store this as a new spectrum of a user library", EditAction::AddToLibrary);
     add("Add to &List", "Put this at the top of the Spec List, in no library", EditAction::AddToList);
-    replace = add("&Replace", "Store this in the place of the spectrum that was opened", EditAction::Replace);
+    replace = add("&Replace", replaceTip, EditAction::Replace);
     // Enter in a field must not cancel.
     for (QPushButton* button : Buttons().findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -258,9 +287,11 @@ void CDlgSpectEdit::OnChanged() {
 }
 
 void CDlgSpectEdit::ShowState() {
-    const SpectrumLocator& locator = draft.record.locator;
-    const bool hasPlace = locator.IsHeld() || IsInWritableLibrary(workbench.Engine().Libraries(), locator);
-    replace->setEnabled(hasPlace && (isModified || evaluationMode));
+    replace->setEnabled(whyNoPlace.isEmpty() && (isModified || evaluationMode));
+    // A greyed button says why.
+    replace->setToolTip(!whyNoPlace.isEmpty()  ? whyNoPlace
+                        : replace->isEnabled() ? QString(replaceTip)
+                                               : QString(replaceTip) + ", once the spectrum is edited");
     fromStructure->setEnabled(draft.record.HasStructure());
     retentionIndexes->setText(draft.RetentionIndexText());
     peaks->ShowState();

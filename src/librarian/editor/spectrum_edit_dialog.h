@@ -56,6 +56,8 @@ private:
     Store store;
     SpectrumDraft draft;
     bool evaluationMode;
+    /// Why Replace is refused whatever is edited; empty when it is not.
+    QString whyNoPlace;
     bool isModified = false;
     QString checkedFormula;
 

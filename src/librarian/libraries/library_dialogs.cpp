@@ -78,7 +78,10 @@ public:
         connect(list, &QListWidget::itemSelectionChanged, this, [this] { TakeSelectedName(); });
         connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
         fields.Check(name, [this] { return !Name().isEmpty() && IsUsable() && HasRoom(); });
-        SetContent(Column({Group("List of libraries", Column({Row({"&Name", name}), list})), StatisticsGroup(),
+        QVBoxLayout* choice = Column({Row({"&Name", name}), list});
+        if (const QString unchangeable = UnchangeableLibraries(); !unchangeable.isEmpty())
+            choice->addWidget(Note("Not offered, since they take no change:\n" + unchangeable));
+        SetContent(Column({Group("List of libraries", choice), StatisticsGroup(),
                            Form({{"&RI type if unspecified", RiTypeBox(fields, riType)}})}));
         name->setFocus();
     }
@@ -95,9 +98,30 @@ private:
             name->setText(selected->text());
     }
 
-    /// A new library's name is refused here, where it can still be mended.
+    /// The user's own libraries that are left out, each with the reason: the list would otherwise lack them without a
+    /// word. Tandem libraries, which never take spectra, are not named.
+    QString UnchangeableLibraries() const {
+        QStringList lines;
+        for (const LibraryEntry& library : libraries.Entries()) {
+            if (library.kind == LibraryKind::User && !library.Has(LibraryFlag::Writable) &&
+                !library.Has(LibraryFlag::MayHoldTandemTree))
+                lines += library.name + ": " + WhyUnchangeable(&library);
+        }
+        return lines.join('\n');
+    }
+
+    /// A new library's name, or that of one that takes no spectra, is refused here, where it can still be mended.
     bool IsUsable() const {
-        if (Exists(Name()) || IsUsableLibraryName(Name()))
+        if (const int index = libraries.FindByName(Name()); index >= 0) {
+            const LibraryEntry& library = libraries[index];
+            if (library.Has(LibraryFlag::Writable))
+                return true;
+            ShowMessageText(
+                Message::CannotAddSpectrum,
+                WithReason(MessageText(Message::CannotAddSpectrum, library.name), WhyUnchangeable(&library)));
+            return false;
+        }
+        if (IsUsableLibraryName(Name()))
             return true;
         ShowMessageById(Message::InvalidLibraryName, Name());
         return false;
