@@ -1,5 +1,5 @@
-// Restoring a session whose Spec List holds a whole library of measured references, beside registering the same
-// spectra one at a time, as the start once did.
+// Saving and restoring a session whose Spec List holds a whole library of measured references, beside registering the
+// same spectra one at a time, as the start once did.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -68,6 +68,14 @@ void RestoreTheSession(benchmark::State& state) {
     state.counters["spectra"] = session.app.SpecList()->GetCount();
 }
 BENCHMARK(RestoreTheSession)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void SaveTheSession(benchmark::State& state) {
+    SessionWithReferences session;
+    for (auto _ : state)
+        SaveSession(session.app);
+    state.counters["spectra"] = session.app.SpecList()->GetCount();
+}
+BENCHMARK(SaveTheSession)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zarnms

@@ -33,10 +33,15 @@ std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app) {
         "%d spectra of the Spec List could not be read, and are not kept for the next run:"};
     std::vector<CSpectrum> spectra;
     UnreadRecords unread;
-    for (int row = 0; row < app.SpecList()->GetCount(); ++row) {
-        if (auto spectrum =
-                ReadSpectrum(app.Engine(), app.SpecList()->GetAt(row).locator, {.molecule = false, .unread = &unread}))
-            spectra.push_back(std::move(*spectrum));
+    {
+        // Each read on its own would lock and check its library again, for each of thousands of rows. The batch ends
+        // before the message, whose box lets other work through.
+        const engine::ReadBatch batch;
+        for (int row = 0; row < app.SpecList()->GetCount(); ++row) {
+            if (auto spectrum = ReadSpectrum(app.Engine(), app.SpecList()->GetAt(row).locator,
+                                             {.molecule = false, .unread = &unread}))
+                spectra.push_back(std::move(*spectrum));
+        }
     }
     unread.Tell(notKept);
     return spectra;

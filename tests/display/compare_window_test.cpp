@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QToolTip>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <climits>
 #include <functional>
@@ -22,6 +22,7 @@
 #include "palettes.h"
 #include "shell/commands/options_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
+#include "shell/windows/resized_splitter.h"
 #include "shell/windows/work_sheet.h"
 #include "support/qt/printers.h"
 #include "support/qt/started_engine.h"
@@ -470,6 +471,18 @@ TEST_F(CompareWindow, ComesBackAsItWasLeft) {
     EXPECT_EQ(restored(0), Listed(window));
     EXPECT_EQ(restored(10), "Unknown solvent: *Toluene p-Xylene");
     EXPECT_EQ(restored(session.Bytes().size()), ": ");
+}
+
+// A share of 0 is a pane that the user dragged shut, not one that was never stored.
+TEST_F(CompareWindow, PanesComeBackWithTheSharesTheyWereLeft) {
+    for (const FractionPair shares : {FractionPair{0, 0.3}, FractionPair{0.3, 0}, FractionPair{0.5, 0.5}}) {
+        frame.findChild<CResizedSplitter*>()->SetPaneFractions({shares[0], shares[1]});
+        window.SaveSettings(bench.UserProfile());
+        CCompareDoc next(bench);
+        EXPECT_THAT(next.Frame().findChild<CResizedSplitter*>()->GetPaneFractions(),
+                    testing::ElementsAre(shares[0], shares[1], testing::DoubleNear(1 - shares[0] - shares[1], 1e-9)))
+            << shares[0] << " " << shares[1];
+    }
 }
 
 /// A component of a run that no library spectrum matched: its row records scores, but there is nothing to compare.

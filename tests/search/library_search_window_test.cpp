@@ -13,6 +13,7 @@
 #include "display/views/plot_text_splitter.h"
 #include "display/views/plot_view.h"
 #include "display/views/spectrum_tabs.h"
+#include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/window/spec_list_document.h"
 #include "librarian/window/spec_list_frame.h"
@@ -277,6 +278,37 @@ TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {
     EXPECT_EQ(NameOf(Pane::Query), "");
     EXPECT_NE(NameOf(Pane::Reference), "Anisole");
 }
+
+struct RemovedLibraryCase {
+    const char* query;
+    const char* removed;
+    const char* left;
+};
+
+struct ARemovedLibrary : LibrarySearchWindow, testing::WithParamInterface<RemovedLibraryCase> {};
+
+// A query from a file, or from a library that stays, is still the query of the hits that remain, renumbered with its
+// library.
+TEST_P(ARemovedLibrary, TakesTheQueryOnlyWhenItWasOneOfItsSpectra) {
+    const auto [query, removed, left] = GetParam();
+    const CSpectrum unknown = query == std::string("file") ? Import(test::unknownToluene) : Read(query, 2);
+    // The Spec List loses a row, beside the query.
+    const CSpectrum listed = Read(removed, 1);
+    bench.SpecList().AddToFront({&listed, 1});
+    Search(unknown);
+    RemoveLibrary(bench, removed);
+    ASSERT_LT(engine.Libraries().FindByName(removed), 0);
+    EXPECT_EQ(NameOf(Pane::Query), left);
+    if (*left != 0 && !unknown->locator.IsHeld()) {
+        EXPECT_EQ((*document.GetSpectrum(Pane::Query))->locator, Read(query, 2)->locator);
+    }
+    EXPECT_EQ(document.Hits().Search().query.DisplayName(), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(LibrarySearchWindow, ARemovedLibrary,
+                         testing::Values(RemovedLibraryCase{"file", "userlib", "Unknown solvent"},
+                                         RemovedLibraryCase{"zarn_msms", "userlib", "Caffeine"},
+                                         RemovedLibraryCase{"userlib", "userlib", ""}));
 
 // The estimate names the unknown as the history does, Greek letters spelled out.
 TEST_F(LibrarySearchWindow, TheWeightEstimateNamesTheUnknownAsTheEngineWritesNames) {

@@ -177,6 +177,19 @@ TEST_F(NamesWindow, TheNameListsTakeThreeQuartersBesideTheReplicatesAndTwoThirds
     EXPECT_NEAR(splitter.GetPaneFractions().front(), 3.0 / 4, 1e-9);
 }
 
+// A share of 0 is the name lists dragged shut, and 1 the replicate list, not a share that was never stored.
+TEST_F(NamesWindow, TheNamesComeBackBesideTheReplicatesWithTheShareTheyWereLeft) {
+    Choose("zarn_msms");
+    for (const double share : {0.0, 1.0, 0.4}) {
+        dynamic_cast<CResizedSplitter&>(*frame.Lists().parentWidget()).SetPaneFractions({share});
+        document.SaveSettings(bench.UserProfile());
+        const CSeekerINCR_Frame& again = bench.Open<CSeekerINCR_Doc>().Frame();
+        EXPECT_EQ(again.ChosenLibrary(), "zarn_msms");
+        EXPECT_DOUBLE_EQ(
+            dynamic_cast<const CResizedSplitter&>(*again.Lists().parentWidget()).GetPaneFractions().front(), share);
+    }
+}
+
 TEST_F(NamesWindow, FollowsLibrariesThatChangeOrGo) {
     Choose("userlib");
     Type("benz");

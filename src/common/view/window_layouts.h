@@ -9,8 +9,9 @@
 #include "common/view/plot_view_props.h"
 #include "common/view/window_placement.h"
 
-// How the user left each document window. A splitter is kept as the fraction that its first pane takes; a fraction
-// that was never stored reads as 0, for which the window uses its own default.
+// How the user left each document window. A splitter is kept as the fraction that its first pane takes, 0 for a pane
+// dragged shut. A window whose placement was never stored takes its own default fractions; a fraction missing beside a
+// stored placement keeps the record's own.
 
 namespace zarnms {
 
@@ -81,7 +82,8 @@ struct CIncrementalSearchLayout {
     /// The text of the name box.
     QString key;
     double splitter = 0;
-    double secondSplitter = 0;
+    /// The name lists' share beside the replicate list.
+    double secondSplitter = 2.0 / 3;
     int arrangement = 1;
     SplitterState plotSplitter{0, false};
     int listTab = 0;
@@ -160,7 +162,8 @@ struct CCompareLayout {
     void Write(Profile& profile) const;
 
     WindowPlacement placement;
-    FractionPair splitter{};
+    /// The shares of the top spectrum and of the results above the list.
+    FractionPair splitter{0.25, 0.25};
     int resultTab = 0;
 
     CSpectPlotViewProp plot;

@@ -27,7 +27,8 @@ void CCompareFrame::ApplyLayout(const CCompareLayout& layout) {
     if (!layout.placement.valid)
         return;
     results->setCurrentIndex(layout.resultTab);
-    if (comparePaneShown && layout.splitter[0] > 0)
+    // A share of 0 is a pane dragged shut, which is how it comes back.
+    if (comparePaneShown)
         splitter->SetPaneFractions({layout.splitter[0], layout.splitter[1]});
 }
 

@@ -58,8 +58,6 @@ CSeekerINCR_Frame::CSeekerINCR_Frame(CSeekerINCR_Doc& document, CIncrementalSear
     prepare(*replicates);
 
     connect(replicates, &QListWidget::currentRowChanged, &document, &CSeekerINCR_Doc::ShowReplicate);
-    connect(listSplitter, &QSplitter::splitterMoved, this,
-            [this] { windowLayout.secondSplitter = listSplitter->GetPaneFractions().front(); });
     lookupTimer.setInterval(lookupInterval);
     connect(&lookupTimer, &QTimer::timeout, this, &CSeekerINCR_Frame::OnLookupTimer);
 }
@@ -110,22 +108,29 @@ QString CSeekerINCR_Frame::ChosenLibrary() const {
 }
 
 void CSeekerINCR_Frame::ShowReplicateList(bool shown) {
+    // A library like the one shown keeps the share that the user gave the names, or that the layout brought back.
+    if (shown == !replicates->isHidden())
+        return;
     if (!shown && AreReplicatesActive())
         document.SetActiveView(&lists->ActivePage());
+    KeepReplicateShare();
     replicates->setVisible(shown);
-    windowLayout.secondSplitter = shareOfNamesLaidOut;
-    ApplyReplicateShare();
+    listSplitter->SetPaneFractions({shareOfNamesLaidOut});
 }
 
-void CSeekerINCR_Frame::ApplyReplicateShare() {
-    listSplitter->SetPaneFractions(
-        {windowLayout.secondSplitter > 0 ? windowLayout.secondSplitter : defaultShareOfNames});
+void CSeekerINCR_Frame::KeepReplicateShare() {
+    if (!replicates->isHidden())
+        windowLayout.secondSplitter = listSplitter->GetPaneFractions().front();
 }
 
 void CSeekerINCR_Frame::ApplyLayout() {
-    if (ApplyArrangement(windowLayout))
+    // A share of 0 is the name lists dragged shut, which is how they come back.
+    if (ApplyArrangement(windowLayout)) {
         lists->setCurrentIndex(windowLayout.listTab);
-    ApplyReplicateShare();
+        listSplitter->SetPaneFractions({windowLayout.secondSplitter});
+    } else {
+        listSplitter->SetPaneFractions({defaultShareOfNames});
+    }
     alphaToggle->setChecked(windowLayout.alpha);
     edit->SetAlpha(windowLayout.alpha);
     edit->SetSearchText(windowLayout.key);
@@ -133,6 +138,7 @@ void CSeekerINCR_Frame::ApplyLayout() {
 
 void CSeekerINCR_Frame::StoreLayout() {
     StoreArrangement(windowLayout);
+    KeepReplicateShare();
     windowLayout.listTab = lists->currentIndex();
     windowLayout.alpha = edit->IsAlpha();
     windowLayout.key = edit->text();
@@ -147,8 +153,7 @@ void CSeekerINCR_Frame::ApplyProperties() {
 }
 
 void CSeekerINCR_Frame::OnDefaultLayout() {
-    windowLayout.secondSplitter = defaultShareOfNames;
-    ApplyReplicateShare();
+    listSplitter->SetPaneFractions({defaultShareOfNames});
     windowLayout.list.SetDefaultColors();
     windowLayout.plot.SetDefaultColors();
     windowLayout.text.SetDefaultColors();

@@ -34,7 +34,8 @@ public:
 private:
     void CreateTools();
     void OnDefaultLayout() override;
-    void ApplyReplicateShare();
+    /// Takes the names' share beside the replicate list into the layout while that list is shown.
+    void KeepReplicateShare();
 
     bool RouteFromEdit(QEvent& event);
     bool RouteKey(QKeyEvent& event);

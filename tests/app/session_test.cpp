@@ -1,0 +1,60 @@
+#include "app/session.h"
+
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "base/binary_stream.h"
+#include "base/files.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/spectrum_files.h"
+#include "support/qt/started_engine.h"
+
+namespace zarnms {
+namespace {
+
+// The Spec List's spectra are read together when the session is saved, and each record must be what that spectrum
+// reads alone, so that a session of this version is the one it always was.
+TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    CSearchEngine& engine = app.Engine();
+
+    std::vector<SpectrumLocator> listed;
+    for (const QString library : {"mainlib", "replib", "userlib"}) {
+        for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
+            listed.push_back(*locator);
+    }
+    const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
+    for (const ImportItem& item : ScanSpectrumFile(file))
+        listed.push_back(ImportFileSpectrum(engine.HeldSpectra(), file, item.id.recordNumber).value()->locator);
+    app.SpecList().AddToSpecList(listed, false);
+    ASSERT_EQ(app.SpecList()->GetCount(), std::ssize(listed));
+    work.DamageRecord("userlib", 2);
+
+    std::vector<CSpectrum> alone;
+    for (int row = 0; row < app.SpecList()->GetCount(); ++row) {
+        if (auto spectrum = ReadSpectrum(engine, app.SpecList()->GetAt(row).locator, {.molecule = false}))
+            alone.push_back(std::move(*spectrum));
+    }
+    ASSERT_EQ(alone.size(), listed.size() - 1);
+    BinaryWriter records;
+    records.WriteList(alone, [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
+
+    messages.texts.clear();
+    SaveSession(app);
+    const std::string session = ReadFile(work.Path() / "ZARNMS.SPL");
+    // After the number that marks a session.
+    EXPECT_EQ(session.substr(sizeof(std::int32_t), records.Bytes().size()), records.Bytes());
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.value(0).contains("1 spectrum of the Spec List could not be read"))
+        << messages.texts.join('\n').toStdString();
+
+    app.SpecList().Clear();
+    RestoreSession(app);
+    EXPECT_EQ(app.SpecList()->GetCount(), std::ssize(alone));
+}
+
+}  // namespace
+}  // namespace zarnms
