@@ -284,6 +284,16 @@ TEST_F(HitListFiles, LogHasALineForEachOfTheFirstHits) {
     EXPECT_FALSE(FormatLogText(hits, {}));
 }
 
+// The result file is read by the program that asked for the search, which knows the names in the form that its
+// libraries store them; a Greek letter shown as such would reach it as a question mark.
+TEST_F(HitListFiles, TheResultFileNamesTheUnknownAsItNamesTheHits) {
+    hits.SetResults(SpectrumResult({At("own", 1)}));
+    ASSERT_TRUE(WriteLogText(hits, "SRCRESLT.TXT", {}));
+    const std::string text = zarnms::ReadFile(folder / "SRCRESLT.TXT");
+    EXPECT_THAT(text, testing::StartsWith(fmt::format("Unknown: {:60}Compound", "\xE1 unknown")));
+    EXPECT_THAT(text, testing::HasSubstr("Hit 1  : <<\xE1 unknown>>;"));
+}
+
 TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
     using enum SearchType;
     // Only the EI Quick and Normal searches give an in-library factor.

@@ -85,8 +85,9 @@ std::optional<QString> FormatLogText(const CHitsCB& hits, LogStyle style) {
     if (!search.IsLibrarySearch()) {
         return std::nullopt;
     }
-    const QString name =
-        style.namesThroughEngine ? ConvertNameByEngine(search.query->name) : search.query.DisplayName();
+    // As the hits are named: a Greek letter shown as such has no place in the code page of the file.
+    const QString& stored = search.query->name;
+    const QString name = style.namesThroughEngine ? ConvertNameByEngine(stored) : stored;
     QString text = "Unknown: " + name.leftJustified(queryNameWidth);
     if (hits.RowCount() == 0) {
         return text + " *No Hits found*\n";
