@@ -132,7 +132,7 @@ std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<con
     const SearchDescription& search = hits.Search();
     std::vector<HitReportItem> items;
     if (includeQuery && search.IsLibrarySearch()) {
-        const bool hasFactor = search.kind == SearchKind::Spectrum && search.HasInLibraryFactor();
+        const bool hasFactor = search.HasInLibraryFactor();
         items.push_back({search.query, hasFactor ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown"});
     }
     UnreadRecords unread;
