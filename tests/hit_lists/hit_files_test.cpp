@@ -284,6 +284,26 @@ TEST_F(HitListFiles, LogHasALineForEachOfTheFirstHits) {
     EXPECT_FALSE(FormatLogText(hits, {}));
 }
 
+// A structure search works out no in-library factor, and a 0 would say that the compound is surely not in a library.
+TEST_F(HitListFiles, AStructureSearchLogsNoInLibraryFactor) {
+    CSearchResult result = SpectrumResult({At("mainlib", toluene)});
+    result.kind = SearchKind::Structure;
+    result.inLibraryCount = 0;
+    hits.SetResults(result);
+    const std::string text = FormatLogText(hits, {}).value().toStdString();
+    EXPECT_THAT(text, testing::HasSubstr("Compound in Library Factor = N/A\nHit 1  : <<Toluene>>;<<C7H8>>; DP: 900;"));
+}
+
+// The result file is read by the program that asked for the search, which knows the names in the form that its
+// libraries store them; a Greek letter shown as such would reach it as a question mark.
+TEST_F(HitListFiles, TheResultFileNamesTheUnknownAsItNamesTheHits) {
+    hits.SetResults(SpectrumResult({At("own", 1)}));
+    ASSERT_TRUE(WriteLogText(hits, "SRCRESLT.TXT", {}));
+    const std::string text = zarnms::ReadFile(folder / "SRCRESLT.TXT");
+    EXPECT_THAT(text, testing::StartsWith(fmt::format("Unknown: {:60}Compound", "\xE1 unknown")));
+    EXPECT_THAT(text, testing::HasSubstr("Hit 1  : <<\xE1 unknown>>;"));
+}
+
 TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
     using enum SearchType;
     // Only the EI Quick and Normal searches give an in-library factor.

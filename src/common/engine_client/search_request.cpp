@@ -12,7 +12,8 @@ std::unique_ptr<SearchRequest> SearchRequest::Prepare(const CSearchEngine& engin
         ShowMessageById(Message::NoLibrariesToSearch);
         return nullptr;
     }
-    if (const CSearchConstraints& conditions = engine.Settings().constraints; conditions.AppliesTo(kind)) {
+    if (const CSearchConstraints& conditions = engine.Settings().constraints;
+        conditions.AppliesTo(kind, engine.Mode())) {
         if (!conditions.ToEngineBlock(request->constraintBlock, kind, engine.Mode()))
             return nullptr;
         request->constraints = &request->constraintBlock;

@@ -14,9 +14,9 @@
 namespace zarnms {
 namespace {
 
-/// The constraints that are switched on and say something, for one kind of search.
+/// The constraints that are switched on and say something, for one kind of search in a program mode.
 struct Acting {
-    Acting(const CSearchConstraints& c, SearchKind kind)
+    Acting(const CSearchConstraints& c, SearchKind kind, ProgramMode mode)
         : mw(c.mwActive && (c.minMw != 1 || c.maxMw != maxOptionMass) && kind != SearchKind::Formula &&
              kind != SearchKind::NominalMass),
           name(c.nameActive && !c.nameFragment.isEmpty()),
@@ -24,9 +24,14 @@ struct Acting {
           elementCounts(c.elementCountsActive && !c.elementCounts.empty() && kind != SearchKind::Formula),
           peaks(c.peaksActive && !c.peaks.empty()),
           tags(c.tagsActive && !c.tags.isEmpty()),
-          peptide((c.peptideSequenceActive && !c.peptideSequence.isEmpty()) || c.protons.active || c.residues.active),
-          instrumentTypes(c.instrumentTypesActive && c.instrumentTypes != 0),
-          precursorTypes(c.precursorTypesActive && c.precursorTypes != 0) {}
+          peptide(ForTandem(mode) &&
+                  ((c.peptideSequenceActive && !c.peptideSequence.isEmpty()) || c.protons.active || c.residues.active)),
+          charge(ForTandem(mode) && c.charge.active),
+          instrumentTypes(ForTandem(mode) && c.instrumentTypesActive && c.instrumentTypes != 0),
+          precursorTypes(ForTandem(mode) && c.precursorTypesActive && c.precursorTypes != 0) {}
+
+    /// Whether the engine is sent the constraints of tandem spectra.
+    static bool ForTandem(ProgramMode mode) { return mode != ProgramMode::Ei; }
 
     bool mw;
     bool name;
@@ -35,6 +40,7 @@ struct Acting {
     bool peaks;
     bool tags;
     bool peptide;
+    bool charge;
     bool instrumentTypes;
     bool precursorTypes;
 };
@@ -140,13 +146,13 @@ const bool* CSearchConstraints::UseFlagFor(SearchKind kind) const {
     return member ? &(this->*member) : nullptr;
 }
 
-bool CSearchConstraints::AppliesTo(SearchKind kind) const {
+bool CSearchConstraints::AppliesTo(SearchKind kind, ProgramMode mode) const {
     const bool* use = UseFlagFor(kind);
     if (!use || !*use)
         return false;
-    const Acting acts(*this, kind);
+    const Acting acts(*this, kind, mode);
     if (acts.mw || acts.name || acts.elements || acts.elementCounts || acts.peaks || acts.tags || acts.peptide ||
-        charge.active || acts.instrumentTypes || acts.precursorTypes)
+        acts.charge || acts.instrumentTypes || acts.precursorTypes)
         return true;
     return kind != SearchKind::Formula && kind != SearchKind::NominalMass && IsExactMassValid();
 }
@@ -165,7 +171,7 @@ bool CSearchConstraints::ToEngineBlock(EngineConstraintBlock& block, SearchKind 
     if (peaksActive)
         PutPeaks(*this, block);
 
-    const bool tandem = mode != ProgramMode::Ei;
+    const bool tandem = Acting::ForTandem(mode);
     block.charge = block.mobileProtons = block.residues = openRange;
     if (tandem)
         PutTandemNumbers(*this, block);
@@ -176,10 +182,11 @@ bool CSearchConstraints::ToEngineBlock(EngineConstraintBlock& block, SearchKind 
     return PutTexts(*this, block, tandem);
 }
 
-QString CSearchConstraints::Describe(SearchKind kind, SearchType searchType, PresearchMode presearch) const {
-    if (!AppliesTo(kind))
+QString CSearchConstraints::Describe(SearchKind kind, ProgramMode mode, SearchType searchType,
+                                     PresearchMode presearch) const {
+    if (!AppliesTo(kind, mode))
         return {};
-    const Acting acts(*this, kind);
+    const Acting acts(*this, kind, mode);
     const bool tandemSearch = kind == SearchKind::Spectrum && IsAccurate(searchType);
     const bool anyPrecursor = tandemSearch && (searchType != SearchType::Tandem || presearch == PresearchMode::Off);
     const bool sequential = kind == SearchKind::Sequential;
@@ -191,7 +198,7 @@ QString CSearchConstraints::Describe(SearchKind kind, SearchType searchType, Pre
         {acts.elements, "Elements Present; "},
         {acts.peaks, "Peaks; "},
         {acts.tags, "Tags in Comment;"},
-        {charge.active && (sequential || anyPrecursor), "Charge;"},
+        {acts.charge && (sequential || anyPrecursor), "Charge;"},
         {acts.peptide && (sequential || anyPrecursor), "Peptide specific;"},
         {acts.instrumentTypes && (sequential || tandemSearch), "Instrument type;"},
         {acts.precursorTypes && (sequential || tandemSearch), "Precursor Type;"},

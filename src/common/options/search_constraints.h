@@ -91,14 +91,15 @@ struct CSearchConstraints {
     /// Null for a kind of search that never uses constraints.
     bool* UseFlagFor(SearchKind kind);
     const bool* UseFlagFor(SearchKind kind) const;
-    /// Whether the constraints are switched on for this kind of search and any of them says something.
-    bool AppliesTo(SearchKind kind) const;
+    /// Whether the constraints are switched on for this kind of search and any of them says something. Those of tandem
+    /// spectra say nothing in EI mode, where they do not reach the engine.
+    bool AppliesTo(SearchKind kind, ProgramMode mode) const;
     bool IsExactMassValid() const;
 
     /// False when an active text is too long for the engine: the user has been told, and the search must not run.
     [[nodiscard]] bool ToEngineBlock(EngineConstraintBlock& block, SearchKind kind, ProgramMode mode) const;
     /// The names of the constraints that act, for the progress window.
-    QString Describe(SearchKind kind, SearchType searchType, PresearchMode presearch) const;
+    QString Describe(SearchKind kind, ProgramMode mode, SearchType searchType, PresearchMode presearch) const;
 
     void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);

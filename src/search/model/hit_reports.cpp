@@ -85,8 +85,9 @@ std::optional<QString> FormatLogText(const CHitsCB& hits, LogStyle style) {
     if (!search.IsLibrarySearch()) {
         return std::nullopt;
     }
-    const QString name =
-        style.namesThroughEngine ? ConvertNameByEngine(search.query->name) : search.query.DisplayName();
+    // As the hits are named: a Greek letter shown as such has no place in the code page of the file.
+    const QString& stored = search.query->name;
+    const QString name = style.namesThroughEngine ? ConvertNameByEngine(stored) : stored;
     QString text = "Unknown: " + name.leftJustified(queryNameWidth);
     if (hits.RowCount() == 0) {
         return text + " *No Hits found*\n";
@@ -131,7 +132,7 @@ std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<con
     const SearchDescription& search = hits.Search();
     std::vector<HitReportItem> items;
     if (includeQuery && search.IsLibrarySearch()) {
-        const bool hasFactor = search.kind == SearchKind::Spectrum && search.HasInLibraryFactor();
+        const bool hasFactor = search.HasInLibraryFactor();
         items.push_back({search.query, hasFactor ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown"});
     }
     UnreadRecords unread;

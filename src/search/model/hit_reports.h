@@ -14,7 +14,7 @@ namespace zarnms {
 class CHitsCB;
 
 struct LogStyle {
-    /// Greek letters are spelled out.
+    /// Greek letters are spelled out; otherwise names stand in their stored form.
     bool namesThroughEngine = false;
     bool withRi = false;
 };

@@ -19,7 +19,7 @@ bool SearchDescription::IsGlycopeptide() const {
 }
 
 bool SearchDescription::HasInLibraryFactor() const {
-    return options.type <= SearchType::Normal && !IsReverse();
+    return kind == SearchKind::Spectrum && options.type <= SearchType::Normal && !IsReverse();
 }
 
 bool SearchDescription::HasNonPolarRi() const {

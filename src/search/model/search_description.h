@@ -36,7 +36,7 @@ struct SearchDescription : SearchedWith {
     bool IsGlycopeptide() const;
     bool IsReverse() const { return options.scoring != Ranking::Full; }
 
-    /// The in-library factor is worked out only for a plain identity search.
+    /// The in-library factor is worked out only for a plain identity search by spectrum.
     bool HasInLibraryFactor() const;
 
     /// Predicted retention indexes are those of a non-polar column, and stand in for no other.

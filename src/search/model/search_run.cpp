@@ -41,19 +41,19 @@ QString DescribeLibraries(const QStringList& names) {
     return others == 0 ? first : first + Sprintf("and %d other %s", others, others == 1 ? "library" : "libraries");
 }
 
-std::unique_ptr<Progress> OpenSearchProgress(const CLibraryList& libraries, const SearchSettings& settings,
-                                             SearchKind kind) {
+std::unique_ptr<Progress> OpenSearchProgress(const CSearchEngine& engine, SearchKind kind) {
     const bool byStructure = kind == SearchKind::Structure;
+    const SearchSettings& settings = engine.Settings();
     const CSearchOptions& options = settings.search;
     auto progress = OpenProgress(byStructure ? "Structure search" : "MS library search");
-    const QString constraints = settings.constraints.Describe(kind, options.type, options.presearch);
+    const QString constraints = settings.constraints.Describe(kind, engine.Mode(), options.type, options.presearch);
     if (!constraints.isEmpty())
         progress->SetString(ConstraintsLine, "CONSTRAINTS BEING USED:\n" + constraints);
     if (byStructure) {
         progress->SetString(TypeLine, "Search type: Structure similarity");
     } else {
         progress->SetString(TypeLine, "Search type: " + SearchTypeName(options.type) + DescribePresearch(options));
-        progress->SetString(LibrariesLine, DescribeLibraries(libraries.SearchOrderNames(kind)));
+        progress->SetString(LibrariesLine, DescribeLibraries(engine.Libraries().SearchOrderNames(kind)));
     }
     return progress;
 }
@@ -95,8 +95,7 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         QFile::remove(engine.WorkFolder() + searchReadyFile);
         QFile::remove(engine.WorkFolder() + searchResultFile);
     }
-    const auto progress =
-        run.automation ? nullptr : OpenSearchProgress(engine.Libraries(), engine.Settings(), run.kind);
+    const auto progress = run.automation ? nullptr : OpenSearchProgress(engine, run.kind);
     const ProgressRange whole{progress.get()};
 
     const int count = static_cast<int>(spectra.size());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "base/binary_stream.h"
@@ -266,17 +267,43 @@ TEST_F(Constraints, NeverOverrunTheBlock) {
 }
 
 TEST_F(Constraints, ApplyAndAreDescribedByKindOfSearch) {
-    EXPECT_EQ(c.Describe(SearchKind::Spectrum, SearchType::Tandem, PresearchMode::Off),
+    using enum ProgramMode;
+    EXPECT_EQ(c.Describe(SearchKind::Spectrum, Any, SearchType::Tandem, PresearchMode::Off),
               "MW; Elements Value; Elements Present; Tags in Comment;Peptide specific;Exact Mass;");
-    EXPECT_EQ(c.Describe(SearchKind::Formula, SearchType::Normal, PresearchMode::Off), "Tags in Comment;Exact Mass;");
-    EXPECT_FALSE(c.AppliesTo(SearchKind::Cas) || c.AppliesTo(SearchKind::Sequential));
+    EXPECT_EQ(c.Describe(SearchKind::Formula, Any, SearchType::Normal, PresearchMode::Off),
+              "Tags in Comment;Exact Mass;");
+    EXPECT_FALSE(c.AppliesTo(SearchKind::Cas, Any) || c.AppliesTo(SearchKind::Sequential, Any));
 
     c.tagsActive = c.protons.active = false;
-    EXPECT_FALSE(c.AppliesTo(SearchKind::Formula));
+    EXPECT_FALSE(c.AppliesTo(SearchKind::Formula, Any));
     c.elementsActive = c.elementCountsActive = c.exactMassActive = false;
-    EXPECT_TRUE(c.AppliesTo(SearchKind::Structure));
+    EXPECT_TRUE(c.AppliesTo(SearchKind::Structure, Any));
     c.minMw = 1;
-    EXPECT_FALSE(c.AppliesTo(SearchKind::Structure));
+    EXPECT_FALSE(c.AppliesTo(SearchKind::Structure, Any));
+}
+
+// In EI mode the engine is sent none of the constraints of tandem spectra, and the editors of most of them are not
+// shown: one left active must neither mark a search as constrained nor be said to act.
+TEST(TandemConstraints, ActOutsideEiModeOnly) {
+    const std::function<void(CSearchConstraints&)> activate[] = {
+        [](CSearchConstraints& c) { c.charge.active = true; },
+        [](CSearchConstraints& c) { c.protons.active = true; },
+        [](CSearchConstraints& c) { c.residues.active = true; },
+        [](CSearchConstraints& c) { c.peptideSequenceActive = true, c.peptideSequence = "PEPTIDE"; },
+        [](CSearchConstraints& c) { c.instrumentTypesActive = true, c.instrumentTypes = 4; },
+        [](CSearchConstraints& c) { c.precursorTypesActive = true, c.precursorTypes = 2; },
+    };
+    for (std::size_t i = 0; i < std::size(activate); ++i) {
+        CSearchConstraints c;
+        c.useInLibrarySearch = c.useInSequentialSearch = true;
+        activate[i](c);
+        EXPECT_TRUE(c.AppliesTo(SearchKind::Spectrum, ProgramMode::Tandem)) << i;
+        EXPECT_FALSE(c.AppliesTo(SearchKind::Spectrum, ProgramMode::Ei)) << i;
+        EXPECT_NE(c.Describe(SearchKind::Sequential, ProgramMode::Any, SearchType::Normal, PresearchMode::Default), "")
+            << i;
+        EXPECT_EQ(c.Describe(SearchKind::Sequential, ProgramMode::Ei, SearchType::Normal, PresearchMode::Default), "")
+            << i;
+    }
 }
 
 }  // namespace
