@@ -10,8 +10,8 @@
 namespace zarnms {
 namespace {
 
-/// A folder never chosen, or one removed since, would leave Qt's dialog where the last file dialog of any kind was left,
-/// or in the folder that the program was started from, which may be the program's own.
+/// A folder never chosen, or one removed since, would leave Qt's dialog where the last file dialog of any kind was
+/// left, or in the folder that the program was started from, which may be the program's own.
 QString StartFolder(const QString& folder) {
     return !folder.isEmpty() && QFileInfo::exists(folder) ? folder : QDir::homePath();
 }
