@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QTest>
 
 #include "librarian/libraries/library_operations.h"
 #include "librarian/libraries/reindex.h"
@@ -291,6 +293,26 @@ TEST_F(LibraryCommands, DeletingALibraryRenumbersWhatRefersToLaterOnes) {
     EXPECT_EQ(Names(), "Anisole, Toluene");
     EXPECT_EQ(Shown(), Read("checked", 2));
     EXPECT_THAT(bench->CopyList(), ElementsAre(Locate("zarn_msms", 3)));
+}
+
+// Yes to the question and Enter at once must not delete whichever library the list shows first.
+TEST_F(LibraryCommands, DeletingALibraryWaitsUntilOneIsChosen) {
+    messages.answers = {yes, yes};
+    for (const bool choose : {false, true}) {
+        dialogs.Expect([choose](QDialog& dialog) {
+            auto* list = dialog.findChild<QListWidget*>();
+            EXPECT_THAT(list->selectedItems(), IsEmpty());
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_FALSE(ButtonNamed(dialog, "OK").isEnabled());
+            if (!choose)
+                return;
+            list->findItems("userlib", Qt::MatchExactly).at(0)->setSelected(true);
+            Click(dialog, "OK");
+        });
+        OnDeleteLibrary(*bench);
+        EXPECT_EQ(fs::exists(folder / "userlib"), !choose);
+    }
 }
 
 TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {

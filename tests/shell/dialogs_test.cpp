@@ -1,12 +1,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <gmock/gmock.h>
 
 #include "base/files.h"
+#include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/fields.h"
+#include "shell/dialogs/file_dialogs.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
 #include "shell/structure_exchange.h"
@@ -77,6 +81,40 @@ TEST(Dialog, IsWideEnoughForItsTitleAndKeepsTheWidthOfItsContent) {
     wide.show();
     EXPECT_GE(wide.width(), content->sizeHint().width());
     EXPECT_LT(wide.width(), content->sizeHint().width() * 2);
+}
+
+// A file dialog without a folder of its own would open in the folder that the program was started from, or in the
+// folder where the last file dialog of any kind was left, which the first case below makes the temporary one.
+TEST(FileDialog, OpensInTheFolderAskedForElseInTheHomeFolder) {
+    const test::TempFolder folder;
+    const QString existing = FromPath(folder.Path());
+    const QString file = FromPath(folder.Write("spectra.msp", ""));
+    const struct {
+        QString asked;
+        QString shown;
+        QString chosen;
+    } cases[] = {
+        {file, existing, "spectra.msp"},
+        {existing, existing, {}},
+        {{}, QDir::homePath(), {}},
+        {FromPath(folder / "removed since"), QDir::homePath(), {}},
+    };
+    for (const auto& c : cases) {
+        for (const bool save : {false, true}) {
+            test::DialogDriver driver;
+            driver.Expect([&](QDialog& dialog) {
+                const auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+                ASSERT_TRUE(chooser);
+                EXPECT_EQ(chooser->directory().absolutePath(), QDir(c.shown).absolutePath()) << c.asked.toStdString();
+                EXPECT_EQ(dialog.findChild<QLineEdit*>("fileNameEdit")->text(), c.chosen) << c.asked.toStdString();
+                c.chosen.isEmpty() ? dialog.reject() : dialog.accept();
+            });
+            const FileRequest request{
+                .title = "Spectra", .filters = "Text(*.msp)|*.msp", .folder = c.asked, .confirmOverwrite = false};
+            const auto chosen = save ? ChooseFileToSave(nullptr, request) : ChooseFileToOpen(nullptr, request);
+            EXPECT_EQ(chosen.has_value(), !c.chosen.isEmpty()) << c.asked.toStdString();
+        }
+    }
 }
 
 TEST(ComboHistory, KeepsTheTypedTextFirstEachEntryOnceAndTenInAll) {

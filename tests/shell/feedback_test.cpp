@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "shell/dialogs/dialog.h"
 #include "shell/feedback/message_boxes.h"
 #include "shell/feedback/progress_windows.h"
 #include "support/qt/started_engine.h"
@@ -41,6 +42,18 @@ TEST(MessageBoxes, ShowPlainTextAndDeclineWhenClosed) {
         box.close();
     });
     ShowWarning("Error", "Spectrum alredy in the library. Use Replace");
+}
+
+// A window manager cuts a title that is wider than its window in the middle: "ZA... 4.0".
+TEST(MessageBoxes, AreWideEnoughForTheirTitle) {
+    const MessageBoxes boxes(true);
+    test::DialogDriver user;
+    user.Expect([](QDialog& box) {
+        EXPECT_GE(box.width(), TitleBarWidth(box));
+        test::Screenshot(box, "short-message");
+        box.close();
+    });
+    ShowMessage("No hits found.");
 }
 
 TEST(MessageBoxes, OnlyWarningsHaveTheInformationIcon) {

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/search_engine.h"
@@ -53,14 +54,28 @@ private:
     QLabel* idRange = new QLabel;
 };
 
+/// Deleting cannot be undone, so no library is chosen beforehand: Enter after the question before would otherwise
+/// delete the first one. The chosen library is the selected one, since the list makes its first row current merely by
+/// getting the focus.
 class CDlgPickTheLib : public LibraryListDialog {
 public:
     CDlgPickTheLib(QWidget* parent, const CLibraryList& libraries)
         : LibraryListDialog(parent, "Choose library to delete", libraries,
                             libraries.GetNamesByKind({LibraryKind::User})) {
-        fields.Check(list, [this] { return !Current().isEmpty(); });
+        list->setCurrentRow(-1);
+        list->clearSelection();
+        QPushButton* ok = Buttons().button(QDialogButtonBox::Ok);
+        ok->setEnabled(false);
+        connect(list, &QListWidget::itemSelectionChanged, ok, [this, ok] { ok->setEnabled(!Chosen().isEmpty()); });
+        fields.Check(list, [this] { return !Chosen().isEmpty(); });
         connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
         SetContent(Column({Group("List of libraries", Column({list})), StatisticsGroup()}));
+    }
+
+    /// Empty until the user chooses a library.
+    QString Chosen() const {
+        const QListWidgetItem* selected = list->selectedItems().value(0);
+        return selected ? selected->text() : QString();
     }
 };
 
@@ -189,7 +204,7 @@ std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine,
 
 std::optional<QString> PickLibraryToDelete(QWidget* parent, const CLibraryList& libraries) {
     CDlgPickTheLib dialog(parent, libraries);
-    return dialog.Run() ? std::optional(dialog.Current()) : std::nullopt;
+    return dialog.Run() ? std::optional(dialog.Chosen()) : std::nullopt;
 }
 
 std::optional<QString> AskNewLibraryName(QWidget* parent, const CLibraryList& libraries) {

@@ -43,15 +43,18 @@ bool Dialog::Run() {
     return exec() != Rejected;
 }
 
-QSize Dialog::sizeHint() const {
+int TitleBarWidth(const QWidget& window) {
     // The title bar also holds the icon and the three buttons, each about as wide as the bar is high.
     constexpr int titleBarControls = 5;
-    QFont titleFont = font();
+    QFont titleFont = window.font();
     titleFont.setBold(true);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) +
-                           titleBarControls * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) +
+           titleBarControls * window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+QSize Dialog::sizeHint() const {
     const QSize hint = QDialog::sizeHint();
-    return {std::max(hint.width(), titleWidth), hint.height()};
+    return {std::max(hint.width(), TitleBarWidth(*this)), hint.height()};
 }
 
 void Dialog::accept() {

@@ -7,6 +7,10 @@
 
 namespace zarnms {
 
+/// The width that a window needs for its whole title, beside the icon and the buttons of its title bar: a window
+/// manager cuts a wider title in the middle, where a message box names the program.
+int TitleBarWidth(const QWidget& window);
+
 /// A modal dialog with OK, Cancel and, when it has a help topic, Help and F1. OK closes it only when its fields store.
 /// A dialog whose topic changes, such as a sheet of pages, shows Help only while it has one.
 class Dialog : public QDialog {

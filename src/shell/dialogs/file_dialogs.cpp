@@ -1,12 +1,20 @@
 #include "shell/dialogs/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QTreeView>
 
 namespace zarnms {
 namespace {
+
+/// A folder never chosen, or one removed since, would leave Qt's dialog where the last file dialog of any kind was
+/// left, or in the folder that the program was started from, which may be the program's own.
+QString StartFolder(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo::exists(folder) ? folder : QDir::homePath();
+}
 
 std::optional<ChosenFile> ChooseFile(QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode) {
     QStringList filters;
@@ -18,7 +26,7 @@ std::optional<ChosenFile> ChooseFile(QWidget* parent, const FileRequest& request
         extensions += patterns.front().section('.', -1).remove('*');
     }
 
-    QFileDialog dialog(parent, request.title, request.folder);
+    QFileDialog dialog(parent, request.title, StartFolder(request.folder));
     // Qt's own dialog matches patterns in any case and can hold a further control; the desktops' do neither.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -13,6 +13,7 @@ struct FileRequest {
     QString title;
     /// Names and patterns in turn: "Text File(*.txt)|*.txt|csv File(*.csv)|*.csv". Patterns match in any case.
     QString filters;
+    /// A folder, or a file to choose again; the user's home folder when empty or gone.
     QString folder;
     /// Counting from 1.
     int filter = 1;

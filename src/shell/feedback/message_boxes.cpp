@@ -1,10 +1,12 @@
 #include "shell/feedback/message_boxes.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include "shell/dialogs/dialog.h"
 #include "shell/feedback/about.h"
 
 namespace zarnms {
@@ -69,6 +71,9 @@ int MessageBoxes::Run(const Question& question, MessageIcon icon) const {
         buttons += box.addButton(answer, QMessageBox::ActionRole);
     box.setDefaultButton(buttons.value(question.defaultAnswer));
     box.setEscapeButton(buttons.value(declined));
+    // A short text would make the box narrower than its title; the box sets its own size, but keeps to its layout's.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(box), 0), grid->rowCount(), 0, 1, grid->columnCount());
 
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const auto restorePointer = qScopeGuard(QApplication::restoreOverrideCursor);
