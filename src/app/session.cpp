@@ -123,6 +123,16 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
     app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith);
 }
 
+/// The next save replaces the session, and with it what could not be read back. Says where it has gone.
+QString SetAside(const fs::path& session) {
+    const fs::path aside = fs::path(session) += ".damaged";
+    std::error_code failure;
+    fs::rename(session, aside, failure);
+    if (failure)
+        return Sprintf("\nNo copy of it could be kept: %s", failure.message());
+    return Sprintf("\nIt is kept as %s.", FromPath(aside.filename()));
+}
+
 /// Says what was damaged.
 QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session) {
     const auto seal = ReadSeal(session);
@@ -138,7 +148,7 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
         stream.Fail();
 
     if (!stream.Ok() || stream.Remaining() > 0)
-        return {MessageText(Message::InvalidSpecListFile)};
+        return {MessageText(Message::InvalidSpecListFile) + SetAside(folder / sessionName)};
     if (seal && !IsCopyOf(*seal, folder / structureCopyName))
         return {Sprintf("%s is damaged; imported spectra may have lost their structures.",
                         FromPath(folder / structureCopyName))};
@@ -178,8 +188,19 @@ void SaveSession(CZarnmsApp& app) {
 
 void RestoreSession(CZarnmsApp& app) {
     const fs::path folder = ToPath(app.Engine().WorkFolder());
-    const auto session = TryReadFile(folder / sessionName);
-    QStringList damages = session ? ReadSession(app, folder, *session) : QStringList();
+    const fs::path path = folder / sessionName;
+    std::optional<std::string> session;
+    QStringList damages;
+    std::error_code absent;
+    if (fs::exists(path, absent)) {
+        try {
+            session = ReadFile(path);
+        } catch (const Error& error) {
+            damages += FromUtf8(error.what()) + SetAside(path);
+        }
+    }
+    if (session)
+        damages += ReadSession(app, folder, *session);
     for (const HitListDocument* window : WindowsWithHistory(app)) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
             damages += MessageText(Message::CannotReadHistory, path);

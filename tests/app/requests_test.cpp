@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,6 +106,26 @@ TEST(AutomationRequest, AFileOfAnotherFormIsNeitherTakenNorDeleted) {
         EXPECT_EQ(TryReadFile(program), other);
         EXPECT_TRUE(exists(oldResult));
     }
+}
+
+// The program may have been started from any folder, and a relative path must mean the same to each instance.
+TEST(AutomationRequest, ReadsRelativePathsFromTheWorkFolder) {
+    const test::TempFolder work;
+    const test::TempFolder elsewhere;
+    const QString started = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
+    ASSERT_TRUE(QDir::setCurrent(FromPath(elsewhere.Path())));
+    const std::string decoy = elsewhere.Write("spectra.msp", "Name: y").string() + "\n";
+    elsewhere.Write("request", decoy);
+    const fs::path spectra = work.Write("spectra.msp", "Name: x");
+    work.Write("request", "spectra.msp APPEND\n");
+    work.Write("AUTOIMP.MSD", "request\n");
+
+    const AutomationRequest request = ReadAutomationRequest(work.Path()).value();
+    EXPECT_EQ(ToPath(request.spectrumFile), spectra);
+    EXPECT_EQ(request.mode, SpecListMode::Prepend);
+    EXPECT_FALSE(exists(work / "request"));
+    EXPECT_EQ(TryReadFile(elsewhere / "request"), decoy);
 }
 
 TEST(FollowUpProgram, GetsTheFileAsItsLastArgumentAndOneThatCannotStartIsTold) {

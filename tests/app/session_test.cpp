@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "app/application.h"
 #include "base/binary_stream.h"
 #include "base/files.h"
@@ -54,6 +57,55 @@ TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
     app.SpecList().Clear();
     RestoreSession(app);
     EXPECT_EQ(app.SpecList()->GetCount(), std::ssize(alone));
+}
+
+// What a damaged or unreadable session still holds is lost once the next save replaces it, so it is set aside first.
+TEST(Session, OneThatCannotBeReadBackIsKeptAsideFromTheNextSave) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    std::vector<SpectrumLocator> listed;
+    for (int id = 1; const auto locator = FindSpectrumById(app.Engine().Libraries(), "mainlib", id); ++id)
+        listed.push_back(*locator);
+    app.SpecList().AddToSpecList(listed, false);
+    SaveSession(app);
+    const fs::path path = work / "ZARNMS.SPL";
+    const fs::path aside = work / "ZARNMS.SPL.damaged";
+    const std::string cut = ReadFile(path).substr(0, ReadFile(path).size() / 2);
+
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::optional<std::string> keptBytes;
+    };
+    const Case cases[] = {
+        {"cut short", [&] { work.Write("ZARNMS.SPL", cut); }, cut},
+        {"a folder",
+         [&] {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         std::nullopt},
+    };
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.what);
+        fs::remove_all(aside);
+        given.damage();
+        messages.texts.clear();
+        app.SpecList().Clear();
+        RestoreSession(app);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains("kept as ZARNMS.SPL.damaged")) << messages.texts[0].toStdString();
+        if (given.keptBytes)
+            EXPECT_TRUE(TryReadFile(aside) == given.keptBytes);
+        else
+            EXPECT_TRUE(fs::is_directory(aside));
+
+        SaveSession(app);
+        EXPECT_TRUE(fs::is_regular_file(path));
+        EXPECT_TRUE(fs::exists(aside));
+    }
 }
 
 }  // namespace

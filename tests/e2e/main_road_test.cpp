@@ -104,7 +104,8 @@ TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
 
     folder.Write("ZARNMS.SPL", "something else");
     Start();
-    EXPECT_EQ(messages.texts, QStringList(2, "Error: not valid spec. list file."));
+    EXPECT_EQ(messages.texts, QStringList(2, "Error: not valid spec. list file.\nIt is kept as ZARNMS.SPL.damaged."));
+    EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged"), "something else");
 }
 
 TEST_F(MainRoad, FailureToSaveIsReported) {

@@ -34,9 +34,14 @@ void RemoveFiles(const fs::path& folder, std::initializer_list<const char*> name
         fs::remove(folder / name, ignored);
 }
 
+/// A relative path means the same to every instance, whichever folder it was started from.
+QString InWorkFolder(const fs::path& workFolder, const QString& path) {
+    return path.isEmpty() ? path : QDir(FromPath(workFolder)).absoluteFilePath(path);
+}
+
 /// A request is a line of text and at most the two numbers of a window. The pointer file may name anything, a program
 /// say, and what has another form is no request: nothing.
-std::optional<AutomationRequest> ParseRequest(std::string_view text) {
+std::optional<AutomationRequest> ParseRequest(const fs::path& workFolder, std::string_view text) {
     constexpr int halfWindowBits = 16;
     if (text.find('\0') != std::string_view::npos)
         return std::nullopt;
@@ -58,25 +63,26 @@ std::optional<AutomationRequest> ParseRequest(std::string_view text) {
             break;
         }
     }
-    if (const QFileInfo file(line); !line.startsWith('+') && file.isFile() && file.isReadable())
-        request.spectrumFile = line;
+    if (const QFileInfo file(InWorkFolder(workFolder, line));
+        !line.startsWith('+') && file.isFile() && file.isReadable())
+        request.spectrumFile = file.filePath();
     return request;
 }
 
-std::optional<AutomationRequest> ReadRequestFile(const QString& path) {
+std::optional<AutomationRequest> ReadRequestFile(const fs::path& workFolder, const QString& path) {
     // The longest path, the window numbers and some blanks.
     constexpr qint64 longestRequest = 2 * PATH_MAX;
     if (const QFileInfo file(path); !file.isFile() || file.size() > longestRequest)
         return std::nullopt;
     const auto text = TryReadFile(ToPath(path));
-    return text ? ParseRequest(*text) : std::nullopt;
+    return text ? ParseRequest(workFolder, *text) : std::nullopt;
 }
 
 }  // namespace
 
 std::optional<AutomationRequest> ReadAutomationRequest(const fs::path& workFolder) {
-    const QString requestFile = FirstLineOf(workFolder, "AUTOIMP.MSD");
-    auto request = ReadRequestFile(requestFile);
+    const QString requestFile = InWorkFolder(workFolder, FirstLineOf(workFolder, "AUTOIMP.MSD"));
+    auto request = ReadRequestFile(workFolder, requestFile);
     if (!request)
         return std::nullopt;
     RemoveFiles(workFolder, {"SRCREADY.TXT", "SRCRESLT.TXT"});
