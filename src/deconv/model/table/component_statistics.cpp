@@ -64,16 +64,18 @@ std::optional<RetentionIndexFit> FitParabola(std::vector<FitPoint> points) {
     fit.lastTime = 0;
     for (const FitPoint& point : points)
         fit.lastTime = point.steers ? std::max(fit.lastTime, point.time) : fit.lastTime;
-    // Indexes grow with the time. The slope of a parabola changes linearly, so it is positive all the way when it is at
-    // both ends.
-    const auto slope = [&](double time) { return fit.c1 + 2 * fit.c2 * time; };
-    if (!(slope(0) > 0 && slope(fit.lastTime) > 0))
-        return std::nullopt;
     double squares = 0;
     for (const FitPoint& point : points)
         squares += std::pow(point.ri - fit.At(point.time), 2);
     fit.sigma = std::sqrt(squares / static_cast<double>(points.size()));
     return fit;
+}
+
+/// Indexes grow with the time. The slope of a parabola changes linearly, so it is positive all the way when it is at
+/// both ends.
+bool Rises(const RetentionIndexFit& fit) {
+    const auto slope = [&](double time) { return fit.c1 + 2 * fit.c2 * time; };
+    return slope(0) > 0 && slope(fit.lastTime) > 0;
 }
 
 }  // namespace
@@ -126,7 +128,12 @@ std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow
         return std::nullopt;
     std::erase_if(points,
                   [&](const FitPoint& point) { return std::abs(point.ri - first->At(point.time)) > first->sigma; });
-    return FitParabola(points).value_or(*first);
+    // The outliers may be what bent the first fit down.
+    for (const auto& fit : {FitParabola(points), first}) {
+        if (fit && Rises(*fit))
+            return fit;
+    }
+    return std::nullopt;
 }
 
 void ApplyRetentionIndexFit(EiResultRow& row, const RetentionIndexFit& fit) {
