@@ -151,28 +151,22 @@ TEST(ComponentStatistics, FitRetentionIndexesPastOutliers) {
 
 // A run whose well identified components all elute early is fitted by a parabola that bends down soon after them.
 TEST(ComponentStatistics, EstimateIndexesOnlyWhereTheFitRises) {
-    const auto fitOf = [](double curvature, bool lateOutliers) {
+    const auto fitOf = [](double curvature) {
         std::vector<EiResultRow> rows;
-        const auto add = [&](double time, double libraryRi) {
+        for (int time = 1; time <= 15; ++time) {
             EiResultRow& row = rows.emplace_back();
             row.integerPeakCount = 10;
             row.retentionTime = time;
-            row.libraryRi = static_cast<int>(libraryRi);
+            row.libraryRi = static_cast<int>(100 * time - curvature * time * time);
             row.score = row.scoreNoRi = 900;
             row.relAbundance = 100;
-        };
-        for (int time = 1; time <= 15; ++time)
-            add(time, 100 * time - curvature * time * time);
-        if (lateOutliers) {
-            add(14, 200);
-            add(15, 200);
         }
         return FitRetentionIndex(rows);
     };
-    EXPECT_FALSE(fitOf(5, false)) << "falls after 10 minutes";
-    EXPECT_NEAR(fitOf(3, true).value().At(10), 700, 0.01) << "bent down by the outliers only";
+    EXPECT_NEAR(fitOf(5).value().lastTime, 10, 1e-6) << "falls after 10 minutes";
+    EXPECT_EQ(fitOf(-5).value().lastTime, 15);
 
-    const RetentionIndexFit fit = fitOf(3, false).value();
+    const RetentionIndexFit fit = fitOf(3).value();
     EXPECT_EQ(fit.lastTime, 15);
     // At 25 minutes the parabola would give 625, and take 250 points off a hit of the index that the run has there.
     for (const auto& [time, libraryRi, estimate] : {std::tuple(15.0, 825, 825), {25.0, 2000, 0}}) {

@@ -61,21 +61,20 @@ std::optional<RetentionIndexFit> FitParabola(std::vector<FitPoint> points) {
     fit.c2 = (centredTty * centredTt - centredTy * centredTtt) / determinant;
     fit.c1 = (centredTy * centredTttt - centredTty * centredTtt) / determinant;
     fit.c0 = (y - t * fit.c1 - tt * fit.c2) / n;
+    // Indexes grow with the time: a parabola that falls from the start is no fit, and one that bends down serves only
+    // up to its top.
+    if (!(fit.c1 > 0))
+        return std::nullopt;
     fit.lastTime = 0;
     for (const FitPoint& point : points)
         fit.lastTime = point.steers ? std::max(fit.lastTime, point.time) : fit.lastTime;
+    if (fit.c2 < 0)
+        fit.lastTime = std::min(fit.lastTime, -fit.c1 / (2 * fit.c2));
     double squares = 0;
     for (const FitPoint& point : points)
         squares += std::pow(point.ri - fit.At(point.time), 2);
     fit.sigma = std::sqrt(squares / static_cast<double>(points.size()));
     return fit;
-}
-
-/// Indexes grow with the time. The slope of a parabola changes linearly, so it is positive all the way when it is at
-/// both ends.
-bool Rises(const RetentionIndexFit& fit) {
-    const auto slope = [&](double time) { return fit.c1 + 2 * fit.c2 * time; };
-    return slope(0) > 0 && slope(fit.lastTime) > 0;
 }
 
 }  // namespace
@@ -128,12 +127,7 @@ std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow
         return std::nullopt;
     std::erase_if(points,
                   [&](const FitPoint& point) { return std::abs(point.ri - first->At(point.time)) > first->sigma; });
-    // The outliers may be what bent the first fit down.
-    for (const auto& fit : {FitParabola(points), first}) {
-        if (fit && Rises(*fit))
-            return fit;
-    }
-    return std::nullopt;
+    return FitParabola(points).value_or(*first);
 }
 
 void ApplyRetentionIndexFit(EiResultRow& row, const RetentionIndexFit& fit) {
