@@ -149,6 +149,37 @@ TEST(ComponentStatistics, FitRetentionIndexesPastOutliers) {
     }
 }
 
+// A run whose well identified components all elute early is fitted by a parabola that bends down soon after them.
+TEST(ComponentStatistics, EstimateIndexesOnlyWhereTheFitRises) {
+    const auto fitOf = [](double curvature) {
+        std::vector<EiResultRow> rows;
+        for (int time = 1; time <= 15; ++time) {
+            EiResultRow& row = rows.emplace_back();
+            row.integerPeakCount = 10;
+            row.retentionTime = time;
+            row.libraryRi = static_cast<int>(100 * time - curvature * time * time);
+            row.score = row.scoreNoRi = 900;
+            row.relAbundance = 100;
+        }
+        return FitRetentionIndex(rows);
+    };
+    EXPECT_NEAR(fitOf(5).value().lastTime, 10, 1e-6) << "falls after 10 minutes";
+    EXPECT_EQ(fitOf(-5).value().lastTime, 15);
+
+    const RetentionIndexFit fit = fitOf(3).value();
+    EXPECT_EQ(fit.lastTime, 15);
+    // At 25 minutes the parabola would give 625, and take 250 points off a hit of the index that the run has there.
+    for (const auto& [time, libraryRi, estimate] : {std::tuple(15.0, 825, 825), {25.0, 2000, 0}}) {
+        EiResultRow row{};
+        row.retentionTime = time;
+        row.libraryRi = libraryRi;
+        row.score = 900;
+        ApplyRetentionIndexFit(row, fit);
+        EXPECT_EQ(row.estimatedRi, estimate) << time;
+        EXPECT_EQ(row.score, 900) << time;
+    }
+}
+
 struct ResultLoading : test::RunFixture {
     ResultLoading() {
         WriteResult("a.tsv.b.TSV", Table(eiHeader + "1,|SC5|RT1.5,1,900,0,0,2,mainlib,K,50,0,F,Toluene\n"
@@ -191,17 +222,18 @@ TEST_F(ResultLoading, RowsFollowTheLibraries) {
 }
 
 TEST_F(ResultLoading, DuplicatesAreMergedUnderTheBestScoreAfterTheIndexPenalty) {
-    // Three hits fix the index at 100 a minute. Two hits of one compound a second apart, which take no part in the
-    // fit: the better match lies far off its index.
+    // Four hits fix the index at 100 a minute. Between them two hits of one compound a second apart, which take no part
+    // in the fit: the better match lies far off its index.
     WriteResult("m.TSV", Table("Num,Unknown,Rank,MF,Match no RI,R.Match,Id,Library,InChIKey,Prob(%),DotProd,Formula,"
                                "Name,RI\n"
                                "1,|SC20|RT2,1,900,0,0,2,mainlib,A-1,50,0,F,Two,200\n"
                                "2,|SC40|RT4,1,900,0,0,2,mainlib,B-1,50,0,F,Four,400\n"
                                "3,|SC60|RT6,1,900,0,0,2,mainlib,C-1,50,0,F,Six,600\n"
                                "4,|SC80|RT8,1,900,700,0,2,mainlib,P-1,50,0,F,Off its index,2000\n"
-                               "5,|SC81|RT8.0167,1,850,700,0,2,mainlib,P-2,50,0,F,On its index,802\n"));
+                               "5,|SC81|RT8.0167,1,850,700,0,2,mainlib,P-2,50,0,F,On its index,802\n"
+                               "6,|SC100|RT10,1,900,0,0,2,mainlib,D-1,50,0,F,Ten,1000\n"));
     std::string spectra;
-    for (const int scan : {20, 40, 60, 80, 81}) {
+    for (const int scan : {20, 40, 60, 80, 81, 100}) {
         spectra += Sprintf("NAME: |SC%d\nNUM PEAKS: 10\n", scan).toStdString();
         for (int mz = 50; mz < 60; ++mz)
             spectra += Sprintf("%d %d\n", mz, mz * 10).toStdString();
@@ -211,11 +243,11 @@ TEST_F(ResultLoading, DuplicatesAreMergedUnderTheBestScoreAfterTheIndexPenalty) 
     const RunRecord run{.inputPath = "/runs/m.cdf", .resultName = "m", .analysis = EiAnalysis::WithEstimation};
     constexpr double minute = 1;
     ASSERT_TRUE(LoadRunResults(table, engine, run, {}, minute, LoadMessages::None));
-    EXPECT_THAT(CellsOf(table, Score), ElementsAre("900", "900", "900", "0", "850"));
+    EXPECT_THAT(CellsOf(table, Score), ElementsAre("900", "900", "900", "0", "850", "900"));
     table.ApplyFilters(DravoResultsSettings(), 0);
-    EXPECT_THAT(CellsOf(table, Name), ElementsAre("Two", "Four", "Six", "On its index"));
-    EXPECT_THAT(CellsOf(table, EstimatedRi), ElementsAre("200", "400", "600", "801"));
-    EXPECT_THAT(CellsOf(table, SpectrumCount), ElementsAre("1", "1", "1", "2"));
+    EXPECT_THAT(CellsOf(table, Name), ElementsAre("Two", "Four", "Six", "On its index", "Ten"));
+    EXPECT_THAT(CellsOf(table, EstimatedRi), ElementsAre("200", "400", "600", "801", "1000"));
+    EXPECT_THAT(CellsOf(table, SpectrumCount), ElementsAre("1", "1", "1", "2", "1"));
 }
 
 TEST_F(ResultLoading, SaysWhatFailedAndKeepsTheTable) {

@@ -18,6 +18,9 @@ constexpr double penaltyPerTolerance = 20;
 constexpr double toleranceMargin = 15;
 /// Beyond any real index; keeps a wild extrapolation within an int.
 constexpr double riLimit = 1e6;
+/// What the sums of a fit lose to rounding, in index units: a fit through exact points gives their indexes, and not
+/// one less once truncated.
+constexpr double riRounding = 1e-6;
 
 struct FitPoint {
     double time = 0;
@@ -58,6 +61,15 @@ std::optional<RetentionIndexFit> FitParabola(std::vector<FitPoint> points) {
     fit.c2 = (centredTty * centredTt - centredTy * centredTtt) / determinant;
     fit.c1 = (centredTy * centredTttt - centredTty * centredTtt) / determinant;
     fit.c0 = (y - t * fit.c1 - tt * fit.c2) / n;
+    // Indexes grow with the time: a parabola that falls from the start is no fit, and one that bends down serves only
+    // up to its top.
+    if (!(fit.c1 > 0))
+        return std::nullopt;
+    fit.lastTime = 0;
+    for (const FitPoint& point : points)
+        fit.lastTime = point.steers ? std::max(fit.lastTime, point.time) : fit.lastTime;
+    if (fit.c2 < 0)
+        fit.lastTime = std::min(fit.lastTime, -fit.c1 / (2 * fit.c2));
     double squares = 0;
     for (const FitPoint& point : points)
         squares += std::pow(point.ri - fit.At(point.time), 2);
@@ -119,7 +131,11 @@ std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow
 }
 
 void ApplyRetentionIndexFit(EiResultRow& row, const RetentionIndexFit& fit) {
-    row.estimatedRi = static_cast<int>(std::clamp(fit.At(row.retentionTime), -riLimit, riLimit));
+    row.estimatedRi = 0;
+    if (row.retentionTime > fit.lastTime)
+        return;
+    const double estimate = fit.At(row.retentionTime);
+    row.estimatedRi = static_cast<int>(std::clamp(estimate + std::copysign(riRounding, estimate), -riLimit, riLimit));
     const double distance = std::abs(static_cast<double>(row.libraryRi) - row.estimatedRi);
     const double tolerance = fit.sigma + toleranceMargin;
     if (row.libraryRi > 0 && distance >= tolerance)

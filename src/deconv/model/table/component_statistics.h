@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -19,15 +20,19 @@ struct RetentionIndexFit {
     double c2 = 0;
     /// The root mean square of the residuals.
     double sigma = 0;
+    /// The latest time of the components that the fit went by, or the top of a parabola that bends down before it.
+    /// Beyond it a parabola is no guide: one that bends down would give later components ever smaller indexes.
+    double lastTime = std::numeric_limits<double>::infinity();
 
     double At(double time) const { return c0 + c1 * time + c2 * time * time; }
 };
 
 /// Fits the library indexes of the abundant, well identified components, and once more without the outliers. Nothing
-/// when there are too few of them.
+/// when there are too few of them, or when the fit falls from time 0.
 [[nodiscard]] std::optional<RetentionIndexFit> FitRetentionIndex(const std::vector<EiResultRow>& rows);
 
-/// Sets `estimatedRi`, and lowers the score of a hit whose library index is far from it.
+/// Sets `estimatedRi`, and lowers the score of a hit whose library index is far from it. A component later than the fit
+/// reaches keeps an `estimatedRi` of 0 and its score.
 void ApplyRetentionIndexFit(EiResultRow& row, const RetentionIndexFit& fit);
 
 }  // namespace zarnms
