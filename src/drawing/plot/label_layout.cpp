@@ -61,18 +61,17 @@ private:
         return {std::abs(label.y - baseline), std::abs(label.intensity)};
     }
 
-    /// Whether the label of a peak clashes with a taller one.
+    /// Whether the label of a peak would cross the stick of a taller one or touch its label. The text of the taller
+    /// label may span the shorter stick, which ends below it.
     bool Conflict(const CPeakLabel& label, const CPeakLabel& taller) const {
         if ((label.y > baseline) != (taller.y > baseline)) {
             return false;
         }
-        const double distance = std::abs(taller.x - label.x);
-        if (distance < label.extent.width() / 2 + stickGap) {
+        if (std::abs(taller.x - label.x) < label.extent.width() / 2 + stickGap) {
             return true;
         }
         return taller.visible &&
-               (distance < taller.extent.width() / 2 + stickGap ||
-                label.Box(baseline).adjusted(-labelGap, 0, labelGap, 0).intersects(taller.Box(baseline)));
+               label.Box(baseline).adjusted(-labelGap, 0, labelGap, 0).intersects(taller.Box(baseline));
     }
 
     std::span<CPeakLabel> labels;
