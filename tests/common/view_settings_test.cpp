@@ -48,6 +48,12 @@ TEST(ViewProps, BadValuesFallBack) {
 
     const auto display = ReadFrom<CPlotDisplaySettings>("Default Hit Anchor=0\nMax mz=5000\nmz=-1\nScale=4");
     EXPECT_EQ(display, CPlotDisplaySettings{});
+    // A fixed range must run upwards and have a width, or the panes would show no peak or all at one place.
+    for (const auto& [keys, range] : {std::pair("Min mz=800\nMax mz=200", std::pair(200, 800)),
+                                      std::pair("Min mz=300\nMax mz=300", std::pair(0, 1000))}) {
+        const auto fixed = ReadFrom<CPlotDisplaySettings>(keys);
+        EXPECT_EQ(std::pair(fixed.minMz, fixed.maxMz), range) << keys;
+    }
 }
 
 TEST(ViewProps, ResultColumnsBeyondTheDefaultSetNeedAllColumns) {

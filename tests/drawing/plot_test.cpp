@@ -209,6 +209,24 @@ TEST_F(Plot, TheTallerPeakKeepsItsLabelAndTheThresholdCounts) {
     EXPECT_EQ(plot.Labels().size(), 6U);
 }
 
+TEST_F(Plot, OnlyALabelThatIsDrawnHidesAShorterOne) {
+    // The long label of 110 would cover that of 100, but the stick of 112 stands under it, so it is not drawn.
+    style.labelOptions.name = true;
+    const CSpectrum spectrum = AccurateSpectrumOf(
+        {{"100", "100", {}, {}}, {"110", "110", "Annotation-of-some-length", {}}, {"112", "999", {}, {}}});
+    EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}),
+                ElementsAre("100", "112"));
+}
+
+TEST_F(Plot, AShorterPeakUnderALongLabelKeepsItsOwn) {
+    // The text of 100 spans the stick of 90 far above its label; the label of 102 would cross the stick of 100.
+    style.labelOptions.name = true;
+    const CSpectrum spectrum = AccurateSpectrumOf(
+        {{"90", "300", {}, {}}, {"100", "999", "Annotation-of-some-length", {}}, {"102", "200", {}, {}}});
+    EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}),
+                ElementsAre("90", "100"));
+}
+
 TEST_F(Plot, ALabelAtTheEdgeNarrowsThePlotAndLeavesOneHotSpot) {
     const CSpectrum spectrum = AccurateSpectrumOf({{"199.98765", "999", {}, {}}});
     EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}),

@@ -37,6 +37,15 @@ void CPlotDisplaySettings::VisitSettings(const SettingVisitor& visit) {
 
 void CPlotDisplaySettings::Read(const Profile& profile, const QString& section) {
     LoadSettings(profile, section, *this);
+    // The range dialog stores a fixed range in order and with width. One from a damaged profile that has no width
+    // would stand every peak at one place, and is not kept.
+    if (minMz > maxMz) {
+        std::swap(minMz, maxMz);
+    } else if (minMz == maxMz) {
+        const CPlotDisplaySettings defaults;
+        minMz = defaults.minMz;
+        maxMz = defaults.maxMz;
+    }
     searchAnchor.useDefault = hitAnchor.useDefault = true;
 }
 

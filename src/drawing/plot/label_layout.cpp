@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <tuple>
 
 #include "drawing/plot/plot_frame.h"
@@ -10,28 +11,48 @@
 namespace zarnms {
 namespace {
 
+/// The labels are settled from the tallest peak down, so that a label gives way only to a stick or to a label that
+/// is drawn: one hidden in its turn by a taller peak leaves its room to the shorter peaks around it.
 class LabelContest {
 public:
     LabelContest(std::span<CPeakLabel> labels, const PlotFrame& frame)
-        : labels(labels), baseline(frame.Baseline()), stickGap(frame.Gap()), labelGap(frame.DigitWidth() * 0.6) {
+        : labels(labels),
+          baseline(frame.Baseline()),
+          stickGap(frame.Gap()),
+          labelGap(frame.DigitWidth() * 0.6),
+          rank(labels.size()) {
         for (const CPeakLabel& label : labels) {
             widest = std::max(widest, label.extent.width());
         }
+        order.resize(labels.size());
+        std::iota(order.begin(), order.end(), 0);
+        // Of equally tall peaks the left one comes first.
+        std::ranges::stable_sort(order, std::greater{}, [&](std::size_t index) { return Height(labels[index]); });
+        for (std::size_t place = 0; place < order.size(); ++place) {
+            rank[order[place]] = place;
+        }
     }
 
-    /// Settles the label's conflicts with its neighbours in one direction, until it loses one.
-    void Challenge(std::ptrdiff_t index, int direction) const {
-        CPeakLabel& label = labels[index];
+    /// The labels from the tallest peak down.
+    const std::vector<std::size_t>& Order() const { return order; }
+
+    /// Whether a stick, or a label settled before this one, keeps it from being drawn.
+    bool IsBlocked(std::size_t index) const {
+        const CPeakLabel& label = labels[index];
         const double reach = (label.extent.width() + widest) / 2 + labelGap + stickGap;
-        for (auto i = index + direction; label.visible && i >= 0 && i < std::ssize(labels); i += direction) {
-            CPeakLabel& other = labels[i];
-            if (std::abs(other.x - label.x) > reach) {
-                return;
-            }
-            if (Conflict(label, other)) {
-                (Height(label) < Height(other) ? label : other).visible = false;
+        for (const int direction : {1, -1}) {
+            for (auto i = static_cast<std::ptrdiff_t>(index) + direction; i >= 0 && i < std::ssize(labels);
+                 i += direction) {
+                const CPeakLabel& other = labels[i];
+                if (std::abs(other.x - label.x) > reach) {
+                    break;
+                }
+                if (rank[i] < rank[index] && Conflict(label, other)) {
+                    return true;
+                }
             }
         }
+        return false;
     }
 
 private:
@@ -40,14 +61,17 @@ private:
         return {std::abs(label.y - baseline), std::abs(label.intensity)};
     }
 
-    bool Conflict(const CPeakLabel& label, const CPeakLabel& other) const {
-        if ((label.y > baseline) != (other.y > baseline)) {
+    /// Whether the label of a peak would cross the stick of a taller one or touch its label. The text of the taller
+    /// label may span the shorter stick, which ends below it.
+    bool Conflict(const CPeakLabel& label, const CPeakLabel& taller) const {
+        if ((label.y > baseline) != (taller.y > baseline)) {
             return false;
         }
-        if (std::abs(other.x - label.x) < label.extent.width() / 2 + stickGap) {
+        if (std::abs(taller.x - label.x) < label.extent.width() / 2 + stickGap) {
             return true;
         }
-        return other.visible && label.Box(baseline).adjusted(-labelGap, 0, labelGap, 0).intersects(other.Box(baseline));
+        return taller.visible &&
+               label.Box(baseline).adjusted(-labelGap, 0, labelGap, 0).intersects(taller.Box(baseline));
     }
 
     std::span<CPeakLabel> labels;
@@ -55,6 +79,8 @@ private:
     double stickGap;
     double labelGap;
     double widest = 0;
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> rank;
 };
 
 }  // namespace
@@ -76,14 +102,12 @@ LabelOverhang LayoutLabels(std::span<CPeakLabel> labels, const PlotFrame& frame)
     const LabelContest contest(labels, frame);
     const double ceiling = frame.AxisRect().top() - frame.LabelHeight() / 2 - frame.Gap();
     LabelOverhang overhang;
-    for (std::ptrdiff_t index = 0; index < std::ssize(labels); ++index) {
+    for (const std::size_t index : contest.Order()) {
         CPeakLabel& label = labels[index];
         // A low pane keeps no room for the labels of its tallest peaks.
         const QRectF box = label.Box(frame.Baseline());
-        label.visible =
-            label.visible && box.top() >= ceiling && box.bottom() <= frame.AxisRect().bottom() + frame.Gap();
-        contest.Challenge(index, 1);
-        contest.Challenge(index, -1);
+        label.visible = label.visible && box.top() >= ceiling &&
+                        box.bottom() <= frame.AxisRect().bottom() + frame.Gap() && !contest.IsBlocked(index);
         if (label.visible) {
             const double halfWidth = label.extent.width() / 2 + frame.Gap();
             const double left = frame.AxisRect().left() - (label.x - halfWidth);

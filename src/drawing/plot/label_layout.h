@@ -21,7 +21,7 @@ struct LabelOverhang {
 /// From left to right; at one place the first spectrum's peaks come first, and of those the tallest.
 void SortLabels(std::vector<CPeakLabel>& labels, double baseline);
 
-/// Hides every label that would stick out of the axes, cross a taller stick or touch the label of a taller peak.
+/// Hides every label that would stick out of the axes, cross a taller stick or touch the drawn label of a taller peak.
 /// Of two equally tall peaks the left one keeps its label. The labels must be sorted.
 LabelOverhang LayoutLabels(std::span<CPeakLabel> labels, const PlotFrame& frame);
 
