@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "engine/api/owned_spectrum_buffer.h"
+#include "engine/api/spectrum_conversion.h"
 #include "engine/running_engine.h"
 #include "support/temp_folder.h"
 
@@ -28,6 +33,40 @@ TEST(EngineCall, RefusesUnknownOperationsAndCallsBeforeTheStart) {
     EXPECT_EQ(EngineCall(&request, static_cast<EngineOp>(4)), engineResult::unknownOperation);
     EXPECT_EQ(EngineCall(&request, EngineOp::CountSpectra), engineResult::notInitialized);
     EXPECT_EQ(EngineCall(nullptr, EngineOp::Initialize), engineResult::badRequest);
+}
+
+/// Peak lines that lead outside their pool, or that the list counts beyond its room, are refused before anything reads
+/// them.
+TEST(EngineCall, RefusesPeakLinesThatLeadOutsideTheirPool) {
+    static const char outside[] = "110.071\t20.5";
+    const std::pair<const char*, std::function<void(EngineAnnotatedPeaks&)>> damages[] = {
+        {"nothing", [](EngineAnnotatedPeaks&) {}},
+        {"a missing line", [](EngineAnnotatedPeaks& list) { list.lines.Get()[1] = nullptr; }},
+        {"a line elsewhere", [](EngineAnnotatedPeaks& list) { list.lines.Get()[0] = const_cast<char*>(outside); }},
+        {"a line that runs off the end of the pool",
+         [](EngineAnnotatedPeaks& list) {
+             char* const end = list.pool.Get() + list.poolSize;
+             std::fill(end - 4, end, '7');
+             list.lines.Get()[1] = end - 4;
+         }},
+        {"more lines than room", [](EngineAnnotatedPeaks& list) { list.count = list.capacity + 1; }},
+        {"no pool", [](EngineAnnotatedPeaks& list) { list.pool = nullptr; }},
+    };
+    const test::TempFolder temp;
+    const test::RunningEngine engine(temp.Path(), temp.Path());
+    formats::Spectrum spectrum;
+    spectrum.name = "Caffeine";
+    spectrum.accuratePeaks = {{110.071, 20.5, ""}, {138.0662, 999, "C7H8N3O+"}};
+    for (const auto& [what, damage] : damages) {
+        const OwnedSpectrumBuffer buffer;
+        engine::WriteSpectrumBuffer(spectrum, *buffer);
+        EngineRequest request{};
+        request.spectrum = buffer.Get();
+        damage(buffer->annotated);
+        EXPECT_EQ(EngineCall(&request, EngineOp::CheckSpectrum),
+                  what == damages[0].first ? engineResult::ok : engineResult::badRequest)
+            << what;
+    }
 }
 
 }  // namespace

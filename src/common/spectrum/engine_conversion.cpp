@@ -5,6 +5,7 @@
 #include "base/fixed_text.h"
 #include "common/spectrum/tagged_fields.h"
 #include "engine/api/spectrum_buffer.h"
+#include "engine/api/spectrum_conversion.h"
 #include "engine/api/spectrum_overflow.h"
 #include "platform/strings.h"
 
@@ -29,12 +30,13 @@ std::vector<SpectrumPeak> ReadPeaks(const EngineSpectrumBuffer& buffer) {
 
 /// One malformed line makes the whole list untrustworthy.
 std::vector<AnnotatedPeak> ReadAnnotatedPeaks(const EngineAnnotatedPeaks& list) {
-    if (!list.pool.Get() || !list.lines.Get() || list.count <= 0) {
+    const auto lines = engine::ReadAnnotatedLines(list);
+    if (!lines) {
         return {};
     }
     std::vector<AnnotatedPeak> peaks;
-    peaks.reserve(list.count);
-    for (const std::string_view line : std::span(list.lines.Get(), list.count)) {
+    peaks.reserve(lines->size());
+    for (const std::string_view line : *lines) {
         const std::size_t firstTab = line.find('\t');
         if (firstTab == std::string_view::npos) {
             return {};

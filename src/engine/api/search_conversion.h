@@ -29,6 +29,8 @@ std::uint8_t RetentionColumnBit(RetentionColumn column);
 /// type.
 SearchOptions ReadSearchOptions(const EngineRequest& request);
 RetentionOptions ReadRetentionOptions(const EngineSearchOptions& region);
+/// The hybrid annotation records that the caller has room for with each hit.
+int AnnotationRecordsPerHit(const EngineRequest& request);
 
 /// The reverse match factor or, of the accurate searches, the dot product.
 int SecondScore(const Scores& scores, SearchType type);

@@ -21,6 +21,11 @@ constexpr std::uint8_t fixedBefore[] = {3, 1, 0, 0, 3, 0};
 constexpr std::uint8_t fixedAfter[] = {1, 0, 0, 0, 2};
 constexpr std::int32_t eiOptionBits = 0x32A145;
 
+/// The most negative number has no positive counterpart, and stands for the largest one.
+int Magnitude(std::int32_t number) {
+    return static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t{number}), INT32_MAX));
+}
+
 std::uint8_t BitIf(bool condition, std::uint8_t bit) {
     return condition ? bit : 0;
 }
@@ -201,6 +206,10 @@ RetentionOptions ReadRetentionOptions(const EngineSearchOptions& region) {
             .penalty = region.riPenalty};
 }
 
+int AnnotationRecordsPerHit(const EngineRequest& request) {
+    return Magnitude(request.annotationSize) / static_cast<int>(sizeof(HybridAnnotation));
+}
+
 SearchOptions ReadSearchOptions(const EngineRequest& request) {
     const Region& region = request.options;
     SearchOptions options{
@@ -209,7 +218,7 @@ SearchOptions ReadSearchOptions(const EngineRequest& request) {
                    : region.reverseBits & Region::ReverseBit::partial ? Ranking::Partial
                                                                       : Ranking::Full,
         .limits = {.minimumAbundance = region.minimumAbundance,
-                   .minimumMz = std::abs(region.minimumMass),
+                   .minimumMz = Magnitude(region.minimumMass),
                    .minimumIsCeiling = region.minimumMass < 0,
                    .maximumMz = region.maximumMass},
         .molecularWeight = region.molecularWeight,
@@ -218,7 +227,7 @@ SearchOptions ReadSearchOptions(const EngineRequest& request) {
                    : region.derivativeBits & Region::DerivativeBit::tmsMode2 ? TmsMode::NonTmsOnly
                                                                              : TmsMode::Off,
         .retention = ReadRetentionOptions(region),
-        .modificationLimit = std::abs(request.annotationSize) / static_cast<int>(sizeof(HybridAnnotation)),
+        .modificationLimit = AnnotationRecordsPerHit(request),
     };
     ReadPresearch(request, options);
     if (IsAccurate(options.type))

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "base/fixed_text.h"
 #include "engine/api/request_block.h"
@@ -123,10 +124,11 @@ void WriteAnnotations(std::span<const Hit> hits, EngineRequest& request) {
     auto* record = static_cast<HybridAnnotation*>(request.output.Get());
     if (record == nullptr)
         return;
-    const std::size_t recordsPerHit = std::abs(request.annotationSize) / sizeof(HybridAnnotation);
+    const int recordsPerHit = AnnotationRecordsPerHit(request);
     for (const Hit& hit : hits) {
-        for (std::size_t i = 0; i < recordsPerHit; ++i)
-            *record++ = i < hit.modifications.size() ? ToAnnotation(hit.modifications[i]) : HybridAnnotation{};
+        for (int i = 0; i < recordsPerHit; ++i)
+            *record++ =
+                std::cmp_less(i, hit.modifications.size()) ? ToAnnotation(hit.modifications[i]) : HybridAnnotation{};
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/fixed_text.h"
 #include "base/numbers.h"
+#include "engine/api/operations.h"
 #include "engine/api/packed_mz.h"
 #include "engine/api/search_options_region.h"
 #include "engine/api/spectrum_buffer.h"
@@ -46,11 +47,13 @@ std::vector<formats::Peak> ReadPeaks(const EngineSpectrumBuffer& buffer) {
     return peaks;
 }
 
+/// A damaged list fails the call: its lines may lead anywhere.
 std::vector<AccuratePeak> ReadAccuratePeaks(const EngineAnnotatedPeaks& list) {
+    const auto lines = ReadAnnotatedLines(list);
+    if (!lines)
+        throw ResultError(Result::BadRequest);
     std::vector<AccuratePeak> peaks;
-    if (list.lines.Get() == nullptr || list.count <= 0)
-        return peaks;
-    for (std::string_view line : std::span(list.lines.Get(), static_cast<std::size_t>(list.count))) {
+    for (std::string_view line : *lines) {
         const auto takeColumn = [&line] {
             const std::string_view column = line.substr(0, line.find('\t'));
             line.remove_prefix(std::min(column.size() + 1, line.size()));
@@ -238,6 +241,31 @@ void WriteSpectrumBuffer(const Spectrum& spectrum, EngineSpectrumBuffer& buffer)
     buffer.flags = spectrum.flags;
     buffer.typeCode = spectrum.typeCode;
     buffer.engineValue = spectrum.engineValue;
+}
+
+std::optional<std::vector<std::string_view>> ReadAnnotatedLines(const EngineAnnotatedPeaks& list) {
+    std::vector<std::string_view> lines;
+    if (list.lines.Get() == nullptr || list.count <= 0)
+        return lines;
+    const std::span<const char> pool = SideArray(list.pool, list.poolSize);
+    if (list.count > list.capacity || pool.empty())
+        return std::nullopt;
+    const auto inPool = [&](const char* line) {
+        // Compared as numbers: a pointer into some other array cannot be ordered against the pool.
+        const auto address = reinterpret_cast<std::uintptr_t>(line);
+        return address >= reinterpret_cast<std::uintptr_t>(pool.data()) &&
+               address < reinterpret_cast<std::uintptr_t>(pool.data() + pool.size());
+    };
+    for (const char* line : std::span(list.lines.Get(), static_cast<std::size_t>(list.count))) {
+        if (!inPool(line))
+            return std::nullopt;
+        const std::span<const char> rest = pool.subspan(static_cast<std::size_t>(line - pool.data()));
+        const auto end = std::ranges::find(rest, '\0');
+        if (end == rest.end())
+            return std::nullopt;
+        lines.emplace_back(line, static_cast<std::size_t>(end - rest.begin()));
+    }
+    return lines;
 }
 
 std::vector<std::string_view> ReadTextList(const EngineTextList& list) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "formats/spectrum_record.h"
 
 namespace zarnms {
+struct EngineAnnotatedPeaks;
 struct EngineSpectrumBuffer;
 struct EngineTextList;
 }  // namespace zarnms
@@ -28,6 +30,9 @@ formats::Spectrum ReadSpectrumBuffer(const EngineSpectrumBuffer& buffer);
 void WriteSpectrumBuffer(const formats::Spectrum& spectrum, EngineSpectrumBuffer& buffer);
 
 std::vector<std::string_view> ReadTextList(const EngineTextList& list);
+/// The lines of a list of accurate peaks; none for a damaged list: one that counts more lines than it has room for, or
+/// one of whose lines is missing, lies outside the pool or does not end inside it.
+std::optional<std::vector<std::string_view>> ReadAnnotatedLines(const EngineAnnotatedPeaks& list);
 /// Leaves out the texts for which there is no room.
 void WriteTextList(std::span<const std::string> texts, EngineTextList& list);
 

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/api/owned_spectrum_buffer.h"
 #include "sample_record.h"
 
@@ -79,6 +82,27 @@ TEST(EngineConversion, DistrustsAMalformedBuffer) {
     EXPECT_EQ(read.peaks.size(), 800U);
     EXPECT_THAT(read.annotatedPeaks, IsEmpty());
     EXPECT_THAT(NulListToArray(std::string_view("a\0bc", 4), 5), ElementsAre("a", "bc"));
+}
+
+TEST(EngineConversion, PeakLinesThatLeadOutsideTheirPoolAreNotFollowed) {
+    static const char outside[] = "110.071\t20.5";
+    const std::function<void(EngineAnnotatedPeaks&)> damages[] = {
+        [](EngineAnnotatedPeaks& list) { list.lines.Get()[1] = nullptr; },
+        [](EngineAnnotatedPeaks& list) { list.lines.Get()[0] = const_cast<char*>(outside); },
+        [](EngineAnnotatedPeaks& list) {
+            char* const end = list.pool.Get() + list.poolSize;
+            std::fill(end - 4, end, '7');
+            list.lines.Get()[1] = end - 4;
+        },
+        [](EngineAnnotatedPeaks& list) { list.count = list.capacity + 1; },
+    };
+    for (const auto& damage : damages) {
+        const OwnedSpectrumBuffer buffer;
+        ToEngineBuffer(SampleRecord(), *buffer);
+        ASSERT_EQ(buffer->annotated.count, 3);
+        damage(buffer->annotated);
+        EXPECT_THAT(FromEngineBuffer(*buffer).annotatedPeaks, IsEmpty());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,16 @@ TEST(SearchOptionsPacking, EveryRetentionOptionIsReadAsItWasPacked) {
             EXPECT_EQ(read.penalty, sent.penalty);
         }
     }
+}
+
+TEST(SearchOptionsPacking, TheMostNegativeNumbersReadAsTheLargestLimits) {
+    EngineRequest request{};
+    request.options.minimumMass = std::numeric_limits<std::int32_t>::min();
+    request.annotationSize = std::numeric_limits<std::int32_t>::min();
+    const SearchOptions read = ReadSearchOptions(request);
+    EXPECT_EQ(read.limits.minimumMz, std::numeric_limits<int>::max());
+    EXPECT_TRUE(read.limits.minimumIsCeiling);
+    EXPECT_EQ(read.modificationLimit, 2147483648 / 74);
 }
 
 }  // namespace
