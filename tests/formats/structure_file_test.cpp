@@ -53,6 +53,17 @@ TEST(StructureFile, ANameThatStartsLikeAByteOrderMarkIsWrittenWhole) {
     }
 }
 
+// Its name item would have ended the record before the peaks.
+TEST(Sdf, ASpectrumNamedLikeTheRecordEndKeepsItsPeaks) {
+    const Spectrum spectrum = ReadFirst("a.msp", "Name: $$$$\nNum Peaks: 2\n88 999\n92 999\n");
+    const std::string record = ToSdRecord(chem::MoleculeFromSmiles("CCO"), {spectrum.name, ""}, spectrum);
+    const auto file = SpectrumFile("a.sdf", record + record);
+    ASSERT_EQ(file.Count(), 2u);
+    const Spectrum again = file.Read(1);
+    EXPECT_EQ(again.name, "$$$$");
+    EXPECT_EQ(PeakText(again), "88 999, 92 999");
+}
+
 TEST(Sdf, GivesTheSpectrumThatARecordCarries) {
     const std::string table = ToMolFile(chem::MoleculeFromSmiles("CCO"), {"Ethanol", ""});
     const std::string text = table + "> <SYNONYMS>\nAlcohol\nSpirit\n\n> <CASNO>\n64175\n\n> <NUM PEAKS>\n2\n\n" +

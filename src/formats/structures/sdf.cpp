@@ -179,12 +179,16 @@ std::string SdDataItems(const Spectrum& spectrum) {
     const auto add = [&items](std::string_view key, std::string_view lines) {
         fmt::format_to(std::back_inserter(items), ">  <{}>{}{}{}", key, lineEnd, lines, lineEnd);
     };
-    // The header's name may have been shortened, or changed so as not to end the table.
-    add("Name", OnOneLine(spectrum.name) + std::string(lineEnd));
-    for (const auto& [key, value] : DescribingKeys(spectrum)) {
+    // A value line of "$$$$" would end the record, and lose what follows. The header's name may have been shortened,
+    // or changed so as not to end the table, so the name is an item too, but for a name of "$$$$", which the header
+    // holds whole, in quotes.
+    const auto addLine = [&](std::string_view key, const std::string& value) {
         if (Trim(value) != sdRecordEnd)
             add(key, value + std::string(lineEnd));
-    }
+    };
+    addLine("Name", OnOneLine(spectrum.name));
+    for (const auto& [key, value] : DescribingKeys(spectrum))
+        addLine(key, value);
     if (const std::vector<AccuratePeak> peaks = BestPeaks(spectrum); !peaks.empty())
         add(peaksKey, PeakLines(peaks, " "));
     return items;
