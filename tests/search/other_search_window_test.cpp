@@ -201,23 +201,37 @@ TEST_F(OtherSearchWindow, TheEiModeOffersNoPrecursorSearch) {
     EXPECT_EQ(frame.SelectedSearchMode(), SearchKind::NominalMass);
 }
 
-// The list would show the mass search while the Search button asked for a precursor.
-TEST_F(OtherSearchWindow, APrecursorSearchLeftFromAnotherModeGivesWayInEiModeToTheSearchShown) {
-    driver.Expect([](QDialog& dialog) { dialog.reject(); });
-    bench.Trigger(cmd::searchPrecursor);
-    test::TestWorkbench nextRun(engine);
-    document.SaveSettings(nextRun.UserProfile());
-    nextRun.Options().mode = ProgramMode::Ei;
-    CSeekerETC_Doc& reopened = nextRun.Open<CSeekerETC_Doc>();
+// The list would show the mass search while the Search button asked for a precursor, or did nothing at all for a
+// library search; the search by registry compound number, which no list offers, runs as the profile names it.
+TEST_F(OtherSearchWindow, ASearchThatTheListLeavesOutGivesWayToTheSearchShown) {
+    const struct {
+        SearchKind saved;
+        ProgramMode mode;
+        QString title;
+    } cases[] = {
+        {SearchKind::Precursor, ProgramMode::Ei, "MW (Nominal Mass) Search"},
+        {SearchKind::Spectrum, ProgramMode::Any, "MW (Nominal Mass) Search"},
+        {SearchKind::Precursor, ProgramMode::Any, "Precursor Search"},
+        {SearchKind::RegistryCompound, ProgramMode::Any, "ZARN registry number in Compound Search"},
+    };
+    for (const auto& [saved, mode, expected] : cases) {
+        test::TestWorkbench nextRun(engine);
+        document.SaveSettings(nextRun.UserProfile());
+        nextRun.UserProfile().SetInt("Other Search", "Search Mode", static_cast<int>(saved));
+        nextRun.Options().mode = mode;
+        CSeekerETC_Doc& reopened = nextRun.Open<CSeekerETC_Doc>();
 
-    QString sheet;
-    driver.Expect([&sheet](QDialog& dialog) {
-        sheet = dialog.windowTitle();
-        dialog.reject();
-    });
-    nextRun.Trigger(cmd::runOtherSearch);
-    EXPECT_EQ(reopened.Frame().SearchModeBox().currentText(), "MW (Nominal Mass)");
-    EXPECT_EQ(sheet, "MW (Nominal Mass) Search");
+        QString shown;
+        driver.Expect([&shown](QDialog& dialog) {
+            shown = dialog.windowTitle();
+            dialog.reject();
+        });
+        nextRun.Trigger(cmd::runOtherSearch);
+        EXPECT_EQ(shown, expected) << static_cast<int>(saved);
+        if (expected.startsWith("MW")) {
+            EXPECT_EQ(reopened.Frame().SearchModeBox().currentText(), "MW (Nominal Mass)");
+        }
+    }
 }
 
 // The look-up of a number that another program asked for has no title of its own.

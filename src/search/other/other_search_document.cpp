@@ -199,9 +199,10 @@ void CSeekerETC_Doc::ApplySettings() {
     frame->ApplyLayout();
     const auto saved = static_cast<SearchKind>(layout.searchMode);
     frame->SelectSearchMode(saved);
-    // A profile written in another program mode may name a search that this one leaves out; Search then runs the
-    // search that the list shows, not one that the list hides.
-    if (CSeekerETC_Frame::IsWithheld(saved, workbench.Options().mode))
+    // A profile may name a search that the list leaves out: one that another program mode offers, or one that is no
+    // search by property at all, such as the library search, which Search would run as nothing. Search then runs the
+    // search that the list shows. The search by registry compound number, which no list offers, runs as named.
+    if (saved != SearchKind::RegistryCompound && frame->SelectedSearchMode() != saved)
         layout.searchMode = static_cast<int>(frame->SelectedSearchMode());
 }
 

@@ -23,6 +23,11 @@ constexpr std::pair<SearchKind, const char*> searchModes[] = {
     {SearchKind::Id, "ID Number"},
 };
 
+/// A search of the list that the program mode leaves out: EI spectra have no precursor.
+bool IsWithheld(SearchKind kind, ProgramMode mode) {
+    return kind == SearchKind::Precursor && mode == ProgramMode::Ei;
+}
+
 }  // namespace
 
 CSeekerETC_Frame::CSeekerETC_Frame(HitListDocument& document, ListWindowLayout& layout)
@@ -48,10 +53,6 @@ void CSeekerETC_Frame::FillSearchModes(ProgramMode mode) {
             modes->addItem(text, static_cast<int>(kind));
     }
     SelectSearchMode(chosen);
-}
-
-bool CSeekerETC_Frame::IsWithheld(SearchKind kind, ProgramMode mode) {
-    return kind == SearchKind::Precursor && mode == ProgramMode::Ei;
 }
 
 void CSeekerETC_Frame::SelectSearchMode(SearchKind kind) {

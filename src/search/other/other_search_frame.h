@@ -22,8 +22,6 @@ public:
 
     /// Offers the searches of a program mode. The chosen one stays chosen if it is among them.
     void FillSearchModes(ProgramMode mode);
-    /// A search of the list that the program mode leaves out: EI spectra have no precursor.
-    static bool IsWithheld(SearchKind kind, ProgramMode mode);
 
     /// A kind that is not offered changes nothing.
     void SelectSearchMode(SearchKind kind);
