@@ -64,6 +64,17 @@ TEST_F(NamesWindow, TypingShowsTheFirstNameThatBeginsThatWay) {
     EXPECT_EQ(NamesOf(bench.searched), QStringList("α-Pinene"));
 }
 
+// The engine converts a text of 511 characters at most, and the box was emptied by a longer one.
+TEST_F(NamesWindow, ANameLongerThanTheEngineTakesKeepsItsKey) {
+    const QString longName = "α-Pinene " + QString(600, 'x');
+    QApplication::clipboard()->setText(longName);
+    bench.Trigger(cmd::paste);
+    EXPECT_EQ(edit.text(), ("ALPHAPINENE" + QString(600, 'X')).left(edit.maxLength()));
+    EXPECT_EQ(Shown().DisplayName(), "Benzene");
+    edit.SetSearchText(longName);
+    EXPECT_TRUE(edit.text().startsWith("ALPHAPINENEXXX"));
+}
+
 TEST_F(NamesWindow, IsomersKeepTheirIdentityWhenDigitsDoNotCount) {
     AddLibrary("alcohols", {"1-Butanol", "2-Butanol", "3-Pentanol", "Ethanol"});
     Choose("alcohols");

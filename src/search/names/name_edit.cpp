@@ -25,7 +25,8 @@ private:
 }  // namespace
 
 CIncrEdit::CIncrEdit(Router router) : router(std::move(router)) {
-    constexpr int longestKey = 512;
+    // What the engine's text field holds, so that every key can be looked up.
+    constexpr int longestKey = 511;
     setMaxLength(longestKey);
     setValidator(new KeyValidator(*this));
     setPlaceholderText("Type a name");

@@ -5,7 +5,14 @@
 namespace zarnms {
 
 QString SearchKeyOf(const QString& name, bool alphanumeric) {
-    return LookupNamePrefix(name, alphanumeric, false).value_or(QString());
+    // The engine converts a text field at a time, whose key may be seven times as long where Greek letters are spelt
+    // out. A key follows its name letter by letter, so a longer name has the keys of its pieces one after another:
+    // whole, it would have none, and the name box would be emptied.
+    constexpr qsizetype piece = 64;
+    QString key;
+    for (qsizetype from = 0; from < name.size(); from += piece)
+        key += LookupNamePrefix(name.mid(from, piece), alphanumeric, false).value_or(QString());
+    return key;
 }
 
 void NameIndex::Reload() {
