@@ -96,6 +96,29 @@ TEST_F(OtherSearchWindow, TheNumbersOfAHitListOfThousandsAreNotCutShort) {
     EXPECT_GE(list.columnWidth(0), list.sizeHintForIndex(last).width());
 }
 
+// The engine takes 511 characters, and failed a longer text with its code alone.
+TEST_F(OtherSearchWindow, ANumberDialogRefusesATextLongerThanTheEngineTakes) {
+    QString numbers = "1";
+    while (numbers.size() <= 511)
+        numbers += ",1";
+    const std::pair<Command, QString> cases[] = {
+        {cmd::searchId, numbers},
+        {cmd::searchRegistryNumber, numbers},
+        {cmd::searchCas, "f=/" + QString(520, 'a')},
+    };
+    for (const auto& [command, text] : cases) {
+        messages.texts.clear();
+        driver.Expect([&text](QDialog& dialog) {
+            SearchFor(dialog, text);
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.reject();
+        });
+        bench.Trigger(command);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_THAT(messages.texts.front().toStdString(), HasSubstr("longer than 511 characters."));
+    }
+}
+
 TEST_F(OtherSearchWindow, TheCasDialogAsksAboutACheckDigitAndTakesAFile) {
     const QString file = FromPath(folder.Write("numbers.txt", "108-95-2\n110-54-3\n"));
     driver.Expect([&](QDialog& dialog) {

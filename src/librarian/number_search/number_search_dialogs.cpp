@@ -19,6 +19,7 @@
 #include "options/controls/library_picker.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
+#include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/dialogs/layout.h"
@@ -40,6 +41,19 @@ struct NumberSearch {
     bool (*accepts)(const QString& text);
     std::optional<CSearchResult> (*run)(const CSearchEngine& engine, const QString& text);
 };
+
+/// The engine takes a text of 511 bytes at most, and a longer one would fail with no more than a code.
+bool FitsTheEngine(const QString& text) {
+    constexpr std::size_t room = 511;
+    // The text may hold a path, which goes as the system writes it.
+    if (ToPath(text).native().size() <= room)
+        return true;
+    ShowError(IsFileListReference(text) ? Sprintf("the path of the file of numbers is longer than %d characters.", room)
+                                        : Sprintf("the numbers are longer than %d characters. Put them in a text "
+                                                  "file, and choose it with the .... button.",
+                                                  room));
+    return false;
+}
 
 template <Message refusal>
 bool AcceptsNumberList(const QString& text) {
@@ -83,7 +97,7 @@ public:
         entry->addItems(RecentEntries(search.kind));
         entry->setEditText(engine.Settings().other.*search.remembered);
         entry->lineEdit()->selectAll();
-        fields.Check(entry, [this, &search] { return search.accepts(Text()); });
+        fields.Check(entry, [this, &search] { return FitsTheEngine(Text()) && search.accepts(Text()); });
 
         auto* label = new QLabel(search.label);
         label->setBuddy(entry);
