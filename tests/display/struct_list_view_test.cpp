@@ -1,6 +1,7 @@
 #include "display/grid/struct_list_view.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -129,6 +130,25 @@ TEST_F(StructureGrid, PrintsEveryItemOnce) {
     Rows all(150);
     std::iota(all.begin(), all.end(), 0);
     EXPECT_EQ(grid.drawn, all);
+}
+
+TEST(StructureCaption, ALongNameGoesOnOverASecondLine) {
+    QImage cell(200, 200, QImage::Format_RGB32);
+    const QFont font = QApplication::font();
+    const int width = QFontMetrics(font, &cell).horizontalAdvance("0000000000000");
+    const QString name = "12 (A) N-(BENZYLOXYCARBONYL)-L-PROLINE METHYL ESTER";
+
+    const QStringList lines = CaptionLines(name, font, &cell, width);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(name.startsWith(lines[0]));
+    ASSERT_TRUE(lines[1].endsWith(QChar(0x2026)));
+    EXPECT_TRUE(name.mid(lines[0].size()).trimmed().startsWith(lines[1].chopped(1))) << lines[1].toStdString();
+
+    const auto shown = [&](const QString& text) { return CaptionLines(text, font, &cell, width); };
+    EXPECT_EQ(shown("1 (M) Benzene"), QStringList{"1 (M) Benzene"});
+    const QStringList withScores = shown(name + "\r\n975 100.0P");
+    ASSERT_EQ(withScores.size(), 2) << "a caption of its own two lines keeps them";
+    EXPECT_EQ(withScores[1], "975 100.0P");
 }
 
 }  // namespace

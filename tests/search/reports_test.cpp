@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPrinter>
@@ -173,6 +174,12 @@ TEST_F(Reports, SubstructuresNotInUseAreNeitherShownNorPrinted) {
         QTreeWidget& present = ListTitled(dialog, "Present");
         QTreeWidget& inUse = ListTitled(dialog, "Substructure");
         dialog.activateWindow();
+        QApplication::processEvents();
+        // The table of weights has nothing to choose; with the keyboard in it, its first row would look chosen.
+        EXPECT_NE(QApplication::focusWidget(), &ListTitled(dialog, "Prob. (%)"));
+        const auto* first = qobject_cast<const QTreeWidget*>(QApplication::focusWidget());
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->selectedItems().size(), 1) << "the list that has the keyboard shows what its row is";
         present.setCurrentItem(present.topLevelItem(0));
         inUse.setCurrentItem(inUse.topLevelItem(1));
         inUse.setFocus(Qt::TabFocusReason);

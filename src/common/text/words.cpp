@@ -12,10 +12,18 @@ qsizetype SkipBlanks(const QString& text, qsizetype position) {
     return position;
 }
 
-/// Where `word` first stands at the start of the text or after a blank; -1 when nowhere.
+bool StartsWord(const QString& text, qsizetype position) {
+    return position == 0 || text[position - 1] == u' ';
+}
+
+/// Where `word` first stands at the start of the text or after a blank, or after a double quote that stands so, as
+/// each pair does in the comments of some MSP files ("license=CC BY-NC-SA"); -1 when nowhere.
 qsizetype FindWordStart(const QString& text, const QString& word) {
+    const auto standsAsWord = [&text](qsizetype at) {
+        return StartsWord(text, at) || (text[at - 1] == u'"' && StartsWord(text, at - 1));
+    };
     qsizetype position = text.indexOf(word);
-    while (position > 0 && text[position - 1] != u' ') {
+    while (position > 0 && !standsAsWord(position)) {
         position = text.indexOf(word, position + 1);
     }
     return position;
@@ -48,12 +56,14 @@ std::optional<QString> ExtractKeyValue(QString& text, const QString& key) {
     if (keyStart < 0) {
         return std::nullopt;
     }
+    // In a pair within quotes the value runs to the closing one.
+    const bool quotedPair = !StartsWord(text, keyStart);
     qsizetype valueStart = SkipBlanks(text, keyStart + key.size() + 1);
     if (valueStart == text.size()) {
         return std::nullopt;
     }
-    const bool quoted = text[valueStart] == u'"';
-    if (quoted) {
+    const bool quoted = quotedPair || text[valueStart] == u'"';
+    if (quoted && !quotedPair) {
         ++valueStart;
     }
     qsizetype valueEnd = text.indexOf(quoted ? u'"' : u' ', valueStart);
@@ -64,7 +74,8 @@ std::optional<QString> ExtractKeyValue(QString& text, const QString& key) {
         valueEnd = text.size();
     }
     QString value = text.mid(valueStart, valueEnd - valueStart);
-    text.remove(keyStart, SkipBlanks(text, valueEnd + 1) - keyStart);
+    const qsizetype pairStart = quotedPair ? keyStart - 1 : keyStart;
+    text.remove(pairStart, SkipBlanks(text, valueEnd + 1) - pairStart);
     return value;
 }
 

@@ -13,7 +13,8 @@ QStringList SplitTabFields(const QString& text);
 /// The words between runs of blanks; a leading blank gives an empty first word.
 QStringList SplitWords(const QString& text);
 
-/// Takes `key=value` or `key="several words"` out of the text, with the blanks after it, and returns the value.
+/// Takes `key=value`, `key="several words"` or `"key=several words"` out of the text, with the blanks after it, and
+/// returns the value.
 std::optional<QString> ExtractKeyValue(QString& text, const QString& key);
 
 /// Orders texts by code unit, ignoring the case of A to Z only, so that lists sort alike in every locale.

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -370,6 +371,26 @@ void CStructListView::DrawCaptionedStructure(QPainter& painter, const QRect& rec
         DrawStructureWithCaption(painter, rest, structure, structureColors, formula);
 }
 
+QStringList CaptionLines(const QString& text, const QFont& font, QPaintDevice* device, int width) {
+    QStringList lines = text.split("\r\n");
+    const QFontMetrics metrics(font, device);
+    if (lines.size() == 1 && metrics.horizontalAdvance(text) > width) {
+        QTextLayout layout(text, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(width);
+        layout.endLayout();
+        if (const int length = first.textLength(); length > 0 && length < text.size())
+            lines = QStringList{text.left(length).trimmed(), text.mid(length)};
+    }
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, width);
+    return lines;
+}
+
 int DrawStructureCaption(QPainter& painter, const QRect& cell, const QColor& color, const QString& text) {
     if (text.isEmpty())
         return 0;
@@ -379,11 +400,10 @@ int DrawStructureCaption(QPainter& painter, const QRect& cell, const QColor& col
     painter.setPen(color);
 
     int height = 0;
-    for (const QString& line : text.split("\r\n")) {
+    for (const QString& line : CaptionLines(text, painter.font(), painter.device(), width)) {
         if (height >= cell.height())
             break;
-        painter.drawText(cell.adjusted(0, height, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         metrics.elidedText(line, Qt::ElideRight, width));
+        painter.drawText(cell.adjusted(0, height, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);
         height = std::min(height + metrics.height(), cell.height());
     }
     return height;

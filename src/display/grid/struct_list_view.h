@@ -119,7 +119,12 @@ private:
     ViewColorList colors;
 };
 
-/// Draws a caption at the top of a cell, each of its lines cut short to fit, and returns the height used.
+/// The lines of a caption as a cell of that width shows them, each cut short with an ellipsis where it does not fit.
+/// The lines are those that CR LF separates; a caption of one line that is too wide goes on over a second line, broken
+/// between words where it can be, since a compound's name cut after a dozen letters seldom names it.
+QStringList CaptionLines(const QString& text, const QFont& font, QPaintDevice* device, int width);
+
+/// Draws a caption at the top of a cell in its `CaptionLines` and returns the height used.
 int DrawStructureCaption(QPainter& painter, const QRect& cell, const QColor& color, const QString& text);
 
 }  // namespace zarnms

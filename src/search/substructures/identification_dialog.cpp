@@ -25,6 +25,8 @@ public:
           info(std::move(estimates)) {
         QTreeWidget* weights = ColumnList({"MW", "Prob. (%)"}, ColumnWidths::Equal);
         weights->setSelectionMode(QAbstractItemView::NoSelection);
+        // Nothing in it can be chosen: with the keyboard there, its first row would look chosen.
+        weights->setFocusPolicy(Qt::NoFocus);
         weights->setFixedSize(weightTableLines * fontMetrics().height());
         for (const QStringList& cells : WeightCells(info))
             new QTreeWidgetItem(weights, cells);
@@ -59,12 +61,15 @@ public:
     }
 
 private:
-    /// A list that gains the focus selects its focused row, and one that loses it to another control gives up its
-    /// selection, so that the description is always of the list in use.
+    /// A list that gains the focus selects its focused row, its first when none was focused yet, and one that loses it
+    /// to another control gives up its selection, so that the description is always of the list in use.
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* list = qobject_cast<QTreeWidget*>(watched);
-        if (list != nullptr && event->type() == QEvent::FocusIn && list->currentItem() != nullptr) {
-            list->currentItem()->setSelected(true);
+        if (list != nullptr && event->type() == QEvent::FocusIn) {
+            if (list->currentItem() == nullptr)
+                list->setCurrentItem(list->topLevelItem(0));
+            if (list->currentItem() != nullptr)
+                list->currentItem()->setSelected(true);
         } else if (list != nullptr && event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

@@ -32,8 +32,15 @@ TEST(Words, KeyAndValueAreTakenOutOfTheText) {
         std::optional<QString> value;
         QString rest;
     } cases[] = {
-        {"CE=20  NCE=35", "20", "NCE=35"}, {"NCE=35 CE= 20", "20", "NCE=35 "}, {"a CE=\"2 V\" b", "2 V", "a b"},
-        {"CE=\"open", {}, "CE=\"open"},    {"NCE=35 CE= ", {}, "NCE=35 CE= "}, {"NCE=35", {}, "NCE=35"},
+        {"CE=20  NCE=35", "20", "NCE=35"},
+        {"NCE=35 CE= 20", "20", "NCE=35 "},
+        {"a CE=\"2 V\" b", "2 V", "a b"},
+        {"CE=\"open", {}, "CE=\"open"},
+        {"NCE=35 CE= ", {}, "NCE=35 CE= "},
+        {"NCE=35", {}, "NCE=35"},
+        {"\"NCE=35\" \"CE=20 V\" \"x=1\"", "20 V", "\"NCE=35\" \"x=1\""},
+        {"a\"CE=20\"", {}, "a\"CE=20\""},
+        {"\"CE=20", {}, "\"CE=20"},
     };
     for (const auto& c : cases) {
         QString text = c.text;
