@@ -107,6 +107,20 @@ TEST_F(RunDialogs, AScanDirectionBeyondTheListShowsAsTheOneThatRuns) {
     }
 }
 
+TEST_F(RunDialogs, TheDeconvolutionListsEndAlike) {
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Analysis", "Analyze NO RI");
+        Enter(dialog, "Input File", input);
+        Click(dialog, "Dravo Deconvolution Settings");
+    });
+    user.Expect([](QDialog& dialog) {
+        const QWidget& direction = ControlLabelled(dialog, "Scan direction:");
+        const QWidget& sensitivity = ControlLabelled(dialog, "Sensitivity:");
+        EXPECT_EQ(direction.geometry().right(), sensitivity.geometry().right());
+    });
+    EXPECT_FALSE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low));
+}
+
 TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
     settings.eiInput = input;
     const QString existing = FromPath(folder.Write("runs/runs.CAL", ""));

@@ -1,5 +1,6 @@
 #include "deconv/ui/dialogs/run_setting_dialogs.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -65,8 +66,11 @@ void EditDeconvolutionSettings(QWidget* parent, DravoResultsSettings& settings, 
     });
     if (!high) {
         draft.scanDirection = draft.RunScanDirection();
-        form->addRow("Scan &direction:",
-                     fields.DropDown(draft.scanDirection, {{0, "None"}, {1, "Low to High"}, {-1, "High to Low"}}));
+        QComboBox* direction =
+            fields.DropDown(draft.scanDirection, {{0, "None"}, {1, "Low to High"}, {-1, "High to Low"}});
+        // As wide as the lists above it, which would otherwise end at different places.
+        direction->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        form->addRow("Scan &direction:", direction);
     }
     QPushButton* setDefault = Button("Set De&fault", [&] {
         SetDeconvolutionDefaults(draft, high);
