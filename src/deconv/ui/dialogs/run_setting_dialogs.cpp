@@ -88,7 +88,9 @@ void EditRiSettings(QWidget* parent, DravoResultsSettings& settings) {
     penaltyRate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     dialog.SetContent(Column(
         {Note("A hit loses score when its retention index differs from the component's by more than the tolerance."),
-         Form({{"RI &tolerance", dialog.fields.Integer(draft.riTolerance)}, {"RI &penalty rate", penaltyRate}})}));
+         // As on the page of the library search: the search program refuses a negative window, at the end of a
+         // whole deconvolution, and the profile would keep it for every later run.
+         Form({{"RI &tolerance", dialog.fields.Integer(draft.riTolerance, 0)}, {"RI &penalty rate", penaltyRate}})}));
     dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 4 / 3);
     if (dialog.Run())
         settings = draft;
