@@ -107,6 +107,39 @@ TEST_F(RunDialogs, AScanDirectionBeyondTheListShowsAsTheOneThatRuns) {
     }
 }
 
+TEST_F(RunDialogs, TheDeconvolutionListsEndAlike) {
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Analysis", "Analyze NO RI");
+        Enter(dialog, "Input File", input);
+        Click(dialog, "Dravo Deconvolution Settings");
+    });
+    user.Expect([](QDialog& dialog) {
+        const QWidget& direction = ControlLabelled(dialog, "Scan direction:");
+        const QWidget& sensitivity = ControlLabelled(dialog, "Sensitivity:");
+        EXPECT_EQ(direction.geometry().right(), sensitivity.geometry().right());
+    });
+    EXPECT_FALSE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low));
+}
+
+TEST_F(RunDialogs, TheRiToleranceIsNoNegativeWindow) {
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Analysis", "Analyze w/RI Estimation");
+        Enter(dialog, "Input File", input);
+        Click(dialog, "RI Settings");
+        Click(dialog, "OK");
+    });
+    user.Expect([](QDialog& dialog) {
+        Enter(dialog, "RI tolerance", "-5");
+        Click(dialog, "OK");
+        EXPECT_TRUE(dialog.isVisible());
+        Enter(dialog, "RI tolerance", "0");
+        Click(dialog, "OK");
+    });
+    ASSERT_TRUE(SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low));
+    EXPECT_EQ(settings.riTolerance, 0);
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
 TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
     settings.eiInput = input;
     const QString existing = FromPath(folder.Write("runs/runs.CAL", ""));

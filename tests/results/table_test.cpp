@@ -65,6 +65,9 @@ TEST(ResultTable, FormatsCells) {
              {Number, "1"}, {Name, "α-Pinene"}, {RetentionTime, "4.1800"}, {Abundance, "12.3"}, {Charge, ""}})
         EXPECT_EQ(ei.GetCellText(0, column, false), text);
     EXPECT_THAT(CellsOf(ei, RiDifference), ElementsAre("-15", "", "5"));
+    EXPECT_THAT(CellsOf(ei, Ri), ElementsAre("1200", "1200", ""));
+    EXPECT_THAT(CellsOf(ei, EstimatedRi), ElementsAre("", "", "1220"));
+    EXPECT_THAT(CellsOf(ei, LibraryRi), ElementsAre("1215", "", "1215"));
 
     const auto tandem = TableOf({Spectrum(2, 900), Spectrum(3, 900, 3)});
     EXPECT_THAT(CellsOf(tandem, RetentionTime, true), ElementsAre("2.0000", "7.5000"));

@@ -83,6 +83,10 @@ QString CellText(const CellValue& value, ResultColumn column) {
     const auto* number = std::get_if<double>(&value);
     if (!number || ((column == Mobility || column == HybridRelativeFormula) && *number <= 0))
         return {};
+    // A retention index of 0 is one that nobody knows: the run's calibration does not reach the component, the fit
+    // made no estimate, or the library holds none for the hit. The hit lists leave such an index empty too.
+    if ((column == Ri || column == EstimatedRi || column == LibraryRi) && *number == 0)
+        return {};
     return column == Abundance ? FormatShortNumber(*number) : Sprintf(InfoOf(column).format, *number);
 }
 

@@ -1,5 +1,6 @@
 #include "deconv/ui/dialogs/run_setting_dialogs.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -65,8 +66,11 @@ void EditDeconvolutionSettings(QWidget* parent, DravoResultsSettings& settings, 
     });
     if (!high) {
         draft.scanDirection = draft.RunScanDirection();
-        form->addRow("Scan &direction:",
-                     fields.DropDown(draft.scanDirection, {{0, "None"}, {1, "Low to High"}, {-1, "High to Low"}}));
+        QComboBox* direction =
+            fields.DropDown(draft.scanDirection, {{0, "None"}, {1, "Low to High"}, {-1, "High to Low"}});
+        // As wide as the lists above it, which would otherwise end at different places.
+        direction->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        form->addRow("Scan &direction:", direction);
     }
     QPushButton* setDefault = Button("Set De&fault", [&] {
         SetDeconvolutionDefaults(draft, high);
@@ -84,7 +88,9 @@ void EditRiSettings(QWidget* parent, DravoResultsSettings& settings) {
     penaltyRate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     dialog.SetContent(Column(
         {Note("A hit loses score when its retention index differs from the component's by more than the tolerance."),
-         Form({{"RI &tolerance", dialog.fields.Integer(draft.riTolerance)}, {"RI &penalty rate", penaltyRate}})}));
+         // As on the page of the library search: the search program refuses a negative window, at the end of a
+         // whole deconvolution, and the profile would keep it for every later run.
+         Form({{"RI &tolerance", dialog.fields.Integer(draft.riTolerance, 0)}, {"RI &penalty rate", penaltyRate}})}));
     dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 4 / 3);
     if (dialog.Run())
         settings = draft;

@@ -41,8 +41,10 @@ FilterBar::FilterBar(DravoResultsSettings& settings) : task(new QLabel) {
     AddCheckBox(Tandem, "OnlyIDs", settings.identifiedOnly, Refilter, "Hide the spectra without a library hit");
     AddChoice(Both, "Highlight Score", ScoreSteps(">="), settings.highlight, Redraw,
               "Colour the markers of the rows with such a score");
-    AddChoice(Tandem, "Bkgd", {"Any", "<=90%", "<=75%", "<=65%", "<=50%", "<=20%", "<=10%", "<= 5%", "<= 2%"},
-              settings.signalToNoiseFilter, Refilter, "The most background that a peak may have");
+    AddChoice(
+        Tandem, "Bkgd", {"Any", "<=90%", "<=75%", "<=65%", "<=50%", "<=20%", "<=10%", "<= 5%", "<= 2%"},
+        settings.signalToNoiseFilter, Refilter,
+        "The most background that a peak may have; each choice but Any also hides a signal below 10 times the noise");
     AddChoice(Ei, "Filter Score", ScoreSteps("<"), settings.eiScoreFilter, Refilter, "Hide the rows with such a score");
     AddChoice(Both, "Max2Med", {"All", ">1", ">2", ">5", ">10", ">20", ">50"}, settings.maxToMedianFilter, Refilter,
               "How far the base peak must rise above the median peak of a spectrum");
