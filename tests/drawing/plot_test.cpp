@@ -440,6 +440,13 @@ TEST(NiceAxisStep, StepsAreOneTwoOrFive) {
     const AxisTicks ticks = *NiceAxisStep(5, 105, 11);
     EXPECT_EQ(std::tuple(ticks.step, ticks.first, ticks.count), std::tuple(10, 10, 10));
     EXPECT_FALSE(NiceAxisStep(3, 3, 5));
+    // Tenths are inexact in binary, and neither end's tick may be lost to that.
+    for (const auto& [start, end, first, count] :
+         {std::tuple(0.7, 2.0, 0.8, 7), {0.6, 1.8, 0.6, 7}, {0.3, 0.9, 0.3, 7}}) {
+        const AxisTicks tenths = *NiceAxisStep(start, end, 8);
+        EXPECT_NEAR(tenths.first, first, 1e-12) << start;
+        EXPECT_EQ(tenths.count, count) << start;
+    }
 }
 
 TEST(ScoreHistogram, CountsDownFromTheBestScore) {

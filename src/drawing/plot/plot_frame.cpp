@@ -170,8 +170,10 @@ std::optional<AxisTicks> NiceAxisStep(double start, double end, int count) {
     const double power = std::pow(10, std::floor(std::log10(raw)));
     const double ratio = raw / power;
     const double step = power * (ratio <= 1 ? 1 : ratio <= 2 ? 2 : ratio < 5 ? 5 : 10);
-    const double first = std::ceil(start / step) * step;
-    return AxisTicks{step, first, static_cast<int>(std::abs(end - first) / step + 1)};
+    // Steps of a tenth are not exact in binary: 1.2 / 0.2 is 5.999..., and the tick at the end would be lost.
+    constexpr double rounding = 1e-9;
+    const double first = std::ceil(start / step - rounding) * step;
+    return AxisTicks{step, first, static_cast<int>(std::floor((end - first) / step + rounding)) + 1};
 }
 
 }  // namespace zarnms
