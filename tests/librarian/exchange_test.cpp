@@ -251,6 +251,28 @@ TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
     EXPECT_EQ(lines[2], "Wood spirit");
 }
 
+// As mklibrary takes it: the peaks of a record are worth keeping when its connection table is malformed.
+TEST_F(Exchange, AnSdRecordWhoseStructureCannotBeReadKeepsItsSpectrum) {
+    const std::string table(methanol.substr(methanol.find('\n') + 3));
+    const std::string broken = table.substr(0, table.find("    1.5000")) + table.substr(table.find("  1  2"));
+    const auto record = [](const std::string& name, const std::string& structure, int mz) {
+        return name + "\n\n\n" + structure + Sprintf("> <MASS SPECTRAL PEAKS>\n%d 999\n\n$$$$\n", mz).toStdString();
+    };
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench,
+                                File("broken.sdf", record("First", table, 31) + record("Second", broken, 32) +
+                                                       record("Third", table, 33)),
+                                {.structureFile = true}),
+              3);
+    EXPECT_EQ(Names(), "First Second Third");
+    EXPECT_FALSE(Row(1)->HasStructure());
+    ASSERT_EQ(Row(1)->peaks.size(), 1);
+    EXPECT_EQ(Row(1)->peaks[0].mz, 32);
+    EXPECT_TRUE(Row(2)->HasStructure());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("Second: taken without its structure")) << messages.texts[0].toStdString();
+}
+
 TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     QGuiApplication::clipboard()->setText(FromUtf8(threeSpectra));
     ASSERT_TRUE(CanInsertClipboardSpectra());

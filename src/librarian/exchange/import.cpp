@@ -243,6 +243,24 @@ struct SingleStructure {
     bool Confirm(QWidget* parent) { return ShowClipboardStructureDialog(parent, molecule, item.name, item.comment); }
 };
 
+/// A record of an SD file with its structure, or else, as mklibrary takes it, its spectrum alone: peaks are not lost
+/// for a connection table that cannot be read.
+std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructureFile& file, const QString& path,
+                                      const ImportItem& item, const FileReadOptions& options) {
+    if (auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, file, path, options))
+        return spectrum;
+    const int number = item.id.recordNumber;
+    const auto peaks = ReadFileSpectrum(path, number, options);
+    if (!peaks || !(*peaks)->HasPeaks())
+        return std::nullopt;
+    auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options);
+    if (spectrum) {
+        ShowMessage(Sprintf("%s: taken without its structure, which cannot be read.", spectrum->DisplayName()),
+                    MessageIcon::Information);
+    }
+    return spectrum;
+}
+
 std::optional<int> ImportStructures(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const auto file = OpenedStructureFile::Open(path);
     // The records of an SD file may carry spectra, which the export writes beside their structures.
@@ -253,8 +271,7 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
                       [&](const ImportItem& item) {
                           CSearchEngine& engine = workbench.Engine();
                           if (carriesSpectra)
-                              return AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file, path,
-                                                         options);
+                              return ReadSdRecord(engine, *file, path, item, options);
                           return AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file);
                       },
                   .progressTitle = "Importing structures",
