@@ -362,6 +362,27 @@ TEST_F(Exchange, ExportOverwritesAppendsOrLeavesAlone) {
     EXPECT_EQ(bench.Options().spectrumExport.filter, 2);
 }
 
+// A file is written in the format that the import reads a file of its name as.
+TEST_F(Exchange, AnExportIsReadBackByItsName) {
+    ImportText(threeSpectra);
+    for (const char* name : {"out.dx", "out.JCAMP"})
+        EXPECT_TRUE(Export(name, Rows()).starts_with("##TITLE")) << name;
+    const SpectrumLocator structure = Read("mainlib", 1)->locator;
+    Export("out.sd", {structure});
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench, PathOf("out.sd"), {.structureFile = true, .mode = SpecListMode::Overwrite}), 1);
+    EXPECT_TRUE(Row(0)->HasStructure());
+    EXPECT_TRUE(Row(0)->HasPeaks());
+
+    messages.texts.clear();
+    dialogs.ExpectFile(PathOf("out.mgf"));
+    EXPECT_EQ(Export("out.msp", Rows()).substr(0, 5), "Name:");
+    EXPECT_FALSE(fs::exists(folder.Path() / "out.mgf"));
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts[0].contains("out.mgf would be read back as a MGF file"))
+        << messages.texts[0].toStdString();
+}
+
 TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
     ImportText(threeSpectra);
     const SharedState::Locators mixed{Rows()[0], Read("mainlib", 1)->locator, Read("mainlib", 2)->locator};

@@ -1,6 +1,7 @@
 #include "librarian/exchange/export.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 #include "common/engine_client/structure_access.h"
 #include "common/spectrum/tagged_fields.h"
 #include "engine/api/hit_entry.h"
+#include "formats/openable_files.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "shell/dialogs/file_settings.h"
@@ -43,26 +45,46 @@ struct ExportCounts {
     int glycans = 0;
 };
 
-ExportType TypeOf(const fs::path& path) {
-    if (HasExtension(path, ".jdx"))
+/// As the import will read the file: under a name that it reads as another format, such as ".mgf", a text export
+/// could not be read back, so there is none.
+std::optional<ExportType> TypeOf(const fs::path& path) {
+    const std::string_view format = formats::FormatNamedBy(path);
+    if (format == "MSP")
+        return ExportType::Text;
+    if (format == "JCAMP-DX")
         return ExportType::Jcamp;
-    if (HasExtension(path, ".mol"))
+    if (format == "MOL")
         return ExportType::Mol;
-    return HasExtension(path, ".sdf") ? ExportType::Sdf : ExportType::Text;
+    return format == "SDF" ? std::optional(ExportType::Sdf) : std::nullopt;
+}
+
+/// Nothing when the user cancels. A name of a format that no export writes brings the dialog back.
+std::optional<ChosenFile> ChooseExportName(QWidget* parent, const CImpExpSpect& settings, QCheckBox& synonyms) {
+    QString folder = settings.dir;
+    for (;;) {
+        const auto chosen = ChooseFileToSave(parent, {.title = "Choose file for spectra/structures export.",
+                                                      .filters = exportFilters,
+                                                      .folder = folder,
+                                                      .filter = settings.filter,
+                                                      .confirmOverwrite = false,
+                                                      .extra = &synonyms});
+        if (!chosen || TypeOf(ToPath(chosen->path)))
+            return chosen;
+        ShowError(Sprintf(
+            "%s would be read back as a %s file, which the export does not write.\n"
+            "Choose a name that ends in .MSPEC, .MSP, .JDX, .MOL or .SDF.",
+            QFileInfo(chosen->path).fileName(), QString::fromLatin1(formats::FormatNamedBy(ToPath(chosen->path)))));
+        folder = chosen->path;
+    }
 }
 
 std::optional<ExportFile> ChooseExportFile(QWidget* parent, CImpExpSpect& settings) {
     QCheckBox synonyms("Include Synonyms");
     synonyms.setChecked(settings.synonyms);
-    const auto chosen = ChooseFileToSave(parent, {.title = "Choose file for spectra/structures export.",
-                                                  .filters = exportFilters,
-                                                  .folder = settings.dir,
-                                                  .filter = settings.filter,
-                                                  .confirmOverwrite = false,
-                                                  .extra = &synonyms});
+    const auto chosen = ChooseExportName(parent, settings, synonyms);
     if (!chosen)
         return std::nullopt;
-    ExportFile file{.path = chosen->path, .type = TypeOf(ToPath(chosen->path)), .synonyms = synonyms.isChecked()};
+    ExportFile file{.path = chosen->path, .type = *TypeOf(ToPath(chosen->path)), .synonyms = synonyms.isChecked()};
     TakeDialogResult(settings, {file.path, static_cast<int>(file.type)});
     settings.synonyms = file.synonyms;
 

@@ -264,7 +264,7 @@ std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructu
 std::optional<int> ImportStructures(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const auto file = OpenedStructureFile::Open(path);
     // The records of an SD file may carry spectra, which the export writes beside their structures.
-    const bool carriesSpectra = HasExtension(ToPath(path), ".sdf");
+    const bool carriesSpectra = formats::CarriesSpectra(ToPath(path));
     const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
     Import import{.source = path,
                   .read =
