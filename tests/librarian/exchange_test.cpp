@@ -379,7 +379,7 @@ TEST_F(Exchange, AnExportIsReadBackByItsName) {
     EXPECT_EQ(Export("out.msp", Rows()).substr(0, 5), "Name:");
     EXPECT_FALSE(fs::exists(folder.Path() / "out.mgf"));
     ASSERT_FALSE(messages.texts.isEmpty());
-    EXPECT_TRUE(messages.texts[0].contains("out.mgf would be read back as a MGF file"))
+    EXPECT_TRUE(messages.texts[0].contains("out.mgf would be read back as MGF"))
         << messages.texts[0].toStdString();
 }
 

@@ -60,21 +60,21 @@ std::optional<ExportType> TypeOf(const fs::path& path) {
 
 /// Nothing when the user cancels. A name of a format that no export writes brings the dialog back.
 std::optional<ChosenFile> ChooseExportName(QWidget* parent, const CImpExpSpect& settings, QCheckBox& synonyms) {
-    QString folder = settings.dir;
+    ChosenFile last{settings.dir, settings.filter};
     for (;;) {
         const auto chosen = ChooseFileToSave(parent, {.title = "Choose file for spectra/structures export.",
                                                       .filters = exportFilters,
-                                                      .folder = folder,
-                                                      .filter = settings.filter,
+                                                      .folder = last.path,
+                                                      .filter = last.filter,
                                                       .confirmOverwrite = false,
                                                       .extra = &synonyms});
         if (!chosen || TypeOf(ToPath(chosen->path)))
             return chosen;
         ShowError(Sprintf(
-            "%s would be read back as a %s file, which the export does not write.\n"
+            "%s would be read back as %s, which the export does not write.\n"
             "Choose a name that ends in .MSPEC, .MSP, .JDX, .MOL or .SDF.",
             QFileInfo(chosen->path).fileName(), QString::fromLatin1(formats::FormatNamedBy(ToPath(chosen->path)))));
-        folder = chosen->path;
+        last = {QFileInfo(chosen->path).path(), chosen->filter};
     }
 }
 
