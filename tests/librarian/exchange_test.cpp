@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStringEncoder>
 #include <QTextDocument>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -362,6 +363,20 @@ TEST_F(Exchange, ExportOverwritesAppendsOrLeavesAlone) {
     EXPECT_EQ(bench.Options().spectrumExport.filter, 2);
 }
 
+// The import reads a file that begins with a UTF-16 mark as UTF-16 throughout, so what is added to one must be too.
+TEST_F(Exchange, SpectraAddedToAUtf16FileAreReadBack) {
+    ImportText(threeSpectra);
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        File("wide.msp", QByteArray(encoder(QString("Name: Ältere\nNum Peaks: 1\n41 999\n"))).toStdString());
+        messages.answers = {1};
+        const std::vector<CSpectrum> read = ImportAll(Export("wide.msp", Rows()));
+        ASSERT_EQ(read.size(), 4) << encoding;
+        EXPECT_EQ(read[0]->name, "Ältere");
+        EXPECT_EQ(read[3]->name, "C");
+    }
+}
+
 // A file is written in the format that the import reads a file of its name as.
 TEST_F(Exchange, AnExportIsReadBackByItsName) {
     ImportText(threeSpectra);
@@ -379,8 +394,7 @@ TEST_F(Exchange, AnExportIsReadBackByItsName) {
     EXPECT_EQ(Export("out.msp", Rows()).substr(0, 5), "Name:");
     EXPECT_FALSE(fs::exists(folder.Path() / "out.mgf"));
     ASSERT_FALSE(messages.texts.isEmpty());
-    EXPECT_TRUE(messages.texts[0].contains("out.mgf would be read back as MGF"))
-        << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("out.mgf would be read back as MGF")) << messages.texts[0].toStdString();
 }
 
 TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
