@@ -135,6 +135,25 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_EQ(Names(), "A B C");
 }
 
+// A threshold kept from an earlier import would otherwise bring in rows that show nothing, without a word.
+TEST_F(Exchange, AnEntryWhosePeaksAllFallBelowTheThresholdIsNamedAndLeftOut) {
+    CImpExpSpect& options = bench.Options().spectrumImport;
+    options.thresholdAbsoluteActive = true;
+    options.thresholdAbsolute = 100;
+    dialogs.Expect([](QDialog& dialog) {
+        dialog.findChild<QTreeView*>()->setCurrentIndex(dialog.findChild<QTreeView*>()->model()->index(0, 0));
+        test::Screenshot(dialog, "import_threshold");
+        Click(dialog, "Import All");
+    });
+    EXPECT_EQ(
+        ImportSpectraFile(
+            bench, File("weak.msp", "Name: Weak\nNum Peaks: 2\n41 20; 43 10\n\n" + std::string(threeSpectra)), {}),
+        3);
+    EXPECT_EQ(Names(), "A B C");
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[0], "Weak: no peak reaches the intensity threshold of the import options.");
+}
+
 TEST_F(Exchange, AFileThatGoesWhileItsEntriesAreChosenIsNamedWithWhatToDo) {
     const QString path = File("three.msp", threeSpectra);
     dialogs.ExpectFile(path);
