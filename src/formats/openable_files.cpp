@@ -68,6 +68,7 @@ std::string TitleOf(std::string_view name, std::span<const std::string_view> ext
 
 std::vector<OpenableKind> OpenableKinds() {
     std::vector<OpenableKind> kinds;
+    kinds.reserve(offeredFirst.size() + SpectrumFormats().size());
     for (const Listed& listed : offeredFirst)
         kinds.push_back({std::string(listed.title), ExtensionsOf(listed.format)});
     for (const SpectrumFormat& format : SpectrumFormats()) {

@@ -64,12 +64,12 @@ std::optional<ExportType> TypeOf(const fs::path& path) {
 std::optional<ChosenFile> ChooseExportName(QWidget* parent, const CImpExpSpect& settings, QCheckBox& synonyms) {
     ChosenFile last{settings.dir, settings.filter};
     for (;;) {
-        const auto chosen = ChooseFileToSave(parent, {.title = "Choose file for spectra/structures export.",
-                                                      .filters = exportFilters,
-                                                      .folder = last.path,
-                                                      .filter = last.filter,
-                                                      .confirmOverwrite = false,
-                                                      .extra = &synonyms});
+        auto chosen = ChooseFileToSave(parent, {.title = "Choose file for spectra/structures export.",
+                                                .filters = exportFilters,
+                                                .folder = last.path,
+                                                .filter = last.filter,
+                                                .confirmOverwrite = false,
+                                                .extra = &synonyms});
         if (!chosen || TypeOf(ToPath(chosen->path)))
             return chosen;
         ShowError(Sprintf(
