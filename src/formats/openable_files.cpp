@@ -53,6 +53,10 @@ std::span<const std::string_view> ExtensionsOf(std::string_view name) {
     return {};
 }
 
+bool HasAnyExtension(const std::filesystem::path& path, std::span<const std::string_view> extensions) {
+    return std::ranges::any_of(extensions, [&](std::string_view extension) { return HasExtension(path, extension); });
+}
+
 std::string TitleOf(std::string_view name, std::span<const std::string_view> extensions) {
     std::string patterns;
     for (const std::string_view extension : extensions)
@@ -64,6 +68,7 @@ std::string TitleOf(std::string_view name, std::span<const std::string_view> ext
 
 std::vector<OpenableKind> OpenableKinds() {
     std::vector<OpenableKind> kinds;
+    kinds.reserve(offeredFirst.size() + SpectrumFormats().size());
     for (const Listed& listed : offeredFirst)
         kinds.push_back({std::string(listed.title), ExtensionsOf(listed.format)});
     for (const SpectrumFormat& format : SpectrumFormats()) {
@@ -76,13 +81,23 @@ std::vector<OpenableKind> OpenableKinds() {
 }
 
 bool IsStructureFile(const std::filesystem::path& path) {
-    const auto has = [&](std::span<const std::string_view> extensions) {
-        return std::ranges::any_of(extensions,
-                                   [&](std::string_view extension) { return HasExtension(path, extension); });
-    };
-    return has(ExtensionsOf("SDF")) || std::ranges::any_of(structureOnlyFormats, [&](const StructureFormat& format) {
-               return has(format.extensions);
+    return CarriesSpectra(path) || std::ranges::any_of(structureOnlyFormats, [&](const StructureFormat& format) {
+               return HasAnyExtension(path, format.extensions);
            });
+}
+
+bool CarriesSpectra(const std::filesystem::path& path) {
+    return HasAnyExtension(path, ExtensionsOf("SDF"));
+}
+
+std::string_view FormatNamedBy(const std::filesystem::path& path) {
+    for (const StructureFormat& format : structureOnlyFormats)
+        if (HasAnyExtension(path, format.extensions))
+            return format.name;
+    for (const SpectrumFormat& format : SpectrumFormats())
+        if (HasAnyExtension(path, format.extensions))
+            return format.name;
+    return SpectrumFormats().front().name;
 }
 
 }  // namespace zarnms::formats

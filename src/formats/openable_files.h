@@ -21,4 +21,11 @@ std::vector<OpenableKind> OpenableKinds();
 /// Structure files: MOL, SDF and KCF, by their extension in any case.
 bool IsStructureFile(const std::filesystem::path& path);
 
+/// Structure files whose records may also carry spectra: SD files, by any of their extensions.
+bool CarriesSpectra(const std::filesystem::path& path);
+
+/// The format that a file of this name is opened as: "MOL" and "KCF" for those structure files, else the name of a
+/// spectrum format, "MSP" for a name that none claims, as the import reads text spectra under any other name.
+std::string_view FormatNamedBy(const std::filesystem::path& path);
+
 }  // namespace zarnms::formats

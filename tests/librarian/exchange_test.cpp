@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStringEncoder>
 #include <QTextDocument>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -134,6 +135,25 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_EQ(Names(), "A B C");
 }
 
+// A threshold kept from an earlier import would otherwise bring in rows that show nothing, without a word.
+TEST_F(Exchange, AnEntryWhosePeaksAllFallBelowTheThresholdIsNamedAndLeftOut) {
+    CImpExpSpect& options = bench.Options().spectrumImport;
+    options.thresholdAbsoluteActive = true;
+    options.thresholdAbsolute = 100;
+    dialogs.Expect([](QDialog& dialog) {
+        dialog.findChild<QTreeView*>()->setCurrentIndex(dialog.findChild<QTreeView*>()->model()->index(0, 0));
+        test::Screenshot(dialog, "import_threshold");
+        Click(dialog, "Import All");
+    });
+    EXPECT_EQ(
+        ImportSpectraFile(
+            bench, File("weak.msp", "Name: Weak\nNum Peaks: 2\n41 20; 43 10\n\n" + std::string(threeSpectra)), {}),
+        3);
+    EXPECT_EQ(Names(), "A B C");
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_EQ(messages.texts[0], "Weak: no peak reaches the intensity threshold of the import options.");
+}
+
 TEST_F(Exchange, AFileThatGoesWhileItsEntriesAreChosenIsNamedWithWhatToDo) {
     const QString path = File("three.msp", threeSpectra);
     dialogs.ExpectFile(path);
@@ -251,6 +271,28 @@ TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
     EXPECT_EQ(lines[2], "Wood spirit");
 }
 
+// As mklibrary takes it: the peaks of a record are worth keeping when its connection table is malformed.
+TEST_F(Exchange, AnSdRecordWhoseStructureCannotBeReadKeepsItsSpectrum) {
+    const std::string table(methanol.substr(methanol.find('\n') + 3));
+    const std::string broken = table.substr(0, table.find("    1.5000")) + table.substr(table.find("  1  2"));
+    const auto record = [](const std::string& name, const std::string& structure, int mz) {
+        return name + "\n\n\n" + structure + Sprintf("> <MASS SPECTRAL PEAKS>\n%d 999\n\n$$$$\n", mz).toStdString();
+    };
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench,
+                                File("broken.sdf", record("First", table, 31) + record("Second", broken, 32) +
+                                                       record("Third", table, 33)),
+                                {.structureFile = true}),
+              3);
+    EXPECT_EQ(Names(), "First Second Third");
+    EXPECT_FALSE(Row(1)->HasStructure());
+    ASSERT_EQ(Row(1)->peaks.size(), 1);
+    EXPECT_EQ(Row(1)->peaks[0].mz, 32);
+    EXPECT_TRUE(Row(2)->HasStructure());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("Second: taken without its structure")) << messages.texts[0].toStdString();
+}
+
 TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     QGuiApplication::clipboard()->setText(FromUtf8(threeSpectra));
     ASSERT_TRUE(CanInsertClipboardSpectra());
@@ -338,6 +380,40 @@ TEST_F(Exchange, ExportOverwritesAppendsOrLeavesAlone) {
     EXPECT_TRUE(ImportAll(Export("bare.msp", Rows())).at(0)->synonyms.isEmpty());
     EXPECT_TRUE(Export("out.jdx", Rows()).starts_with("##TITLE"));
     EXPECT_EQ(bench.Options().spectrumExport.filter, 2);
+}
+
+// The import reads a file that begins with a UTF-16 mark as UTF-16 throughout, so what is added to one must be too.
+TEST_F(Exchange, SpectraAddedToAUtf16FileAreReadBack) {
+    ImportText(threeSpectra);
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        File("wide.msp", QByteArray(encoder(QString("Name: Ältere\nNum Peaks: 1\n41 999\n"))).toStdString());
+        messages.answers = {1};
+        const std::vector<CSpectrum> read = ImportAll(Export("wide.msp", Rows()));
+        ASSERT_EQ(read.size(), 4) << encoding;
+        EXPECT_EQ(read[0]->name, "Ältere");
+        EXPECT_EQ(read[3]->name, "C");
+    }
+}
+
+// A file is written in the format that the import reads a file of its name as.
+TEST_F(Exchange, AnExportIsReadBackByItsName) {
+    ImportText(threeSpectra);
+    for (const char* name : {"out.dx", "out.JCAMP"})
+        EXPECT_TRUE(Export(name, Rows()).starts_with("##TITLE")) << name;
+    const SpectrumLocator structure = Read("mainlib", 1)->locator;
+    Export("out.sd", {structure});
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench, PathOf("out.sd"), {.structureFile = true, .mode = SpecListMode::Overwrite}), 1);
+    EXPECT_TRUE(Row(0)->HasStructure());
+    EXPECT_TRUE(Row(0)->HasPeaks());
+
+    messages.texts.clear();
+    dialogs.ExpectFile(PathOf("out.mgf"));
+    EXPECT_EQ(Export("out.msp", Rows()).substr(0, 5), "Name:");
+    EXPECT_FALSE(fs::exists(folder.Path() / "out.mgf"));
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts[0].contains("out.mgf would be read back as MGF")) << messages.texts[0].toStdString();
 }
 
 TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {

@@ -1,6 +1,8 @@
 #include "librarian/exchange/export.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -14,8 +16,10 @@
 #include "common/engine_client/structure_access.h"
 #include "common/spectrum/tagged_fields.h"
 #include "engine/api/hit_entry.h"
+#include "formats/openable_files.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
+#include "platform/strings.h"
 #include "shell/dialogs/file_settings.h"
 #include "shell/shared_state.h"
 
@@ -43,26 +47,46 @@ struct ExportCounts {
     int glycans = 0;
 };
 
-ExportType TypeOf(const fs::path& path) {
-    if (HasExtension(path, ".jdx"))
+/// As the import will read the file: under a name that it reads as another format, such as ".mgf", a text export
+/// could not be read back, so there is none.
+std::optional<ExportType> TypeOf(const fs::path& path) {
+    const std::string_view format = formats::FormatNamedBy(path);
+    if (format == "MSP")
+        return ExportType::Text;
+    if (format == "JCAMP-DX")
         return ExportType::Jcamp;
-    if (HasExtension(path, ".mol"))
+    if (format == "MOL")
         return ExportType::Mol;
-    return HasExtension(path, ".sdf") ? ExportType::Sdf : ExportType::Text;
+    return format == "SDF" ? std::optional(ExportType::Sdf) : std::nullopt;
+}
+
+/// Nothing when the user cancels. A name of a format that no export writes brings the dialog back.
+std::optional<ChosenFile> ChooseExportName(QWidget* parent, const CImpExpSpect& settings, QCheckBox& synonyms) {
+    ChosenFile last{settings.dir, settings.filter};
+    for (;;) {
+        auto chosen = ChooseFileToSave(parent, {.title = "Choose file for spectra/structures export.",
+                                                .filters = exportFilters,
+                                                .folder = last.path,
+                                                .filter = last.filter,
+                                                .confirmOverwrite = false,
+                                                .extra = &synonyms});
+        if (!chosen || TypeOf(ToPath(chosen->path)))
+            return chosen;
+        ShowError(Sprintf(
+            "%s would be read back as %s, which the export does not write.\n"
+            "Choose a name that ends in .MSPEC, .MSP, .JDX, .MOL or .SDF.",
+            QFileInfo(chosen->path).fileName(), QString::fromLatin1(formats::FormatNamedBy(ToPath(chosen->path)))));
+        last = {QFileInfo(chosen->path).path(), chosen->filter};
+    }
 }
 
 std::optional<ExportFile> ChooseExportFile(QWidget* parent, CImpExpSpect& settings) {
     QCheckBox synonyms("Include Synonyms");
     synonyms.setChecked(settings.synonyms);
-    const auto chosen = ChooseFileToSave(parent, {.title = "Choose file for spectra/structures export.",
-                                                  .filters = exportFilters,
-                                                  .folder = settings.dir,
-                                                  .filter = settings.filter,
-                                                  .confirmOverwrite = false,
-                                                  .extra = &synonyms});
+    const auto chosen = ChooseExportName(parent, settings, synonyms);
     if (!chosen)
         return std::nullopt;
-    ExportFile file{.path = chosen->path, .type = TypeOf(ToPath(chosen->path)), .synonyms = synonyms.isChecked()};
+    ExportFile file{.path = chosen->path, .type = *TypeOf(ToPath(chosen->path)), .synonyms = synonyms.isChecked()};
     TakeDialogResult(settings, {file.path, static_cast<int>(file.type)});
     settings.synonyms = file.synonyms;
 
@@ -78,9 +102,21 @@ std::optional<ExportFile> ChooseExportFile(QWidget* parent, CImpExpSpect& settin
     return choice == Choice::Cancel ? std::nullopt : std::optional(file);
 }
 
-void CopyOldContent(const fs::path& from, const fs::path& to) {
+/// What an appended export finds in the file. Text added to a file that marks itself as UTF-16 must be UTF-16 as
+/// well, since the import reads the whole file so, and would find nothing in the bytes of code page 1252 after it.
+struct OldContent {
+    std::size_t size = 0;
+    std::optional<QStringConverter::Encoding> wide;
+};
+
+OldContent CopyOldContent(const fs::path& from, const fs::path& to) {
     const MappedFile old(from);
     const std::string_view text = old.Bytes();
+    OldContent content{.size = text.size()};
+    if (text.starts_with("\xFF\xFE"))
+        content.wide = QStringConverter::Utf16LE;
+    else if (text.starts_with("\xFE\xFF"))
+        content.wide = QStringConverter::Utf16BE;
     try {
         AppendToFile(to, text);
         // Otherwise the first new record would continue the old file's last line.
@@ -89,6 +125,18 @@ void CopyOldContent(const fs::path& from, const fs::path& to) {
     } catch (const Error&) {
         throw Error("cannot append to {}: its folder has no room for a copy of it", from.string());
     }
+    return content;
+}
+
+/// Turns what was written after the old content into the old content's encoding.
+void WidenAddedText(const fs::path& path, const OldContent& old) {
+    const std::string bytes = ReadFile(path);
+    const QByteArray added = QStringEncoder(*old.wide)(FromCp1252(std::string_view(bytes).substr(old.size)));
+    std::error_code error;
+    fs::resize_file(path, old.size, error);
+    if (error)
+        throw Error("cannot write {}: {}", path.string(), error.message());
+    AppendToFile(path, std::string_view(added.constData(), static_cast<std::size_t>(added.size())));
 }
 
 /// A spectrum file holds a structure as SMILES, which a glycan drawing does not give.
@@ -152,8 +200,7 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
 std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const SpectrumLocator> spectra,
                                    const ExportFile& file) {
     AtomicFile output(ToPath(file.path));
-    if (file.append)
-        CopyOldContent(ToPath(file.path), output.TemporaryPath());
+    const OldContent old = file.append ? CopyOldContent(ToPath(file.path), output.TemporaryPath()) : OldContent();
 
     // The engine writes a molfile, rather than an SD record, only to a new file with that extension.
     const bool isMol = file.type == ExportType::Mol;
@@ -165,6 +212,8 @@ std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const 
         return counts;
     if (isMol)
         output.Write(ReadFile(aside));
+    if (old.wide)
+        WidenAddedText(output.TemporaryPath(), old);
     output.Commit();
     return counts;
 }

@@ -180,6 +180,23 @@ int RunImport(SharedState& workbench, const Import& import, const ImportRequest&
     return added;
 }
 
+void TellOfThreshold(const CSpectrum& spectrum, const char* outcome) {
+    ShowMessage(Sprintf("%s: no peak reaches the intensity threshold of the import options%s.", spectrum.DisplayName(),
+                        outcome),
+                MessageIcon::Information);
+}
+
+/// An entry whose every peak the thresholds take is left out, with a word, rather than listed empty.
+std::optional<CSpectrum> ReadFileEntry(CSearchEngine& engine, const QString& path, int number,
+                                       const FileReadOptions& options) {
+    auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options);
+    if (spectrum && !(*spectrum)->HasPeaks() && ThresholdTakesEveryPeak(path, number, options)) {
+        TellOfThreshold(*spectrum, "");
+        return std::nullopt;
+    }
+    return spectrum;
+}
+
 int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
@@ -187,8 +204,7 @@ int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest req
                   .items = ScanSpectrumFile(path),
                   .read =
                       [&](const ImportItem& item) {
-                          return ImportFileSpectrum(engine.HeldSpectra(), path, item.id.recordNumber,
-                                                    options.ReadOptions());
+                          return ReadFileEntry(engine, path, item.id.recordNumber, options.ReadOptions());
                       },
                   .progressTitle = "Importing spectra",
                   .searchKind = SearchKind::Spectrum};
@@ -243,18 +259,38 @@ struct SingleStructure {
     bool Confirm(QWidget* parent) { return ShowClipboardStructureDialog(parent, molecule, item.name, item.comment); }
 };
 
+/// A record of an SD file with its structure, or else, as mklibrary takes it, its spectrum alone: peaks are not lost
+/// for a connection table that cannot be read.
+std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructureFile& file, const QString& path,
+                                      const ImportItem& item, const FileReadOptions& options) {
+    const int number = item.id.recordNumber;
+    if (auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, file, path, options)) {
+        if (!(*spectrum)->HasPeaks() && ThresholdTakesEveryPeak(path, number, options))
+            TellOfThreshold(*spectrum, "; it comes in as its structure alone");
+        return spectrum;
+    }
+    const auto peaks = ReadFileSpectrum(path, number, options);
+    if (!peaks || !(*peaks)->HasPeaks())
+        return std::nullopt;
+    auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options);
+    if (spectrum) {
+        ShowMessage(Sprintf("%s: taken without its structure, which cannot be read.", spectrum->DisplayName()),
+                    MessageIcon::Information);
+    }
+    return spectrum;
+}
+
 std::optional<int> ImportStructures(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const auto file = OpenedStructureFile::Open(path);
     // The records of an SD file may carry spectra, which the export writes beside their structures.
-    const bool carriesSpectra = HasExtension(ToPath(path), ".sdf");
+    const bool carriesSpectra = formats::CarriesSpectra(ToPath(path));
     const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
     Import import{.source = path,
                   .read =
                       [&](const ImportItem& item) {
                           CSearchEngine& engine = workbench.Engine();
                           if (carriesSpectra)
-                              return AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file, path,
-                                                         options);
+                              return ReadSdRecord(engine, *file, path, item, options);
                           return AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file);
                       },
                   .progressTitle = "Importing structures",

@@ -55,9 +55,10 @@ private:
 /// The plot of a spectrum that has peaks, else its structure.
 class PreviewBox final : public StructureBox {
 public:
-    /// Nothing while no entry is selected.
-    void Show(std::optional<CSpectrum> shown) {
+    /// Nothing while no entry is selected. `emptyText` says why a spectrum has nothing to show.
+    void Show(std::optional<CSpectrum> shown, QString emptyText = {}) {
         spectrum = std::move(shown);
+        whyEmpty = emptyText.isEmpty() ? "Nothing to show." : std::move(emptyText);
         SetMolecule(spectrum && !(*spectrum)->HasPeaks() ? (*spectrum)->molecule : CMolecule());
     }
 
@@ -70,7 +71,8 @@ private:
         QPainter painter(this);
         if (!spectrum || (*spectrum)->IsEmpty()) {
             painter.setPen(palette().color(QPalette::PlaceholderText));
-            painter.drawText(rect(), Qt::AlignCenter, spectrum ? "Nothing to show." : "Click an entry to see it.");
+            painter.drawText(rect().adjusted(margin, margin, -margin, -margin), Qt::AlignCenter | Qt::TextWordWrap,
+                             spectrum ? whyEmpty : "Click an entry to see it.");
         } else if ((*spectrum)->HasPeaks()) {
             PlotStyle style = MakePlotStyle(CSpectPlotViewProp(), {}, ColorMode::Color);
             style.showStructure = false;
@@ -81,7 +83,10 @@ private:
     }
 
     std::optional<CSpectrum> spectrum;
+    QString whyEmpty;
 };
+
+const QString noPeakAboveThreshold = "No peak reaches the intensity threshold of the import options.";
 
 QString ThresholdText(const FileReadOptions& options) {
     QString values;
@@ -101,6 +106,8 @@ public:
         /// Empty for an entry that cannot be read.
         std::function<CSpectrum(const ImportItem&)> read;
         bool usesImportOptions = false;
+        /// Why an entry read without peaks has none to show, or nothing.
+        std::function<QString(const ImportItem&)> whyEmpty = [](const ImportItem&) { return QString(); };
     };
 
     CDlgImportSelectItems(SharedState& workbench, std::vector<ImportItem>& items, Contents described)
@@ -139,7 +146,14 @@ private:
     void Refresh() {
         const std::vector<int> rows = SelectedRowsOf(*list->selectionModel());
         importSelected->setEnabled(!rows.empty());
-        preview->Show(rows.empty() ? std::nullopt : std::optional(contents.read(items[rows.front()])));
+        if (rows.empty()) {
+            preview->Show(std::nullopt);
+        } else {
+            const ImportItem& item = items[rows.front()];
+            CSpectrum spectrum = contents.read(item);
+            const bool empty = spectrum->IsEmpty();
+            preview->Show(std::move(spectrum), empty ? contents.whyEmpty(item) : QString());
+        }
         threshold->setText(contents.usesImportOptions ? ThresholdText(options.ReadOptions()) : QString());
     }
 
@@ -162,13 +176,26 @@ private:
 
 }  // namespace
 
+bool ThresholdTakesEveryPeak(const QString& path, int number, const FileReadOptions& options) {
+    if (options.thresholdPercent <= 0 && options.thresholdAbsolute <= 0)
+        return false;
+    FileReadOptions whole = options;
+    whole.thresholdPercent = whole.thresholdAbsolute = 0;
+    const auto spectrum = ReadFileSpectrum(path, number, whole);
+    return spectrum && (*spectrum)->HasPeaks();
+}
+
 bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vector<ImportItem>& items) {
     const auto read = [&](const ImportItem& item) {
         const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
         return ReadFileSpectrum(path, item.id.recordNumber, options).value_or(CSpectrum());
     };
-    CDlgImportSelectItems dialog(workbench, items,
-                                 {"Number of Spectra found: %d", "The names of spectra retrieved", read, true});
+    const auto whyEmpty = [&](const ImportItem& item) {
+        const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
+        return ThresholdTakesEveryPeak(path, item.id.recordNumber, options) ? noPeakAboveThreshold : QString();
+    };
+    CDlgImportSelectItems dialog(
+        workbench, items, {"Number of Spectra found: %d", "The names of spectra retrieved", read, true, whyEmpty});
     return dialog.Run();
 }
 

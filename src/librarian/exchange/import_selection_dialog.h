@@ -10,6 +10,11 @@ namespace zarnms {
 
 class OpenedStructureFile;
 class SharedState;
+struct FileReadOptions;
+
+/// Whether the entry has peaks that the intensity thresholds of `options` all take away. Asked of an entry that was
+/// read without a peak.
+bool ThresholdTakesEveryPeak(const QString& path, int number, const FileReadOptions& options);
 
 bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vector<ImportItem>& items);
 /// `path` names an SD file whose records may carry spectra, which the preview then shows as the import options read
