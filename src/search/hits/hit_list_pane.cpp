@@ -1,13 +1,26 @@
 #include "search/hits/hit_list_pane.h"
 
+#include <QPlainTextEdit>
+
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_views.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/view_command_ids.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
 namespace {
+
+class CDlgShowDb final : public Dialog {
+public:
+    CDlgShowDb(QWidget* parent, const QString& text) : Dialog(parent, "Databases") {
+        auto* edit = new QPlainTextEdit(text);
+        edit->setReadOnly(true);
+        SetContent(Column({edit}));
+    }
+};
 
 // clang-format off
 Menu HitMenu() {
@@ -45,6 +58,14 @@ CSeekerListsTabsWnd::CSeekerListsTabsWnd(HitListDocument& owner, CHitsNamesView*
                           .any = hasSelection});
     commands.Bind(cmd::sendToCompare, [this, names] { document.SendHitsToCompare(names->SelectedSpectra()); })
         .EnabledWhen(hasSelection);
+    // From either tab, and only for a compound that another database is known to hold: the dialog would be empty.
+    commands
+        .Bind(cmd::showDatabases,
+              [this] { CDlgShowDb(window(), document.Hits().GetDatabasesText(GetSelectedRow())).Run(); })
+        .EnabledWhen([this] {
+            const CHitGroupList& groups = document.Hits().Groups();
+            return groups.HasRow(GetSelectedRow()) && !groups.Row(GetSelectedRow()).member->otherDatabases.isEmpty();
+        });
 }
 
 CSpectrum CSeekerListsTabsWnd::CurrentSpectrum() const {
