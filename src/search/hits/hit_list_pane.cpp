@@ -18,6 +18,7 @@ public:
     CDlgShowDb(QWidget* parent, const QString& text) : Dialog(parent, "Databases") {
         auto* edit = new QPlainTextEdit(text);
         edit->setReadOnly(true);
+        edit->setPlaceholderText("No other database is known to hold this compound.");
         SetContent(Column({edit}));
     }
 };
