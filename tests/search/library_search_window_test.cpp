@@ -164,7 +164,14 @@ TEST_F(LibrarySearchWindow, BothTabsCopyTheChosenHitsAndShowTheDatabasesOfOneTha
         EXPECT_TRUE(bench.Trigger(cmd::showDatabases));
 
         hits.SelectRow(withoutDatabases);
-        EXPECT_FALSE(bench.Table().IsEnabled(cmd::showDatabases));
+        driver.Expect([](QDialog& dialog) {
+            const auto* text = dialog.findChild<QPlainTextEdit*>();
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->toPlainText(), "");
+            EXPECT_FALSE(text->placeholderText().isEmpty()) << "the dialog says that no database is known";
+            dialog.accept();
+        });
+        EXPECT_TRUE(bench.Trigger(cmd::showDatabases));
         hits.Names().clearSelection();
         EXPECT_FALSE(bench.Table().IsEnabled(cmd::copyRows));
         EXPECT_FALSE(bench.Table().IsEnabled(cmd::exportRows));

@@ -59,14 +59,12 @@ CSeekerListsTabsWnd::CSeekerListsTabsWnd(HitListDocument& owner, CHitsNamesView*
                           .any = hasSelection});
     commands.Bind(cmd::sendToCompare, [this, names] { document.SendHitsToCompare(names->SelectedSpectra()); })
         .EnabledWhen(hasSelection);
-    // From either tab, and only for a compound that another database is known to hold: the dialog would be empty.
-    commands
-        .Bind(cmd::showDatabases,
-              [this] { CDlgShowDb(window(), document.Hits().GetDatabasesText(GetSelectedRow())).Run(); })
-        .EnabledWhen([this] {
-            const CHitGroupList& groups = document.Hits().Groups();
-            return groups.HasRow(GetSelectedRow()) && !groups.Row(GetSelectedRow()).member->otherDatabases.isEmpty();
-        });
+    // From either tab. It stays offered, as the list always offered it; the dialog says when no other database is
+    // known to hold the compound.
+    commands.Bind(cmd::showDatabases, [this] {
+        if (document.Hits().Groups().HasRow(GetSelectedRow()))
+            CDlgShowDb(window(), document.Hits().GetDatabasesText(GetSelectedRow())).Run();
+    });
 }
 
 CSpectrum CSeekerListsTabsWnd::CurrentSpectrum() const {
