@@ -472,8 +472,34 @@ TEST(ScoreHistogram, HighlightsAndHitsOnlyTheBarOfAScore) {
 
     Canvas selected(rect.size());
     chart.Draw(selected.painter, rect, 20, {Qt::white, Qt::white, Qt::red});
-    EXPECT_EQ(chart.HitTest(selected.painter.font(), rect, selected.Ink().center()), 300);
-    EXPECT_FALSE(chart.HitTest(selected.painter.font(), rect, {1500, selected.Ink().center().y()}));
+    EXPECT_EQ(chart.HitTest(selected.image, selected.painter.font(), rect, selected.Ink().center()), 300);
+    EXPECT_FALSE(chart.HitTest(selected.image, selected.painter.font(), rect, {1500, selected.Ink().center().y()}));
+}
+
+TEST(ScoreHistogram, AClickFindsTheBarWhereTheScreenShowsIt) {
+    CScoreHistogram chart;
+    CHistogramViewProp settings;
+    settings.barWidth = 100;
+    chart.Fill(std::vector{900, 520}, settings);
+    const QRect rect(0, 0, 600, 200);
+    constexpr double inchesPerMeter = 1 / 0.0254;
+    for (const int dpi : {72, 96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        Canvas screen(rect.size());
+        screen.painter.end();
+        screen.image.setDotsPerMeterX(qRound(dpi * inchesPerMeter));
+        screen.image.setDotsPerMeterY(qRound(dpi * inchesPerMeter));
+        screen.painter.begin(&screen.image);
+        screen.painter.setFont(ToQFont(ViewFont::Default()));
+        chart.Draw(screen.painter, rect, 520, {Qt::white, Qt::white, Qt::red});
+        const QRect bar = screen.Ink();
+        ASSERT_FALSE(bar.isEmpty());
+        const auto at = [&](QPoint point) { return chart.HitTest(screen.image, screen.painter.font(), rect, point); };
+        EXPECT_EQ(at(bar.topLeft()), 600);
+        EXPECT_EQ(at(bar.bottomRight()), 600);
+        EXPECT_FALSE(at(bar.topLeft() - QPoint(1, 0)));
+        EXPECT_FALSE(at(bar.bottomRight() + QPoint(1, 0)));
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "display/results/result_tabs.h"
@@ -13,6 +17,7 @@
 #include "display/views/plot_text_splitter.h"
 #include "display/views/plot_view.h"
 #include "display/views/spectrum_tabs.h"
+#include "engine/databases/other_databases.h"
 #include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/window/spec_list_document.h"
@@ -117,27 +122,60 @@ TEST_F(LibrarySearchWindow, TheHitListHasRoomForTheFormulasThatTheSpecListHolds)
     EXPECT_GE(widthOfFormulas(hits.Names()), specList);
 }
 
-TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRowAndShowDbsBelongsToTheList) {
+TEST_F(LibrarySearchWindow, ReplaceSpectrumWaitsForOneRow) {
     EXPECT_TRUE(bench.Table().IsEnabled(cmd::replaceSpectrum));
     EXPECT_TRUE(bench.Trigger(cmd::replaceSpectrum)) << "with no row chosen, nothing is replaced";
+}
 
+TEST_F(LibrarySearchWindow, BothTabsCopyTheChosenHitsAndShowTheDatabasesOfOneThatHasThem) {
+    folder.Write("dbs.txt", fmt::format("{}\t1 A\tAlpha\t11\n", Read("mainlib", test::tolueneId)->registryNumber));
+    engine::IndexOtherDatabases(folder.Path(), [](const std::string& warning) { ADD_FAILURE() << warning; });
+    ASSERT_TRUE(engine.OtherDatabaseList().OpenOtherDatabases(engine.LibraryFolder()));
     SearchToluene();
-    document.SetActiveView(&hits.Names());
-    EXPECT_TRUE(bench.Table().IsEnabled(cmd::showDatabases));
-    test::DialogDriver driver;
-    driver.Expect([](QDialog& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), "Databases");
-        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
-        ASSERT_TRUE(buttons);
-        EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        EXPECT_EQ(buttons->buttons().size(), 2) << "the dialog has no Help";
-        dialog.accept();
-    });
-    hits.Names().SelectOnly(0);
-    EXPECT_TRUE(bench.Trigger(cmd::showDatabases));
-    hits.setCurrentIndex(1);
-    document.SetActiveView(&hits.Structures());
-    EXPECT_FALSE(bench.Table().IsEnabled(cmd::showDatabases));
+    ASSERT_EQ(document.Hits().GetCellText(0, HitColumn::Name), "Toluene");
+    int withoutDatabases = 1;
+    while (!document.Hits().GetCellText(withoutDatabases, HitColumn::Databases).isEmpty())
+        ++withoutDatabases;
+    ASSERT_LT(withoutDatabases, hits.Names().RowCount());
+
+    for (QWidget* view : std::initializer_list<QWidget*>{&hits.Names(), &hits.Structures()}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        hits.setCurrentWidget(view);
+        document.SetActiveView(view);
+        hits.SelectRow(0);
+        QGuiApplication::clipboard()->clear();
+        EXPECT_TRUE(bench.Trigger(cmd::copyRows));
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Toluene"));
+        EXPECT_TRUE(bench.Table().IsEnabled(cmd::exportRows));
+
+        test::DialogDriver driver;
+        driver.Expect([](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Databases");
+            const auto* text = dialog.findChild<QPlainTextEdit*>();
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->toPlainText().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts),
+                      QStringList({"Alpha", "11"}));
+            const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(buttons);
+            EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            EXPECT_EQ(buttons->buttons().size(), 2) << "the dialog has no Help";
+            dialog.accept();
+        });
+        EXPECT_TRUE(bench.Trigger(cmd::showDatabases));
+
+        hits.SelectRow(withoutDatabases);
+        driver.Expect([](QDialog& dialog) {
+            const auto* text = dialog.findChild<QPlainTextEdit*>();
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->toPlainText(), "");
+            EXPECT_FALSE(text->placeholderText().isEmpty()) << "the dialog says that no database is known";
+            dialog.accept();
+        });
+        EXPECT_TRUE(bench.Trigger(cmd::showDatabases));
+        hits.Names().clearSelection();
+        EXPECT_FALSE(bench.Table().IsEnabled(cmd::copyRows));
+        EXPECT_FALSE(bench.Table().IsEnabled(cmd::exportRows));
+    }
 }
 
 TEST_F(LibrarySearchWindow, EachMenuOfASpectrumSpellsLibrarySearchAsItsPaneDoesAndFindsNamesBesideSendTo) {

@@ -1,6 +1,7 @@
 #include "display/grid/list_tabs_window.h"
 
 #include "drawing/view_style.h"
+#include "shell/commands/pane_command_ids.h"
 
 namespace zarnms {
 
@@ -29,6 +30,12 @@ CListTabsWnd::CListTabsWnd(CHitsSpecListNamesView* names, CHitsSpecListStructsVi
     connect(structures, &CStructListView::DoubleClicked, this, &CListTabsWnd::RowDoubleClicked);
     connect(names, &CHitsSpecListNamesView::MouseActivated, this, &CListTabsWnd::MouseActivated);
     connect(structures, &CStructListView::MouseActivated, this, &CListTabsWnd::MouseActivated);
+
+    // The grid shows the rows of the list, and copies and exports them as the list does.
+    for (const Command command : {cmd::copyRows, cmd::exportRows}) {
+        const CommandBinding& rows = *names->Commands().Find(command);
+        commands.Bind(command, [&rows] { rows.Run(); }).EnabledWhen([&rows] { return rows.IsEnabled(); });
+    }
 }
 
 void CListTabsWnd::SetHitsProperties(const CHitsViewProp& properties, bool force) {

@@ -134,9 +134,15 @@ void CScoreHistogram::Draw(QPainter& painter, const QRect& rect, std::optional<i
     }
 }
 
-std::optional<int> CScoreHistogram::HitTest(const QFont& font, const QRect& rect, QPoint point) const {
-    // A window cannot be painted on while it handles a click, and only the measures are needed.
+std::optional<int> CScoreHistogram::HitTest(const QPaintDevice& screen, const QFont& font, const QRect& rect,
+                                            QPoint point) const {
+    // A window cannot be painted on while it handles a click, and only the measures are needed. They hang on the
+    // resolution of the screen that shows the window, which need not be the primary screen's or 96 dpi.
+    constexpr double inchesPerMeter = 1 / 0.0254;
     QImage scratch(1, 1, QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(qRound(screen.logicalDpiX() * inchesPerMeter));
+    scratch.setDotsPerMeterY(qRound(screen.logicalDpiY() * inchesPerMeter));
+    scratch.setDevicePixelRatio(screen.devicePixelRatioF());
     QPainter painter(&scratch);
     painter.setFont(font);
     const PlotFrame frame(painter, rect, PlotFrame::Kind::Chart);

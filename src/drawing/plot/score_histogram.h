@@ -28,8 +28,9 @@ public:
     void Draw(QPainter& painter, const QRect& rect, std::optional<int> selectedScore,
               const HistogramColors& colors) const;
 
-    /// The upper score of the bin whose bar holds the point, for the chart as it is drawn on the screen in the font.
-    std::optional<int> HitTest(const QFont& font, const QRect& rect, QPoint point) const;
+    /// The upper score of the bin whose bar holds the point, for the chart as it is drawn on that screen, or widget,
+    /// in the font.
+    std::optional<int> HitTest(const QPaintDevice& screen, const QFont& font, const QRect& rect, QPoint point) const;
 
     /// The hits in each bin, without the empty bins at the low end.
     std::span<const int> Bins() const { return bins; }

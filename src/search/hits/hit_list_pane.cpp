@@ -1,13 +1,27 @@
 #include "search/hits/hit_list_pane.h"
 
+#include <QPlainTextEdit>
+
 #include "search/hits/hit_list_document.h"
 #include "search/hits/hit_views.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/view_command_ids.h"
+#include "shell/dialogs/dialog.h"
+#include "shell/dialogs/layout.h"
 #include "shell/views/spectrum_commands.h"
 
 namespace zarnms {
 namespace {
+
+class CDlgShowDb final : public Dialog {
+public:
+    CDlgShowDb(QWidget* parent, const QString& text) : Dialog(parent, "Databases") {
+        auto* edit = new QPlainTextEdit(text);
+        edit->setReadOnly(true);
+        edit->setPlaceholderText("No other database is known to hold this compound.");
+        SetContent(Column({edit}));
+    }
+};
 
 // clang-format off
 Menu HitMenu() {
@@ -45,6 +59,12 @@ CSeekerListsTabsWnd::CSeekerListsTabsWnd(HitListDocument& owner, CHitsNamesView*
                           .any = hasSelection});
     commands.Bind(cmd::sendToCompare, [this, names] { document.SendHitsToCompare(names->SelectedSpectra()); })
         .EnabledWhen(hasSelection);
+    // From either tab. It stays offered, as the list always offered it; the dialog says when no other database is
+    // known to hold the compound.
+    commands.Bind(cmd::showDatabases, [this] {
+        if (document.Hits().Groups().HasRow(GetSelectedRow()))
+            CDlgShowDb(window(), document.Hits().GetDatabasesText(GetSelectedRow())).Run();
+    });
 }
 
 CSpectrum CSeekerListsTabsWnd::CurrentSpectrum() const {

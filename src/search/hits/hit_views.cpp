@@ -2,29 +2,15 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 
 #include <algorithm>
 
 #include "drawing/structure/structure_drawing.h"
 #include "search/model/hit_list.h"
-#include "shell/commands/view_command_ids.h"
-#include "shell/dialogs/dialog.h"
-#include "shell/dialogs/layout.h"
 #include "shell/icons.h"
 
 namespace zarnms {
 namespace {
-
-class CDlgShowDb final : public Dialog {
-public:
-    CDlgShowDb(QWidget* parent, const QString& text) : Dialog(parent, "Databases") {
-        auto* edit = new QPlainTextEdit(text);
-        edit->setReadOnly(true);
-        edit->setPlaceholderText("No other database is known to hold this compound.");
-        SetContent(Column({edit}));
-    }
-};
 
 /// Null for a hit without replicates.
 const char* IconNameOf(HitRowKind kind) {
@@ -80,11 +66,6 @@ CHitsNamesView::CHitsNamesView(CZarnmsDocument& document, CHitsCB& hits)
     icons[Single] = blank;
     for (const HitRowKind kind : {ExpandedHead, CollapsedHead, Replicate, OtherEnergy})
         icons[kind] = Icon(IconNameOf(kind));
-    // The list, not the structure grid, shows where the other databases are.
-    commands.Bind(cmd::showDatabases, [this] {
-        if (const int row = currentIndex().row(); row >= 0)
-            CDlgShowDb(window(), this->hits.GetDatabasesText(row)).Run();
-    });
 }
 
 void CHitsNamesView::InsertColumns() {

@@ -79,7 +79,7 @@ void CHistogramView::mousePressEvent(QMouseEvent* event) {
     CScoreHistogram histogram;
     if (event->button() != Qt::LeftButton || chart.isEmpty() || !histogram.Fill(scores, settings))
         return;
-    const auto upper = histogram.HitTest(font(), chart, event->pos());
+    const auto upper = histogram.HitTest(*this, font(), chart, event->pos());
     for (int row = 0; upper && row < hits.RowCount(); ++row) {
         const int below = *upper - scores[hits.Groups().GroupIndexOfRow(row)];
         if (below >= 0 && below < settings.barWidth) {
