@@ -409,7 +409,8 @@ TEST_F(CompareWindow, HitsAreScoredAsTheirSearchScoredThem) {
     ASSERT_NE(FormatMatchFactors(bySearch), FormatMatchFactors(byProgram));
 
     window.SendHitListToCompare(unknown->locator, Main({xyleneId}), {}, &searched);
-    EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(bySearch))) << Result(0).CaptionText().toStdString();
+    EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(bySearch)))
+        << Result(0).CaptionText().toStdString();
     window.SendHitsToCompare(unknown->locator, Main({xyleneId}), nullptr);
     EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(byProgram))) << "a search by structure";
     window.SendHitsToCompare(unknown->locator, Main({xyleneId}), &searched);
