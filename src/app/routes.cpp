@@ -79,7 +79,8 @@ void CZarnmsApp::FindNameInTypeAhead(const QString& name) {
 }
 
 void CZarnmsApp::SendHitListToCompare() {
-    const CHitsCB& list = Document<CSeekerUU_Doc>().Hits();
+    const CSeekerUU_Doc& searchWindow = Document<CSeekerUU_Doc>();
+    const CHitsCB& list = searchWindow.Hits();
     const SearchDescription& search = list.Search();
     Locators hits;
     for (int row = 0; row < list.RowCount(); ++row) {
@@ -89,13 +90,15 @@ void CZarnmsApp::SendHitListToCompare() {
     std::optional<LossAnchor> anchor;
     if (search.IsSpectrumSearch(SearchType::Hybrid) || search.IsSpectrumSearch(SearchType::NeutralLoss))
         anchor = LossAnchor{search.options.precursorMassInSpectrum, search.options.precursorMass};
-    Document<CCompareDoc>().SendHitListToCompare(search.query->locator, hits, anchor);
+    Document<CCompareDoc>().SendHitListToCompare(search.query->locator, hits, anchor,
+                                                 searchWindow.GetComparisonOptions());
 }
 
 void CZarnmsApp::SendHitsToCompare(const Locators& hits) {
     const WaitCursor wait;
-    const CSpectrum& query = Document<CSeekerUU_Doc>().Hits().Search().query;
-    Document<CCompareDoc>().SendHitsToCompare(query->locator, hits);
+    const CSeekerUU_Doc& searchWindow = Document<CSeekerUU_Doc>();
+    const CSpectrum& query = searchWindow.Hits().Search().query;
+    Document<CCompareDoc>().SendHitsToCompare(query->locator, hits, searchWindow.GetComparisonOptions());
 }
 
 void CZarnmsApp::SendToCompare(const Locators& spectra, const CZarnmsDocument* sender) {

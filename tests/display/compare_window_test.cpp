@@ -15,6 +15,7 @@
 #include "display/compare/compare_document.h"
 #include "display/compare/compare_frame.h"
 #include "display/compare/compare_list_view.h"
+#include "display/model/comparison.h"
 #include "display/results/result_tabs.h"
 #include "display/results/result_view.h"
 #include "display/views/plot_view.h"
@@ -393,6 +394,29 @@ TEST_F(CompareWindow, EveryComparisonIsScoredAndPrints) {
         Screenshot(frame, Sprintf("compare-%d", tab));
         window.FocusRow(0);
     }
+}
+
+// Scored by the options of the next search, a hit would show other match factors than its row in the hit list once
+// the search type changed, or an older search was chosen from the history.
+TEST_F(CompareWindow, HitsAreScoredAsTheirSearchScoredThem) {
+    CSearchOptions searched = engine.Settings().search;
+    searched.type = SearchType::Simple;
+    SearchSettings asSearched = engine.Settings();
+    asSearched.search = searched;
+    const CSpectrum xylene = Read("mainlib", xyleneId);
+    const SpectrumComparison bySearch = CompareSpectra(asSearched, unknown, xylene);
+    const SpectrumComparison byProgram = CompareSpectra(engine.Settings(), unknown, xylene);
+    ASSERT_NE(FormatMatchFactors(bySearch), FormatMatchFactors(byProgram));
+
+    window.SendHitListToCompare(unknown->locator, Main({xyleneId}), {}, &searched);
+    EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(bySearch)))
+        << Result(0).CaptionText().toStdString();
+    window.SendHitsToCompare(unknown->locator, Main({xyleneId}), nullptr);
+    EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(byProgram))) << "a search by structure";
+    window.SendHitsToCompare(unknown->locator, Main({xyleneId}), &searched);
+    window.SendCopyListToCompare(Main({xyleneId}), nullptr);
+    ASSERT_TRUE(window.PasteSpectrum(unknown->locator));
+    EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(byProgram))) << "chosen spectra";
 }
 
 TEST_F(CompareWindow, ANarrowCaptionGivesUpTheTitleBeforeTheScores) {

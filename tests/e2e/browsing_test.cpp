@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "common/engine_client/library_search.h"
 #include "display/compare/compare_document.h"
+#include "display/model/comparison.h"
 #include "e2e/running_app.h"
 #include "search/msms/msms_document.h"
 #include "search/other/other_search_document.h"
@@ -69,6 +71,27 @@ TEST_F(Browsing, TheCompareListCallsAHitOnlyWhatTheLibrarySearchFound) {
     ASSERT_EQ(compare.Count(), 2);
     EXPECT_THAT(compare.GetItemCaption(0).toStdString(), testing::HasSubstr("Hit 2. ("));
     EXPECT_THAT(compare.GetItemCaption(1).toStdString(), testing::StartsWith("(Text File) "));
+}
+
+// Scored by the options of the next search, the hits in the Compare window would get other match factors than their
+// rows in the hit list once the user turned to another search type.
+TEST_F(Browsing, TheCompareWindowScoresTheHitsOfASearchAsTheSearchDid) {
+    auto& compare = app->Document<CCompareDoc>();
+    CCompareLayout layout = compare.Layout();
+    layout.list.insertHitList = true;
+    layout.Write(app->UserProfile());
+    compare.ReloadSettings();
+    OpenFile(unknownToluene);
+    Trigger(cmd::librarySearch);
+    ASSERT_GT(compare.Count(), 1);
+    compare.FocusRow(1);
+    const CHitsCB& hits = LibrarySearch().Hits();
+    const QString listed = hits.GetCellText(hits.Groups().FindRow(compare.Spectra()[1]->locator), HitColumn::Match);
+
+    app->Engine().Settings().search.type = SearchType::Simple;
+    const CSpectrum& query = *compare.GetSpectrum(Pane::Query);
+    ASSERT_NE(QString::number(CompareSpectra(app->Engine().Settings(), query, compare.Spectra()[1]).match), listed);
+    EXPECT_EQ(QString::number(GetMatchFactors(compare).value().match), listed);
 }
 
 TEST_F(Browsing, EveryPropertyPageRepaintsItsViewAndIsBackAfterARestart) {

@@ -127,31 +127,35 @@ void CCompareDoc::SendCopyListToCompare(Locators sent, const CZarnmsDocument* se
         workbench.Routes().Activate(WindowId::Compare);
 }
 
-void CCompareDoc::SendHitListToCompare(const SpectrumLocator& query, Locators hits, std::optional<LossAnchor> anchor) {
+void CCompareDoc::SendHitListToCompare(const SpectrumLocator& query, Locators hits, std::optional<LossAnchor> anchor,
+                                       const CSearchOptions* searchedWith) {
     if (!layout.list.insertHitList)
         return;
     if (anchor) {
         layout.display.searchAnchor = *anchor;
         layout.display.hitAnchor.useDefault = true;
     }
-    ShowHitList(query, hits.first(std::min<std::size_t>(hits.size(), std::max(layout.list.hits, 0))));
+    ShowHitList(query, hits.first(std::min<std::size_t>(hits.size(), std::max(layout.list.hits, 0))), searchedWith);
 }
 
-void CCompareDoc::SendHitsToCompare(const SpectrumLocator& query, Locators hits) {
+void CCompareDoc::SendHitsToCompare(const SpectrumLocator& query, Locators hits, const CSearchOptions* searchedWith) {
     // Only a window that follows hit lists gives up its list for them; otherwise the hits join the spectra that the
     // user collected, as spectra sent from any other list do. The library-search window does not keep this one back.
     if (!layout.list.insertHitList) {
         SendCopyListToCompare(hits, nullptr);
         return;
     }
-    ShowHitList(query, hits);
+    ShowHitList(query, hits, searchedWith);
     workbench.Routes().Activate(WindowId::Compare);
 }
 
-void CCompareDoc::ShowHitList(const SpectrumLocator& query, Locators hits) {
+void CCompareDoc::ShowHitList(const SpectrumLocator& query, Locators hits, const CSearchOptions* searchedWith) {
     std::vector<SpectrumLocator> sent{query};
     sent.insert(sent.end(), hits.begin(), hits.end());
-    AddFromTransferList(sent, 0, true);
+    // Scored by the options of the next search, the hits would get other match factors than their rows, after the
+    // user changed the search type or a tolerance, or chose an older search from the history.
+    if (InsertSent(sent, 0, true))
+        hitListOptions = searchedWith ? std::optional(*searchedWith) : std::nullopt;
 }
 
 void CCompareDoc::ShowCompareIdList(std::span<const std::uint32_t> registryNumbers) {
@@ -169,15 +173,19 @@ void CCompareDoc::ShowCompareIdList(std::span<const std::uint32_t> registryNumbe
 }
 
 int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) {
+    return InsertSent(sent, position, hitList).value_or(0);
+}
+
+std::optional<int> CCompareDoc::InsertSent(Locators sent, int position, bool hitList) {
     if (sent.empty())
-        return 0;
+        return std::nullopt;
     const WaitCursor wait;
     UnreadRecords unread;
     std::optional<std::vector<std::optional<CSpectrum>>> read = ReadSent(sent, unread);
     unread.Tell(UnreadRecords::spectra);
     // A cancelled reading leaves the list and the top spectrum as they were.
     if (!read)
-        return 0;
+        return std::nullopt;
     if (std::exchange(layout.list.fromHitList, hitList) || hitList) {
         list.Remove(0, list.Count());
         top = hitList ? read->front().value_or(CSpectrum()) : CSpectrum();
@@ -284,6 +292,10 @@ bool CCompareDoc::PasteSpectrum(const SpectrumLocator& locator) {
         layout.list.fromHitList = false;
     ResetZoom(false);
     return true;
+}
+
+const CSearchOptions* CCompareDoc::GetComparisonOptions() const {
+    return layout.list.fromHitList && hitListOptions ? &*hitListOptions : nullptr;
 }
 
 void CCompareDoc::DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) {

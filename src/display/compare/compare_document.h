@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "common/options/library_search_options.h"
 #include "common/spectrum/spectrum.h"
 #include "common/view/window_layouts.h"
 #include "display/compare/model/compare_list.h"
@@ -41,11 +42,13 @@ public:
     /// window or the Librarian.
     void SendCopyListToCompare(Locators sent, const CZarnmsDocument* sender);
     /// Offered after every library search, with the hits best first; taken in the Hit List mode. `anchor` is the
-    /// precursor mass with which an EI hybrid or neutral-loss search ran.
-    void SendHitListToCompare(const SpectrumLocator& query, Locators hits, std::optional<LossAnchor> anchor = {});
+    /// precursor mass with which an EI hybrid or neutral-loss search ran. `searchedWith` are the options of a search
+    /// by spectrum, by which the list is then scored as its hits were; without them the program's options score it.
+    void SendHitListToCompare(const SpectrumLocator& query, Locators hits, std::optional<LossAnchor> anchor = {},
+                              const CSearchOptions* searchedWith = nullptr);
     /// Chosen hits of the library-search window. In the Hit List mode they replace the list, their unknown becomes the
     /// top spectrum and this window comes forward; otherwise they are sent as any chosen spectra, without the unknown.
-    void SendHitsToCompare(const SpectrumLocator& query, Locators hits);
+    void SendHitsToCompare(const SpectrumLocator& query, Locators hits, const CSearchOptions* searchedWith = nullptr);
     /// Shows the spectra that have these registry numbers, the first of them also as the top spectrum.
     void ShowCompareIdList(std::span<const std::uint32_t> registryNumbers);
 
@@ -82,6 +85,8 @@ public:
     const CSpectrum* GetActiveSpectrum() const override { return GetSpectrum(Pane::Reference); }
     void DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) override;
     [[nodiscard]] bool PasteSpectrum(const SpectrumLocator& locator) override;
+    /// While the list holds the hits of a search by spectrum, that search's options.
+    const CSearchOptions* GetComparisonOptions() const override;
 
     void ReloadSettings() override;
     void SaveSettings(Profile& profile) override;
@@ -98,7 +103,9 @@ private:
     void EditProperties();
     void EditCompareMode();
     void ShowComparePane(bool show);
-    void ShowHitList(const SpectrumLocator& query, Locators hits);
+    void ShowHitList(const SpectrumLocator& query, Locators hits, const CSearchOptions* searchedWith);
+    /// As `AddFromTransferList`; nothing when nothing was sent or the user cancelled, and the list stays.
+    std::optional<int> InsertSent(Locators sent, int position, bool hitList);
     /// Each locator's spectrum, or nothing for one that cannot be read; nothing at all when the user cancels.
     std::optional<std::vector<std::optional<CSpectrum>>> ReadSent(Locators sent, UnreadRecords& unread) const;
     int DropSpectra(const std::function<bool(CSpectrum&)>& isGone);
@@ -112,6 +119,8 @@ private:
     CCompareLayout layout;
     CSpectrum top;
     CompareList list;
+    /// Those of the search whose hits the list holds; none for a search of another kind, and after a restart.
+    std::optional<CSearchOptions> hitListOptions;
     /// The kind of axis on which the plots were last given their ranges: of losses, or of m/z.
     bool plotsShowLosses = false;
     std::unique_ptr<CCompareFrame> frame;
