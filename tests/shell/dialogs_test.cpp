@@ -114,6 +114,17 @@ TEST(FileDialog, OpensInTheFolderAskedForElseInTheHomeFolder) {
             const auto chosen = save ? ChooseFileToSave(nullptr, request) : ChooseFileToOpen(nullptr, request);
             EXPECT_EQ(chosen.has_value(), !c.chosen.isEmpty()) << c.asked.toStdString();
         }
+        // The folder of the libraries, asked for when none are found where they were: that folder may have gone.
+        if (c.asked == file)
+            continue;
+        test::DialogDriver driver;
+        driver.Expect([&](QDialog& dialog) {
+            const auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+            ASSERT_TRUE(chooser);
+            EXPECT_EQ(chooser->directory().absolutePath(), QDir(c.shown).absolutePath()) << c.asked.toStdString();
+            dialog.reject();
+        });
+        EXPECT_FALSE(SelectDir(nullptr, "Libraries", c.asked));
     }
 }
 

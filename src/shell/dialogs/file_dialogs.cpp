@@ -71,8 +71,13 @@ std::optional<ChosenFile> ChooseFileToSave(QWidget* parent, const FileRequest& r
 }
 
 std::optional<QString> SelectDir(QWidget* parent, const QString& title, const QString& start) {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title, start);
-    return folder.isEmpty() ? std::nullopt : std::optional(folder);
+    QFileDialog dialog(parent, title, StartFolder(start));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().value(0);
 }
 
 }  // namespace zarnms
