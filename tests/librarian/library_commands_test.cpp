@@ -302,12 +302,23 @@ TEST_F(LibraryCommands, DeletingALibraryWaitsUntilOneIsChosen) {
         dialogs.Expect([choose](QDialog& dialog) {
             auto* list = dialog.findChild<QListWidget*>();
             EXPECT_THAT(list->selectedItems(), IsEmpty());
+            // The list makes a row current as it takes the focus: its statistics are not those of a choice.
+            list->setFocus();
+            list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+            const auto statistics = [&dialog] {
+                QStringList texts;
+                for (const QLabel* label : dialog.findChildren<QLabel*>())
+                    texts += label->text();
+                return texts.filter(" - ");
+            };
+            EXPECT_THAT(statistics(), IsEmpty());
             QTest::keyClick(list, Qt::Key_Return);
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_FALSE(ButtonNamed(dialog, "OK").isEnabled());
             if (!choose)
                 return;
             list->findItems("userlib", Qt::MatchExactly).at(0)->setSelected(true);
+            EXPECT_THAT(statistics(), testing::SizeIs(1));
             Click(dialog, "OK");
         });
         OnDeleteLibrary(*bench);

@@ -30,6 +30,9 @@ protected:
         list->setCurrentRow(0);
     }
 
+    /// The library whose statistics are shown.
+    virtual QString Described() const { return Current(); }
+
     QGroupBox* StatisticsGroup() const {
         return Group("Library Statistics", Form({{"Spectra", count}, {"ID Range", idRange}}));
     }
@@ -42,14 +45,14 @@ protected:
     const CLibraryList& libraries;
     QListWidget* list = new QListWidget;
 
-private:
     void ShowStatistics() {
-        const int index = libraries.FindByName(Current());
+        const int index = libraries.FindByName(Described());
         const LibraryStatistics statistics = GetLibraryStatistics(libraries, index);
         count->setText(index < 0 ? QString() : QString::number(statistics.count));
         idRange->setText(index < 0 ? QString() : Sprintf("%d - %d", statistics.firstId, statistics.lastId));
     }
 
+private:
     QLabel* count = new QLabel;
     QLabel* idRange = new QLabel;
 };
@@ -66,11 +69,19 @@ public:
         list->clearSelection();
         QPushButton* ok = Buttons().button(QDialogButtonBox::Ok);
         ok->setEnabled(false);
-        connect(list, &QListWidget::itemSelectionChanged, ok, [this, ok] { ok->setEnabled(!Chosen().isEmpty()); });
+        connect(list, &QListWidget::itemSelectionChanged, ok, [this, ok] {
+            ok->setEnabled(!Chosen().isEmpty());
+            ShowStatistics();
+        });
         fields.Check(list, [this] { return !Chosen().isEmpty(); });
         connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
         SetContent(Column({Group("List of libraries", Column({list})), StatisticsGroup()}));
+        ShowStatistics();
     }
+
+    /// The list makes its first row current merely by getting the focus, and the statistics of a library that is not
+    /// chosen would read as those of the one to be deleted.
+    QString Described() const override { return Chosen(); }
 
     /// Empty until the user chooses a library.
     QString Chosen() const {
