@@ -532,7 +532,7 @@ TEST_F(SpectrumEditor, TheRetentionIndexDialogWritesOnlyTheChosenKind) {
         EXPECT_TRUE(RunRetentionIndexDialog(nullptr, field));
         EXPECT_EQ(field, after);
     }
-    for (QString field : {"$:29s=12a", "$:29p=-5 a=800", "$:29n=20000"}) {
+    for (QString field : {"$:29s=12a", "$:29p=-5 a=800", "$:29n=20000", "$:29s=0.5"}) {
         ExpectEntries({}, "edit_ri_choice");
         EXPECT_FALSE(RunRetentionIndexDialog(nullptr, field));
     }

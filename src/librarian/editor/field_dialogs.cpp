@@ -20,6 +20,9 @@ bool IsRetentionIndex(const QString& text) {
         ShowMessage("Enter positive value or zero");
     else if (*value > formats::largestRetentionIndex)
         ShowMessage(Sprintf("A retention index cannot be above %d.", formats::largestRetentionIndex));
+    else if (*value > 0 && *value < 1)
+        // A library keeps no index below 1, so such a value would be dropped without a word.
+        ShowMessage("A retention index below 1 cannot be stored. Enter 0 or leave the field empty for none.");
     else
         return true;
     return false;
