@@ -28,10 +28,25 @@ bool IsRetentionIndex(const QString& text) {
     return false;
 }
 
+/// What follows the value of the last token of `letter`: the deviation and the number of measurements ("/12/5"), which
+/// the editor does not show.
+QString DetailsOf(const QString& field, QChar letter) {
+    const QString tag = MakeTaggedField(TaggedField::RetentionIndexes, {});
+    const qsizetype start = field.indexOf(tag);
+    QString details;
+    for (const QString& word :
+         start < 0 ? QStringList() : field.mid(start + tag.size()).split(u' ', Qt::SkipEmptyParts)) {
+        if (word.size() >= 3 && word[0] == letter && word[1] == u'=')
+            details = word.contains(u'/') ? word.mid(word.indexOf(u'/')) : QString();
+    }
+    return details;
+}
+
 class CDlgEditRI : public Dialog {
 public:
     CDlgEditRI(QWidget* parent, const QString& field)
         : Dialog(parent, "Edit GC Retention Index value(s)", "retention-index-editor"),
+          field(field),
           values(ParseEvaluationField(field)) {
         columns = !values.any.isEmpty()           ? Columns::Any
                   : !values.unspecified.isEmpty() ? Columns::Unspecified
@@ -60,8 +75,10 @@ public:
     QString Field() const {
         QStringList tokens;
         for (const Value& value : edits) {
+            // A value kept as it was keeps its deviation and number of measurements.
             if (value.columns == columns && !value.Text().isEmpty())
-                tokens += value.letter + ('=' + value.Text());
+                tokens +=
+                    value.letter + ('=' + value.Text() + (value.Text() == value.read ? value.details : QString()));
         }
         return MakeEvaluationField(tokens.join(' '));
     }
@@ -73,13 +90,15 @@ private:
         QChar letter;
         Columns columns;
         QLineEdit* edit;
+        QString read;
+        QString details;
 
         QString Text() const { return edit->text().trimmed(); }
     };
 
     QLineEdit* AddValue(QChar letter, const QString& text, Columns owner) {
         constexpr int digits = 8;
-        const Value value = edits.emplace_back(letter, owner, new QLineEdit(text));
+        const Value value = edits.emplace_back(letter, owner, new QLineEdit(text), text, DetailsOf(field, letter));
         SetWidthInDigits(value.edit, digits);
         fields.Check(value.edit, [value] { return IsRetentionIndex(value.Text()); });
         return value.edit;
@@ -90,6 +109,7 @@ private:
             value.edit->setEnabled(static_cast<int>(value.columns) == choice->currentData().toInt());
     }
 
+    QString field;
     EvaluationValues values;
     Columns columns;
     QComboBox* choice;
