@@ -21,6 +21,13 @@ namespace fs = std::filesystem;
 
 constexpr int yes = 0;
 
+QStringList LabelTexts(const QDialog& dialog) {
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts += label->text();
+    return texts;
+}
+
 struct LibraryCommands : LibrarianSession {
     void ExpectDeletionOf(const QString& name) {
         messages.answers = {yes};
@@ -302,12 +309,21 @@ TEST_F(LibraryCommands, DeletingALibraryWaitsUntilOneIsChosen) {
         dialogs.Expect([choose](QDialog& dialog) {
             auto* list = dialog.findChild<QListWidget*>();
             EXPECT_THAT(list->selectedItems(), IsEmpty());
+            // The list makes a row current as it takes the focus: its statistics are not those of a choice.
+            list->setFocus();
+            list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+            const auto statistics = [&dialog] { return LabelTexts(dialog).filter(" - "); };
+            EXPECT_THAT(statistics(), IsEmpty());
+            // One that cannot be deleted is named with the reason rather than offered and then refused.
+            EXPECT_THAT(list->findItems("zarn_msms", Qt::MatchExactly), IsEmpty());
+            EXPECT_THAT(LabelTexts(dialog).filter("zarn_msms: It is read-only."), testing::SizeIs(1));
             QTest::keyClick(list, Qt::Key_Return);
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_FALSE(ButtonNamed(dialog, "OK").isEnabled());
             if (!choose)
                 return;
             list->findItems("userlib", Qt::MatchExactly).at(0)->setSelected(true);
+            EXPECT_THAT(statistics(), testing::SizeIs(1));
             Click(dialog, "OK");
         });
         OnDeleteLibrary(*bench);

@@ -523,16 +523,27 @@ TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheLis
 }
 
 TEST_F(SpectrumEditor, TheRetentionIndexDialogWritesOnlyTheChosenKind) {
-    for (const auto& [before, after] : {std::pair{"$:29s=1234/12 n=1220", "$:29s=1234 n=1220"},
-                                        {"$:29u=0", "$:29u=0"},
-                                        {"$:29u=700 a=800", "$:29a=800"},
-                                        {"", "$:29u=0"}}) {
-        QString field = before;
-        ExpectEntries({}, "edit_ri_choice");
+    // A value kept as it was keeps its deviation and number of measurements; a changed one has neither.
+    struct Case {
+        const char* before;
+        std::vector<std::pair<QString, QString>> typed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"$:29s=1234/12 n=1220", {}, "$:29s=1234/12 n=1220"},
+        {"$:29s=1000/3 s=1234/12/5 p=1800/4/2", {}, "$:29s=1234/12/5 p=1800/4/2"},
+        {"$:29s=1234/12/5 n=1220/3/2", {{"Standard non-polar (e.g. DB-1)", "1225"}}, "$:29s=1234/12/5 n=1225"},
+        {"$:29u=0", {}, "$:29u=0"},
+        {"$:29u=700 a=800", {}, "$:29a=800"},
+        {"", {}, "$:29u=0"},
+    };
+    for (const Case& test : cases) {
+        QString field = test.before;
+        ExpectEntries(test.typed, "edit_ri_choice");
         EXPECT_TRUE(RunRetentionIndexDialog(nullptr, field));
-        EXPECT_EQ(field, after);
+        EXPECT_EQ(field, test.after);
     }
-    for (QString field : {"$:29s=12a", "$:29p=-5 a=800", "$:29n=20000"}) {
+    for (QString field : {"$:29s=12a", "$:29p=-5 a=800", "$:29n=20000", "$:29s=0.5"}) {
         ExpectEntries({}, "edit_ri_choice");
         EXPECT_FALSE(RunRetentionIndexDialog(nullptr, field));
     }

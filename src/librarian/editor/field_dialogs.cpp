@@ -20,15 +20,33 @@ bool IsRetentionIndex(const QString& text) {
         ShowMessage("Enter positive value or zero");
     else if (*value > formats::largestRetentionIndex)
         ShowMessage(Sprintf("A retention index cannot be above %d.", formats::largestRetentionIndex));
+    else if (*value > 0 && *value < 1)
+        // A library keeps no index below 1, so such a value would be dropped without a word.
+        ShowMessage("A retention index below 1 cannot be stored. Enter 0 or leave the field empty for none.");
     else
         return true;
     return false;
+}
+
+/// What follows the value of the last token of `letter`: the deviation and the number of measurements ("/12/5"), which
+/// the editor does not show.
+QString DetailsOf(const QString& field, QChar letter) {
+    const QString tag = MakeTaggedField(TaggedField::RetentionIndexes, {});
+    const qsizetype start = field.indexOf(tag);
+    QString details;
+    for (const QString& word :
+         start < 0 ? QStringList() : field.mid(start + tag.size()).split(u' ', Qt::SkipEmptyParts)) {
+        if (word.size() >= 3 && word[0] == letter && word[1] == u'=')
+            details = word.contains(u'/') ? word.mid(word.indexOf(u'/')) : QString();
+    }
+    return details;
 }
 
 class CDlgEditRI : public Dialog {
 public:
     CDlgEditRI(QWidget* parent, const QString& field)
         : Dialog(parent, "Edit GC Retention Index value(s)", "retention-index-editor"),
+          field(field),
           values(ParseEvaluationField(field)) {
         columns = !values.any.isEmpty()           ? Columns::Any
                   : !values.unspecified.isEmpty() ? Columns::Unspecified
@@ -57,8 +75,10 @@ public:
     QString Field() const {
         QStringList tokens;
         for (const Value& value : edits) {
+            // A value kept as it was keeps its deviation and number of measurements.
             if (value.columns == columns && !value.Text().isEmpty())
-                tokens += value.letter + ('=' + value.Text());
+                tokens +=
+                    value.letter + ('=' + value.Text() + (value.Text() == value.read ? value.details : QString()));
         }
         return MakeEvaluationField(tokens.join(' '));
     }
@@ -70,13 +90,15 @@ private:
         QChar letter;
         Columns columns;
         QLineEdit* edit;
+        QString read;
+        QString details;
 
         QString Text() const { return edit->text().trimmed(); }
     };
 
     QLineEdit* AddValue(QChar letter, const QString& text, Columns owner) {
         constexpr int digits = 8;
-        const Value value = edits.emplace_back(letter, owner, new QLineEdit(text));
+        const Value value = edits.emplace_back(letter, owner, new QLineEdit(text), text, DetailsOf(field, letter));
         SetWidthInDigits(value.edit, digits);
         fields.Check(value.edit, [value] { return IsRetentionIndex(value.Text()); });
         return value.edit;
@@ -87,6 +109,7 @@ private:
             value.edit->setEnabled(static_cast<int>(value.columns) == choice->currentData().toInt());
     }
 
+    QString field;
     EvaluationValues values;
     Columns columns;
     QComboBox* choice;

@@ -30,6 +30,9 @@ protected:
         list->setCurrentRow(0);
     }
 
+    /// The library whose statistics are shown.
+    virtual QString Described() const { return Current(); }
+
     QGroupBox* StatisticsGroup() const {
         return Group("Library Statistics", Form({{"Spectra", count}, {"ID Range", idRange}}));
     }
@@ -39,43 +42,75 @@ protected:
     /// -1 when the list has no such name in any letter case.
     int RowOf(const QString& name) const { return list->row(list->findItems(name, Qt::MatchFixedString).value(0)); }
 
+    /// The user's own libraries that take no change, each with the reason: a list that left them out would otherwise
+    /// lack them without a word.
+    QString UnchangeableLibraries(bool withTandem) const {
+        QStringList lines;
+        for (const LibraryEntry& library : libraries.Entries()) {
+            if (library.kind == LibraryKind::User && !library.Has(LibraryFlag::Writable) &&
+                (withTandem || !library.Has(LibraryFlag::MayHoldTandemTree)))
+                lines += library.name + ": " + WhyUnchangeable(&library);
+        }
+        return lines.join('\n');
+    }
+
     const CLibraryList& libraries;
     QListWidget* list = new QListWidget;
 
-private:
     void ShowStatistics() {
-        const int index = libraries.FindByName(Current());
+        const int index = libraries.FindByName(Described());
         const LibraryStatistics statistics = GetLibraryStatistics(libraries, index);
         count->setText(index < 0 ? QString() : QString::number(statistics.count));
         idRange->setText(index < 0 ? QString() : Sprintf("%d - %d", statistics.firstId, statistics.lastId));
     }
 
+private:
     QLabel* count = new QLabel;
     QLabel* idRange = new QLabel;
 };
 
 /// Deleting cannot be undone, so no library is chosen beforehand: Enter after the question before would otherwise
 /// delete the first one. The chosen library is the selected one, since the list makes its first row current merely by
-/// getting the focus.
+/// getting the focus. A library that takes no change cannot be deleted either, so it is named below the list with its
+/// reason rather than offered and refused once chosen.
 class CDlgPickTheLib : public LibraryListDialog {
 public:
     CDlgPickTheLib(QWidget* parent, const CLibraryList& libraries)
-        : LibraryListDialog(parent, "Choose library to delete", libraries,
-                            libraries.GetNamesByKind({LibraryKind::User})) {
+        : LibraryListDialog(parent, "Choose library to delete", libraries, DeletableNames(libraries)) {
         list->setCurrentRow(-1);
         list->clearSelection();
         QPushButton* ok = Buttons().button(QDialogButtonBox::Ok);
         ok->setEnabled(false);
-        connect(list, &QListWidget::itemSelectionChanged, ok, [this, ok] { ok->setEnabled(!Chosen().isEmpty()); });
+        connect(list, &QListWidget::itemSelectionChanged, ok, [this, ok] {
+            ok->setEnabled(!Chosen().isEmpty());
+            ShowStatistics();
+        });
         fields.Check(list, [this] { return !Chosen().isEmpty(); });
         connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
-        SetContent(Column({Group("List of libraries", Column({list})), StatisticsGroup()}));
+        QVBoxLayout* choice = Column({list});
+        if (const QString unchangeable = UnchangeableLibraries(true); !unchangeable.isEmpty())
+            choice->addWidget(Note("Not offered, since they cannot be deleted:\n" + unchangeable));
+        SetContent(Column({Group("List of libraries", choice), StatisticsGroup()}));
+        ShowStatistics();
     }
+
+    /// The list makes its first row current merely by getting the focus, and the statistics of a library that is not
+    /// chosen would read as those of the one to be deleted.
+    QString Described() const override { return Chosen(); }
 
     /// Empty until the user chooses a library.
     QString Chosen() const {
         const QListWidgetItem* selected = list->selectedItems().value(0);
         return selected ? selected->text() : QString();
+    }
+
+private:
+    static QStringList DeletableNames(const CLibraryList& libraries) {
+        QStringList names = libraries.GetNamesByKind({LibraryKind::User});
+        names.removeIf([&libraries](const QString& name) {
+            return !libraries[libraries.FindByName(name)].Has(LibraryFlag::Writable);
+        });
+        return names;
     }
 };
 
@@ -94,7 +129,8 @@ public:
         connect(list, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
         fields.Check(name, [this] { return !Name().isEmpty() && IsUsable() && HasRoom(); });
         QVBoxLayout* choice = Column({Row({"&Name", name}), list});
-        if (const QString unchangeable = UnchangeableLibraries(); !unchangeable.isEmpty())
+        // Tandem libraries, which never take spectra, are not named.
+        if (const QString unchangeable = UnchangeableLibraries(false); !unchangeable.isEmpty())
             choice->addWidget(Note("Not offered, since they take no change:\n" + unchangeable));
         SetContent(Column({Group("List of libraries", choice), StatisticsGroup(),
                            Form({{"&RI type if unspecified", RiTypeBox(fields, riType)}})}));
@@ -111,18 +147,6 @@ private:
         const QListWidgetItem* selected = list->selectedItems().value(0);
         if (selected && selected->text().compare(Name(), Qt::CaseInsensitive) != 0)
             name->setText(selected->text());
-    }
-
-    /// The user's own libraries that are left out, each with the reason: the list would otherwise lack them without a
-    /// word. Tandem libraries, which never take spectra, are not named.
-    QString UnchangeableLibraries() const {
-        QStringList lines;
-        for (const LibraryEntry& library : libraries.Entries()) {
-            if (library.kind == LibraryKind::User && !library.Has(LibraryFlag::Writable) &&
-                !library.Has(LibraryFlag::MayHoldTandemTree))
-                lines += library.name + ": " + WhyUnchangeable(&library);
-        }
-        return lines.join('\n');
     }
 
     /// A new library's name, or that of one that takes no spectra, is refused here, where it can still be mended.
