@@ -230,6 +230,13 @@ TEST_F(SpectrumFactsTest, EstimatesAreShownWithTheName) {
     ShowClBrEstimate(Read("mainlib", chlorobenzeneId));
     EXPECT_THAT(TakeMessages(), ElementsAre("MW Estimates:->  92\n\nToluene",
                                             testing::AllOf(Mentions("Cl=1, Br=0"), Mentions("\nChlorobenzene"))));
+
+    // Peaks below m/z 1 leave the engine no mass to offer.
+    CSpectrum belowOne;
+    belowOne.MakeUnique().name = "Odd";
+    belowOne.MakeUnique().peaks = {{0, 999}};
+    ShowMwEstimate(belowOne);
+    EXPECT_THAT(TakeMessages(), ElementsAre("Error: cannot estimate the molecular weight of Odd."));
 }
 
 TEST_F(SpectrumFactsTest, ACommentLeadsToTheLiteratureOfItsLibrary) {
