@@ -7,9 +7,13 @@
 namespace zarnms {
 
 void ShowMwEstimate(const CSpectrum& spectrum) {
-    ShowMessage(
-        Sprintf("MW Estimates:-> %3d\n\n%s", EstimateNominalMass(spectrum), ConvertNameByEngine(spectrum->name)),
-        MessageIcon::Information);
+    const QString name = ConvertNameByEngine(spectrum->name);
+    // 0 is the engine's answer when it finds no mass to offer, which is no molecular weight.
+    if (const int estimate = EstimateNominalMass(spectrum); estimate > 0) {
+        ShowMessage(Sprintf("MW Estimates:-> %3d\n\n%s", estimate, name), MessageIcon::Information);
+    } else {
+        ShowError("cannot estimate the molecular weight of " + name + '.');
+    }
 }
 
 void ShowClBrEstimate(const CSpectrum& spectrum) {

@@ -160,8 +160,12 @@ TEST_F(LibraryMaintenanceTest, AnEvaluationLibraryKeepsALogWithEachSpectrum) {
     EXPECT_EQ(engine.Libraries().GetSourceName(stored.value()), "checked");
     EXPECT_THAT(ReadSpectrumComment(*stored), ElementsAre(Mentions("as toluene")));
 
-    EXPECT_EQ(StoreSearchSpectrum(added, "", {999, 0, 0}), added->locator);
-    EXPECT_THAT(TakeMessages(), ElementsAre("Failed"));
+    // A hit that cannot be read, being gone or damaged, leaves the search spectrum where it was.
+    const SpectrumLocator damaged = FindSpectrumById(engine.Libraries(), "userlib", 2).value();
+    folder.DamageRecord("userlib", 2);
+    for (const SpectrumLocator& target : {SpectrumLocator{999, 0, 0}, damaged})
+        EXPECT_EQ(StoreSearchSpectrum(added, "", target), added->locator);
+    EXPECT_THAT(TakeMessages(), ElementsAre("Failed", "Failed"));
 }
 
 TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {

@@ -221,6 +221,16 @@ TEST_F(TypeAheadTest, ATandemLibraryListsTheSpectraUnderEachName) {
     ASSERT_THAT(page.rows, SizeIs(3));
     ASSERT_THAT(page.rows[0].replicates, SizeIs(2));
     EXPECT_EQ(ReadTypeAheadSpectrum(engine, page.rows[0].replicates[1].number), Read("zarn_msms", 2));
+
+    // A damaged spectrum stays in the list, under its name, and says what is wrong when it is chosen.
+    const TypeAheadReplicate damaged = page.rows[0].replicates[1];
+    folder.DamageRecord("zarn_msms", 2);
+    ASSERT_TRUE(ReadNameList(engine.Libraries(), engine.TypeAhead(), page));
+    ASSERT_THAT(page.rows[0].replicates, SizeIs(2));
+    EXPECT_EQ(page.rows[0].replicates[1].number, damaged.number);
+    EXPECT_EQ(page.rows[0].replicates[1].name, page.rows[0].name);
+    EXPECT_FALSE(ReadTypeAheadSpectrum(engine, damaged.number));
+    EXPECT_THAT(TakeMessages(), ElementsAre("Error: spectrum 2 of library zarn_msms is damaged"));
 }
 
 using SpectrumFactsTest = EngineTest;
@@ -230,6 +240,13 @@ TEST_F(SpectrumFactsTest, EstimatesAreShownWithTheName) {
     ShowClBrEstimate(Read("mainlib", chlorobenzeneId));
     EXPECT_THAT(TakeMessages(), ElementsAre("MW Estimates:->  92\n\nToluene",
                                             testing::AllOf(Mentions("Cl=1, Br=0"), Mentions("\nChlorobenzene"))));
+
+    // Peaks below m/z 1 leave the engine no mass to offer.
+    CSpectrum belowOne;
+    belowOne.MakeUnique().name = "Odd";
+    belowOne.MakeUnique().peaks = {{0, 999}};
+    ShowMwEstimate(belowOne);
+    EXPECT_THAT(TakeMessages(), ElementsAre("Error: cannot estimate the molecular weight of Odd."));
 }
 
 TEST_F(SpectrumFactsTest, ACommentLeadsToTheLiteratureOfItsLibrary) {

@@ -134,6 +134,17 @@ std::string ReplicateLabel(const formats::Spectrum& spectrum) {
     return (label.empty() ? spectrum.name : label).substr(0, UINT8_MAX);
 }
 
+/// A spectrum that cannot be read keeps its place under its name, so that choosing it tells why it cannot be shown,
+/// rather than emptying the list.
+std::string LabelOf(const Library& library, const NameEntry& entry) {
+    try {
+        if (const auto spectrum = library.Read(entry.number))
+            return ReplicateLabel(*spectrum);
+    } catch (const Error&) {
+    }
+    return std::string(entry.name).substr(0, UINT8_MAX);
+}
+
 /// Lists the spectra that have the same name as the row's.
 Result ReadNameList(EngineState& state, EngineRequest& request) {
     const auto parts = PartsOf(state, request);
@@ -150,8 +161,7 @@ Result ReadNameList(EngineState& state, EngineRequest& request) {
     for (int position = names.LowerBound(first->name);
          position < names.Size() && names[position].name == first->name && count < request.hitLimit; ++position) {
         const NameEntry entry = names[position];
-        const std::string label =
-            ReplicateLabel(parts[static_cast<std::size_t>(entry.part)]->Read(entry.number).value());
+        const std::string label = LabelOf(*parts[static_cast<std::size_t>(entry.part)], entry);
         if (sizeof(NameListHead) + entries.Bytes().size() + sizeof(NameListEntry) + label.size() >= area.size())
             break;
         entries.Write(NameListEntry{RowIdOf(entry), {}, static_cast<std::uint8_t>(label.size())});

@@ -288,7 +288,12 @@ Result StoreSearchSpectrum(EngineState& state, EngineRequest& request) {
     EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
     const EngineHitEntry target = Required(request.hits.Get());
     const Library* targetLibrary = state.FindLibrary(target.library);
-    const auto hit = targetLibrary != nullptr ? targetLibrary->Read(target.number) : std::nullopt;
+    std::optional<Spectrum> hit;
+    try {
+        // A damaged hit is as unreadable as a missing one: the search spectrum has not been touched.
+        hit = targetLibrary != nullptr ? targetLibrary->Read(target.number) : std::nullopt;
+    } catch (const Error&) {
+    }
     if (!hit)
         return Result::StoreTargetUnreadable;
     auto home = HomeOfSearchSpectrum(state, buffer.locator);
