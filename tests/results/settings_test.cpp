@@ -12,13 +12,14 @@ TEST(ResultsSettings, ReplacesWhatIsOutOfRange) {
     DravoResultsSettings settings;
     settings.LoadFromProfile(
         Profile::Parse("[Dravo Results]\nNum Scans=101\nMerge Ind=8\nRI Penalty Rate=5\n"
-                       "Ab Threshold Ind=11\nResult Splitter=1.5\nHighlight Filter=-1\nAnalType=4\n"));
+                       "Ab Threshold Ind=11\nResult Splitter=1.5\nHighlight Filter=-1\nAnalType=4\nRI Tolerance=-5\n"));
     EXPECT_EQ(settings.combinedScans, 0);
     EXPECT_DOUBLE_EQ(settings.MergeWindow(), 2.0 / 60);
     EXPECT_EQ(settings.riPenaltyRate, 5);
     EXPECT_EQ(settings.GetAbThreshold(), 0);
     EXPECT_EQ(settings.resultFraction, 0.75);
     EXPECT_EQ(settings.highlight, 0);
+    EXPECT_EQ(settings.riTolerance, DeconvParams().riTolerance) << "a negative window would fail the run";
     EXPECT_EQ(static_cast<int>(settings.analysis), 4);
     settings.LoadFromProfile(Profile::Parse("[Dravo Results]\nAnalType=5\n"));
     EXPECT_EQ(settings.analysis, EiAnalysis::WithCalibration);

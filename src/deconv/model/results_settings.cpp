@@ -1,6 +1,7 @@
 #include "deconv/model/results_settings.h"
 
 #include <algorithm>
+#include <climits>
 #include <span>
 
 #include "formats/text/outside_text.h"
@@ -66,7 +67,8 @@ void VisitDeconvolution(DravoResultsSettings& s, const SettingVisitor& visit) {
     visit(Setting{"Deconv Resolution", s.resolution}.Default(usual.resolution).Within(0, lastOfThree));
     visit(Setting{"Deconv Sensitivity", s.sensitivity}.Default(usual.sensitivity).Within(0, lastOfSix));
     visit(Setting{"Deconv Shape", s.shapeRequirements}.Default(usual.shapeRequirements).Within(0, lastOfThree));
-    visit(Setting{"RI Tolerance", s.riTolerance}.Default(usual.riTolerance));
+    // The search program refuses a negative window, and only once the whole deconvolution has run.
+    visit(Setting{"RI Tolerance", s.riTolerance}.Default(usual.riTolerance).Within(0, INT_MAX));
     visit(Setting{"RI Penalty Rate", s.riPenaltyRate}.Default(usual.riPenaltyRate).Within(0, lastOfSix).Otherwise(0));
     visit(Setting{"Min MZ LowRes", s.minMz}.Default(usual.minMz));
     visit(Setting{"Min MZ HiRes", s.minMzHiRes}.Default(40));
