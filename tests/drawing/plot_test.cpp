@@ -17,6 +17,7 @@ namespace zarnms::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 QStringList ShownLabels(const CSpectrumPlot& plot) {
     QStringList shown;
@@ -209,22 +210,27 @@ TEST_F(Plot, TheTallerPeakKeepsItsLabelAndTheThresholdCounts) {
     EXPECT_EQ(plot.Labels().size(), 6U);
 }
 
-TEST_F(Plot, OnlyALabelThatIsDrawnHidesAShorterOne) {
-    // The long label of 110 would cover that of 100, but the stick of 112 stands under it, so it is not drawn.
+// A label gives way only to a stick or to a label that is drawn, whatever the labels around them.
+TEST_F(Plot, OnlyADrawnLabelOrAStickHidesAShorterPeaksLabel) {
     style.labelOptions.name = true;
-    const CSpectrum spectrum = AccurateSpectrumOf(
-        {{"100", "100", {}, {}}, {"110", "110", "Annotation-of-some-length", {}}, {"112", "999", {}, {}}});
-    EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}),
-                ElementsAre("100", "112"));
-}
-
-TEST_F(Plot, AShorterPeakUnderALongLabelKeepsItsOwn) {
-    // The text of 100 spans the stick of 90 far above its label; the label of 102 would cross the stick of 100.
-    style.labelOptions.name = true;
-    const CSpectrum spectrum = AccurateSpectrumOf(
-        {{"90", "300", {}, {}}, {"100", "999", "Annotation-of-some-length", {}}, {"102", "200", {}, {}}});
-    EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}),
-                ElementsAre("90", "100"));
+    const struct {
+        const char* what;
+        std::vector<AnnotatedPeak> peaks;
+        QStringList shown;
+    } cases[] = {
+        {"the long label of 110 would cover that of 100, but the stick of 112 stands under it, so it is not drawn",
+         {{"100", "100", {}, {}}, {"110", "110", "Annotation-of-some-length", {}}, {"112", "999", {}, {}}},
+         {"100", "112"}},
+        {"the text of 100 spans the stick of 90 far above its label; the label of 102 would cross the stick of 100",
+         {{"90", "300", {}, {}}, {"100", "999", "Annotation-of-some-length", {}}, {"102", "200", {}, {}}},
+         {"90", "100"}},
+    };
+    for (const auto& given : cases) {
+        const CSpectrum spectrum = AccurateSpectrumOf(given.peaks);
+        EXPECT_THAT(ShownLabels({canvas.painter, rect, PlottedSpectrum::Of(spectrum, range), style}),
+                    ElementsAreArray(given.shown))
+            << given.what;
+    }
 }
 
 TEST_F(Plot, ALabelAtTheEdgeNarrowsThePlotAndLeavesOneHotSpot) {

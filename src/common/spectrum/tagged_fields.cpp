@@ -123,20 +123,29 @@ std::optional<EvaluationToken> ParseEvaluationToken(const QString& token) {
     if (token.size() < 3 || !ValueOfLetter(token[0]) || token[1] != u'=') {
         return std::nullopt;
     }
-    return EvaluationToken{token[0], token.mid(2).section(u'/', 0, 0)};
+    const QString text = token.mid(2);
+    const qsizetype slash = text.indexOf(u'/');
+    return EvaluationToken{token[0], text.left(slash), slash < 0 ? QString() : text.mid(slash)};
+}
+
+std::vector<EvaluationToken> ParseEvaluationTokens(const QString& line) {
+    std::vector<EvaluationToken> tokens;
+    const qsizetype tag = line.indexOf(MakeTaggedField(TaggedField::RetentionIndexes, {}));
+    if (tag < 0) {
+        return tokens;
+    }
+    for (const QString& word : line.mid(tag + tagLength).split(u' ', Qt::SkipEmptyParts)) {
+        if (auto token = ParseEvaluationToken(word)) {
+            tokens.push_back(std::move(*token));
+        }
+    }
+    return tokens;
 }
 
 EvaluationValues ParseEvaluationField(const QString& line) {
     EvaluationValues values;
-    const qsizetype tag = line.indexOf(MakeTaggedField(TaggedField::RetentionIndexes, {}));
-    if (tag < 0) {
-        return values;
-    }
-    for (const QString& word : line.mid(tag + tagLength).split(u' ', Qt::SkipEmptyParts)) {
-        const auto token = ParseEvaluationToken(word);
-        if (QString EvaluationValues::*const field = token ? ValueOfLetter(token->letter) : nullptr) {
-            values.*field = token->value;
-        }
+    for (const EvaluationToken& token : ParseEvaluationTokens(line)) {
+        values.*ValueOfLetter(token.letter) = token.value;
     }
     return values;
 }

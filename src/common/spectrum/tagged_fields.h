@@ -89,10 +89,14 @@ struct EvaluationValues {
 struct EvaluationToken {
     QChar letter;
     QString value;
+    /// What follows the value from its slash on: the deviation and the number of measurements ("/5/17"), or nothing.
+    QString details;
 };
 
 /// Reads such as "s=1234/5/17", whose value ends at the first slash.
 std::optional<EvaluationToken> ParseEvaluationToken(const QString& token);
+/// The tokens of the line's retention-index field, in their order.
+std::vector<EvaluationToken> ParseEvaluationTokens(const QString& line);
 EvaluationValues ParseEvaluationField(const QString& line);
 QString MakeEvaluationField(const QString& tokens);
 

@@ -31,13 +31,10 @@ bool IsRetentionIndex(const QString& text) {
 /// What follows the value of the last token of `letter`: the deviation and the number of measurements ("/12/5"), which
 /// the editor does not show.
 QString DetailsOf(const QString& field, QChar letter) {
-    const QString tag = MakeTaggedField(TaggedField::RetentionIndexes, {});
-    const qsizetype start = field.indexOf(tag);
     QString details;
-    for (const QString& word :
-         start < 0 ? QStringList() : field.mid(start + tag.size()).split(u' ', Qt::SkipEmptyParts)) {
-        if (word.size() >= 3 && word[0] == letter && word[1] == u'=')
-            details = word.contains(u'/') ? word.mid(word.indexOf(u'/')) : QString();
+    for (const EvaluationToken& token : ParseEvaluationTokens(field)) {
+        if (token.letter == letter)
+            details = token.details;
     }
     return details;
 }
