@@ -466,11 +466,17 @@ TEST(ScoreHistogram, CountsDownFromTheBestScore) {
     EXPECT_FALSE(chart.Fill(std::vector{900}, settings));
 }
 
-TEST(ScoreHistogram, HighlightsAndHitsOnlyTheBarOfAScore) {
+/// A chart of the scores, in bars of that width.
+CScoreHistogram ChartOf(std::vector<int> scores, int barWidth) {
     CScoreHistogram chart;
     CHistogramViewProp settings;
-    settings.barWidth = 350;
-    chart.Fill(std::vector{900, 20}, settings);
+    settings.barWidth = barWidth;
+    EXPECT_TRUE(chart.Fill(scores, settings));
+    return chart;
+}
+
+TEST(ScoreHistogram, HighlightsAndHitsOnlyTheBarOfAScore) {
+    const CScoreHistogram chart = ChartOf({900, 20}, 350);
     const QRect rect(0, 0, 3000, 150);
     Canvas none(rect.size());
     chart.Draw(none.painter, rect, {}, {Qt::black, Qt::blue, Qt::red});
@@ -483,10 +489,7 @@ TEST(ScoreHistogram, HighlightsAndHitsOnlyTheBarOfAScore) {
 }
 
 TEST(ScoreHistogram, AClickFindsTheBarWhereTheScreenShowsIt) {
-    CScoreHistogram chart;
-    CHistogramViewProp settings;
-    settings.barWidth = 100;
-    chart.Fill(std::vector{900, 520}, settings);
+    const CScoreHistogram chart = ChartOf({900, 520}, 100);
     const QRect rect(0, 0, 600, 200);
     constexpr double inchesPerMeter = 1 / 0.0254;
     for (const int dpi : {72, 96, 144, 192}) {
