@@ -387,6 +387,11 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
     CSearchOptions& options = engine.Settings().search;
     options.type = SearchType::Tandem;
     options.precursorInSpectrum = true;
+    // A spectrum of the unknown's precursor is listed for that alone, so only a search of every spectrum, whatever
+    // its precursor, compares some and lists none.
+    options.presearch = PresearchMode::Off;
+    options.precursorInSpectrum = false;
+    options.precursorMz = 300.1;
     const CSpectrum unlike = Import(test::unknownTandemWithoutKnownFragment);
     Search(unlike);
     EXPECT_EQ(document.Hits().RowCount(), 0);
@@ -396,6 +401,8 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 
     // Nothing of the libraries lies within a tolerance this narrow, so nothing was compared.
+    options.presearch = PresearchMode::Default;
+    options.precursorInSpectrum = true;
     options.precursorToleranceUnits = ToleranceUnits::Ppm;
     options.precursorTolerance = 0.5;
     Search(Import(test::unknownTandemCaffeine));

@@ -101,23 +101,25 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
     EXPECT_THAT(Search(caffeine), SizeIs(2));
 }
 
-TEST_F(LibrarySearchTest, AHitThatSharesNoPeakIsListedOnlyWhenAskedForByItsKey) {
+TEST_F(LibrarySearchTest, ASpectrumThatSharesOnlyThePrecursorIsListedAtOnePoint) {
     Choose(SearchType::Tandem);
     const CSpectrum unlike = Import(unknownTandemWithoutKnownFragment);
-    // The spectra of the precursor are all compared, and share nothing; the fast presearch takes only those of them
-    // that have the unknown's base peak, which none has.
-    for (const auto& [presearch, compared] :
+    // The spectra of the precursor share nothing else; the fast presearch takes only those of them that have the
+    // unknown's base peak, which none has.
+    for (const auto& [presearch, listed] :
          {std::pair(PresearchMode::Default, true), {PresearchMode::Fast, false}, {PresearchMode::Off, true}}) {
         options.presearch = presearch;
         const CSearchResult result = SearchLibrary(engine, unlike).value();
-        EXPECT_THAT(result.hits, IsEmpty()) << int(presearch);
-        EXPECT_EQ(result.comparedCount > 0, compared) << int(presearch);
+        EXPECT_EQ(result.hits.size(), listed ? 2U : 0U) << int(presearch);
+        if (listed) {
+            EXPECT_EQ(result.scores.at(0).match, 1) << int(presearch);
+        }
     }
     options.presearch = PresearchMode::ByInchiKey;
     options.structureKey = "RYYVLZVUVIJVGH-UHFFFAOYSA-N";
     const CSearchResult byKey = SearchLibrary(engine, unlike).value();
     EXPECT_THAT(NamesOf(byKey.hits), ElementsAre("Caffeine", "Caffeine"));
-    EXPECT_EQ(byKey.scores.at(0).match, 0);
+    EXPECT_EQ(byKey.scores.at(0).match, 1);
 }
 
 TEST_F(LibrarySearchTest, AHybridSearchExplainsTheMassDifference) {

@@ -197,8 +197,13 @@ TEST(Scores, AccuratePeaksMatchWithinTheTolerance) {
     const auto match = [&](Tolerance tolerance, SearchType type) {
         return MatchOf(unknown, reference, {.type = type, .ionTolerance = tolerance});
     };
-    EXPECT_EQ(match({25, ToleranceUnits::Ppm}, SearchType::Tandem), 0);
-    EXPECT_EQ(match({0.0025, ToleranceUnits::Mz}, SearchType::Tandem), 0);
+    // Beyond the tolerance only the precursor is shared, for a point.
+    EXPECT_EQ(match({25, ToleranceUnits::Ppm}, SearchType::Tandem), 1);
+    EXPECT_EQ(match({0.0025, ToleranceUnits::Mz}, SearchType::Tandem), 1);
+    EXPECT_EQ(MatchOf(unknown, TandemSpectrum("", 500.1, {{100.000, 999}}),
+                      {.type = SearchType::Tandem, .ionTolerance = {25, ToleranceUnits::Ppm}}),
+              0);
+    EXPECT_EQ(match({25, ToleranceUnits::Ppm}, SearchType::HighResolution), 0);
     EXPECT_EQ(match({0.5, ToleranceUnits::Mz}, SearchType::Tandem), 999);
     // Only the searches beyond the precursor's spectra lose points for mass errors.
     EXPECT_EQ(match({60, ToleranceUnits::Ppm}, SearchType::Tandem), 999);

@@ -30,6 +30,11 @@ constexpr float lowEntropy = 3;
 /// The reweighings of a reference toward a higher collision energy, exp(-β m/z / precursor), of which the best counts.
 constexpr std::array<float, 2> energyShifts{0, 10};
 
+/// What the MS/MS search gives a spectrum of the unknown's precursor that shares none of its fragments: the precursor
+/// is an ion that both have, and the only one. A point of the 999, which a shared fragment never scores less than.
+/// The glycopeptide scores count sequence and glycan ions alone, and give the precursor nothing.
+constexpr float precursorAlone = 1.0F / static_cast<float>(perfectScore);
+
 /// With peptide scoring, what is left of the peaks that say nothing about the sequence.
 constexpr float nonSequenceWeight = 0.25F;
 
@@ -536,6 +541,20 @@ private:
     }
 
     Similarity MatchShifted(const Reference& reference, float shift) {
+        Similarity best = MatchFragments(reference, shift);
+        if (usual && !options.glycanScore && SharesPrecursor(reference)) {
+            for (float* const score : {&best.match, &best.reverse, &best.partial})
+                *score = std::max(*score, precursorAlone);
+        }
+        return best;
+    }
+
+    bool SharesPrecursor(const Reference& reference) const {
+        return precursor > 0 && reference.traits.mass > 0 &&
+               std::abs(precursor - reference.traits.mass) <= options.precursorTolerance.At(precursor);
+    }
+
+    Similarity MatchFragments(const Reference& reference, float shift) {
         Pair(reference, shift);
         Similarity best{.counts = CountIons()};
         if (pairs.empty())
