@@ -387,8 +387,8 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
     CSearchOptions& options = engine.Settings().search;
     options.type = SearchType::Tandem;
     options.precursorInSpectrum = true;
-    // A spectrum of the unknown's precursor is listed for that alone, so only a search of every spectrum, whatever
-    // its precursor, compares some and lists none.
+    // The unknown's one fragment is lighter than those of the spectra of its precursor, which are listed for the
+    // precursor alone; so only a search of every spectrum, whatever its precursor, compares some and lists none.
     options.presearch = PresearchMode::Off;
     options.precursorInSpectrum = false;
     options.precursorMz = 300.1;

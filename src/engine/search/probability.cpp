@@ -17,7 +17,7 @@ Calibration CalibrationOf(SearchType type, bool rated) {
     if (rated)
         return {34, 540};
     switch (type) {
-        case SearchType::Tandem: return {55, -950};
+        case SearchType::Tandem: return {45, -150};
         case SearchType::HighResolution:
         case SearchType::TandemHybrid: return {42, 550};
         case SearchType::Normal: return {23, 550};

@@ -104,8 +104,8 @@ TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {
 TEST_F(LibrarySearchTest, ASpectrumThatSharesOnlyThePrecursorIsListedAtOnePoint) {
     Choose(SearchType::Tandem);
     const CSpectrum unlike = Import(unknownTandemWithoutKnownFragment);
-    // The spectra of the precursor share nothing else; the fast presearch takes only those of them that have the
-    // unknown's base peak, which none has.
+    // The spectra of the precursor share nothing else, and the unknown's one fragment is lighter than theirs; the fast
+    // presearch takes only those of them that have the unknown's base peak, which none has.
     for (const auto& [presearch, listed] :
          {std::pair(PresearchMode::Default, true), {PresearchMode::Fast, false}, {PresearchMode::Off, true}}) {
         options.presearch = presearch;

@@ -197,17 +197,44 @@ TEST(Scores, AccuratePeaksMatchWithinTheTolerance) {
     const auto match = [&](Tolerance tolerance, SearchType type) {
         return MatchOf(unknown, reference, {.type = type, .ionTolerance = tolerance});
     };
-    // Beyond the tolerance only the precursor is shared, for a point.
-    EXPECT_EQ(match({25, ToleranceUnits::Ppm}, SearchType::Tandem), 1);
-    EXPECT_EQ(match({0.0025, ToleranceUnits::Mz}, SearchType::Tandem), 1);
-    EXPECT_EQ(MatchOf(unknown, TandemSpectrum("", 500.1, {{100.000, 999}}),
-                      {.type = SearchType::Tandem, .ionTolerance = {25, ToleranceUnits::Ppm}}),
-              0);
-    EXPECT_EQ(match({25, ToleranceUnits::Ppm}, SearchType::HighResolution), 0);
+    EXPECT_EQ(match({25, ToleranceUnits::Ppm}, SearchType::Tandem), 0);
+    EXPECT_EQ(match({0.0025, ToleranceUnits::Mz}, SearchType::Tandem), 0);
     EXPECT_EQ(match({0.5, ToleranceUnits::Mz}, SearchType::Tandem), 999);
     // Only the searches beyond the precursor's spectra lose points for mass errors.
     EXPECT_EQ(match({60, ToleranceUnits::Ppm}, SearchType::Tandem), 999);
     EXPECT_NEAR(match({60, ToleranceUnits::Ppm}, SearchType::HighResolution), 874, 1);
+}
+
+// A spectrum of the unknown's precursor that shares no fragment with it scores a point where the unknown was broken
+// into lighter pieces than it shows, as at a collision energy beyond the reference's; where the unknown's fragments lie
+// in the reference's range, sharing none of them tells the two apart.
+TEST(Scores, ThePrecursorAloneCountsForAnUnknownBrokenFurther) {
+    const Spectrum reference = TandemSpectrum("", 195.0877, {{110.0713, 300}, {138.0662, 999}, {195.0877, 500}});
+    const struct {
+        const char* what;
+        Spectrum unknown;
+        SearchOptions options;
+        int match;
+    } cases[] = {
+        {"lighter fragments", TandemSpectrum("", 195.0877, {{42.0338, 400}, {53.0199, 999}}), {}, 1},
+        {"fragments in the reference's range", TandemSpectrum("", 195.0877, {{42.0338, 400}, {150.0550, 999}}), {}, 0},
+        {"another precursor", TandemSpectrum("", 195.1877, {{42.0338, 400}, {53.0199, 999}}), {}, 0},
+        {"glycan scores",
+         TandemSpectrum("", 195.0877, {{42.0338, 400}, {53.0199, 999}}),
+         {.glycanScore = GlycanScore::Sequence},
+         0},
+        {"shared fragments", TandemSpectrum("", 195.0877, {{53.0199, 999}, {138.0662, 20}}), {}, 379},
+    };
+    for (const auto& [what, unknown, options, match] : cases) {
+        SearchOptions tandem = options;
+        tandem.type = SearchType::Tandem;
+        EXPECT_EQ(MatchOf(unknown, reference, tandem), match) << what;
+        if (match <= 1) {
+            tandem.type = SearchType::HighResolution;
+            EXPECT_EQ(MatchOf(unknown, reference, tandem), 0)
+                << what << ": the precursor counts only where it is sought";
+        }
+    }
 }
 
 TEST(Scores, APeakSplitByTheCentroidingIsOnePeakAndLoneNoiseTakesNoPart) {

@@ -472,19 +472,18 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     negative.polarity = formats::Polarity::Negative;
     Spectrum heavier = Caffeine();
     heavier.precursorMz += 0.01;
-    // A spectrum of the precursor that shares no fragment is listed after those that do, on the precursor's word alone;
-    // the fast presearch takes only those with the unknown's base peak.
+    // A spectrum of the precursor that shares no fragment tells nothing of the unknown, and is not listed.
     Build({Caffeine(), negative, heavier, TandemSpectrum("Isomer", 195.0877, {{110.0713, 999}}), Acetophenone(),
            TandemSpectrum("Unlike", 195.0877, {{50.0153, 999}})});
     const auto numbers = [this](SearchOptions options) {
         options.type = SearchType::Tandem;
         return Numbers(Caffeine(), options);
     };
-    EXPECT_THAT(numbers({}), ElementsAre(1, 2, 4, 6));
-    EXPECT_THAT(numbers({.matchIonMode = true}), ElementsAre(1, 4, 6));
+    EXPECT_THAT(numbers({}), ElementsAre(1, 2, 4));
+    EXPECT_THAT(numbers({.matchIonMode = true}), ElementsAre(1, 4));
     EXPECT_THAT(numbers({.presearch = PresearchMode::Fast}), ElementsAre(1, 2));
-    EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4, 6));
-    EXPECT_THAT(numbers({.precursorTolerance = {0.02, ToleranceUnits::Mz}}), ElementsAre(1, 2, 3, 4, 6));
+    EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
+    EXPECT_THAT(numbers({.precursorTolerance = {0.02, ToleranceUnits::Mz}}), ElementsAre(1, 2, 3, 4));
     EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
 }
 

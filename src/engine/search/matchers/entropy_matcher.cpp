@@ -30,9 +30,9 @@ constexpr float lowEntropy = 3;
 /// The reweighings of a reference toward a higher collision energy, exp(-β m/z / precursor), of which the best counts.
 constexpr std::array<float, 2> energyShifts{0, 10};
 
-/// What the MS/MS search gives a spectrum of the unknown's precursor that shares none of its fragments: the precursor
-/// is an ion that both have, and the only one. A point of the 999, which a shared fragment never scores less than.
-/// The glycopeptide scores count sequence and glycan ions alone, and give the precursor nothing.
+/// What the MS/MS search gives a spectrum of the unknown's precursor that shares none of its fragments, where the
+/// unknown was broken further than it: the precursor is an ion that both have, and the only one. A point of the 999,
+/// which a shared fragment never scores less than.
 constexpr float precursorAlone = 1.0F / static_cast<float>(perfectScore);
 
 /// With peptide scoring, what is left of the peaks that say nothing about the sequence.
@@ -542,7 +542,7 @@ private:
 
     Similarity MatchShifted(const Reference& reference, float shift) {
         Similarity best = MatchFragments(reference, shift);
-        if (usual && !options.glycanScore && SharesPrecursor(reference)) {
+        if (usual && !options.glycanScore && SharesPrecursor(reference) && BrokenFurther()) {
             for (float* const score : {&best.match, &best.reverse, &best.partial})
                 *score = std::max(*score, precursorAlone);
         }
@@ -552,6 +552,23 @@ private:
     bool SharesPrecursor(const Reference& reference) const {
         return precursor > 0 && reference.traits.mass > 0 &&
                std::abs(precursor - reference.traits.mass) <= options.precursorTolerance.At(precursor);
+    }
+
+    /// Whether every fragment of the unknown is lighter than the reference's fragments are on the average, as when
+    /// the unknown was taken at a collision energy beyond the reference's. Sharing no fragment then does not tell
+    /// the two apart, where an unknown with fragments in the reference's range that shares none of them is unlike it.
+    /// The glycopeptide scores count sequence and glycan ions alone, and give the precursor nothing. Of the last
+    /// pairing.
+    bool BrokenFurther() const {
+        if (unknownPeaks.empty() || known.empty())
+            return false;
+        double weights = 0;
+        double moments = 0;
+        for (const WeighedPeak& peak : known) {
+            weights += peak.weight;
+            moments += double{peak.weight} * peak.mz;
+        }
+        return weights > 0 && unknownPeaks.back().mz < moments / weights;
     }
 
     Similarity MatchFragments(const Reference& reference, float shift) {
