@@ -542,7 +542,8 @@ private:
 
     Similarity MatchShifted(const Reference& reference, float shift) {
         Similarity best = MatchFragments(reference, shift);
-        if (usual && !options.glycanScore && SharesPrecursor(reference) && BrokenFurther()) {
+        if (usual && best.match < precursorAlone && !options.glycanScore && SharesPrecursor(reference) &&
+            BrokenFurther()) {
             for (float* const score : {&best.match, &best.reverse, &best.partial})
                 *score = std::max(*score, precursorAlone);
         }
