@@ -105,7 +105,11 @@ float Scorer::UbiquityPenalty(const Traits& traits) const {
     return pointsPerUbiquityLevel * static_cast<float>(Traits::highestUbiquity - traits.ubiquity);
 }
 
-Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
+bool Scorer::ComparesUnlabelled(const Traits& traits) const {
+    return traits.labelMass > 0 && !IsAccurate(options.type) && !ShiftsPeaks(options.type);
+}
+
+Scorer::Ranked Scorer::RankingScoreAsItIs(const Reference& reference, const Summary& row, float least) {
     Ranked ranked{.similarity = least > 0 ? Comparer().MatchAbove(reference, (least - roundingAllowance) / perfectScore)
                                           : Comparer().Match(reference)};
     if (!ranked.similarity) {
@@ -120,8 +124,34 @@ Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& r
     return ranked;
 }
 
-Hit Scorer::Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& known) {
-    const Similarity similarity = known ? *known : reference.HasPeaks() ? Comparer().Match(reference) : Similarity{};
+Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
+    Ranked ranked = RankingScoreAsItIs(reference, row, least);
+    if (!ComparesUnlabelled(reference.traits)) {
+        return ranked;
+    }
+    // The unlabelled form must do better than the reference as it is; on a tie the reference stands as it is, so that a
+    // spectrum against itself is described by itself.
+    const float beaten = ranked.similarity ? std::max(least, ranked.score) : least;
+    Ranked unlabelled = RankingScoreAsItIs(Unlabelled(reference, unlabelledPeaks), row, beaten);
+    if (unlabelled.similarity && unlabelled.score > ranked.score) {
+        unlabelled.unlabelled = true;
+        return unlabelled;
+    }
+    return ranked;
+}
+
+Hit Scorer::Describe(const Reference& given, const Summary& row, const std::optional<Similarity>& known) {
+    Reference reference = given;
+    std::optional<Similarity> found = known;
+    if (!known && given.HasPeaks()) {
+        // Chosen as ranking chooses: the forms have the same record, and so the same penalties.
+        Ranked ranked = RankingScore(given, row, 0);
+        found = std::move(ranked.similarity);
+        if (ranked.unlabelled) {
+            reference = Unlabelled(given, unlabelledPeaks);
+        }
+    }
+    const Similarity similarity = found ? *found : Similarity{};
     const ChosenRetentionIndex index = ChooseRetentionIndex(row, options.retention);
     const float penalty = UbiquityPenalty(reference.traits);
     const double hitMass = IsAccurate(options.type) ? row.precursorMz : reference.traits.mass;
