@@ -57,6 +57,8 @@ private:
     /// Whether the reference is scored in its unlabelled form too.
     bool ComparesUnlabelled(const Traits& traits) const;
     Ranked RankingScoreAsItIs(const Reference& reference, const Summary& row, float least);
+    /// `RankingScore` of a reference that is compared in its unlabelled form too.
+    Ranked BetterForm(const Reference& reference, const Summary& row, float least);
 
     const SearchOptions& options;
     OwnedReference unknown;
@@ -64,6 +66,8 @@ private:
     /// `Traits::mass` at full precision.
     double mass;
     int retentionIndex;
+    /// Whether this type compares labelled references in their unlabelled forms too.
+    bool unlabelledForms;
     std::unique_ptr<Matcher> matcher;
     /// Of the unlabelled form of the reference scored last.
     std::vector<NominalPeak> unlabelledPeaks;

@@ -267,25 +267,31 @@ std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::si
 }
 
 void PeakColumns::ToLibraryNumbers(std::vector<int>& numbers) const {
-    if (unlabelled.empty())
+    // Few unlabelled rows come near, and most lists have none: only their spectra can come twice.
+    const auto spectra = static_cast<std::size_t>(index->HighestNumber());
+    std::vector<int> twice;
+    for (int& number : numbers) {
+        const auto row = static_cast<std::size_t>(number - 1);
+        if (row >= spectra) {
+            // A row beyond them all has no weights in a sound file.
+            number = row - spectra < unlabelled.size() ? static_cast<int>(unlabelled[row - spectra]) : 0;
+            twice.push_back(number);
+        }
+    }
+    if (twice.empty())
         return;
     // A spectrum whose two forms are both close keeps the place of the closer, which comes first.
-    const auto spectra = static_cast<std::size_t>(index->HighestNumber());
     std::vector<int> seen;
-    std::size_t kept = 0;
-    for (const int number : numbers) {
-        const auto row = static_cast<std::size_t>(number - 1);
-        // A row beyond them all has no weights in a sound file.
-        if (row >= spectra + unlabelled.size())
-            continue;
-        const int own = row < spectra ? number : static_cast<int>(unlabelled[row - spectra]);
-        if (std::ranges::find(seen, own) != seen.end())
-            continue;
-        if (row >= spectra || std::ranges::binary_search(unlabelled, static_cast<std::uint32_t>(own)))
-            seen.push_back(own);
-        numbers[kept++] = own;
-    }
-    numbers.resize(kept);
+    std::erase_if(numbers, [&](int number) {
+        if (number == 0)
+            return true;
+        if (std::ranges::find(twice, number) == twice.end())
+            return false;
+        if (std::ranges::find(seen, number) != seen.end())
+            return true;
+        seen.push_back(number);
+        return false;
+    });
 }
 
 std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::size_t arrayed, ColumnSum sum,

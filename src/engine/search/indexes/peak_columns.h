@@ -43,8 +43,8 @@ public:
 
     /// The numbers of the `count` spectra whose cosine with the `peakCount` heaviest of these weights is highest, and
     /// of those added since the index was built, each once: a labelled spectrum is as close as the closer of its two
-    /// forms. Some may have been deleted since. With the damping of the unknown
-    /// that weighed them, by m/z only, the spectra's weights are raised to the same power.
+    /// forms. Some may have been deleted since. With the damping of the unknown that weighed them, by m/z only, the
+    /// spectra's weights are raised to the same power.
     std::vector<int> Closest(std::vector<ColumnWeight> weights, std::size_t peakCount, std::size_t count,
                              NoiseDamping damping = {}) const;
 
