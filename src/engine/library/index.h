@@ -126,6 +126,7 @@ public:
         return SectionAs<T>(Text(section));
     }
     std::string_view Text(std::size_t section) const;
+    std::size_t SectionCount() const { return sections.size(); }
 
     /// The same without reading it all: whoever takes it reads no part of it before `Checked` has seen that part.
     /// Searches touch a few blocks of the large files, and checking only those keeps the rest out of memory.

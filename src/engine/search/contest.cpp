@@ -149,7 +149,8 @@ void Contest::Enter(HitLocation location, const Reference& reference) {
         return;
     }
     // In a full list the new entrant takes the place of the worst one.
-    Entrant entrant{ranked.score, location, std::move(ranked.similarity), reference.traits};
+    Entrant entrant{ranked.score, location, std::move(ranked.similarity),
+                    ranked.unlabelled ? UnlabelledTraits(reference.traits) : reference.traits, ranked.unlabelled};
     if (IsFull()) {
         std::pop_heap(standings.begin(), standings.end());
         best[standings.back().place] = std::move(entrant);
@@ -276,14 +277,18 @@ void Contest::Rerank() {
         const std::optional<std::vector<HitLocation>> rateable = Rateable();
         std::vector<RankedCandidate> candidates;
         std::vector<std::size_t> ratedAt;
+        // A candidate is rated in the form that scored it; those of unlabelled forms keep their peaks here.
+        std::vector<std::vector<NominalPeak>> unlabelledPeaks(rerankedCandidates);
         for (std::size_t i = 0; i < best.size(); ++i) {
             const Entrant& entrant = best[i];
             if (std::ssize(candidates) == rerankedCandidates || !entrant.similarity)
                 break;
             if (rateable && !std::ranges::binary_search(*rateable, entrant.location))
                 continue;
-            candidates.push_back({Find(LibraryOf(entrant.location), entrant.location.number),
-                                  entrant.score / perfectScore, entrant.similarity->dot});
+            const Reference reference = Find(LibraryOf(entrant.location), entrant.location.number);
+            candidates.push_back(
+                {entrant.unlabelled ? Unlabelled(reference, unlabelledPeaks[candidates.size()]) : reference,
+                 entrant.score / perfectScore, entrant.similarity->dot});
             ratedAt.push_back(i);
         }
         const std::vector<double> rated = RateCandidates(scorer.Unknown().nominalPeaks, candidates);

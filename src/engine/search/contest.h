@@ -34,8 +34,10 @@ private:
         HitLocation location;
         /// What ranking found, kept for the description of the hit.
         std::optional<Similarity> similarity;
-        /// Of the reference, which with `similarity` is all that most descriptions read.
+        /// Of the reference in the form that scored, which with `similarity` is all that most descriptions read.
         Traits traits;
+        /// Whether that form is the unlabelled one (`Scorer::Ranked`).
+        bool unlabelled = false;
         /// Found once the hits are chosen, for all that reads it then.
         const Summary* summary = nullptr;
 

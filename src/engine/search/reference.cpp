@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "chem/elements.h"
 #include "chem/formula.h"
 #include "formats/spectrum_record.h"
 
@@ -64,6 +65,20 @@ int MolecularWeight(const formats::Spectrum& spectrum) {
     return formula ? formula->NominalMass() : 0;
 }
 
+/// A formula names the compound, and so its unlabelled atoms, while the molecular weight is that of the record's
+/// spectrum: naphthalene-d8 is C10H8 of weight 136. A formula with an element of no stable isotope says nothing.
+std::uint8_t LabelMass(const formats::Spectrum& spectrum) {
+    const auto formula = chem::Formula::Parse(spectrum.formula);
+    if (spectrum.nominalMass <= 0 || !formula || formula->Empty() ||
+        std::ranges::any_of(formula->Terms(), [](const chem::Formula::Term& term) {
+            return term.isotope == 0 && chem::ElementByNumber(term.element).nominalMass <= 0;
+        })) {
+        return 0;
+    }
+    const int labels = spectrum.nominalMass - formula->NominalMass();
+    return labels >= 1 && labels <= Traits::highestLabelMass ? static_cast<std::uint8_t>(labels) : 0;
+}
+
 /// Compounds that are met often have been registered, named in many ways and measured on columns.
 std::uint8_t Ubiquity(const formats::Spectrum& spectrum) {
     constexpr std::size_t manySynonyms = 5;
@@ -94,10 +109,42 @@ OwnedReference::OwnedReference(const formats::Spectrum& spectrum, PeakKind kind)
     if (kind == PeakKind::Nominal) {
         nominalPeaks = ToNominalPeaks(spectrum);
         traits.mass = static_cast<float>(MolecularWeight(spectrum));
+        traits.labelMass = LabelMass(spectrum);
     } else {
         exactPeaks = ToExactPeaks(spectrum);
         traits.mass = static_cast<float>(spectrum.precursorMz);
     }
+}
+
+Reference Unlabelled(const Reference& labelled, std::vector<NominalPeak>& peaks) {
+    const int labels = labelled.traits.labelMass;
+    const int weight = static_cast<int>(labelled.traits.mass);
+    if (labels == 0 || weight <= labels) {
+        return labelled;
+    }
+    peaks.clear();
+    // The shift never falls as m rises, so the moved peaks ascend, and those that meet are neighbours.
+    for (const NominalPeak peak : labelled.nominalPeaks) {
+        const int mz = peak.mz - (2 * labels * peak.mz + weight) / (2 * weight);
+        if (mz < 1) {
+            continue;
+        }
+        if (!peaks.empty() && peaks.back().mz == mz) {
+            peaks.back().abundance = std::max(peaks.back().abundance, peak.abundance);
+        } else {
+            peaks.push_back({static_cast<std::uint16_t>(mz), peak.abundance});
+        }
+    }
+    return {.nominalPeaks = peaks, .traits = UnlabelledTraits(labelled.traits)};
+}
+
+Traits UnlabelledTraits(const Traits& labelled) {
+    Traits traits = labelled;
+    if (traits.mass > traits.labelMass) {
+        traits.mass -= traits.labelMass;
+        traits.labelMass = 0;
+    }
+    return traits;
 }
 
 IonClass ClassifyIon(std::string_view annotation) {

@@ -43,6 +43,7 @@ struct WeighedPeak {
 
 struct Traits {
     static constexpr int highestUbiquity = 4;
+    static constexpr int highestLabelMass = 40;
 
     /// With nominal peaks the molecular weight, with exact ones the precursor m/z; 0 when unknown.
     float mass = 0;
@@ -50,7 +51,9 @@ struct Traits {
     std::uint8_t ubiquity = 0;
     bool isTms = false;
     bool isNegative = false;
-    std::uint8_t padding = 0;
+    /// Of a spectrum of whole masses whose molecular weight exceeds its formula's by 1 to `highestLabelMass`: the mass
+    /// of the isotope labels (deuterium, carbon 13) that the formula leaves out. 0 for the others.
+    std::uint8_t labelMass = 0;
 };
 
 /// Has one of the two kinds of peak, in ascending m/z, or the weighed peaks alone.
@@ -77,6 +80,15 @@ struct OwnedReference {
     std::vector<ExactPeak> exactPeaks;
     Traits traits;
 };
+
+/// The spectrum of whole masses that `labelled` would be without its isotope labels, whose mass k its traits give: each
+/// peak at m moves down by round(k m / M), M being the molecular weight, as a fragment keeps about its share of the
+/// labelled atoms; the molecular ion moves by all of k. Where peaks meet the stronger is kept, and those that would
+/// fall below m/z 1 are dropped. Its mass is M - k. The result refers to `peaks`, which it fills; an unlabelled
+/// reference comes back as it is.
+Reference Unlabelled(const Reference& labelled, std::vector<NominalPeak>& peaks);
+/// The traits of that form.
+Traits UnlabelledTraits(const Traits& labelled);
 
 /// "y7", "b3-H2O/0.2" and the like are sequence ions; "Y1", "B2" and the names of sugars are glycan ions.
 IonClass ClassifyIon(std::string_view annotation);

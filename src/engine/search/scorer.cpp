@@ -79,7 +79,8 @@ Scorer::Scorer(const formats::Spectrum& spectrum, const SearchOptions& options)
       unknown(spectrum, PeakKindOf(options.type)),
       summary(Summarize(spectrum)),
       mass(SearchMass(spectrum, unknown.traits, options)),
-      retentionIndex(IsAccurate(options.type) ? 0 : ChooseRetentionIndex(summary, options.retention).value) {
+      retentionIndex(IsAccurate(options.type) ? 0 : ChooseRetentionIndex(summary, options.retention).value),
+      unlabelledForms(!IsAccurate(options.type) && !ShiftsPeaks(options.type)) {
     unknown.traits.mass = static_cast<float>(mass);
 }
 
@@ -105,7 +106,13 @@ float Scorer::UbiquityPenalty(const Traits& traits) const {
     return pointsPerUbiquityLevel * static_cast<float>(Traits::highestUbiquity - traits.ubiquity);
 }
 
-Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
+bool Scorer::ComparesUnlabelled(const Traits& traits) const {
+    return traits.labelMass > 0 && unlabelledForms;
+}
+
+// Inlined into both of its callers: a call of its own cost the loop over every spectrum 5%.
+[[gnu::always_inline]] inline Scorer::Ranked Scorer::RankingScoreAsItIs(const Reference& reference, const Summary& row,
+                                                                        float least) {
     Ranked ranked{.similarity = least > 0 ? Comparer().MatchAbove(reference, (least - roundingAllowance) / perfectScore)
                                           : Comparer().Match(reference)};
     if (!ranked.similarity) {
@@ -120,8 +127,44 @@ Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& r
     return ranked;
 }
 
-Hit Scorer::Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& known) {
-    const Similarity similarity = known ? *known : reference.HasPeaks() ? Comparer().Match(reference) : Similarity{};
+Scorer::Ranked Scorer::RankingScore(const Reference& reference, const Summary& row, float least) {
+    // Nearly all references take this way, which costs them nothing.
+    if (!ComparesUnlabelled(reference.traits)) [[likely]] {
+        return RankingScoreAsItIs(reference, row, least);
+    }
+    return BetterForm(reference, row, least);
+}
+
+Scorer::Ranked Scorer::BetterForm(const Reference& reference, const Summary& row, float least) {
+    Ranked ranked = RankingScoreAsItIs(reference, row, least);
+    // The unlabelled form must do better than the reference as it is; on a tie the reference stands as it is, so that a
+    // spectrum against itself is described by itself.
+    const float beaten = ranked.similarity ? std::max(least, ranked.score) : least;
+    Ranked unlabelled = RankingScoreAsItIs(Unlabelled(reference, unlabelledPeaks), row, beaten);
+    if (unlabelled.similarity && unlabelled.score > ranked.score) {
+        unlabelled.unlabelled = true;
+        return unlabelled;
+    }
+    return ranked;
+}
+
+Hit Scorer::Describe(const Reference& given, const Summary& row, const std::optional<Similarity>& known) {
+    Reference reference = given;
+    std::optional<Similarity> found = known;
+    if (!known && given.HasPeaks()) {
+        // The form is chosen as ranking chooses it; the forms have the same record, and so the same penalties.
+        // `RankingScore` is not called here, so that the loop that ranks every spectrum has it inlined.
+        if (ComparesUnlabelled(given.traits)) {
+            Ranked ranked = BetterForm(given, row, 0);
+            found = std::move(ranked.similarity);
+            if (ranked.unlabelled) {
+                reference = Unlabelled(given, unlabelledPeaks);
+            }
+        } else {
+            found = Comparer().Match(given);
+        }
+    }
+    const Similarity similarity = found ? *found : Similarity{};
     const ChosenRetentionIndex index = ChooseRetentionIndex(row, options.retention);
     const float penalty = UbiquityPenalty(reference.traits);
     const double hitMass = IsAccurate(options.type) ? row.precursorMz : reference.traits.mass;

@@ -36,10 +36,15 @@ public:
     struct Ranked {
         float score = 0;
         std::optional<Similarity> similarity;
+        /// Whether the reference scored in its unlabelled form (`Unlabelled`), which then describes it.
+        bool unlabelled = false;
     };
+    /// An isotope-labelled reference of the identity searches of whole masses has the better of its own score and that
+    /// of its unlabelled form: its formula names the compound, which an unknown of the unlabelled compound should find.
     Ranked RankingScore(const Reference& reference, const Summary& row, float least);
     /// All of a hit but its location and what depends on the other hits. `similarity`, when given, is what ranking
-    /// found for the same reference, so that it need not be compared again.
+    /// found for the same reference in the form given, so that it need not be compared again; without it, a labelled
+    /// reference is described in the form that scores the better, as in ranking.
     Hit Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& similarity = {});
     /// Whether `Describe` with the similarity given reads the reference's peaks, and not only its traits.
     bool DescribesFromPeaks() const { return IsHybrid(options.type); }
@@ -49,6 +54,11 @@ private:
     /// Made on first use.
     Matcher& Comparer();
     float UbiquityPenalty(const Traits& traits) const;
+    /// Whether the reference is scored in its unlabelled form too.
+    bool ComparesUnlabelled(const Traits& traits) const;
+    Ranked RankingScoreAsItIs(const Reference& reference, const Summary& row, float least);
+    /// `RankingScore` of a reference that is compared in its unlabelled form too.
+    Ranked BetterForm(const Reference& reference, const Summary& row, float least);
 
     const SearchOptions& options;
     OwnedReference unknown;
@@ -56,7 +66,11 @@ private:
     /// `Traits::mass` at full precision.
     double mass;
     int retentionIndex;
+    /// Whether this type compares labelled references in their unlabelled forms too.
+    bool unlabelledForms;
     std::unique_ptr<Matcher> matcher;
+    /// Of the unlabelled form of the reference scored last.
+    std::vector<NominalPeak> unlabelledPeaks;
 };
 
 }  // namespace zarnms::engine

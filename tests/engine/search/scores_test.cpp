@@ -308,6 +308,46 @@ TEST(Scores, ADifferingRetentionIndexCostsPoints) {
     }
 }
 
+TEST(Scores, ALabelledReferenceScoresAsTheBetterOfItselfAndItsUnlabelledForm) {
+    // Naphthalene-d8 has 8 of labels. The unknown lacks naphthalene's peak at 127, which the labelled form has lost.
+    const Spectrum unknown = EiSpectrum(
+        "Naphthalene", "", 0, {{51, 100}, {63, 80}, {102, 120}, {120, 70}, {126, 60}, {128, 999}, {129, 110}});
+    const auto labelled = [](std::string formula, int weight) {
+        Spectrum spectrum = NaphthaleneD8();
+        spectrum.formula = std::move(formula);
+        spectrum.nominalMass = weight;
+        return spectrum;
+    };
+    // Each peak at m moved down by round(8 m / 136), worked out by hand: 127 and 128 both come to 120, where the
+    // stronger stays.
+    const Spectrum unlabelled =
+        EiSpectrum("Naphthalene-d8", "C10H8", 128,
+                   {{51, 100}, {63, 80}, {102, 120}, {120, 70}, {126, 60}, {128, 999}, {129, 110}});
+    for (const SearchType type : {SearchType::Normal, SearchType::Quick, SearchType::Simple}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const SearchOptions options{.type = type};
+        const Scores asItIs = ScoresOf(unknown, labelled("", 136), options);
+        ASSERT_LT(asItIs.match, 700);
+        EXPECT_EQ(ScoresOf(unknown, labelled("C10H8", 136), options), ScoresOf(unknown, unlabelled, options));
+        EXPECT_EQ(ScoresOf(unknown, unlabelled, options).match, 999);
+        // The labelled form against itself.
+        EXPECT_EQ(ScoresOf(labelled("C10H8", 136), labelled("C10H8", 136), options).match, 999);
+        // Records that are not taken to be labelled: no formula, a formula of their weight, an element of no stable
+        // isotope, a formula that cannot be read, or more than 40 of labels.
+        for (const auto& [formula, weight] :
+             {std::pair("", 136), {"C10H8", 128}, {"C10H8", 0}, {"C9H5Tc", 136}, {"C10H8Xx", 136}, {"C7H8", 136}}) {
+            SCOPED_TRACE(formula);
+            EXPECT_EQ(ScoresOf(unknown, labelled(formula, weight), options).match,
+                      ScoresOf(unknown, labelled("", weight), options).match);
+        }
+    }
+    // The searches that shift peaks by the difference in mass compare the reference as it is.
+    for (const SearchType type : {SearchType::Hybrid, SearchType::NeutralLoss}) {
+        const SearchOptions options{.type = type};
+        EXPECT_EQ(ScoresOf(unknown, labelled("C10H8", 136), options), ScoresOf(unknown, labelled("", 136), options));
+    }
+}
+
 TEST(Modifications, FitTheMassAndTheFormula) {
     const auto best = [](double mass, std::optional<double> tolerance, std::string_view formula) {
         const auto found = ExplainMassDifference(mass, tolerance, formula, 1);

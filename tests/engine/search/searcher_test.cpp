@@ -224,6 +224,82 @@ TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPic
     EXPECT_EQ(ofPicked, expected);
 }
 
+TEST_F(SearcherTest, AnUnknownFindsTheCompoundBeforeItsLabelledFormAndThatBeforeAnIsomer) {
+    Build({NaphthaleneD8(), Azulene(), Naphthalene()});
+    Build({NaphthaleneD8(), Azulene()});
+    for (const SearchType type : {SearchType::Normal, SearchType::Quick, SearchType::Simple}) {
+        for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast, PresearchMode::Off}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " " << static_cast<int>(presearch));
+            const SearchOptions options{.type = type, .presearch = presearch};
+            const auto places = [&](const Spectrum& unknown) {
+                std::vector<std::pair<int, int>> found;
+                for (const Hit& hit : Search(unknown, options).hits)
+                    found.emplace_back(hit.location.library, hit.location.number);
+                return found;
+            };
+            // Each spectrum once, however many of its forms come near: the compound first, and where the library has
+            // none, its labelled form before the isomer.
+            const auto found = places(Naphthalene());
+            EXPECT_THAT(found, testing::UnorderedElementsAre(std::pair(0, 1), std::pair(0, 2), std::pair(0, 3),
+                                                             std::pair(1, 1), std::pair(1, 2)));
+            ASSERT_FALSE(found.empty());
+            EXPECT_EQ(found.front(), std::pair(0, 3));
+            EXPECT_LT(std::ranges::find(found, std::pair(1, 1)), std::ranges::find(found, std::pair(1, 2)));
+            // A labelled unknown finds its own spectrum.
+            EXPECT_EQ(places(NaphthaleneD8()).at(0), std::pair(0, 1));
+        }
+    }
+}
+
+TEST_F(SearcherTest, EveryPresearchFindsALabelledSpectrumByItsUnlabelledForm) {
+    std::vector<Spectrum> spectra = RandomSpectra(1500);
+    // Every tenth is labelled, with 5 to 12 of labels that the formula leaves out, and its unlabelled form is an
+    // unknown: each peak at m moves down by round(k m / M), the stronger staying where two meet.
+    std::vector<std::pair<int, Spectrum>> unknowns;
+    for (std::size_t i = 9; i < spectra.size(); i += 10) {
+        Spectrum& spectrum = spectra[i];
+        spectrum.accuratePeaks.clear();
+        spectrum.precursorMz = 0;
+        const int labels = 5 + static_cast<int>(i / 10 % 8);
+        const int weight = spectrum.nominalMass;
+        const int unlabelledWeight = weight - labels;
+        spectrum.formula =
+            "C" + std::to_string(unlabelledWeight / 12 - 1) + "H" + std::to_string(unlabelledWeight % 12 + 12);
+        if (i % 300 != 9)
+            continue;
+        Spectrum unknown = EiSpectrum("", "", unlabelledWeight, {});
+        for (const formats::Peak& peak : spectrum.peaks) {
+            const int mz = peak.mz - static_cast<int>(std::lround(labels * peak.mz / static_cast<double>(weight)));
+            if (!unknown.peaks.empty() && unknown.peaks.back().mz == mz)
+                unknown.peaks.back().abundance = std::max(unknown.peaks.back().abundance, peak.abundance);
+            else
+                unknown.peaks.push_back({mz, peak.abundance});
+        }
+        unknowns.emplace_back(static_cast<int>(i + 1), std::move(unknown));
+    }
+    Build(spectra);
+    for (const SearchType type : {SearchType::Normal, SearchType::Quick, SearchType::Simple}) {
+        const Searcher searcher(libraries, type);
+        for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast, PresearchMode::Off}) {
+            const SearchOptions options{.type = type, .presearch = presearch, .hitLimit = 20};
+            for (const auto& [number, unknown] : unknowns) {
+                SCOPED_TRACE(testing::Message()
+                             << static_cast<int>(type) << " " << static_cast<int>(presearch) << " " << number);
+                const SearchResult result = searcher.Search({unknown, options});
+                ASSERT_FALSE(result.hits.empty());
+                EXPECT_EQ(result.hits[0].location.number, number);
+                EXPECT_EQ(result.hits[0].scores.match, 999);
+                std::vector<int> numbers = NumbersOf(result);
+                std::ranges::sort(numbers);
+                EXPECT_EQ(std::ranges::adjacent_find(numbers), numbers.end());
+                // A hit keeps the similarity of the form that ranked it, which must describe it as scoring it anew.
+                for (const Hit& hit : result.hits)
+                    EXPECT_EQ(searcher.Score({unknown, options}, {{hit.location}}).at(0).scores, hit.scores);
+            }
+        }
+    }
+}
+
 TEST_F(SearcherTest, TheColumnsCompareARawScanAtThePowerOfItsDamping) {
     const std::vector<Spectrum> spectra = RandomSpectra(3000);
     const PeakColumns columns(Build(spectra).OpenIndex(mzColumnIndex));

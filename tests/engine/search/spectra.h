@@ -30,6 +30,23 @@ inline formats::Spectrum Chloroacetophenone() {
     return EiSpectrum("Chloroacetophenone", "C8H7ClO", 154, {{43, 150}, {85, 300}, {111, 750}, {139, 999}, {154, 300}});
 }
 
+inline formats::Spectrum Naphthalene() {
+    return EiSpectrum("Naphthalene", "C10H8", 128,
+                      {{51, 100}, {63, 80}, {102, 120}, {120, 70}, {126, 60}, {127, 90}, {128, 999}, {129, 110}});
+}
+
+/// As a library records it: under the unlabelled formula, with the weight of the labelled compound.
+inline formats::Spectrum NaphthaleneD8() {
+    return EiSpectrum("Naphthalene-d8", "C10H8", 136,
+                      {{54, 100}, {67, 80}, {108, 120}, {127, 30}, {128, 70}, {134, 60}, {136, 999}, {137, 110}});
+}
+
+/// An isomer of naphthalene, nearer to it than naphthalene-d8 is as it stands.
+inline formats::Spectrum Azulene() {
+    return EiSpectrum("Azulene", "C10H8", 128,
+                      {{51, 150}, {63, 130}, {64, 90}, {102, 220}, {126, 90}, {127, 150}, {128, 999}, {129, 110}});
+}
+
 inline formats::Spectrum Caffeine() {
     formats::Spectrum spectrum =
         TandemSpectrum("Caffeine", 195.0877, {{69.0447, 60}, {110.0713, 250}, {138.0662, 999}, {195.0877, 500}});

@@ -27,7 +27,8 @@ bool IsMass(float mass) {
 
 bool IsSoundTraits(const Traits& traits) {
     return IsMass(traits.mass) && traits.ubiquity <= Traits::highestUbiquity && ByteOf(traits.isTms) <= 1 &&
-           ByteOf(traits.isNegative) <= 1;
+           ByteOf(traits.isNegative) <= 1 && traits.labelMass <= Traits::highestLabelMass &&
+           (traits.labelMass == 0 || traits.mass > traits.labelMass);
 }
 
 bool IsSoundNominalPeak(const IndexShape&, const NominalPeak& peak, std::size_t) {
@@ -192,16 +193,29 @@ RowCheck PeakColumns::RowsOf(std::size_t section) {
                         return std::ranges::all_of(SectionAs<float>(rows),
                                                    [](float factor) { return factor > 0 && factor <= 1e30F; });
                     }};
+        case UnlabelledSection:
+            // Spectra of the library, each once: the search finds a spectrum's own row by its number.
+            return {sizeof(std::uint32_t), [](const IndexShape& shape, std::string_view rows, std::size_t) {
+                        const auto numbers = SectionAs<std::uint32_t>(rows);
+                        return std::ranges::all_of(numbers,
+                                                   [&](std::uint32_t number) {
+                                                       return number >= 1 &&
+                                                              std::cmp_less_equal(number, shape.highestNumber);
+                                                   }) &&
+                               std::ranges::adjacent_find(numbers, std::greater_equal()) == numbers.end();
+                    }};
         default: return {};
     }
 }
 
 bool PeakColumns::Fits(const IndexShape& shape) {
-    // A scale for every spectrum, in whole blocks of the sums; the damped ones at each power, for the columns by m/z.
+    // A scale for every row, in whole blocks of the sums: a row for each spectrum, and by m/z one more for the
+    // unlabelled form of each labelled one; the damped ones at each power, for the columns by m/z.
     const std::size_t spectra = shape.Rows<std::uint16_t>(ScaleSection);
     const std::size_t powers = shape.Rows<float>(DampedFactorSection);
-    return (shape.sections.size() == 4 || shape.sections.size() == 6) && spectra % Tally::blockSize == 0 &&
-           spectra == Tally::RoundUp(static_cast<std::size_t>(std::max(shape.highestNumber, 0))) &&
+    const std::size_t unlabelled = shape.Rows<std::uint32_t>(UnlabelledSection);
+    return (shape.sections.size() == 4 || shape.sections.size() == 7) && spectra % Tally::blockSize == 0 &&
+           spectra == Tally::RoundUp(static_cast<std::size_t>(std::max(shape.highestNumber, 0)) + unlabelled) &&
            shape.Rows<std::uint16_t>(DampedScaleSection) == powers * spectra &&
            (shape.sections.size() == 4 || powers > 0);
 }

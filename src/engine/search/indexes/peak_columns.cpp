@@ -161,35 +161,49 @@ std::vector<ColumnWeight> WeightsByLoss(const Reference& spectrum) {
 
 void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writer, Progress& progress) {
     const int spectra = library.HighestNumber();
-    if (spectra > mostSpectra) {
+    const PeakTable table(library, PeakKind::Nominal, progress);
+    // Only the weights by m/z have the powers that the damping changes, and only they serve the searches that score a
+    // labelled spectrum in its unlabelled form too. That form has a row of its own after those of the library.
+    const bool byMz = weigh == WeightsByMz;
+    std::vector<std::uint32_t> unlabelled;
+    if (byMz) {
+        for (int number = 1; number <= spectra; ++number) {
+            if (table.TraitsOf(number).labelMass > 0)
+                unlabelled.push_back(static_cast<std::uint32_t>(number));
+        }
+    }
+    const std::size_t rowCount = static_cast<std::size_t>(spectra) + unlabelled.size();
+    if (std::cmp_greater(rowCount, mostSpectra)) {
         throw Error("A library of more than {} spectra cannot be indexed.", mostSpectra);
     }
-    const PeakTable table(library, PeakKind::Nominal, progress);
     std::vector<std::vector<std::uint32_t>> entries;
-    std::vector<std::uint16_t> scales(Tally::RoundUp(spectra));
-    // Only the weights by m/z have the powers that the damping changes.
-    const bool damps = weigh == WeightsByMz;
-    std::vector<std::vector<float>> lengths(damps ? dampedPowers.size() : 0, std::vector<float>(scales.size()));
+    std::vector<std::uint16_t> scales(Tally::RoundUp(rowCount));
+    std::vector<std::vector<float>> lengths(byMz ? dampedPowers.size() : 0, std::vector<float>(scales.size()));
     DampedSquares dampedSquares;
-    for (int number = 1; number <= spectra; ++number) {
-        if (number % spectraPerProgressStep == 0) {
-            progress.Advance(number, spectra);
+    std::vector<NominalPeak> unlabelledPeaks;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        if ((row + 1) % spectraPerProgressStep == 0) {
+            progress.Advance(row + 1, rowCount);
         }
-        std::vector<ColumnWeight> weights = weigh(table.Find(number));
+        const bool isUnlabelled = row >= static_cast<std::size_t>(spectra);
+        const Reference spectrum =
+            isUnlabelled ? Unlabelled(table.Find(static_cast<int>(unlabelled[row - spectra])), unlabelledPeaks)
+                         : table.Find(static_cast<int>(row + 1));
+        std::vector<ColumnWeight> weights = weigh(spectrum);
         if (weights.empty())
             continue;
         MultiplyAndRound(weights, fullWeight / std::ranges::max(weights, {}, &ColumnWeight::weight).weight);
-        scales[number - 1] = static_cast<std::uint16_t>(spectrumLength / Length(weights) * (1 << scaleBits));
+        scales[row] = static_cast<std::uint16_t>(spectrumLength / Length(weights) * (1 << scaleBits));
         for (const auto [column, weight] : weights) {
             entries.resize(std::max<std::size_t>(entries.size(), column + 1));
-            entries[column].push_back(static_cast<std::uint32_t>(number - 1) << weightBits |
+            entries[column].push_back(static_cast<std::uint32_t>(row) << weightBits |
                                       static_cast<std::uint32_t>(weight));
         }
         for (std::size_t power = 0; power < lengths.size(); ++power) {
             float squares = 0;
             for (const auto [column, weight] : weights)
                 squares += dampedSquares.Of(column, static_cast<std::uint32_t>(weight), power);
-            lengths[power][number - 1] = std::sqrt(squares);
+            lengths[power][row] = std::sqrt(squares);
         }
     }
 
@@ -212,17 +226,20 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     writer.Add(std::move(arrays));
     writer.Add(std::move(lists));
     writer.Add(std::move(scales));
-    if (damps) {
+    if (byMz) {
         auto [dampedScales, factors] = DampedScales(lengths);
         writer.Add(std::move(dampedScales));
         writer.Add(std::move(factors));
+        writer.Add(std::move(unlabelled));
     }
 }
 
 PeakColumns::PeakColumns(std::shared_ptr<const Index> opened)
     : index(std::move(opened)),
       columns(index->Section<Column>(ColumnSection)),
-      scales(index->Section<std::uint16_t>(ScaleSection)) {}
+      scales(index->Section<std::uint16_t>(ScaleSection)),
+      unlabelled(index->SectionCount() > UnlabelledSection ? index->Section<std::uint32_t>(UnlabelledSection)
+                                                           : std::span<const std::uint32_t>()) {}
 
 std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::size_t peakCount, std::size_t count,
                                       NoiseDamping damping) const {
@@ -244,8 +261,37 @@ std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::si
             factors.push_back(static_cast<std::uint16_t>(entry.weight));
         numbers = Sum(weights, arrayed, {.factors = factors, .scales = scales}, count);
     }
+    ToLibraryNumbers(numbers);
     AddUnindexed(*index, numbers);
     return numbers;
+}
+
+void PeakColumns::ToLibraryNumbers(std::vector<int>& numbers) const {
+    // Few unlabelled rows come near, and most lists have none: only their spectra can come twice.
+    const auto spectra = static_cast<std::size_t>(index->HighestNumber());
+    std::vector<int> twice;
+    for (int& number : numbers) {
+        const auto row = static_cast<std::size_t>(number - 1);
+        if (row >= spectra) {
+            // A row beyond them all has no weights in a sound file.
+            number = row - spectra < unlabelled.size() ? static_cast<int>(unlabelled[row - spectra]) : 0;
+            twice.push_back(number);
+        }
+    }
+    if (twice.empty())
+        return;
+    // A spectrum whose two forms are both close keeps the place of the closer, which comes first.
+    std::vector<int> seen;
+    std::erase_if(numbers, [&](int number) {
+        if (number == 0)
+            return true;
+        if (std::ranges::find(twice, number) == twice.end())
+            return false;
+        if (std::ranges::find(seen, number) != seen.end())
+            return true;
+        seen.push_back(number);
+        return false;
+    });
 }
 
 std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::size_t arrayed, ColumnSum sum,

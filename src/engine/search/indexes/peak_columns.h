@@ -42,8 +42,9 @@ public:
     static bool Fits(const IndexShape& shape);
 
     /// The numbers of the `count` spectra whose cosine with the `peakCount` heaviest of these weights is highest, and
-    /// of those added since the index was built. Some may have been deleted since. With the damping of the unknown
-    /// that weighed them, by m/z only, the spectra's weights are raised to the same power.
+    /// of those added since the index was built, each once: a labelled spectrum is as close as the closer of its two
+    /// forms. Some may have been deleted since. With the damping of the unknown that weighed them, by m/z only, the
+    /// spectra's weights are raised to the same power.
     std::vector<int> Closest(std::vector<ColumnWeight> weights, std::size_t peakCount, std::size_t count,
                              NoiseDamping damping = {}) const;
 
@@ -62,7 +63,10 @@ private:
         ListSection,
         ScaleSection,
         DampedScaleSection,
-        DampedFactorSection
+        DampedFactorSection,
+        /// By m/z: the numbers, ascending, of the labelled spectra whose unlabelled forms have the rows after the
+        /// library's, in that order.
+        UnlabelledSection
     };
 
     /// The best `count` by these weights, the first `arrayed` in arrays and the rest in lists, with the factors or
@@ -73,11 +77,14 @@ private:
     /// of its columns stands for at that power, times its weight, in the units of `DampedScalesAt`.
     std::vector<ColumnSum::Table> DampedTables(std::span<const ColumnWeight> weights, std::size_t power) const;
     std::span<const std::uint16_t> DampedScalesAt(std::size_t power) const;
+    /// Turns the numbers of rows into those of the library's spectra, each once.
+    void ToLibraryNumbers(std::vector<int>& numbers) const;
 
     std::shared_ptr<const Index> index;
     std::span<const Column> columns;
     /// For each spectrum, the factor that makes all their vectors equally long.
     std::span<const std::uint16_t> scales;
+    std::span<const std::uint32_t> unlabelled;
 };
 
 }  // namespace zarnms::engine

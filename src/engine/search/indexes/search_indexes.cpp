@@ -24,7 +24,7 @@ void WriteWeighed(const Library& library, IndexWriter& writer, Progress& progres
 }  // namespace
 
 const IndexDefinition nominalPeakIndex{.name = "spec_nom",
-                                       .version = 1,
+                                       .version = 2,
                                        .build = WriteTable<PeakKind::Nominal>,
                                        .scattered = true,
                                        .fits = PeakTable::NominalFits,
@@ -35,7 +35,7 @@ const IndexDefinition exactPeakIndex{.name = "spec_acc",
                                      .fits = PeakTable::Fits,
                                      .rows = PeakTable::RowsOf};
 const IndexDefinition mzColumnIndex{.name = "peak_am0",
-                                    .version = 3,
+                                    .version = 4,
                                     .build = WriteColumns<WeightsByMz>,
                                     .scattered = true,
                                     .fits = PeakColumns::Fits,
