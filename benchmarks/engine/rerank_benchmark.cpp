@@ -96,9 +96,17 @@ void Run(const Library& library, const char* tracesPath, const char* peaksPath) 
                 continue;
             OwnedReference reference(spectra[number], PeakKind::Nominal);
             const Scorer::Ranked ranked = scorer.RankingScore(reference.View(), *library.FindSummary(number), 0);
-            if (ranked.similarity)
-                scored.push_back({std::move(reference), ranked.score / perfectScore, ranked.similarity->dot,
-                                  keyOf[number] == answer, keyOf[number], number});
+            if (!ranked.similarity)
+                continue;
+            // A candidate is described in the form that scored it, as the search rates it.
+            if (ranked.unlabelled) {
+                std::vector<NominalPeak> peaks;
+                const Reference form = Unlabelled(reference.View(), peaks);
+                reference.traits = form.traits;
+                reference.nominalPeaks = std::move(peaks);
+            }
+            scored.push_back({std::move(reference), ranked.score / perfectScore, ranked.similarity->dot,
+                              keyOf[number] == answer, keyOf[number], number});
         }
         const auto cut = scored.begin() + std::min<std::ptrdiff_t>(rerankedCandidates, std::ssize(scored));
         std::partial_sort(scored.begin(), cut, scored.end(), [](const Scored& one, const Scored& other) {
