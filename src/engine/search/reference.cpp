@@ -123,9 +123,19 @@ Reference Unlabelled(const Reference& labelled, std::vector<NominalPeak>& peaks)
         return labelled;
     }
     peaks.clear();
-    // The shift never falls as m rises, so the moved peaks ascend, and those that meet are neighbours.
+    peaks.reserve(labelled.nominalPeaks.size());
+    // The shift round(k m / M) never falls as m rises, so the moved peaks ascend, and those that meet are neighbours.
+    // It grows by one at each m of 2 k m >= M (2 shift + 1), which is found once for each step rather than divided
+    // out for each peak: a search makes the form of every labelled candidate.
+    int shift = 0;
+    const auto stepAt = [&] { return (weight * (2 * shift + 1) + 2 * labels - 1) / (2 * labels); };
+    int nextStep = stepAt();
     for (const NominalPeak peak : labelled.nominalPeaks) {
-        const int mz = peak.mz - (2 * labels * peak.mz + weight) / (2 * weight);
+        while (peak.mz >= nextStep) {
+            ++shift;
+            nextStep = stepAt();
+        }
+        const int mz = peak.mz - shift;
         if (mz < 1) {
             continue;
         }

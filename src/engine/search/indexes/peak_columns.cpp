@@ -280,16 +280,29 @@ void PeakColumns::ToLibraryNumbers(std::vector<int>& numbers) const {
     }
     if (twice.empty())
         return;
-    // A spectrum whose two forms are both close keeps the place of the closer, which comes first.
-    std::vector<int> seen;
+    // A spectrum whose two forms are both close keeps the place of the closer, which comes first. The few that can
+    // come twice are looked up by halves, since every number of the list is.
+    std::ranges::sort(twice);
+    std::vector<std::uint8_t> seen(twice.size());
+    // A bit for each number modulo 4096, so that most numbers are passed by one test.
+    std::array<std::uint64_t, 64> maybe{};
+    const auto bitOf = [](int number) { return std::pair(static_cast<std::size_t>(number >> 6) & 63, number & 63); };
+    for (const int number : twice) {
+        const auto [word, bit] = bitOf(number);
+        maybe[word] |= std::uint64_t{1} << bit;
+    }
     std::erase_if(numbers, [&](int number) {
         if (number == 0)
             return true;
-        if (std::ranges::find(twice, number) == twice.end())
+        if (const auto [word, bit] = bitOf(number); (maybe[word] >> bit & 1) == 0)
             return false;
-        if (std::ranges::find(seen, number) != seen.end())
+        const auto at = std::ranges::lower_bound(twice, number);
+        if (at == twice.end() || *at != number)
+            return false;
+        std::uint8_t& met = seen[static_cast<std::size_t>(at - twice.begin())];
+        if (met != 0)
             return true;
-        seen.push_back(number);
+        met = 1;
         return false;
     });
 }
