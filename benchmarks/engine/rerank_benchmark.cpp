@@ -48,6 +48,7 @@ struct Scored {
     std::string_view compound;
     /// The search puts equal scores in the order of the library.
     int number = 0;
+    bool unlabelled = false;
 };
 
 void Run(const Library& library, const char* tracesPath, const char* peaksPath) {
@@ -106,7 +107,7 @@ void Run(const Library& library, const char* tracesPath, const char* peaksPath) 
                 reference.nominalPeaks = std::move(peaks);
             }
             scored.push_back({std::move(reference), ranked.score / perfectScore, ranked.similarity->dot,
-                              keyOf[number] == answer, keyOf[number], number});
+                              keyOf[number] == answer, keyOf[number], number, ranked.unlabelled});
         }
         const auto cut = scored.begin() + std::min<std::ptrdiff_t>(rerankedCandidates, std::ssize(scored));
         std::partial_sort(scored.begin(), cut, scored.end(), [](const Scored& one, const Scored& other) {
@@ -115,7 +116,7 @@ void Run(const Library& library, const char* tracesPath, const char* peaksPath) 
         scored.erase(cut, scored.end());
         std::vector<RankedCandidate> candidates;
         for (const Scored& s : scored)
-            candidates.push_back({s.reference.View(), s.score, s.cosine});
+            candidates.push_back({s.reference.View(), s.score, s.cosine, s.unlabelled});
         const auto unknown = scorer.Unknown().nominalPeaks;
         const std::vector<double> ratings = RateCandidates(unknown, candidates);
         if (!scored.empty() && q < measured) {

@@ -50,12 +50,16 @@ enum Trait : std::size_t {
     /// the masses both cover.
     StrongMissedByUnknown,
     StrongMissedByReference,
+    /// 1 where the reference scored in the unlabelled form of its labelled compound (`Unlabelled`), whose peaks are
+    /// moved by a rule of thumb: the form scores lower than a spectrum of the compound would.
+    UnlabelledForm,
 };
 
 constexpr std::array<std::string_view, candidateTraitCount> names{
-    "score",     "cosine",         "cos33",   "am",          "am2",          "lnr",  "dnclean", "ratios", "excess",
-    "has_mw",    "au_mw",          "mw_lack", "share",       "rshare",       "top5", "base",    "shared", "distinct",
-    "lnr_range", "dn_range_clean", "dn_pos",  "strong_lack", "strong_extra",
+    "score",     "cosine",         "cos33",  "am",          "am2",          "lnr",
+    "dnclean",   "ratios",         "excess", "has_mw",      "au_mw",        "mw_lack",
+    "share",     "rshare",         "top5",   "base",        "shared",       "distinct",
+    "lnr_range", "dn_range_clean", "dn_pos", "strong_lack", "strong_extra", "unlabelled",
 };
 
 /// The weights were fitted to near matches, and say nothing of a spectrum unlike the unknown, which must keep its low
@@ -72,10 +76,10 @@ constexpr std::size_t meanOf = 10;
 /// Fitted to the measured queries by the likelihood of the right compound among the best candidates; see
 /// docs/scoring.md. In points of the match factor per unit of each trait, the score's own weight being 999; the offset
 /// is the shift of a near match whose traits are all 0.
-constexpr CandidateTraits weights{0,       -639.996, 442.872,  44.3502,  -51.5973, 94.4884,  60.9662, 15.0674,
-                                  0,       40.7231,  6.34963,  -32.8652, -104.977, -213.671, 60.2811, 14.8119,
-                                  165.245, 95.2564,  -198.713, -194.964, 0,        -43.0335, 24.1889};
-constexpr double offset = 157.876;
+constexpr CandidateTraits weights{0,       -561.681, 379.042, 30.6701,  -8.39568, 112.967,  56.7943, 18.6929,
+                                  0,       36.424,   36.1086, -31.1684, -96.3899, -211.397, 53.4946, 14.6871,
+                                  106.046, 104.341,  -158.83, -143.196, 0,        -32.799,  26.3056, 88.252};
+constexpr double offset = 96.0243;
 
 /// The soft weight A^0.33 (m/z)^0.7, tabled as the searches' own weightings are. The cosines that it enters do not
 /// depend on its scale.
@@ -288,6 +292,7 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
     const auto peaks = candidate.reference.nominalPeaks;
     traits[Score] = candidate.score;
     traits[NormalCosine] = candidate.cosine;
+    traits[UnlabelledForm] = candidate.unlabelled ? 1 : 0;
     if (peaks.empty() || unknown.empty())
         return traits;
     const Weighting& similarity = Weighting::Similarity();

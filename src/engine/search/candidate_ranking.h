@@ -22,10 +22,12 @@ struct RankedCandidate {
     float score = 0;
     /// The plain cosine of the normal search's weights, 0 to 1.
     float cosine = 0;
+    /// Whether `reference` is the unlabelled form of a labelled reference, which scored better than the reference.
+    bool unlabelled = false;
 };
 
 /// The traits of a candidate, in the order of `CandidateTraitNames`.
-inline constexpr std::size_t candidateTraitCount = 23;
+inline constexpr std::size_t candidateTraitCount = 24;
 using CandidateTraits = std::array<double, candidateTraitCount>;
 std::span<const std::string_view> CandidateTraitNames();
 

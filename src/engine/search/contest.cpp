@@ -288,7 +288,7 @@ void Contest::Rerank() {
             const Reference reference = Find(LibraryOf(entrant.location), entrant.location.number);
             candidates.push_back(
                 {entrant.unlabelled ? Unlabelled(reference, unlabelledPeaks[candidates.size()]) : reference,
-                 entrant.score / perfectScore, entrant.similarity->dot});
+                 entrant.score / perfectScore, entrant.similarity->dot, entrant.unlabelled});
             ratedAt.push_back(i);
         }
         const std::vector<double> rated = RateCandidates(scorer.Unknown().nominalPeaks, candidates);
