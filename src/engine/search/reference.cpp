@@ -68,9 +68,10 @@ int MolecularWeight(const formats::Spectrum& spectrum) {
 /// A formula names the compound, and so its unlabelled atoms, while the molecular weight is that of the record's
 /// spectrum: naphthalene-d8 is C10H8 of weight 136. A formula with an element of no stable isotope says nothing.
 std::uint8_t LabelMass(const formats::Spectrum& spectrum) {
+    if (spectrum.nominalMass <= 0)
+        return 0;
     const auto formula = chem::Formula::Parse(spectrum.formula);
-    if (spectrum.nominalMass <= 0 || !formula || formula->Empty() ||
-        std::ranges::any_of(formula->Terms(), [](const chem::Formula::Term& term) {
+    if (!formula || formula->Empty() || std::ranges::any_of(formula->Terms(), [](const chem::Formula::Term& term) {
             return term.isotope == 0 && chem::ElementByNumber(term.element).nominalMass <= 0;
         })) {
         return 0;

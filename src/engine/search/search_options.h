@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +64,8 @@ struct Tolerance {
 
     /// The half-width of the window around an m/z.
     constexpr double At(double mz) const { return units == ToleranceUnits::Ppm ? mz * value * 1e-6 : value; }
+    /// Whether `other` lies in the window around `mz`.
+    bool Admits(double mz, double other) const { return std::abs(other - mz) <= At(mz); }
 };
 
 /// The peaks that take part, in both spectra.

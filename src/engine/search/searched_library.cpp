@@ -53,7 +53,7 @@ bool IndexesPredict(const SearchOptions& options) {
 
 bool HasPeakNear(const Reference& spectrum, float mz, Tolerance tolerance) {
     return std::ranges::any_of(spectrum.exactPeaks,
-                               [&](const ExactPeak& peak) { return std::abs(peak.mz - mz) <= tolerance.At(mz); });
+                               [&](const ExactPeak& peak) { return tolerance.Admits(mz, peak.mz); });
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ std::vector<int> SearchedLibrary::ByPrecursor(const Scorer& scorer, const Search
         // away unscored, which needs no look at their peaks; a presearch by precursor is no guess that they could
         // make the search fall back on all spectra.
         const Traits traits = peaks.TraitsOf(number);
-        return std::abs(traits.mass - precursor) > options.precursorTolerance.At(precursor) || !scorer.Admits(traits) ||
+        return !options.precursorTolerance.Admits(precursor, traits.mass) || !scorer.Admits(traits) ||
                (options.presearch == PresearchMode::Fast &&
                 !HasPeakNear(peaks.Find(number), basePeak, options.ionTolerance));
     });

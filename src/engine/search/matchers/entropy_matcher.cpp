@@ -343,8 +343,8 @@ private:
         if (options.type != SearchType::TandemHybrid || precursor <= 0 || reference.traits.mass <= 0) {
             return 0;
         }
-        const float shift = precursor - reference.traits.mass;
-        return std::abs(shift) > options.precursorTolerance.At(precursor) ? shift : 0;
+        return options.precursorTolerance.Admits(precursor, reference.traits.mass) ? 0
+                                                                                   : precursor - reference.traits.mass;
     }
 
     /// The reference's peaks as the index weighed them, or weighed now.
@@ -552,7 +552,7 @@ private:
 
     bool SharesPrecursor(const Reference& reference) const {
         return precursor > 0 && reference.traits.mass > 0 &&
-               std::abs(precursor - reference.traits.mass) <= options.precursorTolerance.At(precursor);
+               options.precursorTolerance.Admits(precursor, reference.traits.mass);
     }
 
     /// Whether every fragment of the unknown is lighter than the reference's fragments are on the average, as when
