@@ -102,7 +102,7 @@ void Run(const Library& library, const char* tracesPath, const char* peaksPath) 
             // A candidate is described in the form that scored it, as the search rates it.
             if (ranked.unlabelled) {
                 std::vector<NominalPeak> peaks;
-                const Reference form = Unlabelled(reference.View(), peaks);
+                const Reference form = scorer.UnlabelledForm(reference.View(), peaks);
                 reference.traits = form.traits;
                 reference.nominalPeaks = std::move(peaks);
             }

@@ -76,10 +76,10 @@ constexpr std::size_t meanOf = 10;
 /// Fitted to the measured queries by the likelihood of the right compound among the best candidates; see
 /// docs/scoring.md. In points of the match factor per unit of each trait, the score's own weight being 999; the offset
 /// is the shift of a near match whose traits are all 0.
-constexpr CandidateTraits weights{0,       -561.681, 379.042, 30.6701,  -8.39568, 112.967,  56.7943, 18.6929,
-                                  0,       36.424,   36.1086, -31.1684, -96.3899, -211.397, 53.4946, 14.6871,
-                                  106.046, 104.341,  -158.83, -143.196, 0,        -32.799,  26.3056, 88.252};
-constexpr double offset = 96.0243;
+constexpr CandidateTraits weights{0,       -753.867, 484.115,  17.3689,  4.96768,  91.9593,  52.6757, 29.5606,
+                                  0,       31.4728,  43.5353,  -28.4617, -68.8471, -187.405, 41.7534, 11.7536,
+                                  115.505, 83.4348,  -158.202, -152.761, 0,        -43.5815, 13.0842, 13.4382};
+constexpr double offset = 206.886;
 
 /// The soft weight A^0.33 (m/z)^0.7, tabled as the searches' own weightings are. The cosines that it enters do not
 /// depend on its scale.

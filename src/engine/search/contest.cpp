@@ -287,7 +287,7 @@ void Contest::Rerank() {
                 continue;
             const Reference reference = Find(LibraryOf(entrant.location), entrant.location.number);
             candidates.push_back(
-                {entrant.unlabelled ? Unlabelled(reference, unlabelledPeaks[candidates.size()]) : reference,
+                {entrant.unlabelled ? scorer.UnlabelledForm(reference, unlabelledPeaks[candidates.size()]) : reference,
                  entrant.score / perfectScore, entrant.similarity->dot, entrant.unlabelled});
             ratedAt.push_back(i);
         }

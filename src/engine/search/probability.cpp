@@ -15,7 +15,7 @@ struct Calibration {
 
 Calibration CalibrationOf(SearchType type, bool rated) {
     if (rated)
-        return {33, 540};
+        return {29, 520};
     switch (type) {
         case SearchType::Tandem: return {45, -150};
         case SearchType::HighResolution:

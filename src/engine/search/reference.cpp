@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "base/text.h"
 #include "chem/elements.h"
@@ -146,6 +147,151 @@ Reference Unlabelled(const Reference& labelled, std::vector<NominalPeak>& peaks)
             peaks.push_back({static_cast<std::uint16_t>(mz), peak.abundance});
         }
     }
+    return {.nominalPeaks = peaks, .traits = UnlabelledTraits(labelled.traits)};
+}
+
+namespace {
+
+/// The fit weighs a pair of peaks as the cosine of EI Quick weighs a clean unknown's: (A a)^0.25 (m/z)^1.2.
+constexpr double alignmentPower = 0.25;
+constexpr double alignmentMassPower = 1.2;
+
+float AbundanceWeight(std::uint16_t abundance) {
+    static const auto weights = [] {
+        std::array<float, formats::baseAbundance + 1> table{};
+        for (std::size_t a = 0; a < table.size(); ++a)
+            table[a] = static_cast<float>(std::pow(static_cast<double>(a), alignmentPower));
+        return table;
+    }();
+    return weights[std::min<std::size_t>(abundance, weights.size() - 1)];
+}
+
+}  // namespace
+
+std::vector<float> AlignmentWeights(std::span<const NominalPeak> unknown) {
+    static const auto massWeights = [] {
+        std::vector<float> table(highestNominalMz + 1);
+        for (std::size_t mz = 0; mz < table.size(); ++mz)
+            table[mz] = static_cast<float>(std::pow(static_cast<double>(mz), alignmentMassPower));
+        return table;
+    }();
+    // One mass beyond the unknown's last, with nothing, stands for all that lie above.
+    std::vector<float> weights(unknown.empty() ? 1 : unknown.back().mz + 2, 0.0F);
+    for (const NominalPeak peak : unknown)
+        weights[peak.mz] = AbundanceWeight(peak.abundance) * massWeights[peak.mz];
+    return weights;
+}
+
+Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWeights, AlignmentWork& work,
+                     std::vector<NominalPeak>& peaks) {
+    const int labels = labelled.traits.labelMass;
+    const int weight = static_cast<int>(labelled.traits.mass);
+    const std::span<const NominalPeak> given = labelled.nominalPeaks;
+    if (labels == 0 || weight <= labels || given.empty()) {
+        return labelled;
+    }
+    // best[j]: the most that the peaks so far can meet of the unknown when the last keeps j labels. Where a peak keeps
+    // up to gap - 1 fewer than the one before, it stays above that one and adds its weight times the unknown's there;
+    // gap fewer move it onto that one, with which it merges, the stronger staying, and it adds only what it has beyond
+    // that one's. On a tie a peak meets the one before, or else keeps the fewest labels: a peak moved onto none of the
+    // unknown's is better merged than left apart.
+    const auto states = static_cast<std::size_t>(labels) + 1;
+    constexpr float impossible = -std::numeric_limits<float>::infinity();
+    const auto above = static_cast<int>(unknownWeights.size()) - 1;
+    const auto unknownAt = [&](int mz) { return unknownWeights[static_cast<std::size_t>(std::min(mz, above))]; };
+    // A label weighs at least two of its mass units (deuterium), so a fragment of mass m keeps at most m / 2 of them,
+    // and a neutral loss of mass L takes at most L / 2: the peaks near the molecular ion keep nearly all.
+    const auto span = [&](int mz) {
+        const int most = std::max(0, std::min({labels, mz / 2, mz - 1}));
+        const int loss = weight - mz;
+        const int fewest = loss >= 0 ? labels - loss / 2 : labels;
+        return std::pair<std::size_t, std::size_t>(std::clamp(fewest, 0, most), most + 1);
+    };
+    work.best.assign(states, impossible);
+    work.previous.resize(states);
+    work.chosen.resize(given.size() * states);
+    float* best = work.best.data();
+    float* previous = work.previous.data();
+    {
+        const auto [fewest, reachable] = span(given[0].mz);
+        const float own = AbundanceWeight(given[0].abundance);
+        for (std::size_t j = fewest; j < reachable; ++j)
+            best[j] = own * unknownAt(given[0].mz - static_cast<int>(j));
+    }
+    for (std::size_t i = 1; i < given.size(); ++i) {
+        std::swap(best, previous);
+        const int mz = given[i].mz;
+        const auto there = [&](std::size_t j) { return unknownAt(mz - static_cast<int>(j)); };
+        const auto gap = static_cast<std::size_t>(mz - given[i - 1].mz);
+        const float own = AbundanceWeight(given[i].abundance);
+        const float beyond = std::max(0.0F, own - AbundanceWeight(given[i - 1].abundance));
+        std::uint8_t* const chosen = &work.chosen[i * states];
+        const auto [fewest, reachable] = span(mz);
+        std::fill(best, best + fewest, impossible);
+        if (gap >= states) {
+            // No number of labels moves it onto the peak before: any that are not more than its own will do.
+            float most = impossible;
+            std::uint8_t from = 0;
+            for (std::size_t j = 0; j < fewest; ++j) {
+                if (previous[j] > most) {
+                    most = previous[j];
+                    from = static_cast<std::uint8_t>(j);
+                }
+            }
+            for (std::size_t j = fewest; j < reachable; ++j) {
+                if (previous[j] > most) {
+                    most = previous[j];
+                    from = static_cast<std::uint8_t>(j);
+                }
+                best[j] = most + own * there(j);
+                chosen[j] = from;
+            }
+        } else if (gap == 1) {
+            // The peak before, or one label fewer and onto it.
+            for (std::size_t j = fewest; j < reachable; ++j) {
+                const float at = there(j);
+                const float apart = previous[j] + own * at;
+                const float meeting = j > 0 ? previous[j - 1] + beyond * at : impossible;
+                best[j] = apart > meeting ? apart : meeting;
+                chosen[j] = static_cast<std::uint8_t>(apart > meeting ? j : j - 1);
+            }
+        } else {
+            for (std::size_t j = fewest; j < reachable; ++j) {
+                const float at = there(j);
+                const std::size_t lowest = j >= gap ? j - gap : 0;
+                float most = impossible;
+                auto from = static_cast<std::uint8_t>(lowest);
+                if (j >= gap)
+                    most = previous[lowest] + beyond * at;
+                for (std::size_t before = j >= gap ? lowest + 1 : 0; before <= j; ++before) {
+                    if (previous[before] + own * at > most) {
+                        most = previous[before] + own * at;
+                        from = static_cast<std::uint8_t>(before);
+                    }
+                }
+                best[j] = most;
+                chosen[j] = from;
+            }
+        }
+        std::fill(best + reachable, best + states, impossible);
+    }
+    std::size_t kept = static_cast<std::size_t>(std::max_element(best, best + states) - best);
+    peaks.resize(given.size());
+    for (std::size_t i = given.size(); i-- > 0;) {
+        peaks[i] = {static_cast<std::uint16_t>(given[i].mz - static_cast<int>(kept)), given[i].abundance};
+        if (i > 0)
+            kept = work.chosen[i * states + kept];
+    }
+    // The moved peaks ascend; those that met merge, the stronger staying.
+    std::size_t merged = 0;
+    for (std::size_t i = 1; i < peaks.size(); ++i) {
+        if (peaks[i].mz == peaks[merged].mz) {
+            peaks[merged].abundance = std::max(peaks[merged].abundance, peaks[i].abundance);
+        } else {
+            peaks[++merged] = peaks[i];
+        }
+    }
+    peaks.resize(merged + 1);
     return {.nominalPeaks = peaks, .traits = UnlabelledTraits(labelled.traits)};
 }
 

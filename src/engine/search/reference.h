@@ -85,8 +85,24 @@ struct OwnedReference {
 /// peak at m moves down by round(k m / M), M being the molecular weight, as a fragment keeps about its share of the
 /// labelled atoms; the molecular ion moves by all of k. Where peaks meet the stronger is kept, and those that would
 /// fall below m/z 1 are dropped. Its mass is M - k. The result refers to `peaks`, which it fills; an unlabelled
-/// reference comes back as it is.
+/// reference comes back as it is. This form needs no unknown, and is the one that the indexes hold for the presearch.
 Reference Unlabelled(const Reference& labelled, std::vector<NominalPeak>& peaks);
+
+/// Room for fitting unlabelled forms, kept from one to the next.
+struct AlignmentWork {
+    std::vector<float> best;
+    std::vector<float> previous;
+    std::vector<std::uint8_t> chosen;
+};
+/// The unlabelled form of `labelled` that best fits an unknown, which the scores compare: each peak moves down by as
+/// many of the k labels as its fragment is taken to keep, chosen so that the moved peaks meet the unknown's as well as
+/// they can. A heavier peak keeps no fewer labels than a lighter one and never moves below it; a fragment of mass m
+/// keeps at most m / 2 of them and a loss of mass L takes at most L / 2, as no label weighs less than deuterium.
+/// `unknownWeights` is what `AlignmentWeights` makes of the unknown; otherwise as above.
+Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWeights, AlignmentWork& work,
+                     std::vector<NominalPeak>& peaks);
+/// The unknown's weights that the fit of an unlabelled form reads, by whole mass, with one mass beyond its last.
+std::vector<float> AlignmentWeights(std::span<const NominalPeak> unknown);
 /// The traits of that form.
 Traits UnlabelledTraits(const Traits& labelled);
 

@@ -140,12 +140,18 @@ Scorer::Ranked Scorer::BetterForm(const Reference& reference, const Summary& row
     // The unlabelled form must do better than the reference as it is; on a tie the reference stands as it is, so that a
     // spectrum against itself is described by itself.
     const float beaten = ranked.similarity ? std::max(least, ranked.score) : least;
-    Ranked unlabelled = RankingScoreAsItIs(Unlabelled(reference, unlabelledPeaks), row, beaten);
+    Ranked unlabelled = RankingScoreAsItIs(UnlabelledForm(reference, unlabelledPeaks), row, beaten);
     if (unlabelled.similarity && unlabelled.score > ranked.score) {
         unlabelled.unlabelled = true;
         return unlabelled;
     }
     return ranked;
+}
+
+Reference Scorer::UnlabelledForm(const Reference& labelled, std::vector<NominalPeak>& peaks) {
+    if (alignmentWeights.empty())
+        alignmentWeights = AlignmentWeights(unknown.nominalPeaks);
+    return Unlabelled(labelled, alignmentWeights, alignmentWork, peaks);
 }
 
 Hit Scorer::Describe(const Reference& given, const Summary& row, const std::optional<Similarity>& known) {
@@ -158,7 +164,7 @@ Hit Scorer::Describe(const Reference& given, const Summary& row, const std::opti
             Ranked ranked = BetterForm(given, row, 0);
             found = std::move(ranked.similarity);
             if (ranked.unlabelled) {
-                reference = Unlabelled(given, unlabelledPeaks);
+                reference = UnlabelledForm(given, unlabelledPeaks);
             }
         } else {
             found = Comparer().Match(given);

@@ -46,6 +46,9 @@ public:
     /// found for the same reference in the form given, so that it need not be compared again; without it, a labelled
     /// reference is described in the form that scores the better, as in ranking.
     Hit Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& similarity = {});
+    /// The unlabelled form of a labelled reference that this unknown is compared with (`Unlabelled`, fitted to the
+    /// unknown); it refers to `peaks`.
+    Reference UnlabelledForm(const Reference& labelled, std::vector<NominalPeak>& peaks);
     /// Whether `Describe` with the similarity given reads the reference's peaks, and not only its traits.
     bool DescribesFromPeaks() const { return IsHybrid(options.type); }
     std::vector<PeakShiftRow> Shifts(const Reference& reference) { return Comparer().Shifts(reference); }
@@ -71,6 +74,9 @@ private:
     std::unique_ptr<Matcher> matcher;
     /// Of the unlabelled form of the reference scored last.
     std::vector<NominalPeak> unlabelledPeaks;
+    /// What fitting unlabelled forms to the unknown reads and uses, made on first use.
+    std::vector<float> alignmentWeights;
+    AlignmentWork alignmentWork;
 };
 
 }  // namespace zarnms::engine

@@ -348,6 +348,24 @@ TEST(Scores, ALabelledReferenceScoresAsTheBetterOfItselfAndItsUnlabelledForm) {
     }
 }
 
+TEST(Scores, TheUnlabelledFormMovesEachPeakByTheLabelsThatItsFragmentKeeps) {
+    // Methyl-d3 benzoate: the benzoyl and phenyl ions lose the labelled methoxy group, the molecular ion keeps its
+    // three labels. The rule of shares would move 105 and 77 down by 2, onto nothing of the unknown's.
+    const Spectrum unknown =
+        EiSpectrum("Methyl benzoate", "C8H8O2", 136, {{51, 250}, {77, 700}, {105, 999}, {136, 400}});
+    const Spectrum labelled =
+        EiSpectrum("Methyl-d3 benzoate", "C8H8O2", 139, {{51, 250}, {77, 700}, {105, 999}, {139, 400}});
+    for (const SearchType type : {SearchType::Normal, SearchType::Quick, SearchType::Simple}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const SearchOptions options{.type = type};
+        EXPECT_EQ(MatchOf(unknown, labelled, options), 999);
+        // A heavier peak keeps no fewer labels than a lighter one: had the lighter ions kept them, they could not meet
+        // the unknown's peaks, which would have to lie above the molecular ion's.
+        const Spectrum reversed = EiSpectrum("Reversed", "C8H8O2", 139, {{54, 250}, {80, 700}, {108, 999}, {136, 400}});
+        EXPECT_LT(MatchOf(unknown, reversed, options), 999);
+    }
+}
+
 TEST(Modifications, FitTheMassAndTheFormula) {
     const auto best = [](double mass, std::optional<double> tolerance, std::string_view formula) {
         const auto found = ExplainMassDifference(mass, tolerance, formula, 1);
