@@ -21,7 +21,7 @@ Calibration CalibrationOf(SearchType type, bool rated) {
         case SearchType::HighResolution:
         case SearchType::TandemHybrid: return {42, 550};
         case SearchType::Normal: return {23, 550};
-        case SearchType::Quick: return {27, 600};
+        case SearchType::Quick: return {25, 600};
         default: return {29, 600};
     }
 }
