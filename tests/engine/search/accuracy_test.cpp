@@ -93,8 +93,8 @@ TEST_F(SearchAccuracy, EiNormal) {
     Region options = test::DefaultSearchRegion();
     const std::vector<Outcome> outcomes = SearchAll(options);
     PrintRow("EI Normal", outcomes);
-    EXPECT_GE(PercentWithin(1, outcomes), 78);
-    EXPECT_GE(PercentWithin(3, outcomes), 89);
+    EXPECT_GE(PercentWithin(1, outcomes), 80);
+    EXPECT_GE(PercentWithin(3, outcomes), 90.5);
     ExpectCalibrated(outcomes);
 
     options.singlePass = 1;
@@ -112,7 +112,7 @@ TEST_F(SearchAccuracy, EiSimpleAndQuick) {
         std::int32_t type;
         double first;
         double inThree;
-    } searches[] = {{"EI Simple", Region::Type::simple, 66.5, 81.5}, {"EI Quick", Region::Type::quick, 70.5, 85}};
+    } searches[] = {{"EI Simple", Region::Type::simple, 67.5, 82.5}, {"EI Quick", Region::Type::quick, 72.5, 87}};
     for (const auto& search : searches) {
         const std::vector<Outcome> outcomes = SearchAll(test::DefaultSearchRegion(search.type));
         PrintRow(search.name, outcomes);
