@@ -73,6 +73,13 @@ TEST_F(Pelvorn, UncertainPeaksCountAsTheOptionsSay) {
     EXPECT_EQ(Search("I /OutNumMP", input).at(0)["NumMP"], "2");
     EXPECT_LT(NumberIn(Search("I /UseUncPeaks", input).at(0), "MF"), 950);
     EXPECT_EQ(Search("I /UseUncPeaks /UseMatchUncPeaks", input).at(0)["MF"], "999");
+    // A labelled reference is scored in the unlabelled form that fits the unknown, whose peaks an uncertain one
+    // matches: the labelled molecular ion at 109 is the unknown's uncertain 106.
+    fs::remove_all(library);
+    MakeLibrary(folder.Write("labelled.msp",
+                             "Name: xylene-d3\nFormula: C8H10\nMW: 109\nNum Peaks: 3\n77 120; 91 999; 109 500\n"),
+                engine::LibraryKind::Main);
+    EXPECT_EQ(Search("I /UseUncPeaks /UseMatchUncPeaks", input).at(0)["MF"], "999");
 }
 
 // The first hit of each component is the one that the search's ratings put first, whether or not the probabilities

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "engine/search/probability.h"
+#include "engine/search/scorer.h"
 #include "formats/derived_fields.h"
 #include "formats/elu.h"
 #include "pelvorn/job.h"
@@ -69,11 +70,20 @@ formats::Spectrum BatchSearch::ReadReference(engine::HitLocation location) const
 
 void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const {
     formats::Spectrum trimmed = unknown;
+    // A labelled reference may have been scored in its unlabelled form, fitted to the whole unknown as the search
+    // fitted it; an uncertain peak that a peak of that form matches is matched too.
+    engine::Scorer scorer(unknown, job.search);
+    std::vector<engine::NominalPeak> unlabelledPeaks;
     for (engine::Hit& hit : hits) {
         const formats::Spectrum reference = ReadReference(hit.location);
+        const engine::OwnedReference converted(reference, engine::PeakKind::Nominal);
+        const std::span<const engine::NominalPeak> unlabelled =
+            converted.traits.labelMass > 0 ? scorer.UnlabelledForm(converted.View(), unlabelledPeaks).nominalPeaks
+                                           : std::span<const engine::NominalPeak>{};
         trimmed.peaks = unknown.peaks;
         std::erase_if(trimmed.peaks, [&](const formats::Peak& peak) {
-            return IsUncertain(peak) && !std::ranges::binary_search(reference.peaks, peak.mz, {}, &formats::Peak::mz);
+            return IsUncertain(peak) && !std::ranges::binary_search(reference.peaks, peak.mz, {}, &formats::Peak::mz) &&
+                   !std::ranges::binary_search(unlabelled, peak.mz, {}, &engine::NominalPeak::mz);
         });
         const engine::Hit rescored = searcher.Score({trimmed, job.search}, std::span(&hit.location, 1)).front();
         // What the search saw beyond the score still counts: a spectrum that the peaks explain more cleanly is not made

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "engine/search/modifications.h"
+#include "engine/search/reference.h"
 #include "engine/search/searcher.h"
 #include "engine/search/spectra.h"
 
@@ -363,6 +366,54 @@ TEST(Scores, TheUnlabelledFormMovesEachPeakByTheLabelsThatItsFragmentKeeps) {
         // the unknown's peaks, which would have to lie above the molecular ion's.
         const Spectrum reversed = EiSpectrum("Reversed", "C8H8O2", 139, {{54, 250}, {80, 700}, {108, 999}, {136, 400}});
         EXPECT_LT(MatchOf(unknown, reversed, options), 999);
+    }
+}
+
+TEST(Scores, TheFittedUnlabelledFormIsASpectrumOfAscendingPeaksFromTheLabelledOnes) {
+    // Random labelled references and unknowns, with peaks near m/z 1, near the highest m/z and above the molecular
+    // weight; the room of the fit is kept from one reference to the next, as a search keeps it.
+    std::mt19937 random(7);
+    const auto draw = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+    const auto peaksIn = [&](int low, int high) {
+        std::vector<NominalPeak> peaks;
+        for (int mz = low + draw(0, 3); mz <= high; mz += draw(1, 6))
+            peaks.push_back({static_cast<std::uint16_t>(mz), static_cast<std::uint16_t>(draw(1, 999))});
+        return peaks;
+    };
+    AlignmentWork kept;
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int labels = draw(1, Traits::highestLabelMass);
+        const int low = trial % 3 == 0 ? 1 : draw(1, highestNominalMz);
+        const int high = std::min(highestNominalMz, low + draw(0, 300));
+        const std::vector<NominalPeak> given = peaksIn(low, high);
+        const std::vector<NominalPeak> unknown = peaksIn(std::max(1, low - 50), std::min(highestNominalMz, high + 50));
+        const Reference labelled{.nominalPeaks = given,
+                                 .traits = {.mass = static_cast<float>(draw(labels + 1, highestNominalMz + 1)),
+                                            .labelMass = static_cast<std::uint8_t>(labels)}};
+        SCOPED_TRACE(testing::Message() << trial << ": " << labels << " of labels, weight " << labelled.traits.mass);
+        const std::vector<float> weights = AlignmentWeights(unknown);
+        std::vector<NominalPeak> peaks;
+        const Reference form = Unlabelled(labelled, weights, kept, peaks);
+        AlignmentWork fresh;
+        std::vector<NominalPeak> again;
+        EXPECT_TRUE(std::ranges::equal(
+            form.nominalPeaks, Unlabelled(labelled, weights, fresh, again).nominalPeaks,
+            [](NominalPeak a, NominalPeak b) { return a.mz == b.mz && a.abundance == b.abundance; }));
+        if (given.empty()) {
+            EXPECT_TRUE(form.nominalPeaks.empty());
+            continue;
+        }
+        ASSERT_FALSE(form.nominalPeaks.empty());
+        EXPECT_EQ(form.traits.labelMass, 0);
+        EXPECT_GE(form.nominalPeaks.front().mz, 1);
+        EXPECT_TRUE(std::ranges::adjacent_find(form.nominalPeaks, std::greater_equal(), &NominalPeak::mz) ==
+                    form.nominalPeaks.end());
+        // Each peak is one of the labelled ones, moved down by no more than all of the labels.
+        for (const NominalPeak peak : form.nominalPeaks) {
+            EXPECT_TRUE(std::ranges::any_of(given, [&](NominalPeak from) {
+                return from.abundance == peak.abundance && from.mz >= peak.mz && from.mz <= peak.mz + labels;
+            })) << peak.mz;
+        }
     }
 }
 
