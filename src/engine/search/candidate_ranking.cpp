@@ -156,19 +156,22 @@ struct SoftWeights {
         std::size_t peaks = 0;
         for (const RankedCandidate& candidate : candidates)
             peaks += candidate.reference.nominalPeaks.size();
-        weights.reserve(peaks);
+        // Written in place: where each might grow the vector, the sum was kept in memory across the call that would.
+        weights.resize(peaks);
         first.reserve(candidates.size() + 1);
         norms.reserve(candidates.size());
+        std::size_t next = 0;
         for (const RankedCandidate& candidate : candidates) {
-            first.push_back(weights.size());
+            first.push_back(next);
             double squares = 0;
             for (const NominalPeak peak : candidate.reference.nominalPeaks) {
-                weights.push_back(SoftWeight(peak.mz, peak.abundance));
-                squares += weights.back() * weights.back();
+                const double weight = SoftWeight(peak.mz, peak.abundance);
+                weights[next++] = weight;
+                squares += weight * weight;
             }
             norms.push_back(std::sqrt(squares));
         }
-        first.push_back(weights.size());
+        first.push_back(next);
     }
 
     std::span<const double> Of(std::size_t candidate) const {

@@ -198,7 +198,6 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
     const auto states = static_cast<std::size_t>(labels) + 1;
     constexpr float impossible = -std::numeric_limits<float>::infinity();
     const auto above = static_cast<int>(unknownWeights.size()) - 1;
-    const auto unknownAt = [&](int mz) { return unknownWeights[static_cast<std::size_t>(std::min(mz, above))]; };
     // A label weighs at least two of its mass units (deuterium), so a fragment of mass m keeps at most m / 2 of them,
     // and a neutral loss of mass L takes at most L / 2: the peaks near the molecular ion keep nearly all.
     const auto span = [&](int mz) {
@@ -212,62 +211,73 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
     work.chosen.resize(given.size() * states);
     float* best = work.best.data();
     float* previous = work.previous.data();
+    // Read through pointers of their own: the bytes of the choices may be any object's to the compiler, which after
+    // each row's stores fetched the addresses of the work's vectors again.
+    std::uint8_t* const chosenRows = work.chosen.data();
+    const float* const weightsThere = unknownWeights.data();
+    const auto there = [&](int mz, std::size_t j) {
+        return weightsThere[static_cast<std::size_t>(std::min(mz - static_cast<int>(j), above))];
+    };
+    float before = AbundanceWeight(given[0].abundance);
     {
         const auto [fewest, reachable] = span(given[0].mz);
-        const float own = AbundanceWeight(given[0].abundance);
         for (std::size_t j = fewest; j < reachable; ++j)
-            best[j] = own * unknownAt(given[0].mz - static_cast<int>(j));
+            best[j] = before * there(given[0].mz, j);
     }
+    // Which form wins at each step follows the data, in no order that the processor could guess: the choices are made
+    // without branches.
     for (std::size_t i = 1; i < given.size(); ++i) {
         std::swap(best, previous);
         const int mz = given[i].mz;
-        const auto there = [&](std::size_t j) { return unknownAt(mz - static_cast<int>(j)); };
         const auto gap = static_cast<std::size_t>(mz - given[i - 1].mz);
         const float own = AbundanceWeight(given[i].abundance);
-        const float beyond = std::max(0.0F, own - AbundanceWeight(given[i - 1].abundance));
-        std::uint8_t* const chosen = &work.chosen[i * states];
+        // Not more than its own: exactly 0 below the one before, in a form that decides no branch.
+        const float beyond = std::max(own, before) - before;
+        before = own;
+        std::uint8_t* const chosen = chosenRows + i * states;
         const auto [fewest, reachable] = span(mz);
         std::fill(best, best + fewest, impossible);
         if (gap >= states) {
             // No number of labels moves it onto the peak before: any that are not more than its own will do.
             float most = impossible;
-            std::uint8_t from = 0;
+            std::size_t from = 0;
             for (std::size_t j = 0; j < fewest; ++j) {
-                if (previous[j] > most) {
-                    most = previous[j];
-                    from = static_cast<std::uint8_t>(j);
-                }
+                from = previous[j] > most ? j : from;
+                most = std::max(previous[j], most);
             }
             for (std::size_t j = fewest; j < reachable; ++j) {
-                if (previous[j] > most) {
-                    most = previous[j];
-                    from = static_cast<std::uint8_t>(j);
-                }
-                best[j] = most + own * there(j);
-                chosen[j] = from;
+                from = previous[j] > most ? j : from;
+                most = std::max(previous[j], most);
+                best[j] = most + own * there(mz, j);
+                chosen[j] = static_cast<std::uint8_t>(from);
             }
         } else if (gap == 1) {
             // The peak before, or one label fewer and onto it.
-            for (std::size_t j = fewest; j < reachable; ++j) {
-                const float at = there(j);
+            std::size_t j = fewest;
+            if (j == 0 && j < reachable) {
+                best[0] = previous[0] + own * there(mz, 0);
+                chosen[0] = 0;
+                ++j;
+            }
+            for (; j < reachable; ++j) {
+                const float at = there(mz, j);
                 const float apart = previous[j] + own * at;
-                const float meeting = j > 0 ? previous[j - 1] + beyond * at : impossible;
-                best[j] = apart > meeting ? apart : meeting;
-                chosen[j] = static_cast<std::uint8_t>(apart > meeting ? j : j - 1);
+                const float meeting = previous[j - 1] + beyond * at;
+                best[j] = std::max(meeting, apart);
+                chosen[j] = static_cast<std::uint8_t>(j - (apart > meeting ? 0 : 1));
             }
         } else {
             for (std::size_t j = fewest; j < reachable; ++j) {
-                const float at = there(j);
+                const float at = there(mz, j);
                 const std::size_t lowest = j >= gap ? j - gap : 0;
                 float most = impossible;
                 auto from = static_cast<std::uint8_t>(lowest);
                 if (j >= gap)
                     most = previous[lowest] + beyond * at;
-                for (std::size_t before = j >= gap ? lowest + 1 : 0; before <= j; ++before) {
-                    if (previous[before] + own * at > most) {
-                        most = previous[before] + own * at;
-                        from = static_cast<std::uint8_t>(before);
-                    }
+                for (std::size_t kept = j >= gap ? lowest + 1 : 0; kept <= j; ++kept) {
+                    const float apart = previous[kept] + own * at;
+                    from = apart > most ? static_cast<std::uint8_t>(kept) : from;
+                    most = std::max(apart, most);
                 }
                 best[j] = most;
                 chosen[j] = from;
@@ -280,7 +290,7 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
     for (std::size_t i = given.size(); i-- > 0;) {
         peaks[i] = {static_cast<std::uint16_t>(given[i].mz - static_cast<int>(kept)), given[i].abundance};
         if (i > 0)
-            kept = work.chosen[i * states + kept];
+            kept = chosenRows[i * states + kept];
     }
     // The moved peaks ascend; those that met merge, the stronger staying.
     std::size_t merged = 0;

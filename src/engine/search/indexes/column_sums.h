@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace zarnms::engine {
@@ -46,5 +47,13 @@ Vectors WidestVectors();
 /// a stretch of spectra whose sums stay in the nearest cache, and most blocks of a large library are never written
 /// out.
 void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors = WidestVectors());
+
+/// The scores of the `count` spectra of a stretch from spectrum `first` on, counted from `ColumnSum::firstBlock`.
+using StretchScores = std::function<std::span<const std::uint16_t>(std::size_t first, std::size_t count)>;
+/// `SumColumns` over `spectra` spectra, a multiple of `BestBlocks::blockSize`, a stretch of
+/// `ColumnSum::stretchSpectra` at a time, whose scores `scoresOf` gives when it comes to their turn: what the columns
+/// need is made once for all stretches. `sum.scores` is not read.
+void SumColumnsByStretches(ColumnSum sum, std::size_t spectra, const StretchScores& scoresOf, BestBlocks& best,
+                           Vectors vectors = WidestVectors());
 
 }  // namespace zarnms::engine

@@ -333,8 +333,7 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
 
     BestBlocks best(count, scales.size() / Tally::blockSize);
     std::array<std::uint16_t, spectraAtOnce> listed;
-    for (std::size_t first = 0; first < scales.size(); first += spectraAtOnce) {
-        const std::size_t spectra = std::min(spectraAtOnce, scales.size() - first);
+    const auto listedIn = [&](std::size_t first, std::size_t spectra) {
         std::fill_n(listed.begin(), spectra, std::uint16_t{0});
         // A list's entries are in the order of the spectra: those of the stretch come first. Those of the next are
         // asked for now, as the lists are too many, and each moves on too little, for the processor to fetch ahead.
@@ -357,10 +356,10 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
             else
                 add(list, [factor = list.factor](std::uint32_t level) { return level * factor; });
         }
-        sum.firstBlock = first / Tally::blockSize;
-        sum.scores = std::span(listed).first(spectra);
-        SumColumns(sum, best);
-    }
+        return std::span<const std::uint16_t>(listed).first(spectra);
+    };
+    static_assert(spectraAtOnce == ColumnSum::stretchSpectra);
+    SumColumnsByStretches(sum, scales.size(), listedIn, best);
     return best.Best();
 }
 
