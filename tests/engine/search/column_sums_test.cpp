@@ -68,10 +68,18 @@ struct Columns {
         }
     }
 
-    /// The sums, followed by the highest of each block, where every block may be kept.
-    std::vector<std::uint16_t> Sum(Vectors vectors) const {
+    /// The sums, followed by the highest of each block, where every block may be kept; summed in two stretches, or
+    /// by `SumColumnsByStretches` in its own.
+    std::vector<std::uint16_t> Sum(Vectors vectors, bool byStretches = false) const {
         BestBlocks best(scores.size(), scores.size() / Tally::blockSize);
-        Sum(vectors, scores.size() / Tally::blockSize / 2 * Tally::blockSize, best);
+        if (byStretches) {
+            SumColumnsByStretches(
+                {.columns = columns, .factors = factors, .tables = tables, .scales = scales}, scores.size(),
+                [this](std::size_t first, std::size_t count) { return std::span(scores).subspan(first, count); }, best,
+                vectors);
+        } else {
+            Sum(vectors, scores.size() / Tally::blockSize / 2 * Tally::blockSize, best);
+        }
         std::vector<std::uint16_t> summed(scores.size());
         std::vector<std::uint16_t> tops(scores.size() / Tally::blockSize);
         for (std::size_t kept = 0; kept < best.Blocks().size(); ++kept) {
@@ -115,9 +123,13 @@ TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
                                          {20480, 25}}) {
         for (const bool byTable : {false, true}) {
             const Columns columns(spectra, count, byTable);
-            for (const Vectors vectors : kinds)
-                EXPECT_EQ(columns.Sum(vectors), columns.Expected())
-                    << spectra << " spectra, vectors " << int(vectors) << (byTable ? ", by table" : "");
+            for (const Vectors vectors : kinds) {
+                for (const bool byStretches : {false, true}) {
+                    EXPECT_EQ(columns.Sum(vectors, byStretches), columns.Expected())
+                        << spectra << " spectra, vectors " << int(vectors) << (byTable ? ", by table" : "")
+                        << (byStretches ? ", by stretches" : "");
+                }
+            }
         }
     }
 }
