@@ -71,7 +71,8 @@ formats::Spectrum BatchSearch::ReadReference(engine::HitLocation location) const
 void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const {
     formats::Spectrum trimmed = unknown;
     // A labelled reference may have been scored in its unlabelled form, fitted to the whole unknown as the search
-    // fitted it; an uncertain peak that a peak of that form matches is matched too.
+    // fitted it; an uncertain peak that a peak of that form matches is matched too. The searches that compare the
+    // references as they are give the reference itself.
     engine::Scorer scorer(unknown, job.search);
     std::vector<engine::NominalPeak> unlabelledPeaks;
     for (engine::Hit& hit : hits) {

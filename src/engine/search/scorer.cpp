@@ -149,6 +149,8 @@ Scorer::Ranked Scorer::BetterForm(const Reference& reference, const Summary& row
 }
 
 Reference Scorer::UnlabelledForm(const Reference& labelled, std::vector<NominalPeak>& peaks) {
+    if (!ComparesUnlabelled(labelled.traits))
+        return labelled;
     if (alignmentWeights.empty())
         alignmentWeights = AlignmentWeights(unknown.nominalPeaks);
     return Unlabelled(labelled, alignmentWeights, alignmentWork, peaks);

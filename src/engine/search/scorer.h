@@ -47,7 +47,8 @@ public:
     /// reference is described in the form that scores the better, as in ranking.
     Hit Describe(const Reference& reference, const Summary& row, const std::optional<Similarity>& similarity = {});
     /// The unlabelled form of a labelled reference that this unknown is compared with (`Unlabelled`, fitted to the
-    /// unknown); it refers to `peaks`.
+    /// unknown); it refers to `peaks`. The reference as it is where it has no labels, or where this search type
+    /// compares references only as they are.
     Reference UnlabelledForm(const Reference& labelled, std::vector<NominalPeak>& peaks);
     /// Whether `Describe` with the similarity given reads the reference's peaks, and not only its traits.
     bool DescribesFromPeaks() const { return IsHybrid(options.type); }
