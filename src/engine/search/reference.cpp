@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "chem/elements.h"
 #include "chem/formula.h"
+#include "engine/search/matchers/weighting.h"
 #include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
@@ -152,33 +153,20 @@ Reference Unlabelled(const Reference& labelled, std::vector<NominalPeak>& peaks)
 
 namespace {
 
-/// The fit weighs a pair of peaks as the cosine of EI Quick weighs a clean unknown's: (A a)^0.25 (m/z)^1.2.
-constexpr double alignmentPower = 0.25;
-constexpr double alignmentMassPower = 1.2;
-
+/// The fit weighs a pair of peaks as the cosine of EI Quick weighs a clean unknown's, (A a)^0.25 (m/z)^1.2: the
+/// reference's side is its abundance's factor, the unknown's holds the rest.
 float AbundanceWeight(std::uint16_t abundance) {
-    static const auto weights = [] {
-        std::array<float, formats::baseAbundance + 1> table{};
-        for (std::size_t a = 0; a < table.size(); ++a)
-            table[a] = static_cast<float>(std::pow(static_cast<double>(a), alignmentPower));
-        return table;
-    }();
-    return weights[std::min<std::size_t>(abundance, weights.size() - 1)];
+    return Weighting::Identity().OfAbundance(abundance);
 }
 
 }  // namespace
 
 std::vector<float> AlignmentWeights(std::span<const NominalPeak> unknown) {
-    static const auto massWeights = [] {
-        std::vector<float> table(highestNominalMz + 1);
-        for (std::size_t mz = 0; mz < table.size(); ++mz)
-            table[mz] = static_cast<float>(std::pow(static_cast<double>(mz), alignmentMassPower));
-        return table;
-    }();
+    const Weighting& weighting = Weighting::Identity();
     // One mass beyond the unknown's last, with nothing, stands for all that lie above.
     std::vector<float> weights(unknown.empty() ? 1 : unknown.back().mz + 2, 0.0F);
     for (const NominalPeak peak : unknown)
-        weights[peak.mz] = AbundanceWeight(peak.abundance) * massWeights[peak.mz];
+        weights[peak.mz] = weighting.Of(peak) * weighting.OfMz(peak.mz);
     return weights;
 }
 
