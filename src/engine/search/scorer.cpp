@@ -165,8 +165,9 @@ Hit Scorer::Describe(const Reference& given, const Summary& row, const std::opti
         if (ComparesUnlabelled(given.traits)) {
             Ranked ranked = BetterForm(given, row, 0);
             found = std::move(ranked.similarity);
+            // The form that scored is the one that `BetterForm` left in `unlabelledPeaks`.
             if (ranked.unlabelled) {
-                reference = UnlabelledForm(given, unlabelledPeaks);
+                reference = {.nominalPeaks = unlabelledPeaks, .traits = UnlabelledTraits(given.traits)};
             }
         } else {
             found = Comparer().Match(given);
