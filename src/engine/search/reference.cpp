@@ -170,6 +170,42 @@ std::vector<float> AlignmentWeights(std::span<const NominalPeak> unknown) {
     return weights;
 }
 
+namespace {
+
+/// The numbers of labels that a peak at `mz` can keep, from the fewest to one beyond the most. A label weighs at least
+/// two of its mass units (deuterium), so a fragment of mass m keeps at most m / 2 of them, and a neutral loss of mass L
+/// takes at most L / 2: the peaks near the molecular ion keep nearly all.
+std::pair<std::size_t, std::size_t> KeptLabels(int mz, int labels, int weight) {
+    const int most = std::max(0, std::min({labels, mz / 2, mz - 1}));
+    const int loss = weight - mz;
+    const int fewest = loss >= 0 ? labels - loss / 2 : labels;
+    return {std::clamp(fewest, 0, most), most + 1};
+}
+
+}  // namespace
+
+Reference UnlabelledReach(const Reference& labelled, std::vector<NominalPeak>& peaks) {
+    const int labels = labelled.traits.labelMass;
+    const int weight = static_cast<int>(labelled.traits.mass);
+    if (labels == 0 || weight <= labels || labelled.nominalPeaks.empty()) {
+        return labelled;
+    }
+    std::vector<std::uint16_t> strongest(labelled.nominalPeaks.back().mz + 1);
+    for (const NominalPeak peak : labelled.nominalPeaks) {
+        const auto [fewest, reachable] = KeptLabels(peak.mz, labels, weight);
+        for (std::size_t j = fewest; j < reachable; ++j) {
+            std::uint16_t& there = strongest[peak.mz - j];
+            there = std::max(there, peak.abundance);
+        }
+    }
+    peaks.clear();
+    for (std::size_t mz = 1; mz < strongest.size(); ++mz) {
+        if (strongest[mz] > 0)
+            peaks.push_back({static_cast<std::uint16_t>(mz), strongest[mz]});
+    }
+    return {.nominalPeaks = peaks, .traits = UnlabelledTraits(labelled.traits)};
+}
+
 Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWeights, AlignmentWork& work,
                      std::vector<NominalPeak>& peaks) {
     const int labels = labelled.traits.labelMass;
@@ -186,14 +222,7 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
     const auto states = static_cast<std::size_t>(labels) + 1;
     constexpr float impossible = -std::numeric_limits<float>::infinity();
     const auto above = static_cast<int>(unknownWeights.size()) - 1;
-    // A label weighs at least two of its mass units (deuterium), so a fragment of mass m keeps at most m / 2 of them,
-    // and a neutral loss of mass L takes at most L / 2: the peaks near the molecular ion keep nearly all.
-    const auto span = [&](int mz) {
-        const int most = std::max(0, std::min({labels, mz / 2, mz - 1}));
-        const int loss = weight - mz;
-        const int fewest = loss >= 0 ? labels - loss / 2 : labels;
-        return std::pair<std::size_t, std::size_t>(std::clamp(fewest, 0, most), most + 1);
-    };
+    const auto span = [&](int mz) { return KeptLabels(mz, labels, weight); };
     work.best.assign(states, impossible);
     work.previous.resize(states);
     work.chosen.resize(given.size() * states);

@@ -88,6 +88,12 @@ struct OwnedReference {
 /// reference comes back as it is. This form needs no unknown, and is the one that the indexes hold for the presearch.
 Reference Unlabelled(const Reference& labelled, std::vector<NominalPeak>& peaks);
 
+/// Every peak that some unlabelled form of `labelled` that `Unlabelled` can fit has: at each mass to which a peak
+/// can move, the strongest of those that can. Its mass is M - k. The result refers to `peaks`, which it fills; an
+/// unlabelled reference comes back as it is. It needs no unknown, and the presearch finds by it the labelled spectra
+/// whose fitted form may come close.
+Reference UnlabelledReach(const Reference& labelled, std::vector<NominalPeak>& peaks);
+
 /// Room for fitting unlabelled forms, kept from one to the next.
 struct AlignmentWork {
     std::vector<float> best;

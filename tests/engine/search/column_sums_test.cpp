@@ -191,5 +191,35 @@ TEST(Tally, TakesTheBestAsSortingThemAllWould) {
     }
 }
 
+TEST(Tally, BlocksFromAFloorTakeTheBestOfWhatReachesIt) {
+    std::mt19937 random(5);
+    constexpr std::size_t spectra = 9600;
+    std::vector<std::uint16_t> scores(spectra);
+    for (std::uint16_t& each : scores)
+        each = static_cast<std::uint16_t>(random() % 40000);
+    for (const auto& [count, floor] : {std::pair<std::size_t, std::uint16_t>{50, 20000}, {600, 39500}, {600, 1}}) {
+        for (const Vectors vectors : KindsOfVectors()) {
+            BestBlocks best(count, spectra / Tally::blockSize, floor);
+            for (std::size_t block = 0; block < spectra / Tally::blockSize; ++block) {
+                const std::uint16_t* ofBlock = &scores[block * Tally::blockSize];
+                const std::uint16_t top = *std::max_element(ofBlock, ofBlock + Tally::blockSize);
+                if (top >= best.Floor())
+                    best.Keep(block, ofBlock, top);
+            }
+            std::vector<std::uint16_t> reaching = scores;
+            std::ranges::replace_if(
+                reaching, [floor](std::uint16_t score) { return score < floor; }, 0);
+            std::uint16_t least = 0;
+            const std::vector<int> numbers = best.Best(least, vectors);
+            // Where fewer reach the floor than are asked for, only those.
+            EXPECT_EQ(numbers, SortedBest(reaching, count)) << count << " from " << floor;
+            // What the last of them reaches, to the grade.
+            ASSERT_FALSE(numbers.empty());
+            EXPECT_LE(least, scores[numbers.back() - 1]);
+            EXPECT_GT(least + BestBlocks::scoresPerGrade, scores[numbers.back() - 1]);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zarnms::engine

@@ -300,6 +300,29 @@ TEST_F(SearcherTest, EveryPresearchFindsALabelledSpectrumByItsUnlabelledForm) {
     }
 }
 
+TEST_F(SearcherTest, TheColumnsFindALabelledSpectrumByTheReachOfItsFittedForms) {
+    // Labelled in one group of three: the fragments from 93 on keep all of it, the lighter ones none, which neither the
+    // spectrum as it is nor the rule of shares comes near. All but the second of the others come nearer than those
+    // forms do, and the second nearer than its reach.
+    const std::vector<formats::Peak> unknownPeaks = {{60, 999},  {75, 500},  {90, 800},
+                                                     {105, 300}, {120, 200}, {150, 100}};
+    const std::vector<Spectrum> spectra = {
+        EiSpectrum("Near", "", 150, {{60, 999}, {75, 500}, {90, 800}, {105, 300}, {120, 200}}),
+        EiSpectrum("One", "", 120, {{47, 999}, {66, 400}, {90, 800}, {105, 300}}),
+        EiSpectrum("Two", "", 130, {{52, 999}, {71, 700}, {83, 500}, {90, 800}, {120, 200}}),
+        EiSpectrum("Labelled", "C11H18", 153, {{60, 999}, {75, 500}, {93, 800}, {108, 300}, {123, 200}, {153, 100}}),
+        EiSpectrum("Three", "", 110, {{44, 999}, {60, 999}, {99, 999}, {105, 300}}),
+    };
+    const PeakColumns columns(Build(spectra).OpenIndex(mzColumnIndex));
+    const OwnedReference unknown(EiSpectrum("", "", 150, unknownPeaks), PeakKind::Nominal);
+    const std::vector<ColumnWeight> weights = WeightsByMz(unknown.View());
+    // The closest three by the rows of the spectra and of their unlabelled forms by the rule of shares, and after them
+    // the labelled one by its reach, which comes nearer than the third.
+    EXPECT_THAT(columns.Closest(weights, 40, 3), ElementsAre(1, 2, 3, 4));
+    // Only what comes as near as the last of those taken is added.
+    EXPECT_THAT(columns.Closest(weights, 40, 1), ElementsAre(1));
+}
+
 TEST_F(SearcherTest, TheColumnsCompareARawScanAtThePowerOfItsDamping) {
     const std::vector<Spectrum> spectra = RandomSpectra(3000);
     const PeakColumns columns(Build(spectra).OpenIndex(mzColumnIndex));

@@ -209,13 +209,16 @@ RowCheck PeakColumns::RowsOf(std::size_t section) {
 }
 
 bool PeakColumns::Fits(const IndexShape& shape) {
-    // A scale for every row, in whole blocks of the sums: a row for each spectrum, and by m/z one more for the
-    // unlabelled form of each labelled one; the damped ones at each power, for the columns by m/z.
+    // A scale for every row, in whole blocks of the sums: a row for each spectrum, and by m/z two more for each
+    // labelled one, its unlabelled form and the reach of its fitted forms; the damped ones at each power, for the
+    // columns by m/z.
     const std::size_t spectra = shape.Rows<std::uint16_t>(ScaleSection);
     const std::size_t powers = shape.Rows<float>(DampedFactorSection);
     const std::size_t unlabelled = shape.Rows<std::uint32_t>(UnlabelledSection);
     return (shape.sections.size() == 4 || shape.sections.size() == 7) && spectra % Tally::blockSize == 0 &&
-           spectra == Tally::RoundUp(static_cast<std::size_t>(std::max(shape.highestNumber, 0)) + unlabelled) &&
+           spectra ==
+               Tally::RoundUp(FirstReachRow(static_cast<std::size_t>(std::max(shape.highestNumber, 0)), unlabelled) +
+                              unlabelled) &&
            shape.Rows<std::uint16_t>(DampedScaleSection) == powers * spectra &&
            (shape.sections.size() == 4 || powers > 0);
 }

@@ -28,6 +28,8 @@ constexpr float unknownLength = 230;
 constexpr int scaleBits = ColumnSum::scaleBits;
 /// A column becomes an array when one spectrum in this many is in it.
 constexpr std::size_t arrayDensity = 16;
+/// The presearch adds at most one in this many of the spectra that it picks by the reach of their fitted forms.
+constexpr std::size_t reachShare = 10;
 /// The spectra whose sums are made at once.
 constexpr std::size_t spectraAtOnce = ColumnSum::stretchSpectra;
 
@@ -172,7 +174,11 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
                 unlabelled.push_back(static_cast<std::uint32_t>(number));
         }
     }
-    const std::size_t rowCount = static_cast<std::size_t>(spectra) + unlabelled.size();
+    // After the library's rows, a row for the unlabelled form of each labelled spectrum by the rule of shares, and
+    // then, from a block of their own, a row for the reach of its fitted forms, which the presearch ranks apart.
+    const std::size_t shareRows = unlabelled.size();
+    const std::size_t firstReachRow = FirstReachRow(static_cast<std::size_t>(spectra), shareRows);
+    const std::size_t rowCount = firstReachRow + shareRows;
     if (std::cmp_greater(rowCount, mostSpectra)) {
         throw Error("A library of more than {} spectra cannot be indexed.", mostSpectra);
     }
@@ -185,10 +191,14 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
         if ((row + 1) % spectraPerProgressStep == 0) {
             progress.Advance(row + 1, rowCount);
         }
-        const bool isUnlabelled = row >= static_cast<std::size_t>(spectra);
+        const std::size_t library = static_cast<std::size_t>(spectra);
+        if (row >= library + shareRows && row < firstReachRow)
+            continue;
+        const bool isReach = row >= firstReachRow;
         const Reference spectrum =
-            isUnlabelled ? Unlabelled(table.Find(static_cast<int>(unlabelled[row - spectra])), unlabelledPeaks)
-                         : table.Find(static_cast<int>(row + 1));
+            row < library ? table.Find(static_cast<int>(row + 1))
+            : isReach ? UnlabelledReach(table.Find(static_cast<int>(unlabelled[row - firstReachRow])), unlabelledPeaks)
+                      : Unlabelled(table.Find(static_cast<int>(unlabelled[row - library])), unlabelledPeaks);
         std::vector<ColumnWeight> weights = weigh(spectrum);
         if (weights.empty())
             continue;
@@ -269,12 +279,14 @@ std::vector<int> PeakColumns::Closest(std::vector<ColumnWeight> weights, std::si
 void PeakColumns::ToLibraryNumbers(std::vector<int>& numbers) const {
     // Few unlabelled rows come near, and most lists have none: only their spectra can come twice.
     const auto spectra = static_cast<std::size_t>(index->HighestNumber());
+    const std::size_t firstReachRow = FirstReachRow();
     std::vector<int> twice;
     for (int& number : numbers) {
         const auto row = static_cast<std::size_t>(number - 1);
         if (row >= spectra) {
             // A row beyond them all has no weights in a sound file.
-            number = row - spectra < unlabelled.size() ? static_cast<int>(unlabelled[row - spectra]) : 0;
+            const std::size_t at = row >= firstReachRow ? row - firstReachRow : row - spectra;
+            number = at < unlabelled.size() ? static_cast<int>(unlabelled[at]) : 0;
             twice.push_back(number);
         }
     }
@@ -331,7 +343,7 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
     sum.factors = sum.factors.first(sum.tables.empty() ? arrayed : 0);
     sum.tables = sum.tables.first(sum.tables.empty() ? 0 : arrayed);
 
-    BestBlocks best(count, scales.size() / Tally::blockSize);
+    BestBlocks best(count, FirstReachRow() / Tally::blockSize);
     std::array<std::uint16_t, spectraAtOnce> listed;
     const auto listedIn = [&](std::size_t first, std::size_t spectra) {
         std::fill_n(listed.begin(), spectra, std::uint16_t{0});
@@ -359,8 +371,30 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
         return std::span<const std::uint16_t>(listed).first(spectra);
     };
     static_assert(spectraAtOnce == ColumnSum::stretchSpectra);
-    SumColumnsByStretches(sum, scales.size(), listedIn, best);
-    return best.Best();
+    const std::size_t firstReachRow = FirstReachRow();
+    SumColumnsByStretches(sum, firstReachRow, listedIn, best);
+    std::uint16_t least = 0;
+    std::vector<int> numbers = best.Best(least);
+    if (firstReachRow < scales.size()) {
+        // A labelled spectrum whose fitted form lies far from both of its other rows comes by its reach: a few more,
+        // of those that come as close as the last of the best do.
+        const std::size_t reachBlocks = (scales.size() - firstReachRow) / Tally::blockSize;
+        BestBlocks reached(std::max<std::size_t>(1, count / reachShare), reachBlocks, least);
+        sum.firstBlock = firstReachRow / Tally::blockSize;
+        SumColumnsByStretches(
+            sum, scales.size() - firstReachRow,
+            [&](std::size_t first, std::size_t spectra) { return listedIn(firstReachRow + first, spectra); }, reached);
+        std::ranges::copy(reached.Best(), std::back_inserter(numbers));
+    }
+    return numbers;
+}
+
+std::size_t PeakColumns::FirstReachRow(std::size_t spectra, std::size_t labelled) {
+    return Tally::RoundUp(spectra + labelled);
+}
+
+std::size_t PeakColumns::FirstReachRow() const {
+    return FirstReachRow(static_cast<std::size_t>(index->HighestNumber()), unlabelled.size());
 }
 
 std::vector<ColumnSum::Table> PeakColumns::DampedTables(std::span<const ColumnWeight> weights,

@@ -40,11 +40,15 @@ public:
     /// What its files must hold (engine/search/indexes/index_checks.cpp).
     static RowCheck RowsOf(std::size_t section);
     static bool Fits(const IndexShape& shape);
+    /// Where the rows of the reach begin in the columns by m/z of a library of `spectra`, `labelled` of them labelled:
+    /// after the rows of the spectra and those of the labelled ones' unlabelled forms, at the start of a block.
+    static std::size_t FirstReachRow(std::size_t spectra, std::size_t labelled);
 
     /// The numbers of the `count` spectra whose cosine with the `peakCount` heaviest of these weights is highest, and
     /// of those added since the index was built, each once: a labelled spectrum is as close as the closer of its two
-    /// forms. Some may have been deleted since. With the damping of the unknown that weighed them, by m/z only, the
-    /// spectra's weights are raised to the same power.
+    /// forms. To them come at most a tenth as many more labelled spectra, the closest by the reach of their fitted
+    /// forms of those that come as close as the last of the `count` do. Some may have been deleted since. With the
+    /// damping of the unknown that weighed them, by m/z only, the spectra's weights are raised to the same power.
     std::vector<int> Closest(std::vector<ColumnWeight> weights, std::size_t peakCount, std::size_t count,
                              NoiseDamping damping = {}) const;
 
@@ -65,7 +69,7 @@ private:
         DampedScaleSection,
         DampedFactorSection,
         /// By m/z: the numbers, ascending, of the labelled spectra whose unlabelled forms have the rows after the
-        /// library's, in that order.
+        /// library's, in that order, and whose reaches have the rows from `FirstReachRow` on, in the same order.
         UnlabelledSection
     };
 
@@ -77,6 +81,9 @@ private:
     /// of its columns stands for at that power, times its weight, in the units of `DampedScalesAt`.
     std::vector<ColumnSum::Table> DampedTables(std::span<const ColumnWeight> weights, std::size_t power) const;
     std::span<const std::uint16_t> DampedScalesAt(std::size_t power) const;
+    /// The first of the rows of the reach of the labelled spectra's fitted forms, in a block of their own: the number
+    /// of rows, when there are none.
+    std::size_t FirstReachRow() const;
     /// Turns the numbers of rows into those of the library's spectra, each once.
     void ToLibraryNumbers(std::vector<int>& numbers) const;
 

@@ -55,7 +55,8 @@ std::uint16_t LeastOfBest(std::span<const std::uint32_t, gradeCount> histogram, 
 
 }  // namespace
 
-BestBlocks::BestBlocks(std::size_t count, std::size_t blocks) : count(count) {
+BestBlocks::BestBlocks(std::size_t count, std::size_t blocks, std::uint16_t least)
+    : count(count), floorGrade(least / scoresPerGrade), floor(std::max<std::uint16_t>(least, 1)) {
     // The first `count` blocks are kept, and then each later one that is among the best so far: about count / k of
     // the kth `count`, had the blocks come in random order.
     const double rounds = static_cast<double>(blocks) / static_cast<double>(std::max<std::size_t>(count, 1));
@@ -133,6 +134,11 @@ template <typename Visit>
 #endif
 
 std::vector<int> BestBlocks::Best(Vectors vectors) const {
+    std::uint16_t least = 0;
+    return Best(least, vectors);
+}
+
+std::vector<int> BestBlocks::Best(std::uint16_t& leastReaching, Vectors vectors) const {
     // Every block that reaches the floor has been kept, and so the grades that hold the best `count` blocks of all are
     // those of the kept ones. When `count` blocks reach a score, so do `count` spectra.
     const std::uint16_t leastOfBlocks = floor;
@@ -157,6 +163,7 @@ std::vector<int> BestBlocks::Best(Vectors vectors) const {
         numbers[histogram[score / scoresPerGrade]++] = static_cast<int>(blocks[kept] * blockSize + place) + 1;
     });
     numbers.resize(std::min(count, numbers.size()));
+    leastReaching = numbers.empty() ? 0 : least;
     return numbers;
 }
 

@@ -20,8 +20,8 @@ public:
     static constexpr std::size_t blockSize = 32;
     using Block = std::array<std::uint16_t, blockSize>;
 
-    /// Of a library of `blocks` blocks.
-    BestBlocks(std::size_t count, std::size_t blocks);
+    /// Of a library of `blocks` blocks, keeping none whose highest score lies below `least`.
+    BestBlocks(std::size_t count, std::size_t blocks, std::uint16_t least = 1);
 
     /// What the highest score of a block must reach to be kept. It only rises.
     std::uint16_t Floor() const { return floor; }
@@ -48,6 +48,8 @@ public:
     /// counted on over the blocks), the best first: by grades of 64, the higher first, then by number. All vectors
     /// give the same numbers.
     std::vector<int> Best(Vectors vectors = WidestVectors()) const;
+    /// The same, and in `least` the lowest score of the grades that hold them (0 when there are none).
+    std::vector<int> Best(std::uint16_t& least, Vectors vectors = WidestVectors()) const;
 
     /// The blocks kept, in order, with their scores.
     std::span<const std::uint32_t> Blocks() const { return {blocks.get(), keptCount}; }
