@@ -165,7 +165,7 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     const int spectra = library.HighestNumber();
     const PeakTable table(library, PeakKind::Nominal, progress);
     // Only the weights by m/z have the powers that the damping changes, and only they serve the searches that score a
-    // labelled spectrum in its unlabelled form too. That form has a row of its own after those of the library.
+    // labelled spectrum in its unlabelled form too. Its forms have rows of their own after those of the library.
     const bool byMz = weigh == WeightsByMz;
     std::vector<std::uint32_t> unlabelled;
     if (byMz) {
@@ -176,8 +176,9 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     }
     // After the library's rows, a row for the unlabelled form of each labelled spectrum by the rule of shares, and
     // then, from a block of their own, a row for the reach of its fitted forms, which the presearch ranks apart.
+    const auto libraryRows = static_cast<std::size_t>(spectra);
     const std::size_t shareRows = unlabelled.size();
-    const std::size_t firstReachRow = FirstReachRow(static_cast<std::size_t>(spectra), shareRows);
+    const std::size_t firstReachRow = FirstReachRow(libraryRows, shareRows);
     const std::size_t rowCount = firstReachRow + shareRows;
     if (std::cmp_greater(rowCount, mostSpectra)) {
         throw Error("A library of more than {} spectra cannot be indexed.", mostSpectra);
@@ -191,14 +192,13 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
         if ((row + 1) % spectraPerProgressStep == 0) {
             progress.Advance(row + 1, rowCount);
         }
-        const std::size_t library = static_cast<std::size_t>(spectra);
-        if (row >= library + shareRows && row < firstReachRow)
+        if (row >= libraryRows + shareRows && row < firstReachRow)
             continue;
         const bool isReach = row >= firstReachRow;
         const Reference spectrum =
-            row < library ? table.Find(static_cast<int>(row + 1))
+            row < libraryRows ? table.Find(static_cast<int>(row + 1))
             : isReach ? UnlabelledReach(table.Find(static_cast<int>(unlabelled[row - firstReachRow])), unlabelledPeaks)
-                      : Unlabelled(table.Find(static_cast<int>(unlabelled[row - library])), unlabelledPeaks);
+                      : Unlabelled(table.Find(static_cast<int>(unlabelled[row - libraryRows])), unlabelledPeaks);
         std::vector<ColumnWeight> weights = weigh(spectrum);
         if (weights.empty())
             continue;
