@@ -475,47 +475,15 @@ template <bool ByTable>
     FinishWide(sum, block, sums, best);
 }
 
-/// Adds up the `blocks` blocks from `block` on as `SumStretch` does, four blocks to a vector.
-template <bool ByTable>
-[[gnu::target("avx512f,avx512bw")]] void SumWideStretch(const ColumnSum& sum, std::span<const Addend> addends,
-                                                        std::size_t block, std::size_t blocks, BestBlocks& best) {
-    std::array<WideSums, blocksPerStretch / blocksAtOnce> stretch;
-    const std::size_t groups = blocks / blocksAtOnce;
-    const auto offset = [&](std::size_t group) {
-        return (sum.firstBlock + block + group * blocksAtOnce) * bytesPerBlock;
-    };
-    constexpr std::size_t atOnce = addendsAtOnce<ByTable>;
-    // The last few columns go straight on to the end.
-    const std::size_t last = addends.size() <= atOnce ? 0 : (addends.size() - 1) / atOnce * atOnce;
-    for (std::size_t group = 0; group < groups; ++group)
-        stretch[group] = WideSumsOf(&sum.scores[(block + group * blocksAtOnce) * blockSize]);
-    for (std::size_t first = 0; first < last; first += atOnce) {
-        for (std::size_t group = 0; group < groups; ++group) {
-            WideSums sums = stretch[group];
-            AddWideColumns<ByTable>(addends.subspan(first, atOnce), offset(group), sums);
-            stretch[group] = sums;
-        }
-    }
-    for (std::size_t group = 0; group < groups; ++group) {
-        WideSums sums = stretch[group];
-        AddWideColumns<ByTable>(addends.subspan(last), offset(group), sums);
-        FinishWide(sum, block + group * blocksAtOnce, sums, best);
-    }
-}
-
+/// All columns at once, four blocks at a time: with the sums in registers that is no slower than a few columns at a
+/// time over a stretch, whose sums go to the nearest cache and back between the turns.
 template <bool ByTable>
 [[gnu::target("avx512f,avx512bw")]] void SumWithAvx512(const ColumnSum& sum, std::span<const Addend> addends,
                                                        BestBlocks& best) {
     const std::size_t blocks = sum.scores.size() / blockSize;
     std::size_t block = 0;
-    if (addends.size() <= addendsAtOnce<ByTable>) {
-        for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
-            SumWideBlocks<ByTable>(sum, addends, block, best);
-    }
-    for (; block + blocksAtOnce <= blocks; block += blocksPerStretch)
-        SumWideStretch<ByTable>(sum, addends, block,
-                                std::min(blocksPerStretch, (blocks - block) / blocksAtOnce * blocksAtOnce), best);
-    block = blocks / blocksAtOnce * blocksAtOnce;
+    for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
+        SumWideBlocks<ByTable>(sum, addends, block, best);
     for (; block + 2 <= blocks; block += 2)
         SumBlocks<2, ByTable>(sum, addends, block, best);
     for (; block < blocks; ++block)
