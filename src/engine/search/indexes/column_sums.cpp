@@ -475,8 +475,9 @@ template <bool ByTable>
     FinishWide(sum, block, sums, best);
 }
 
-/// All columns at once, four blocks at a time: with the sums in registers that is no slower than a few columns at a
-/// time over a stretch, whose sums go to the nearest cache and back between the turns.
+/// All columns at once, four blocks at a time: with the sums in registers throughout, that took less time in most
+/// rounds than a few columns at a time over a stretch, whose sums go to the nearest cache and back between the turns
+/// (docs/scoring.md).
 template <bool ByTable>
 [[gnu::target("avx512f,avx512bw")]] void SumWithAvx512(const ColumnSum& sum, std::span<const Addend> addends,
                                                        BestBlocks& best) {
