@@ -100,10 +100,13 @@ struct Columns {
     std::vector<std::uint16_t> scores;
 };
 
+/// Every kind that this processor has.
 std::vector<Vectors> KindsOfVectors() {
-    std::vector<Vectors> kinds = {Vectors::Portable};
-    if (WidestVectors() != Vectors::Portable)
-        kinds.push_back(WidestVectors());
+    std::vector<Vectors> kinds;
+    for (const Vectors vectors : {Vectors::Portable, Vectors::Avx2, Vectors::Avx512}) {
+        if (Has(vectors))
+            kinds.push_back(vectors);
+    }
     return kinds;
 }
 

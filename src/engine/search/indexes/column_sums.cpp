@@ -351,55 +351,211 @@ template <bool ByTable>
         SumBlockPortably(sum, block, best);
 }
 
+// With AVX-512 the 64 bytes of four blocks of a column, a cache line, are one vector, and with twice as many registers
+// as AVX2 has, the sums of four blocks and all that adds to them stay in registers. Each step is that of AVX2 on the
+// same numbers, and so are the sums.
+
+[[gnu::target("avx512f,avx512bw")]] inline __m512i LoadWide(const void* values) {
+    return _mm512_loadu_si512(values);
+}
+
+/// The sums of four blocks, in the order in which the columns' weights come out: quarter q holds in its 128-bit lane k
+/// the spectra 8 q to 8 q + 7 of block k.
+struct WideSums {
+    __m512i quarters[blocksAtOnce];
+};
+
+/// Turns four vectors of one block each, whose lanes are its quarters, into four of one quarter each, whose lanes are
+/// the blocks; and back, the same way.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void Transpose(__m512i (&vectors)[blocksAtOnce]) {
+    const __m512i firstHalves01 = _mm512_shuffle_i64x2(vectors[0], vectors[1], 0x44);
+    const __m512i secondHalves01 = _mm512_shuffle_i64x2(vectors[0], vectors[1], 0xEE);
+    const __m512i firstHalves23 = _mm512_shuffle_i64x2(vectors[2], vectors[3], 0x44);
+    const __m512i secondHalves23 = _mm512_shuffle_i64x2(vectors[2], vectors[3], 0xEE);
+    vectors[0] = _mm512_shuffle_i64x2(firstHalves01, firstHalves23, 0x88);
+    vectors[1] = _mm512_shuffle_i64x2(firstHalves01, firstHalves23, 0xDD);
+    vectors[2] = _mm512_shuffle_i64x2(secondHalves01, secondHalves23, 0x88);
+    vectors[3] = _mm512_shuffle_i64x2(secondHalves01, secondHalves23, 0xDD);
+}
+
+/// Of the scores of four blocks from `scores` on, in the order of the spectra.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline WideSums WideSumsOf(const std::uint16_t* scores) {
+    WideSums sums;
+#pragma GCC unroll 4
+    for (std::size_t each = 0; each < blocksAtOnce; ++each)
+        sums.quarters[each] = LoadWide(scores + each * blockSize);
+    Transpose(sums.quarters);
+    return sums;
+}
+
+/// Adds the 16-bit terms to the sums in place, as `AddProducts` does and for the same reason: the compiler would add
+/// into other registers and copy the sums back.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void AddWords(__m512i& sums, __m512i terms) {
+    asm("vpaddw %1, %0, %0" : "+v"(sums) : "v"(terms));
+}
+
+/// Adds `addends`, from byte `offset` of each column, to the sums of four blocks, as `AddColumns` does two at a time.
+template <bool ByTable>
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void AddWideColumns(std::span<const Addend> addends,
+                                                                                   std::size_t offset, WideSums& sums) {
+    const __m512i lowMask = _mm512_set1_epi8(lowBits);
+    __m512i* const quarters = sums.quarters;
+    for (const Addend& addend : addends) {
+        // The multipliers of two blocks serve all four.
+        const __m512i multipliers = _mm512_broadcast_i64x4(LoadBytes(addend.multipliers.data()));
+        const std::uint8_t* one = addend.one + offset;
+        _mm_prefetch(reinterpret_cast<const char*>(one + prefetchBytes), _MM_HINT_T0);
+        if constexpr (ByTable) {
+            const __m512i zero = _mm512_setzero_si512();
+            const __m512i both = LoadWide(one);
+            const __m512i low = _mm512_shuffle_epi8(multipliers, _mm512_and_si512(both, lowMask));
+            const __m512i high =
+                _mm512_shuffle_epi8(multipliers, _mm512_and_si512(_mm512_srli_epi16(both, weightBits), lowMask));
+            AddWords(quarters[0], _mm512_unpacklo_epi8(low, zero));
+            AddWords(quarters[1], _mm512_unpackhi_epi8(low, zero));
+            AddWords(quarters[2], _mm512_unpacklo_epi8(high, zero));
+            AddWords(quarters[3], _mm512_unpackhi_epi8(high, zero));
+        } else {
+            const std::uint8_t* other = addend.other + offset;
+            _mm_prefetch(reinterpret_cast<const char*>(other + prefetchBytes), _MM_HINT_T0);
+            const __m512i once = LoadWide(one);
+            const __m512i twice = LoadWide(other);
+            const __m512i low = _mm512_unpacklo_epi8(once, twice);
+            const __m512i high = _mm512_unpackhi_epi8(once, twice);
+            // Each 16 bits hold a byte of either column, with the weights of two spectra each.
+            AddWords(quarters[0], _mm512_maddubs_epi16(multipliers, _mm512_and_si512(low, lowMask)));
+            AddWords(quarters[1], _mm512_maddubs_epi16(multipliers, _mm512_and_si512(high, lowMask)));
+            AddWords(quarters[2],
+                     _mm512_maddubs_epi16(multipliers, _mm512_and_si512(_mm512_srli_epi16(low, weightBits), lowMask)));
+            AddWords(quarters[3],
+                     _mm512_maddubs_epi16(multipliers, _mm512_and_si512(_mm512_srli_epi16(high, weightBits), lowMask)));
+        }
+    }
+}
+
+/// (score × scale) >> scaleBits, of the 32-bit product kept in 16 bits.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline __m512i Scaled(__m512i scores, __m512i scales) {
+    const __m512i high = _mm512_mulhi_epu16(scores, scales);
+    const __m512i low = _mm512_mullo_epi16(scores, scales);
+    return _mm512_or_si512(_mm512_slli_epi16(high, 16 - ColumnSum::scaleBits),
+                           _mm512_srli_epi16(low, ColumnSum::scaleBits));
+}
+
+/// Puts the sums of the four blocks from `block` on back in the order of the spectra, scales them and keeps those
+/// that reach the floor. Most blocks of a large library reach none, which one comparison of them all finds.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void FinishWide(const ColumnSum& sum, std::size_t block,
+                                                                               WideSums& sums, BestBlocks& best) {
+    const std::size_t row = (sum.firstBlock + block) * blockSize;
+    // Now each a block.
+    __m512i(&blocks)[blocksAtOnce] = sums.quarters;
+    Transpose(blocks);
+    __m512i highest = _mm512_setzero_si512();
+#pragma GCC unroll 4
+    for (std::size_t each = 0; each < blocksAtOnce; ++each) {
+        blocks[each] = Scaled(blocks[each], LoadWide(&sum.scales[row + each * blockSize]));
+        highest = _mm512_max_epu16(highest, blocks[each]);
+    }
+    if (_mm512_cmpge_epu16_mask(highest, _mm512_set1_epi16(static_cast<short>(best.Floor()))) == 0)
+        return;
+    // Each block kept may raise the floor for the next.
+    for (std::size_t each = 0; each < blocksAtOnce; ++each) {
+        _mm512_storeu_si512(best.Place(), blocks[each]);
+        const __m256i halves =
+            _mm256_max_epu16(_mm512_castsi512_si256(blocks[each]), _mm512_extracti64x4_epi64(blocks[each], 1));
+        best.Offer(sum.firstBlock + block + each, Highest(halves));
+    }
+}
+
+/// Adds up four blocks from `block` on, all columns at once.
+template <bool ByTable>
+[[gnu::target("avx512f,avx512bw")]] void SumWideBlocks(const ColumnSum& sum, std::span<const Addend> addends,
+                                                       std::size_t block, BestBlocks& best) {
+    WideSums sums = WideSumsOf(&sum.scores[block * blockSize]);
+    AddWideColumns<ByTable>(addends, (sum.firstBlock + block) * bytesPerBlock, sums);
+    FinishWide(sum, block, sums, best);
+}
+
+/// All columns at once, four blocks at a time: with the sums in registers throughout, that took less time in most
+/// rounds than a few columns at a time over a stretch, whose sums go to the nearest cache and back between the turns
+/// (docs/scoring.md).
+template <bool ByTable>
+[[gnu::target("avx512f,avx512bw")]] void SumWithAvx512(const ColumnSum& sum, std::span<const Addend> addends,
+                                                       BestBlocks& best) {
+    const std::size_t blocks = sum.scores.size() / blockSize;
+    std::size_t block = 0;
+    for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
+        SumWideBlocks<ByTable>(sum, addends, block, best);
+    for (; block + 2 <= blocks; block += 2)
+        SumBlocks<2, ByTable>(sum, addends, block, best);
+    for (; block < blocks; ++block)
+        SumBlockPortably(sum, block, best);
+}
+
 #endif
 
 }  // namespace
 
-Vectors WidestVectors() {
+bool Has(Vectors vectors) {
 #ifdef ZARNMS_HAS_AVX2_VARIANT
-    static const Vectors widest = __builtin_cpu_supports("avx2") ? Vectors::Avx2 : Vectors::Portable;
-    return widest;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return vectors == Vectors::Portable || (vectors == Vectors::Avx2 && avx2) || (vectors == Vectors::Avx512 && avx512);
 #else
-    return Vectors::Portable;
+    return vectors == Vectors::Portable;
 #endif
 }
 
-void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors) {
+Vectors WidestVectors() {
+    static const Vectors widest = Has(Vectors::Avx512) ? Vectors::Avx512
+                                  : Has(Vectors::Avx2) ? Vectors::Avx2
+                                                       : Vectors::Portable;
+    return widest;
+}
+
+namespace {
+
+/// Calls `sumWith` with the function that adds up the columns of `sum` in the vectors asked for, or the widest below
+/// them that this processor has, and what that function needs of all stretches alike.
+template <typename SumWith>
+void WithWidest(const ColumnSum& sum, Vectors vectors, SumWith sumWith) {
 #ifdef ZARNMS_HAS_AVX2_VARIANT
-    if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2) {
+    if (vectors == Vectors::Avx512 && Has(Vectors::Avx512)) {
         const Addends addends(sum);
         if (sum.tables.empty())
-            SumWithAvx2<false>(sum, addends, best);
+            sumWith([&](const ColumnSum& each, BestBlocks& best) { SumWithAvx512<false>(each, addends, best); });
         else
-            SumWithAvx2<true>(sum, addends, best);
+            sumWith([&](const ColumnSum& each, BestBlocks& best) { SumWithAvx512<true>(each, addends, best); });
+        return;
+    }
+    if (vectors != Vectors::Portable && Has(Vectors::Avx2)) {
+        const Addends addends(sum);
+        if (sum.tables.empty())
+            sumWith([&](const ColumnSum& each, BestBlocks& best) { SumWithAvx2<false>(each, addends, best); });
+        else
+            sumWith([&](const ColumnSum& each, BestBlocks& best) { SumWithAvx2<true>(each, addends, best); });
         return;
     }
 #endif
-    SumPortably(sum, best);
+    sumWith([](const ColumnSum& each, BestBlocks& best) { SumPortably(each, best); });
+}
+
+}  // namespace
+
+void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors) {
+    WithWidest(sum, vectors, [&](auto sumAll) { sumAll(sum, best); });
 }
 
 void SumColumnsByStretches(ColumnSum sum, std::size_t spectra, const StretchScores& scoresOf, BestBlocks& best,
                            Vectors vectors) {
     const std::size_t firstBlock = sum.firstBlock;
-    const auto eachStretch = [&](auto sumStretch) {
+    // What the columns need is the same for every stretch: made once, it costs the sums of a large library 0.5% less.
+    WithWidest(sum, vectors, [&](auto sumStretch) {
         for (std::size_t first = 0; first < spectra; first += ColumnSum::stretchSpectra) {
             sum.firstBlock = firstBlock + first / blockSize;
             sum.scores = scoresOf(first, std::min(ColumnSum::stretchSpectra, spectra - first));
-            sumStretch();
+            sumStretch(sum, best);
         }
-    };
-#ifdef ZARNMS_HAS_AVX2_VARIANT
-    if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2) {
-        // The same for every stretch: made once, they cost the sums of a large library 0.5% less.
-        const Addends addends(sum);
-        if (sum.tables.empty())
-            eachStretch([&] { SumWithAvx2<false>(sum, addends, best); });
-        else
-            eachStretch([&] { SumWithAvx2<true>(sum, addends, best); });
-        return;
-    }
-#endif
-    eachStretch([&] { SumPortably(sum, best); });
+    });
 }
 
 }  // namespace zarnms::engine

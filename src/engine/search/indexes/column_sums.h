@@ -35,9 +35,12 @@ struct ColumnSum {
     static constexpr std::size_t stretchSpectra = 8192;
 };
 
-/// How many values one instruction works on.
-enum class Vectors { Portable, Avx2 };
+/// How many values one instruction works on. AVX-512 stands for its foundation with its instructions on bytes and
+/// words.
+enum class Vectors { Portable, Avx2, Avx512 };
 
+/// Whether this processor has them.
+bool Has(Vectors vectors);
 /// The widest that this processor has.
 Vectors WidestVectors();
 

@@ -96,7 +96,8 @@ void BestBlocks::RaiseFloor() {
 template <typename Visit>
 void BestBlocks::ForEachReaching(std::uint16_t least, Vectors vectors, Visit visit) const {
 #ifdef ZARNMS_HAS_AVX2_VARIANT
-    if (vectors == Vectors::Avx2 && WidestVectors() == Vectors::Avx2) {
+    // A processor with AVX-512 has AVX2, which compares the blocks here.
+    if (vectors != Vectors::Portable && Has(Vectors::Avx2)) {
         ForEachReachingWithAvx2(least, visit);
         return;
     }
