@@ -209,6 +209,7 @@ TEST(Tally, BlocksFromAFloorTakeTheBestOfWhatReachesIt) {
                 if (top >= best.Floor())
                     best.Keep(block, ofBlock, top);
             }
+            EXPECT_EQ(best.Highest(), std::ranges::max(scores));
             std::vector<std::uint16_t> reaching = scores;
             std::ranges::replace_if(
                 reaching, [floor](std::uint16_t score) { return score < floor; }, 0);

@@ -302,25 +302,31 @@ TEST_F(SearcherTest, EveryPresearchFindsALabelledSpectrumByItsUnlabelledForm) {
 
 TEST_F(SearcherTest, TheColumnsFindALabelledSpectrumByTheReachOfItsFittedForms) {
     // Labelled in one group of three: the fragments from 93 on keep all of it, the lighter ones none, which neither the
-    // spectrum as it is nor the rule of shares comes near. All but the second of the others come nearer than those
-    // forms do, and the second nearer than its reach.
+    // spectrum as it is nor the rule of shares comes near. The others come nearer than those forms do, and all but the
+    // first and the third nearer than its reach as well.
     const std::vector<formats::Peak> unknownPeaks = {{60, 999},  {75, 500},  {90, 800},
                                                      {105, 300}, {120, 200}, {150, 100}};
-    const std::vector<Spectrum> spectra = {
-        EiSpectrum("Near", "", 150, {{60, 999}, {75, 500}, {90, 800}, {105, 300}, {120, 200}}),
+    const std::vector<Spectrum> others = {
         EiSpectrum("One", "", 120, {{47, 999}, {66, 400}, {90, 800}, {105, 300}}),
         EiSpectrum("Two", "", 130, {{52, 999}, {71, 700}, {83, 500}, {90, 800}, {120, 200}}),
         EiSpectrum("Labelled", "C11H18", 153, {{60, 999}, {75, 500}, {93, 800}, {108, 300}, {123, 200}, {153, 100}}),
         EiSpectrum("Three", "", 110, {{44, 999}, {60, 999}, {99, 999}, {105, 300}}),
     };
-    const PeakColumns columns(Build(spectra).OpenIndex(mzColumnIndex));
     const OwnedReference unknown(EiSpectrum("", "", 150, unknownPeaks), PeakKind::Nominal);
     const std::vector<ColumnWeight> weights = WeightsByMz(unknown.View());
+    const auto closest = [&](const Spectrum& first, std::size_t count) {
+        std::vector<Spectrum> spectra = {first};
+        spectra.insert(spectra.end(), others.begin(), others.end());
+        return PeakColumns(Build(spectra).OpenIndex(mzColumnIndex)).Closest(weights, 40, count);
+    };
+    const Spectrum middle = EiSpectrum("Middle", "", 140, {{60, 999}, {75, 500}, {90, 800}, {105, 300}, {133, 900}});
     // The closest three by the rows of the spectra and of their unlabelled forms by the rule of shares, and after them
     // the labelled one by its reach, which comes nearer than the third.
-    EXPECT_THAT(columns.Closest(weights, 40, 3), ElementsAre(1, 2, 3, 4));
-    // Only what comes as near as the last of those taken is added.
-    EXPECT_THAT(columns.Closest(weights, 40, 1), ElementsAre(1));
+    EXPECT_THAT(closest(middle, 3), ElementsAre(1, 2, 3, 4));
+    // Only what comes as near as the last of those taken is added,
+    EXPECT_THAT(closest(middle, 1), ElementsAre(1));
+    // and near the first: here, the unknown's own spectrum.
+    EXPECT_THAT(closest(EiSpectrum("Near", "", 150, unknownPeaks), 4), ElementsAre(1, 2, 3, 5));
 }
 
 TEST_F(SearcherTest, TheColumnsCompareARawScanAtThePowerOfItsDamping) {

@@ -28,8 +28,14 @@ constexpr float unknownLength = 230;
 constexpr int scaleBits = ColumnSum::scaleBits;
 /// A column becomes an array when one spectrum in this many is in it.
 constexpr std::size_t arrayDensity = 16;
-/// The presearch adds at most one in this many of the spectra that it picks by the reach of their fitted forms.
+/// The presearch adds at most one in this many of the spectra that it picks by the reach of their fitted forms, and
+/// only those whose reach scores this share of the highest score of the others at least. A reach scores less than its
+/// best fitted form would, the more so the more masses its peaks can move to; in a small library, where the last of
+/// the others comes far below the first, the share keeps the fits from growing with what comes as close as the last.
+/// Of the labelled spectra that the exhaustive search put first among 350,000 by a fitted form far from their other
+/// forms, a share of 0.8 lost one and 0.7 none.
 constexpr std::size_t reachShare = 10;
+constexpr float reachOfHighest = 0.6F;
 /// The spectra whose sums are made at once.
 constexpr std::size_t spectraAtOnce = ColumnSum::stretchSpectra;
 
@@ -377,9 +383,10 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
     std::vector<int> numbers = best.Best(least);
     if (firstReachRow < scales.size()) {
         // A labelled spectrum whose fitted form lies far from both of its other rows comes by its reach: a few more,
-        // of those that come as close as the last of the best do.
+        // of those that come as close as the last of the best do, and near the closest of all.
         const std::size_t reachBlocks = (scales.size() - firstReachRow) / Tally::blockSize;
-        BestBlocks reached(std::max<std::size_t>(1, count / reachShare), reachBlocks, least);
+        const auto floor = std::max(least, static_cast<std::uint16_t>(best.Highest() * reachOfHighest));
+        BestBlocks reached(std::max<std::size_t>(1, count / reachShare), reachBlocks, floor);
         sum.firstBlock = firstReachRow / Tally::blockSize;
         SumColumnsByStretches(
             sum, scales.size() - firstReachRow,

@@ -134,6 +134,11 @@ template <typename Visit>
 }
 #endif
 
+std::uint16_t BestBlocks::Highest() const {
+    // The block of the highest score reached the floor when it came, as the floor never rises above the best.
+    return keptCount == 0 ? 0 : *std::max_element(tops.get(), tops.get() + keptCount);
+}
+
 std::vector<int> BestBlocks::Best(Vectors vectors) const {
     std::uint16_t least = 0;
     return Best(least, vectors);

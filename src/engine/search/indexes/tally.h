@@ -51,6 +51,9 @@ public:
     /// The same, and in `least` the lowest score of the grades that hold them (0 when there are none).
     std::vector<int> Best(std::uint16_t& least, Vectors vectors = WidestVectors()) const;
 
+    /// The highest score of all, or 0 before any block is kept.
+    std::uint16_t Highest() const;
+
     /// The blocks kept, in order, with their scores.
     std::span<const std::uint32_t> Blocks() const { return {blocks.get(), keptCount}; }
     std::span<const Block> Scores() const { return {scores.get(), keptCount}; }
