@@ -151,16 +151,6 @@ Reference Unlabelled(const Reference& labelled, std::vector<NominalPeak>& peaks)
     return {.nominalPeaks = peaks, .traits = UnlabelledTraits(labelled.traits)};
 }
 
-namespace {
-
-/// The fit weighs a pair of peaks as the cosine of EI Quick weighs a clean unknown's, (A a)^0.25 (m/z)^1.2: the
-/// reference's side is its abundance's factor, the unknown's holds the rest.
-float AbundanceWeight(std::uint16_t abundance) {
-    return Weighting::Identity().OfAbundance(abundance);
-}
-
-}  // namespace
-
 std::vector<float> AlignmentWeights(std::span<const NominalPeak> unknown) {
     const Weighting& weighting = Weighting::Identity();
     // One mass beyond the unknown's last, with nothing, stands for all that lie above.
@@ -175,7 +165,7 @@ namespace {
 /// The numbers of labels that a peak at `mz` can keep, from the fewest to one beyond the most. A label weighs at least
 /// two of its mass units (deuterium), so a fragment of mass m keeps at most m / 2 of them, and a neutral loss of mass L
 /// takes at most L / 2: the peaks near the molecular ion keep nearly all.
-std::pair<std::size_t, std::size_t> KeptLabels(int mz, int labels, int weight) {
+[[gnu::always_inline]] inline std::pair<std::size_t, std::size_t> KeptLabels(int mz, int labels, int weight) {
     const int most = std::max(0, std::min({labels, mz / 2, mz - 1}));
     const int loss = weight - mz;
     const int fewest = loss >= 0 ? labels - loss / 2 : labels;
@@ -220,6 +210,9 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
     // that one's. On a tie a peak meets the one before, or else keeps the fewest labels: a peak moved onto none of the
     // unknown's is better merged than left apart.
     const auto states = static_cast<std::size_t>(labels) + 1;
+    // A pair of peaks weighs as the cosine of EI Quick weighs a clean unknown's, (A a)^0.25 (m/z)^1.2: the reference's
+    // side is its abundance's factor, the unknown's holds the rest.
+    const Weighting& weighting = Weighting::Identity();
     constexpr float impossible = -std::numeric_limits<float>::infinity();
     const auto above = static_cast<int>(unknownWeights.size()) - 1;
     const auto span = [&](int mz) { return KeptLabels(mz, labels, weight); };
@@ -235,7 +228,7 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
     const auto there = [&](int mz, std::size_t j) {
         return weightsThere[static_cast<std::size_t>(std::min(mz - static_cast<int>(j), above))];
     };
-    float before = AbundanceWeight(given[0].abundance);
+    float before = weighting.OfAbundance(given[0].abundance);
     {
         const auto [fewest, reachable] = span(given[0].mz);
         for (std::size_t j = fewest; j < reachable; ++j)
@@ -247,7 +240,7 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
         std::swap(best, previous);
         const int mz = given[i].mz;
         const auto gap = static_cast<std::size_t>(mz - given[i - 1].mz);
-        const float own = AbundanceWeight(given[i].abundance);
+        const float own = weighting.OfAbundance(given[i].abundance);
         // Not more than its own: exactly 0 below the one before, in a form that decides no branch.
         const float beyond = std::max(own, before) - before;
         before = own;

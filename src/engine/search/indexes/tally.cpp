@@ -44,9 +44,9 @@ BlockMask ReachingPortably(const std::uint16_t* scores, std::uint16_t least) {
 }
 #endif
 
-/// The lowest score of the highest grades that hold `count` together.
-std::uint16_t LeastOfBest(std::span<const std::uint32_t, gradeCount> histogram, std::size_t count) {
-    std::size_t grade = gradeCount;
+/// The lowest score of the highest grades that hold `count` together, none of them above `top`.
+std::uint16_t LeastOfBest(std::span<const std::uint32_t, gradeCount> histogram, std::size_t count, std::size_t top) {
+    std::size_t grade = top + 1;
     for (std::size_t seen = 0; grade > 0 && seen < count;) {
         seen += histogram[--grade];
     }
@@ -153,16 +153,15 @@ std::vector<int> BestBlocks::Best(std::uint16_t& leastReaching, Vectors vectors)
     std::array<std::uint32_t, gradeCount> histogram{};
     ForEachReaching(leastOfBlocks, vectors,
                     [&](std::size_t kept, std::size_t place) { ++histogram[scores[kept][place] / scoresPerGrade]; });
-    const std::uint16_t least = std::max(LeastOfBest(histogram, count), leastOfBlocks);
+    // No grade above the highest score's or below the least placed holds any: only those between are gone through.
+    const std::size_t top = Highest() / scoresPerGrade;
+    const std::uint16_t least = std::max(LeastOfBest(histogram, count, top), leastOfBlocks);
 
     // Each grade's first place among those placed, the higher grades first.
     std::uint32_t place = 0;
-    std::uint32_t placed = 0;
-    for (std::size_t grade = gradeCount; grade-- > 0;) {
+    for (std::size_t grade = top + 1; grade-- > least / scoresPerGrade;)
         place += std::exchange(histogram[grade], place);
-        if (grade == least / scoresPerGrade)
-            placed = place;
-    }
+    const std::uint32_t placed = place;
     std::vector<int> numbers(placed);
     ForEachReaching(least, vectors, [&](std::size_t kept, std::size_t place) {
         const std::uint16_t score = scores[kept][place];
