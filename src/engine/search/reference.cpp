@@ -215,7 +215,6 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
     const Weighting& weighting = Weighting::Identity();
     constexpr float impossible = -std::numeric_limits<float>::infinity();
     const auto above = static_cast<int>(unknownWeights.size()) - 1;
-    const auto span = [&](int mz) { return KeptLabels(mz, labels, weight); };
     work.best.assign(states, impossible);
     work.previous.resize(states);
     work.chosen.resize(given.size() * states);
@@ -230,7 +229,7 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
     };
     float before = weighting.OfAbundance(given[0].abundance);
     {
-        const auto [fewest, reachable] = span(given[0].mz);
+        const auto [fewest, reachable] = KeptLabels(given[0].mz, labels, weight);
         for (std::size_t j = fewest; j < reachable; ++j)
             best[j] = before * there(given[0].mz, j);
     }
@@ -245,7 +244,7 @@ Reference Unlabelled(const Reference& labelled, std::span<const float> unknownWe
         const float beyond = std::max(own, before) - before;
         before = own;
         std::uint8_t* const chosen = chosenRows + i * states;
-        const auto [fewest, reachable] = span(mz);
+        const auto [fewest, reachable] = KeptLabels(mz, labels, weight);
         std::fill(best, best + fewest, impossible);
         if (gap >= states) {
             // No number of labels moves it onto the peak before: any that are not more than its own will do.

@@ -349,7 +349,8 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
     sum.factors = sum.factors.first(sum.tables.empty() ? arrayed : 0);
     sum.tables = sum.tables.first(sum.tables.empty() ? 0 : arrayed);
 
-    BestBlocks best(count, FirstReachRow() / Tally::blockSize);
+    const std::size_t firstReachRow = FirstReachRow();
+    BestBlocks best(count, firstReachRow / Tally::blockSize);
     std::array<std::uint16_t, spectraAtOnce> listed;
     const auto listedIn = [&](std::size_t first, std::size_t spectra) {
         std::fill_n(listed.begin(), spectra, std::uint16_t{0});
@@ -377,7 +378,6 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
         return std::span<const std::uint16_t>(listed).first(spectra);
     };
     static_assert(spectraAtOnce == ColumnSum::stretchSpectra);
-    const std::size_t firstReachRow = FirstReachRow();
     SumColumnsByStretches(sum, firstReachRow, listedIn, best);
     std::uint16_t least = 0;
     std::vector<int> numbers = best.Best(least);

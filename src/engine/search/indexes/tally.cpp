@@ -135,7 +135,7 @@ template <typename Visit>
 #endif
 
 std::uint16_t BestBlocks::Highest() const {
-    // The block of the highest score reached the floor when it came, as the floor never rises above the best.
+    // Every block that reached the floor was kept, and a raised floor never rises above the best of them.
     return keptCount == 0 ? 0 : *std::max_element(tops.get(), tops.get() + keptCount);
 }
 

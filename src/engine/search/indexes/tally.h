@@ -51,7 +51,7 @@ public:
     /// The same, and in `least` the lowest score of the grades that hold them (0 when there are none).
     std::vector<int> Best(std::uint16_t& least, Vectors vectors = WidestVectors()) const;
 
-    /// The highest score of all, or 0 before any block is kept.
+    /// The highest score of the blocks kept, or 0 while none is: a block below the floor that it began with never is.
     std::uint16_t Highest() const;
 
     /// The blocks kept, in order, with their scores.
