@@ -15,6 +15,7 @@ using enum SearchKind;
 
 constexpr std::string_view extraLibraryText = R"(Name: Phenol, TMS derivative
 Formula: C9H14OSi
+Comment: Source=α-pinene oil
 Num Peaks: 5
 73 150; 77 120; 91 130; 151 999; 166 300
 )";
@@ -147,6 +148,10 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
          Sequential,
          {Constraint("Tags in Comment"), Set("Tags, one on each line", "Source=solv\nPurity > 90")},
          "Toluene"},
+        {"Greek tag",
+         Sequential,
+         {Include("Options", "extra"), Constraint("Tags in Comment"), Set("Tags, one on each line", "Source=α-pin")},
+         "Phenol, TMS derivative"},
         {"charge", Sequential, {tandem, Constraint("MS/MS Charge"), Set("Exact value", "-1")}, "Salicylic acid"},
         {"charge range",
          Sequential,

@@ -101,6 +101,8 @@ TEST_F(Sheet, RefusesBadInputOnItsPageWithTheFocusOnTheField) {
         {Sequential, Constraint("Name Fragment"), "Name Fragment", QString(39, 'a'), "too long"},
         {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", QString(1023, 'a'), "too long"},
         {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", "Tag > x", "Tag in Comment format."},
+        {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", "Source=水",
+         "Unsupported charactrer(s)."},
         {Sequential, Constraint("Elements Present"), "Elements", "C Xx", "invalid element: Xx."},
         {Sequential, Constraint("Elements Present"), "Elements", "C H N O S P F Cl Br I Si", "11 elements"},
         {Sequential, Constraint("MS/MS Charge"), "Exact value", "12 ", "Please enter a number."},

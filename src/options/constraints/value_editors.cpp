@@ -15,6 +15,7 @@
 #include "options/controls/tandem_boxes.h"
 #include "platform/messages.h"
 #include "shell/dialogs/layout.h"
+#include "shell/dialogs/stored_texts.h"
 
 namespace zarnms {
 namespace {
@@ -59,6 +60,8 @@ struct LinesEditor::Description {
     bool (*isValid)(const QString&);
     Message complaint;
     QStringList examples;
+    /// The form in which the engine compares the text, or nothing after a message; the text as typed when null.
+    std::optional<QString> (*stored)(const QString& typed) = nullptr;
 };
 
 LinesEditor::LinesEditor(QString& text, const Description& lines) {
@@ -66,11 +69,11 @@ LinesEditor::LinesEditor(QString& text, const Description& lines) {
     edit->setTabChangesFocus(true);
     fields.Bind([edit, &text] { edit->setPlainText(text); }, [] {});
     fields.Check(edit, [edit, lines, &text] {
-        const QString typed = edit->toPlainText();
-        if (!RequireLength(lines.nameInMessages, ToCp1252(typed).size(), lines.longest) ||
-            !Require(lines.isValid(typed), lines.complaint))
+        const auto typed = lines.stored ? lines.stored(edit->toPlainText()) : edit->toPlainText();
+        if (!typed || !RequireLength(lines.nameInMessages, ToCp1252(*typed).size(), lines.longest) ||
+            !Require(lines.isValid(*typed), lines.complaint))
             return false;
-        text = typed;
+        text = *typed;
         return true;
     });
     connect(edit, &QPlainTextEdit::textChanged, this,
@@ -184,7 +187,9 @@ CDlgConstrTags::CDlgConstrTags(CSearchConstraints& constraints)
                                      Message::InvalidCommentTag,
                                      {"Exact Match\n\nTag = \"string\"\nTag = 1.23",
                                       "Other Match\n\nTag = substring\nTag = 12:34\nTag > 1.234",
-                                      "No Match\n\nTag = ^\"string\"\nTag = ^substring\nTag = ^12:34"}}) {}
+                                      "No Match\n\nTag = ^\"string\"\nTag = ^substring\nTag = ^12:34"},
+                                     // As the comments that the tags are looked for in keep their letters.
+                                     StoredNote}) {}
 
 CDlgAminoPosition::CDlgAminoPosition(CSearchConstraints& constraints)
     : LinesEditor(constraints.peptideSequence, {"Peptide &Sequence",
