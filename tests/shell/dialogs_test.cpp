@@ -4,10 +4,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTest>
 #include <gmock/gmock.h>
 
 #include "base/files.h"
 #include "platform/strings.h"
+#include "shell/dialogs/color_list_box.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/file_dialogs.h"
@@ -148,6 +151,44 @@ TEST(ComboHistory, KeepsTheTypedTextFirstEachEntryOnceAndTenInAll) {
         box.addItems(c.items);
         EXPECT_EQ(CollectComboHistory(box, c.typed), c.history) << c.typed.toStdString();
     }
+}
+
+TEST(ColorWell, OpensWhollyOnTheScreenAlsoForAnItemAtItsBottom) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    CColorListBoxEx list;
+    list.AddColor("Peaks", Qt::red);
+    list.AddColor("Background", Qt::white);
+    constexpr QSize listSize(200, 60);
+    list.setGeometry(QRect(screen.bottomLeft() - QPoint(0, listSize.height()), listSize));
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setCurrentRow(1);
+
+    QRect opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* well = QApplication::activePopupWidget()) {
+            opened = well->frameGeometry();
+            well->close();
+        }
+    });
+    QTest::keyClick(&list, Qt::Key_Space);
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(screen.contains(opened)) << opened.y() << "+" << opened.height();
+    EXPECT_EQ(list.Color(1), QColor(Qt::white));
+}
+
+TEST(ColorWell, GoesBelowItsItemWhereThereIsRoomElseAboveAndNeverPastAnEdge) {
+    const QRect screen(0, 0, 1000, 800);
+    const QSize well(150, 200);
+    const struct {
+        QRect item;
+        QPoint place;
+    } cases[] = {
+        {{100, 100, 120, 16}, {100, 116}}, {{100, 700, 120, 16}, {100, 500}},  {{900, 100, 120, 16}, {850, 116}},
+        {{-40, 100, 120, 16}, {0, 116}},   {{100, 150, 120, 600}, {100, 600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WellPosition(c.item, well, screen), c.place) << c.item.y();
 }
 
 TEST(WebPermission, EachKindOfDataHasItsTitleAndOffersOnlyOkAndCancel) {

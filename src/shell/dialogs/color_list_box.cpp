@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 
 #include "shell/dialogs/layout.h"
@@ -59,6 +61,15 @@ private:
 
 }  // namespace
 
+QPoint WellPosition(const QRect& item, const QSize& well, const QRect& screen) {
+    QPoint place(item.left(), item.bottom() + 1);
+    if (place.y() + well.height() > screen.bottom() + 1 && item.top() - well.height() >= screen.top())
+        place.setY(item.top() - well.height());
+    const QPoint farthest(std::max(screen.left(), screen.right() + 1 - well.width()),
+                          std::max(screen.top(), screen.bottom() + 1 - well.height()));
+    return {std::clamp(place.x(), screen.left(), farthest.x()), std::clamp(place.y(), screen.top(), farthest.y())};
+}
+
 CColorListBoxEx::CColorListBoxEx() {
     setIconSize(swatchSize);
     setToolTip("Double-click a colour to change it");
@@ -91,7 +102,9 @@ void CColorListBoxEx::OpenWell() {
     if (row < 0)
         return;
     CPopupColor well(this, Color(row));
-    well.move(viewport()->mapToGlobal(visualItemRect(currentItem()).bottomLeft()));
+    well.adjustSize();
+    const QRect item = visualItemRect(currentItem()).translated(viewport()->mapToGlobal(QPoint()));
+    well.move(WellPosition(item, well.size(), screen()->availableGeometry()));
     well.exec();
     const QColor color = well.chosen.isValid() ? well.chosen : QColorDialog::getColor(Color(row), this);
     if (color.isValid())

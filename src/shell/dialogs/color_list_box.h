@@ -5,6 +5,11 @@
 
 namespace zarnms {
 
+/// Where the well of common colours opens for an item, all in screen coordinates: below it, or above it where the
+/// screen has no room below, and never past an edge of the screen. No window manager places a pop-up, and one that
+/// reached past the screen would hide the colours that the user came for.
+QPoint WellPosition(const QRect& item, const QSize& well, const QRect& screen);
+
 /// Named colours. A double click or the space bar opens a well of common colours for the current one.
 class CColorListBoxEx : public QListWidget {
     Q_OBJECT
