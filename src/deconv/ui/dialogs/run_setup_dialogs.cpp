@@ -42,8 +42,15 @@ protected:
         auto* field = new FileField(std::move(browse));
         fields.Text(path, &field->Edit());
         fields.Check(&field->Edit(), [field, &path, complaint] {
-            return field->isHidden() || (Require(!path.isEmpty(), complaint) &&
-                                         Require(QFileInfo::exists(path), QString("File %1 not found").arg(path)));
+            if (field->isHidden())
+                return true;
+            if (!Require(!path.isEmpty(), complaint) ||
+                !Require(QFileInfo::exists(path), QString("File %1 not found").arg(path)))
+                return false;
+            // A path typed without its folder is of the folder that the program was started in. Kept so, it would
+            // name no folder for a calibration file, and another file or none at the next start.
+            path = QFileInfo(path).absoluteFilePath();
+            return true;
         });
         return field;
     }
