@@ -1,5 +1,6 @@
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QPushButton>
@@ -181,6 +182,10 @@ public:
             fields.DropDown(draft.polarity, {{Positive, "Positive"}, {Negative, "Negative"}, {Any, "Any"}});
         QCheckBox* hybrid = fields.CheckBox("H&ybrid Search (long runtime)", draft.hybridRun);
         hybrid->setEnabled(companions.hybridRunnerPresent);
+        // A greyed box says why.
+        if (!companions.hybridRunnerPresent)
+            hybrid->setToolTip(QString("hybrun, which makes the hybrid search, is not in %1")
+                                   .arg(QDir::toNativeSeparators(companions.peptideSearchFolder)));
         SetContent(Column(
             {Form({{"&Input File", input}}), Row({"Treat spectra without a &charge as", polarity, Stretch()}),
              Row({Button("&Tolerance", [this] { EditMassAccuracy(this, options); }), librariesButton, Stretch()}),
