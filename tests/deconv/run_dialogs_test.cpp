@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <gmock/gmock.h>
@@ -164,6 +165,30 @@ TEST_F(RunDialogs, ACalibrationIsOverwrittenOnlyWithConsent) {
     EXPECT_EQ(settings.calibrationFile, other);
     EXPECT_TRUE(calibrate(Overwrite));
     EXPECT_EQ(settings.calibrationFile, existing);
+}
+
+// A path typed without its folder names a file of the folder that the program was started in.
+TEST_F(RunDialogs, ATypedPathIsKeptWithItsFolder) {
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FromPath(folder.Path() / "runs")));
+    user.Expect([](QDialog& dialog) {
+        Enter(dialog, "Analysis", "Generate RI Calibration File");
+        Enter(dialog, "Input File", "sample.MzML");
+        Click(dialog, "OK");
+    });
+    const bool accepted = SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low);
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    user.Expect([](QDialog& dialog) {
+        Enter(dialog, "Input File", "./sample.MzML");
+        Click(dialog, "OK");
+    });
+    const bool tandemAccepted = SetUpTandemRun(nullptr, engine, settings, DravoResultKind::Tandem);
+    QDir::setCurrent(started);
+
+    EXPECT_TRUE(accepted && tandemAccepted);
+    EXPECT_EQ(settings.eiInput, input);
+    EXPECT_EQ(settings.calibrationFile, FromPath(folder.Path() / "runs/runs.CAL"));
+    EXPECT_EQ(settings.tandemInput, input);
 }
 
 TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {

@@ -128,9 +128,21 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     EXPECT_EQ(TryReadFile(Result("t.tsv")), "later");
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 
-    // One that left no table gives the earlier results back to the next run of its name, and its record goes.
+    // One that goes on keeps the next run of its name from starting, since the two would write the same files.
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
     KeepRunForLater(engine.Companions(), earlier, ProcessIdentity(getpid()));
+    WriteResult("t.ELU", "going on");
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("\"t\", started before the program last ended, is still going on"));
+    EXPECT_EQ(TryReadFile(Result("t.ELU")), "going on");
+    EXPECT_TRUE(ListEiRuns(engine.Companions()).empty());
+    messages.texts.clear();
+
+    // One that left no table gives the earlier results back to the next run of its name, and its record goes.
+    ChildProcess ended("true", {});
+    KeepRunForLater(engine.Companions(), earlier, ProcessIdentity(ended.Id()));
+    ended.Wait();
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
     SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
     EXPECT_EQ(ListEiRuns(engine.Companions()).at(0).deconvolution.combineScans, 3);

@@ -161,6 +161,12 @@ bool IsNoteOfPendingRun(const fs::path& file) {
     return file.filename() == pendingRecordName || file.filename() == runProcessName;
 }
 
+/// Whether the process of a run that the program did not see to its end goes on, as it does when the program was closed
+/// or ended while the run went on.
+bool GoesOn(const fs::path& held) {
+    return IsRunning(TryReadFile(held / runProcessName).value_or(""));
+}
+
 void Discard(const fs::path& held) {
     std::error_code ignored;
     fs::remove_all(held, ignored);
@@ -324,6 +330,14 @@ bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultNa
 bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
     const fs::path held = HoldingFolder(companions, resultName);
     std::error_code error;
+    // Both runs would write the same files, and the results would be a mixture of the two.
+    if (fs::exists(held, error) && GoesOn(held)) {
+        ShowMessage(
+            Sprintf("The run \"%s\", started before the program last ended, is still going on. Its results can "
+                    "be reopened once it has ended, and the data file analysed again then.",
+                    resultName));
+        return false;
+    }
     AdoptIfDone(companions, resultName);
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
     if (fs::exists(held, error))

@@ -1,5 +1,6 @@
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QPushButton>
@@ -42,8 +43,15 @@ protected:
         auto* field = new FileField(std::move(browse));
         fields.Text(path, &field->Edit());
         fields.Check(&field->Edit(), [field, &path, complaint] {
-            return field->isHidden() || (Require(!path.isEmpty(), complaint) &&
-                                         Require(QFileInfo::exists(path), QString("File %1 not found").arg(path)));
+            if (field->isHidden())
+                return true;
+            if (!Require(!path.isEmpty(), complaint) ||
+                !Require(QFileInfo::exists(path), QString("File %1 not found").arg(path)))
+                return false;
+            // A path typed without its folder is of the folder that the program was started in. Kept so, it would
+            // name no folder for a calibration file, and another file or none at the next start.
+            path = QFileInfo(path).absoluteFilePath();
+            return true;
         });
         return field;
     }
@@ -174,6 +182,10 @@ public:
             fields.DropDown(draft.polarity, {{Positive, "Positive"}, {Negative, "Negative"}, {Any, "Any"}});
         QCheckBox* hybrid = fields.CheckBox("H&ybrid Search (long runtime)", draft.hybridRun);
         hybrid->setEnabled(companions.hybridRunnerPresent);
+        // A greyed box says why.
+        if (!companions.hybridRunnerPresent)
+            hybrid->setToolTip(QString("hybrun, which makes the hybrid search, is not in %1")
+                                   .arg(QDir::toNativeSeparators(companions.peptideSearchFolder)));
         SetContent(Column(
             {Form({{"&Input File", input}}), Row({"Treat spectra without a &charge as", polarity, Stretch()}),
              Row({Button("&Tolerance", [this] { EditMassAccuracy(this, options); }), librariesButton, Stretch()}),
