@@ -274,6 +274,11 @@ TEST_F(SearcherTest, EveryHitScoresAsItsTwoSpectraCompareAndASpectrumFindsItself
             EXPECT_EQ(result.hits.front().location.number, numberOf(unknown));
             EXPECT_THAT(result.hits.front().scores, testing::FieldsAre(999, 999, 999, 999, testing::_, 0, 0, 0, 0));
             EXPECT_NEAR(result.hits.front().rating, 999, 0.5);
+            // The hybrid searches also show the scores of no shift, which for the same mass are the same.
+            if (IsHybrid(options.type)) {
+                EXPECT_THAT(result.hits.front().unshifted,
+                            testing::FieldsAre(999, 999, 999, 999, testing::_, 0, 0, 0, 0));
+            }
             for (const Hit& hit : result.hits) {
                 const Spectrum& reference = spectra[static_cast<std::size_t>(hit.location.number - 1)];
                 EXPECT_EQ(hit.scores, Compare(unknown, reference, options).scores) << reference.name;
