@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "engine/search/modifications.h"
 #include "engine/search/reference.h"
@@ -32,8 +33,13 @@ TEST(Scores, ASpectrumMatchesItselfAndNotAnEmptyOne) {
         const SearchOptions options{.type = static_cast<SearchType>(number)};
         // Neighbouring peaks, and one above the molecular ion and beyond the table of masses.
         const Spectrum crowded = WithPeak(WithPeak(WithPeak(Acetophenone(), {78, 60}), {121, 25}), {950, 5});
-        const Spectrum spectra[] = {crowded, Caffeine(), TandemSpectrum("Unfragmented", 200.1, {{200.1, 999}})};
-        for (const Spectrum& spectrum : std::span(spectra).first(IsAccurate(options.type) ? 3 : 1)) {
+        // A labelled reference, which the identity searches also score in its unlabelled form, is itself the best.
+        const std::vector<Spectrum> spectra =
+            IsAccurate(options.type)
+                ? std::vector{crowded, Caffeine(), TandemSpectrum("Unfragmented", 200.1, {{200.1, 999}})}
+                : std::vector{crowded, NaphthaleneD8()};
+        for (const Spectrum& spectrum : spectra) {
+            SCOPED_TRACE(spectrum.name);
             EXPECT_THAT(ScoresOf(spectrum, spectrum, options),
                         FieldsAre(999, 999, 999, 999, testing::Gt(0), 0, 0, 0, 0));
             EXPECT_EQ(ScoresOf({}, spectrum, options), Scores{});

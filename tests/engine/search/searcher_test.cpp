@@ -251,6 +251,42 @@ TEST_F(SearcherTest, AnUnknownFindsTheCompoundBeforeItsLabelledFormAndThatBefore
     }
 }
 
+// The Compare window scores a hit by its two spectra alone, and must show what the hit list shows, labelled references
+// too, which the identity searches score in the form that fits the unknown.
+TEST_F(SearcherTest, EveryHitScoresAsItsTwoSpectraCompareAndASpectrumFindsItselfAt999) {
+    std::vector<Spectrum> spectra = RandomSpectra(300);
+    for (const Spectrum& named : {NaphthaleneD8(), Naphthalene(), Azulene()})
+        spectra.push_back(named);
+    Build(spectra);
+    const auto numberOf = [&](const Spectrum& spectrum) {
+        return static_cast<int>(std::ranges::find(spectra, spectrum.name, &Spectrum::name) - spectra.begin()) + 1;
+    };
+    for (int type = 0; type <= static_cast<int>(SearchType::TandemHybrid); ++type) {
+        SCOPED_TRACE(type);
+        const SearchOptions options{.type = static_cast<SearchType>(type)};
+        const std::vector<Spectrum> unknowns = IsAccurate(options.type)
+                                                   ? std::vector{spectra[41], spectra[207]}
+                                                   : std::vector{NaphthaleneD8(), Naphthalene(), spectra[41]};
+        for (const Spectrum& unknown : unknowns) {
+            SCOPED_TRACE(unknown.name);
+            const SearchResult result = Search(unknown, options);
+            ASSERT_FALSE(result.hits.empty());
+            EXPECT_EQ(result.hits.front().location.number, numberOf(unknown));
+            EXPECT_THAT(result.hits.front().scores, testing::FieldsAre(999, 999, 999, 999, testing::_, 0, 0, 0, 0));
+            EXPECT_NEAR(result.hits.front().rating, 999, 0.5);
+            // The hybrid searches also show the scores of no shift, which for the same mass are the same.
+            if (IsHybrid(options.type)) {
+                EXPECT_THAT(result.hits.front().unshifted,
+                            testing::FieldsAre(999, 999, 999, 999, testing::_, 0, 0, 0, 0));
+            }
+            for (const Hit& hit : result.hits) {
+                const Spectrum& reference = spectra[static_cast<std::size_t>(hit.location.number - 1)];
+                EXPECT_EQ(hit.scores, Compare(unknown, reference, options).scores) << reference.name;
+            }
+        }
+    }
+}
+
 TEST_F(SearcherTest, EveryPresearchFindsALabelledSpectrumByItsUnlabelledForm) {
     std::vector<Spectrum> spectra = RandomSpectra(1500);
     // Every tenth is labelled, with 5 to 12 of labels that the formula leaves out, and its unlabelled form is an
