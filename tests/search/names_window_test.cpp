@@ -164,6 +164,21 @@ TEST_F(NamesWindow, ATandemLibraryListsTheSpectraOfAName) {
     EXPECT_EQ(Shown()->name, "Salicylic acid");
 }
 
+// The arrows had stayed on the replicate list, which the user no longer saw as the one they move.
+TEST_F(NamesWindow, AnotherLibraryWithReplicatesIsListedWithTheArrowsOnItsNames) {
+    folder.Build("tandem2", engine::LibraryKind::Tandem, test::tandemLibraryText);
+    engine.UpdateLibraryList();
+    document.OnLibraryAdded("tandem2");
+    Choose("zarn_msms");
+    Press(Qt::Key_Down, Qt::ControlModifier);
+    Choose("tandem2");
+    Type("caf");
+    const int row = document.CurrentRow();
+    Press(Qt::Key_Down);
+    EXPECT_EQ(document.CurrentRow(), row + 1);
+    EXPECT_EQ(frame.Replicates().currentRow(), 0);
+}
+
 TEST_F(NamesWindow, TellsWhichListTheArrowsMoveAsSoonAsItIsShownAndNothingOnceItIsLeft) {
     const test::ProgressRecorder status;
     Choose("zarn_msms");

@@ -108,14 +108,17 @@ QString CSeekerINCR_Frame::ChosenLibrary() const {
 }
 
 void CSeekerINCR_Frame::ShowReplicateList(bool shown) {
-    // A library like the one shown keeps the share that the user gave the names, or that the layout brought back.
-    if (shown == !replicates->isHidden())
-        return;
-    if (!shown && AreReplicatesActive())
+    if (AreReplicatesActive())
         document.SetActiveView(&lists->ActivePage());
-    KeepReplicateShare();
-    replicates->setVisible(shown);
-    listSplitter->SetPaneFractions({shareOfNamesLaidOut});
+    // A library like the one shown keeps the share that the user gave the names, or that the layout brought back.
+    if (shown != !replicates->isHidden()) {
+        KeepReplicateShare();
+        replicates->setVisible(shown);
+        listSplitter->SetPaneFractions({shareOfNamesLaidOut});
+    }
+    // Another window's status bar is not this window's to change.
+    if (lookupTimer.isActive())
+        UpdateStatusHint();
 }
 
 void CSeekerINCR_Frame::KeepReplicateShare() {

@@ -23,6 +23,7 @@ public:
     void FillLibraries(const QString& chosen);
     /// Empty when there is none to choose.
     QString ChosenLibrary() const;
+    /// Lays out a library that was listed anew, with the arrows on its names.
     void ShowReplicateList(bool shown);
 
     void ApplyLayout();
