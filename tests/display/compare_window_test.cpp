@@ -76,6 +76,13 @@ struct CompareWindow : testing::Test, StartedEngine {
         bench.Trigger(cmd::properties);
     }
 
+    std::vector<std::uint32_t> RegistryNumbers(std::initializer_list<int> ids) const {
+        std::vector<std::uint32_t> numbers;
+        for (const int id : ids)
+            numbers.push_back(Read("mainlib", id)->registryNumber);
+        return numbers;
+    }
+
     void Search() { window.SendHitListToCompare(unknown->locator, Main({tolueneId, xyleneId, caffeineId, phenolId})); }
 
     TestWorkbench bench{engine};
@@ -138,6 +145,10 @@ TEST_F(CompareWindow, CancelledReadingLeavesTheListAsItWas) {
          [&] {
              window.SendCopyListToCompare(Main({phenolId, benzeneId, hexaneId}), nullptr);
          }},
+        {"spectra named by another program",
+         [&] {
+             window.ShowCompareIdList(RegistryNumbers({phenolId, benzeneId, hexaneId}));
+         }},
     };
     for (const auto& [sending, send] : cases) {
         progress.checksBeforeCancel = 1;
@@ -148,6 +159,24 @@ TEST_F(CompareWindow, CancelledReadingLeavesTheListAsItWas) {
     progress.checksBeforeCancel = INT_MAX;
     cases[0].send();
     EXPECT_EQ(Listed(window), "Hexane: *Phenol Benzene Toluene");
+}
+
+// Another program may name spectra that this installation lacks; the user's comparison is not given up for nothing.
+TEST_F(CompareWindow, SpectraNamedByAnotherProgramReplaceTheListOnlyWhenOneIsFound) {
+    Search();
+    const QString searched = Listed(window);
+    constexpr std::uint32_t missing = 99999999;
+    window.ShowCompareIdList(std::array{missing});
+    EXPECT_EQ(Listed(window), searched);
+    EXPECT_TRUE(bench.activated.empty());
+    EXPECT_EQ(messages.texts, QStringList{"No hits found."});
+
+    std::vector<std::uint32_t> named = RegistryNumbers({phenolId, benzeneId});
+    named.insert(named.begin() + 1, missing);
+    window.ShowCompareIdList(named);
+    EXPECT_EQ(Listed(window), "Phenol: *Phenol Benzene");
+    EXPECT_EQ(bench.activated, std::vector{WindowId::Compare});
+    EXPECT_EQ(messages.texts.size(), 1);
 }
 
 // A comparison with nothing would be drawn with scores of 0, which read as a verdict on the spectrum in the list.

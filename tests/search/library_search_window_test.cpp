@@ -229,6 +229,23 @@ TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {
     EXPECT_LT(frame.HitSpectrumPane().Range().HighMz(), 194);
 }
 
+// Emptying the Spec List brings its empty tab in front of the search spectrum; the comparison then waits for a
+// spectrum chosen there, and must not say that it compares the search spectrum, which it does not.
+TEST_F(LibrarySearchWindow, TheEmptyComparisonNamesTheSpectrumThatItWaitsFor) {
+    SearchToluene();
+    const auto& compare = dynamic_cast<const CCompareResultView&>(*frame.ComparePane().currentWidget());
+    bench.SpecList().RemoveFromSpecList(std::array{0});
+    ASSERT_TRUE(frame.UnknownPane().ShowsSpecList());
+    EXPECT_FALSE(compare.HasContent());
+    EXPECT_EQ(compare.EmptyHint(), "The spectrum chosen in the Spec List and the hit are compared here.");
+    test::Screenshot(frame, "library_spec_list_emptied");
+
+    ClickRow(hits.Names(), 0);
+    EXPECT_EQ(NameOf(Pane::Query), "Unknown solvent");
+    EXPECT_TRUE(compare.HasContent());
+    EXPECT_EQ(compare.EmptyHint(), "The search spectrum and the hit are compared here.");
+}
+
 TEST_F(LibrarySearchWindow, ReplicatesOpenInPlaceAndAreSentAsShown) {
     SearchToluene();
     const int rows = hits.Names().RowCount();

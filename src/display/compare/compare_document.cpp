@@ -4,6 +4,7 @@
 
 #include "base/binary_stream.h"
 #include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_messages.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/unread_records.h"
@@ -15,6 +16,7 @@
 #include "display/results/result_tabs.h"
 #include "display/views/plot_view.h"
 #include "engine/library/read_batch.h"
+#include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
 #include "shell/commands/layout_command_ids.h"
@@ -164,11 +166,16 @@ void CCompareDoc::ShowCompareIdList(std::span<const std::uint32_t> registryNumbe
         if (const auto locator = FindByRegistryNumber(Engine().Libraries(), number))
             found.push_back(*locator);
     }
-    RemoveAll();
-    AddFromTransferList(found, 0, false);
+    // The user's comparison gives way only to spectra that take its place: a request that names none that is found,
+    // or one whose reading the user cancelled, leaves it as it was.
+    if (found.empty()) {
+        ShowMessage(noHitsText);
+        return;
+    }
+    if (!InsertSent(found, 0, false, true))
+        return;
     // A spectrum that cannot be read has been named to the user as damaged; the list still shows the others.
-    if (!found.empty())
-        static_cast<void>(PasteSpectrum(found.front()));
+    static_cast<void>(PasteSpectrum(found.front()));
     workbench.Routes().Activate(WindowId::Compare);
 }
 
@@ -176,7 +183,7 @@ int CCompareDoc::AddFromTransferList(Locators sent, int position, bool hitList) 
     return InsertSent(sent, position, hitList).value_or(0);
 }
 
-std::optional<int> CCompareDoc::InsertSent(Locators sent, int position, bool hitList) {
+std::optional<int> CCompareDoc::InsertSent(Locators sent, int position, bool hitList, bool replacing) {
     if (sent.empty())
         return std::nullopt;
     const WaitCursor wait;
@@ -186,6 +193,11 @@ std::optional<int> CCompareDoc::InsertSent(Locators sent, int position, bool hit
     // A cancelled reading leaves the list and the top spectrum as they were.
     if (!read)
         return std::nullopt;
+    if (replacing) {
+        if (std::ranges::none_of(*read, [](const std::optional<CSpectrum>& spectrum) { return spectrum.has_value(); }))
+            return std::nullopt;
+        list.Remove(0, list.Count());
+    }
     if (std::exchange(layout.list.fromHitList, hitList) || hitList) {
         list.Remove(0, list.Count());
         top = hitList ? read->front().value_or(CSpectrum()) : CSpectrum();

@@ -49,7 +49,8 @@ public:
     /// Chosen hits of the library-search window. In the Hit List mode they replace the list, their unknown becomes the
     /// top spectrum and this window comes forward; otherwise they are sent as any chosen spectra, without the unknown.
     void SendHitsToCompare(const SpectrumLocator& query, Locators hits, const CSearchOptions* searchedWith = nullptr);
-    /// Shows the spectra that have these registry numbers, the first of them also as the top spectrum.
+    /// Shows the spectra that have these registry numbers, the first of them also as the top spectrum, in place of the
+    /// list. Numbers without a spectrum are passed over; when none has one, the list stays and the user is told.
     void ShowCompareIdList(std::span<const std::uint32_t> registryNumbers);
 
     /// This window's part of the session file, which ends it.
@@ -104,8 +105,9 @@ private:
     void EditCompareMode();
     void ShowComparePane(bool show);
     void ShowHitList(const SpectrumLocator& query, Locators hits, const CSearchOptions* searchedWith);
-    /// As `AddFromTransferList`; nothing when nothing was sent or the user cancelled, and the list stays.
-    std::optional<int> InsertSent(Locators sent, int position, bool hitList);
+    /// As `AddFromTransferList`; nothing when nothing was sent or the user cancelled, and the list stays. `replacing`
+    /// empties the list for what was read, and keeps it when nothing could be.
+    std::optional<int> InsertSent(Locators sent, int position, bool hitList, bool replacing = false);
     /// Each locator's spectrum, or nothing for one that cannot be read; nothing at all when the user cancels.
     std::optional<std::vector<std::optional<CSpectrum>>> ReadSent(Locators sent, UnreadRecords& unread) const;
     int DropSpectra(const std::function<bool(CSpectrum&)>& isGone);

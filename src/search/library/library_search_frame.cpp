@@ -75,12 +75,13 @@ CSeekerUU_Frame::CSeekerUU_Frame(HitListDocument& document)
 
     specList->SetContextMenu(SpecListMenu());
     hitSpectrum->SetEmptyHint(HitListDocument::noHitHint);
-    comparison->SetEmptyHint("The search spectrum and the hit are compared here.");
+    ShowComparisonHint();
     hitSpectrum->setTabText(0, "Plot/Text of Hit");
     hitSpectrum->setTabText(1, "Plot of Hit");
     SetOrientation(Arrangement::ListsAtLeft);
 
     connect(specList, &CListTabsWnd::MouseActivated, unknown, &CListUnknownTabsWnd::ShowSpecList);
+    connect(unknown, &QTabWidget::currentChanged, this, &CSeekerUU_Frame::ShowComparisonHint);
     connect(specList, &QTabWidget::currentChanged, this, [this] { setFocusProxy(specList->currentWidget()); });
     connect(comparison, &CCompareResultTabsWnd::StepRequested, this, &CSeekerUU_Frame::OnPrevNextHit);
     commands.Bind(cmd::changeLayout, [this] { OnChangeLayout(); });
@@ -188,6 +189,15 @@ void CSeekerUU_Frame::ApplyProperties(const CLibrarySearchLayout& layout) {
 
 void CSeekerUU_Frame::RefreshSearchSpectrumPanes() {
     unknown->SearchSplitter().Refresh();
+    comparison->Refresh();
+}
+
+void CSeekerUU_Frame::ShowComparisonHint() {
+    // While the Spec List's tab is in front, its spectrum is the one compared, even when nothing is chosen there and
+    // a search spectrum waits on the other tabs.
+    comparison->SetEmptyHint(unknown->ShowsSpecList()
+                                 ? "The spectrum chosen in the Spec List and the hit are compared here."
+                                 : "The search spectrum and the hit are compared here.");
     comparison->Refresh();
 }
 

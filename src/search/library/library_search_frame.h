@@ -57,6 +57,8 @@ private:
     std::array<CPlotTextSplitter*, 3> PlotTextSplitters() const;
     void OnChangeLayout();
     void OnPrevNextHit(int step);
+    /// The empty comparison names the spectrum that the pane above it shows.
+    void ShowComparisonHint();
 
     CSpecListTabsWnd* specList;
     CSeekerListsTabsWnd* hitList;
