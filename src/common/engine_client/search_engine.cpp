@@ -11,6 +11,7 @@
 #include "engine/databases/structure_groups.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 
@@ -51,6 +52,12 @@ std::vector<SubstructureEntry> ReadSubstructureList(const CLibraryList& librarie
         entries.push_back({line.section(' ', 0, 0), line.section(' ', 1)});
     }
     return entries;
+}
+
+/// Why the libraries that were found cannot be used, as finding them wrote it down; their names where it could not.
+QString DescribeUnusable(const QString& workFolder, const QStringList& names) {
+    const auto warnings = TryReadFile(ToPath(workFolder) / CLibraryList::warningsFileName);
+    return warnings ? FromOutsideText(*warnings).trimmed() : names.join('\n');
 }
 
 }  // namespace
@@ -97,8 +104,13 @@ bool CSearchEngine::Startup(const QString& programFolder, const QString& workFol
 
 bool CSearchEngine::FindLibraries(const FolderQuestion& askForFolder) {
     while (!libraries.LoadLibraryInfo(workFolder, libraryFolder, unusableLibraries)) {
+        // A folder whose libraries are all damaged would otherwise seem to hold none, and the user, who may have only
+        // to restore a file, would not learn why.
+        QString text = MessageText(Message::LibrariesNotFound);
+        if (!unusableLibraries.isEmpty())
+            text += "\n\n" + DescribeUnusable(workFolder, unusableLibraries);
         unusableLibraries.clear();
-        ShowMessageById(Message::LibrariesNotFound);
+        ShowMessageText(Message::LibrariesNotFound, text);
         const auto chosen =
             askForFolder ? askForFolder("Select ZARN MS Database Directory", libraryFolder) : std::nullopt;
         if (!chosen) {

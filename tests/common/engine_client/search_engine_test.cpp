@@ -66,6 +66,26 @@ TEST(SearchEngineStartup, EndsWhenTheUserChoosesNoFolder) {
     EXPECT_EQ(messages.exitCode, 4302);
 }
 
+TEST(SearchEngineStartup, SaysWhyTheLibrariesOfAFolderCannotBeUsed) {
+    MessageRecorder messages;
+    const TempFolder work;
+    const TempFolder libraries;
+    const std::filesystem::path source[] = {libraries.Write("source.msp", userLibraryText)};
+    engine::BuildLibrary(libraries.Path() / "mine", engine::LibraryKind::User, source);
+    libraries.Write("mine/library.db", "not a database, as after a bad copy");
+    Profile profile;
+    profile.SetString("MAIN", CSearchEngine::libraryFolderKey, FromPath(libraries.Path()));
+
+    CSearchEngine engine;
+    EXPECT_FALSE(engine.Startup(FromPath(work.Path()), FromPath(work.Path()), profile,
+                                [](const QString&, const QString&) { return std::nullopt; }));
+    ASSERT_THAT(messages.texts, SizeIs(2));
+    EXPECT_THAT(messages.texts[0], Mentions("Libraries not found. Press OK and specify location."));
+    EXPECT_THAT(messages.texts[0], Mentions("Library \"mine\" cannot be used"));
+    EXPECT_THAT(messages.texts[0], Mentions("is damaged"));
+    EXPECT_EQ(messages.exitCode, 4302);
+}
+
 TEST(CompanionPrograms, NeedThePeptideSearchAndAFolderForResults) {
     const TempFolder folder;
     const QString path = FromPath(folder.Path()) + '/';
