@@ -54,12 +54,6 @@ std::vector<SubstructureEntry> ReadSubstructureList(const CLibraryList& librarie
     return entries;
 }
 
-/// Why the libraries that were found cannot be used, as finding them wrote it down; their names where it could not.
-QString DescribeUnusable(const QString& workFolder, const QStringList& names) {
-    const auto warnings = TryReadFile(ToPath(workFolder) / CLibraryList::warningsFileName);
-    return warnings ? FromOutsideText(*warnings).trimmed() : names.join('\n');
-}
-
 }  // namespace
 
 CSearchEngine::CSearchEngine() : databases(std::make_unique<CompoundDatabases>()) {
@@ -107,8 +101,8 @@ bool CSearchEngine::FindLibraries(const FolderQuestion& askForFolder) {
         // A folder whose libraries are all damaged would otherwise seem to hold none, and the user, who may have only
         // to restore a file, would not learn why.
         QString text = MessageText(Message::LibrariesNotFound);
-        if (!unusableLibraries.isEmpty())
-            text += "\n\n" + DescribeUnusable(workFolder, unusableLibraries);
+        if (const QString unusable = DescribeUnusableLibraries(); !unusable.isEmpty())
+            text += "\n\n" + unusable;
         unusableLibraries.clear();
         ShowMessageText(Message::LibrariesNotFound, text);
         const auto chosen =
@@ -166,7 +160,10 @@ std::optional<QStringList> CSearchEngine::UpdateLibraryList() {
     CLibraryList installed;
     QStringList damaged;
     // A folder that holds no library adds none.
-    if (!installed.LoadLibraryInfo(workFolder, libraryFolder, damaged))
+    const bool found = installed.LoadLibraryInfo(workFolder, libraryFolder, damaged);
+    // A library made since start-up that cannot be used would otherwise seem not to be there at all.
+    unusableLibraries = damaged;
+    if (!found)
         return QStringList();
     QStringList added;
     for (const LibraryEntry& library : installed.Entries()) {
@@ -205,6 +202,14 @@ void CSearchEngine::SetExtendedOptions(bool on) {
     settings.search.sortMode = StructureSortMode::DotProduct;
     settings.search.matchClusters = settings.search.matchRings;
     settings.search.weighting = 0;
+}
+
+QString CSearchEngine::DescribeUnusableLibraries() const {
+    if (unusableLibraries.isEmpty())
+        return {};
+    // Finding the libraries wrote down why; only their names are left when that file cannot be read.
+    const auto warnings = TryReadFile(ToPath(workFolder) / CLibraryList::warningsFileName);
+    return warnings ? FromOutsideText(*warnings).trimmed() : unusableLibraries.join('\n');
 }
 
 bool CSearchEngine::HasRetentionIndexDatabase() const {
