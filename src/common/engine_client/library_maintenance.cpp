@@ -24,8 +24,13 @@ bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
 /// has told.
 std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
     std::error_code error;
+    // A folder that is there already may hold anything, a library not yet listed among others, so it is left alone.
     if (!fs::create_directory(folder, error))
-        return error ? FromUtf8(error.message()) : QString();
+        return error ? FromUtf8(error.message())
+                     : Sprintf(
+                           "The folder %s is there already, and is left as it is; if it holds a library, "
+                           "Tools > Update List of Libraries adds it.",
+                           FromPath(folder));
     Request request;
     if (request.SetText(folder.native()) && request.Succeeds(EngineOp::CreateLibrary))
         return std::nullopt;
