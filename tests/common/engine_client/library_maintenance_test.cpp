@@ -89,9 +89,12 @@ TEST_F(LibraryMaintenanceTest, RefusesNamesThatAreNoNewFolder) {
         EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("cannot create library")));
     }
     // A folder that is there already is named, since the name alone looks like any other.
-    EXPECT_FALSE(CreateLibrary(engine, "sources"));
-    EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("cannot create library: sources."),
-                                                           Mentions("/sources is there already"))));
+    for (const char* name : {"sources", "Sources"}) {
+        EXPECT_FALSE(CreateLibrary(engine, name)) << name;
+        EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions(Sprintf("cannot create library: %s.", name)),
+                                                               Mentions("/sources is there already"))));
+    }
+    EXPECT_FALSE(fs::exists(folder / "Sources"));
     EXPECT_TRUE(fs::exists(folder / "sources/mainlib.msp"));
     EXPECT_EQ(engine.Libraries().Count(), 4);
 }
