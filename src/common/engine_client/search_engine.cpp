@@ -1,5 +1,6 @@
 #include "common/engine_client/search_engine.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "common/engine_client/compound_databases.h"
 #include "common/engine_client/engine_request.h"
 #include "engine/databases/structure_groups.h"
+#include "engine/library/library_kind.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
@@ -52,6 +54,16 @@ std::vector<SubstructureEntry> ReadSubstructureList(const CLibraryList& librarie
         entries.push_back({line.section(' ', 0, 0), line.section(' ', 1)});
     }
     return entries;
+}
+
+/// Says which folder to choose when `folder` is a library itself, as a user asked for the folder of the libraries may
+/// well choose; empty otherwise.
+QString LibraryItselfNote(const QString& folder) {
+    const fs::path path = ToPath(QDir::cleanPath(folder));
+    if (!FindIgnoringCase(path, engine::kindFileName))
+        return {};
+    return Sprintf("%s is a library itself; choose the folder that holds it, %s.", FromPath(path),
+                   FromPath(path.parent_path()));
 }
 
 }  // namespace
@@ -98,11 +110,13 @@ bool CSearchEngine::Startup(const QString& programFolder, const QString& workFol
 
 bool CSearchEngine::FindLibraries(const FolderQuestion& askForFolder) {
     while (!libraries.LoadLibraryInfo(workFolder, libraryFolder, unusableLibraries)) {
-        // A folder whose libraries are all damaged would otherwise seem to hold none, and the user, who may have only
-        // to restore a file, would not learn why.
+        // A folder whose libraries are all damaged, or a library chosen in place of the folder that holds it, would
+        // otherwise seem to hold none, and the user would not learn what to mend.
         QString text = MessageText(Message::LibrariesNotFound);
         if (const QString unusable = DescribeUnusableLibraries(); !unusable.isEmpty())
             text += "\n\n" + unusable;
+        if (const QString note = LibraryItselfNote(libraryFolder); !note.isEmpty())
+            text += "\n\n" + note;
         unusableLibraries.clear();
         ShowMessageText(Message::LibrariesNotFound, text);
         const auto chosen =

@@ -86,6 +86,24 @@ TEST(SearchEngineStartup, SaysWhyTheLibrariesOfAFolderCannotBeUsed) {
     EXPECT_EQ(messages.exitCode, 4302);
 }
 
+TEST(SearchEngineStartup, NamesTheFolderToChooseWhenALibraryWasChosen) {
+    MessageRecorder messages;
+    const SampleLibraries libraries;
+    const TempFolder work;
+    const QString workFolder = FromPath(work.Path());
+    CSearchEngine engine;
+    int asked = 0;
+    ASSERT_TRUE(engine.Startup(workFolder, workFolder, Profile(), [&](const QString&, const QString&) {
+        return FromPath(libraries.Path() / (asked++ == 0 ? "mainlib" : ""));
+    }));
+    ASSERT_THAT(messages.texts, SizeIs(2));
+    EXPECT_THAT(messages.texts[0], Not(Mentions("is a library itself")));
+    EXPECT_THAT(messages.texts[1],
+                Mentions(Sprintf("%s is a library itself; choose the folder that holds it, %s.",
+                                 FromPath(libraries.Path() / "mainlib"), FromPath(libraries.Path()))));
+    EXPECT_GE(engine.Libraries().FindByName("mainlib"), 0);
+}
+
 TEST(CompanionPrograms, NeedThePeptideSearchAndAFolderForResults) {
     const TempFolder folder;
     const QString path = FromPath(folder.Path()) + '/';
