@@ -40,10 +40,17 @@ TEST(SearchEngineStartup, AsksForTheLibraryFolderAndKeepsItWithTheSettings) {
     Profile profile;
     SearchSettings saved;
     {
+        // A library chosen in place of the folder that holds them is told apart, with the folder to choose.
         CSearchEngine engine;
-        ASSERT_TRUE(engine.Startup(workFolder, workFolder, profile,
-                                   [&](const QString&, const QString&) { return FromPath(libraries.Path()); }));
-        EXPECT_THAT(messages.texts, ElementsAre(Mentions("Libraries not found")));
+        int asked = 0;
+        ASSERT_TRUE(engine.Startup(workFolder, workFolder, profile, [&](const QString&, const QString&) {
+            return FromPath(libraries.Path() / (asked++ == 0 ? "mainlib" : ""));
+        }));
+        ASSERT_THAT(messages.texts, ElementsAre(Mentions("Libraries not found"), Mentions("Libraries not found")));
+        EXPECT_THAT(messages.texts[0], Not(Mentions("is a library itself")));
+        EXPECT_THAT(messages.texts[1],
+                    Mentions(Sprintf("%s is a library itself; choose the folder that holds it, %s.",
+                                     FromPath(libraries.Path() / "mainlib"), FromPath(libraries.Path()))));
         EXPECT_EQ(engine.LibraryFolder(), FromPath(libraries.Path()) + '/');
         engine.Settings().search.type = SearchType::Hybrid;
         engine.Settings().unspecifiedRi = UnspecifiedRi::Polar;
@@ -84,24 +91,6 @@ TEST(SearchEngineStartup, SaysWhyTheLibrariesOfAFolderCannotBeUsed) {
     EXPECT_THAT(messages.texts[0], Mentions("Library \"mine\" cannot be used"));
     EXPECT_THAT(messages.texts[0], Mentions("is damaged"));
     EXPECT_EQ(messages.exitCode, 4302);
-}
-
-TEST(SearchEngineStartup, NamesTheFolderToChooseWhenALibraryWasChosen) {
-    MessageRecorder messages;
-    const SampleLibraries libraries;
-    const TempFolder work;
-    const QString workFolder = FromPath(work.Path());
-    CSearchEngine engine;
-    int asked = 0;
-    ASSERT_TRUE(engine.Startup(workFolder, workFolder, Profile(), [&](const QString&, const QString&) {
-        return FromPath(libraries.Path() / (asked++ == 0 ? "mainlib" : ""));
-    }));
-    ASSERT_THAT(messages.texts, SizeIs(2));
-    EXPECT_THAT(messages.texts[0], Not(Mentions("is a library itself")));
-    EXPECT_THAT(messages.texts[1],
-                Mentions(Sprintf("%s is a library itself; choose the folder that holds it, %s.",
-                                 FromPath(libraries.Path() / "mainlib"), FromPath(libraries.Path()))));
-    EXPECT_GE(engine.Libraries().FindByName("mainlib"), 0);
 }
 
 TEST(CompanionPrograms, NeedThePeptideSearchAndAFolderForResults) {
