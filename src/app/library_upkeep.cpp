@@ -83,18 +83,21 @@ void UpdateLibraryList(CSearchEngine& engine) {
     const std::optional<QStringList> added = engine.UpdateLibraryList();
     if (!added)
         return;
+    const QString unusable = engine.DescribeUnusableLibraries();
+    const QString why = unusable.isEmpty() ? QString() : "\n\n" + unusable;
     if (added->isEmpty()) {
         ShowMessage(
             Sprintf("No new library was found in %s.\nEach library lies in a folder of its own directly inside it; "
                     "main and replicate libraries are found at the next start.",
-                    engine.LibraryFolder()));
+                    engine.LibraryFolder()) +
+            why);
         return;
     }
     const char* them = added->size() == 1 ? "it" : "them";
-    ShowMessage(
-        Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
-                "of Options > Library Search Options.",
-                added->join(", "), them, them));
+    ShowMessage(Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
+                        "of Options > Library Search Options.",
+                        added->join(", "), them, them) +
+                why);
 }
 
 void ReportWrongLibraries(SharedState& workbench) {
@@ -102,10 +105,8 @@ void ReportWrongLibraries(SharedState& workbench) {
     const QStringList& names = workbench.Engine().UnusableLibraries();
     const bool reported = std::ranges::is_permutation(names, options.wrongLibraries.split('|', Qt::SkipEmptyParts));
     if (!names.isEmpty() && !workbench.IsAutomated() && (options.displayWarning || !reported)) {
-        const auto warnings = TryReadFile(ToPath(workbench.Engine().WorkFolder()) / CLibraryList::warningsFileName);
         CloseSplash();
-        WarningDialog(workbench.MainWindow(), warnings ? FromOutsideText(*warnings) : names.join('\n'),
-                      options.displayWarning)
+        WarningDialog(workbench.MainWindow(), workbench.Engine().DescribeUnusableLibraries(), options.displayWarning)
             .Run();
     }
     options.wrongLibraries = names.isEmpty() ? QString() : names.join('|') + '|';

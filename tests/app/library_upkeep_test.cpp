@@ -43,6 +43,25 @@ TEST_F(UpdatingLibraries, TellsWhatWasAddedAndWhereToIncludeItOrThatNothingWasFo
     EXPECT_THAT(messages.texts[3].toStdString(), HasSubstr("To search them, include them"));
 }
 
+TEST_F(UpdatingLibraries, SaysWhyALibraryThatIsThereCannotBeUsed) {
+    folder.Build("broken", engine::LibraryKind::User, userLibraryText);
+    folder.Write("broken/library.db", "not a database, as after a bad copy");
+    UpdateLibraryList(engine);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("No new library was found in"));
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("Library \"broken\" cannot be used: "));
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("library.db is damaged"));
+    EXPECT_THAT(engine.UnusableLibraries(), testing::ElementsAre("broken"));
+
+    // Once it is mended, it is added and nothing is said against it.
+    std::filesystem::remove_all(folder.Path() / "broken");
+    folder.Build("broken", engine::LibraryKind::User, userLibraryText);
+    UpdateLibraryList(engine);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_THAT(messages.texts[1].toStdString(), HasSubstr("Added to the list of libraries: broken."));
+    EXPECT_THAT(messages.texts[1].toStdString(), testing::Not(HasSubstr("cannot be used")));
+}
+
 // A first start on a full disk ends with the reason. What it could not copy must not stay behind, where it takes the
 // room that the user is about to make.
 TEST(StarterFiles, ACopyThatFailsLeavesNothingOfItself) {

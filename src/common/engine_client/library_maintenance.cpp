@@ -23,9 +23,19 @@ bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
 /// Makes the folder and an empty library in it, or leaves nothing behind and says why, where the system or the engine
 /// has told.
 std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
+    const auto there = [](const fs::path& existing) {
+        return Sprintf(
+            "The folder %s is there already, and is left as it is; if it holds a library, "
+            "Tools > Update List of Libraries adds it.",
+            FromPath(existing));
+    };
+    // A folder that is there already, in any case, may hold anything, a library not yet listed among others, so it is
+    // left alone; beside one that differs only in case, the next start would list two libraries of one name.
+    if (const auto existing = FindIgnoringCase(folder.parent_path(), folder.filename().native()))
+        return there(*existing);
     std::error_code error;
     if (!fs::create_directory(folder, error))
-        return error ? FromUtf8(error.message()) : QString();
+        return error ? FromUtf8(error.message()) : there(folder);
     Request request;
     if (request.SetText(folder.native()) && request.Succeeds(EngineOp::CreateLibrary))
         return std::nullopt;

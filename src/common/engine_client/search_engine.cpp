@@ -1,5 +1,6 @@
 #include "common/engine_client/search_engine.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include "common/engine_client/compound_databases.h"
 #include "common/engine_client/engine_request.h"
 #include "engine/databases/structure_groups.h"
+#include "engine/library/library_kind.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 
@@ -51,6 +54,16 @@ std::vector<SubstructureEntry> ReadSubstructureList(const CLibraryList& librarie
         entries.push_back({line.section(' ', 0, 0), line.section(' ', 1)});
     }
     return entries;
+}
+
+/// Says which folder to choose when `folder` is a library itself, as a user asked for the folder of the libraries may
+/// well choose; empty otherwise.
+QString LibraryItselfNote(const QString& folder) {
+    const fs::path path = ToPath(QDir::cleanPath(folder));
+    if (!FindIgnoringCase(path, engine::kindFileName))
+        return {};
+    return Sprintf("%s is a library itself; choose the folder that holds it, %s.", FromPath(path),
+                   FromPath(path.parent_path()));
 }
 
 }  // namespace
@@ -97,8 +110,15 @@ bool CSearchEngine::Startup(const QString& programFolder, const QString& workFol
 
 bool CSearchEngine::FindLibraries(const FolderQuestion& askForFolder) {
     while (!libraries.LoadLibraryInfo(workFolder, libraryFolder, unusableLibraries)) {
+        // A folder whose libraries are all damaged, or a library chosen in place of the folder that holds it, would
+        // otherwise seem to hold none, and the user would not learn what to mend.
+        QString text = MessageText(Message::LibrariesNotFound);
+        if (const QString unusable = DescribeUnusableLibraries(); !unusable.isEmpty())
+            text += "\n\n" + unusable;
+        if (const QString note = LibraryItselfNote(libraryFolder); !note.isEmpty())
+            text += "\n\n" + note;
         unusableLibraries.clear();
-        ShowMessageById(Message::LibrariesNotFound);
+        ShowMessageText(Message::LibrariesNotFound, text);
         const auto chosen =
             askForFolder ? askForFolder("Select ZARN MS Database Directory", libraryFolder) : std::nullopt;
         if (!chosen) {
@@ -154,7 +174,10 @@ std::optional<QStringList> CSearchEngine::UpdateLibraryList() {
     CLibraryList installed;
     QStringList damaged;
     // A folder that holds no library adds none.
-    if (!installed.LoadLibraryInfo(workFolder, libraryFolder, damaged))
+    const bool found = installed.LoadLibraryInfo(workFolder, libraryFolder, damaged);
+    // A library made since start-up that cannot be used would otherwise seem not to be there at all.
+    unusableLibraries = damaged;
+    if (!found)
         return QStringList();
     QStringList added;
     for (const LibraryEntry& library : installed.Entries()) {
@@ -193,6 +216,14 @@ void CSearchEngine::SetExtendedOptions(bool on) {
     settings.search.sortMode = StructureSortMode::DotProduct;
     settings.search.matchClusters = settings.search.matchRings;
     settings.search.weighting = 0;
+}
+
+QString CSearchEngine::DescribeUnusableLibraries() const {
+    if (unusableLibraries.isEmpty())
+        return {};
+    // Finding the libraries wrote down why; only their names are left when that file cannot be read.
+    const auto warnings = TryReadFile(ToPath(workFolder) / CLibraryList::warningsFileName);
+    return warnings ? FromOutsideText(*warnings).trimmed() : unusableLibraries.join('\n');
 }
 
 bool CSearchEngine::HasRetentionIndexDatabase() const {

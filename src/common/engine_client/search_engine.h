@@ -90,8 +90,11 @@ public:
     /// A file of the work folder that any operation may use and that does not outlast the run.
     QString TemporaryFile() const { return workFolder + "ZARNMS20.TMP"; }
 
-    /// The names of the libraries that start-up found damaged.
+    /// The names of the libraries of the library folder that cannot be used, as start-up or the last update of the
+    /// list found them.
     const QStringList& UnusableLibraries() const { return unusableLibraries; }
+    /// Why each of them cannot be used, a line for each; empty when every library can be.
+    QString DescribeUnusableLibraries() const;
 
     /// The structure search's sort mode, weighting and cluster choices are offered only with the extended options;
     /// switching those off resets the three.

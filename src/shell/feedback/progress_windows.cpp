@@ -50,11 +50,18 @@ public:
         bar->setRange(state.low, state.high);
         connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &ProgressWindow::Cancel);
         setLayout(Column({lines[0], lines[1], lines[2], details, bar, Row({Stretch(), cancel})}));
+        for (ElidedLabel* line : lines)
+            line->hide();
     }
 
     void Display(const ProgressState& state) {
-        for (std::size_t line = 0; line < lines.size(); ++line)
+        // A line that has never held a text takes no room, so that an operation that writes only the third line is
+        // not shown below two empty ones; once shown it stays, so that the window does not jump as texts come and go.
+        for (std::size_t line = 0; line < lines.size(); ++line) {
             lines[line]->SetFullText(state.lines[line]);
+            if (!state.lines[line].isEmpty())
+                lines[line]->show();
+        }
         details->setText(state.lines.back());
         details->setHidden(state.lines.back().isEmpty());
         bar->setValue(state.position);

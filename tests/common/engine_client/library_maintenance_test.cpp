@@ -84,10 +84,17 @@ TEST_F(LibraryMaintenanceTest, WhatCannotBeReadWholeIsNotDroppedSilently) {
 }
 
 TEST_F(LibraryMaintenanceTest, RefusesNamesThatAreNoNewFolder) {
-    for (const char* name : {"", ".", "..", "../outside", "a/b", "two\rlines", "sources"}) {
+    for (const char* name : {"", ".", "..", "../outside", "a/b", "two\rlines"}) {
         EXPECT_FALSE(CreateLibrary(engine, name)) << name;
         EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("cannot create library")));
     }
+    // A folder that is there already is named, since the name alone looks like any other.
+    for (const char* name : {"sources", "Sources"}) {
+        EXPECT_FALSE(CreateLibrary(engine, name)) << name;
+        EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions(Sprintf("cannot create library: %s.", name)),
+                                                               Mentions("/sources is there already"))));
+    }
+    EXPECT_FALSE(fs::exists(folder / "Sources"));
     EXPECT_TRUE(fs::exists(folder / "sources/mainlib.msp"));
     EXPECT_EQ(engine.Libraries().Count(), 4);
 }

@@ -40,10 +40,17 @@ TEST(SearchEngineStartup, AsksForTheLibraryFolderAndKeepsItWithTheSettings) {
     Profile profile;
     SearchSettings saved;
     {
+        // A library chosen in place of the folder that holds them is told apart, with the folder to choose.
         CSearchEngine engine;
-        ASSERT_TRUE(engine.Startup(workFolder, workFolder, profile,
-                                   [&](const QString&, const QString&) { return FromPath(libraries.Path()); }));
-        EXPECT_THAT(messages.texts, ElementsAre(Mentions("Libraries not found")));
+        int asked = 0;
+        ASSERT_TRUE(engine.Startup(workFolder, workFolder, profile, [&](const QString&, const QString&) {
+            return FromPath(libraries.Path() / (asked++ == 0 ? "mainlib" : ""));
+        }));
+        ASSERT_THAT(messages.texts, ElementsAre(Mentions("Libraries not found"), Mentions("Libraries not found")));
+        EXPECT_THAT(messages.texts[0], Not(Mentions("is a library itself")));
+        EXPECT_THAT(messages.texts[1],
+                    Mentions(Sprintf("%s is a library itself; choose the folder that holds it, %s.",
+                                     FromPath(libraries.Path() / "mainlib"), FromPath(libraries.Path()))));
         EXPECT_EQ(engine.LibraryFolder(), FromPath(libraries.Path()) + '/');
         engine.Settings().search.type = SearchType::Hybrid;
         engine.Settings().unspecifiedRi = UnspecifiedRi::Polar;
@@ -63,6 +70,26 @@ TEST(SearchEngineStartup, EndsWhenTheUserChoosesNoFolder) {
     CSearchEngine engine;
     EXPECT_FALSE(engine.Startup(FromPath(work.Path()), FromPath(work.Path()), Profile(),
                                 [](const QString&, const QString&) { return std::nullopt; }));
+    EXPECT_EQ(messages.exitCode, 4302);
+}
+
+TEST(SearchEngineStartup, SaysWhyTheLibrariesOfAFolderCannotBeUsed) {
+    MessageRecorder messages;
+    const TempFolder work;
+    const TempFolder libraries;
+    const std::filesystem::path source[] = {libraries.Write("source.msp", userLibraryText)};
+    engine::BuildLibrary(libraries.Path() / "mine", engine::LibraryKind::User, source);
+    libraries.Write("mine/library.db", "not a database, as after a bad copy");
+    Profile profile;
+    profile.SetString("MAIN", CSearchEngine::libraryFolderKey, FromPath(libraries.Path()));
+
+    CSearchEngine engine;
+    EXPECT_FALSE(engine.Startup(FromPath(work.Path()), FromPath(work.Path()), profile,
+                                [](const QString&, const QString&) { return std::nullopt; }));
+    ASSERT_THAT(messages.texts, SizeIs(2));
+    EXPECT_THAT(messages.texts[0], Mentions("Libraries not found. Press OK and specify location."));
+    EXPECT_THAT(messages.texts[0], Mentions("Library \"mine\" cannot be used"));
+    EXPECT_THAT(messages.texts[0], Mentions("is damaged"));
     EXPECT_EQ(messages.exitCode, 4302);
 }
 
