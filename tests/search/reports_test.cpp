@@ -97,7 +97,7 @@ TEST_F(Reports, AnInLibraryFactorIsPrintedOnlyForTheSearchesThatHaveOne) {
         CPrintAutoReport report(hits, options);
         return PrintedPages(report).at(0) + CollectReportItems(hits, {}, true).at(0).heading.toStdString();
     };
-    EXPECT_THAT(printed(), AllOf(HasSubstr("Compound in Library Factor = 715"), HasSubstr("Unknown; InLib=715")));
+    EXPECT_THAT(printed(), AllOf(HasSubstr("Compound in Library Factor = 781"), HasSubstr("Unknown; InLib=781")));
 
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
     engine.Settings().search.type = SearchType::Tandem;

@@ -370,7 +370,7 @@ void Contest::RateCompounds(SearchResult& result) const {
 
     if (type <= SearchType::Normal) {
         // Fitted to the best two compounds' scores, whatever order the ratings give them.
-        result.inLibraryFactor = InLibraryFactor(leadingScores[0], leadingScores[1]);
+        result.inLibraryFactor = InLibraryFactor(type, leadingScores[0], leadingScores[1]);
     }
     ScoresToProbabilities(type, compoundRatings, Reranks());
     for (std::size_t i = 0; i < best.size(); ++i) {

@@ -18,8 +18,8 @@ Calibration CalibrationOf(SearchType type, bool rated) {
         return {29, 520};
     switch (type) {
         case SearchType::Tandem: return {45, -150};
-        case SearchType::HighResolution:
-        case SearchType::TandemHybrid: return {42, 550};
+        case SearchType::HighResolution: return {50, 450};
+        case SearchType::TandemHybrid: return {40, 600};
         case SearchType::Normal: return {23, 550};
         case SearchType::Quick: return {25, 600};
         default: return {29, 600};
@@ -40,12 +40,17 @@ void ScoresToProbabilities(SearchType type, std::span<double> scores, bool rated
     }
 }
 
-int InLibraryFactor(double best, double runnerUp) {
-    // A logistic fit to searches made with and without the unknown's compound in the library.
-    constexpr double evenScore = 906;
-    constexpr double perPoint = 0.98;
-    constexpr double perPointOfLead = 1.15;
-    return static_cast<int>(std::lround(perPoint * (best - evenScore) + perPointOfLead * (best - runnerUp)));
+int InLibraryFactor(SearchType type, double best, double runnerUp) {
+    // Logistic fits to searches made with and without the unknown's compound in the library: each type's scores of a
+    // held compound lie elsewhere.
+    struct Fit {
+        double evenScore;
+        double perPoint;
+        double perPointOfLead;
+    };
+    const Fit fit = type == SearchType::Quick ? Fit{918, 0.80, 0.87} : Fit{901, 1.11, 1.24};
+    return static_cast<int>(
+        std::lround(fit.perPoint * (best - fit.evenScore) + fit.perPointOfLead * (best - runnerUp)));
 }
 
 }  // namespace zarnms::engine

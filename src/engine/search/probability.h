@@ -11,7 +11,7 @@ namespace zarnms::engine {
 /// when they are the ratings by which the normal search orders its best hits.
 void ScoresToProbabilities(SearchType type, std::span<double> scores, bool rated = false);
 
-/// See `SearchResult::inLibraryFactor`. From the scores of the two best compounds.
-int InLibraryFactor(double best, double runnerUp);
+/// See `SearchResult::inLibraryFactor`. From the scores of the two best compounds of a quick or a normal search.
+int InLibraryFactor(SearchType type, double best, double runnerUp);
 
 }  // namespace zarnms::engine

@@ -606,6 +606,12 @@ TEST_F(SearcherTest, EqualHitsFollowTheLibraryOrderAndShareTheirCompound) {
     const SearchResult stranger = Search(EiSpectrum("", "", 0, {{43, 999}, {58, 500}, {77, 20}}));
     EXPECT_LT(stranger.inLibraryFactor, 0);
     EXPECT_LT(stranger.hits.at(0).probability, 0.05);
+
+    // The quick search has a factor of its own, fitted to its scores.
+    SearchOptions quick;
+    quick.type = SearchType::Quick;
+    EXPECT_GT(Search(Acetophenone(), quick).inLibraryFactor, 0);
+    EXPECT_LT(Search(EiSpectrum("", "", 0, {{43, 999}, {58, 500}, {77, 20}}), quick).inLibraryFactor, 0);
 }
 
 TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
