@@ -86,7 +86,7 @@ void BuildIndexes(const CLibraryList& libraries, const SearchSettings& settings,
                   const QStringList& names) {
     // The engine names the files that it works on in the status bar.
     const auto clearStatus = qScopeGuard([] { ShowStatus({}); });
-    const auto progress = OpenProgress(command.progressTitle);
+    auto progress = OpenProgress(command.progressTitle);
     progress->SetString(ProgressLine::First, "Library");
     for (qsizetype position = 0; position < names.size(); ++position) {
         const QString& name = names[position];
@@ -97,8 +97,11 @@ void BuildIndexes(const CLibraryList& libraries, const SearchSettings& settings,
         const IndexBuild build = progress->IsCanceled()
                                      ? IndexBuild{engineResult::cancelled}
                                      : BuildLibraryIndex(libraries, settings, library, command.index, progress.get());
-        if (build.result == engineResult::cancelled)
+        if (build.result == engineResult::cancelled) {
+            // Told once the progress window, whose Cancel button is no longer of use, has gone.
+            progress.reset();
             return ShowMessage(CancelledText(name, wasIndexed, names.mid(position + 1)));
+        }
         if (build.result != engineResult::ok)
             ShowError(
                 Sprintf("cannot index the library %s. %s", name,
