@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "base/files.h"
 #include "librarian/libraries/library_operations.h"
 #include "librarian/libraries/reindex.h"
 #include "librarian_session.h"
@@ -356,6 +357,22 @@ TEST_F(LibraryCommands, AnIndexIsMarkedOnceBuiltAndNotAfterAFailureOrCancel) {
     }
 
     progress.checksBeforeCancel = INT_MAX;
+    ExpectIndexDialog();
+    ReindexRetentionIndex(*bench);
+    const std::string built = ReadFile(index);
+    const auto builtAt = fs::last_write_time(index);
+    progress.checksBeforeCancel = 1;
+    ExpectIndexDialog();
+    ReindexRetentionIndex(*bench);
+    EXPECT_THAT(TakeMessages(), ElementsAre(AllOf(Says("cancelled. The library userlib keeps the index that it had"),
+                                                  Says("The library after it, zarn_msms, was left as it was."))));
+    EXPECT_EQ(ReadFile(index), built);
+    EXPECT_EQ(fs::last_write_time(index), builtAt);
+    progress.checksBeforeCancel = INT_MAX;
+    ExpectIndexDialog();
+    ReindexRetentionIndex(*bench);
+    EXPECT_THAT(offered, ElementsAre("USERLIB", "ZARN_MSMS"));
+
     for (const auto reindex : {ReindexRetentionIndex, ReindexExactMass, ReindexAccurateMz, ReindexHybridSearch,
                                ReindexInchiKey, ReindexDerivatives}) {
         for (int run = 0; run < 2; ++run) {

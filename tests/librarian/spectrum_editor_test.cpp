@@ -29,7 +29,10 @@ namespace {
 using namespace test;
 using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
+namespace fs = std::filesystem;
 
 constexpr int yes = 0;
 
@@ -310,6 +313,23 @@ TEST_F(SpectrumEditor, TheLibraryLineNamesTheSourceOfTheSpectrum) {
     EXPECT_EQ(shownSource(newSpectrumRow), "?");
     EXPECT_EQ(shownSource(0), "Text File");
     EXPECT_EQ(shownSource(1), "mainlib");
+
+    // Where the user's own library stands first, a new spectrum is still in none, and nothing is said of that library.
+    for (const char* reference : {"mainlib", "replib"})
+        fs::remove_all(folder.Path() / reference);
+    Restart();
+    ASSERT_EQ(engine->Libraries()[0].name, "userlib");
+    bool isOpened = false;
+    Edit(newSpectrumRow, [&isOpened](QDialog& editor) {
+        isOpened = true;
+        EXPECT_EQ(dynamic_cast<QLabel&>(ControlLabelled(editor, "Library")).text(), "?");
+        for (const QLabel* label : editor.findChildren<QLabel*>())
+            EXPECT_THAT(label->text().toStdString(), Not(HasSubstr("takes no change")));
+        Screenshot(editor, "editor_new_beside_user_library");
+        Click(editor, "Cancel");
+    });
+    EXPECT_TRUE(isOpened);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
 // Replace is greyed for a spectrum that has no place to take, and says why; a library of the user's own that takes no

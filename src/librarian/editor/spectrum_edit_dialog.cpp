@@ -117,11 +117,15 @@ QLayout* CDlgSpectEdit::SourceRow() {
     const SpectrumLocator& locator = draft.record.locator;
     const CLibraryList& libraries = workbench.Engine().Libraries();
     // A new spectrum, which has no source yet, reads "?".
-    const QString library = libraries.GetSourceName(locator);
-    QHBoxLayout* row = Row({"Library", ValueLabel(library), "    ID Number",
-                            ValueLabel(QString::number(draft.record.idNumber)), Stretch()});
-    // The user's own library is told of at once, rather than when the spectrum has been typed in and is refused.
-    if (whyNoPlace.isEmpty() || !libraries.Contains(locator.libraryIndex) ||
+    QLabel* library = ValueLabel(libraries.GetSourceName(locator));
+    const bool isNew = !locator.IsHeld() && locator.recordNumber <= 0;
+    if (isNew)
+        library->setToolTip("A new spectrum is in no library yet: Add to Library stores it in one");
+    QHBoxLayout* row =
+        Row({"Library", library, "    ID Number", ValueLabel(QString::number(draft.record.idNumber)), Stretch()});
+    // The user's own library is told of at once, rather than when the spectrum has been typed in and is refused. The
+    // position of a new spectrum names no library.
+    if (whyNoPlace.isEmpty() || isNew || !libraries.Contains(locator.libraryIndex) ||
         libraries[locator.libraryIndex].kind != LibraryKind::User)
         return row;
     return Column({row, Note("This library takes no change. " + WhyUnchangeable(&libraries[locator.libraryIndex]))});

@@ -68,20 +68,40 @@ private:
     QListWidget* list = new QListWidget;
 };
 
+QString CancelledText(const QString& name, bool wasIndexed, const QStringList& notBegun) {
+    QString text = wasIndexed
+                       ? Sprintf(
+                             "Indexing was cancelled. The library %s keeps the index that it had, and is searched "
+                             "with it.",
+                             name)
+                       : Sprintf("Indexing was cancelled. No index was made for the library %s.", name);
+    if (notBegun.size() == 1)
+        text += Sprintf(" The library after it, %s, was left as it was.", notBegun.front());
+    else if (!notBegun.isEmpty())
+        text += Sprintf(" The libraries after it, %s, were left as they were.", notBegun.join(", "));
+    return text;
+}
+
 void BuildIndexes(const CLibraryList& libraries, const SearchSettings& settings, const IndexCommand& command,
                   const QStringList& names) {
     // The engine names the files that it works on in the status bar.
     const auto clearStatus = qScopeGuard([] { ShowStatus({}); });
-    const auto progress = OpenProgress(command.progressTitle);
+    auto progress = OpenProgress(command.progressTitle);
     progress->SetString(ProgressLine::First, "Library");
-    for (const QString& name : names) {
+    for (qsizetype position = 0; position < names.size(); ++position) {
+        const QString& name = names[position];
         progress->SetString(ProgressLine::Second, name);
         const int library = libraries.FindByName(name);
+        // A cancelled build leaves the files that were there, and the searches go on with them.
+        const bool wasIndexed = IsIndexed(libraries, name, command);
         const IndexBuild build = progress->IsCanceled()
                                      ? IndexBuild{engineResult::cancelled}
                                      : BuildLibraryIndex(libraries, settings, library, command.index, progress.get());
-        if (build.result == engineResult::cancelled)
-            return ShowMessage(Sprintf("Indexing was cancelled. No index was made for the library %s.", name));
+        if (build.result == engineResult::cancelled) {
+            // Told once the progress window, whose Cancel button is no longer of use, has gone.
+            progress.reset();
+            return ShowMessage(CancelledText(name, wasIndexed, names.mid(position + 1)));
+        }
         if (build.result != engineResult::ok)
             ShowError(
                 Sprintf("cannot index the library %s. %s", name,
