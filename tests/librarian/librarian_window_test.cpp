@@ -127,7 +127,7 @@ TEST_F(LibrarianWindow, TheFormulasOfPesticidesAndDrugsAreNotCutShort) {
     CRowListView& names = list.Names();
     const QAbstractItemModel& model = *names.model();
     ASSERT_EQ(model.headerData(3, Qt::Horizontal).toString(), "Formula");
-    for (const char* formula : {"C6H4Cl2N2O2", "C20H24ClN3O", "C21H28Cl2N2O2"}) {
+    for (const char* formula : {"C6H4Cl2N2O2", "C20H24ClN3O", "C21H28Cl2N2O2", "C20H18ClF3N2O6"}) {
         const CSpectrum unknown =
             Import("Name: Unknown\nFormula: " + std::string(formula) + "\nNum Peaks: 1\n91 999\n");
         bench.SpecList().AddToFront({&unknown, 1});

@@ -241,9 +241,10 @@ int CRowListView::DefaultWidth(int code) const {
 }
 
 int CRowListView::FormulaWidth() const {
-    // A formula cut short, such as "C6H4Cl2N2...", reads as another compound's.
+    // A formula cut short, such as "C6H4Cl2N2...", reads as another compound's. The sample is as wide as those of
+    // the halogenated pesticides, such as butafenacil's C20H18ClF3N2O6.
     constexpr int cellMargins = 12;
-    return fontMetrics().horizontalAdvance("C22H28Cl2N2O2") + cellMargins;
+    return fontMetrics().horizontalAdvance("C22H28ClF3N2O6") + cellMargins;
 }
 
 ColumnState CRowListView::GetColumnState() const {
