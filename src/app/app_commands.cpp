@@ -98,10 +98,18 @@ void CZarnmsApp::BindToolCommands() {
 void CZarnmsApp::BindOptionCommands() {
     for (const Command command : {cmd::searchOptions, cmd::setSearchConstraints})
         commands.Bind(command, [this] { EditSearchOptions(*this, SearchKind::Spectrum); });
-    bool& matchRings = engine.Settings().search.matchRings;
-    commands.Bind(cmd::matchRings, [&matchRings] { matchRings = !matchRings; }).CheckedWhen([&matchRings] {
-        return matchRings;
-    });
+    CSearchOptions& search = engine.Settings().search;
+    commands
+        .Bind(cmd::matchRings,
+              [this, &search] {
+                  search.matchRings = !search.matchRings;
+                  // Without the extended options the choice of ring systems is hidden and follows that of the rings,
+                  // as the options sheet and the start keep it: left as it was, it would go on narrowing the
+                  // structure search that the user has just widened.
+                  if (!engine.HasExtendedOptions())
+                      search.matchClusters = search.matchRings;
+              })
+        .CheckedWhen([&search] { return search.matchRings; });
     commands.Bind(cmd::replicateOptions, [this] { EditReplicateOptions(*this); }).EnabledWhen([this] {
         return engine.HasStructureKeyDatabase();
     });
