@@ -107,7 +107,7 @@ void CZarnmsApp::BindOptionCommands() {
                   // as the options sheet and the start keep it: left as it was, it would go on narrowing the
                   // structure search that the user has just widened.
                   if (!engine.HasExtendedOptions())
-                      search.matchClusters = search.matchRings;
+                      search.KeepHiddenStructureChoices();
               })
         .CheckedWhen([&search] { return search.matchRings; });
     commands.Bind(cmd::replicateOptions, [this] { EditReplicateOptions(*this); }).EnabledWhen([this] {

@@ -211,11 +211,8 @@ void CSearchEngine::SaveSearchSettings(Profile& profile) const {
 
 void CSearchEngine::SetExtendedOptions(bool on) {
     extendedOptions = on;
-    if (on)
-        return;
-    settings.search.sortMode = StructureSortMode::DotProduct;
-    settings.search.matchClusters = settings.search.matchRings;
-    settings.search.weighting = 0;
+    if (!on)
+        settings.search.KeepHiddenStructureChoices();
 }
 
 QString CSearchEngine::DescribeUnusableLibraries() const {

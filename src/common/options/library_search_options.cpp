@@ -129,6 +129,12 @@ QString CSearchOptions::Describe(int spectrumPrecursorMass, double spectrumPrecu
     return text + DescribePresearch(presearch, presearchMass);
 }
 
+void CSearchOptions::KeepHiddenStructureChoices() {
+    sortMode = StructureSortMode::DotProduct;
+    matchClusters = matchRings;
+    weighting = 0;
+}
+
 void CSearchOptions::VisitSettings(const SettingVisitor& visit) {
     VisitSearchSettings(*this, visit);
     VisitLimitSettings(*this, visit);

@@ -88,6 +88,10 @@ struct CSearchOptions {
     /// The one line that a hit list's title shows. The arguments come from the search spectrum.
     QString Describe(int spectrumPrecursorMass, double spectrumPrecursorMz, int queryRi) const;
 
+    /// Sets the structure search's choices that only the extended options show to what they are without them: the
+    /// sort by dot product, the ring systems matched as the rings are, and no weighting.
+    void KeepHiddenStructureChoices();
+
     void VisitSettings(const SettingVisitor& visit);
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;

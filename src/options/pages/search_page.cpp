@@ -64,11 +64,8 @@ public:
             return Refuse(precursorValue);
         options.massForm = 1;
         options.structureKey = options.structureKey.trimmed();
-        if (!data.engine.HasExtendedOptions()) {
-            options.sortMode = StructureSortMode::DotProduct;
-            options.matchClusters = options.matchRings;
-            options.weighting = 0;
-        }
+        if (!data.engine.HasExtendedOptions())
+            options.KeepHiddenStructureChoices();
         return true;
     }
 
