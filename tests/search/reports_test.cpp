@@ -223,6 +223,27 @@ TEST_F(Reports, ASetFileComesBackAndACountBeyondItsEndIsRefused) {
     EXPECT_THAT(messages.texts, ElementsAre("Error: invalid Substaructural Set file specified: " + bad + "."));
 }
 
+TEST_F(Reports, ASetOfFewerSubstructuresThanTheTableLeavesTheOthersAsTheyWere) {
+    std::vector<SubstructureEntry>& table = engine.Substructures();
+    ASSERT_GE(table.size(), 4U);
+    for (std::size_t index = 0; index < table.size(); ++index)
+        table[index].selected = index % 2 == 0;
+    const QString older = FromPath(folder.Write("older.SST", std::string("\2\0\0\0\0\7", 6)));
+    driver.Expect([](QDialog& dialog) {
+        test::Click(dialog, "Open");
+        // The set shows what OK will keep: the file's choice, and the table's where the file says nothing.
+        const QTreeWidget& chosen = *dialog.findChildren<QTreeWidget*>().at(1);
+        ASSERT_GE(chosen.topLevelItemCount(), 2);
+        EXPECT_EQ(chosen.topLevelItem(0)->data(0, Qt::UserRole).toInt(), 1);
+        EXPECT_EQ(chosen.topLevelItem(1)->data(0, Qt::UserRole).toInt(), 2);
+        test::Click(dialog, "OK");
+    });
+    driver.ExpectFile(older);
+    ASSERT_TRUE(CustomizeSubstructures(bench));
+    for (std::size_t index = 0; index < table.size(); ++index)
+        EXPECT_EQ(table[index].selected, index == 1 || (index >= 2 && index % 2 == 0)) << index;
+}
+
 TEST_F(Reports, AStructureHasTheSameGroupsAsItsOwnHit) {
     hits.SetResults(StructureSimilaritySearch(engine, benzene).value());
     driver.Expect([](QDialog& dialog) {

@@ -55,7 +55,7 @@ public:
 
 private:
     QWidget* SpectraGroup(bool hasSearchSpectrum) {
-        QCheckBox* first = fields.CheckBox("First", options.firstHits);
+        QCheckBox* first = fields.CheckBox("&First", options.firstHits);
         QLineEdit* count = fields.Integer(options.firstHitsNumber);
         EnableWith(first, {count});
         const auto followFirst = [this](bool on) {
@@ -66,19 +66,19 @@ private:
         followFirst(first->isChecked());
         connect(first, &QCheckBox::toggled, this, followFirst);
 
-        QCheckBox* unknown = fields.CheckBox("Include search spectrum", options.unknown);
+        QCheckBox* unknown = fields.CheckBox("Include search spectr&um", options.unknown);
         unknown->setEnabled(hasSearchSpectrum);
         return Group("Spectra", Column({Row({first, count, "hits to print", Stretch()}), list, unknown}));
     }
 
     QWidget* ContentsGroup() {
-        QGroupBox* group = Group(
-            "Contents", Column({fields.CheckBox("Plot", options.plot), fields.CheckBox("Structure", options.structure),
-                                fields.CheckBox("Compound  Information", options.compoundInfo),
-                                fields.CheckBox("Ten Largest Peaks", options.tenLargestPeaks),
-                                fields.CheckBox("m/z Intensity List", options.intensityList),
-                                fields.CheckBox("Synonyms", options.synonyms),
-                                fields.CheckBox("RI", options.retentionIndices), Stretch()}));
+        QGroupBox* group = Group("Contents", Column({fields.CheckBox("&Plot", options.plot),
+                                                     fields.CheckBox("&Structure", options.structure),
+                                                     fields.CheckBox("Compound  &Information", options.compoundInfo),
+                                                     fields.CheckBox("&Ten Largest Peaks", options.tenLargestPeaks),
+                                                     fields.CheckBox("m/z Intensity &List", options.intensityList),
+                                                     fields.CheckBox("S&ynonyms", options.synonyms),
+                                                     fields.CheckBox("&RI", options.retentionIndices), Stretch()}));
         group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         return group;
     }

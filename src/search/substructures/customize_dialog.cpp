@@ -89,8 +89,10 @@ private:
                 ShowMessageById(Message::InvalidSubstructureSet, path);
                 return;
             }
-            set = *read;
-            set.resize(table.size());
+            // A set saved when the engine knew fewer substructures says nothing of the others, which keep what the
+            // table has for them, as OK will leave them.
+            for (std::size_t index = 0; index < set.size(); ++index)
+                set[index] = index < read->size() ? (*read)[index] : table[index].selected;
             Fill(*chosen, set);
         });
     }
