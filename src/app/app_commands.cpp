@@ -125,8 +125,9 @@ void CZarnmsApp::BindOptionCommands() {
         if (EditDizuOptions(MainWindow(), Options().dizu))
             Windows().UpdateAllDocuments(UpdateHint::PeakColors);
     });
-    commands.Bind(cmd::webSearchOptions,
-                  [this] { EditWebPermission(MainWindow(), WebData::StructureKey, Options().webPermission); });
+    commands.Bind(cmd::webSearchOptions, [this] {
+        EditWebPermission(MainWindow(), WebData::StructureKey, Options().webPermission, WebSearchHost(UserProfile()));
+    });
     commands.Bind(cmd::sosOptions,
                   [this] { EditWebPermission(MainWindow(), WebData::Spectrum, Options().webSosPermission); });
 }

@@ -191,15 +191,24 @@ TEST(ColorWell, GoesBelowItsItemWhereThereIsRoomElseAboveAndNeverPastAnEdge) {
         EXPECT_EQ(WellPosition(c.item, well, screen), c.place) << c.item.y();
 }
 
+// The question names the host that the profile sends structure keys to, which need not be the usual one.
 TEST(WebPermission, EachKindOfDataHasItsTitleAndOffersOnlyOkAndCancel) {
     const struct {
         WebData data;
+        QString host;
         QString title;
         QString note;
     } cases[] = {
-        {WebData::StructureKey, "Find matching structures by Google",
+        {WebData::StructureKey,
+         {},
+         "Find matching structures by Google",
          "The structure key (InChIKey) of the compound will be sent to Google."},
-        {WebData::Spectrum, "Sending data to external web site", "The spectral data may be sent to external web site."},
+        {WebData::StructureKey, "https://search.example.org", "Find matching structures by Google",
+         "The structure key (InChIKey) of the compound will be sent to search.example.org."},
+        {WebData::Spectrum,
+         {},
+         "Sending data to external web site",
+         "The spectral data may be sent to external web site."},
     };
     for (const auto& c : cases) {
         WebPermission permission = WebPermission::Ask;
@@ -214,7 +223,7 @@ TEST(WebPermission, EachKindOfDataHasItsTitleAndOffersOnlyOkAndCancel) {
             test::Click(dialog, "Never send data");
             dialog.accept();
         });
-        EXPECT_TRUE(EditWebPermission(nullptr, c.data, permission));
+        EXPECT_TRUE(EditWebPermission(nullptr, c.data, permission, c.host));
         EXPECT_EQ(permission, WebPermission::Never) << c.title.toStdString();
     }
 }

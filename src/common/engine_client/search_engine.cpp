@@ -103,8 +103,8 @@ bool CSearchEngine::Startup(const QString& programFolder, const QString& workFol
     otherDatabases.OpenOtherDatabases(libraryFolder);
     companions = CompanionPrograms::Find(WithSeparator(programFolder), workFolder);
 
-    LoadSearchSettings(profile);
     SetExtendedOptions(false);
+    LoadSearchSettings(profile);
     return true;
 }
 
@@ -196,6 +196,10 @@ std::optional<QStringList> CSearchEngine::UpdateLibraryList() {
 
 void CSearchEngine::LoadSearchSettings(const Profile& profile) {
     settings.LoadFromProfile(profile);
+    // A configuration saved while the extended options were offered may hold choices that the options sheet now
+    // hides, and that would narrow every structure search without the user seeing why.
+    if (!extendedOptions)
+        settings.search.KeepHiddenStructureChoices();
     if (!HasStructureKeyDerivatives())
         settings.structureKey.derivative = false;
     CLibraryList saved;
