@@ -108,6 +108,19 @@ TEST_F(RunFiles, EarlierResultsThatCannotComeBackWaitAsideWhole) {
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 }
 
+TEST_F(RunFiles, ARunWithoutANameLeavesTheEarlierFilesOfOtherRunsAlone) {
+    for (const char* name : {"t.ELU", "t.tsv"})
+        WriteResult(name, "earlier");
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "", "/"));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains("gives no name")) << messages.texts[0].toStdString();
+    SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
+    for (const char* name : {"t.ELU", "t.tsv"})
+        EXPECT_EQ(TryReadFile(Result(name)), "earlier") << name;
+}
+
 // A run in the background goes on when the program ends, and nobody is left to write its record at its end.
 TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     const RunRecord earlier{.inputPath = "/t.cdf", .resultName = "t", .optionsValid = true};

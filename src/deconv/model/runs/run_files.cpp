@@ -328,6 +328,12 @@ bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultNa
 }
 
 bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
+    // Such as the empty name of the root folder, whose files could not be told from those of other runs, and which
+    // would make the folder of the earlier files of all runs this run's own.
+    if (!IsPlainFileName(ToPath(resultName).native())) {
+        ShowError(Sprintf("%s gives no name for the files of its results. Choose a data file.", input));
+        return false;
+    }
     const fs::path held = HoldingFolder(companions, resultName);
     std::error_code error;
     // Both runs would write the same files, and the results would be a mixture of the two.
