@@ -163,5 +163,33 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// The hybrid stage rewrites the table of its first stage, so while it goes on the table is no sign that the run has
+// ended, and a new run of its name would write the same files.
+TEST_F(RunFiles, AHybridStageThatOutlivesTheProgramIsListedOnceItHasEnded) {
+    const RunRecord run{
+        .inputPath = "/t.mzML", .resultName = "t", .kind = DravoResultKind::Tandem, .optionsValid = true};
+    for (const char* name : {"t.mgf", "t.tsv"})
+        WriteResult(name, "earlier");
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML"));
+    WriteResult("t.mgf", "first stage");
+    WriteResult("t.tsv", "Num\tScore\r\n");
+    KeepRunForLater(engine.Companions(), run, ProcessIdentity(getpid()), true);
+
+    EXPECT_TRUE(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).empty());
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML"));
+    EXPECT_EQ(TryReadFile(Result("t.mgf")), "first stage");
+    messages.texts.clear();
+
+    ChildProcess ended("true", {});
+    KeepRunForLater(engine.Companions(), run, ProcessIdentity(ended.Id()), true);
+    ended.Wait();
+    WriteResult("t.tsv", ">remark\r\nNum\tScore\tHScore\r\n");
+    const auto runs = ListTandemRuns(engine.Companions(), DravoResultKind::Tandem);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].hybridMerged);
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
 }  // namespace
 }  // namespace zarnms
