@@ -223,8 +223,9 @@ bool HasHybridColumns(const fs::path& table) {
 }
 
 /// A run that went on after the program had ended is done once its table, which comes last, is there: its earlier files
-/// were set aside, so the table is its own. Then its record takes its place, and the earlier files go. A run that the
-/// program sees to its end settles its files before anyone could take them for those of such a run.
+/// were set aside, so the table is its own. A stage that rewrites the table of an earlier one is done only once its
+/// process has ended too. Then its record takes its place, and the earlier files go. A run that the program sees to its
+/// end settles its files before anyone could take them for those of such a run.
 void AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
     const fs::path pending = held / pendingRecordName;
