@@ -114,8 +114,11 @@ TEST_F(RunFiles, ARunWithoutANameLeavesTheEarlierFilesOfOtherRunsAlone) {
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
 
     EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "", "/"));
-    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "..", "/runs/.."));
+    ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(messages.texts[0].contains("gives no name")) << messages.texts[0].toStdString();
+    // A file of Linux may have a backslash in its name.
+    EXPECT_TRUE(SetAsideRunFiles(engine.Companions(), "a\\b", "/runs/a\\b.cdf"));
     SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
     for (const char* name : {"t.ELU", "t.tsv"})
         EXPECT_EQ(TryReadFile(Result(name)), "earlier") << name;

@@ -358,7 +358,7 @@ bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultNa
 bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
     // Such as the empty name of the root folder, whose files could not be told from those of other runs, and which
     // would make the folder of the earlier files of all runs this run's own.
-    if (!IsPlainFileName(ToPath(resultName).native())) {
+    if (resultName.isEmpty() || resultName == "." || resultName == ".." || resultName.contains(u'/')) {
         ShowError(Sprintf("%s gives no name for the files of its results. Choose a data file.", input));
         return false;
     }
