@@ -108,6 +108,22 @@ TEST_F(RunFiles, EarlierResultsThatCannotComeBackWaitAsideWhole) {
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 }
 
+TEST_F(RunFiles, ARunWithoutANameLeavesTheEarlierFilesOfOtherRunsAlone) {
+    for (const char* name : {"t.ELU", "t.tsv"})
+        WriteResult(name, "earlier");
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "", "/"));
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "..", "/runs/.."));
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[0].contains("gives no name")) << messages.texts[0].toStdString();
+    // A file of Linux may have a backslash in its name.
+    EXPECT_TRUE(SetAsideRunFiles(engine.Companions(), "a\\b", "/runs/a\\b.cdf"));
+    SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
+    for (const char* name : {"t.ELU", "t.tsv"})
+        EXPECT_EQ(TryReadFile(Result(name)), "earlier") << name;
+}
+
 // A run in the background goes on when the program ends, and nobody is left to write its record at its end.
 TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     const RunRecord earlier{.inputPath = "/t.cdf", .resultName = "t", .optionsValid = true};
@@ -146,6 +162,34 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
     SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
     EXPECT_EQ(ListEiRuns(engine.Companions()).at(0).deconvolution.combineScans, 3);
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// The hybrid stage rewrites the table of its first stage, so while it goes on the table is no sign that the run has
+// ended, and a new run of its name would write the same files.
+TEST_F(RunFiles, AHybridStageThatOutlivesTheProgramIsListedOnceItHasEnded) {
+    const RunRecord run{
+        .inputPath = "/t.mzML", .resultName = "t", .kind = DravoResultKind::Tandem, .optionsValid = true};
+    for (const char* name : {"t.mgf", "t.tsv"})
+        WriteResult(name, "earlier");
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML"));
+    WriteResult("t.mgf", "first stage");
+    WriteResult("t.tsv", "Num\tScore\r\n");
+    KeepRunForLater(engine.Companions(), run, ProcessIdentity(getpid()), true);
+
+    EXPECT_TRUE(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).empty());
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML"));
+    EXPECT_EQ(TryReadFile(Result("t.mgf")), "first stage");
+    messages.texts.clear();
+
+    ChildProcess ended("true", {});
+    KeepRunForLater(engine.Companions(), run, ProcessIdentity(ended.Id()), true);
+    ended.Wait();
+    WriteResult("t.tsv", ">remark\r\nNum\tScore\tHScore\r\n");
+    const auto runs = ListTandemRuns(engine.Companions(), DravoResultKind::Tandem);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].hybridMerged);
     EXPECT_FALSE(fs::exists(Result(".earlier")));
     EXPECT_TRUE(messages.texts.isEmpty());
 }

@@ -387,6 +387,10 @@ TEST(ResultName, IsTheFileOrItsDataFolderWithoutTheExtension) {
     EXPECT_EQ(ResultNameFromInput("/runs/run7.a.cdf"), "run7.a");
     EXPECT_EQ(ResultNameFromInput("/runs/Sample.1.D/data.ms"), "Sample");
     EXPECT_EQ(ResultNameFromInput("/runs/.hidden"), ".hidden");
+    // As the folder is named when it is passed on to the program that analyses it.
+    EXPECT_EQ(ResultNameFromInput("/runs/batch7/"), "batch7");
+    EXPECT_EQ(TandemResultName("/runs/run7.d/"), "run7");
+    EXPECT_EQ(ResultNameFromInput("/"), "");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <fstream>
 
 #include "base/error.h"
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/process.h"
 #include "common/engine_client/companion_programs.h"
+#include "formats/result_table_text.h"
 #include "platform/messages.h"
 
 namespace zarnms {
@@ -156,9 +158,13 @@ constexpr std::string_view pendingRecordName = "record of the run";
 /// Beside it, the identity of the process that does the run, which tells a later start of the program that the run has
 /// ended.
 constexpr std::string_view runProcessName = "process of the run";
+/// Beside them while the run's process rewrites the table that an earlier stage has left, so that the table is no sign
+/// of the run's end.
+constexpr std::string_view tableRewriterName = "stage that rewrites the table";
 
 bool IsNoteOfPendingRun(const fs::path& file) {
-    return file.filename() == pendingRecordName || file.filename() == runProcessName;
+    return file.filename() == pendingRecordName || file.filename() == runProcessName ||
+           file.filename() == tableRewriterName;
 }
 
 /// Whether the process of a run that the program did not see to its end goes on, as it does when the program was closed
@@ -206,19 +212,41 @@ std::string RecordText(const RunRecord& run) {
         .toStdString();
 }
 
+/// Whether the table's header names the columns that the hybrid stage adds.
+bool HasHybridColumns(const fs::path& table) {
+    std::ifstream file(table, std::ios::binary);
+    std::string header;
+    while (std::getline(file, header) && header.starts_with(formats::tableRemarkMark)) {
+    }
+    const std::vector<std::string_view> columns = Split(Trim(header, "\r"), '\t');
+    return std::ranges::find(columns, "HScore") != columns.end();
+}
+
 /// A run that went on after the program had ended is done once its table, which comes last, is there: its earlier files
-/// were set aside, so the table is its own. Then its record takes its place, and the earlier files go. A run that the
-/// program sees to its end settles its files before anyone could take them for those of such a run.
+/// were set aside, so the table is its own. A stage that rewrites the table of an earlier one is done only once its
+/// process has ended too. Then its record takes its place, and the earlier files go. A run that the program sees to its
+/// end settles its files before anyone could take them for those of such a run.
 void AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
     const fs::path pending = held / pendingRecordName;
+    const fs::path table = RunFilePath(companions, resultName, runExtension::table);
     std::error_code error;
-    if (!fs::is_regular_file(pending, error) ||
-        !QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())
+    if (!fs::is_regular_file(pending, error) || !QFileInfo(table).isFile())
+        return;
+    // Its earlier files and notes keep a new run of its name from writing the same files meanwhile.
+    const bool rewritten = fs::exists(held / tableRewriterName, error);
+    if (rewritten && GoesOn(held))
         return;
     fs::rename(pending, RunFilePath(companions, resultName, runExtension::record), error);
-    if (!error)
-        Discard(held);
+    if (error)
+        return;
+    Discard(held);
+    // The hybrid stage that rewrote the table may have failed and left that of its first stage.
+    if (auto run = rewritten && HasHybridColumns(table) ? ReadRunFile(companions, resultName) : std::nullopt) {
+        run->hybridMerged = true;
+        // It tells the user when it fails; the run is listed all the same.
+        static_cast<void>(WriteRunFile(companions, *run));
+    }
 }
 
 /// A run whose process has ended without its table, killed or failed after the program that started it had gone, has
@@ -328,6 +356,12 @@ bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultNa
 }
 
 bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
+    // Such as the empty name of the root folder, whose files could not be told from those of other runs, and which
+    // would make the folder of the earlier files of all runs this run's own.
+    if (resultName.isEmpty() || resultName == "." || resultName == ".." || resultName.contains(u'/')) {
+        ShowError(Sprintf("%s gives no name for the files of its results. Choose a data file.", input));
+        return false;
+    }
     const fs::path held = HoldingFolder(companions, resultName);
     std::error_code error;
     // Both runs would write the same files, and the results would be a mixture of the two.
@@ -372,13 +406,16 @@ void SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {
     }
 }
 
-void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process) {
+void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,
+                     bool rewritesTable) {
     const fs::path held = HoldingFolder(companions, run.resultName);
     if (std::error_code missing; companions.identificationsFolder.isEmpty() || !fs::is_directory(held, missing))
         return;
     try {
         // The record comes first: a run with a record and no process is listed once its table is there.
         WriteFileAtomically(held / pendingRecordName, RecordText(run));
+        if (rewritesTable)
+            WriteFileAtomically(held / tableRewriterName, "");
         WriteFileAtomically(held / runProcessName, process);
     } catch (const Error& error) {
         // Only a run that outlives the program needs it, and a run on a full disk tells of that itself.

@@ -53,8 +53,10 @@ std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, Dravo
 /// For a run whose `process`, a `ProcessIdentity`, has just started, in case it outlives the program, which could then
 /// not see it to its end. Its record waits beside its earlier files until the run is settled; should the program end
 /// before, `SettleRunsThatOutlivedTheProgram` lists the run once its table is there, or gives the earlier files back
-/// once its process has ended without one.
-void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process);
+/// once its process has ended without one. A stage that `rewritesTable`, as the hybrid stage rewrites that of its first
+/// stage, is done only once its process has ended too.
+void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,
+                     bool rewritesTable = false);
 
 /// Runs that went on after the program that started them had ended, and have ended since: a run that left its table
 /// is listed and its earlier files go; one that left none gives its earlier files back, and the user is told. Runs that
