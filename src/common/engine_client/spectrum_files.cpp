@@ -51,7 +51,7 @@ std::vector<ImportItem> ParseNames(std::string_view names, int count) {
 }
 
 bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path, int number,
-                          const FileReadOptions& options) {
+                          const FileReadOptions& options, QString* whyNot = nullptr) {
     const fs::path source = ToPath(path);
     Request request;
     request.sourcePath = source.c_str();
@@ -59,7 +59,11 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     request.spectrum = buffer.Get();
     SetReadOptions(request, options);
     // Here the bytes of the progress user value hold a coefficient, which the default callback never looks at.
-    return request.Succeeds(EngineOp::ReadFileSpectrum);
+    const std::int32_t result = request.Run(EngineOp::ReadFileSpectrum);
+    // Only a failure puts the reason in the text's place.
+    if (result == engineResult::failed && whyNot != nullptr)
+        *whyNot = request.Text();
+    return result == engineResult::ok;
 }
 
 int MaxTexts(const CLibraryList& libraries, const CSpectrum& spectrum) {
@@ -119,9 +123,9 @@ std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const
 }
 
 std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path, int number,
-                                            const FileReadOptions& options) {
+                                            const FileReadOptions& options, QString* whyNot) {
     const OwnedSpectrumBuffer buffer;
-    if (!ReadFileSpectrumInto(buffer, path, number, options))
+    if (!ReadFileSpectrumInto(buffer, path, number, options, whyNot))
         return std::nullopt;
     if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
         ShowMessage(loss, MessageIcon::Information);

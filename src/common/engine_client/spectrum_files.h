@@ -23,9 +23,11 @@ std::vector<ImportItem> ScanSpectrumFile(const QString& path);
 [[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,
                                                         const FileReadOptions& options = {});
 
-/// The same, held by the program. The user is told of parts that are too long to be read.
+/// The same, held by the program. The user is told of parts that are too long to be read. `whyNot`, when given, takes
+/// why the entry cannot be read, as the file's reader says it.
 [[nodiscard]] std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path,
-                                                          int number, const FileReadOptions& options = {});
+                                                          int number, const FileReadOptions& options = {},
+                                                          QString* whyNot = nullptr);
 
 /// A held spectrum without peaks for a structure of an open file, with its name, comment, formula and nominal mass.
 /// Empty when the structure cannot be stored or the engine refuses the spectrum. A structure of the same number in the
