@@ -148,7 +148,7 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
                                 {.structureFile = true}),
               1);
     EXPECT_EQ(messages.texts, QStringList("Error: couldn't import 1 spectra from 2 selected.\n"
-                                          "Unreadable: its structure cannot be read"));
+                                          "Unreadable: its structure cannot be read or stored"));
 }
 
 // A threshold kept from an earlier import would otherwise bring in rows that show nothing, without a word.
