@@ -328,6 +328,14 @@ TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     EXPECT_TRUE(held->HasStructure());
     EXPECT_EQ(held->name, "C");
     EXPECT_EQ(held->annotatedPeaks, Row(3)->annotatedPeaks);
+
+    // The user chose no file, so none is named.
+    EXPECT_EQ(messages.texts, QStringList());
+    QGuiApplication::clipboard()->setText("Dear colleague,");
+    InsertClipboardSpectra(bench);
+    EXPECT_EQ(messages.texts, QStringList("Error: what the clipboard holds cannot be read as spectra.\n"
+                                          "It holds no spectra."));
+    EXPECT_EQ(bench.SpecList()->GetCount(), 4);
 }
 
 // What the clipboard holds passes through a file in the work folder, so a full disk stops it there; the user is told

@@ -93,7 +93,7 @@ bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& pat
 
 }  // namespace
 
-std::vector<ImportItem> ScanSpectrumFile(const QString& path) {
+std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot) {
     const fs::path source = ToPath(path);
     Request request;
     request.sourcePath = source.c_str();
@@ -107,8 +107,11 @@ std::vector<ImportItem> ScanSpectrumFile(const QString& path) {
         result = request.Run(EngineOp::ScanSpectrumFile);
     }
     if (result != engineResult::ok || request.entryCount < 1) {
-        ShowMessageText(Message::FileIsNotALibrary,
-                        MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Text());
+        if (whyNot != nullptr)
+            *whyNot = request.Text();
+        else
+            ShowMessageText(Message::FileIsNotALibrary,
+                            MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Text());
         return {};
     }
     names.resize(static_cast<std::size_t>(request.outputSize));

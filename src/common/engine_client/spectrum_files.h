@@ -15,9 +15,9 @@ class CLibraryList;
 class CUserSpectrumCache;
 class OpenedStructureFile;
 
-/// The spectra of a file, in its order. Empty, after a message, when it holds none. Their names come from the engine
-/// in memory, so that a full disk does not stop an import.
-std::vector<ImportItem> ScanSpectrumFile(const QString& path);
+/// The spectra of a file, in its order. Empty, after a message, when it holds none; with `whyNot`, which then takes the
+/// reason, without one. Their names come from the engine in memory, so that a full disk does not stop an import.
+std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot = nullptr);
 
 /// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
 [[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,

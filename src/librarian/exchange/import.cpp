@@ -229,14 +229,17 @@ std::optional<CSpectrum> ReadFileEntry(CSearchEngine& engine, const QString& pat
 int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
+    QString whyNot;
     Import import{.source = path,
-                  .items = ScanSpectrumFile(path),
+                  .items = ScanSpectrumFile(path, request.fromClipboard ? &whyNot : nullptr),
                   .read =
                       [&](const ImportItem& item, QString& whyNot) {
                           return ReadFileEntry(engine, path, item.id.recordNumber, options.ReadOptions(), whyNot);
                       },
                   .progressTitle = "Importing spectra",
                   .searchKind = SearchKind::Spectrum};
+    if (import.items.empty() && request.fromClipboard)
+        ShowError(WithReason("what the clipboard holds cannot be read as spectra.", whyNot));
     if (import.items.empty())
         return 0;
     if (!request.withoutDialog) {
@@ -476,7 +479,8 @@ void InsertClipboardSpectra(SharedState& workbench) {
         static_cast<void>(ImportSpectraFile(workbench, *path,
                                             {.withoutDialog = true,
                                              .mode = workbench.Options().spectrumImport.addToSpecList,
-                                             .automaticSearch = false}));
+                                             .automaticSearch = false,
+                                             .fromClipboard = true}));
     }
 }
 
