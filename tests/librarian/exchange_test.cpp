@@ -138,7 +138,12 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_THAT(messages.texts.value(2).toStdString(),
                 testing::MatchesRegex("Error: cannot find structures in .*absent.sdf.\n"
                                       "cannot open .*absent.sdf: No such file or directory"));
-    EXPECT_EQ(messages.texts.size(), 3);
+    std::filesystem::create_directory(folder.Path() / "folder.mol");
+    EXPECT_EQ(ImportSpectraFile(bench, PathOf("folder.mol"), {.structureFile = true, .withoutDialog = true}), 0);
+    EXPECT_THAT(messages.texts.value(3).toStdString(),
+                testing::MatchesRegex("Error: cannot read a structure from .*folder.mol.\n"
+                                      "cannot .* .*folder.mol: Is a directory"));
+    EXPECT_EQ(messages.texts.size(), 4);
     EXPECT_EQ(Names(), "A B C");
 
     const std::string unreadable = "Unreadable\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
