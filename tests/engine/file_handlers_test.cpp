@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/error.h"
 #include "base/files.h"
 #include "base/fixed_text.h"
 #include "engine/api/engine_op.h"
@@ -91,6 +92,11 @@ TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
     EXPECT_THAT(read.accuratePeaks, ElementsAre(formats::AccuratePeak{139.1, 999}));
     EXPECT_EQ(read.precursorMz, 195.088);
     EXPECT_TRUE(read.synonyms.empty());
+
+    // The import names an entry that it leaves out with the reason.
+    SetFieldText(request.text, "1");
+    EXPECT_THROW(Run(EngineOp::ReadFileSpectrum), Error);
+    EXPECT_EQ(FieldText(request.text), "the entry has only 1 of its 2 peaks");
 
     folder.Write("in.msp", "Subject: not a spectrum\n");
     EXPECT_EQ(Run(EngineOp::ReadFileSpectrum), Result::NotFound) << "the file has changed";

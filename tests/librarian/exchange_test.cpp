@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 #include <QTextDocument>
 #include <QTreeView>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -124,15 +125,35 @@ TEST_F(Exchange, CancelKeepsWhatWasRead) {
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// Each entry left out is named with what is wrong with it, so that it can be found and mended in its file.
 TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     const std::string broken = "Name: Broken\nNum Peaks: 5\n41 999\n\n";
     EXPECT_EQ(ImportText(broken + std::string(threeSpectra)), 3);
-    EXPECT_TRUE(messages.texts.value(0).contains("couldn't import 1 spectra from 4"));
+    EXPECT_EQ(messages.texts.value(0),
+              "Error: couldn't import 1 spectra from 4 selected.\n"
+              "(unreadable, line 1: the entry has only 1 of its 5 peaks)");
 
     EXPECT_EQ(ImportText(broken, SpecListMode::Overwrite), 0);
     EXPECT_EQ(ImportSpectraFile(bench, PathOf("absent.sdf"), {.structureFile = true}), 0);
-    EXPECT_EQ(messages.texts.size(), 3);
+    EXPECT_THAT(messages.texts.value(2).toStdString(),
+                testing::MatchesRegex("Error: cannot find structures in .*absent.sdf.\n"
+                                      "cannot open .*absent.sdf: No such file or directory"));
+    std::filesystem::create_directory(folder.Path() / "folder.mol");
+    EXPECT_EQ(ImportSpectraFile(bench, PathOf("folder.mol"), {.structureFile = true, .withoutDialog = true}), 0);
+    EXPECT_THAT(messages.texts.value(3).toStdString(),
+                testing::MatchesRegex("Error: cannot read a structure from .*folder.mol.\n"
+                                      "cannot .* .*folder.mol: Is a directory"));
+    EXPECT_EQ(messages.texts.size(), 4);
     EXPECT_EQ(Names(), "A B C");
+
+    const std::string unreadable = "Unreadable\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
+    messages.texts.clear();
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench, File("two.sdf", std::string(methanol) + "$$$$\n" + unreadable),
+                                {.structureFile = true}),
+              1);
+    EXPECT_EQ(messages.texts, QStringList("Error: couldn't import 1 spectra from 2 selected.\n"
+                                          "Unreadable: its structure cannot be read or stored"));
 }
 
 // A threshold kept from an earlier import would otherwise bring in rows that show nothing, without a word.
@@ -312,6 +333,14 @@ TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     EXPECT_TRUE(held->HasStructure());
     EXPECT_EQ(held->name, "C");
     EXPECT_EQ(held->annotatedPeaks, Row(3)->annotatedPeaks);
+
+    // The user chose no file, so none is named.
+    EXPECT_EQ(messages.texts, QStringList());
+    QGuiApplication::clipboard()->setText("Dear colleague,");
+    InsertClipboardSpectra(bench);
+    EXPECT_EQ(messages.texts, QStringList("Error: what the clipboard holds cannot be read as spectra.\n"
+                                          "It holds no spectra."));
+    EXPECT_EQ(bench.SpecList()->GetCount(), 4);
 }
 
 // What the clipboard holds passes through a file in the work folder, so a full disk stops it there; the user is told

@@ -51,7 +51,7 @@ std::vector<ImportItem> ParseNames(std::string_view names, int count) {
 }
 
 bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path, int number,
-                          const FileReadOptions& options) {
+                          const FileReadOptions& options, QString* whyNot = nullptr) {
     const fs::path source = ToPath(path);
     Request request;
     request.sourcePath = source.c_str();
@@ -59,7 +59,11 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     request.spectrum = buffer.Get();
     SetReadOptions(request, options);
     // Here the bytes of the progress user value hold a coefficient, which the default callback never looks at.
-    return request.Succeeds(EngineOp::ReadFileSpectrum);
+    const std::int32_t result = request.Run(EngineOp::ReadFileSpectrum);
+    // Only a failure puts the reason in the text's place.
+    if (result == engineResult::failed && whyNot != nullptr)
+        *whyNot = request.Text();
+    return result == engineResult::ok;
 }
 
 int MaxTexts(const CLibraryList& libraries, const CSpectrum& spectrum) {
@@ -89,7 +93,7 @@ bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& pat
 
 }  // namespace
 
-std::vector<ImportItem> ScanSpectrumFile(const QString& path) {
+std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot) {
     const fs::path source = ToPath(path);
     Request request;
     request.sourcePath = source.c_str();
@@ -103,8 +107,11 @@ std::vector<ImportItem> ScanSpectrumFile(const QString& path) {
         result = request.Run(EngineOp::ScanSpectrumFile);
     }
     if (result != engineResult::ok || request.entryCount < 1) {
-        ShowMessageText(Message::FileIsNotALibrary,
-                        MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Text());
+        if (whyNot != nullptr)
+            *whyNot = request.Text();
+        else
+            ShowMessageText(Message::FileIsNotALibrary,
+                            MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Text());
         return {};
     }
     names.resize(static_cast<std::size_t>(request.outputSize));
@@ -119,9 +126,9 @@ std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const
 }
 
 std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path, int number,
-                                            const FileReadOptions& options) {
+                                            const FileReadOptions& options, QString* whyNot) {
     const OwnedSpectrumBuffer buffer;
-    if (!ReadFileSpectrumInto(buffer, path, number, options))
+    if (!ReadFileSpectrumInto(buffer, path, number, options, whyNot))
         return std::nullopt;
     if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
         ShowMessage(loss, MessageIcon::Information);

@@ -15,17 +15,19 @@ class CLibraryList;
 class CUserSpectrumCache;
 class OpenedStructureFile;
 
-/// The spectra of a file, in its order. Empty, after a message, when it holds none. Their names come from the engine
-/// in memory, so that a full disk does not stop an import.
-std::vector<ImportItem> ScanSpectrumFile(const QString& path);
+/// The spectra of a file, in its order. Empty, after a message, when it holds none; with `whyNot`, which then takes the
+/// reason, without one. Their names come from the engine in memory, so that a full disk does not stop an import.
+std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot = nullptr);
 
 /// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
 [[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,
                                                         const FileReadOptions& options = {});
 
-/// The same, held by the program. The user is told of parts that are too long to be read.
+/// The same, held by the program. The user is told of parts that are too long to be read. `whyNot`, when given, takes
+/// why the entry cannot be read, as the file's reader says it.
 [[nodiscard]] std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path,
-                                                          int number, const FileReadOptions& options = {});
+                                                          int number, const FileReadOptions& options = {},
+                                                          QString* whyNot = nullptr);
 
 /// A held spectrum without peaks for a structure of an open file, with its name, comment, formula and nominal mass.
 /// Empty when the structure cannot be stored or the engine refuses the spectrum. A structure of the same number in the

@@ -132,12 +132,18 @@ void OpenedStructureFile::Closer::operator()(StructureFileHandle* open) const {
     static_cast<void>(request.Run(EngineOp::CloseStructureFile));
 }
 
-std::optional<OpenedStructureFile> OpenedStructureFile::Open(const QString& path) {
+std::optional<OpenedStructureFile> OpenedStructureFile::Open(const QString& path, QString* whyNot) {
     auto handle = std::make_unique<StructureFileHandle>();
     Request request;
     request.structureFile = handle.get();
-    if (!request.SetText(ToPath(path).native()) || !request.Succeeds(EngineOp::OpenStructureFile))
+    if (!request.SetText(ToPath(path).native()))
         return std::nullopt;
+    // Only a failure puts the reason in the text's place; a file without structures gives none.
+    if (const std::int32_t result = request.Run(EngineOp::OpenStructureFile); result != engineResult::ok) {
+        if (result == engineResult::failed && whyNot != nullptr)
+            *whyNot = request.Text();
+        return std::nullopt;
+    }
     OpenedStructureFile file;
     file.handle.reset(handle.release());
     return file;

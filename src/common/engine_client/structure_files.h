@@ -19,7 +19,9 @@ struct StructureFileHandle;
 /// A MOL, SDF or KCF file that the engine keeps open for as long as this lives.
 class OpenedStructureFile {
 public:
-    [[nodiscard]] static std::optional<OpenedStructureFile> Open(const QString& path);
+    /// `whyNot`, when given, takes why the file cannot be opened, where the system or its reader says; it is empty for
+    /// a file that holds no structure.
+    [[nodiscard]] static std::optional<OpenedStructureFile> Open(const QString& path, QString* whyNot = nullptr);
 
     [[nodiscard]] std::optional<CMolecule> ReadListedStructure(int number) const;
 

@@ -1,6 +1,7 @@
 #include "engine/api/request_access.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/code_page.h"
 #include "base/fixed_text.h"
@@ -47,6 +48,9 @@ void TellingWhy(EngineRequest& request, const std::function<void()>& work) {
         throw;
     } catch (const Error& error) {
         SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        throw;
+    } catch (const std::bad_alloc&) {
+        SetFieldText(request.text, "There is not enough memory.");
         throw;
     }
 }

@@ -75,7 +75,8 @@ private:
 };
 
 /// Runs `work`. An `Error` that it throws, such as that of a full disk or a folder made read-only, leaves its reason in
-/// the request's text, since no result code could tell it.
+/// the request's text, since no result code could tell it, and so does a want of memory: the text would otherwise
+/// still hold what the caller asked with, which it would read as the reason.
 void TellingWhy(EngineRequest& request, const std::function<void()>& work);
 
 /// The handler of an operation that rebuilds indexes of the selected library: `RebuildIndexes<exactMassIndex>`.

@@ -19,6 +19,7 @@
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/structure_files.h"
 #include "common/spectrum/tagged_fields.h"
+#include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "formats/openable_files.h"
 #include "librarian/exchange/import_selection_dialog.h"
@@ -52,7 +53,8 @@ struct Import {
     /// The file that the entries are read from; empty for what the clipboard held.
     QString source;
     std::vector<ImportItem> items;
-    std::function<std::optional<CSpectrum>(const ImportItem&)> read;
+    /// Gives nothing for an entry that cannot be read, and then says why in `whyNot`, unless the user has been told.
+    std::function<std::optional<CSpectrum>(const ImportItem& item, QString& whyNot)> read;
     QString progressTitle;
     SearchKind searchKind;
 };
@@ -108,11 +110,32 @@ private:
     ScopedMessageSink installed{*this};
 };
 
+/// An entry left out of an import, and why.
+struct UnreadEntry {
+    QString name;
+    QString reason;
+};
+
+/// The first few, in the order of the file, so that the user can find them there.
+QString DescribeUnread(const std::vector<UnreadEntry>& unread) {
+    constexpr int namedEntries = 5;
+    QStringList lines;
+    for (const UnreadEntry& entry : unread | std::views::take(namedEntries)) {
+        // The list of a file names an entry that cannot be read by where it is and why.
+        const QString name = DecodeGreekLetters(entry.name);
+        lines += name.contains(entry.reason) ? name : Sprintf("%s: %s", name, entry.reason);
+    }
+    if (std::ssize(unread) > namedEntries)
+        lines += Sprintf("... and %d more.", std::ssize(unread) - namedEntries);
+    return lines.join('\n');
+}
+
 /// In the file's order. They are read from the last to the first, and Cancel keeps those read so far.
 std::vector<CSpectrum> ReadItems(const Import& import) {
     const auto count = static_cast<int>(import.items.size());
     std::unique_ptr<Progress> progress = count > 1 ? OpenProgress(import.progressTitle) : nullptr;
     std::vector<CSpectrum> spectra;
+    std::vector<UnreadEntry> unread;
     int done = 0;
     {
         GatheredNotes notes;
@@ -120,8 +143,11 @@ std::vector<CSpectrum> ReadItems(const Import& import) {
         for (const ImportItem& item : import.items | std::views::reverse) {
             if (progress)
                 progress->SetString(ProgressLine::First, ConvertNameByEngine(item.name));
-            if (auto spectrum = import.read(item))
+            QString whyNot;
+            if (auto spectrum = import.read(item, whyNot))
                 spectra.push_back(std::move(*spectrum));
+            else if (!whyNot.isEmpty())
+                unread.push_back({item.name, whyNot});
             const auto percent = static_cast<int>(std::int64_t{++done} * 100 / count);
             if (progress && progress->IsCanceled())
                 break;
@@ -138,6 +164,9 @@ std::vector<CSpectrum> ReadItems(const Import& import) {
         if (QFile file(import.source); !import.source.isEmpty() && !file.open(QIODevice::ReadOnly)) {
             text += Sprintf("\n%s cannot be read any more: %s.\nOpen it again once it is back in its place.",
                             import.source, file.errorString());
+        } else if (!unread.empty()) {
+            std::ranges::reverse(unread);
+            text += '\n' + DescribeUnread(unread);
         }
         ShowMessageText(Message::SpectraNotImported, text);
     }
@@ -188,8 +217,8 @@ void TellOfThreshold(const CSpectrum& spectrum, const char* outcome) {
 
 /// An entry whose every peak the thresholds take is left out, with a word, rather than listed empty.
 std::optional<CSpectrum> ReadFileEntry(CSearchEngine& engine, const QString& path, int number,
-                                       const FileReadOptions& options) {
-    auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options);
+                                       const FileReadOptions& options, QString& whyNot) {
+    auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options, &whyNot);
     if (spectrum && !(*spectrum)->HasPeaks() && ThresholdTakesEveryPeak(path, number, options)) {
         TellOfThreshold(*spectrum, "");
         return std::nullopt;
@@ -200,14 +229,17 @@ std::optional<CSpectrum> ReadFileEntry(CSearchEngine& engine, const QString& pat
 int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
+    QString whyNot;
     Import import{.source = path,
-                  .items = ScanSpectrumFile(path),
+                  .items = ScanSpectrumFile(path, request.fromClipboard ? &whyNot : nullptr),
                   .read =
-                      [&](const ImportItem& item) {
-                          return ReadFileEntry(engine, path, item.id.recordNumber, options.ReadOptions());
+                      [&](const ImportItem& item, QString& whyNot) {
+                          return ReadFileEntry(engine, path, item.id.recordNumber, options.ReadOptions(), whyNot);
                       },
                   .progressTitle = "Importing spectra",
                   .searchKind = SearchKind::Spectrum};
+    if (import.items.empty() && request.fromClipboard)
+        ShowError(WithReason("what the clipboard holds cannot be read as spectra.", whyNot));
     if (import.items.empty())
         return 0;
     if (!request.withoutDialog) {
@@ -244,25 +276,28 @@ struct SingleStructure {
     ImportItem item;
     CMolecule molecule;
 
-    /// Tells the user when there is none.
-    static std::optional<SingleStructure> Read(const std::optional<OpenedStructureFile>& file, const QString& source) {
+    /// Tells the user when there is none, with `whyNot` the file could not be opened where it is known.
+    static std::optional<SingleStructure> Read(const std::optional<OpenedStructureFile>& file, const QString& source,
+                                               const QString& whyNot = {}) {
         int position = 1;
         const std::vector<ImportItem> items =
             file ? file->ListFileStructures(1, {}, position) : std::vector<ImportItem>();
         const auto molecule = items.empty() ? std::nullopt : file->ReadListedStructure(items[0].id.recordNumber);
         if (molecule)
             return SingleStructure{items[0], *molecule};
-        ShowError(Sprintf("cannot read a structure from %s.", source));
+        ShowError(WithReason(Sprintf("cannot read a structure from %s.", source), whyNot));
         return std::nullopt;
     }
 
     bool Confirm(QWidget* parent) { return ShowClipboardStructureDialog(parent, molecule, item.name, item.comment); }
 };
 
+const QString unreadableStructure = "its structure cannot be read or stored";
+
 /// A record of an SD file with its structure, or else, as mklibrary takes it, its spectrum alone: peaks are not lost
 /// for a connection table that cannot be read.
 std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructureFile& file, const QString& path,
-                                      const ImportItem& item, const FileReadOptions& options) {
+                                      const ImportItem& item, const FileReadOptions& options, QString& whyNot) {
     const int number = item.id.recordNumber;
     if (auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, file, path, options)) {
         if (!(*spectrum)->HasPeaks() && ThresholdTakesEveryPeak(path, number, options))
@@ -270,9 +305,11 @@ std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructu
         return spectrum;
     }
     const auto peaks = ReadFileSpectrum(path, number, options);
-    if (!peaks || !(*peaks)->HasPeaks())
+    if (!peaks || !(*peaks)->HasPeaks()) {
+        whyNot = unreadableStructure;
         return std::nullopt;
-    auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options);
+    }
+    auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options, &whyNot);
     if (spectrum) {
         ShowMessage(Sprintf("%s: taken without its structure, which cannot be read.", spectrum->DisplayName()),
                     MessageIcon::Information);
@@ -281,22 +318,26 @@ std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructu
 }
 
 std::optional<int> ImportStructures(SharedState& workbench, const QString& path, const ImportRequest& request) {
-    const auto file = OpenedStructureFile::Open(path);
+    QString whyNotOpened;
+    const auto file = OpenedStructureFile::Open(path, &whyNotOpened);
     // The records of an SD file may carry spectra, which the export writes beside their structures.
     const bool carriesSpectra = formats::CarriesSpectra(ToPath(path));
     const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
     Import import{.source = path,
                   .read =
-                      [&](const ImportItem& item) {
+                      [&](const ImportItem& item, QString& whyNot) {
                           CSearchEngine& engine = workbench.Engine();
                           if (carriesSpectra)
-                              return ReadSdRecord(engine, *file, path, item, options);
-                          return AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file);
+                              return ReadSdRecord(engine, *file, path, item, options, whyNot);
+                          auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file);
+                          if (!spectrum)
+                              whyNot = unreadableStructure;
+                          return spectrum;
                       },
                   .progressTitle = "Importing structures",
                   .searchKind = SearchKind::Structure};
     if (request.withoutDialog) {
-        auto single = SingleStructure::Read(file, path);
+        auto single = SingleStructure::Read(file, path, whyNotOpened);
         if (!single)
             return 0;
         if (single->item.name.trimmed().isEmpty())
@@ -309,7 +350,7 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
             import.items = ListAllStructures(*file);
         NameAfterFile(import.items, path);
         if (import.items.empty())
-            ShowError(Sprintf("cannot find structures in %s.", path));
+            ShowError(WithReason(Sprintf("cannot find structures in %s.", path), whyNotOpened));
         if (import.items.empty() ||
             !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), import.items))
             return 0;
@@ -438,7 +479,8 @@ void InsertClipboardSpectra(SharedState& workbench) {
         static_cast<void>(ImportSpectraFile(workbench, *path,
                                             {.withoutDialog = true,
                                              .mode = workbench.Options().spectrumImport.addToSpecList,
-                                             .automaticSearch = false}));
+                                             .automaticSearch = false,
+                                             .fromClipboard = true}));
     }
 }
 

@@ -21,6 +21,8 @@ struct ImportRequest {
     SpecListMode mode = SpecListMode::Prepend;
     /// Searches what was imported when the search option "Automatic" is on.
     bool automaticSearch = true;
+    /// The file holds what the clipboard held, and is named to nobody: the user chose no file.
+    bool fromClipboard = false;
 };
 
 /// Puts the file's spectra at the top of the Spec List, in their order, and returns how many. Nothing when the user

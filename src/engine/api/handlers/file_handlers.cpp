@@ -120,13 +120,19 @@ Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
     return Result::NotFound;
 }
 
+/// A failure says why in the text, so that an import can name the entries that it leaves out and what is wrong with
+/// them.
 Result ReadFileSpectrum(EngineState& state, EngineRequest& request) {
-    const formats::SpectrumFile& file = state.Part<ImportedFile>().Open(PathOf(request.sourcePath));
-    const auto number = LeadingNumber<std::size_t>(RequestText(request));
-    if (number < 1 || number > file.Count())
-        return Result::NotFound;
-    WriteSpectrumBuffer(file.Read(number - 1, ImportOptionsOf(request)), Required(request.spectrum.Get()));
-    return Result::Ok;
+    Result result = Result::Ok;
+    TellingWhy(request, [&] {
+        const formats::SpectrumFile& file = state.Part<ImportedFile>().Open(PathOf(request.sourcePath));
+        const auto number = LeadingNumber<std::size_t>(RequestText(request));
+        if (number < 1 || number > file.Count())
+            result = Result::NotFound;
+        else
+            WriteSpectrumBuffer(file.Read(number - 1, ImportOptionsOf(request)), Required(request.spectrum.Get()));
+    });
+    return result;
 }
 
 bool EndsWithinLine(const fs::path& path) {

@@ -218,7 +218,8 @@ Result ClearStructureStore(EngineState& state, EngineRequest&) {
 
 Result OpenStructureFile(EngineState& state, EngineRequest& request) {
     auto& handle = Required(static_cast<StructureFileHandle*>(request.structureFile.Get()));
-    auto file = std::make_shared<FileStructures>(RequestText(request));
+    std::shared_ptr<FileStructures> file;
+    TellingWhy(request, [&] { file = std::make_shared<FileStructures>(RequestText(request)); });
     if (file->Count() == 0)
         return Result::NotFound;
     StructureStores& stores = state.Part<StructureStores>();
