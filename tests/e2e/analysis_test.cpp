@@ -1,6 +1,7 @@
 // Whole analyses, with the real console programs, on small simulated runs.
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <gmock/gmock.h>
 
@@ -40,6 +41,23 @@ std::string AccurateSolventRun() {
         .mzErrorPpm = 2};
     return ToMzMl(run.Scans());
 }
+
+/// Whether a label has been painted with the text, as the screen then shows it.
+class PaintedText final : public QObject {
+public:
+    explicit PaintedText(QString text) : text(std::move(text)) { qApp->installEventFilter(this); }
+
+    bool seen = false;
+
+private:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        const auto* label = qobject_cast<QLabel*>(object);
+        seen = seen || (event->type() == QEvent::Paint && label && label->text() == text && !label->size().isEmpty());
+        return false;
+    }
+
+    QString text;
+};
 
 class Analysis : public RunningApp {
 protected:
@@ -99,7 +117,9 @@ protected:
 
 TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
     Screenshot(app->Frame(), "chromatogram-empty");
+    const PaintedText task("Running Task");
     AnalyzeSolvents();
+    EXPECT_TRUE(task.seen) << "the window shows that it waits for the run, while events wait for the run too";
     ASSERT_EQ(Listed(), solvents) << messages.texts.join('\n').toStdString();
     EXPECT_EQ(Window().Frame().windowTitle(), "solvent mix, EI, nHits=3");
     EXPECT_GT(FormulaColumnWidth(), Window().Frame().List().fontMetrics().horizontalAdvance("C21H28Cl2N2O2"));

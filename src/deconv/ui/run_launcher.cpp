@@ -1,5 +1,7 @@
 #include "deconv/ui/run_launcher.h"
 
+#include <QCoreApplication>
+
 #include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/ei_runs.h"
 #include "deconv/model/runs/tandem_runs.h"
@@ -22,6 +24,10 @@ class RunningTask {
 public:
     explicit RunningTask(CDravoDoc& document) : bar(document.Frame().Bar()), busy(document.Bench()) {
         bar.ShowTask("Running Task");
+        // The wait lets no event through, so the text is laid out and painted now: it would otherwise show only once
+        // the run has ended, and the window would look as though nothing were going on.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        bar.window()->repaint();
     }
     ~RunningTask() { bar.ShowTask({}); }
 
