@@ -85,7 +85,8 @@ void UpdateLibraryList(CSearchEngine& engine) {
         return;
     const QString unusable = engine.DescribeUnusableLibraries();
     const QString why = unusable.isEmpty() ? QString() : "\n\n" + unusable;
-    if (added->isEmpty()) {
+    const QStringList& waiting = engine.LibrariesForNextStart();
+    if (added->isEmpty() && waiting.isEmpty()) {
         ShowMessage(
             Sprintf("No new library was found in %s.\nEach library lies in a folder of its own directly inside it; "
                     "main and replicate libraries are found at the next start.",
@@ -93,11 +94,24 @@ void UpdateLibraryList(CSearchEngine& engine) {
             why);
         return;
     }
-    const char* them = added->size() == 1 ? "it" : "them";
-    ShowMessage(Sprintf("Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
-                        "of Options > Library Search Options.",
-                        added->join(", "), them, them) +
-                why);
+    QStringList parts;
+    if (!added->isEmpty()) {
+        const char* them = added->size() == 1 ? "it" : "them";
+        parts += Sprintf(
+            "Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
+            "of Options > Library Search Options.",
+            added->join(", "), them, them);
+    }
+    // A main or replicates library made while the program runs would otherwise seem to have been missed.
+    if (!waiting.isEmpty()) {
+        const char* them = waiting.size() == 1 ? "it" : "them";
+        parts += Sprintf(
+            "Main and replicate libraries are listed when the program starts: %s will be listed at the "
+            "next start.\nTo search %s then, include %s on the Libraries page of Options > Library "
+            "Search Options.",
+            waiting.join(", "), them, them);
+    }
+    ShowMessage(parts.join("\n\n") + why);
 }
 
 void ReportWrongLibraries(SharedState& workbench) {

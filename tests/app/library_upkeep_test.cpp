@@ -43,6 +43,26 @@ TEST_F(UpdatingLibraries, TellsWhatWasAddedAndWhereToIncludeItOrThatNothingWasFo
     EXPECT_THAT(messages.texts[3].toStdString(), HasSubstr("To search them, include them"));
 }
 
+// Only the start lists libraries of these kinds; a user who has just made one is told so, not that nothing was found.
+TEST_F(UpdatingLibraries, NamesTheMainAndReplicatesLibrariesLeftForTheNextStart) {
+    folder.Build("second main", engine::LibraryKind::Main, mainLibraryText);
+    UpdateLibraryList(engine);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(), testing::Not(HasSubstr("No new library was found")));
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("second main will be listed at the next start."));
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("To search it then, include it on the Libraries page"));
+    EXPECT_LT(engine.Libraries().FindByName("second main"), 0);
+
+    folder.Build("more replicates", engine::LibraryKind::Replicates, replicatesLibraryText);
+    folder.Build("mine", engine::LibraryKind::User, userLibraryText);
+    UpdateLibraryList(engine);
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_THAT(messages.texts[1].toStdString(), HasSubstr("Added to the list of libraries: mine."));
+    EXPECT_THAT(messages.texts[1].toStdString(), HasSubstr("second main, more replicates will be listed"))
+        << messages.texts[1].toStdString();
+    EXPECT_THAT(messages.texts[1].toStdString(), HasSubstr("To search them then"));
+}
+
 TEST_F(UpdatingLibraries, SaysWhyALibraryThatIsThereCannotBeUsed) {
     folder.Build("broken", engine::LibraryKind::User, userLibraryText);
     folder.Write("broken/library.db", "not a database, as after a bad copy");

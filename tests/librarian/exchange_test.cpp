@@ -314,6 +314,27 @@ TEST_F(Exchange, AnSdRecordWhoseStructureCannotBeReadKeepsItsSpectrum) {
     EXPECT_TRUE(messages.texts[0].startsWith("Second: taken without its structure")) << messages.texts[0].toStdString();
 }
 
+// Another program hands over its spectra as a file, which may be an SD file that the export wrote.
+TEST_F(Exchange, AnSdFileHandedOverAsSpectraBringsEveryRecordWithItsStructure) {
+    engine.Settings().search.automaticSearch = true;
+    const std::string table(methanol.substr(methanol.find('\n') + 3));
+    const auto record = [&table](const std::string& name, int mz) {
+        return name + "\n\n\n" + table + Sprintf("> <MASS SPECTRAL PEAKS>\n%d 999\n\n$$$$\n", mz).toStdString();
+    };
+    EXPECT_EQ(ImportSpectraFile(bench, File("handed.sdf", record("First", 31) + record("Second", 32)),
+                                {.withoutDialog = true}),
+              2);
+    EXPECT_EQ(Names(), "First Second");
+    for (const int row : {0, 1}) {
+        EXPECT_TRUE(Row(row)->HasStructure()) << row;
+        ASSERT_EQ(Row(row)->peaks.size(), 1) << row;
+        EXPECT_EQ(Row(row)->peaks[0].mz, 31 + row);
+    }
+    EXPECT_EQ(bench.importSearched, Rows());
+    EXPECT_EQ(bench.importSearchKind, SearchKind::Spectrum) << "the caller waits for the results of a spectrum search";
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
 TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     QGuiApplication::clipboard()->setText(FromUtf8(threeSpectra));
     ASSERT_TRUE(CanInsertClipboardSpectra());

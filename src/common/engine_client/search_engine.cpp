@@ -177,12 +177,16 @@ std::optional<QStringList> CSearchEngine::UpdateLibraryList() {
     const bool found = installed.LoadLibraryInfo(workFolder, libraryFolder, damaged);
     // A library made since start-up that cannot be used would otherwise seem not to be there at all.
     unusableLibraries = damaged;
+    librariesForNextStart.clear();
     if (!found)
         return QStringList();
     QStringList added;
     for (const LibraryEntry& library : installed.Entries()) {
-        if (library.kind == LibraryKind::User && libraries.FindByName(library.name) < 0 &&
-            libraries.Add(library.folder, library.name, library.kind))
+        if (libraries.FindByName(library.name) >= 0)
+            continue;
+        if (library.kind != LibraryKind::User)
+            librariesForNextStart += library.name;
+        else if (libraries.Add(library.folder, library.name, library.kind))
             added += library.name;
     }
     if (!added.isEmpty() && !OpenLibraries())

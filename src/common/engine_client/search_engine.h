@@ -95,6 +95,9 @@ public:
     const QStringList& UnusableLibraries() const { return unusableLibraries; }
     /// Why each of them cannot be used, a line for each; empty when every library can be.
     QString DescribeUnusableLibraries() const;
+    /// The main and replicates libraries that the last update of the list found in the library folder and left for
+    /// the next start, which alone lists libraries of these kinds.
+    const QStringList& LibrariesForNextStart() const { return librariesForNextStart; }
 
     /// The structure search's sort mode, weighting and cluster choices are offered only with the extended options;
     /// switching those off resets the three.
@@ -152,6 +155,7 @@ private:
     QString workFolder;
     QString libraryFolder;
     QStringList unusableLibraries;
+    QStringList librariesForNextStart;
     std::unique_ptr<CompoundDatabases> databases;
 };
 

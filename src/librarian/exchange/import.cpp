@@ -334,9 +334,11 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
                               whyNot = unreadableStructure;
                           return spectrum;
                       },
-                  .progressTitle = "Importing structures",
-                  .searchKind = SearchKind::Structure};
-    if (request.withoutDialog) {
+                  .progressTitle = request.structureFile ? "Importing structures" : "Importing spectra",
+                  .searchKind = request.structureFile ? SearchKind::Structure : SearchKind::Spectrum};
+    // Only a structure file asked for as such is one structure to confirm; an SD file handed over as a file of
+    // spectra brings every record.
+    if (request.structureFile && request.withoutDialog) {
         auto single = SingleStructure::Read(file, path, whyNotOpened);
         if (!single)
             return 0;
@@ -352,7 +354,8 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
         if (import.items.empty())
             ShowError(WithReason(Sprintf("cannot find structures in %s.", path), whyNotOpened));
         if (import.items.empty() ||
-            !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), import.items))
+            (!request.withoutDialog &&
+             !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), import.items)))
             return 0;
     }
     return RunImport(workbench, import, request);
@@ -412,7 +415,10 @@ std::optional<SingleStructure> ReadClipboardStructure(SharedState& workbench, bo
 
 std::optional<int> ImportSpectraFile(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const SharedState::Busy busy(workbench);
-    return request.structureFile ? ImportStructures(workbench, path, request) : ImportSpectra(workbench, path, request);
+    // Read as spectra alone, the records of an SD file handed over as a file of spectra would lose their structures.
+    if (request.structureFile || formats::CarriesSpectra(ToPath(path)))
+        return ImportStructures(workbench, path, request);
+    return ImportSpectra(workbench, path, request);
 }
 
 void OnFileImport(SharedState& workbench) {

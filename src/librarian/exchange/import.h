@@ -26,7 +26,8 @@ struct ImportRequest {
 };
 
 /// Puts the file's spectra at the top of the Spec List, in their order, and returns how many. Nothing when the user
-/// did not confirm the single structure.
+/// did not confirm the single structure. The records of an SD file keep their structures also when it is not asked
+/// for as a structure file.
 [[nodiscard]] std::optional<int> ImportSpectraFile(SharedState& workbench, const QString& path,
                                                    const ImportRequest& request);
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "shell/shared_state.h"
 #include "shell/window_routes.h"
@@ -37,7 +38,10 @@ public:
     /// The document opened last.
     CZarnmsDocument* ActiveDocument() const override;
     void SearchSpectra(const Locators& spectra, SearchKind) override { searched = spectra; }
-    void SearchImported(const Locators& spectra, SearchKind) override { searched = importSearched = spectra; }
+    void SearchImported(const Locators& spectra, SearchKind kind) override {
+        searched = importSearched = spectra;
+        importSearchKind = kind;
+    }
     void SendToCompare(const Locators& spectra, const CZarnmsDocument*) override { compared = spectra; }
     void SendHitListToCompare() override { ++hitListsOffered; }
     void SendHitsToCompare(const Locators& hits) override { compared = hits; }
@@ -51,6 +55,7 @@ public:
     Locators searched;
     /// What was searched as just imported.
     Locators importSearched;
+    std::optional<SearchKind> importSearchKind;
     Locators compared;
     Locators exported;
     QStringList lookedUp;
