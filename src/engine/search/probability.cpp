@@ -7,10 +7,20 @@ namespace {
 
 /// Fitted to searches with known answers; see docs/scoring.md.
 struct Calibration {
-    /// A lead of this many points makes a compound e times as likely.
+    /// At a perfect match, a lead of this many points makes a compound e times as likely.
     double pointsPerFold;
     /// All that is not listed competes like one hit of this score.
     double unlistedScore;
+    /// Above 1, a lead counts for more the higher the scores: the weight of a score s of 1000 is
+    /// exp(1000 / (T k) × (s / 1000)^k), so that an e-fold takes T (1000 / s)^(k − 1) points at s.
+    double power = 1;
+
+    double Exponent(double score) const {
+        constexpr double scale = 1000;
+        const double share = score / scale;
+        const double raised = power == 1 ? share : std::copysign(std::pow(std::abs(share), power), share);
+        return scale / (pointsPerFold * power) * raised;
+    }
 };
 
 Calibration CalibrationOf(SearchType type, bool rated) {
@@ -18,10 +28,11 @@ Calibration CalibrationOf(SearchType type, bool rated) {
         return {29, 520};
     switch (type) {
         case SearchType::Tandem: return {45, -150};
-        case SearchType::HighResolution: return {50, 450};
-        case SearchType::TandemHybrid: return {40, 600};
-        case SearchType::Normal: return {23, 550};
+        case SearchType::HighResolution: return {49, 450};
+        case SearchType::TandemHybrid: return {32, 0, 1.9};
+        case SearchType::Normal: return {21, 650};
         case SearchType::Quick: return {25, 600};
+        case SearchType::TandemInEi: return {14, 0, 2.9};
         default: return {29, 600};
     }
 }
@@ -30,9 +41,10 @@ Calibration CalibrationOf(SearchType type, bool rated) {
 
 void ScoresToProbabilities(SearchType type, std::span<double> scores, bool rated) {
     const Calibration calibration = CalibrationOf(type, rated);
+    const double unlisted = calibration.Exponent(calibration.unlistedScore);
     double total = 1;
     for (double& score : scores) {
-        score = std::exp((score - calibration.unlistedScore) / calibration.pointsPerFold);
+        score = std::exp(calibration.Exponent(score) - unlisted);
         total += score;
     }
     for (double& score : scores) {

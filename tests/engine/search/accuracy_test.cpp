@@ -112,12 +112,19 @@ TEST_F(SearchAccuracy, EiSimpleAndQuick) {
         std::int32_t type;
         double first;
         double inThree;
-    } searches[] = {{"EI Simple", Region::Type::simple, 67.5, 82.5}, {"EI Quick", Region::Type::quick, 72.5, 87}};
+        bool showsProbabilities;
+    } searches[] = {{"EI Simple", Region::Type::simple, 67.5, 82.5, false},
+                    {"EI Quick", Region::Type::quick, 72.5, 87, true},
+                    {"MS/MS in EI", Region::Type::tandemInEi, 64, 77, true}};
     for (const auto& search : searches) {
         const std::vector<Outcome> outcomes = SearchAll(test::DefaultSearchRegion(search.type));
         PrintRow(search.name, outcomes);
         EXPECT_GE(PercentWithin(1, outcomes), search.first) << search.name;
         EXPECT_GE(PercentWithin(3, outcomes), search.inThree) << search.name;
+        if (search.showsProbabilities) {
+            SCOPED_TRACE(search.name);
+            ExpectCalibrated(outcomes);
+        }
     }
 }
 
@@ -143,6 +150,12 @@ TEST_F(SearchAccuracy, TandemWithAndWithoutThePrecursor) {
     PrintRow("HiRes NoPrecursor", withoutPrecursor);
     EXPECT_GE(PercentWithin(1, withoutPrecursor), 67);
     ExpectCalibrated(withoutPrecursor);
+
+    options.tandemVariant = Region::TandemVariant::hybrid;
+    const std::vector<Outcome> hybrid = SearchAll(options);
+    PrintRow("MS/MS Hybrid", hybrid);
+    EXPECT_GE(PercentWithin(1, hybrid), 62);
+    ExpectCalibrated(hybrid);
 }
 
 }  // namespace
