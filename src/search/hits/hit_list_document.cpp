@@ -126,7 +126,7 @@ void HitListDocument::SaveHistory() {
 }
 
 void HitListDocument::KeepHistory() {
-    if (Settings().list.clearHistory)
+    if (Settings().list.clearHistory && !History().Entries().empty())
         return;
     try {
         list.SaveHistory();

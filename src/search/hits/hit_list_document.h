@@ -88,7 +88,7 @@ protected:
 
     /// Writes the history as it stands, so that a program that is killed or loses its power keeps the searches made,
     /// whose hit-list files would otherwise be removed at the next start as named by no history. A history that is to
-    /// be cleared on exit is left to the exit, which also tells of a failure.
+    /// be cleared on exit is left to the exit, unless it is empty already. The exit also tells of a failure.
     void KeepHistory();
 
     void WarnIfAllFilteredOut() const;
