@@ -324,6 +324,32 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     EXPECT_GT(reopened.Hits().RowCount(), 0);
 }
 
+// A program that is killed saves nothing at its end, and the next start removes the hit-list files that no history
+// names: the searches of the whole run would be gone.
+TEST_F(LibrarySearchWindow, TheHistoryIsOnDiskAfterEachSearchAndWhenItIsCleared) {
+    const auto onDisk = [this] {
+        CSearchHistory history;
+        history.Load(engine.WorkFolder(), CSearchHistory::librarySearchFile);
+        return history.FileNames();
+    };
+    SearchToluene();
+    Search(Read("mainlib", test::hexaneId));
+    const QStringList searched = document.History().FileNames();
+    EXPECT_EQ(onDisk(), searched);
+    EXPECT_EQ(onDisk().size(), 2);
+
+    // Cleared on exit, the history of the run is not kept before it; cleared by hand, it is.
+    CLibrarySearchLayout layout = document.Layout();
+    layout.hitList.clearHistory = true;
+    layout.Write(bench.UserProfile());
+    document.ReloadSettings();
+    SearchToluene();
+    EXPECT_EQ(onDisk(), searched);
+    messages.answers = {0};
+    bench.Trigger(cmd::clearHistory);
+    EXPECT_THAT(onDisk(), testing::IsEmpty());
+}
+
 TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {
     const CSpectrum anisole = Read("userlib", 2);
     Search(anisole);

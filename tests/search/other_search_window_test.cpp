@@ -276,6 +276,13 @@ TEST_F(OtherSearchWindow, TheTitleGivesTheSearchAndItsCount) {
     }
 }
 
+TEST_F(OtherSearchWindow, EachSearchIsInTheHistoryOnDiskAtOnce) {
+    document.TakeResult({.kind = SearchKind::Id, .title = "ID", .hits = {Read("mainlib", test::phenolId)->locator}});
+    CSearchHistory history;
+    history.Load(engine.WorkFolder(), CSearchHistory::otherSearchFile);
+    EXPECT_THAT(history.Entries(), ElementsAre(HistoryEntry{document.History().FileNames().front(), "ID"}));
+}
+
 TEST_F(OtherSearchWindow, AnUnknownRegistryNumberChangesNothing) {
     document.TakeResult({.kind = SearchKind::Id, .title = "ID", .hits = {Read("mainlib", test::phenolId)->locator}});
     document.SearchByNumber(123456);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_messages.h"
 #include "common/view/list_view_props.h"
@@ -115,12 +116,23 @@ void HitListDocument::OnClearHistory() {
         return;
     list.ClearHistory();
     ShowHistory();
+    KeepHistory();
 }
 
 void HitListDocument::SaveHistory() {
     if (Settings().list.clearHistory)
         list.ClearHistory();
     list.SaveHistory();
+}
+
+void HitListDocument::KeepHistory() {
+    if (Settings().list.clearHistory && !History().Entries().empty())
+        return;
+    try {
+        list.SaveHistory();
+    } catch (const Error&) {
+        // The save at the end of the run tries again, and tells the user why it cannot.
+    }
 }
 
 void HitListDocument::ShowNewHitList() {

@@ -86,6 +86,11 @@ protected:
     /// back from its file. 0 when another search is shown, which will not come back.
     int RowToReselect();
 
+    /// Writes the history as it stands, so that a program that is killed or loses its power keeps the searches made,
+    /// whose hit-list files would otherwise be removed at the next start as named by no history. A history that is to
+    /// be cleared on exit is left to the exit, unless it is empty already. The exit also tells of a failure.
+    void KeepHistory();
+
     void WarnIfAllFilteredOut() const;
     bool HasRows() const { return Hits().RowCount() > 0; }
 

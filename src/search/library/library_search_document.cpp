@@ -24,7 +24,8 @@
 namespace zarnms {
 namespace {
 
-/// Results that follow each other faster than this could not be read, and drawing them costs more than the searches.
+/// Results that follow each other faster than this could not be read, and drawing them, or writing the history after
+/// each, costs more than the searches.
 constexpr int millisecondsPerShownResult = 400;
 
 }  // namespace
@@ -105,8 +106,10 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
         // A printer that fails is reported once, not for every spectrum.
         printing = printing && PrintAutoReport();
         workbench.Routes().SendHitListToCompare();
-        if (sinceShown.hasExpired(millisecondsPerShownResult) && frame->isVisible()) {
-            ShowNewHitList();
+        if (sinceShown.hasExpired(millisecondsPerShownResult)) {
+            KeepHistory();
+            if (frame->isVisible())
+                ShowNewHitList();
             sinceShown.restart();
         }
     };
@@ -121,6 +124,7 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
                                      .onResult = onResult,
                                      .logsRi = logsRi});
     if (results > 0) {
+        KeepHistory();
         layout.display.neutralLoss = Hits().Search().IsSpectrumSearch(SearchType::NeutralLoss);
         ShowNewHitList();
     } else if (!workbench.IsAutomated()) {

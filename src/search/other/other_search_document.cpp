@@ -141,6 +141,7 @@ void CSeekerETC_Doc::TakeResult(const CSearchResult& result) {
         const SharedState::Busy busy(workbench);
         const WaitCursor waiting;
         unread = list.Take(result);
+        KeepHistory();
         Regroup();
         ShowNewHitList();
     }
