@@ -68,15 +68,35 @@ struct Columns {
         }
     }
 
+    enum class Way { InTwoStretches, ByStretches, AddingByStretches };
+
     /// The sums, followed by the highest of each block, where every block may be kept; summed in two stretches, or
-    /// by `SumColumnsByStretches` in its own.
-    std::vector<std::uint16_t> Sum(Vectors vectors, bool byStretches = false) const {
+    /// by `SumColumnsByStretches` in its own, with the scores given or added where the sums lie. Each spectrum's
+    /// score must be asked for once.
+    std::vector<std::uint16_t> Sum(Vectors vectors, Way way = Way::InTwoStretches) const {
         BestBlocks best(scores.size(), scores.size() / Tally::blockSize);
-        if (byStretches) {
-            SumColumnsByStretches(
-                {.columns = columns, .factors = factors, .tables = tables, .scales = scales}, scores.size(),
-                [this](std::size_t first, std::size_t count) { return std::span(scores).subspan(first, count); }, best,
-                vectors);
+        std::vector<int> asked(scores.size());
+        const auto ask = [&](std::size_t first, std::size_t count) {
+            for (std::size_t i = first; i < first + count; ++i)
+                ++asked.at(i);
+        };
+        const StretchScores given = [&](std::size_t first, std::size_t count) {
+            ask(first, count);
+            return std::span(scores).subspan(first, count);
+        };
+        const StretchAdds added = [&](std::size_t first, std::size_t count, std::uint16_t* sums,
+                                      std::span<const std::uint8_t, ColumnSum::groupSpectra> places) {
+            ask(first, count);
+            for (std::size_t i = 0; i < count; ++i) {
+                std::uint16_t& sum = sums[i / places.size() * places.size() + places[i % places.size()]];
+                sum = static_cast<std::uint16_t>(sum + scores[first + i]);
+            }
+        };
+        if (way != Way::InTwoStretches) {
+            SumColumnsByStretches({.columns = columns, .factors = factors, .tables = tables, .scales = scales},
+                                  scores.size(), given, best, vectors,
+                                  way == Way::AddingByStretches ? &added : nullptr);
+            EXPECT_EQ(std::ranges::count(asked, 1), std::ssize(asked));
         } else {
             Sum(vectors, scores.size() / Tally::blockSize / 2 * Tally::blockSize, best);
         }
@@ -113,8 +133,8 @@ std::vector<Vectors> KindsOfVectors() {
 TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
     const std::vector<Vectors> kinds = KindsOfVectors();
     // Lengths with and without a remainder of single blocks and of pairs, and of more than one stretch of 8,192 spectra
-    // that the columns are added over a few at a time; an odd number of columns, one more than are added at a time and
-    // just as many; and sums that wrap around.
+    // that the columns are added over a few at a time, the last of them too short for four blocks; an odd number of
+    // columns, one more than are added at a time and just as many; and sums that wrap around.
     for (const auto& [spectra, count] : {std::pair<std::size_t, std::size_t>{32, 1},
                                          {96, 3},
                                          {160, 5},
@@ -123,14 +143,16 @@ TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
                                          {4192, 23},
                                          {16832, 13},
                                          {16832, 12},
+                                         {8256, 13},
                                          {20480, 25}}) {
         for (const bool byTable : {false, true}) {
             const Columns columns(spectra, count, byTable);
             for (const Vectors vectors : kinds) {
-                for (const bool byStretches : {false, true}) {
-                    EXPECT_EQ(columns.Sum(vectors, byStretches), columns.Expected())
-                        << spectra << " spectra, vectors " << int(vectors) << (byTable ? ", by table" : "")
-                        << (byStretches ? ", by stretches" : "");
+                for (const Columns::Way way :
+                     {Columns::Way::InTwoStretches, Columns::Way::ByStretches, Columns::Way::AddingByStretches}) {
+                    EXPECT_EQ(columns.Sum(vectors, way), columns.Expected())
+                        << spectra << " spectra, vectors " << int(vectors) << (byTable ? ", by table" : "") << ", way "
+                        << int(way);
                 }
             }
         }

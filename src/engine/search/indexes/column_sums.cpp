@@ -159,6 +159,16 @@ template <std::size_t Blocks>
     return sums;
 }
 
+/// Sums of nothing, in registers as `Reload` gives them.
+template <std::size_t Blocks>
+[[gnu::target("avx2"), gnu::always_inline]] inline Sums<Blocks> NoSums() {
+    Sums<Blocks> sums;
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < 2 * Blocks; ++i)
+        sums.halves[i] = _mm256_setzero_si256();
+    return sums;
+}
+
 /// Of the scores from `scores` on, in the order of the spectra.
 template <std::size_t Blocks>
 [[gnu::target("avx2"), gnu::always_inline]] inline Sums<Blocks> SumsOf(const std::uint16_t* scores) {
@@ -303,11 +313,29 @@ static_assert(blocksPerStretch % blocksAtOnce == 0 && columnsAtOnce % 2 == 0);
 template <bool ByTable>
 constexpr std::size_t addendsAtOnce = ByTable ? columnsAtOnce : columnsAtOnce / 2;
 
+/// The place of each of the spectra of four blocks among their sums, in the order in which the columns' weights come
+/// out (`SumsOf`).
+constexpr std::array<std::uint8_t, ColumnSum::groupSpectra> PlacesInSums() {
+    std::array<std::uint8_t, ColumnSum::groupSpectra> places{};
+    for (std::size_t spectrum = 0; spectrum < places.size(); ++spectrum) {
+        const std::size_t block = spectrum / blockSize;
+        const std::size_t place = spectrum % blockSize;
+        const std::size_t eighth = 8;
+        places[spectrum] = static_cast<std::uint8_t>(((block / 2) * 4 + place / eighth) * 2 * eighth +
+                                                     (block % 2) * eighth + place % eighth);
+    }
+    return places;
+}
+constexpr std::array<std::uint8_t, ColumnSum::groupSpectra> placesInSums = PlacesInSums();
+
 /// Adds up the `blocks` blocks from `block` on, a multiple of `blocksAtOnce` and at most `blocksPerStretch`, a few
-/// columns at a time.
+/// columns at a time. With `adds`, and more columns than one turn takes, the scores of the stretch are not read: its
+/// first turn of columns starts from nothing, and `adds` then adds the scores of the spectra from `firstSpectrum` on
+/// to the sums where they wait for the next turn, which spares writing them out beforehand and reading them back.
 template <bool ByTable>
 [[gnu::target("avx2")]] void SumStretch(const ColumnSum& sum, std::span<const Addend> addends, std::size_t block,
-                                        std::size_t blocks, BestBlocks& best) {
+                                        std::size_t blocks, BestBlocks& best, const StretchAdds* adds = nullptr,
+                                        std::size_t firstSpectrum = 0) {
     using Group = Sums<blocksAtOnce>;
     std::array<Group, blocksPerStretch / blocksAtOnce> stretch;
     const std::size_t groups = blocks / blocksAtOnce;
@@ -317,9 +345,22 @@ template <bool ByTable>
     constexpr std::size_t atOnce = addendsAtOnce<ByTable>;
     // The last few columns go straight on to the end.
     const std::size_t last = addends.size() <= atOnce ? 0 : (addends.size() - 1) / atOnce * atOnce;
-    for (std::size_t group = 0; group < groups; ++group)
-        stretch[group] = SumsOf<blocksAtOnce>(&sum.scores[(block + group * blocksAtOnce) * blockSize]);
-    for (std::size_t first = 0; first < last; first += atOnce) {
+    std::size_t turn = 0;
+    if (adds) {
+        for (std::size_t group = 0; group < groups; ++group) {
+            Group sums = NoSums<blocksAtOnce>();
+            AddColumns<blocksAtOnce, ByTable>(addends.first(atOnce), offset(group), sums);
+            stretch[group] = sums;
+        }
+        static_assert(sizeof(Group) == ColumnSum::groupSpectra * sizeof(std::uint16_t));
+        (*adds)(firstSpectrum, groups * ColumnSum::groupSpectra, reinterpret_cast<std::uint16_t*>(stretch.data()),
+                placesInSums);
+        turn = atOnce;
+    } else {
+        for (std::size_t group = 0; group < groups; ++group)
+            stretch[group] = SumsOf<blocksAtOnce>(&sum.scores[(block + group * blocksAtOnce) * blockSize]);
+    }
+    for (std::size_t first = turn; first < last; first += atOnce) {
         for (std::size_t group = 0; group < groups; ++group) {
             Group sums = Reload(stretch[group]);
             AddColumns<blocksAtOnce, ByTable>(addends.subspan(first, atOnce), offset(group), sums);
@@ -331,6 +372,27 @@ template <bool ByTable>
         AddColumns<blocksAtOnce, ByTable>(addends.subspan(last), offset(group), sums);
         Finish<blocksAtOnce>(sum, block + group * blocksAtOnce, sums, best);
     }
+}
+
+/// `SumWithAvx2` of a stretch of `count` spectra from `first` on, of more columns than one turn takes: the scores of
+/// its groups of four blocks are added by `adds`, those of the blocks after them come from `scoresOf`.
+template <bool ByTable>
+[[gnu::target("avx2")]] void SumAddingWithAvx2(ColumnSum sum, std::span<const Addend> addends, std::size_t first,
+                                               std::size_t count, const StretchScores& scoresOf,
+                                               const StretchAdds& adds, BestBlocks& best) {
+    const std::size_t blocks = count / blockSize;
+    const std::size_t grouped = blocks / blocksAtOnce * blocksAtOnce;
+    if (grouped > 0)
+        SumStretch<ByTable>(sum, addends, 0, grouped, best, &adds, first);
+    if (grouped == blocks)
+        return;
+    sum.firstBlock += grouped;
+    sum.scores = scoresOf(first + grouped * blockSize, count - grouped * blockSize);
+    std::size_t block = 0;
+    for (; block + 2 <= blocks - grouped; block += 2)
+        SumBlocks<2, ByTable>(sum, addends, block, best);
+    for (; block < blocks - grouped; ++block)
+        SumBlockPortably(sum, block, best);
 }
 
 template <bool ByTable>
@@ -546,8 +608,29 @@ void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors) {
 }
 
 void SumColumnsByStretches(ColumnSum sum, std::size_t spectra, const StretchScores& scoresOf, BestBlocks& best,
-                           Vectors vectors) {
+                           Vectors vectors, const StretchAdds* adds) {
     const std::size_t firstBlock = sum.firstBlock;
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+    // With AVX2 and more columns than one turn takes, the sums of a stretch wait in the nearest cache between the
+    // turns, and what else the spectra scored is added to them there: clearing the scores of each stretch, writing
+    // them and reading them back took the presearch of a large library some 5% of its time (docs/scoring.md).
+    if (adds && vectors != Vectors::Portable && Has(Vectors::Avx2) &&
+        !(vectors == Vectors::Avx512 && Has(Vectors::Avx512))) {
+        const Addends addends(sum);
+        const bool byTable = !sum.tables.empty();
+        if (addends.size() > (byTable ? addendsAtOnce<true> : addendsAtOnce<false>)) {
+            for (std::size_t first = 0; first < spectra; first += ColumnSum::stretchSpectra) {
+                sum.firstBlock = firstBlock + first / blockSize;
+                const std::size_t count = std::min(ColumnSum::stretchSpectra, spectra - first);
+                if (byTable)
+                    SumAddingWithAvx2<true>(sum, addends, first, count, scoresOf, *adds, best);
+                else
+                    SumAddingWithAvx2<false>(sum, addends, first, count, scoresOf, *adds, best);
+            }
+            return;
+        }
+    }
+#endif
     // What the columns need is the same for every stretch: made once, it costs the sums of a large library 0.5% less.
     WithWidest(sum, vectors, [&](auto sumStretch) {
         for (std::size_t first = 0; first < spectra; first += ColumnSum::stretchSpectra) {

@@ -33,6 +33,8 @@ struct ColumnSum {
     static constexpr int scaleBits = 11;
     /// The columns are added over a stretch of this many spectra at a time, whose sums fit the nearest cache.
     static constexpr std::size_t stretchSpectra = 8192;
+    /// The spectra of four blocks, whose sums lie together in some other order (`StretchAdds`).
+    static constexpr std::size_t groupSpectra = 128;
 };
 
 /// How many values one instruction works on. AVX-512 stands for its foundation with its instructions on bytes and
@@ -53,10 +55,15 @@ void SumColumns(const ColumnSum& sum, BestBlocks& best, Vectors vectors = Widest
 
 /// The scores of the `count` spectra of a stretch from spectrum `first` on, counted from `ColumnSum::firstBlock`.
 using StretchScores = std::function<std::span<const std::uint16_t>(std::size_t first, std::size_t count)>;
+/// Adds the scores of the `count` spectra of a stretch from spectrum `first` on, counted from `ColumnSum::firstBlock`,
+/// to `sums`, where spectrum `first + i` has place (i - i % 128) + places[i % 128].
+using StretchAdds = std::function<void(std::size_t first, std::size_t count, std::uint16_t* sums,
+                                       std::span<const std::uint8_t, ColumnSum::groupSpectra> places)>;
 /// `SumColumns` over `spectra` spectra, a multiple of `BestBlocks::blockSize`, a stretch of
-/// `ColumnSum::stretchSpectra` at a time, whose scores `scoresOf` gives when it comes to their turn: what the columns
-/// need is made once for all stretches. `sum.scores` is not read.
+/// `ColumnSum::stretchSpectra` at a time, whose scores `scoresOf` gives when it comes to their turn, or `adds` adds
+/// where it is given: each spectrum's once, in the order of the spectra. What the columns need is made once for all
+/// stretches. `sum.scores` is not read.
 void SumColumnsByStretches(ColumnSum sum, std::size_t spectra, const StretchScores& scoresOf, BestBlocks& best,
-                           Vectors vectors = WidestVectors());
+                           Vectors vectors = WidestVectors(), const StretchAdds* adds = nullptr);
 
 }  // namespace zarnms::engine

@@ -351,9 +351,8 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
 
     const std::size_t firstReachRow = FirstReachRow();
     BestBlocks best(count, firstReachRow / Tally::blockSize);
-    std::array<std::uint16_t, spectraAtOnce> listed;
-    const auto listedIn = [&](std::size_t first, std::size_t spectra) {
-        std::fill_n(listed.begin(), spectra, std::uint16_t{0});
+    // Adds the lists' entries of the `spectra` spectra from `first` on to `sums`, spectrum `first + i` at `placeOf(i)`.
+    const auto addListed = [&](std::size_t first, std::size_t spectra, std::uint16_t* sums, auto placeOf) {
         // A list's entries are in the order of the spectra: those of the stretch come first. Those of the next are
         // asked for now, as the lists are too many, and each moves on too little, for the processor to fetch ahead.
         const auto add = [&](List& list, auto term) {
@@ -361,7 +360,7 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
             // Taken as unsigned, a number below the stretch, in a list out of order, ends it as one above does.
             for (; taken < list.entries.size() && (list.entries[taken] >> weightBits) - first < spectra; ++taken) {
                 const std::uint32_t entry = list.entries[taken];
-                std::uint16_t& score = listed[(entry >> weightBits) - first];
+                std::uint16_t& score = sums[placeOf((entry >> weightBits) - first)];
                 score = static_cast<std::uint16_t>(score + term(entry & fullWeight));
             }
             list.entries = list.entries.subspan(taken);
@@ -375,10 +374,22 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
             else
                 add(list, [factor = list.factor](std::uint32_t level) { return level * factor; });
         }
+    };
+    std::array<std::uint16_t, spectraAtOnce> listed;
+    const auto listedIn = [&](std::size_t first, std::size_t spectra) {
+        std::fill_n(listed.begin(), spectra, std::uint16_t{0});
+        addListed(first, spectra, listed.data(), [](std::uint32_t place) { return place; });
         return std::span<const std::uint16_t>(listed).first(spectra);
     };
+    // Where the columns' sums of a stretch wait between their turns, the lists are added to them there.
+    const StretchAdds addedIn = [&](std::size_t first, std::size_t spectra, std::uint16_t* sums,
+                                    std::span<const std::uint8_t, ColumnSum::groupSpectra> places) {
+        constexpr std::uint32_t inGroup = ColumnSum::groupSpectra - 1;
+        addListed(first, spectra, sums,
+                  [places](std::uint32_t place) { return (place & ~inGroup) | places[place & inGroup]; });
+    };
     static_assert(spectraAtOnce == ColumnSum::stretchSpectra);
-    SumColumnsByStretches(sum, firstReachRow, listedIn, best);
+    SumColumnsByStretches(sum, firstReachRow, listedIn, best, WidestVectors(), &addedIn);
     std::uint16_t least = 0;
     std::vector<int> numbers = best.Best(least);
     if (firstReachRow < scales.size()) {
@@ -388,9 +399,14 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
         const auto floor = std::max(least, static_cast<std::uint16_t>(best.Highest() * reachOfHighest));
         BestBlocks reached(std::max<std::size_t>(1, count / reachShare), reachBlocks, floor);
         sum.firstBlock = firstReachRow / Tally::blockSize;
+        const StretchAdds reachAddedIn = [&](std::size_t first, std::size_t spectra, std::uint16_t* sums,
+                                             std::span<const std::uint8_t, ColumnSum::groupSpectra> places) {
+            addedIn(firstReachRow + first, spectra, sums, places);
+        };
         SumColumnsByStretches(
             sum, scales.size() - firstReachRow,
-            [&](std::size_t first, std::size_t spectra) { return listedIn(firstReachRow + first, spectra); }, reached);
+            [&](std::size_t first, std::size_t spectra) { return listedIn(firstReachRow + first, spectra); }, reached,
+            WidestVectors(), &reachAddedIn);
         std::ranges::copy(reached.Best(), std::back_inserter(numbers));
     }
     return numbers;
