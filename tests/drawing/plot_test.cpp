@@ -488,6 +488,38 @@ TEST(ScoreHistogram, HighlightsAndHitsOnlyTheBarOfAScore) {
     EXPECT_FALSE(chart.HitTest(selected.image, selected.painter.font(), rect, {1500, selected.Ink().center().y()}));
 }
 
+// The score axis of this range is labelled 950, 850 ... 250, which no count label can be mistaken for.
+TEST(ScoreHistogram, CountAxesAreLabelledAtRoundCounts) {
+    const struct {
+        int fullest;
+        bool logarithmic;
+        QStringList counts;
+    } cases[]{
+        {7, false, {"0", "7"}},         {45, false, {"0", "20", "40"}},          {5, true, {"1", "10"}},
+        {50, true, {"1", "10", "100"}}, {150, true, {"1", "10", "100", "1000"}},
+    };
+    for (const auto& [fullest, logarithmic, counts] : cases) {
+        SCOPED_TRACE(fullest);
+        CHistogramViewProp settings;
+        settings.automatic = false;
+        settings.minScore = 250;
+        settings.maxScore = 950;
+        settings.barWidth = 50;
+        settings.logarithmic = logarithmic;
+        CScoreHistogram chart;
+        ASSERT_TRUE(chart.Fill(std::vector(fullest, 900), settings));
+
+        const QRect rect(0, 0, 600, 400);
+        TextRecorder device(rect.size());
+        QPainter painter(&device);
+        painter.setFont(ToQFont(ViewFont::Default()));
+        chart.Draw(painter, rect, {}, {});
+        QStringList shown = device.texts;
+        shown.removeIf([](const QString& text) { return text.toInt() >= 250 && text.toInt() % 100 == 50; });
+        EXPECT_EQ(shown, counts);
+    }
+}
+
 TEST(ScoreHistogram, AClickFindsTheBarWhereTheScreenShowsIt) {
     const CScoreHistogram chart = ChartOf({900, 520}, 100);
     const QRect rect(0, 0, 600, 200);
