@@ -1,0 +1,132 @@
+// The Compare window scores a pair anew, through the engine, where the hit list shows what the search gave it. On
+// measured spectra, with their accurate masses, many peaks and odd intensities, the two must still agree for every hit
+// and every type of search.
+
+#include <QFile>
+
+#include <set>
+
+#include "common/engine_client/library_search.h"
+#include "display/compare/compare_document.h"
+#include "display/model/comparison.h"
+#include "e2e/running_app.h"
+#include "shell/commands/search_command_ids.h"
+#include "support/locations.h"
+
+namespace zarnms::test {
+namespace {
+
+/// The records of an MSP file, each ending in a blank line.
+std::vector<std::string> RecordsOf(const std::string& name) {
+    QFile file(FromPath(RealData("library/" + name)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<std::string> records;
+    for (const QByteArray& record : file.readAll().replace("\r\n", "\n").split('\n')) {
+        if (records.empty() || (record.isEmpty() && !records.back().empty()))
+            records.emplace_back();
+        if (!record.isEmpty())
+            records.back() += record.toStdString() + "\n";
+    }
+    std::erase(records, std::string());
+    return records;
+}
+
+std::string SkeletonOf(const std::string& record) {
+    const auto at = record.find("InChIKey: ");
+    return at == std::string::npos ? std::string() : record.substr(at + 10, 14);
+}
+
+/// The answers' skeletons of the queries, in the order of the queries.
+std::vector<std::string> AnswersOf(const std::string& set) {
+    QFile file(FromPath(RealData("library/" + set + "-answers.tsv")));
+    std::vector<std::string> skeletons;
+    if (!file.open(QIODevice::ReadOnly))
+        return skeletons;
+    file.readLine();
+    while (!file.atEnd())
+        skeletons.push_back(file.readLine().split('\t').value(1).toStdString());
+    return skeletons;
+}
+
+struct MeasuredComparison : RunningApp {
+    static constexpr int queryStep = 97;
+    static constexpr int queryCount = 4;
+    static constexpr int others = 300;
+
+    void SetUp() override {
+        SKIP_WITHOUT_REAL_DATA();
+        for (const auto& [set, library] : {std::pair("ei", "measured_ei"), {"msms", "measured_msms"}}) {
+            const std::vector<std::string> references = RecordsOf(std::string(set) + "-reference.msp");
+            const std::vector<std::string> all = RecordsOf(std::string(set) + "-queries.msp");
+            const std::vector<std::string> answers = AnswersOf(set);
+            std::set<std::string> wanted;
+            auto& chosen = std::string_view(set) == "ei" ? eiQueries : msmsQueries;
+            for (int i = 0; i < queryCount; ++i) {
+                chosen.push_back(all.at(static_cast<std::size_t>(i * queryStep)));
+                wanted.insert(answers.at(static_cast<std::size_t>(i * queryStep)));
+            }
+            // The right compounds, among others that the searches may rank above them.
+            std::string text;
+            for (std::size_t i = 0; i < references.size(); ++i) {
+                if (i < others || wanted.contains(SkeletonOf(references[i])))
+                    text += references[i] + "\n";
+            }
+            folder.Build(library, engine::LibraryKind::User, text);
+        }
+        Start();
+    }
+
+    /// Searches each query with the options and, for each hit that the Compare window received, expects the scores
+    /// of its row in the hit list.
+    void ExpectAgreement(const std::vector<std::string>& queries, const QString& library, SearchType type) {
+        CSearchOptions& options = app->Engine().Settings().search;
+        options.type = type;
+        options.precursorInSpectrum = true;
+        app->Engine().Libraries().SetSearchOrder({library}, SearchKind::Spectrum);
+        auto& compare = app->Document<CCompareDoc>();
+        for (const std::string& query : queries) {
+            SCOPED_TRACE(SearchTypeName(type).toStdString() + ": " + query.substr(0, query.find('\n')));
+            OpenFile(query);
+            Trigger(cmd::librarySearch);
+            const CHitsCB& hits = LibrarySearch().Hits();
+            ASSERT_GT(compare.Count(), 0);
+            ASSERT_EQ((*compare.GetSpectrum(Pane::Query))->locator, hits.Search().query->locator);
+            for (int row = 0; row < compare.Count(); ++row) {
+                compare.FocusRow(row);
+                const int hit = hits.Groups().FindRow(compare.Spectra()[static_cast<std::size_t>(row)]->locator);
+                ASSERT_GE(hit, 0);
+                const auto scored = GetMatchFactors(compare);
+                ASSERT_TRUE(scored);
+                const HitColumn second = IsAccurate(type) ? HitColumn::DotProduct : HitColumn::ReverseMatch;
+                EXPECT_EQ(std::pair(QString::number(scored->match), QString::number(scored->secondFactor)),
+                          std::pair(hits.GetCellText(hit, HitColumn::Match).trimmed(),
+                                    hits.GetCellText(hit, second).trimmed()))
+                    << "hit " << hit + 1;
+            }
+        }
+        app->Activate(WindowId::Compare);
+        Screenshot(app->Frame(), QString("compare-measured-" + SearchTypeName(type)).replace('/', '-'));
+    }
+
+    std::vector<std::string> eiQueries;
+    std::vector<std::string> msmsQueries;
+};
+
+TEST_F(MeasuredComparison, TheCompareWindowScoresEveryHitAsTheHitListDoes) {
+    auto& compare = app->Document<CCompareDoc>();
+    CCompareLayout layout = compare.Layout();
+    layout.list.insertHitList = true;
+    layout.list.hits = 10;
+    layout.Write(app->UserProfile());
+    compare.ReloadSettings();
+    for (const SearchType type :
+         {SearchType::Normal, SearchType::Quick, SearchType::Simple, SearchType::Hybrid, SearchType::NeutralLoss})
+        ExpectAgreement(eiQueries, "measured_ei", type);
+    for (const SearchType type :
+         {SearchType::TandemInEi, SearchType::Tandem, SearchType::HighResolution, SearchType::TandemHybrid})
+        ExpectAgreement(msmsQueries, "measured_msms", type);
+}
+
+}  // namespace
+}  // namespace zarnms::test
