@@ -4,12 +4,15 @@
 
 #include <QFile>
 
+#include <filesystem>
+#include <ranges>
 #include <set>
 
 #include "common/engine_client/library_search.h"
 #include "display/compare/compare_document.h"
 #include "display/model/comparison.h"
 #include "e2e/running_app.h"
+#include "search/msms/msms_document.h"
 #include "shell/commands/search_command_ids.h"
 #include "support/locations.h"
 
@@ -126,6 +129,53 @@ TEST_F(MeasuredComparison, TheCompareWindowScoresEveryHitAsTheHitListDoes) {
     for (const SearchType type :
          {SearchType::TandemInEi, SearchType::Tandem, SearchType::HighResolution, SearchType::TandemHybrid})
         ExpectAgreement(msmsQueries, "measured_msms", type);
+}
+
+// The tree of a tandem library made of measured spectra: names with odd characters, several instruments and energies
+// for one precursor, and spectra without a collision energy.
+struct MeasuredTandemTree : RunningApp {
+    static constexpr std::size_t spectra = 400;
+
+    void SetUp() override {
+        SKIP_WITHOUT_REAL_DATA();
+        std::string text;
+        for (const std::string& record : RecordsOf("msms-reference.msp") | std::views::take(spectra))
+            text += record + "\n";
+        std::filesystem::remove_all(folder.Path() / "zarn_msms");
+        folder.Build("zarn_msms", engine::LibraryKind::Tandem, text);
+        Start();
+    }
+
+    /// The leaves under the item, each checked against the spectrum that it shows.
+    int CheckLeaves(CMSMSDoc& window, const QModelIndex& parent, int depth, const QString& compound) {
+        const QAbstractItemModel& tree = *window.Frame().Tree().model();
+        int leaves = 0;
+        for (int row = 0; row < tree.rowCount(parent); ++row) {
+            const QModelIndex item = tree.index(row, 0, parent);
+            const QString label = item.data().toString();
+            EXPECT_FALSE(label.isEmpty()) << compound.toStdString() << " at depth " << depth;
+            if (depth < 5) {
+                EXPECT_TRUE(tree.hasChildren(item)) << label.toStdString();
+                leaves += CheckLeaves(window, item, depth + 1, depth == 1 ? label : compound);
+                continue;
+            }
+            window.Frame().Tree().setCurrentIndex(item);
+            const CSpectrum& shown = *window.GetActiveSpectrum();
+            EXPECT_EQ(shown.DisplayName(), compound) << label.toStdString();
+            EXPECT_TRUE(shown->HasPeaks()) << label.toStdString();
+            ++leaves;
+        }
+        return leaves;
+    }
+};
+
+TEST_F(MeasuredTandemTree, LeadsToEverySpectrumUnderItsCompound) {
+    CMSMSDoc* window = app->FindDocument<CMSMSDoc>();
+    ASSERT_NE(window, nullptr);
+    app->Activate(WindowId::Msms);
+    EXPECT_EQ(CheckLeaves(*window, {}, 0, {}), static_cast<int>(spectra));
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+    Screenshot(app->Frame(), "msms-measured");
 }
 
 }  // namespace
