@@ -10,7 +10,9 @@
 
 #include "common/engine_client/library_search.h"
 #include "display/compare/compare_document.h"
+#include "display/compare/compare_frame.h"
 #include "display/model/comparison.h"
+#include "display/results/result_tabs.h"
 #include "e2e/running_app.h"
 #include "search/msms/msms_document.h"
 #include "shell/commands/search_command_ids.h"
@@ -109,7 +111,13 @@ struct MeasuredComparison : RunningApp {
             }
         }
         app->Activate(WindowId::Compare);
-        Screenshot(app->Frame(), QString("compare-measured-" + SearchTypeName(type)).replace('/', '-'));
+        auto& tabs = static_cast<CCompareFrame&>(compare.Frame()).Results();
+        for (int tab = 0; tab < tabs.count(); ++tab) {
+            tabs.setCurrentIndex(tab);
+            Screenshot(app->Frame(),
+                       QString("compare-measured-%1-%2").arg(SearchTypeName(type)).arg(tab).replace('/', '-'));
+        }
+        tabs.setCurrentIndex(0);
     }
 
     std::vector<std::string> eiQueries;
