@@ -92,6 +92,14 @@ TEST_F(Browsing, TheCompareWindowScoresTheHitsOfASearchAsTheSearchDid) {
     const CSpectrum& query = *compare.GetSpectrum(Pane::Query);
     ASSERT_NE(QString::number(CompareSpectra(app->Engine().Settings(), query, compare.Spectra()[1]).match), listed);
     EXPECT_EQ(QString::number(GetMatchFactors(compare).value().match), listed);
+
+    // The session keeps no options, but the Lib. Search window shows the same hit list again after a restart.
+    Restart();
+    ASSERT_EQ(app->Engine().Settings().search.type, SearchType::Simple);
+    auto& restored = app->Document<CCompareDoc>();
+    ASSERT_GT(restored.Count(), 1);
+    restored.FocusRow(1);
+    EXPECT_EQ(QString::number(GetMatchFactors(restored).value().match), listed);
 }
 
 TEST_F(Browsing, EveryPropertyPageRepaintsItsViewAndIsBackAfterARestart) {

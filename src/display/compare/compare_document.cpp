@@ -49,6 +49,15 @@ public:
     }
 };
 
+/// The unknown of a search that the session brought back is held anew by each window that shows it, under numbers of
+/// its own.
+bool IsSameUnknown(const CSpectrum& a, const CSpectrum& b) {
+    if (a->locator.IsSameSpectrum(b->locator))
+        return true;
+    return a->locator.IsHeld() && b->locator.IsHeld() && a->name == b->name && a->peaks == b->peaks &&
+           a->annotatedPeaks == b->annotatedPeaks;
+}
+
 }  // namespace
 
 CCompareDoc::CCompareDoc(SharedState& workbench)
@@ -307,7 +316,19 @@ bool CCompareDoc::PasteSpectrum(const SpectrumLocator& locator) {
 }
 
 const CSearchOptions* CCompareDoc::GetComparisonOptions() const {
-    return layout.list.fromHitList && hitListOptions ? &*hitListOptions : nullptr;
+    if (!layout.list.fromHitList)
+        return nullptr;
+    if (hitListOptions)
+        return &*hitListOptions;
+    // A hit list brought back from the session keeps no options; the Lib. Search window, which shows its search again,
+    // keeps them, and scores the pair by them beside its rows.
+    const CZarnmsDocument* search = workbench.Windows().FindDocument(WindowId::LibrarySearch);
+    const CSpectrum* query = search ? search->GetSpectrum(Pane::Query) : nullptr;
+    const CSpectrum* compared = list.Focused();
+    if (!query || !compared || (*query)->IsEmpty() || !IsSameUnknown(*query, top) ||
+        !search->FindHitRow((*compared)->locator))
+        return nullptr;
+    return search->GetComparisonOptions();
 }
 
 void CCompareDoc::DrawSpectrumPane(Pane pane, QPainter& painter, const QRect& rect) {

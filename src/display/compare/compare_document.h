@@ -121,7 +121,8 @@ private:
     CCompareLayout layout;
     CSpectrum top;
     CompareList list;
-    /// Those of the search whose hits the list holds; none for a search of another kind, and after a restart.
+    /// Those of the search whose hits the list holds; none for a search of another kind, and after a restart, when the
+    /// Lib. Search window may still hold them.
     std::optional<CSearchOptions> hitListOptions;
     /// The kind of axis on which the plots were last given their ranges: of losses, or of m/z.
     bool plotsShowLosses = false;
