@@ -124,6 +124,13 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
                   "MS/MS Charge"})});
     ShowOptionsUsed(nullptr, used);
 
+    // The Constraints page of a precursor search cannot tick a range of weights, which therefore did not act.
+    used.kind = SearchKind::Precursor;
+    c.mwActive = true;
+    c.minMw = 50;
+    Expect({Page("Constraints"), Says({"Precursor m/z from 0 to 2000"})});
+    ShowOptionsUsed(nullptr, used);
+
     used.kind = SearchKind::AnyPeaks;
     used.constraints.reset();
     used.anyPeaksOptions.entries = {AnyPeakEntry::Parse(R"(0 0 100 A 1 0 "93.0346" "5")").value(),
