@@ -56,12 +56,14 @@ TEST(SearchOptions, LoadsDefaultsAndReplacesWhatIsOutOfRange) {
     EXPECT_EQ(fresh.ionToleranceUnits, ToleranceUnits::Ppm);
 
     const auto edited = Loaded<CSearchOptions>(
-        "[Search Options]\nType=9\nReverse=256\nParent Mass=2.5\nMin Mass=-150\nMax Mass=100\nMin Mass Type=3\n");
+        "[Search Options]\nType=9\nReverse=256\nParent Mass=2.5\nMin Mass=-150\nMax Mass=100\nMin Mass Type=3\n"
+        "Min Abund ON=2\n");
     EXPECT_EQ(edited.type, SearchType::Normal);
     EXPECT_EQ(edited.scoring, Ranking::Full);
     EXPECT_EQ(edited.precursorMz, 4);
     EXPECT_EQ(edited.maxMass, 0);
     EXPECT_EQ(edited.minMassKind, MinMassKind::Off);
+    EXPECT_EQ(edited.minAbundanceKind, 1);
 }
 
 TEST(SearchOptions, ReadTheNumbersThatProfilesStore) {
