@@ -134,8 +134,9 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
     used.kind = SearchKind::AnyPeaks;
     used.constraints.reset();
     used.anyPeaksOptions.entries = {AnyPeakEntry::Parse(R"(0 0 100 A 1 0 "93.0346" "5")").value(),
-                                    AnyPeakEntry::Parse(R"(0 0 100 D 1 1 "H2O" "1")").value()};
-    Expect({Picture("used peaks"), Says({"A|93.0346(-) ±5 ppm|0|100", "D|H2O ±1 mmu/z|0|100", "No constraints"}),
+                                    AnyPeakEntry::Parse(R"(0 0 100 D 1 1 "H2O" "1" 1)").value()};
+    Expect({Picture("used peaks"),
+            Says({"A|93.0346(-) ±5 ppm|0|100", "D|H2O ±1 mmu/z, polarity +|0|100", "No constraints"}),
             [](QDialog& sheet) { EXPECT_EQ(PageTitles(sheet), QStringList{"Options"}); }});
     ShowOptionsUsed(nullptr, used);
 

@@ -487,10 +487,11 @@ TEST_F(Sheet, AnyPeaksCountsAreLive) {
 
 TEST_F(Sheet, AccuratePeaksAreCountedByTheirPolarity) {
     engine.Libraries().SetSearchOrder({"zarn_msms"}, AnyPeaks);
-    EXPECT_TRUE(Edit(AnyPeaks, {Set("Type", "AccurateLoss"), Set("Polarity for accurate m/z", " +"),
-                                Peak("AccurateLoss", "Value", "43.99", 0, 100), Shows("Tallies", "1 0"),
-                                DoubleClickRow(0), Press("Accept"), Shows("Tallies", "1 0"), DoubleClickRow(0),
-                                Set("Polarity for accurate m/z", " -"), Press("Accept"), Shows("Tallies", "1 1")}));
+    EXPECT_TRUE(Edit(
+        AnyPeaks, {Set("Type", "AccurateLoss"), Set("Polarity for accurate m/z", " +"),
+                   Peak("AccurateLoss", "Value", "43.99", 0, 100), Shows("Tallies", "1 0"), DoubleClickRow(0),
+                   Press("Accept"), Shows("Tallies", "1 0"), DoubleClickRow(0), Set("Polarity for accurate m/z", " -"),
+                   Press("Accept"), Shows("Tallies", "1 1"), Shows("Rows", "D 43.99, polarity - 0 100 1")}));
 }
 
 TEST_F(Sheet, AnyPeaksReportsARefusedPeakAndKeepsTheLaterOnes) {

@@ -146,7 +146,7 @@ public:
             QTreeWidget* peaks = Compact(PeakList());
             peaks->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
             for (const AnyPeakEntry& entry : used.anyPeaksOptions.entries)
-                new QTreeWidgetItem(peaks, PeakCells(entry, entry.Describe()));
+                new QTreeWidgetItem(peaks, PeakCells(entry));
             content->addWidget(Group("Peaks", Column({peaks})));
         }
         if (used.kind == SearchKind::ExactMass)
