@@ -168,6 +168,19 @@ bool CSearchConstraints::IsExactMassValid() const {
     return exactMassActive && exactMass.GetMassWindow();
 }
 
+CSearchConstraints CSearchConstraints::ActingOn(SearchKind kind, ProgramMode mode) const {
+    CSearchConstraints acting = *this;
+    acting.mwActive = mwActive && TakesMwRange(kind);
+    acting.exactMassActive = exactMassActive && TakesExactMass(kind);
+    if (kind == SearchKind::Formula)
+        acting.elementsActive = acting.elementCountsActive = false;
+    if (!Acting::ForTandem(mode)) {
+        acting.peptideSequenceActive = acting.instrumentTypesActive = acting.precursorTypesActive = false;
+        acting.protons.active = acting.charge.active = acting.residues.active = false;
+    }
+    return acting;
+}
+
 bool CSearchConstraints::ToEngineBlock(EngineConstraintBlock& block, SearchKind kind, ProgramMode mode) const {
     block = {};
     block.molecularWeight = mwActive && TakesMwRange(kind) ? EngineRange{minMw, maxMw} : EngineRange{0, largest};

@@ -100,6 +100,9 @@ struct CSearchConstraints {
     /// spectra say nothing in EI mode, where they do not reach the engine.
     bool AppliesTo(SearchKind kind, ProgramMode mode) const;
     bool IsExactMassValid() const;
+    /// A copy in which what does not reach the engine in this search is switched off: what a hit list keeps as the
+    /// constraints that it was searched with.
+    CSearchConstraints ActingOn(SearchKind kind, ProgramMode mode) const;
 
     /// False when an active text is too long for the engine: the user has been told, and the search must not run.
     [[nodiscard]] bool ToEngineBlock(EngineConstraintBlock& block, SearchKind kind, ProgramMode mode) const;
