@@ -124,8 +124,8 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
                   "MS/MS Charge"})});
     ShowOptionsUsed(nullptr, used);
 
-    // The Constraints page of a precursor search cannot tick a range of weights, which therefore did not act.
-    used.kind = SearchKind::Precursor;
+    // A range of weights never narrows the search for an exact mass, which fixes the whole mass.
+    used.kind = SearchKind::ExactMass;
     c.mwActive = true;
     c.minMw = 50;
     Expect({Page("Constraints"), Says({"Precursor m/z from 0 to 2000"})});
