@@ -491,7 +491,8 @@ TEST_F(Sheet, AccuratePeaksAreCountedByTheirPolarity) {
         AnyPeaks, {Set("Type", "AccurateLoss"), Set("Polarity for accurate m/z", " +"),
                    Peak("AccurateLoss", "Value", "43.99", 0, 100), Shows("Tallies", "1 0"), DoubleClickRow(0),
                    Press("Accept"), Shows("Tallies", "1 0"), DoubleClickRow(0), Set("Polarity for accurate m/z", " -"),
-                   Press("Accept"), Shows("Tallies", "1 1"), Shows("Rows", "D 43.99, polarity - 0 100 1")}));
+                   Press("Accept"), Shows("Tallies", "1 1"), Shows("Rows", "D 43.99, polarity - 0 100 1"),
+                   [](QDialog& sheet) { Screenshot(sheet, "accurate loss of one polarity"); }}));
 }
 
 TEST_F(Sheet, AnyPeaksReportsARefusedPeakAndKeepsTheLaterOnes) {
