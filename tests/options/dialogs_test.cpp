@@ -124,11 +124,19 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
                   "MS/MS Charge"})});
     ShowOptionsUsed(nullptr, used);
 
+    // A range of weights never narrows the search for an exact mass, which fixes the whole mass.
+    used.kind = SearchKind::ExactMass;
+    c.mwActive = true;
+    c.minMw = 50;
+    Expect({Page("Constraints"), Says({"Precursor m/z from 0 to 2000"})});
+    ShowOptionsUsed(nullptr, used);
+
     used.kind = SearchKind::AnyPeaks;
     used.constraints.reset();
     used.anyPeaksOptions.entries = {AnyPeakEntry::Parse(R"(0 0 100 A 1 0 "93.0346" "5")").value(),
-                                    AnyPeakEntry::Parse(R"(0 0 100 D 1 1 "H2O" "1")").value()};
-    Expect({Picture("used peaks"), Says({"A|93.0346(-) ±5 ppm|0|100", "D|H2O ±1 mmu/z|0|100", "No constraints"}),
+                                    AnyPeakEntry::Parse(R"(0 0 100 D 1 1 "H2O" "1" 1)").value()};
+    Expect({Picture("used peaks"),
+            Says({"A|93.0346(-) ±5 ppm|0|100", "D|H2O ±1 mmu/z, polarity +|0|100", "No constraints"}),
             [](QDialog& sheet) { EXPECT_EQ(PageTitles(sheet), QStringList{"Options"}); }});
     ShowOptionsUsed(nullptr, used);
 

@@ -378,6 +378,43 @@ TEST_F(Sheet, ConstraintChecksFollowTheEditorsAndExcludeEachOther) {
     EXPECT_FALSE(c.nameActive || c.elementCountsActive);
 }
 
+// The peptide constraints are set by the profile or a configuration alone; one that acts must be seen and untickable.
+TEST_F(Sheet, PeptideConstraintsThatActHaveRowsToUntickThem) {
+    Reset(ProgramMode::Tandem);
+    CSearchConstraints& c = engine.Settings().constraints;
+    c.useInLibrarySearch = c.residues.active = true;
+    c.residues.exact = "7";
+    Expect({Constraint("Peptide Number of Residues"), [](QDialog& sheet) {
+                Screenshot(sheet, "peptide constraints");
+                EXPECT_EQ(Entries(sheet, "Constraints").mid(10),
+                          (QStringList{"Peptide Sequence", "Peptide Mobile Protons", "Peptide Number of Residues"}));
+            }});
+    EditSearchOptions(workbench, Spectrum);
+    EXPECT_TRUE(Edit(Spectrum, {Toggle("Peptide Number of Residues"), IsChecked("Use Constraints", false)}));
+    EXPECT_FALSE(c.residues.active || c.AppliesTo(Spectrum, ProgramMode::Tandem));
+    EXPECT_EQ(c.residues.exact, "7");
+}
+
+// MS/MS in EI searches by nominal peaks, and the TMS mode and the retention index act on it in Tandem mode as well.
+TEST_F(Sheet, TmsModeIsShownWhereverItActs) {
+    Reset(ProgramMode::Tandem);
+    engine.Settings().search.type = SearchType::TandemInEi;
+    engine.Settings().search.tmsMode = TmsMode::TmsOnly;
+    const auto shown = [](bool visible) {
+        return [=](QDialog& sheet) {
+            const auto labels = sheet.findChildren<QLabel*>();
+            EXPECT_EQ(std::ranges::count_if(labels,
+                                            [&](const QLabel* label) {
+                                                return label->text() == "T&MS mode" && label->isVisibleTo(&sheet);
+                                            }),
+                      visible ? 1 : 0);
+        };
+    };
+    EXPECT_TRUE(Edit(Spectrum, {shown(true), [](QDialog& sheet) { Screenshot(sheet, "tandem mode ms-ms in ei"); },
+                                Set("TMS mode", "Off"), Press("Identity"), shown(false), Press("Similarity")}));
+    EXPECT_EQ(engine.Settings().search.tmsMode, TmsMode::Off);
+}
+
 TEST_F(Sheet, RelativePeaksKeepTheirReference) {
     const Step relative = Press("Relative (1st Peak is Special !)");
     const Step cannotDelete = [](QDialog& sheet) { EXPECT_FALSE(ButtonNamed(sheet, "Delete").isEnabled()); };
@@ -450,10 +487,12 @@ TEST_F(Sheet, AnyPeaksCountsAreLive) {
 
 TEST_F(Sheet, AccuratePeaksAreCountedByTheirPolarity) {
     engine.Libraries().SetSearchOrder({"zarn_msms"}, AnyPeaks);
-    EXPECT_TRUE(Edit(AnyPeaks, {Set("Type", "AccurateLoss"), Set("Polarity for accurate m/z", " +"),
-                                Peak("AccurateLoss", "Value", "43.99", 0, 100), Shows("Tallies", "1 0"),
-                                DoubleClickRow(0), Press("Accept"), Shows("Tallies", "1 0"), DoubleClickRow(0),
-                                Set("Polarity for accurate m/z", " -"), Press("Accept"), Shows("Tallies", "1 1")}));
+    EXPECT_TRUE(Edit(
+        AnyPeaks, {Set("Type", "AccurateLoss"), Set("Polarity for accurate m/z", " +"),
+                   Peak("AccurateLoss", "Value", "43.99", 0, 100), Shows("Tallies", "1 0"), DoubleClickRow(0),
+                   Press("Accept"), Shows("Tallies", "1 0"), DoubleClickRow(0), Set("Polarity for accurate m/z", " -"),
+                   Press("Accept"), Shows("Tallies", "1 1"), Shows("Rows", "D 43.99, polarity - 0 100 1"),
+                   [](QDialog& sheet) { Screenshot(sheet, "accurate loss of one polarity"); }}));
 }
 
 TEST_F(Sheet, AnyPeaksReportsARefusedPeakAndKeepsTheLaterOnes) {

@@ -1,6 +1,7 @@
 #include "common/engine_client/engine_request.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/fixed_text.h"
 #include "common/libraries/library_list.h"
@@ -83,7 +84,8 @@ void Request::SetRiFields(const RiSearchSettings& settings) {
         .column = settings.useInSearch ? RetentionColumn::SemiStandardNonPolar : settings.columnType,
         .useOtherNonPolar = true,
         .useUnspecified = true,
-        .window = settings.window,
+        // The engine keeps the window in 16 bits, where a wider one would turn into a negative width.
+        .window = std::clamp<int>(settings.window, 0, std::numeric_limits<std::int16_t>::max()),
         .penalty = settings.PenaltyRate()};
     engine::PackRetentionOptions(retention, options);
 }

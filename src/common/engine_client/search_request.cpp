@@ -17,7 +17,7 @@ std::unique_ptr<SearchRequest> SearchRequest::Prepare(const CSearchEngine& engin
         if (!conditions.ToEngineBlock(request->constraintBlock, kind, engine.Mode()))
             return nullptr;
         request->constraints = &request->constraintBlock;
-        request->result.constraints = conditions;
+        request->result.constraints = conditions.ActingOn(kind, engine.Mode());
     }
     return request;
 }

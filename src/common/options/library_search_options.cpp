@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* section = "Search Options";
 constexpr double lowestPrecursorMz = 4;
+constexpr std::int32_t percentAbundance = 1;
 
 void VisitSearchSettings(CSearchOptions& o, const SettingVisitor& visit) {
     using enum SearchType;
@@ -145,6 +146,9 @@ void CSearchOptions::VisitSettings(const SettingVisitor& visit) {
 
 void CSearchOptions::LoadFromProfile(const Profile& profile) {
     LoadSettings(profile, section, *this);
+    // A kind of 2 limits the abundance as a percentage does, wherever the limit is used; read as such, the Limits page
+    // shows the limit that acts, where it would otherwise show "Off".
+    minAbundanceKind = std::min(minAbundanceKind, percentAbundance);
     uncertainPeaks = true;
     precursorMz = std::max(precursorMz, lowestPrecursorMz);
 }

@@ -17,8 +17,7 @@ namespace {
 /// The constraints that are switched on and say something, for one kind of search in a program mode.
 struct Acting {
     Acting(const CSearchConstraints& c, SearchKind kind, ProgramMode mode)
-        : mw(c.mwActive && (c.minMw != 1 || c.maxMw != maxOptionMass) && kind != SearchKind::Formula &&
-             kind != SearchKind::NominalMass),
+        : mw(c.mwActive && (c.minMw != 1 || c.maxMw != maxOptionMass) && CSearchConstraints::TakesMwRange(kind)),
           name(c.nameActive && !c.nameFragment.isEmpty()),
           elements(c.elementsActive && !c.elements.empty() && kind != SearchKind::Formula),
           elementCounts(c.elementCountsActive && !c.elementCounts.empty() && kind != SearchKind::Formula),
@@ -146,6 +145,14 @@ const bool* CSearchConstraints::UseFlagFor(SearchKind kind) const {
     return member ? &(this->*member) : nullptr;
 }
 
+bool CSearchConstraints::TakesMwRange(SearchKind kind) {
+    return TakesExactMass(kind) && kind != SearchKind::ExactMass;
+}
+
+bool CSearchConstraints::TakesExactMass(SearchKind kind) {
+    return kind != SearchKind::Formula && kind != SearchKind::NominalMass;
+}
+
 bool CSearchConstraints::AppliesTo(SearchKind kind, ProgramMode mode) const {
     const bool* use = UseFlagFor(kind);
     if (!use || !*use)
@@ -154,18 +161,29 @@ bool CSearchConstraints::AppliesTo(SearchKind kind, ProgramMode mode) const {
     if (acts.mw || acts.name || acts.elements || acts.elementCounts || acts.peaks || acts.tags || acts.peptide ||
         acts.charge || acts.instrumentTypes || acts.precursorTypes)
         return true;
-    return kind != SearchKind::Formula && kind != SearchKind::NominalMass && IsExactMassValid();
+    return TakesExactMass(kind) && IsExactMassValid();
 }
 
 bool CSearchConstraints::IsExactMassValid() const {
     return exactMassActive && exactMass.GetMassWindow();
 }
 
+CSearchConstraints CSearchConstraints::ActingOn(SearchKind kind, ProgramMode mode) const {
+    CSearchConstraints acting = *this;
+    acting.mwActive = mwActive && TakesMwRange(kind);
+    acting.exactMassActive = exactMassActive && TakesExactMass(kind);
+    if (kind == SearchKind::Formula)
+        acting.elementsActive = acting.elementCountsActive = false;
+    if (!Acting::ForTandem(mode)) {
+        acting.peptideSequenceActive = acting.instrumentTypesActive = acting.precursorTypesActive = false;
+        acting.protons.active = acting.charge.active = acting.residues.active = false;
+    }
+    return acting;
+}
+
 bool CSearchConstraints::ToEngineBlock(EngineConstraintBlock& block, SearchKind kind, ProgramMode mode) const {
     block = {};
-    const bool searchFixesMass =
-        kind == SearchKind::Formula || kind == SearchKind::NominalMass || kind == SearchKind::ExactMass;
-    block.molecularWeight = mwActive && !searchFixesMass ? EngineRange{minMw, maxMw} : EngineRange{0, largest};
+    block.molecularWeight = mwActive && TakesMwRange(kind) ? EngineRange{minMw, maxMw} : EngineRange{0, largest};
     if (kind != SearchKind::Formula)
         PutElements(*this, block);
     if (peaksActive)
@@ -176,9 +194,10 @@ bool CSearchConstraints::ToEngineBlock(EngineConstraintBlock& block, SearchKind 
     if (tandem)
         PutTandemNumbers(*this, block);
 
-    const EngineMassWindow window = exactMassActive ? exactMass.GetMassWindow() : EngineMassWindow{};
+    const bool exactMassActs = exactMassActive && TakesExactMass(kind);
+    const EngineMassWindow window = exactMassActs ? exactMass.GetMassWindow() : EngineMassWindow{};
     block.exactMass = {window.low, window.high};
-    block.isotopeCount = exactMassActive && window ? exactMass.IsotopeCount() : 0;
+    block.isotopeCount = exactMassActs && window ? exactMass.IsotopeCount() : 0;
     return PutTexts(*this, block, tandem);
 }
 
@@ -202,7 +221,7 @@ QString CSearchConstraints::Describe(SearchKind kind, ProgramMode mode, SearchTy
         {acts.peptide && (sequential || anyPrecursor), "Peptide specific;"},
         {acts.instrumentTypes && (sequential || tandemSearch), "Instrument type;"},
         {acts.precursorTypes && (sequential || tandemSearch), "Precursor Type;"},
-        {IsExactMassValid(), "Exact Mass;"},
+        {TakesExactMass(kind) && IsExactMassValid(), "Exact Mass;"},
     };
     QString text;
     for (const auto& [shown, name] : parts) {

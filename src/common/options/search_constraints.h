@@ -91,10 +91,18 @@ struct CSearchConstraints {
     /// Null for a kind of search that never uses constraints.
     bool* UseFlagFor(SearchKind kind);
     const bool* UseFlagFor(SearchKind kind) const;
+    /// The searches for a formula or a nominal mass fix the mass themselves, and so does that for an exact mass as far
+    /// as whole masses go: a mass row that their page shows disabled, left ticked by another search, does not narrow
+    /// them, where a range of weights would empty a search for a mass outside it.
+    static bool TakesMwRange(SearchKind kind);
+    static bool TakesExactMass(SearchKind kind);
     /// Whether the constraints are switched on for this kind of search and any of them says something. Those of tandem
     /// spectra say nothing in EI mode, where they do not reach the engine.
     bool AppliesTo(SearchKind kind, ProgramMode mode) const;
     bool IsExactMassValid() const;
+    /// A copy in which what does not reach the engine in this search is switched off: what a hit list keeps as the
+    /// constraints that it was searched with.
+    CSearchConstraints ActingOn(SearchKind kind, ProgramMode mode) const;
 
     /// False when an active text is too long for the engine: the user has been told, and the search must not run.
     [[nodiscard]] bool ToEngineBlock(EngineConstraintBlock& block, SearchKind kind, ProgramMode mode) const;

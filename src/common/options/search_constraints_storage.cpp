@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 #include "chem/elements.h"
 #include "common/options/field_stream.h"
 #include "common/options/list_settings.h"
@@ -113,6 +115,9 @@ void CSearchConstraints::VisitSettings(const SettingVisitor& visit) {
 
 void CSearchConstraints::LoadFromProfile(const Profile& profile) {
     LoadSettings(profile, section, *this);
+    // A crossed range would pass no spectrum at all; the Constraints page puts one the right way round as well.
+    if (minMw > maxMw)
+        std::swap(minMw, maxMw);
 }
 
 void CSearchConstraints::SaveToProfile(Profile& profile) const {

@@ -191,6 +191,13 @@ QStringList PeakCells(const PeakConstraint& peak) {
     return PeakCells(peak, QString::number(peak.mz));
 }
 
+QStringList PeakCells(const AnyPeakEntry& entry) {
+    QString value = entry.Describe();
+    if (HasPolarity(entry.type) && entry.polarity != PeakPolarity::Any)
+        value += entry.polarity == PeakPolarity::Positive ? ", polarity +" : ", polarity -";
+    return PeakCells(entry, value);
+}
+
 std::vector<int> SelectedRows(const QTreeWidget& list) {
     std::vector<int> rows;
     for (QTreeWidgetItem* item : list.selectedItems())

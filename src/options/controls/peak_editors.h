@@ -87,6 +87,8 @@ QLayout* LabelledAbove(const std::vector<std::pair<QString, QWidget*>>& controls
 QTreeWidget* PeakList(const QStringList& furtherTitles = {});
 QStringList PeakCells(const PeakConstraint& peak, const QString& valueText);
 QStringList PeakCells(const PeakConstraint& peak);
+/// The cells of a peak that a search looks for: an accurate one also says the polarity of the spectra that it takes.
+QStringList PeakCells(const AnyPeakEntry& entry);
 
 /// In ascending order.
 std::vector<int> SelectedRows(const QTreeWidget& list);

@@ -206,7 +206,7 @@ private:
         tallies->clear();
         for (std::size_t i = 0; i < counts.size(); ++i) {
             const AnyPeakEntry& entry = options.entries[i];
-            new QTreeWidgetItem(peaks, PeakCells(entry, entry.Describe()) << QString::number(counts[i].spectra));
+            new QTreeWidgetItem(peaks, PeakCells(entry) << QString::number(counts[i].spectra));
             new QTreeWidgetItem(tallies, {QString::number(i + 1), QString::number(counts[i].cumulative)});
         }
         const int wanted = options.peaksRequired;

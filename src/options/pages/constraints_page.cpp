@@ -16,7 +16,7 @@
 namespace zarnms {
 namespace {
 
-/// The editors, in the order of the rows; the last three have no row.
+/// The editors, in the order of the rows; the last three have rows only while one of them is active.
 enum Editors {
     MwRow,
     ExactMassRow,
@@ -109,7 +109,15 @@ private:
         AddRow("MS/MS Charge", c.charge.active, new CDlgConstrCharge(c));
         AddRow("MS/MS Instrument Type", c.instrumentTypesActive, new DlgConstrInstrType(c));
         AddRow("MS/MS Precursor Type", c.precursorTypesActive, new DlgConstrPrecType(c));
-        // The peptide constraints come from the profile alone. Their editors appear only to have a bad value mended.
+        // The peptide constraints come from the profile or a configuration alone. They have rows only while one of
+        // them acts, so that what narrows a search can be seen and unticked; otherwise their editors appear only to
+        // have a bad value mended.
+        if (c.peptideSequenceActive || c.protons.active || c.residues.active) {
+            AddRow("Peptide Sequence", c.peptideSequenceActive, new CDlgAminoPosition(c));
+            AddRow("Peptide Mobile Protons", c.protons.active, new CDlgConstrProton(c));
+            AddRow("Peptide Number of Residues", c.residues.active, new CDlgConstrResidue(c));
+            return;
+        }
         editors->addWidget(new CDlgAminoPosition(c));
         editors->addWidget(new CDlgConstrProton(c));
         editors->addWidget(new CDlgConstrResidue(c));

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <limits>
 #include <span>
 
 #include "base/numbers.h"
@@ -192,7 +193,9 @@ public:
         QComboBox* rate = fields.DropDown(
             ri.slope,
             {{0, "Very weak"}, {1, "Weak"}, {2, "Average"}, {3, "Strong"}, {4, "Very strong"}, {5, "Infinite"}});
-        QLayout* penalty = Form({{"RI &tolerance", fields.Integer(ri.window, 0)}, {"RI &penalty rate", rate}});
+        QLayout* penalty =
+            Form({{"RI &tolerance", fields.Integer(ri.window, 0, std::numeric_limits<std::int16_t>::max())},
+                  {"RI &penalty rate", rate}});
         SetContent(
             Column({Group("Display Library Retention Indices for:", Column({columns[0], columns[1], columns[2]})),
                     Group("Scoring", Column({use, penalty})), Stretch()}));

@@ -181,7 +181,8 @@ private:
         massPresearch->setEnabled(!tandem);
         if (tandem && massPresearch->isChecked())
             defaultPresearch->setChecked(true);
-        eiOptions->setVisible(OffersEi(OfferedMode(data.engine.Mode())) && !tandem);
+        // They act on every search of the nominal types, MS/MS in EI among them in Tandem mode, and are shown there.
+        eiOptions->setVisible(!tandem);
     }
 
     bool NeedsPrecursor() const { return UsesNominalPrecursor(Type()) || IsAccurate(Type()); }

@@ -92,8 +92,9 @@ QString OptionsText(const UsedSearchOptions& used) {
            LimitsLine(options) + ConstraintsLine(used);
 }
 
-QStringList OtherConstraints(const CSearchConstraints& c) {
-    QStringList lines{TextIf(c.IsExactMassValid(), "Exact Mass"),
+/// Only what narrowed the search: a mass row that the search's Constraints page shows disabled did not.
+QStringList OtherConstraints(const CSearchConstraints& c, SearchKind kind) {
+    QStringList lines{TextIf(CSearchConstraints::TakesExactMass(kind) && c.IsExactMassValid(), "Exact Mass"),
                       TextIf(c.tagsActive && !c.tags.isEmpty(), "Tags in Comment"),
                       TextIf(c.peptideSequenceActive && !c.peptideSequence.isEmpty(), "Peptide Sequence"),
                       TextIf(c.protons.active, "Peptide Mobile Protons"),
@@ -104,10 +105,11 @@ QStringList OtherConstraints(const CSearchConstraints& c) {
     return lines;
 }
 
-QString MassLine(const CSearchConstraints& c) {
-    if (c.IsExactMassValid())
+QString MassLine(const CSearchConstraints& c, SearchKind kind) {
+    if (CSearchConstraints::TakesExactMass(kind) && c.IsExactMassValid())
         return "Exact Mass: " + c.exactMass.Describe();
-    return Sprintf("Precursor m/z from %d to %d", c.mwActive ? c.minMw : 0, c.mwActive ? c.maxMw : maxOptionMass);
+    const bool range = c.mwActive && CSearchConstraints::TakesMwRange(kind);
+    return Sprintf("Precursor m/z from %d to %d", range ? c.minMw : 0, range ? c.maxMw : maxOptionMass);
 }
 
 /// Lists share the room that the sheet has left, and may become quite short.
@@ -144,7 +146,7 @@ public:
             QTreeWidget* peaks = Compact(PeakList());
             peaks->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
             for (const AnyPeakEntry& entry : used.anyPeaksOptions.entries)
-                new QTreeWidgetItem(peaks, PeakCells(entry, entry.Describe()));
+                new QTreeWidgetItem(peaks, PeakCells(entry));
             content->addWidget(Group("Peaks", Column({peaks})));
         }
         if (used.kind == SearchKind::ExactMass)
@@ -180,12 +182,12 @@ class CConstrShowPropertyPage final : public PropertyPage {
 public:
     CConstrShowPropertyPage(const CSearchConstraints& c, SearchKind kind) : PropertyPage("Constraints", topic) {
         QVBoxLayout* content = Column({Note("Name Fragment : " + (c.nameActive ? c.nameFragment : "None"))});
-        if (kind != SearchKind::Formula && kind != SearchKind::NominalMass)
-            content->addWidget(Note(MassLine(c)));
+        if (CSearchConstraints::TakesExactMass(kind))
+            content->addWidget(Note(MassLine(c, kind)));
         content->addWidget(PeaksGroup(c), 1);
         if (kind != SearchKind::Formula)
             content->addWidget(ElementsGroup(c), 1);
-        content->addWidget(Group("Other constraints", Column({TextList(OtherConstraints(c))})), 1);
+        content->addWidget(Group("Other constraints", Column({TextList(OtherConstraints(c, kind))})), 1);
         SetContent(content);
     }
 };

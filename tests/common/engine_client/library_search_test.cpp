@@ -84,6 +84,14 @@ TEST_F(LibrarySearchTest, PresearchesAndConstraintsNarrowTheHits) {
         EXPECT_THAT(Search(toluene), ElementsAre("p-Xylene"));
     }
     EXPECT_EQ(SearchLibrary(engine, toluene).value().constraints, settings.constraints);
+
+    // The hit list keeps what acted: in EI mode the constraints of tandem spectra do not reach the engine.
+    engine.SetMode(ProgramMode::Ei);
+    settings.constraints.charge = {true, RangeMode::Exact, {}, {}, "2"};
+    const CSearchConstraints kept = SearchLibrary(engine, toluene).value().constraints.value();
+    EXPECT_FALSE(kept.charge.active);
+    EXPECT_EQ(kept.charge.exact, "2");
+    EXPECT_TRUE(kept.nameActive);
 }
 
 TEST_F(LibrarySearchTest, TandemTolerancesAndAGivenPrecursorAct) {

@@ -35,6 +35,13 @@ TEST(RiFields, PenalisingComparesTheSemiStandardColumnAndTheOtherIndexesAlwaysSt
         EXPECT_EQ(request.options.riWindow.Get(), settings.window) << what;
         EXPECT_EQ(request.options.riPenalty.Get(), penalty) << what;
     }
+
+    // A window from the profile beyond what the engine's 16 bits hold is the widest that they do, not a negative one.
+    Request request;
+    request.SetRiFields({.window = 40000});
+    EXPECT_EQ(request.options.riWindow.Get(), 32767);
+    request.SetRiFields({.window = -5});
+    EXPECT_EQ(request.options.riWindow.Get(), 0);
 }
 
 }  // namespace

@@ -56,12 +56,14 @@ TEST(SearchOptions, LoadsDefaultsAndReplacesWhatIsOutOfRange) {
     EXPECT_EQ(fresh.ionToleranceUnits, ToleranceUnits::Ppm);
 
     const auto edited = Loaded<CSearchOptions>(
-        "[Search Options]\nType=9\nReverse=256\nParent Mass=2.5\nMin Mass=-150\nMax Mass=100\nMin Mass Type=3\n");
+        "[Search Options]\nType=9\nReverse=256\nParent Mass=2.5\nMin Mass=-150\nMax Mass=100\nMin Mass Type=3\n"
+        "Min Abund ON=2\n");
     EXPECT_EQ(edited.type, SearchType::Normal);
     EXPECT_EQ(edited.scoring, Ranking::Full);
     EXPECT_EQ(edited.precursorMz, 4);
     EXPECT_EQ(edited.maxMass, 0);
     EXPECT_EQ(edited.minMassKind, MinMassKind::Off);
+    EXPECT_EQ(edited.minAbundanceKind, 1);
 }
 
 TEST(SearchOptions, ReadTheNumbersThatProfilesStore) {
@@ -233,9 +235,11 @@ TEST_F(Constraints, SurviveProfileAndStream) {
 
     const auto edited = Loaded<CSearchConstraints>(
         "[Constraints]\nNum Compare Elements=4\nCompare Elements0=Xx> 1\nCompare Elements1=C\n"
-        "Compare Elements2=Cl< 100\nCompare Elements3=C > 12\nNum AnyPeaks=1\nAnyPeaks0=77 1 5 E\n");
+        "Compare Elements2=Cl< 100\nCompare Elements3=C > 12\nNum AnyPeaks=1\nAnyPeaks0=77 1 5 E\n"
+        "MINMW=300\nMAXMW=100\n");
     EXPECT_EQ(edited.elementCounts, c.elementCounts);
     EXPECT_TRUE(edited.peaks.empty());
+    EXPECT_EQ(std::pair(edited.minMw, edited.maxMw), std::pair(100, 300));
 }
 
 TEST_F(Constraints, ReachTheEngineAsFarAsSearchAndModeAllow) {
@@ -248,10 +252,24 @@ TEST_F(Constraints, ReachTheEngineAsFarAsSearchAndModeAllow) {
     EXPECT_NEAR(all.exactMass.value().high, 200.5, 1e-5);
     EXPECT_TRUE(all.peaks.empty() && !all.charge && !all.tags.Empty());
 
-    c.exactMass.value = "none";
     ASSERT_TRUE(c.ToEngineBlock(block, SearchKind::Formula, ProgramMode::Ei));
     const engine::Constraints few = engine::ReadConstraintBlock(&block);
     EXPECT_TRUE(!few.molecularWeight && few.elements.empty() && !few.mobileProtons && !few.exactMass);
+
+    // The searches that fix the mass are narrowed by no mass row that their page shows disabled; the exact-mass search
+    // by the exact mass alone.
+    const std::tuple<SearchKind, bool, bool> kinds[] = {{SearchKind::NominalMass, false, false},
+                                                        {SearchKind::ExactMass, false, true},
+                                                        {SearchKind::Precursor, true, true}};
+    for (const auto& [kind, weights, exactMass] : kinds) {
+        ASSERT_TRUE(c.ToEngineBlock(block, kind, ProgramMode::Any));
+        const engine::Constraints read = engine::ReadConstraintBlock(&block);
+        EXPECT_EQ(read.molecularWeight.has_value(), weights) << static_cast<int>(kind);
+        EXPECT_EQ(read.exactMass.has_value(), exactMass) << static_cast<int>(kind);
+    }
+    c.exactMass.value = "none";
+    ASSERT_TRUE(c.ToEngineBlock(block, SearchKind::Spectrum, ProgramMode::Any));
+    EXPECT_FALSE(engine::ReadConstraintBlock(&block).exactMass);
 }
 
 TEST_F(Constraints, NeverOverrunTheBlock) {
@@ -270,12 +288,20 @@ TEST_F(Constraints, ApplyAndAreDescribedByKindOfSearch) {
     using enum ProgramMode;
     EXPECT_EQ(c.Describe(SearchKind::Spectrum, Any, SearchType::Tandem, PresearchMode::Off),
               "MW; Elements Value; Elements Present; Tags in Comment;Peptide specific;Exact Mass;");
-    EXPECT_EQ(c.Describe(SearchKind::Formula, Any, SearchType::Normal, PresearchMode::Off),
-              "Tags in Comment;Exact Mass;");
+    EXPECT_EQ(c.Describe(SearchKind::Formula, Any, SearchType::Normal, PresearchMode::Off), "Tags in Comment;");
+    EXPECT_EQ(c.Describe(SearchKind::Precursor, Any, SearchType::Normal, PresearchMode::Off),
+              "MW; Elements Value; Elements Present; Tags in Comment;Exact Mass;");
     EXPECT_FALSE(c.AppliesTo(SearchKind::Cas, Any) || c.AppliesTo(SearchKind::Sequential, Any));
 
     c.tagsActive = c.protons.active = false;
     EXPECT_FALSE(c.AppliesTo(SearchKind::Formula, Any));
+    c.elementsActive = c.elementCountsActive = false;
+    c.useInExactMassSearch = c.useInMwSearch = true;
+    EXPECT_FALSE(c.AppliesTo(SearchKind::NominalMass, Any));
+    EXPECT_TRUE(c.AppliesTo(SearchKind::ExactMass, Any));
+    c.exactMassActive = false;
+    EXPECT_FALSE(c.AppliesTo(SearchKind::ExactMass, Any));
+    EXPECT_TRUE(c.AppliesTo(SearchKind::Precursor, Any));
     c.elementsActive = c.elementCountsActive = c.exactMassActive = false;
     EXPECT_TRUE(c.AppliesTo(SearchKind::Structure, Any));
     c.minMw = 1;
