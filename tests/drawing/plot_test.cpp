@@ -9,6 +9,7 @@
 #include "drawing/plot/score_histogram.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "drawing/structure/structure_picture.h"
+#include "engine/api/packed_mz.h"
 #include "samples.h"
 #include "support/locations.h"
 #include "support/qt/printers.h"
@@ -260,6 +261,49 @@ TEST_F(Plot, ALossAxisCountsFromTheReferenceAndTallPeaksAreClipped) {
     EXPECT_THAT(ShownLabels(plot), ElementsAre("-18", "0"));
     EXPECT_TRUE(plot.Labels()[0].clipped && !plot.Labels()[1].clipped);
     EXPECT_EQ(plot.Labels()[0].y, plot.Frame().DataRect().top());
+}
+
+// A loss from the precursor reads as the difference from its exact m/z, while the axis counts from its nominal mass.
+TEST_F(Plot, AccurateLossesCountFromThePrecursorsExactMz) {
+    const auto withPrecursor = [](CSpectrum spectrum, double precursorMz, int nominalMass) {
+        spectrum.MakeUnique().precursorMz = EncodePackedMz(precursorMz);
+        spectrum.MakeUnique().nominalMass = nominalMass;
+        return spectrum;
+    };
+    const CSpectrum msms =
+        withPrecursor(AccurateSpectrumOf({{"123.0456", "999", {}, {}}, {"340.0809", "300", {}, {}}}), 340.0809, 0);
+    const CSpectrum ei = withPrecursor(SpectrumOf({{123, 999}, {340, 300}}), 0, 340);
+    const struct {
+        const char* what;
+        CSpectrum spectrum;
+        std::optional<int> referenceMass;
+        QStringList labels;
+    } cases[] = {
+        {"MS/MS", msms, {}, {"-217.0353", "0.0000"}},
+        {"EI", ei, {}, {"-217", "0"}},
+        {"another reference mass", msms, 300, {"-176.954", "40.0809"}},
+    };
+    const auto textsOf = [](const CSpectrumPlot& plot, PeakSide side) {
+        QStringList texts;
+        for (const CPeakLabel& label : plot.Labels()) {
+            if (label.side == side) {
+                texts += label.mzText;
+            }
+        }
+        return texts;
+    };
+    for (const auto& [what, spectrum, referenceMass, labels] : cases) {
+        const PlotRange loss = GetLossPlotRange(spectrum, PlotRange::noPlotOption, referenceMass);
+        const PlottedSpectrum plotted = PlottedSpectrum::Of(spectrum, loss);
+        const CSpectrumPlot single(canvas.painter, rect, plotted, style);
+        EXPECT_EQ(textsOf(single, PeakSide::First), labels) << what;
+        ASSERT_FALSE(single.Labels().empty());
+        EXPECT_EQ(single.Labels()[0].mz, plotted.peaks[0].MzValue() - loss.referenceMass) << what;
+        const auto pair = CSpectrumPlot::HeadToTail(canvas.painter, rect, plotted, plotted, {}, style);
+        EXPECT_EQ(textsOf(pair, PeakSide::Second), labels) << what;
+        const auto beside = CSpectrumPlot::SideBySide(canvas.painter, rect, plotted, plotted, style);
+        EXPECT_EQ(textsOf(beside, PeakSide::Second), labels) << what;
+    }
 }
 
 TEST_F(Plot, AShiftSplitsItsPeak) {

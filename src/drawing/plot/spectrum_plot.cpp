@@ -22,6 +22,33 @@ double MarkedMass(const CSpectrum& spectrum) {
     return precursor != 0 ? precursor : spectrum->nominalMass;
 }
 
+/// The digits after the point of a plain m/z text such as "123.0456"; 0 for a whole number or any other form.
+int DecimalsOf(const QString& mzText) {
+    const QString text = mzText.trimmed();
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0) {
+        return 0;
+    }
+    qsizetype end = point + 1;
+    while (end < text.size() && text[end].isDigit()) {
+        ++end;
+    }
+    const bool plain = end == text.size() || !(text[end] == u'e' || text[end] == u'E');
+    return plain ? static_cast<int>(end - point - 1) : 0;
+}
+
+/// A peak's label on an axis of losses. An accurate peak loses from the precursor's exact m/z when the axis counts from
+/// the precursor's nominal mass, since that is the loss which a chemist reads; it shows as many decimals as its m/z.
+QString LossText(const AnnotatedPeak& peak, int referenceMass, std::optional<double> exactReference) {
+    const int decimals = DecimalsOf(peak.mz);
+    if (!exactReference || decimals == 0) {
+        return QString::number(peak.MzValue() - referenceMass, 'g');
+    }
+    const double loss = peak.MzValue() - *exactReference;
+    // A loss that rounds to nothing reads "0.000", not "-0.000".
+    return QString::number(std::abs(loss) < 0.5 * std::pow(10.0, -decimals) ? 0.0 : loss, 'f', decimals);
+}
+
 double PercentOfBasePeak(double intensity) {
     return std::abs(intensity) / formats::baseAbundance * 100;
 }
@@ -71,6 +98,10 @@ CSpectrumPlot::Summary::Summary(const PlottedSpectrum& spectrum) : range(spectru
         const auto next =
             std::ranges::upper_bound(spectrum.peaks, spectrum.precursorMz - 0.5, {}, &AnnotatedPeak::MzValue);
         precursorAmongPeaks = next != spectrum.peaks.end() && next->MzValue() < spectrum.precursorMz + 0.5;
+    }
+    if (range.referenceMass != 0 && spectrum.precursorMz != 0 &&
+        std::llround(spectrum.precursorMz) == range.referenceMass) {
+        exactReference = spectrum.precursorMz;
     }
 }
 
@@ -179,7 +210,8 @@ const CSpectrumPlot::Summary& CSpectrumPlot::SummaryOf(PeakSide side) const {
 }
 
 CPeakLabel* CSpectrumPlot::AddLabel(const AnnotatedPeak& peak, double intensity, PeakSide side) {
-    const PlotRange& range = SummaryOf(side).range;
+    const Summary& summary = SummaryOf(side);
+    const PlotRange& range = summary.range;
     const double mz = peak.MzValue() - range.referenceMass;
     if (!(mz >= first.range.LowMz() && mz <= first.range.HighMz() && std::abs(intensity) >= range.yMin)) {
         return nullptr;
@@ -187,7 +219,7 @@ CPeakLabel* CSpectrumPlot::AddLabel(const AnnotatedPeak& peak, double intensity,
     CPeakLabel& label = labels.emplace_back();
     label.mz = mz;
     label.intensity = kind == Kind::HeadToTail && side == PeakSide::Second ? -intensity : intensity;
-    label.mzText = range.referenceMass == 0 ? peak.mz : QString::number(mz, 'g');
+    label.mzText = range.referenceMass == 0 ? peak.mz : LossText(peak, range.referenceMass, summary.exactReference);
     label.side = side;
     label.ionClass = GetIonClass(peak);
     label.aboveThreshold = PercentOfBasePeak(intensity) > std::max(first.range.plotOption, 0);

@@ -86,6 +86,8 @@ private:
         /// On the axis.
         std::optional<double> precursorMz;
         bool precursorAmongPeaks = false;
+        /// The precursor's exact m/z, when the reference mass of a loss axis is its nominal mass.
+        std::optional<double> exactReference;
     };
 
     CSpectrumPlot(QPainter& painter, const QRect& rect, Kind kind, const Summary& first, const Summary& second,
