@@ -104,10 +104,15 @@ std::vector<RankedCandidate> Rank(const std::vector<StructureCandidate>& candida
 }
 
 /// Makes hits of the candidates that the engine knows and the constraints accept.
-bool Confirm(const CLibraryList& libraries, const std::vector<RankedCandidate>& candidates, SearchRequest& request) {
+bool Confirm(const CLibraryList& libraries, const std::vector<RankedCandidate>& candidates, SearchRequest& request,
+             const ProgressRange& progress) {
+    constexpr std::size_t progressStep = 50;
     std::vector<SpectrumLocator> found;
     std::unordered_map<std::uint64_t, HitScoreRecord> scores;
-    for (const RankedCandidate& candidate : candidates) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (progress.window != nullptr && i % progressStep == 0)
+            progress.window->SetPos(progress.At(static_cast<int>(i), static_cast<int>(candidates.size())));
+        const RankedCandidate& candidate = candidates[i];
         if (const auto locator = FindSpectrumById(libraries, libraries[candidate.library].name, candidate.id)) {
             found.push_back(*locator);
             scores[locator->Identity()] = {candidate.dotProduct, candidate.distance, HitScoreRecord::noProbability};
@@ -156,13 +161,16 @@ std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& cont
 
     const auto& groupWeights = weights == Weights::Default ? context.StructureGroupWeights().defaults
                                                            : context.StructureGroupWeights().current;
+    // Finding the candidates takes the first four fifths of the range, looking them up the last.
+    const ProgressRange collecting = progress.Part(0, 4, 5);
+    const ProgressRange confirming{progress.window, collecting.end, progress.end};
     const int libraryCount = static_cast<int>(order.size());
     std::vector<StructureCandidate> candidates;
     try {
         for (int i = 0; i < libraryCount; ++i) {
             for (StructureCandidate& candidate :
                  CollectStructureCandidates(context.Libraries()[order[i]], *molecule, options, groupWeights,
-                                            progress.Part(i, i + 1, libraryCount))) {
+                                            collecting.Part(i, i + 1, libraryCount))) {
                 candidate.library = order[i];
                 candidates.push_back(candidate);
             }
@@ -173,7 +181,7 @@ std::optional<CSearchResult> StructureSimilaritySearch(const CSearchEngine& cont
         ShowError(FromUtf8(error.what()));
         return std::nullopt;
     }
-    if (!Confirm(context.Libraries(), Rank(candidates, options.sortMode), *request))
+    if (!Confirm(context.Libraries(), Rank(candidates, options.sortMode), *request, confirming))
         return std::nullopt;
     return std::move(request->result);
 }

@@ -58,10 +58,18 @@ std::optional<OtherDatabaseFile::Line> OtherDatabaseFile::Find(std::uint32_t reg
         static_cast<std::size_t>(entry->offset) >= text.Bytes().size())
         return std::nullopt;
 
-    std::string_view rest = text.Bytes().substr(entry->offset);
+    const std::string_view bytes = text.Bytes();
+    // A text changed after it was indexed has its lines elsewhere: another compound's line, or the middle of one,
+    // is not this compound's.
+    if (entry->offset > 0 && bytes[static_cast<std::size_t>(entry->offset) - 1] != '\n')
+        return std::nullopt;
+    std::string_view rest = bytes.substr(static_cast<std::size_t>(entry->offset));
     if (const std::size_t end = rest.find('\n'); end != std::string_view::npos)
         rest = rest.substr(0, end + 1);
-    const auto reference = TakeField(rest, "\t") ? TakeField(rest, "\t") : std::nullopt;
+    const auto lineNumber = TakeField(rest, "\t");
+    if (!lineNumber || ParseNumber<std::int32_t>(*lineNumber) != number)
+        return std::nullopt;
+    const auto reference = TakeField(rest, "\t");
     if (!reference)
         return std::nullopt;
     Line line{*reference, {}};

@@ -232,6 +232,16 @@ TEST_F(LibrarySearchTest, AStructureSearchPutsHomologuesFirst) {
     EXPECT_THAT(StructureSimilaritySearch(engine, toluene).value().hits, IsEmpty());
 }
 
+TEST_F(LibrarySearchTest, AStructureSearchShowsItsLookUpsInTheLastFifthOfItsProgress) {
+    ProgressRecorder recorder;
+    const auto window = OpenProgress("Search");
+    ASSERT_TRUE(StructureSimilaritySearch(engine, Read("mainlib", hexaneId), Weights::Default, {window.get(), 0, 50}));
+    ASSERT_THAT(recorder.positions, Not(IsEmpty()));
+    EXPECT_THAT(recorder.positions, testing::Each(testing::AllOf(testing::Ge(0), testing::Le(50))));
+    // The candidates are found up to 40; their look-ups begin there.
+    EXPECT_EQ(recorder.positions.back(), 40);
+}
+
 TEST_F(LibrarySearchTest, EditedWeightsAreKeptOnlyWhenConfirmed) {
     const CSpectrum phenol = Read("mainlib", phenolId);
     EXPECT_EQ(CalculateStructureVector(phenol->molecule), GetStructureGroupCounts(engine.Libraries(), 0, phenolId));

@@ -171,5 +171,20 @@ TEST(OtherDatabases, TellWhenTheTextEndsBeforeALineThatTheIndexNames) {
     EXPECT_FALSE(databases.LookupOtherDatabases(7));
 }
 
+TEST(OtherDatabases, ShowNoOtherCompoundsReferencesAfterTheTextChangedWithoutANewIndex) {
+    const TempFolder folder;
+    folder.Write("dbs.txt", "5\tAB\tAlpha\t1\n7\tCD\tBeta\t2\n9\tEF\tGamma\t3\n");
+    engine::IndexOtherDatabases(folder.Path(), {});
+    // A line as long as the others added before those of 7 and 9, so that the index leads to the line before each.
+    folder.Write("dbs.txt", "5\tAB\tAlpha\t1\n6\tXYZ\tDelta\t4\n7\tCD\tBeta\t2\n9\tEF\tGamma\t3\n");
+    OtherDatabases databases;
+    ASSERT_TRUE(databases.OpenOtherDatabases(FromPath(folder.Path())));
+    EXPECT_EQ(databases.LookupOtherDatabases(5), "AB");
+    for (const int moved : {7, 9}) {
+        EXPECT_FALSE(databases.LookupOtherDatabases(moved)) << moved;
+        EXPECT_FALSE(databases.LookupOtherDatabaseList(moved)) << moved;
+    }
+}
+
 }  // namespace
 }  // namespace zarnms::test
