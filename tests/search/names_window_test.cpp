@@ -151,6 +151,31 @@ TEST_F(NamesWindow, PageDownInAnIndexShorterThanThePageChangesNothing) {
     }
 }
 
+// After a click in the spectrum, the arrows sideways had gone on moving the caret when the structures were shown.
+TEST_F(NamesWindow, LeftAndRightMoveThroughTheStructuresWhileTheirTabIsShown) {
+    AddLibrary("few", {"Argon", "Boron", "Carbon"});
+    Choose("few");
+    Type("carbon");
+    ASSERT_EQ(document.CurrentRow(), 2);
+    frame.SpectrumPane().setCurrentIndex(1);
+    QTest::mouseClick(&frame.SpectrumPane().GetPlotView(), Qt::LeftButton);
+    ASSERT_EQ(document.ActiveView(), &frame.SpectrumPane().GetPlotView());
+
+    frame.Lists().setCurrentIndex(1);
+    QApplication::processEvents();
+    Press(Qt::Key_Left);
+    EXPECT_EQ(document.CurrentRow(), 1);
+    Press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(document.CurrentRow(), 2);
+
+    frame.Lists().setCurrentIndex(0);
+    QApplication::processEvents();
+    edit.setCursorPosition(edit.text().size());
+    Press(Qt::Key_Left);
+    EXPECT_EQ(document.CurrentRow(), 2);
+    EXPECT_EQ(edit.cursorPosition(), edit.text().size() - 1);
+}
+
 TEST_F(NamesWindow, ATandemLibraryListsTheSpectraOfAName) {
     EXPECT_TRUE(frame.Replicates().isHidden());
     Choose("zarn_msms");

@@ -111,7 +111,10 @@ void CIncrListsTabsWnd::OnSelectionMoved() {
 void CIncrListsTabsWnd::OnActivateTab(QWidget* shown, QWidget* left) {
     if (!left)
         return;
-    if (!document.ActiveView())
+    // The pages pass the focus on to the name box, so a click on a tab does not make its page the active view: it is
+    // made so here, even after a click in the spectrum, for the keys that only the structures take to follow the tab.
+    // The replicate list keeps the arrows that the user gave it.
+    if (!dynamic_cast<const CTailView*>(document.ActiveView()))
         document.SetActiveView(shown);
     ShowCurrentRow();
 }
