@@ -324,6 +324,27 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     EXPECT_GT(reopened.Hits().RowCount(), 0);
 }
 
+// One placement key lost from a profile puts the window where the system likes, and leaves its columns alone.
+TEST_F(LibrarySearchWindow, ColumnsComeBackFromALayoutWhosePlacementIsIncomplete) {
+    Profile& profile = bench.UserProfile();
+    ColumnState columns;
+    columns.widths[1] = 150;
+    std::swap(columns.order[0], columns.order[1]);
+    for (const char* key : {"Hits Column", "SpecList Column"})
+        columns.Write(profile, CLibrarySearchLayout::section, key);
+    profile.Remove(CLibrarySearchLayout::section, "Placement_maxy");
+    document.ReloadSettings();
+    ASSERT_FALSE(document.Layout().placement.valid);
+    EXPECT_EQ(hits.Names().columnWidth(1), 150);
+
+    Profile saved;
+    document.SaveSettings(saved);
+    CLibrarySearchLayout next;
+    next.Read(saved, ProgramMode::Any);
+    EXPECT_EQ(next.hitColumns, columns);
+    EXPECT_EQ(next.specListColumns, columns);
+}
+
 // A program that is killed saves nothing at its end, and the next start removes the hit-list files that no history
 // names: the searches of the whole run would be gone.
 TEST_F(LibrarySearchWindow, TheHistoryIsOnDiskAfterEachSearchAndWhenItIsCleared) {

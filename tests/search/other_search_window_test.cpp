@@ -181,6 +181,20 @@ TEST_F(OtherSearchWindow, TheSelectedHitComesBackThoughTheNextRunShowsTheListUns
     EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "p-Xylene");
 }
 
+TEST_F(OtherSearchWindow, ColumnsComeBackFromALayoutWhosePlacementIsIncomplete) {
+    ColumnState columns;
+    columns.widths[1] = 150;
+    std::swap(columns.order[0], columns.order[1]);
+    columns.Write(bench.UserProfile(), COtherSearchLayout::section, "Column");
+    document.ReloadSettings();
+
+    Profile saved;
+    document.SaveSettings(saved);
+    COtherSearchLayout next;
+    next.Read(saved, ProgramMode::Any);
+    EXPECT_EQ(next.columns, columns);
+}
+
 TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
     const QString missing = FromPath(folder.Path() / "missing.txt");
     driver.Expect([&](QDialog& dialog) { SearchFor(dialog, "f=" + missing); });

@@ -15,10 +15,10 @@ CListWindowFrame::CListWindowFrame(CZarnmsDocument& document, QString sheetTitle
 }
 
 void CListWindowFrame::ApplyLayout() {
-    if (!ApplyArrangement(windowLayout))
-        return;
-    listPane->setCurrentIndex(windowLayout.listTab);
+    // The columns are the user's whether or not the window's place was ever stored, or came back whole.
     listPane->Names().SetColumnState(windowLayout.columns);
+    if (ApplyArrangement(windowLayout))
+        listPane->setCurrentIndex(windowLayout.listTab);
 }
 
 void CListWindowFrame::StoreLayout() {

@@ -145,6 +145,9 @@ void CSeekerUU_Frame::ApplyLayout(const CLibrarySearchLayout& layout) {
     hitSpectrum->setCurrentIndex(layout.hitTab);
     unknown->setCurrentIndex(layout.unknownTab);
     specList->setCurrentIndex(layout.specListTab);
+    // The columns are the user's whether or not the window's place was ever stored, or came back whole.
+    hitList->Names().SetColumnState(layout.hitColumns);
+    specList->Names().SetColumnState(layout.specListColumns);
     if (!layout.placement.valid) {
         SetDefaultFractions();
         return;
@@ -156,8 +159,6 @@ void CSeekerUU_Frame::ApplyLayout(const CLibrarySearchLayout& layout) {
     unknown->SearchSplitter().SetLayout(layout.unknownSplitter);
     unknown->SpecListSplitter().SetLayout(layout.specListSplitter);
     hitSpectrum->Splitter().SetLayout(layout.hitSplitter);
-    hitList->Names().SetColumnState(layout.hitColumns);
-    specList->Names().SetColumnState(layout.specListColumns);
 }
 
 void CSeekerUU_Frame::StoreLayout(CLibrarySearchLayout& layout) const {
