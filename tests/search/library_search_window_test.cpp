@@ -324,9 +324,12 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     EXPECT_GT(reopened.Hits().RowCount(), 0);
 }
 
-// One placement key lost from a profile puts the window where the system likes, and leaves its columns alone.
-TEST_F(LibrarySearchWindow, ColumnsComeBackFromALayoutWhosePlacementIsIncomplete) {
+// One placement key lost from a profile puts the window where the system likes, and leaves its arrangement, tabs and
+// columns alone.
+TEST_F(LibrarySearchWindow, ColumnsAndArrangementComeBackFromALayoutWhosePlacementIsIncomplete) {
     Profile& profile = bench.UserProfile();
+    profile.SetInt(CLibrarySearchLayout::section, "Layout", 3);
+    profile.SetInt(CLibrarySearchLayout::section, "List Tab", 1);
     ColumnState columns;
     columns.widths[1] = 150;
     std::swap(columns.order[0], columns.order[1]);
@@ -341,6 +344,7 @@ TEST_F(LibrarySearchWindow, ColumnsComeBackFromALayoutWhosePlacementIsIncomplete
     document.SaveSettings(saved);
     CLibrarySearchLayout next;
     next.Read(saved, ProgramMode::Any);
+    EXPECT_EQ(std::pair(next.arrangement, next.listTab), std::pair(3, 1));
     EXPECT_EQ(next.hitColumns, columns);
     EXPECT_EQ(next.specListColumns, columns);
 }

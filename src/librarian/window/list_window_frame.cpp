@@ -15,10 +15,10 @@ CListWindowFrame::CListWindowFrame(CZarnmsDocument& document, QString sheetTitle
 }
 
 void CListWindowFrame::ApplyLayout() {
-    // The columns are the user's whether or not the window's place was ever stored, or came back whole.
+    // The tab and the columns are the user's whether or not the window's place was ever stored, or came back whole.
+    listPane->setCurrentIndex(windowLayout.listTab);
     listPane->Names().SetColumnState(windowLayout.columns);
-    if (ApplyArrangement(windowLayout))
-        listPane->setCurrentIndex(windowLayout.listTab);
+    ApplyArrangement(windowLayout);
 }
 
 void CListWindowFrame::StoreLayout() {

@@ -145,14 +145,15 @@ void CSeekerUU_Frame::ApplyLayout(const CLibrarySearchLayout& layout) {
     hitSpectrum->setCurrentIndex(layout.hitTab);
     unknown->setCurrentIndex(layout.unknownTab);
     specList->setCurrentIndex(layout.specListTab);
-    // The columns are the user's whether or not the window's place was ever stored, or came back whole.
+    // The arrangement and the columns are the user's whether or not the window's place was ever stored, or came back
+    // whole.
+    SetOrientation(static_cast<Arrangement>(layout.arrangement));
     hitList->Names().SetColumnState(layout.hitColumns);
     specList->Names().SetColumnState(layout.specListColumns);
     if (!layout.placement.valid) {
         SetDefaultFractions();
         return;
     }
-    SetOrientation(static_cast<Arrangement>(layout.arrangement));
     outer->SetPaneFractions({layout.splitter});
     lists->SetPaneFractions({layout.listSplitter[0], layout.listSplitter[1]});
     spectra->SetPaneFractions({layout.compareSplitter[0], layout.compareSplitter[1]});
