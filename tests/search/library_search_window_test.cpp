@@ -324,6 +324,31 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     EXPECT_GT(reopened.Hits().RowCount(), 0);
 }
 
+// One placement key lost from a profile puts the window where the system likes, and leaves its arrangement, tabs and
+// columns alone.
+TEST_F(LibrarySearchWindow, ColumnsAndArrangementComeBackFromALayoutWhosePlacementIsIncomplete) {
+    Profile& profile = bench.UserProfile();
+    profile.SetInt(CLibrarySearchLayout::section, "Layout", 3);
+    profile.SetInt(CLibrarySearchLayout::section, "List Tab", 1);
+    ColumnState columns;
+    columns.widths[1] = 150;
+    std::swap(columns.order[0], columns.order[1]);
+    for (const char* key : {"Hits Column", "SpecList Column"})
+        columns.Write(profile, CLibrarySearchLayout::section, key);
+    profile.Remove(CLibrarySearchLayout::section, "Placement_maxy");
+    document.ReloadSettings();
+    ASSERT_FALSE(document.Layout().placement.valid);
+    EXPECT_EQ(hits.Names().columnWidth(1), 150);
+
+    Profile saved;
+    document.SaveSettings(saved);
+    CLibrarySearchLayout next;
+    next.Read(saved, ProgramMode::Any);
+    EXPECT_EQ(std::pair(next.arrangement, next.listTab), std::pair(3, 1));
+    EXPECT_EQ(next.hitColumns, columns);
+    EXPECT_EQ(next.specListColumns, columns);
+}
+
 // A program that is killed saves nothing at its end, and the next start removes the hit-list files that no history
 // names: the searches of the whole run would be gone.
 TEST_F(LibrarySearchWindow, TheHistoryIsOnDiskAfterEachSearchAndWhenItIsCleared) {

@@ -181,6 +181,26 @@ TEST_F(OtherSearchWindow, TheSelectedHitComesBackThoughTheNextRunShowsTheListUns
     EXPECT_EQ(reopened.GetActiveSpectrum()->DisplayName(), "p-Xylene");
 }
 
+TEST_F(OtherSearchWindow, ColumnsAndArrangementComeBackFromALayoutWhosePlacementIsIncomplete) {
+    Profile& profile = bench.UserProfile();
+    profile.SetInt(COtherSearchLayout::section, "Layout", 2);
+    for (const char* tab : {"List Tab", "Spectrum Tab"})
+        profile.SetInt(COtherSearchLayout::section, tab, 1);
+    ColumnState columns;
+    columns.widths[1] = 150;
+    std::swap(columns.order[0], columns.order[1]);
+    columns.Write(profile, COtherSearchLayout::section, "Column");
+    document.ReloadSettings();
+
+    Profile saved;
+    document.SaveSettings(saved);
+    COtherSearchLayout next;
+    next.Read(saved, ProgramMode::Any);
+    EXPECT_EQ(next.arrangement, 2);
+    EXPECT_EQ(std::pair(next.listTab, next.spectrumTab), std::pair(1, 1));
+    EXPECT_EQ(next.columns, columns);
+}
+
 TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
     const QString missing = FromPath(folder.Path() / "missing.txt");
     driver.Expect([&](QDialog& dialog) { SearchFor(dialog, "f=" + missing); });

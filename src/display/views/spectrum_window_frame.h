@@ -29,15 +29,16 @@ protected:
     /// Takes the pane over. `firstView` gets the focus until the user moves it. Call it once, first of all.
     void SetChoicePane(QWidget* pane, QWidget* firstView);
 
-    /// Arranges the two panes as a window's layout says. False, with the default fractions, when it was never stored.
+    /// Arranges the two panes as a window's layout says. False, with the default fractions, when its place was never
+    /// stored, or not whole; the arrangement and the tab are taken all the same.
     template <typename Layout>
     bool ApplyArrangement(const Layout& stored) {
+        spectrumPane->setCurrentIndex(stored.spectrumTab);
+        SetOrientation(Arrangement{stored.arrangement});
         if (!stored.placement.valid) {
             SetDefaultFractions();
             return false;
         }
-        spectrumPane->setCurrentIndex(stored.spectrumTab);
-        SetOrientation(Arrangement{stored.arrangement});
         splitter->SetPaneFractions({stored.splitter});
         spectrumPane->Splitter().SetLayout(stored.plotSplitter);
         return true;

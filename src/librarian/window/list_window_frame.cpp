@@ -15,10 +15,10 @@ CListWindowFrame::CListWindowFrame(CZarnmsDocument& document, QString sheetTitle
 }
 
 void CListWindowFrame::ApplyLayout() {
-    if (!ApplyArrangement(windowLayout))
-        return;
+    // The tab and the columns are the user's whether or not the window's place was ever stored, or came back whole.
     listPane->setCurrentIndex(windowLayout.listTab);
     listPane->Names().SetColumnState(windowLayout.columns);
+    ApplyArrangement(windowLayout);
 }
 
 void CListWindowFrame::StoreLayout() {

@@ -145,19 +145,21 @@ void CSeekerUU_Frame::ApplyLayout(const CLibrarySearchLayout& layout) {
     hitSpectrum->setCurrentIndex(layout.hitTab);
     unknown->setCurrentIndex(layout.unknownTab);
     specList->setCurrentIndex(layout.specListTab);
+    // The arrangement and the columns are the user's whether or not the window's place was ever stored, or came back
+    // whole.
+    SetOrientation(static_cast<Arrangement>(layout.arrangement));
+    hitList->Names().SetColumnState(layout.hitColumns);
+    specList->Names().SetColumnState(layout.specListColumns);
     if (!layout.placement.valid) {
         SetDefaultFractions();
         return;
     }
-    SetOrientation(static_cast<Arrangement>(layout.arrangement));
     outer->SetPaneFractions({layout.splitter});
     lists->SetPaneFractions({layout.listSplitter[0], layout.listSplitter[1]});
     spectra->SetPaneFractions({layout.compareSplitter[0], layout.compareSplitter[1]});
     unknown->SearchSplitter().SetLayout(layout.unknownSplitter);
     unknown->SpecListSplitter().SetLayout(layout.specListSplitter);
     hitSpectrum->Splitter().SetLayout(layout.hitSplitter);
-    hitList->Names().SetColumnState(layout.hitColumns);
-    specList->Names().SetColumnState(layout.specListColumns);
 }
 
 void CSeekerUU_Frame::StoreLayout(CLibrarySearchLayout& layout) const {

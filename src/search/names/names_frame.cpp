@@ -128,8 +128,8 @@ void CSeekerINCR_Frame::KeepReplicateShare() {
 
 void CSeekerINCR_Frame::ApplyLayout() {
     // A share of 0 is the name lists dragged shut, which is how they come back.
+    lists->setCurrentIndex(windowLayout.listTab);
     if (ApplyArrangement(windowLayout)) {
-        lists->setCurrentIndex(windowLayout.listTab);
         listSplitter->SetPaneFractions({windowLayout.secondSplitter});
     } else {
         listSplitter->SetPaneFractions({defaultShareOfNames});
