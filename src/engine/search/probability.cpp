@@ -25,7 +25,7 @@ struct Calibration {
 
 Calibration CalibrationOf(SearchType type, bool rated) {
     if (rated)
-        return {29, 520};
+        return {29, 600};
     switch (type) {
         case SearchType::Tandem: return {45, -150};
         case SearchType::HighResolution: return {49, 450};
