@@ -60,9 +60,12 @@ std::optional<OtherDatabaseFile::Line> OtherDatabaseFile::Find(std::uint32_t reg
 
     const std::string_view bytes = text.Bytes();
     // A text changed after it was indexed has its lines elsewhere: another compound's line, or the middle of one,
-    // is not this compound's.
-    if (entry->offset > 0 && bytes[static_cast<std::size_t>(entry->offset) - 1] != '\n')
-        return std::nullopt;
+    // is not this compound's. Lines end as the index split them, in a line feed or a lone carriage return.
+    if (entry->offset > 0) {
+        const char before = bytes[static_cast<std::size_t>(entry->offset) - 1];
+        if (before != '\n' && before != '\r')
+            return std::nullopt;
+    }
     std::string_view rest = bytes.substr(static_cast<std::size_t>(entry->offset));
     if (const std::size_t end = rest.find('\n'); end != std::string_view::npos)
         rest = rest.substr(0, end + 1);

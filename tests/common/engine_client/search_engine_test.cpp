@@ -184,6 +184,13 @@ TEST(OtherDatabases, ShowNoOtherCompoundsReferencesAfterTheTextChangedWithoutANe
         EXPECT_FALSE(databases.LookupOtherDatabases(moved)) << moved;
         EXPECT_FALSE(databases.LookupOtherDatabaseList(moved)) << moved;
     }
+
+    // Lines that end in a lone carriage return, as old Macintosh files do, are lines of their own in the index too.
+    folder.Write("dbs.txt", "5\tAB\tAlpha\t1\r7\tCD\tBeta\t2\r");
+    engine::IndexOtherDatabases(folder.Path(), {});
+    ASSERT_TRUE(databases.OpenOtherDatabases(FromPath(folder.Path())));
+    EXPECT_EQ(databases.LookupOtherDatabases(5), "AB");
+    EXPECT_EQ(databases.LookupOtherDatabases(7), "CD");
 }
 
 }  // namespace
