@@ -7,7 +7,9 @@
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/unread_records.h"
+#include "engine/library/read_batch.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "shell/shared_state.h"
 
 namespace zarnms {
@@ -15,19 +17,34 @@ namespace zarnms {
 void SharedSpecList::AddToSpecList(std::span<const SpectrumLocator> spectra, bool report) {
     std::optional<SpectrumLocator> firstPresent;
     int present = 0;
-    int added = 0;
+    std::vector<CSpectrum> read;
     UnreadRecords unread;
-    for (const SpectrumLocator& locator : spectra | std::views::reverse) {
-        if (list.Contains(locator)) {
-            firstPresent = locator;
-            ++present;
-        } else if (const auto spectrum =
-                       ReadSpectrum(workbench.Engine(), locator, {.texts = false, .unread = &unread})) {
-            added += list.AddToFront(*spectrum);
+    {
+        // Thousands of rows may be pasted or dropped at once: each read on its own would lock and check its library
+        // again. The batch ends before any message, whose box lets other work through.
+        const engine::ReadBatch batch;
+        const auto count = static_cast<int>(spectra.size());
+        const std::unique_ptr<Progress> progress = count > 1 ? OpenProgress("Reading spectra", 0, count) : nullptr;
+        for (const SpectrumLocator& locator : spectra | std::views::reverse) {
+            if (list.Contains(locator)) {
+                firstPresent = locator;
+                ++present;
+            } else if (auto spectrum = ReadSpectrum(workbench.Engine(), locator, {.texts = false, .unread = &unread})) {
+                read.push_back(std::move(*spectrum));
+            }
+            if (progress) {
+                progress->StepIt();
+                // Half of a paste would be neither what the list held nor what was pasted.
+                if (progress->IsCanceled())
+                    return;
+            }
         }
     }
     unread.Tell(UnreadRecords::spectra);
 
+    int added = 0;
+    for (const CSpectrum& spectrum : read)
+        added += list.AddToFront(spectrum);
     if (added > 0)
         emit Inserted(0, added);
     if (firstPresent && (added == 0 || report))

@@ -22,7 +22,8 @@ public:
     const CSpecList& operator*() const { return list; }
 
     /// Puts the spectra that are not yet in the list at its top, in their order, and selects the first. When all are
-    /// there already, selects that. With `report`, tells the user of more than one that was.
+    /// there already, selects that. With `report`, tells the user of more than one that was. Several are read under a
+    /// progress window, whose Cancel leaves the list as it was.
     void AddToSpecList(std::span<const SpectrumLocator> spectra, bool report);
 
     /// Puts spectra at the top, in their order, and counts those that were new.

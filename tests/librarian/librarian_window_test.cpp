@@ -12,6 +12,7 @@
 #include "shell/commands/librarian_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/search_command_ids.h"
+#include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
@@ -86,6 +87,29 @@ TEST_F(LibrarianWindow, ErasedRowsCanBePastedBack) {
     bench.Trigger(cmd::cut);
     EXPECT_EQ(list.Structures().ItemCount(), 0);
     EXPECT_TRUE((*document.GetActiveSpectrum())->IsEmpty());
+}
+
+// Thousands of rows take a while to read: the paste shows that it is alive, and a Cancel half way keeps the old list.
+TEST_F(LibrarianWindow, APasteOfManyRowsShowsItsProgressAndCancelKeepsTheList) {
+    list.SelectRow(0);
+    bench.Trigger(cmd::selectAll);
+    bench.Trigger(cmd::cut);
+    bench.SpecList().AddToSpecList(std::array{spectra[1]}, false);
+    test::ProgressRecorder progress;
+    progress.checksBeforeCancel = 1;
+    bench.Trigger(cmd::paste);
+    EXPECT_EQ(progress.titles, QStringList{"Reading spectra"});
+    ASSERT_EQ(bench.SpecList()->GetCount(), 1);
+    EXPECT_EQ(bench.SpecList()->GetAt(0).locator, spectra[1]);
+    EXPECT_EQ(list.Structures().ItemCount(), 1);
+
+    progress.checksBeforeCancel = INT_MAX;
+    bench.Trigger(cmd::paste);
+    // The row that was listed already stays below those that join it.
+    const SharedState::Locators pasted{spectra[0], spectra[2], spectra[3], spectra[1]};
+    ASSERT_EQ(bench.SpecList()->GetCount(), 4);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(bench.SpecList()->GetAt(row).locator, pasted[row]) << row;
 }
 
 TEST_F(LibrarianWindow, EveryPaneKeepsItsSpectrumThroughASort) {
