@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTest>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include <csignal>
 
@@ -120,6 +121,22 @@ TEST_F(Program, AHistoryThatCannotBeSavedIsReportedAndTheSessionSavedAllTheSame)
     EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("Other.his"));
     EXPECT_TRUE(exists(work / "Library.his"));
     EXPECT_TRUE(exists(work / "ZARNMS.SPL"));
+}
+
+// A limit on the size of files, as a shell's ulimit sets it, fails the save that meets it rather than the program.
+TEST_F(Program, AFileTooLargeForItsLimitIsReportedAndTheProgramEndsInOrder) {
+    first.setChildProcessModifier([] {
+        constexpr rlim_t limit = 8192;
+        const rlimit files{.rlim_cur = limit, .rlim_max = limit};
+        setrlimit(RLIMIT_FSIZE, &files);
+    });
+    StartProgram(first, work, {"/MW=78"});
+    Await("MWReady.txt");
+    first.terminate();
+    EXPECT_GT(ExitCode(first), 0);
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("File too large"));
+    EXPECT_FALSE(exists(work / "_ZarnMsPreventReentry_"));
 }
 
 TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {
