@@ -420,7 +420,7 @@ TEST_F(LibraryTest, OpeningWhatIsNoLibrarySaysWhatIsThere) {
     }
 }
 
-TEST_F(LibraryTest, AChangeToALibraryWhoseFolderWentSaysSo) {
+TEST_F(LibraryTest, AChangeToALibraryWhoseFolderWentOrWasMadeAnewSaysSo) {
     const fs::path folder = Make("lib", LibraryKind::User);
     Library library(folder);
     library.Add(SampleSpectrum("a"));
@@ -428,6 +428,13 @@ TEST_F(LibraryTest, AChangeToALibraryWhoseFolderWentSaysSo) {
     EXPECT_THAT([&] { library.Add(SampleSpectrum("b")); },
                 testing::ThrowsMessage<Error>(testing::AllOf(testing::HasSubstr("moved or deleted"),
                                                              testing::Not(testing::HasSubstr("read-only")))));
+
+    // Another program deleted it and made one of the same name: what this one took would be lost with the old file.
+    Library(folder, LibraryKind::User);
+    EXPECT_THAT([&] { library.Add(SampleSpectrum("b")); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("deleted or replaced it since it was opened")));
+    EXPECT_EQ(Library(folder).Count(), 0);
+    EXPECT_EQ(Library(temp / "moved").Count(), 1);
 }
 
 TEST_F(LibraryTest, OpensFromAFolderThatCannotBeWritten) {

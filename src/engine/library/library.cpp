@@ -1,5 +1,6 @@
 #include "engine/library/library.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -65,6 +66,14 @@ bool CanWrite(const fs::path& folder, LibraryKind kind) {
            access((folder / storeFileName).c_str(), W_OK) == 0;
 }
 
+/// Nothing for a file that is not there.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const fs::path& file) {
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return std::pair<std::uint64_t, std::uint64_t>(status.st_dev, status.st_ino);
+}
+
 const fs::path& MakeEmptyFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder, error);
@@ -106,6 +115,7 @@ Library::Library(const fs::path& path)
       kind(ReadLibraryKind(folder)),
       writable(CanWrite(folder, kind)),
       store(std::make_unique<RecordStore>(folder, sql::Database::Access::Existing)),
+      storeFile(FileIdentity(folder / storeFileName)),
       indexes(std::make_unique<IndexFiles>(*this, *store)),
       catalogue(std::make_unique<CatalogueCache>()) {}
 
@@ -114,6 +124,7 @@ Library::Library(const fs::path& path, LibraryKind kind)
       kind(kind),
       writable(true),
       store(std::make_unique<RecordStore>(MakeEmptyFolder(folder), sql::Database::Access::Create)),
+      storeFile(FileIdentity(folder / storeFileName)),
       indexes(std::make_unique<IndexFiles>(*this, *store)),
       catalogue(std::make_unique<CatalogueCache>()) {
     WriteLibraryKind(folder, kind);
@@ -309,6 +320,10 @@ void Library::InTransaction(const std::function<void()>& changes) {
     if (std::error_code error; writable && !fs::is_directory(folder, error))
         throw Error("library {} is no longer in {}: its folder was moved or deleted", Name(),
                     folder.parent_path().string());
+    // Its changes would go to a file that nobody can open again.
+    if (writable && FileIdentity(folder / storeFileName) != storeFile)
+        throw Error("library {} is no longer the one in {}: another program deleted or replaced it since it was opened",
+                    Name(), folder.string());
     if (!writable || !IsWritableFolder(folder))
         throw Error("library {} is read-only", Name());
     try {

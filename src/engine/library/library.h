@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/library/index.h"
@@ -119,6 +120,9 @@ private:
     LibraryKind kind;
     bool writable;
     std::unique_ptr<RecordStore> store;
+    /// The device and number of the store's file when it was opened: another program may delete the library and
+    /// make one of the same name, whose folder this one would take for its own.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> storeFile;
     std::unique_ptr<IndexFiles> indexes;
 
     struct CatalogueCache;
