@@ -100,7 +100,7 @@ TEST_F(RealFiles, ValuesLandInTheirFields) {
     }
 }
 
-TEST_F(RealFiles, EveryStructureHasItsStatedFormula) {
+TEST_F(RealFiles, EveryStructureHasItsStatedFormulaAndWholeName) {
     const StructureFile file(RealData("library/structures.sdf"));
     ASSERT_EQ(file.Count(), 1377u);
     for (std::size_t i = 0; i < file.Count(); ++i) {
@@ -111,6 +111,8 @@ TEST_F(RealFiles, EveryStructureHasItsStatedFormula) {
             unlabelled.Add(term.element, term.count);
         EXPECT_EQ(unlabelled.HillText(), chem::Formula::Parse(file.DataItem(i, "formula")).value().HillText()) << i;
         EXPECT_EQ(formula.NominalMass(), LeadingNumber<int>(file.DataItem(i, "MW"))) << i;
+        // Its header holds the first 80 characters of a longer name.
+        EXPECT_EQ(file.Title(i).name, file.DataItem(i, "NAME")) << i;
     }
 }
 

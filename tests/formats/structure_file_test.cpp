@@ -26,6 +26,23 @@ TEST(StructureFile, KeepsRecordsApartWhateverTheirTitles) {
         EXPECT_EQ(chem::FormulaText(file.Read(index)), "C2H6O");
 }
 
+// Programs cut a long name to the 80 characters of the header line and keep it whole in the record's items.
+TEST(StructureFile, ANameCutShortInTheHeaderIsTakenWholeFromItsItem) {
+    const chem::Molecule ethanol = chem::MoleculeFromSmiles("CCO");
+    const std::string whole(100, 'N');
+    const struct {
+        std::string header, item, name;
+    } cases[] = {
+        {whole.substr(0, 80), whole, whole},
+        {"Ethanol", "Ethyl alcohol", "Ethanol"},
+        {"", "Ethyl alcohol", "Ethyl alcohol"},
+    };
+    for (const auto& [header, item, name] : cases) {
+        const std::string record = ToMolFile(ethanol, {header, ""}) + "> <NAME>\n" + item + "\n\n$$$$\n";
+        EXPECT_EQ(StructureFile::FromText(record).Title(0).name, name) << header;
+    }
+}
+
 TEST(StructureFile, ReadsFilesInUtf16) {
     const std::string record = ToSdRecord(chem::MoleculeFromSmiles("CCO"), {"\xE0-Ethanol", ""});
     for (const bool littleEndian : {true, false}) {

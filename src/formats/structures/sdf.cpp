@@ -167,8 +167,10 @@ StructureTitle SdTitle(std::string_view record) {
     title.name = takeText(ToStoredText);
     TakeLine(header);
     title.comment = takeText(ToStoredNote);
-    if (title.name.empty())
-        title.name = SdDataItem(record, "NAME");
+    // A header line holds 80 characters, so writers cut a longer name there and give it whole as an item.
+    if (std::string item = SdDataItem(record, "NAME");
+        title.name.empty() || (item.size() > title.name.size() && item.starts_with(title.name)))
+        title.name = std::move(item);
     if (title.comment.empty())
         title.comment = SdDataItem(record, "COMMENT");
     return title;
