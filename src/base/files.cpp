@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -342,6 +343,10 @@ std::optional<std::string> WhyFolderCannotBeWritten(const fs::path& folder) {
 
 fs::path ExecutableFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+void TakeFileSizeLimitAsFullDisk() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace zarnms

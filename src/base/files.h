@@ -107,4 +107,10 @@ std::optional<std::string> WhyFolderCannotBeWritten(const fs::path& folder);
 /// The folder of the running program's file.
 fs::path ExecutableFolder();
 
+/// From now on a file that would grow beyond the size that this process may write (`ulimit -f`) fails to be written,
+/// as on a full disk, and its writer tells of it: by default the system ends the process at once by SIGXFSZ, which
+/// would lose what the program had not yet saved and leave the user no word of why. Each program calls it first;
+/// the programs that it starts inherit it.
+void TakeFileSizeLimitAsFullDisk();
+
 }  // namespace zarnms

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTest>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include <csignal>
 
@@ -120,6 +121,18 @@ TEST_F(Program, AHistoryThatCannotBeSavedIsReportedAndTheSessionSavedAllTheSame)
     EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("Other.his"));
     EXPECT_TRUE(exists(work / "Library.his"));
     EXPECT_TRUE(exists(work / "ZARNMS.SPL"));
+}
+
+// As a shell's `ulimit -f` makes it: the system would end the program by SIGXFSZ in the middle of saving, without a
+// word, where a full disk lets it tell what was not saved.
+TEST_F(Program, SettingsBeyondTheFileSizeLimitAreReportedAsOnAFullDisk) {
+    StartProgram(first, work, {"/MW=78"});
+    Await("MWReady.txt");
+    const rlimit tiny{.rlim_cur = 1024, .rlim_max = RLIM_INFINITY};
+    ASSERT_EQ(prlimit(static_cast<pid_t>(first.processId()), RLIMIT_FSIZE, &tiny, nullptr), 0);
+    first.terminate();
+    EXPECT_EQ(ExitCode(first), 1);
+    EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("File too large"));
 }
 
 TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {
