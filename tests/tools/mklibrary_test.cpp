@@ -38,7 +38,8 @@ TEST_F(MkLibrary, BuildsALibraryAndNamesWhatItSkips) {
     EXPECT_EQ(output, "4 spectra written\n");
     EXPECT_THAT(errors, HasSubstr("in.msp:6: skipped: "));
     EXPECT_THAT(errors, HasSubstr("in.msp:9: taken without its structure: "));
-    EXPECT_THAT(ReadFile(temp / "lib/tree.txt"), HasSubstr("\r\n\t\t\t\t\t2\tMS2\r\n\t\t\t\t\t4\tMS2\r\n"));
+    EXPECT_THAT(ReadFile(temp / "lib/tree.txt"),
+                HasSubstr("\r\n\t\t\t\t\t2\tMS2; ID# 2\r\n\t\t\t\t\t4\tMS2; ID# 4\r\n"));
 
     const engine::Library library(temp / "lib");
     const formats::Spectrum ethanol = library.Read(3).value();
