@@ -278,4 +278,8 @@ bool IsRunning(std::string_view identity) {
     return fields[stateField] != "Z" || ParseNumber<pid_t>(fields[parentField]) == getpid();
 }
 
+void FailWritesBeyondTheFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace zarnms

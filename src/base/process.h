@@ -93,6 +93,11 @@ public:
     int signal;
 };
 
+/// From now on a write beyond the limit of a file's size that the shell's `ulimit -f` sets fails as a write to a full
+/// disk fails ("File too large"), and is told as every failed write is, rather than ending the process without a word
+/// and with its work half written. The programs that it starts inherit this.
+void FailWritesBeyondTheFileSizeLimit();
+
 /// The exit codes of the children, once all have ended. Throws `Interrupted` as soon as a signal has asked the program
 /// to end; the children are then stopped as their objects go.
 std::vector<int> WaitForAll(std::span<ChildProcess> children);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -77,6 +78,25 @@ TEST_F(Programs, MzmlscanRewritesTheAccessionsOfAFile) {
     EXPECT_EQ(ReadFile(folder / "out.mzML"), fmt::format(fmt::runtime(group), "MS:1002523"));
     EXPECT_EQ(Run("mzmlscan", {}), 1);
     EXPECT_THAT(output, HasSubstr("Parameters: /i:"));
+}
+
+// Under a shell's `ulimit -f` the system would end a program at the write beyond the limit, by a signal, without a word
+// of what failed; the write fails instead, and is told as a full disk is.
+TEST_F(Programs, AWriteBeyondTheLimitOfAFilesSizeIsTold) {
+    const std::string group =
+        "<referenceableParamGroup id=\"g\"><cvParam accession=\"MS:1\"/></referenceableParamGroup>";
+    const fs::path in = folder.Write("in.mzML", group + std::string(100'000, ' '));
+    int code = 0;
+    {
+        const test::FullDisk full(10'000);
+        // As a shell leaves it to the programs that it starts.
+        const auto tests = std::signal(SIGXFSZ, SIG_DFL);
+        code = Run("mzmlscan", {"/i:" + in.string(), "/o:" + (folder / "out.mzML").string()});
+        std::signal(SIGXFSZ, tests);
+    }
+    EXPECT_EQ(code, 9);
+    EXPECT_THAT(output, HasSubstr("Error writing to \"" + (folder / "out.mzML").string() + "\": File too large"));
+    EXPECT_FALSE(fs::exists(folder / "out.mzML"));
 }
 
 TEST_F(Programs, HighDpiFindsNoWindowsAndChangesNothing) {
