@@ -304,8 +304,9 @@ ProcessFolder::ProcessFolder(const fs::path& target, std::string_view ending) {
     std::error_code error;
     // Only a process of this number that has ended can have left it.
     fs::remove_all(path, error);
-    if (!fs::create_directory(path, error) || error)
-        throw Error("cannot create {}: {}", path.string(), error ? error.message() : "it exists");
+    // The folders above it too, as for a library in a folder that is yet to be made.
+    if (fs::create_directories(path, error); error)
+        throw Error("cannot create {}: {}", path.string(), error.message());
     try {
         mark.emplace(path);
     } catch (const Error&) {

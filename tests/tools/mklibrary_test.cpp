@@ -82,6 +82,11 @@ TEST_F(MkLibrary, ClearsTheHalfMadeLibrariesOfEndedRunsBesideItsOwn) {
     EXPECT_TRUE(fs::exists(temp / ".running.4243.part/library"));
 }
 
+TEST_F(MkLibrary, MakesTheFoldersAboveTheLibrary) {
+    ASSERT_EQ(Run({"--kind", "user", temp / "new/libraries/mine", input}), 0);
+    EXPECT_EQ(engine::Library(temp / "new/libraries/mine").Count(), 2);
+}
+
 TEST_F(MkLibrary, RegistryNumbersDoNotRepeatThoseOfNeighbours) {
     ASSERT_EQ(Run({"--kind", "main", temp / "mainlib", input}), 0);
     ASSERT_EQ(Run({"--kind=user", temp / "mine", input}), 0);
