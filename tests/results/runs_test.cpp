@@ -159,7 +159,8 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     WriteResult(".earlier", "in the way");
     EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains("cannot be set aside"));
+    EXPECT_TRUE(messages.texts[0].contains("cannot start: its results cannot be written in"))
+        << messages.texts[0].toStdString();
     EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
     EXPECT_EQ(ReadFile(Result(".earlier")), "in the way");
 }
