@@ -11,6 +11,7 @@
 #include "app/requests/control_files.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/process.h"
 #include "platform/process_signals.h"
 #include "platform/single_instance.h"
 #include "shell/feedback/about.h"
@@ -121,6 +122,7 @@ int Run() {
 
 int main(int argc, char** argv) {
     using namespace zarnms;
+    FailWritesBeyondTheFileSizeLimit();
     ChoosePlatform();
     const Application application(argc, argv);
     // Only now: a display that is named but cannot be reached ends Qt's start with its own message and an abort,

@@ -142,6 +142,10 @@ void EndRequests::Check() {
         throw Interrupted(endSignal);
 }
 
+void FailWritesBeyondTheFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 Interrupted::Interrupted(int signal) : Error("ended by signal {} ({})", signal, strsignal(signal)), signal(signal) {}
 
 std::vector<int> WaitForAll(std::span<ChildProcess> children) {

@@ -93,6 +93,12 @@ public:
     int signal;
 };
 
+/// Has a write beyond the limit that the user's shell may set on the size of a file (`ulimit -f`) fail as one on a
+/// full disk does, with "File too large", rather than end the program by SIGXFSZ: it can then say which file failed,
+/// and keep what it had, where the signal would leave a file half written and the user without a word of why. Every
+/// program calls it first; the programs it starts keep it.
+void FailWritesBeyondTheFileSizeLimit();
+
 /// The exit codes of the children, once all have ended. Throws `Interrupted` as soon as a signal has asked the program
 /// to end; the children are then stopped as their objects go.
 std::vector<int> WaitForAll(std::span<ChildProcess> children);

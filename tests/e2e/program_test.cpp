@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "e2e/child_program.h"
+#include "support/full_disk.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms::test {
@@ -120,6 +121,23 @@ TEST_F(Program, AHistoryThatCannotBeSavedIsReportedAndTheSessionSavedAllTheSame)
     EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("Other.his"));
     EXPECT_TRUE(exists(work / "Library.his"));
     EXPECT_TRUE(exists(work / "ZARNMS.SPL"));
+}
+
+// A limit that the user's shell sets on the size of files (`ulimit -f`) is a full disk to the program: the results that
+// do not fit are told with the reason, and the program goes on, where SIGXFSZ would end it without a word.
+TEST_F(Program, AFileTooLargeForTheLimitOfTheShellIsToldAndTheProgramGoesOn) {
+    LeaveRequest(work, mainLibraryText);
+    {
+        const FileSizeLimit limit(2000);
+        StartProgram(first, work, {"/PAR=2"});
+        ASSERT_TRUE(first.waitForStarted(patienceMs));
+    }
+    QByteArray told;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return (told += first.readAllStandardError()).contains("File too large"); }, patienceMs));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    EXPECT_GT(ExitCode(first), 0);
 }
 
 TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {
