@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "e2e/child_program.h"
+#include "support/full_disk.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms::test {
