@@ -313,7 +313,7 @@ TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
         QString unknown;
     } cases[] = {{Normal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown; InLib=123"},
                  {Hybrid, "C7H8; MF: 800; RMF: 810", "Unknown"},
-                 {TandemInEi, "", "Unknown"},
+                 {TandemInEi, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown"},
                  {Tandem, "C7H8; Score: 800; DP: 810; Prob 12.3%;", "Unknown"}};
     for (const auto& [type, scores, unknown] : cases) {
         CSearchResult result = FullResult();

@@ -67,15 +67,16 @@ QString FormatReportScores(const SearchDescription& search, const CHitGroup& gro
         scores.probability < 0 ? QString() : " Prob " + FormatProbability(scores.probability) + "%;";
     switch (search.options.type) {
         case SearchType::Quick:
-        case SearchType::Normal: return scored("%s; MF: %d; RMF: %d;") + probability;
+        case SearchType::Normal:
+        case SearchType::TandemInEi: return scored("%s; MF: %d; RMF: %d;") + probability;
         case SearchType::Simple:
         case SearchType::Hybrid:
         case SearchType::NeutralLoss: return scored("%s; MF: %d; RMF: %d");
         case SearchType::Tandem:
         case SearchType::HighResolution:
         case SearchType::TandemHybrid: return scored("%s; Score: %d; DP: %d;") + probability;
-        default: return {};
     }
+    return {};
 }
 
 }  // namespace
