@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     // Only now: a display that is named but cannot be reached ends Qt's start with its own message and an abort,
     // which is no crash of the program to leave a backtrace of.
     InstallCrashDumpFilter(ShowCrash);
+    FailWritesBeyondFileSizeLimit();
     QApplication::setApplicationVersion(ZARNMS_VERSION);
     QApplication::setDesktopFileName("zarnms");
     QApplication::setQuitOnLastWindowClosed(false);

@@ -30,6 +30,9 @@ void Handle(int signalNumber, void (*handler)(int), int flags) {
     sigaction(signalNumber, &action, nullptr);
 }
 
+/// A handler rather than SIG_IGN, which a started program would inherit.
+void IgnoreSignal(int) {}
+
 void NoteTermination(int) {
     const int interruptedErrno = errno;
     terminationRequested = true;
@@ -109,6 +112,10 @@ void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest) {
     });
     for (const int signalNumber : {SIGTERM, SIGINT})
         Handle(signalNumber, NoteTermination, SA_RESTART);
+}
+
+void FailWritesBeyondFileSizeLimit() {
+    Handle(SIGXFSZ, IgnoreSignal, SA_RESTART);
 }
 
 bool IsTerminationRequested() {

@@ -13,6 +13,11 @@ void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest);
 /// Whether such a signal has come; for an operation that keeps the event loop waiting.
 bool IsTerminationRequested();
 
+/// From now on a write beyond the process's limit on the size of a file (`ulimit -f`) fails as a write to a full disk
+/// does, with its error for the caller to tell, where the system would end the process and lose the unsaved work.
+/// Programs that this one starts keep the system's default.
+void FailWritesBeyondFileSizeLimit();
+
 /// A crash writes a backtrace to "CrashDump.dmp" in the current folder and "Error" and the signal's number in
 /// hexadecimal to standard error, then gives `showError`, unless null, up to a minute to tell the user, and ends the
 /// process as it would have without this. Those two are written whatever the crash interrupted, even an allocation;

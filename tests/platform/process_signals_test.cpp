@@ -1,6 +1,7 @@
 #include "platform/process_signals.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/error.h"
 #include "base/files.h"
 #include "support/temp_folder.h"
 
@@ -81,6 +83,29 @@ TEST(CrashDumpFilter, TellsOfACrashWithoutStandardIoAndEndsTheProcessByItsSignal
         EXPECT_EQ(crash.told, c.told);
         EXPECT_THAT(crash.dump, HasSubstr("platform_tests"));
     }
+}
+
+// A file too large for its disk is an error to tell, as a full disk is, and no reason to lose the user's work.
+TEST(FileSizeLimit, FailsTheWriteAndKeepsTheProcess) {
+    const test::TempFolder folder;
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr rlim_t limit = 4096;
+        const rlimit small{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+            _exit(2);
+        FailWritesBeyondFileSizeLimit();
+        try {
+            WriteFileAtomically(folder / "large", std::string(2 * limit, 'x'));
+        } catch (const Error&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(std::filesystem::exists(folder / "large"));
 }
 
 }  // namespace
