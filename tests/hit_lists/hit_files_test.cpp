@@ -349,5 +349,19 @@ TEST_F(HitListFiles, CasNumbersBeyondTheSignedRangeStayCasNumbers) {
     EXPECT_EQ(items[0].heading, "Hit 1 : first name\n CAS: 2410540-47-3; Lib: own; ID: 2.");
 }
 
+// The fragments of a chosen ion hold no molecular ion to be read among them: the hits' compounds tell the weight.
+TEST_F(HitListFiles, ATandemQueryWeighsWhatItsHitsWeigh) {
+    CSearchResult result = SpectrumResult(
+        {At("tandem", record::hcd20), At("tandem", record::hcd60), At("mainlib", record::toluene)}, SearchType::Tandem);
+    result.query = Spectrum("tandem", record::hcd35);
+    hits.SetResults(result);
+    const std::vector<WeightCandidate> weights = EstimateMwFromHits(hits);
+    ASSERT_EQ(weights.size(), 2);
+    EXPECT_EQ(weights[0].weight, 194);
+    EXPECT_EQ(weights[1].weight, 92);
+    EXPECT_GT(weights[0].probability, 800);
+    EXPECT_LE(weights[0].probability, 990);
+}
+
 }  // namespace
 }  // namespace zarnms::test
