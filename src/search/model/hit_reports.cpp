@@ -85,6 +85,7 @@ QString FormatReportScores(const SearchDescription& search, const CHitGroup& gro
 /// the best match, as in the estimate of substructures.
 std::vector<WeightCandidate> WeightsVotedByHits(const CHitsCB& hits) {
     constexpr double pointsPerStep = 45;
+    constexpr double tenthsOfPercent = 1000;
     // An estimate is never shown as certain.
     constexpr double mostTenthsOfPercent = 990;
     const CHitGroupList& groups = hits.Groups();
@@ -104,7 +105,7 @@ std::vector<WeightCandidate> WeightsVotedByHits(const CHitsCB& hits) {
     std::vector<WeightCandidate> candidates;
     for (const auto& [weight, say] : says)
         candidates.push_back(
-            {weight, static_cast<int>(std::lround(std::min(mostTenthsOfPercent, 1000 * say / total)))});
+            {weight, static_cast<int>(std::lround(std::min(mostTenthsOfPercent, tenthsOfPercent * say / total)))});
     std::ranges::stable_sort(candidates, std::greater{}, &WeightCandidate::probability);
     return candidates;
 }
