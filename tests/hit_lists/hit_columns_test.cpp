@@ -112,7 +112,7 @@ TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
         {SearchKind::Spectrum, NeutralLoss, true, ColumnSet::EiWithRi, "Match", {Match, RiDifference, Name}},
         {SearchKind::Spectrum, Hybrid, false, ColumnSet::EiHybrid, "Match", {Match, Name}},
         {SearchKind::Spectrum, Hybrid, true, ColumnSet::EiHybridWithRi, "Match", {Match, RiDifference, Name}},
-        {SearchKind::Spectrum, TandemInEi, false, ColumnSet::Tandem, "Match", {Match, Name}},
+        {SearchKind::Spectrum, TandemInEi, false, ColumnSet::Tandem, "Match", {Match, Probability, Name}},
         {SearchKind::Spectrum, TandemHybrid, false, ColumnSet::TandemHybrid, "Score", {Match, Energy, Name}},
         {SearchKind::Formula, Normal, false, ColumnSet::Other, "Match", {Name}},
     };
