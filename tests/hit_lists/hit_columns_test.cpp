@@ -129,6 +129,13 @@ TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
     EXPECT_THAT(hits.GetShownColumns(std::vector{3, 14}), ElementsAre(Energy, Name));
 }
 
+// No page offers to hide them, so a profile whose list lost them must not hide them either.
+TEST_F(HitListColumns, TheNamesAndScoresAreShownWhateverTheStoredListHolds) {
+    hits.SetResults(Result(Quick, LibraryRi, {}));
+    EXPECT_THAT(hits.GetShownColumns(std::vector<int>{}), ElementsAre(Match, Name));
+    EXPECT_THAT(hits.GetShownColumns(std::vector{1, 999, -4, 0, 10}), ElementsAre(Number, Match, Probability, Name));
+}
+
 TEST_F(HitListColumns, TitleTellsWhatWasFoundWhere) {
     engine.Libraries().SetSearchOrder({"replib", "mainlib"}, SearchKind::Spectrum);
     CSearchResult result = SpectrumResult({At("mainlib", toluene)});
