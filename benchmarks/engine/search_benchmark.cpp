@@ -133,18 +133,18 @@ void PlainLoop(benchmark::State& state, const fs::path& folder) {
 }
 
 /// Not a search: the time that one core takes to read as many bytes as an EI Normal search touches, from memory and
-/// not from the caches. That search adds up 24 dense columns of 4 bits for every spectrum (there are 23.9 on average
+/// not from the caches. That search adds up 25 dense columns of 4 bits for every spectrum (there are 24.9 on average
 /// for these unknowns) and reads the scale of 16 bits of each, adds the entries of 4 bytes of the thin columns (about
-/// one for every 18 spectra) to sums of 8,192 spectra at a time, keeps the blocks of 32 spectra that may hold the best
+/// one for every 80 spectra) to sums of 8,192 spectra at a time, keeps the blocks of 32 spectra that may hold the best
 /// (of a block its 32 sums, its highest and its number), and scores 660 candidates on average (600, and 900 for the
 /// fifth of the unknowns whose background damps their weak peaks), each with its row, its peaks and its summary in
 /// three cache lines. Of n blocks, c best are kept, the first c and then about c / k of the kth c after them.
 void MemoryBound(benchmark::State& state, const fs::path& folder) {
     const auto spectra = static_cast<std::size_t>(Library(folder).HighestNumber());
-    constexpr std::size_t columns = 24;
+    constexpr std::size_t columns = 25;
     constexpr std::size_t candidates = 660;
     constexpr std::size_t cacheLine = 64;
-    constexpr std::size_t spectraPerListEntry = 18;
+    constexpr std::size_t spectraPerListEntry = 80;
     constexpr std::size_t blockSize = 32;
     constexpr std::size_t stretchBytes = 8192 * sizeof(std::uint16_t);
     const std::size_t blocks = (spectra + blockSize - 1) / blockSize;

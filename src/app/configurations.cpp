@@ -79,6 +79,9 @@ bool Configurations::RestoreConfigurationFrom(const QString& path) {
     std::optional<Profile> restored = ReadConfiguration(path);
     if (!restored)
         return false;
+    // The program goes on with its own libraries. A configuration from another installation names the folder of
+    // those, which the profile must not take over: a start after a crash would look for the libraries there.
+    restored->SetString(CProgramOptions::section, CSearchEngine::libraryFolderKey, app.Engine().LibraryFolder());
     try {
         if (!IsProfile(path))
             restored->Save(app.ProfilePath());

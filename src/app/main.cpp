@@ -121,7 +121,7 @@ int Run() {
 
 int main(int argc, char** argv) {
     using namespace zarnms;
-    ReportFileSizeLimitAsError();
+    TakeFileSizeLimitAsFullDisk();
     ChoosePlatform();
     const Application application(argc, argv);
     // Only now: a display that is named but cannot be reached ends Qt's start with its own message and an abort,

@@ -10,12 +10,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -289,6 +291,47 @@ void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std
     }
 }
 
+ProcessFolder::ProcessFolder(const fs::path& target, std::string_view ending) {
+    const fs::path whole = WithoutTrailingSlash(fs::absolute(target));
+    // ".NAME.PID" and the ending, of any process and any name.
+    RemoveAbandonedFolders(whole.parent_path(), [&](std::string_view name) {
+        if (!name.starts_with('.') || !name.ends_with(ending))
+            return false;
+        name.remove_suffix(ending.size());
+        const std::size_t dot = name.rfind('.');
+        return dot != std::string_view::npos && dot > 0 && IsDigits(name.substr(dot + 1));
+    });
+    path = whole.parent_path() / fmt::format(".{}.{}{}", whole.filename().string(), getpid(), ending);
+    std::error_code error;
+    // Only a process of this number that has ended can have left it.
+    fs::remove_all(path, error);
+    // The folders above it too, as for a library in a folder that is yet to be made.
+    if (fs::create_directories(path, error); error)
+        throw Error("cannot create {}: {}", path.string(), error.message());
+    try {
+        mark.emplace(path);
+    } catch (const Error&) {
+        fs::remove_all(path, error);
+        throw;
+    }
+}
+
+ProcessFolder::~ProcessFolder() {
+    std::error_code error;
+    std::vector<fs::path> held;
+    for (fs::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename() != ownerMark)
+            held.push_back(entry->path());
+    }
+    for (const fs::path& entry : held) {
+        if (!error)
+            fs::remove_all(entry, error);
+    }
+    mark.reset();
+    if (!error)
+        fs::remove_all(path, error);
+}
+
 std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name) {
     std::error_code error;
     if (fs::exists(folder / name, error))
@@ -342,6 +385,10 @@ std::optional<std::string> WhyFolderCannotBeWritten(const fs::path& folder) {
 
 fs::path ExecutableFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+void TakeFileSizeLimitAsFullDisk() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace zarnms

@@ -85,6 +85,25 @@ private:
 /// lock. A folder without a mark, whose owner may be making it, is kept.
 void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate);
 
+/// A hidden folder beside `target`, ".NAME.PID" followed by `ending`, in which this process works for a while: no other
+/// process, nor a file of the user, has its name. It goes, with all it holds, when this object goes; those that killed
+/// processes left beside `target` go when one is made. Throws `Error` when it cannot be made.
+class ProcessFolder {
+public:
+    ProcessFolder(const fs::path& target, std::string_view ending);
+    ProcessFolder(const ProcessFolder&) = delete;
+    ProcessFolder& operator=(const ProcessFolder&) = delete;
+    ~ProcessFolder();
+
+    const fs::path& Path() const { return path; }
+
+private:
+    fs::path path;
+    /// Kept until the rest of the folder has gone, so that what is left when a file cannot be removed is still known
+    /// for abandoned.
+    std::optional<OwnerMark> mark;
+};
+
 /// The entry of `folder` called `name`, in that case when there is one and else in any.
 std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name);
 
@@ -106,5 +125,11 @@ std::optional<std::string> WhyFolderCannotBeWritten(const fs::path& folder);
 
 /// The folder of the running program's file.
 fs::path ExecutableFolder();
+
+/// From now on a file that would grow beyond the size that this process may write (`ulimit -f`) fails to be written,
+/// as on a full disk, and its writer tells of it: by default the system ends the process at once by SIGXFSZ, which
+/// would lose what the program had not yet saved and leave the user no word of why. Each program calls it first;
+/// the programs that it starts inherit it.
+void TakeFileSizeLimitAsFullDisk();
 
 }  // namespace zarnms

@@ -206,14 +206,16 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : id(other.id), exitCode(std::exchange(other.exitCode, unknownExitCode)) {}
+    : id(other.id), exitCode(std::exchange(other.exitCode, unknownExitCode)), endingSignal(other.endingSignal) {}
 
 void ChildProcess::Reap(int waitOptions) {
     int status = 0;
     const pid_t ended = waitpid(id, &status, waitOptions);
-    if (ended == id)
+    if (ended == id) {
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : signalledExitBase + WTERMSIG(status);
-    else if (ended < 0 && errno != EINTR)
+        if (WIFSIGNALED(status))
+            endingSignal = WTERMSIG(status);
+    } else if (ended < 0 && errno != EINTR)
         exitCode = unknownExitCode;
 }
 

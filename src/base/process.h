@@ -44,6 +44,9 @@ public:
     /// As `Wait`, but nothing while the child runs.
     std::optional<int> TryWait();
 
+    /// The signal that ended the child, once `Wait` or `TryWait` has seen it end by one.
+    std::optional<int> EndingSignal() const { return endingSignal; }
+
     /// Lets the child run on after this object has gone. Its exit code can no longer be had. Only for a child that
     /// may outlive this process.
     void Detach();
@@ -58,6 +61,7 @@ private:
 
     pid_t id = 0;
     std::optional<int> exitCode;
+    std::optional<int> endingSignal;
 };
 
 /// Names the process with that id for as long as it has not been reaped, which the id alone does not: the system gives

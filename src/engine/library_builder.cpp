@@ -1,9 +1,6 @@
 #include "engine/library_builder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,48 +20,16 @@ namespace {
 
 constexpr std::size_t spectraPerBatch = 4096;
 
-/// ".NAME.PID.part".
-bool IsStagingFolderName(std::string_view name) {
-    constexpr std::string_view ending = ".part";
-    if (!name.starts_with('.') || !name.ends_with(ending))
-        return false;
-    name.remove_suffix(ending.size());
-    const std::string_view number = name.substr(name.rfind('.') + 1);
-    return name.rfind('.') > 0 && !number.empty() && std::ranges::all_of(number, IsDigit);
-}
-
 /// A hidden folder beside the target, in which a library grows until it is complete. Those that a killed process left
 /// behind go when the next library is made beside them.
 class StagingFolder {
 public:
     /// Throws `Error` when the folder holds something already `unlessEmpty`.
-    StagingFolder(const fs::path& folder, bool unlessEmpty) : target(WithoutTrailingSlash(fs::absolute(folder))) {
-        std::error_code error;
-        if (unlessEmpty && fs::exists(target, error) &&
-            !(fs::is_directory(target, error) && fs::is_empty(target, error)))
-            throw Error("{} exists already, and is never overwritten", folder.string());
-        RemoveAbandonedFolders(target.parent_path(), IsStagingFolderName);
-        outer = target.parent_path() / fmt::format(".{}.{}.part", target.filename().string(), getpid());
-        fs::remove_all(outer, error);
-        fs::create_directories(outer, error);
-        if (error)
-            throw Error("cannot create {}: {}", outer.string(), error.message());
-        mark.emplace(outer);
-    }
-    StagingFolder(const StagingFolder&) = delete;
-
-    /// The library goes before the mark, so that what is left when the process is killed, or when a file cannot be
-    /// removed, is still known for abandoned, and the next library made beside it clears it away.
-    ~StagingFolder() {
-        std::error_code error;
-        fs::remove_all(Path(), error);
-        mark.reset();
-        if (!error)
-            fs::remove_all(outer, error);
-    }
+    StagingFolder(const fs::path& folder, bool unlessEmpty)
+        : target(WithoutTrailingSlash(fs::absolute(folder))), outer(Unoccupied(folder, target, unlessEmpty), ".part") {}
 
     /// It has the target's name, which progress texts show.
-    fs::path Path() const { return outer / target.filename(); }
+    fs::path Path() const { return outer.Path() / target.filename(); }
 
     /// A message about the library while it grows here, naming it where the user asked for it.
     std::string Unstaged(std::string message) const {
@@ -93,10 +58,18 @@ public:
     }
 
 private:
+    static const fs::path& Unoccupied(const fs::path& folder, const fs::path& target, bool unlessEmpty) {
+        std::error_code error;
+        if (unlessEmpty && fs::exists(target, error) &&
+            !(fs::is_directory(target, error) && fs::is_empty(target, error)))
+            throw Error("{} exists already, and is never overwritten", folder.string());
+        return target;
+    }
+
     fs::path target;
-    fs::path outer;
-    /// Kept until the folder has gone.
-    std::optional<OwnerMark> mark;
+    /// The library goes before the folder's mark, so that what is left when the process is killed, or when a file
+    /// cannot be removed, is still known for abandoned, and the next library made beside it clears it away.
+    ProcessFolder outer;
 };
 
 /// A spectrum without a CAS number is known by its registry number in every library, so new numbers start above

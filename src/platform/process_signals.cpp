@@ -111,10 +111,6 @@ void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest) {
         Handle(signalNumber, NoteTermination, SA_RESTART);
 }
 
-void ReportFileSizeLimitAsError() {
-    Handle(SIGXFSZ, SIG_IGN, 0);
-}
-
 bool IsTerminationRequested() {
     return terminationRequested;
 }

@@ -10,11 +10,6 @@ namespace zarnms {
 /// From now on SIGTERM and SIGINT do not end the process, but call `onRequest` from the event loop while `owner` lives.
 void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest);
 
-/// From now on a write beyond the file-size limit of the process fails with "File too large", which the program
-/// tells as it tells a full disk, rather than ending the process by SIGXFSZ in the middle of saving the user's work.
-/// Programs started from here inherit it.
-void ReportFileSizeLimitAsError();
-
 /// Whether such a signal has come; for an operation that keeps the event loop waiting.
 bool IsTerminationRequested();
 

@@ -122,6 +122,32 @@ TEST(WindowLayouts, EveryWindowFallsBackAsTheListWindowsDo) {
     EXPECT_EQ(LibraryLayout("Unknown Splitter=3").unknownSplitter.fraction, 0.5);
 }
 
+// Beside a stored placement, a fraction that cannot be read, as a damaged profile gives it, or that is missing would
+// otherwise close its pane: the plot of the Names window, or the tree of the MS/MS window, shown as a sliver.
+TEST(WindowLayouts, AFractionThatCannotBeReadOrIsMissingClosesNoPane) {
+    Profile profile;
+    WriteWindowPlacement(profile, CIncrementalSearchLayout::section, {.valid = true, .normalRect = {0, 0, 800, 600}});
+    WriteWindowPlacement(profile, CMsmsLayout::section, {.valid = true, .normalRect = {0, 0, 800, 600}});
+    CIncrementalSearchLayout names;
+    names.Read(profile);
+    CMsmsLayout msms;
+    msms.Read(profile);
+    EXPECT_EQ(std::tuple(names.splitter, names.plotSplitter.fraction, msms.splitter, msms.plotSplitter.fraction),
+              std::tuple(1.0 / 3, 0.5, 1.0 / 3, 0.5));
+
+    for (const char* damaged : {"nan", "inf", "abc", "-"}) {
+        profile.SetString(CIncrementalSearchLayout::section, "Plot Splitter", damaged);
+        profile.SetString(CMsmsLayout::section, "Splitter", damaged);
+        names.plotSplitter.fraction = msms.splitter = 0;
+        names.Read(profile);
+        msms.Read(profile);
+        EXPECT_EQ(std::pair(names.plotSplitter.fraction, msms.splitter), std::pair(0.5, 0.5)) << damaged;
+    }
+    CCompareLayout compare;
+    compare.Read(Profile::Parse("[Compare]\nSplitter=0.2 x"));
+    EXPECT_THAT(compare.splitter, ElementsAre(0.2, 1.0 / 3));
+}
+
 TEST(WindowLayouts, ComeBackAsWritten) {
     CLibrarySearchLayout layout = LibraryLayout("");
     layout.placement = {true, 2, WindowPlacement::Show::Maximized, {-1, -1}, {3, 4}, {10, 20, 800, 600}};

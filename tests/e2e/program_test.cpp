@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "e2e/child_program.h"
+#include "support/full_disk.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms::test {
@@ -123,20 +124,16 @@ TEST_F(Program, AHistoryThatCannotBeSavedIsReportedAndTheSessionSavedAllTheSame)
     EXPECT_TRUE(exists(work / "ZARNMS.SPL"));
 }
 
-// A limit on the size of files, as a shell's ulimit sets it, fails the save that meets it rather than the program.
-TEST_F(Program, AFileTooLargeForItsLimitIsReportedAndTheProgramEndsInOrder) {
-    first.setChildProcessModifier([] {
-        constexpr rlim_t limit = 8192;
-        const rlimit files{.rlim_cur = limit, .rlim_max = limit};
-        setrlimit(RLIMIT_FSIZE, &files);
-    });
+// As a shell's `ulimit -f` makes it: the system would end the program by SIGXFSZ in the middle of saving, without a
+// word, where a full disk lets it tell what was not saved.
+TEST_F(Program, SettingsBeyondTheFileSizeLimitAreReportedAsOnAFullDisk) {
     StartProgram(first, work, {"/MW=78"});
     Await("MWReady.txt");
+    const rlimit tiny{.rlim_cur = 1024, .rlim_max = RLIM_INFINITY};
+    ASSERT_EQ(prlimit(static_cast<pid_t>(first.processId()), RLIMIT_FSIZE, &tiny, nullptr), 0);
     first.terminate();
-    EXPECT_GT(ExitCode(first), 0);
-    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ExitCode(first), 1);
     EXPECT_THAT(first.readAllStandardError().toStdString(), HasSubstr("File too large"));
-    EXPECT_FALSE(exists(work / "_ZarnMsPreventReentry_"));
 }
 
 TEST_F(Program, WithoutLibrariesOrADisplayItEndsWithAMessage) {

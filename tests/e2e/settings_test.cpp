@@ -98,6 +98,16 @@ TEST_F(Settings, BadConfigurationsChangeNothing) {
     EXPECT_EQ(ReadFile(app->ProfilePath()), restored);
 }
 
+TEST_F(Settings, RestoringAConfigurationKeepsTheFolderOfTheLibraries) {
+    const QString libraries = app->Engine().LibraryFolder();
+    const QString saved =
+        FromPath(folder.Write("method.ini", "[MAIN]\nProgram=ZARN MS\nLibrary Directory=/elsewhere/\n"));
+    ASSERT_TRUE(app->configurations.RestoreConfigurationFrom(saved));
+    EXPECT_EQ(app->Engine().LibraryFolder(), libraries);
+    // As a start after a crash finds it.
+    EXPECT_EQ(Profile::Load(app->ProfilePath()).GetString("MAIN", CSearchEngine::libraryFolderKey), libraries);
+}
+
 // Told that the settings cannot be written to a full work disk, the user can still keep them on another one.
 TEST_F(Settings, AConfigurationIsSavedWhereThereIsRoomWhenTheProfileCannotBe) {
     const TempFolder elsewhere;

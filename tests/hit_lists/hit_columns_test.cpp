@@ -112,7 +112,7 @@ TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
         {SearchKind::Spectrum, NeutralLoss, true, ColumnSet::EiWithRi, "Match", {Match, RiDifference, Name}},
         {SearchKind::Spectrum, Hybrid, false, ColumnSet::EiHybrid, "Match", {Match, Name}},
         {SearchKind::Spectrum, Hybrid, true, ColumnSet::EiHybridWithRi, "Match", {Match, RiDifference, Name}},
-        {SearchKind::Spectrum, TandemInEi, false, ColumnSet::Tandem, "Match", {Match, Name}},
+        {SearchKind::Spectrum, TandemInEi, false, ColumnSet::Tandem, "Match", {Match, Probability, Name}},
         {SearchKind::Spectrum, TandemHybrid, false, ColumnSet::TandemHybrid, "Score", {Match, Energy, Name}},
         {SearchKind::Formula, Normal, false, ColumnSet::Other, "Match", {Name}},
     };
@@ -127,6 +127,13 @@ TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
     }
     hits.SetResults(TandemResult());
     EXPECT_THAT(hits.GetShownColumns(std::vector{3, 14}), ElementsAre(Energy, Name));
+}
+
+// No page offers to hide them, so a profile whose list lost them must not hide them either.
+TEST_F(HitListColumns, TheNamesAndScoresAreShownWhateverTheStoredListHolds) {
+    hits.SetResults(Result(Quick, LibraryRi, {}));
+    EXPECT_THAT(hits.GetShownColumns(std::vector<int>{}), ElementsAre(Match, Name));
+    EXPECT_THAT(hits.GetShownColumns(std::vector{1, 999, -4, 0, 10}), ElementsAre(Number, Match, Probability, Name));
 }
 
 TEST_F(HitListColumns, TitleTellsWhatWasFoundWhere) {

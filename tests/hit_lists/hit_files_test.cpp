@@ -313,7 +313,7 @@ TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
         QString unknown;
     } cases[] = {{Normal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown; InLib=123"},
                  {Hybrid, "C7H8; MF: 800; RMF: 810", "Unknown"},
-                 {TandemInEi, "", "Unknown"},
+                 {TandemInEi, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown"},
                  {Tandem, "C7H8; Score: 800; DP: 810; Prob 12.3%;", "Unknown"}};
     for (const auto& [type, scores, unknown] : cases) {
         CSearchResult result = FullResult();
@@ -347,6 +347,20 @@ TEST_F(HitListFiles, CasNumbersBeyondTheSignedRangeStayCasNumbers) {
     const auto items = CollectReportItems(hits, std::vector{0}, false);
     ASSERT_EQ(items.size(), 1U);
     EXPECT_EQ(items[0].heading, "Hit 1 : first name\n CAS: 2410540-47-3; Lib: own; ID: 2.");
+}
+
+// The fragments of a chosen ion hold no molecular ion to be read among them: the hits' compounds tell the weight.
+TEST_F(HitListFiles, ATandemQueryWeighsWhatItsHitsWeigh) {
+    CSearchResult result = SpectrumResult(
+        {At("tandem", record::hcd20), At("tandem", record::hcd60), At("mainlib", record::toluene)}, SearchType::Tandem);
+    result.query = Spectrum("tandem", record::hcd35);
+    hits.SetResults(result);
+    const std::vector<WeightCandidate> weights = EstimateMwFromHits(hits);
+    ASSERT_EQ(weights.size(), 2);
+    EXPECT_EQ(weights[0].weight, 194);
+    EXPECT_EQ(weights[1].weight, 92);
+    EXPECT_GT(weights[0].probability, 800);
+    EXPECT_LE(weights[0].probability, 990);
 }
 
 }  // namespace

@@ -152,8 +152,10 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_EQ(ImportSpectraFile(bench, File("two.sdf", std::string(methanol) + "$$$$\n" + unreadable),
                                 {.structureFile = true}),
               1);
-    EXPECT_EQ(messages.texts, QStringList("Error: couldn't import 1 spectra from 2 selected.\n"
-                                          "Unreadable: its structure cannot be read or stored"));
+    EXPECT_EQ(
+        messages.texts,
+        QStringList("Error: couldn't import 1 spectra from 2 selected.\n"
+                    "Unreadable: its structure cannot be read, or has more than the 127 bonds that a record holds"));
 }
 
 // A threshold kept from an earlier import would otherwise bring in rows that show nothing, without a word.

@@ -103,6 +103,21 @@ TEST_F(Runs, EveryEndingFreesTheSlotAndIsReported) {
     EXPECT_FALSE(fs::exists(folder / "Pelvorn/arguments")) << "no hybrid stage follows a failure";
 }
 
+// A program that is killed, by the user or for want of memory, or that crashes, writes no reason to its log: the
+// signal is the reason, where the message would otherwise name the run alone.
+TEST_F(Runs, ARunWhoseProgramASignalEndedSaysSo) {
+    Install("RunDravo/RunDravo", "kill -KILL $$");
+    Install("RunKelpa/RunKelpa", "kill -SEGV $$");
+    ASSERT_TRUE(RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot));
+    ShowRunError(slot.Wait(), RunManner::InBackground);
+    tandem.hybrid = false;
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    ShowRunError(slot.Wait(), RunManner::Waited);
+    EXPECT_THAT(messages.texts, ElementsAre("Error processing of \"e\"\nRunDravo was ended by signal 9 (Killed)",
+                                            "t :  Error processing data\nRunKelpa was ended by signal 11 "
+                                            "(Segmentation fault)"));
+}
+
 // A table without hits looks the same whether the spectra matched too poorly or the libraries hold nothing to compare.
 TEST_F(Runs, TheUserIsToldWhyASearchIdentifiedNothing) {
     const std::string why =
@@ -159,7 +174,8 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     WriteResult(".earlier", "in the way");
     EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains("cannot be set aside"));
+    EXPECT_TRUE(messages.texts[0].contains("cannot start: its results cannot be written in"))
+        << messages.texts[0].toStdString();
     EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
     EXPECT_EQ(ReadFile(Result(".earlier")), "in the way");
 }

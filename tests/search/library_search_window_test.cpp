@@ -429,6 +429,13 @@ TEST_F(LibrarySearchWindow, TheWeightEstimateNamesTheUnknownAsTheEngineWritesNam
     messages.texts.clear();
 }
 
+TEST_F(LibrarySearchWindow, ASearchThatFindsNothingHasNoInLibraryFactor) {
+    Search(Import("Name: Heavy\nNum Peaks: 2\n1500 999\n1821 300\n"));
+    EXPECT_EQ(document.Hits().RowCount(), 0);
+    EXPECT_EQ(hits.Caption(), "Hit List");
+    EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.");
+}
+
 TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     const CSpectrum unknown = Import(test::unknownTandemCaffeine);
     document.SearchSpectra(SearchKind::Structure, {&unknown->locator, 1});

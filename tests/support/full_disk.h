@@ -6,24 +6,35 @@
 
 namespace zarnms::test {
 
-/// While it lives, no file can be written beyond that many bytes.
-class FullDisk {
+/// While it lives, no file can be written beyond that many bytes, as with a limit that the user's shell sets
+/// (`ulimit -f`): a write beyond it sends SIGXFSZ, which ends a program that does not ignore it.
+class FileSizeLimit {
 public:
-    explicit FullDisk(rlim_t bytes) : previousHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+    explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &previous);
         const rlimit limit{bytes, previous.rlim_max};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous); }
 
 private:
     rlimit previous{};
+};
+
+/// While it lives, no file can be written beyond that many bytes, and a write beyond them fails as on a full disk:
+/// this process and the programs it starts ignore SIGXFSZ.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) : previousHandler(std::signal(SIGXFSZ, SIG_IGN)), limit(bytes) {}
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    ~FullDisk() { std::signal(SIGXFSZ, previousHandler); }
+
+private:
     void (*previousHandler)(int);
+    FileSizeLimit limit;
 };
 
 }  // namespace zarnms::test

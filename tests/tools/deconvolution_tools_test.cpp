@@ -220,18 +220,25 @@ TEST_F(RunDravoTest, ARunThatCannotWriteItsResultsLeavesTheEarlierOnes) {
     for (const fs::directory_entry& file : ResultFiles())
         largest = std::max(largest, file.file_size());
     const std::vector<std::string> extensions{".FIN", ".ELU", ".TIC", ".tsv"};
-    // With room for all but the end of the largest file, only the last write of its end fails.
-    for (const rlim_t room : {rlim_t{1000}, rlim_t{largest - 1}}) {
-        for (const std::string& extension : extensions)
-            folder.Write(Result(extension), "earlier");
-        {
-            const test::FullDisk full(room);
-            EXPECT_EQ(RunDravo({data, "/o:" + results}), 3);
+    // With room for all but the end of the largest file, only the last write of its end fails. A limit on the size of
+    // files that the user's shell sets would end the program with SIGXFSZ, unless it is ignored.
+    for (const bool shellLimit : {false, true}) {
+        for (const rlim_t room : {rlim_t{1000}, rlim_t{largest - 1}}) {
+            for (const std::string& extension : extensions)
+                folder.Write(Result(extension), "earlier");
+            if (shellLimit) {
+                const test::FileSizeLimit limit(room);
+                EXPECT_EQ(RunDravo({data, "/o:" + results}), 3);
+                EXPECT_THAT(output, HasSubstr("File too large"));
+            } else {
+                const test::FullDisk full(room);
+                EXPECT_EQ(RunDravo({data, "/o:" + results}), 3);
+            }
+            EXPECT_THAT(output, HasSubstr("RunDravo: cannot write"));
+            for (const std::string& extension : extensions)
+                EXPECT_EQ(TryReadFile(Result(extension)), "earlier") << extension << " with room for " << room;
+            EXPECT_THAT(ResultFiles(), SizeIs(extensions.size())) << "nothing is left half made";
         }
-        EXPECT_THAT(output, HasSubstr("RunDravo: cannot write"));
-        for (const std::string& extension : extensions)
-            EXPECT_EQ(TryReadFile(Result(extension)), "earlier") << extension << " with room for " << room;
-        EXPECT_THAT(ResultFiles(), SizeIs(extensions.size())) << "nothing is left half made";
     }
 }
 

@@ -104,7 +104,6 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     EXPECT_EQ(run(), 5) << "the same spectrum in every output";
     WriteScript(header + R"(printf 'K\t1.5\t900\t0\t\t\tlib\t1\t\t2\n' >>"$output")");
     EXPECT_EQ(HybrunMain(HybridArguments(spectra, table, 1, 2)), 5) << "a spectrum's number is not whole";
-    fs::remove(folder / "out/run_1_101.mgf");  // a single piece stays
     WriteScript(header);
     EXPECT_EQ(run(1), 5) << "columns are missing";
     EXPECT_EQ(run(0), 5);
@@ -130,10 +129,30 @@ TEST_F(Hybrun, ASearchThatFailsIsToldWithItsReason) {
 exit 1)");
     testing::internal::CaptureStderr();
     const int code = HybrunMain(HybridArguments(spectra, table, 2));
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                testing::HasSubstr("hybrun: search ended with exit code 1: cannot write " +
-                                   (folder / "out/run_102_202.mgf.tmp").string() + ": No space left on device\n"));
+    EXPECT_THAT(
+        testing::internal::GetCapturedStderr(),
+        testing::MatchesRegex(".*hybrun: search ended with exit code 1: cannot write .*/run_102_202\\.mgf\\.tmp: "
+                              "No space left on device\n"));
     EXPECT_EQ(code, 4);
+}
+
+// The pieces are not written beside the spectra, where a file may have a piece's name, such as the spectra of a run
+// called run_1_26, and where two searches of one file at once would take each other's pieces.
+TEST_F(Hybrun, PiecesMeetNoOtherFile) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const std::string other = "BEGIN IONS\nTITLE=of another run\nPEPMASS=300\n100 999\nEND IONS\n";
+    folder.Write("out/run_1_26.mgf", other);
+    folder.Write("out/run_1_26.mgf.tmp", "the hits of another run");
+    // As a search that was killed leaves them, with nobody holding its mark.
+    folder.Write("out/.run.mgf.1.pieces/.owner", "");
+    folder.Write("out/.run.mgf.1.pieces/run_1_101.mgf", other);
+    folder.Write("out/.others.pieces/kept", "");
+    const fs::path table = WriteTable("Num\n1\n");
+    ASSERT_EQ(HybrunMain(HybridArguments(WriteSpectra(100), table, 4)), 0);
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{".others.pieces", "run.mgf", "run.tsv", "run_1_26.mgf", "run_1_26.mgf.tmp"}));
+    EXPECT_EQ(ReadFile(folder / "out/run_1_26.mgf"), other);
+    EXPECT_EQ(ReadTable(table).at(0).at("HName"), "Anion");
 }
 
 TEST_F(Hybrun, AFullDiskLeavesNoPieces) {

@@ -38,7 +38,8 @@ TEST_F(MkLibrary, BuildsALibraryAndNamesWhatItSkips) {
     EXPECT_EQ(output, "4 spectra written\n");
     EXPECT_THAT(errors, HasSubstr("in.msp:6: skipped: "));
     EXPECT_THAT(errors, HasSubstr("in.msp:9: taken without its structure: "));
-    EXPECT_THAT(ReadFile(temp / "lib/tree.txt"), HasSubstr("\r\n\t\t\t\t\t2\tMS2\r\n\t\t\t\t\t4\tMS2\r\n"));
+    EXPECT_THAT(ReadFile(temp / "lib/tree.txt"),
+                HasSubstr("\r\n\t\t\t\t\t2\tMS2; ID# 2\r\n\t\t\t\t\t4\tMS2; ID# 4\r\n"));
 
     const engine::Library library(temp / "lib");
     const formats::Spectrum ethanol = library.Read(3).value();
@@ -79,6 +80,11 @@ TEST_F(MkLibrary, ClearsTheHalfMadeLibrariesOfEndedRunsBesideItsOwn) {
     ASSERT_EQ(Run({"--kind", "user", temp / "lib", input}), 0);
     EXPECT_FALSE(fs::exists(temp / ".killed.4242.part"));
     EXPECT_TRUE(fs::exists(temp / ".running.4243.part/library"));
+}
+
+TEST_F(MkLibrary, MakesTheFoldersAboveTheLibrary) {
+    ASSERT_EQ(Run({"--kind", "user", temp / "new/libraries/mine", input}), 0);
+    EXPECT_EQ(engine::Library(temp / "new/libraries/mine").Count(), 2);
 }
 
 TEST_F(MkLibrary, RegistryNumbersDoNotRepeatThoseOfNeighbours) {

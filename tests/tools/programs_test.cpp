@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -77,6 +78,26 @@ TEST_F(Programs, MzmlscanRewritesTheAccessionsOfAFile) {
     EXPECT_EQ(ReadFile(folder / "out.mzML"), fmt::format(fmt::runtime(group), "MS:1002523"));
     EXPECT_EQ(Run("mzmlscan", {}), 1);
     EXPECT_THAT(output, HasSubstr("Parameters: /i:"));
+}
+
+// A shell's `ulimit -f` gives the programs a file too large for its disk: the system would end them by SIGXFSZ before
+// they could say why, leaving a half-written file behind.
+TEST_F(Programs, AFileBeyondTheSizeLimitIsReportedAsItIsOnAFullDisk) {
+    const std::string group =
+        "<referenceableParamGroup id=\"g\"><cvParam accession=\"MS:1\"/></referenceableParamGroup>";
+    const fs::path in = folder.Write("in.mzML", group + std::string(20'000, ' '));
+    const fs::path out = folder / "out.mzML";
+    fs::remove(folder / "output");
+    // The limit holds for the program alone, and the signal is as a shell leaves it.
+    const int code =
+        ChildProcess("prlimit",
+                     std::vector<std::string>{"--fsize=8192", (test::ProgramFolder() / "mzmlscan").string(),
+                                              "/i:" + in.string(), "/o:" + out.string()},
+                     folder / "output")
+            .Wait();
+    EXPECT_EQ(code, 9);
+    EXPECT_THAT(ReadFile(folder / "output"), HasSubstr("File too large"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 2) << "only the input and the output";
 }
 
 TEST_F(Programs, HighDpiFindsNoWindowsAndChangesNothing) {

@@ -13,7 +13,6 @@
 #include "base/exit_code.h"
 #include "base/files.h"
 #include "base/process.h"
-#include "base/scratch_file.h"
 #include "engine/library_switch.h"
 #include "hybrun/hybrid_hits.h"
 #include "hybrun/mgf_split.h"
@@ -106,16 +105,16 @@ void SearchPieces(const Settings& settings, std::span<const Piece> pieces, std::
 
 void AddHybridHits(const Settings& settings) {
     const EndRequests endRequests;
+    // The pieces and the outputs of the searches have a folder of their own, which goes with them: beside the input, a
+    // piece could have the name of another file, such as the spectra of a run called RUN_1_100, and two runs of one
+    // file at once would search and delete each other's.
+    const ProcessFolder work(settings.baseFile, ".pieces");
     const std::vector<Piece> pieces = HasExtension(settings.baseFile, ".mgf")
-                                          ? SplitMgf(settings.baseFile, settings.threads)
+                                          ? SplitMgf(settings.baseFile, settings.threads, work.Path())
                                           : std::vector<Piece>{{settings.baseFile}};
     std::vector<fs::path> outputs;
-    std::vector<ScratchFile> scratch;
-    for (const Piece& piece : pieces) {
-        scratch.emplace_back(outputs.emplace_back(piece.path.string() + ".tmp")).Remove();
-        if (pieces.size() > 1)
-            scratch.emplace_back(piece.path);
-    }
+    for (const Piece& piece : pieces)
+        outputs.push_back(work.Path() / (piece.path.filename().string() + ".tmp"));
     EndRequests::Check();
     SearchPieces(settings, pieces, outputs);
     const auto type = static_cast<ResultType>(settings.type);

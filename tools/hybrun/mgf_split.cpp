@@ -42,7 +42,7 @@ std::string_view TakePreamble(std::string_view& text) {
 
 }  // namespace
 
-std::vector<Piece> SplitMgf(const fs::path& path, int threads) {
+std::vector<Piece> SplitMgf(const fs::path& path, int threads, const fs::path& folder) {
     const MappedFile file(path);
     std::string_view text = file.Bytes();
     const int total = CountMgfSpectra(text);
@@ -50,7 +50,7 @@ std::vector<Piece> SplitMgf(const fs::path& path, int threads) {
         throw Error("{} holds no spectra", path.string());
     const int pieceCount = total < leastSpectraToSplit ? 1 : threads;
     const int perPiece = total / pieceCount + 1;
-    const std::string stem = fs::path(path).replace_extension();
+    const std::string stem = folder / path.stem();
     const std::string_view preamble = TakePreamble(text);
 
     std::vector<Piece> pieces;

@@ -11,8 +11,8 @@ struct Piece {
     int firstSpectrum = 1;
 };
 
-/// Copies the spectra of an MGF file into `threads` files beside it, or into one when they are few. Throws `Error`,
-/// leaving no piece, when the file has no spectra or a piece cannot be written.
-std::vector<Piece> SplitMgf(const std::filesystem::path& path, int threads);
+/// Copies the spectra of an MGF file into `threads` files in `folder`, named after it, or into one when they are few.
+/// Throws `Error`, leaving no piece, when the file has no spectra or a piece cannot be written.
+std::vector<Piece> SplitMgf(const std::filesystem::path& path, int threads, const std::filesystem::path& folder);
 
 }  // namespace zarnms::hybrun

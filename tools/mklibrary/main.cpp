@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "mklibrary/mklibrary.h"
 
 int main(int argc, char** argv) {
+    zarnms::TakeFileSizeLimitAsFullDisk();
     return zarnms::RunMkLibrary(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/error.h"
+#include "base/files.h"
 #include "drawing/painting.h"
 #include "drawing/plot/time_plot.h"
 #include "drawing/view_style.h"
@@ -122,6 +123,7 @@ int ShowWindow(const Request& request) {
 
 int main(int argc, char** argv) {
     using namespace zarnms;
+    TakeFileSizeLimitAsFullDisk();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::optional<sorbix::Request> request;
     try {

@@ -9,7 +9,7 @@ namespace zarnms {
 void ShowMwEstimate(const CSpectrum& spectrum) {
     const QString name = ConvertNameByEngine(spectrum->name);
     // 0 is the engine's answer when it finds no mass to offer, which is no molecular weight.
-    if (const int estimate = EstimateNominalMass(spectrum); estimate > 0) {
+    if (const int estimate = EstimateMolecularWeight(spectrum); estimate > 0) {
         ShowMessage(Sprintf("MW Estimates:-> %3d\n\n%s", estimate, name), MessageIcon::Information);
     } else {
         ShowError("cannot estimate the molecular weight of " + name + '.');

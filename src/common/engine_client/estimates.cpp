@@ -1,13 +1,18 @@
 #include "common/engine_client/estimates.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
 #include "base/fixed_text.h"
+#include "chem/elements.h"
+#include "chem/formula.h"
 #include "common/engine_client/engine_request.h"
 #include "common/engine_client/prepared_molecule.h"
 #include "common/engine_client/search_settings.h"
 #include "common/engine_client/spectrum_buffers.h"
+#include "common/spectrum/tagged_fields.h"
 #include "engine/api/result_blocks.h"
 #include "engine/estimates/retention_estimate.h"
 #include "platform/strings.h"
@@ -40,7 +45,52 @@ QString DescribePresence(int chlorine, int bromine) {
     return bromine >= 0 ? Sprintf("Probability of presence of Br=%d%%\n", bromine) : QString();
 }
 
+/// An adduct or a loss as libraries spell it, "H2O", "Na" or "CL".
+std::optional<chem::Formula> FormulaOfTerm(const QString& text) {
+    if (auto formula = chem::Formula::Parse(text.toStdString(), chem::FormulaSyntax::Plain))
+        return formula;
+    return chem::Formula::Parse((text.left(1) + text.mid(1).toLower()).toStdString(), chem::FormulaSyntax::Plain);
+}
+
+/// The mass of a molecule of the ion at `mz` that the precursor type describes, or nothing when the type names
+/// something other than molecules with atoms added or taken away.
+std::optional<double> MassOfMolecule(const QString& precursorType, double mz) {
+    static const QRegularExpression ionForm(R"(^\[?(\d*)M((?:[+-]\d*[A-Za-z][A-Za-z0-9]*)*)\]?(\d*)[+-]?$)");
+    static const QRegularExpression termForm(R"(([+-])(\d*)([A-Za-z][A-Za-z0-9]*))");
+    const QRegularExpressionMatch ion = ionForm.match(QString(precursorType).remove(u' '));
+    if (!ion.hasMatch())
+        return std::nullopt;
+    const int molecules = ion.captured(1).isEmpty() ? 1 : ion.captured(1).toInt();
+    const int charge = ion.captured(3).isEmpty() ? 1 : ion.captured(3).toInt();
+    if (molecules < 1 || charge < 1)
+        return std::nullopt;
+    double mass = charge * mz;
+    for (auto terms = termForm.globalMatch(ion.captured(2)); terms.hasNext();) {
+        const QRegularExpressionMatch term = terms.next();
+        const auto formula = FormulaOfTerm(term.captured(3));
+        if (!formula)
+            return std::nullopt;
+        const int count = term.captured(2).isEmpty() ? 1 : term.captured(2).toInt();
+        mass -= (term.captured(1) == "+" ? 1 : -1) * count * formula->ExactMass();
+    }
+    return mass / molecules;
+}
+
 }  // namespace
+
+std::optional<int> MolecularWeightFromPrecursor(const CSpectrum& spectrum) {
+    const double mz = spectrum.PrecursorMz();
+    if (mz <= 0)
+        return std::nullopt;
+    const bool positive = spectrum->polarity == CSpectrumData::positivePolarity;
+    const double mass = MassOfMolecule(GetPrecursorFields(spectrum->taggedFields).precursorType, mz)
+                            .value_or(positive ? mz - chem::protonMass : mz + chem::protonMass);
+    return std::max(0, static_cast<int>(std::lround(mass)));
+}
+
+int EstimateMolecularWeight(const CSpectrum& spectrum) {
+    return MolecularWeightFromPrecursor(spectrum).value_or(EstimateNominalMass(spectrum));
+}
 
 int EstimateNominalMass(const CSpectrum& spectrum) {
     const OwnedSpectrumBuffer buffer = MakeBuffer(spectrum, noSideArrays);

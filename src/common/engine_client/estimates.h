@@ -16,6 +16,15 @@ struct SearchSettings;
 /// The molecular weight that the engine reads from the peaks; 0 when it cannot tell.
 int EstimateNominalMass(const CSpectrum& spectrum);
 
+/// The molecular weight of a tandem spectrum's compound, from its precursor m/z and the ion that its precursor type
+/// names ("[M+H]+", "[2M+Na]+", "[M-H-H2O]-", "[M+2H]2+"); a type that is missing or names no formula is taken as
+/// the molecule with a proton added or taken away, as the polarity says. Nothing for a spectrum without a precursor.
+std::optional<int> MolecularWeightFromPrecursor(const CSpectrum& spectrum);
+
+/// `MolecularWeightFromPrecursor` where there is a precursor, else `EstimateNominalMass`: the peaks of fragments of a
+/// chosen ion say nothing of the molecular ion that the engine looks for among them.
+int EstimateMolecularWeight(const CSpectrum& spectrum);
+
 /// 0 for a text that is no formula.
 int FormulaNominalMass(const QString& formula);
 

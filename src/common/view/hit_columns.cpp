@@ -86,10 +86,16 @@ std::vector<HitColumn> ColumnsOfType(SearchType type) {
     }
 }
 
+/// The searches whose scores are similarities that no probability was fitted to.
+bool GivesNoProbability(SearchType type) {
+    return type == SearchType::Simple || type == SearchType::Hybrid || type == SearchType::NeutralLoss;
+}
+
 bool IsOffered(HitColumn column, SearchType type, HitColumnTraits traits) {
     switch (column) {
         case MassError: return type != SearchType::HighResolution;
-        case Probability: return !traits.reverse && type != SearchType::Simple && !UsesNominalPrecursor(type);
+        // MS/MS in EI, though it shifts peaks by the precursor, gives probabilities fitted to its scores.
+        case Probability: return !traits.reverse && !GivesNoProbability(type);
         case MatchWithoutRi:
         case RiDifference:
         case HybridRiDifference: return traits.riInUse;

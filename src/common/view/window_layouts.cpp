@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/numbers.h"
+#include "base/text.h"
 #include "platform/setting.h"
 
 namespace zarnms {
@@ -35,8 +36,8 @@ public:
         }
     }
 
-    /// A fraction outside 0 to 1 gives way to that of equal panes; a missing one keeps the record's own, so that a
-    /// profile written without it does not close a pane.
+    /// A fraction outside 0 to 1, or one that is no number, gives way to that of equal panes; a missing one keeps the
+    /// record's own, so that a profile written without it does not close a pane.
     void Fractions(const QString& key, std::span<double> fractions) const {
         if (target) {
             QStringList texts;
@@ -48,9 +49,13 @@ public:
         }
         const std::string text = profile.GetString(section, key).toStdString();
         std::string_view rest = text;
+        const double equalPanes = 1.0 / static_cast<double>(fractions.size() + 1);
         for (double& fraction : fractions) {
+            // "nan" and "inf" are not taken either, and a text that is no number stays where it is.
             if (const auto stored = TakeNumber<double>(rest))
-                fraction = *stored >= 0 && *stored <= 1 ? *stored : 1.0 / static_cast<double>(fractions.size() + 1);
+                fraction = *stored >= 0 && *stored <= 1 ? *stored : equalPanes;
+            else if (!Trim(rest).empty())
+                fraction = equalPanes;
         }
     }
 

@@ -81,11 +81,12 @@ struct CIncrementalSearchLayout {
     WindowPlacement placement;
     /// The text of the name box.
     QString key;
-    double splitter = 0;
+    /// The share of the name lists, as the window lays it out by default.
+    double splitter = 1.0 / 3;
     /// The name lists' share beside the replicate list.
     double secondSplitter = 2.0 / 3;
     int arrangement = 1;
-    SplitterState plotSplitter{0, false};
+    SplitterState plotSplitter;
     int listTab = 0;
     int spectrumTab = 0;
     /// Names are matched by their letters alone.
@@ -104,9 +105,10 @@ struct CMsmsLayout {
     void Write(Profile& profile) const;
 
     WindowPlacement placement;
-    double splitter = 0;
+    /// The share of the tree, as the window lays it out by default.
+    double splitter = 1.0 / 3;
     int arrangement = 1;
-    SplitterState plotSplitter{0, false};
+    SplitterState plotSplitter;
     int spectrumTab = 0;
     int lastSelected = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <tuple>
 
 #include "base/files.h"
@@ -55,6 +56,21 @@ void WriteTandemTree(const Library& library) {
     library.ForEach([&](int, const formats::Spectrum& spectrum) { leaves.push_back(LeafOf(spectrum)); });
     std::ranges::sort(leaves, {},
                       [](const Leaf& leaf) { return std::tie(leaf.sortName, leaf.path, leaf.energy, leaf.number); });
+
+    // Spectra of one compound, ion and instrument at the same energy, as from two laboratories, would have the same
+    // label; their numbers, which the text beside the tree gives as the ID# and result tables as the Id, tell them
+    // apart.
+    for (auto first = leaves.begin(); first != leaves.end();) {
+        const auto end = std::find_if(first, leaves.end(), [&](const Leaf& leaf) { return leaf.path != first->path; });
+        std::map<std::string, int> uses;
+        for (auto leaf = first; leaf != end; ++leaf)
+            ++uses[leaf->label];
+        for (auto leaf = first; leaf != end; ++leaf) {
+            if (uses[leaf->label] > 1)
+                leaf->label += fmt::format("; ID# {}", leaf->number);
+        }
+        first = end;
+    }
 
     std::string text;
     const Leaf* previous = nullptr;

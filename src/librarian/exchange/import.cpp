@@ -292,8 +292,6 @@ struct SingleStructure {
     bool Confirm(QWidget* parent) { return ShowClipboardStructureDialog(parent, molecule, item.name, item.comment); }
 };
 
-const QString unreadableStructure = "its structure cannot be read or stored";
-
 /// A record of an SD file with its structure, or else, as mklibrary takes it, its spectrum alone: peaks are not lost
 /// for a connection table that cannot be read.
 std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructureFile& file, const QString& path,

@@ -208,9 +208,15 @@ bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile&
         spectrum.MakeUnique().molecule = file.ReadListedStructure(item.id.recordNumber).value_or(CMolecule());
         return spectrum;
     };
+    // Only an entry without peaks or structure shows nothing, and the import leaves it out for this reason.
+    const auto whyEmpty = [](const ImportItem&) {
+        QString why = unreadableStructure;
+        why[0] = why[0].toUpper();
+        return why + '.';
+    };
     CDlgImportSelectItems dialog(
         workbench, items,
-        {"Number of structures found: %d", "The names of structures retrieved", read, !path.isEmpty()});
+        {"Number of structures found: %d", "The names of structures retrieved", read, !path.isEmpty(), whyEmpty});
     return dialog.Run();
 }
 

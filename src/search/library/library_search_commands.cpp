@@ -210,7 +210,7 @@ void CSeekerUU_Doc::OnEstimateMw() const {
     const CSpectrum& query = Hits().Search().query;
     const std::vector<WeightCandidate> fromHits = EstimateMwFromHits(Hits());
     ShowMessage(Sprintf("Search pattern MW Estimates:\n\n-> %3d from hit list;\n-> %3d simple algorithm;\n\n%s",
-                        fromHits.empty() ? 0 : fromHits.front().weight, EstimateNominalMass(query),
+                        fromHits.empty() ? 0 : fromHits.front().weight, EstimateMolecularWeight(query),
                         ConvertNameByEngine(query->name)),
                 MessageIcon::Information);
 }

@@ -204,8 +204,13 @@ std::vector<HitColumn> CHitsCB::GetColumnList() const {
 }
 
 std::vector<HitColumn> CHitsCB::GetShownColumns(std::span<const int> wantedCodes) const {
+    // No page of the properties offers to hide the names and the scores, so a list of columns from a damaged or
+    // foreign profile that lacks them would leave hits that cannot be told apart, and no way to bring them back.
+    const auto isShown = [wantedCodes](HitColumn column) {
+        return column == HitColumn::Name || column == HitColumn::Match || IsWanted(column, wantedCodes);
+    };
     std::vector<HitColumn> columns = GetColumnList();
-    std::erase_if(columns, [wantedCodes](HitColumn column) { return !IsWanted(column, wantedCodes); });
+    std::erase_if(columns, [&](HitColumn column) { return !isShown(column); });
     return columns;
 }
 

@@ -1,6 +1,8 @@
 #include "search/model/hit_reports.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -67,15 +69,45 @@ QString FormatReportScores(const SearchDescription& search, const CHitGroup& gro
         scores.probability < 0 ? QString() : " Prob " + FormatProbability(scores.probability) + "%;";
     switch (search.options.type) {
         case SearchType::Quick:
-        case SearchType::Normal: return scored("%s; MF: %d; RMF: %d;") + probability;
+        case SearchType::Normal:
+        case SearchType::TandemInEi: return scored("%s; MF: %d; RMF: %d;") + probability;
         case SearchType::Simple:
         case SearchType::Hybrid:
         case SearchType::NeutralLoss: return scored("%s; MF: %d; RMF: %d");
         case SearchType::Tandem:
         case SearchType::HighResolution:
         case SearchType::TandemHybrid: return scored("%s; Score: %d; DP: %d;") + probability;
-        default: return {};
     }
+    return {};
+}
+
+/// The weights of the hits' compounds, each by the say of its hits: a hit's say falls by 1/e for every 45 points below
+/// the best match, as in the estimate of substructures.
+std::vector<WeightCandidate> WeightsVotedByHits(const CHitsCB& hits) {
+    constexpr double pointsPerStep = 45;
+    constexpr double tenthsOfPercent = 1000;
+    // An estimate is never shown as certain.
+    constexpr double mostTenthsOfPercent = 990;
+    const CHitGroupList& groups = hits.Groups();
+    int best = 0;
+    for (int index = 0; index < groups.ShownCount(); ++index)
+        best = std::max(best, groups.Shown(index).Scores().match);
+    std::map<int, double> says;
+    double total = 0;
+    for (int index = 0; index < groups.ShownCount(); ++index) {
+        const CHitGroup& group = groups.Shown(index);
+        if (group.Head().molecularWeight <= 0)
+            continue;
+        const double say = std::exp((group.Scores().match - best) / pointsPerStep);
+        says[group.Head().molecularWeight] += say;
+        total += say;
+    }
+    std::vector<WeightCandidate> candidates;
+    for (const auto& [weight, say] : says)
+        candidates.push_back(
+            {weight, static_cast<int>(std::lround(std::min(mostTenthsOfPercent, tenthsOfPercent * say / total)))});
+    std::ranges::stable_sort(candidates, std::greater{}, &WeightCandidate::probability);
+    return candidates;
 }
 
 }  // namespace
@@ -166,7 +198,10 @@ HitArrays CollectHitArrays(const CHitsCB& hits) {
 }
 
 std::vector<WeightCandidate> EstimateMwFromHits(const CHitsCB& hits) {
-    return AnalyzeHitList(hits.Search().query, CollectHitArrays(hits));
+    // The engine's analysis looks for a molecular ion among the query's peaks, which the fragments of a chosen ion do
+    // not hold.
+    const CSpectrum& query = hits.Search().query;
+    return query.PrecursorMz() > 0 ? WeightsVotedByHits(hits) : AnalyzeHitList(query, CollectHitArrays(hits));
 }
 
 std::vector<SubstructureProbability> GetSubstructureProbabilities(const CHitsCB& hits) {

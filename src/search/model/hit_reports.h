@@ -47,7 +47,8 @@ std::vector<HeadName> CollectHeadNames(const CHitsCB& hits);
 
 HitArrays CollectHitArrays(const CHitsCB& hits);
 
-/// The molecular weights that the hits suggest for the query, the likeliest first; empty when they suggest none.
+/// The molecular weights that the hits suggest for the query, the likeliest first; empty when they suggest none. For a
+/// tandem query, whose fragments hold no molecular ion, the hits' own weights.
 std::vector<WeightCandidate> EstimateMwFromHits(const CHitsCB& hits);
 
 /// From the substructure most surely absent from the query to that most surely present; empty on failure.

@@ -91,7 +91,7 @@ bool CPrintJob::PrintTo(QPrinter& printer) {
         return false;
     }
     printer.setOutputFileName(FromPath(file->TemporaryPath()));
-    const bool printed = PrintPages(printer);
+    const bool printed = PrintPages(printer, target);
     printer.setOutputFileName(target);
     if (!printed)
         return false;
@@ -106,7 +106,17 @@ bool CPrintJob::PrintTo(QPrinter& printer) {
     return true;
 }
 
-bool CPrintJob::PrintPages(QPrinter& printer) {
+bool CPrintJob::PrintPages(QPrinter& printer, const QString& file) {
+    // The file's writer tells nothing but that a page failed, which for a file is the disk that is full.
+    const auto tell = [&file](Message message) {
+        if (file.isEmpty())
+            ShowMessageById(message);
+        else
+            ShowMessageText(message, MessageText(message) + '\n' +
+                                         Sprintf("%s could not be written: the disk may be full, or the file too "
+                                                 "large for it. The file is as it was.",
+                                                 file));
+    };
     constexpr int printFontPoints = 9;
     printer.setDocName(QGuiApplication::applicationDisplayName());
     QPainter painter;
@@ -125,14 +135,14 @@ bool CPrintJob::PrintPages(QPrinter& printer) {
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0 && !printer.newPage()) {
             printer.abort();
-            ShowMessageById(Message::CannotStartPage);
+            tell(Message::CannotStartPage);
             return false;
         }
         const PainterScope scope(painter);
         OnPrint(painter, area, page);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        ShowMessageById(Message::CannotEndPage);
+        tell(Message::CannotEndPage);
         return false;
     }
     return true;

@@ -38,7 +38,9 @@ protected:
     static void DrawPageNumber(QPainter& painter, const QRect& area, int page, int pageCount);
 
 private:
-    [[nodiscard]] bool PrintPages(QPrinter& printer);
+    /// `file` names the file that the pages go to, for the message when one of them cannot be written; empty when
+    /// they go to a printer.
+    [[nodiscard]] bool PrintPages(QPrinter& printer, const QString& file = {});
 };
 
 /// One page with one drawing.

@@ -1,12 +1,14 @@
 #include "common/engine_client/spectrum_access.h"
 
 #include "common/engine_client/estimate_messages.h"
+#include "common/engine_client/estimates.h"
 #include "common/engine_client/spectrum_texts.h"
 #include "common/engine_client/storable_spectrum.h"
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/type_ahead.h"
 #include "common/engine_client/unread_records.h"
 #include "common/spectrum/tagged_fields.h"
+#include "engine/api/packed_mz.h"
 #include "engine/constraints/tandem_types.h"
 #include "engine_test.h"
 
@@ -247,6 +249,35 @@ TEST_F(SpectrumFactsTest, EstimatesAreShownWithTheName) {
     belowOne.MakeUnique().peaks = {{0, 999}};
     ShowMwEstimate(belowOne);
     EXPECT_THAT(TakeMessages(), ElementsAre("Error: cannot estimate the molecular weight of Odd."));
+}
+
+// The fragments of a chosen ion hold no molecular ion: the weight of a tandem spectrum's compound is its precursor's.
+TEST_F(SpectrumFactsTest, ATandemSpectrumWeighsWhatItsPrecursorSays) {
+    const struct {
+        double precursorMz;
+        const char* type;
+        char polarity;
+        int weight;
+    } cases[] = {
+        {182.0046, "[M-H]-", 'N', 183},     {184.0192, "[M+H]+", 'P', 183},  {206.0012, "[M+Na]+", 'P', 183},
+        {166.0086, "[M+H-H2O]+", 'P', 183}, {92.5132, "[M+2H]2+", 'P', 183}, {367.0311, "[2M+H]+", 'P', 183},
+        {217.9813, "[M+CL]-", 'N', 183},    {182.0046, "", 'N', 183},        {184.0192, "[M+FA-H]-", 'P', 183},
+        {183.0119, "[M]+", 'P', 183},
+    };
+    for (const auto& [precursorMz, type, polarity, weight] : cases) {
+        CSpectrum acephate;
+        acephate.MakeUnique().name = "Acephate";
+        acephate.MakeUnique().precursorMz = EncodePackedMz(precursorMz);
+        acephate.MakeUnique().polarity = polarity;
+        acephate.MakeUnique().taggedFields = {MakeTaggedField(TaggedField::PrecursorType, type)};
+        // Fragments that the estimate for an EI spectrum reads as an ion of 174.
+        acephate.MakeUnique().peaks = {{42, 180}, {47, 303}, {58, 90}, {63, 200}, {79, 999}, {95, 39}, {174, 5}};
+        EXPECT_EQ(EstimateMolecularWeight(acephate), weight) << type;
+        ShowMwEstimate(acephate);
+        EXPECT_THAT(TakeMessages(), ElementsAre(Sprintf("MW Estimates:-> %3d\n\nAcephate", weight))) << type;
+    }
+    EXPECT_EQ(MolecularWeightFromPrecursor(Read("mainlib", tolueneId)), std::nullopt);
+    EXPECT_EQ(EstimateMolecularWeight(Read("mainlib", tolueneId)), 92);
 }
 
 TEST_F(SpectrumFactsTest, ACommentLeadsToTheLiteratureOfItsLibrary) {

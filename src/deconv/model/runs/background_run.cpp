@@ -1,6 +1,9 @@
 #include "deconv/model/runs/background_run.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <span>
 #include <string_view>
@@ -130,6 +133,7 @@ void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& comma
     stage = next;
     process.reset();
     startFailure.clear();
+    programName = command ? QFileInfo(command->program).fileName() : QString();
     std::error_code absent;
     const std::uintmax_t logSize = command ? fs::file_size(command->log, absent) : 0;
     logStart = next == Stage::Hybrid && !absent ? logSize : 0;
@@ -143,8 +147,8 @@ void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& comma
 RunOutcome BackgroundRun::Finish(int exitCode) {
     // The slot is free before any message is shown, since the owner's timer goes on polling behind a message box.
     stage = Stage::Free;
-    process.reset();
     QString cause = exitCode != 0 ? CauseOfFailure(CauseMarks(run)) : QString();
+    process.reset();
     RunOutcome outcome{std::move(run),
                        exitCode,
                        std::move(cause),
@@ -168,6 +172,9 @@ QString BackgroundRun::CauseOfFailure(std::span<const std::string_view> marks) {
         if (cause.isEmpty())
             cause = CauseInLog(log, mark);
     }
+    // Killed, by the user or for want of memory, or crashed: the program had no time to tell why.
+    if (const std::optional<int> signal = process ? process->EndingSignal() : std::nullopt; cause.isEmpty() && signal)
+        cause = Sprintf("%s was ended by signal %d (%s)", programName, *signal, strsignal(*signal));
     // A disk that was full, or a folder that could not be written, from the start leaves the log without it.
     if (const auto why = cause.isEmpty() ? WhyFolderCannotBeWritten(logPath.parent_path()) : std::nullopt)
         cause =

@@ -71,6 +71,8 @@ private:
     QString nothingIdentified;
     /// Why the stage's program could not be started.
     QString startFailure;
+    /// The stage's program, without its folder.
+    QString programName;
     /// Where the stage's part of the log begins: a hybrid stage adds to the log of its first stage.
     std::uintmax_t logStart = 0;
     /// For the outcome, once the hybrid stage has failed.

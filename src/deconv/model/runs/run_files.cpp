@@ -376,8 +376,13 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
     if (fs::exists(held, error))
         SettleRunFiles(companions, resultName, input, false);
-    fs::create_directories(held, error);
-    for (const fs::path& file : error ? std::vector<fs::path>{} : FilesOfRun(companions, resultName, input)) {
+    // Needed also by a run that has no earlier files, which the user would not know of: the folder is at fault.
+    if (fs::create_directories(held, error); error) {
+        ShowError(Sprintf("The run \"%s\" cannot start: its results cannot be written in %s: %s", resultName,
+                          companions.identificationsFolder, error.message()));
+        return false;
+    }
+    for (const fs::path& file : FilesOfRun(companions, resultName, input)) {
         fs::rename(file, held / file.filename(), error);
         if (error)
             break;

@@ -26,8 +26,13 @@ constexpr std::size_t bytesPerBlock = Tally::blockSize / 2;
 constexpr float spectrumLength = 255;
 constexpr float unknownLength = 230;
 constexpr int scaleBits = ColumnSum::scaleBits;
-/// A column becomes an array when one spectrum in this many is in it.
-constexpr std::size_t arrayDensity = 16;
+/// A column by m/z becomes an array when one spectrum in this many is in it. An entry of a list costs some 19
+/// instructions and a scattered addition, and an array half a byte for every spectrum, added 64 at a time: at 350,000
+/// spectra the lists of one spectrum in 16 to 32, about one a search, held three quarters of the entries that the
+/// presearch added from lists (docs/scoring.md).
+constexpr std::size_t mzArrayDensity = 32;
+/// The same for the columns by loss, whose searches were not timed with the threshold above.
+constexpr std::size_t lossArrayDensity = 16;
 /// The presearch adds at most one in this many of the spectra that it picks by the reach of their fitted forms, and
 /// only those whose reach scores this share of the highest score of the others at least. A reach scores less than its
 /// best fitted form would, the more so the more masses its peaks can move to; in a small library, where the last of
@@ -227,7 +232,7 @@ void PeakColumns::Write(const Library& library, Weigher weigh, IndexWriter& writ
     std::vector<std::uint8_t> arrays;
     std::vector<std::uint32_t> lists;
     for (std::vector<std::uint32_t>& column : entries) {
-        if (column.size() * arrayDensity < scales.size()) {
+        if (column.size() * (byMz ? mzArrayDensity : lossArrayDensity) < scales.size()) {
             columns.push_back({lists.size(), static_cast<std::uint32_t>(column.size()), false});
             lists.insert(lists.end(), column.begin(), column.end());
         } else {
