@@ -23,7 +23,7 @@ void CopyWhole(const fs::path& source, const fs::path& target) {
     const fs::path partial = fs::path(target) += ".part";
     try {
         fs::remove_all(partial);
-        fs::copy(source, partial, fs::copy_options::recursive);
+        CopyRecursively(source, partial);
         fs::rename(partial, target);
     } catch (const fs::filesystem_error& error) {
         std::error_code ignored;

@@ -387,6 +387,54 @@ fs::path ExecutableFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
+namespace {
+
+[[noreturn]] void ThrowCopyError(const fs::path& source, const fs::path& target) {
+    throw fs::filesystem_error("copy", source, target, std::error_code(errno, std::generic_category()));
+}
+
+void CopyFileContent(const fs::path& source, const fs::path& target) {
+    const Descriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.IsOpen())
+        ThrowCopyError(source, target);
+    const Descriptor out(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.IsOpen())
+        ThrowCopyError(source, target);
+    std::array<char, 1 << 16> block;
+    for (;;) {
+        const ssize_t size = read(in.Get(), block.data(), block.size());
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0)
+            ThrowCopyError(source, target);
+        if (size == 0)
+            return;
+        for (ssize_t written = 0; written < size;) {
+            const ssize_t count = write(out.Get(), block.data() + written, static_cast<std::size_t>(size - written));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                if (count == 0)
+                    errno = ENOSPC;
+                ThrowCopyError(source, target);
+            }
+            written += count;
+        }
+    }
+}
+
+}  // namespace
+
+void CopyRecursively(const fs::path& source, const fs::path& target) {
+    if (!fs::is_directory(source)) {
+        CopyFileContent(source, target);
+        return;
+    }
+    fs::create_directory(target);
+    for (const auto& entry : fs::directory_iterator(source))
+        CopyRecursively(entry.path(), target / entry.path().filename());
+}
+
 void TakeFileSizeLimitAsFullDisk() {
     std::signal(SIGXFSZ, SIG_IGN);
 }

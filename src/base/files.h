@@ -123,6 +123,11 @@ bool IsWritableFolder(const fs::path& folder);
 /// folder made read-only; nothing when one can. The trial leaves nothing behind.
 std::optional<std::string> WhyFolderCannotBeWritten(const fs::path& folder);
 
+/// Copies a file, or a folder with all it holds, to `target`, which must not exist. Throws `fs::filesystem_error` as
+/// `fs::copy` does, but with the reason that the system gave: that copy tells a full disk, or a file that may grow no
+/// further, as an input/output error.
+void CopyRecursively(const fs::path& source, const fs::path& target);
+
 /// The folder of the running program's file.
 fs::path ExecutableFolder();
 

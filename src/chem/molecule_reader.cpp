@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "base/error.h"
 #include "base/numbers.h"
@@ -234,24 +236,42 @@ Molecule ReadMolText(std::string_view source) {
     }
 }
 
-Molecule MoleculeFromSmiles(std::string_view smiles) {
+namespace {
+
+/// The graph of a SMILES with its hydrogens as counts of their atoms, before it is kekulized and laid out.
+std::unique_ptr<RDKit::RWMol> ReadSmilesGraph(std::string_view smiles) {
     SilenceRdkit();
+    RDKit::SmilesParserParams parameters;
+    parameters.sanitize = false;
+    parameters.removeHs = false;
+    std::unique_ptr<RDKit::RWMol> graph(RDKit::SmilesToMol(std::string(smiles), parameters));
+    if (!graph || graph->getNumAtoms() == 0)
+        throw Error("syntax error");
+    CheckBonds(*graph);
+    graph->updatePropertyCache(false);
+    ops::removeHs(*graph, ops::RemoveHsParameters{}, false);
+    graph->updatePropertyCache(false);
+    return graph;
+}
+
+}  // namespace
+
+Molecule MoleculeFromSmiles(std::string_view smiles) {
     try {
-        RDKit::SmilesParserParams parameters;
-        parameters.sanitize = false;
-        parameters.removeHs = false;
-        const std::unique_ptr<RDKit::RWMol> graph(RDKit::SmilesToMol(std::string(smiles), parameters));
-        if (!graph || graph->getNumAtoms() == 0)
-            throw Error("syntax error");
-        CheckBonds(*graph);
-        graph->updatePropertyCache(false);
-        ops::removeHs(*graph, ops::RemoveHsParameters{}, false);
-        graph->updatePropertyCache(false);
+        const std::unique_ptr<RDKit::RWMol> graph = ReadSmilesGraph(smiles);
         ops::Kekulize(*graph);
         LayOut(*graph);
         return MoleculeOf(*graph);
     } catch (const std::exception& failure) {
         throw Error("invalid SMILES \"{}\": {}", smiles, failure.what());
+    }
+}
+
+std::optional<std::size_t> CountSmilesBonds(std::string_view smiles) {
+    try {
+        return ReadSmilesGraph(smiles)->getNumBonds();
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ std::string WriteMolText(const Molecule& molecule);
 
 /// The structure with 2D coordinates and wedges. Throws `Error`.
 Molecule MoleculeFromSmiles(std::string_view smiles);
+
+/// The number of bonds of the structure that `MoleculeFromSmiles` gives, found without laying it out; nothing for a
+/// SMILES that it cannot read.
+std::optional<std::size_t> CountSmilesBonds(std::string_view smiles);
 
 /// With the stereochemistry that the drawing shows. Empty for a glycan, and for a structure that breaks the rules of
 /// valence.

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "base/error.h"
 #include "support/full_disk.h"
 #include "support/qt/started_engine.h"
@@ -82,8 +85,8 @@ TEST_F(UpdatingLibraries, SaysWhyALibraryThatIsThereCannotBeUsed) {
     EXPECT_THAT(messages.texts[1].toStdString(), testing::Not(HasSubstr("cannot be used")));
 }
 
-// A first start on a full disk ends with the reason. What it could not copy must not stay behind, where it takes the
-// room that the user is about to make.
+// A first start on a full disk ends with the reason, as the system gives it. What it could not copy must not stay
+// behind, where it takes the room that the user is about to make.
 TEST(StarterFiles, ACopyThatFailsLeavesNothingOfItself) {
     const TempFolder program;
     const TempFolder work;
@@ -94,7 +97,8 @@ TEST(StarterFiles, ACopyThatFailsLeavesNothingOfItself) {
     {
         const FullDisk full(1024);
         EXPECT_THAT([&] { InstallStarterFiles(bench, FromPath(program.Path()), FromPath(work.Path())); },
-                    testing::ThrowsMessage<Error>(HasSubstr((work / "libraries" / "mainlib").string())));
+                    testing::ThrowsMessage<Error>(
+                        HasSubstr((work / "libraries" / "mainlib").string() + ": " + std::strerror(EFBIG))));
     }
     EXPECT_TRUE(std::filesystem::is_empty(work / "libraries"));
 }

@@ -160,6 +160,24 @@ TEST(Files, AFullDiskIsReportedAndLosesNothing) {
     EXPECT_EQ(CountEntries(folder.Path()), 1);
 }
 
+TEST(Files, ACopyOfAFolderHoldsAllOfItAndAFailedOneTellsTheSystemsReason) {
+    const test::TempFolder folder;
+    const std::string large(200'000, 'x');
+    folder.Write("from/a.txt", "one");
+    folder.Write("from/deeper/b.db", large);
+    CopyRecursively(folder / "from", folder / "to");
+    EXPECT_EQ(ReadFile(folder / "to" / "a.txt"), "one");
+    EXPECT_EQ(ReadFile(folder / "to" / "deeper" / "b.db"), large);
+
+    const auto failsFor = [&](int code) {
+        return testing::Throws<fs::filesystem_error>(
+            testing::Property(&fs::filesystem_error::code, std::error_code(code, std::generic_category())));
+    };
+    EXPECT_THAT([&] { CopyRecursively(folder / "from" / "a.txt", folder / "to" / "a.txt"); }, failsFor(EEXIST));
+    const test::FullDisk full(4096);
+    EXPECT_THAT([&] { CopyRecursively(folder / "from", folder / "full"); }, failsFor(EFBIG));
+}
+
 // /dev/zero would fill the memory, and a pipe that nobody writes to would wait for ever.
 TEST(Files, OnlyFilesAndFoldersAreRead) {
     ASSERT_THROW(ReadFile("/dev/null"), Error);

@@ -1,5 +1,6 @@
 #include "deconv/ui/panes/filter_bar.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -39,6 +40,28 @@ TEST(FilterBar, GoesOnInASecondRowWhereTheWindowIsNarrowAndKeepsEachLabelWithIts
         else
             EXPECT_GT(bar->height(), oneRow * 3 / 2) << "a second row below " << oneRow;
     }
+}
+
+// The red note of a run going on broke onto two lines, as a label that wraps takes a quarter of its usual width.
+TEST(FilterBar, TheNoteOfARunKeepsToOneLine) {
+    DravoResultsSettings settings;
+    QWidget window;
+    auto* bar = new FilterBar(settings);
+    bar->ShowKind(DravoResultKind::Ei);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(bar);
+    window.resize(1229, 400);
+    window.show();
+    bar->ShowTask("Running Background Task");
+    QApplication::processEvents();
+    const QLabel* note = nullptr;
+    for (const QLabel* label : bar->findChildren<QLabel*>()) {
+        if (label->text() == bar->Task())
+            note = label;
+    }
+    ASSERT_TRUE(note);
+    EXPECT_LT(note->height(), 2 * note->fontMetrics().lineSpacing());
+    EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(bar->Task()));
 }
 
 }  // namespace

@@ -487,12 +487,43 @@ TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
 TEST_F(Exchange, AnSdExportWritesAStoredStructureTooLargeToBeShown) {
     ASSERT_TRUE(CreateLibrary(engine, "own"));
     ImportText("Name: Long chain\nSMILES: " + std::string(140, 'C') + "\nNum Peaks: 1\n57 999\n");
+    EXPECT_EQ(std::exchange(messages.texts, {}).size(), 1) << "the import says that it is shown without a structure";
     CSpectrum spectrum = Row(0);
     ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, "own"));
     const QString sdf = FromUtf8(Export("long.sdf", {spectrum->locator}));
     EXPECT_EQ(messages.texts, QStringList());
     EXPECT_TRUE(sdf.startsWith("Long chain")) << sdf.left(100).toStdString();
     EXPECT_EQ(sdf.count("$$$$"), 1);
+}
+
+// The import tells of a SMILES too large to be drawn, which would otherwise leave the structure blank without a word;
+// a long text of few bonds, or one that cannot be read, is not such.
+TEST_F(Exchange, AnImportTellsOfASmilesWithMoreBondsThanADrawingHolds) {
+    const struct {
+        const char* name;
+        std::string smiles;
+    } entries[] = {
+        {"Most", std::string(128, 'C')},
+        {"Chain", std::string(129, 'C')},
+        {"Ring", "C1" + std::string(126, 'C') + "C1"},
+        {"Bracketed",
+         [] {
+             std::string text;
+             for (int atom = 0; atom < 40; ++atom)
+                 text += "[CH2]";
+             return text;
+         }()},
+        {"Unreadable", std::string(130, '(')},
+    };
+    std::string text;
+    for (const auto& [name, smiles] : entries)
+        text += Sprintf("Name: %s\nSMILES: %s\nNum Peaks: 1\n57 999\n\n", name, smiles.c_str()).toStdString();
+    EXPECT_EQ(ImportText(text), 5);
+    EXPECT_EQ(messages.texts,
+              QStringList("Warning: \"Chain\" is shown without its structure: its SMILES gives 128 bonds, and a "
+                          "drawing holds at most 127.\nWarning: \"Ring\" is shown without its structure: its SMILES "
+                          "gives 128 bonds, and a drawing holds at most 127."));
+    EXPECT_EQ(messages.icons, std::vector{MessageIcon::Information});
 }
 
 TEST_F(Exchange, ASpectrumFileIsSaidToLackAGlycansStructure) {

@@ -1,9 +1,16 @@
 #include <QClipboard>
 #include <QHeaderView>
 
+#include <cstring>
+
+#include "base/files.h"
+#include "platform/strings.h"
 #include "sample_window.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/views/row_text.h"
+#include "support/full_disk.h"
+#include "support/temp_folder.h"
+#include "support/widgets/user.h"
 
 namespace zarnms {
 namespace {
@@ -47,6 +54,27 @@ TEST_F(RowList, RowsAreCopiedAndExportedOnlyWhenSomeAreSelected) {
     EXPECT_TRUE(bench.Trigger(cmd::copyRows));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("\n2:1\t"))
         << QGuiApplication::clipboard()->text().toStdString();
+}
+
+// A file that cannot be made and one that the disk had no room for are told apart; neither leaves a part behind.
+TEST_F(RowList, AnExportThatFailsSaysWhetherTheFileCouldNotBeOpenedOrNotWritten) {
+    const test::TempFolder folder;
+    list.SetRowCount(3);
+    list.SelectOnly(1);
+    test::DialogDriver driver;
+    driver.ExpectFile(FromPath(folder / "missing" / "rows.txt"));
+    EXPECT_TRUE(bench.Trigger(cmd::exportRows));
+    {
+        const test::FullDisk full(0);
+        driver.ExpectFile(FromPath(folder / "rows.txt"));
+        EXPECT_TRUE(bench.Trigger(cmd::exportRows));
+    }
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[0].startsWith("Cannot open file\n")) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[1].startsWith("The rows were not exported\n")) << messages.texts[1].toStdString();
+    EXPECT_TRUE(messages.texts[1].contains(QString::fromStdString(std::strerror(EFBIG))))
+        << messages.texts[1].toStdString();
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 TEST_F(RowList, OnlyAColumnThatSortsGetsTheArrow) {

@@ -133,6 +133,8 @@ std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, con
     if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
         ShowMessage(loss, MessageIcon::Information);
     CSpectrum spectrum(FromEngineBuffer(*buffer));
+    if (const QString undrawable = DescribeSmilesTooLarge(spectrum); !undrawable.isEmpty())
+        ShowMessage(undrawable, MessageIcon::Information);
     heldSpectra.Add(spectrum, HeldSource::File);
     return spectrum;
 }

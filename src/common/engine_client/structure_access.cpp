@@ -7,6 +7,7 @@
 #include "common/engine_client/estimates.h"
 #include "common/libraries/library_list.h"
 #include "common/spectrum/tagged_fields.h"
+#include "common/text/names.h"
 #include "engine/api/structure_block.h"
 #include "engine/api/structure_conversion.h"
 #include "platform/strings.h"
@@ -64,6 +65,21 @@ bool HoldsStructures(std::uint8_t store, int source) {
 }
 
 }  // namespace
+
+QString DescribeSmilesTooLarge(const CSpectrum& spectrum) {
+    constexpr int most = EngineStructureBlock::maxBonds;
+    const QString smiles = GetTaggedField(spectrum->taggedFields, TaggedField::Smiles);
+    // Each bond takes a character of the text at least: an atom, or the digit that closes a ring.
+    if (smiles.size() <= most)
+        return {};
+    const std::optional<std::size_t> bonds = chem::CountSmilesBonds(ToCp1252(smiles));
+    if (!bonds || *bonds <= most)
+        return {};
+    return Sprintf(
+        "Warning: \"%s\" is shown without its structure: its SMILES gives %d bonds, and a drawing holds "
+        "at most %d.",
+        DecodeGreekLetters(spectrum->name), static_cast<int>(*bonds), most);
+}
 
 std::optional<CMolecule> ReadStructure(const SpectrumLocator& structure) {
     EngineStructureBlock block{};

@@ -21,6 +21,10 @@ CMolecule LoadMolecule(const CLibraryList& libraries, std::int32_t structureNumb
 /// `LoadMolecule` into the spectrum. False when it has no structure.
 bool ReloadMolecule(const CLibraryList& libraries, CSpectrum& spectrum);
 
+/// A warning when the spectrum's SMILES gives more bonds than a drawing holds, so that it is shown without a structure;
+/// empty otherwise. Only a text long enough for that many bonds is read.
+QString DescribeSmilesTooLarge(const CSpectrum& spectrum);
+
 struct HitMolecule {
     CMolecule molecule;
     /// The compound that this one is a derivative of; empty when it is none.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -409,10 +410,19 @@ void CRowListView::ExportSelection() {
         return;
     const fs::path path = ToPath(file->path);
     const RowFormat format = file->filter == 2 || HasExtension(path, ".csv") ? RowFormat::Csv : RowFormat::Tabs;
+    // A file that cannot be made is told apart from one that could not be written whole, on a full disk say.
+    std::optional<AtomicFile> exported;
     try {
-        WriteFileAtomically(path, EncodeRows(SelectionWithTitles(), format));
+        exported.emplace(path);
     } catch (const Error& error) {
         ShowMessage(Sprintf("Cannot open file\n%s", error.what()));
+        return;
+    }
+    try {
+        exported->Write(EncodeRows(SelectionWithTitles(), format));
+        exported->Commit();
+    } catch (const Error& error) {
+        ShowMessage(Sprintf("The rows were not exported\n%s", error.what()));
     }
 }
 

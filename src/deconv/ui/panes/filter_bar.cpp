@@ -63,7 +63,6 @@ FilterBar::FilterBar(DravoResultsSettings& settings) : task(new QLabel) {
               settings.mergeIndex, Regroup, "List the components of one compound that lie so close as one row");
 
     task->setIndent(labelIndent);
-    task->setWordWrap(true);
     task->hide();
     row->addWidget(task);
 }
