@@ -153,5 +153,26 @@ TEST(Session, IsWrittenSoonAfterEachChangeSoThatTheNextStartAfterAKillHasIt) {
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 
+// A box each second would keep the user from working; the next change tries again.
+TEST(Session, ThatCannotBeWrittenDuringTheRunIsTriedAgainWithoutAWord) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    const auto add = [&](int id) {
+        const SpectrumLocator spectrum = FindSpectrumById(app.Engine().Libraries(), "mainlib", id).value();
+        app.SpecList().AddToSpecList({&spectrum, 1}, false);
+        return QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000);
+    };
+    fs::create_directories(work / "ZARNMS.SPL" / "in the way");
+    EXPECT_TRUE(add(1));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+    fs::remove_all(work / "ZARNMS.SPL");
+    EXPECT_TRUE(add(2));
+    EXPECT_TRUE(fs::is_regular_file(work / "ZARNMS.SPL"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace zarnms
