@@ -94,6 +94,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
 
     CreateDocuments();
     RestoreSession(*this);
+    sessionKeeper.Watch();
     CleanUpHitListFiles(*this);
     ShowMainWindow();
     if (!IsAutomated()) {
@@ -196,24 +197,30 @@ bool CZarnmsApp::OnClose() {
     attempt([this] { SaveSettings(); });
     attempt([this] { SaveSession(*this); });
     failedToSave = !failures.isEmpty();
-    if (!failedToSave)
+    if (!failedToSave) {
+        sessionKeeper.Stop();
         return true;
+    }
     ShowStatus({});
     // Nobody is there to answer while another program drives this one.
     if (IsAutomated()) {
         ShowMessage(failures.join('\n'));
+        sessionKeeper.Stop();
         return true;
     }
     // The Spec List may hold the only copy of spectra typed in or edited, and the settings the work of a day.
     const QString question = failures.join('\n') +
                              "\nWhat could not be saved is lost if the program closes now. Free some space or make the "
                              "folder writable, and close the program again.";
-    return Ask({.text = question,
-                .answers = {"Close &Anyway", "&Cancel"},
-                .defaultAnswer = 1,
-                // Without a display nobody could free the space, and the program would never end.
-                .unattendedAnswer = 0,
-                .icon = MessageIcon::Warning}) == 0;
+    const bool closes = Ask({.text = question,
+                             .answers = {"Close &Anyway", "&Cancel"},
+                             .defaultAnswer = 1,
+                             // Without a display nobody could free the space, and the program would never end.
+                             .unattendedAnswer = 0,
+                             .icon = MessageIcon::Warning}) == 0;
+    if (closes)
+        sessionKeeper.Stop();
+    return closes;
 }
 
 void CZarnmsApp::OnLibraryAdded(const QString& name) {

@@ -7,6 +7,7 @@
 #include "app/configurations.h"
 #include "app/idle_pass.h"
 #include "app/requests/request_handler.h"
+#include "app/session.h"
 #include "common/engine_client/search_engine.h"
 #include "shell/feedback/progress_windows.h"
 #include "shell/shared_state.h"
@@ -87,6 +88,9 @@ public:
 
     Configurations configurations{*this};
 
+    /// Whether a change of the Spec List or the comparison list waits to be written.
+    bool SessionChangePending() const { return sessionKeeper.IsPending(); }
+
 private:
     /// Unattended, nobody is asked for the folder of the libraries.
     [[nodiscard]] bool StartSearchEngine(bool unattended);
@@ -115,6 +119,7 @@ private:
     ProgressWindows progress;
     RequestHandler requests{*this};
     IdlePass idle{*this, requests};
+    SessionKeeper sessionKeeper{*this};
     bool failedToSave = false;
 };
 

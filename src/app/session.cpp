@@ -17,6 +17,7 @@
 #include "search/library/library_search_document.h"
 #include "search/model/hit_list_file.h"
 #include "search/other/other_search_document.h"
+#include "shell/idle.h"
 
 namespace zarnms {
 namespace {
@@ -27,7 +28,7 @@ constexpr const char* structureStoreName = "ustruc32.dbt";
 constexpr const char* structureCopyName = "$zarnms$.sdf";
 constexpr const char* pendingCopyName = "$zarnms$.new";
 
-std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app) {
+std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app, bool quiet) {
     constexpr UnreadRecords::Subject notKept{
         "1 spectrum of the Spec List could not be read, and is not kept for the next run:",
         "%d spectra of the Spec List could not be read, and are not kept for the next run:"};
@@ -43,15 +44,16 @@ std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app) {
                 spectra.push_back(std::move(*spectrum));
         }
     }
-    unread.Tell(notKept);
+    if (!quiet)
+        unread.Tell(notKept);
     return spectra;
 }
 
-std::string EncodeSession(CZarnmsApp& app) {
+std::string EncodeSession(CZarnmsApp& app, bool quiet) {
     const bool keepSpecList = !app.Document<CSeekerUU_Doc>().Layout().specList.clearHistory;
     BinaryWriter stream;
     stream.WriteInt(sessionMagic);
-    stream.WriteList(keepSpecList ? ReadableSpecList(app) : std::vector<CSpectrum>(),
+    stream.WriteList(keepSpecList ? ReadableSpecList(app, quiet) : std::vector<CSpectrum>(),
                      [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
     app.Document<CCompareDoc>().WriteSession(stream);
     return stream.Bytes();
@@ -160,6 +162,18 @@ std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
     return {&app.Document<CSeekerUU_Doc>(), &app.Document<CSeekerETC_Doc>()};
 }
 
+void WriteSessionFile(CZarnmsApp& app, bool quiet) {
+    // The records name their structures by position in the copy, so each session's copy must outlive it.
+    const fs::path folder = ToPath(app.Engine().WorkFolder());
+    const std::string records = EncodeSession(app, quiet);
+    const std::string structures = TryReadFile(folder / structureStoreName).value_or("");
+    AtomicFile session(folder / sessionName);
+    session.Write(Sealed(records, app.Engine().Libraries(), structures));
+    WriteFileAtomically(folder / pendingCopyName, structures);
+    session.Commit();
+    AdoptPendingCopy(folder);
+}
+
 }  // namespace
 
 void SaveSession(CZarnmsApp& app) {
@@ -172,18 +186,46 @@ void SaveSession(CZarnmsApp& app) {
             failure = std::current_exception();
         }
     }
-
-    // The records name their structures by position in the copy, so each session's copy must outlive it.
-    const fs::path folder = ToPath(app.Engine().WorkFolder());
-    const std::string records = EncodeSession(app);
-    const std::string structures = TryReadFile(folder / structureStoreName).value_or("");
-    AtomicFile session(folder / sessionName);
-    session.Write(Sealed(records, app.Engine().Libraries(), structures));
-    WriteFileAtomically(folder / pendingCopyName, structures);
-    session.Commit();
-    AdoptPendingCopy(folder);
+    WriteSessionFile(app, false);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+SessionKeeper::SessionKeeper(CZarnmsApp& app) : app(app) {
+    timer.setSingleShot(true);
+    timer.callOnTimeout([this] { Write(); });
+}
+
+void SessionKeeper::Watch() {
+    const auto changed = [this] { Schedule(); };
+    QObject::connect(&app.SpecList(), &SharedSpecList::Inserted, &timer, changed);
+    QObject::connect(&app.SpecList(), &SharedSpecList::Removed, &timer, changed);
+    QObject::connect(&app.SpecList(), &SharedSpecList::Changed, &timer, changed);
+    QObject::connect(&app.Document<CCompareDoc>(), &CCompareDoc::ListChanged, &timer, changed);
+}
+
+void SessionKeeper::Stop() {
+    QObject::disconnect(&app.SpecList(), nullptr, &timer, nullptr);
+    QObject::disconnect(&app.Document<CCompareDoc>(), nullptr, &timer, nullptr);
+    timer.stop();
+}
+
+void SessionKeeper::Schedule() {
+    // Not restarted: changes that keep coming are still written once a pause.
+    if (!timer.isActive())
+        timer.start(pause);
+}
+
+void SessionKeeper::Write() {
+    if (!IsIdle(app)) {
+        timer.start(retryInterval);
+        return;
+    }
+    try {
+        WriteSessionFile(app, true);
+    } catch (const Error&) {
+        // The next change tries again, and the save at the end of the run tells the user why it cannot.
+    }
 }
 
 void RestoreSession(CZarnmsApp& app) {

@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "base/files.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_files.h"
+#include "display/compare/compare_document.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms {
@@ -106,6 +108,70 @@ TEST(Session, OneThatCannotBeReadBackIsKeptAsideFromTheNextSave) {
         EXPECT_TRUE(fs::is_regular_file(path));
         EXPECT_TRUE(fs::exists(aside));
     }
+}
+
+// A run that is killed, or loses its power, saves nothing at its end: what it gathered reaches the disk as it comes.
+TEST(Session, IsWrittenSoonAfterEachChangeSoThatTheNextStartAfterAKillHasIt) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    std::vector<SpectrumLocator> listed;
+    {
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        EXPECT_FALSE(app.SessionChangePending());
+        for (int id = 1; const auto locator = FindSpectrumById(app.Engine().Libraries(), "mainlib", id); ++id)
+            listed.push_back(*locator);
+        const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
+        const int record = ScanSpectrumFile(file).at(0).id.recordNumber;
+        listed.push_back(ImportFileSpectrum(app.Engine().HeldSpectra(), file, record).value()->locator);
+        app.SpecList().AddToSpecList(listed, false);
+        app.SendToCompare({listed.front(), listed.back()}, nullptr);
+
+        // A change is not written at once, so that those of an import or a paste are written together.
+        EXPECT_TRUE(app.SessionChangePending());
+        EXPECT_FALSE(fs::exists(work / "ZARNMS.SPL"));
+        {
+            // Nor while a command is under way.
+            const SharedState::Busy busy(app);
+            QTest::qWait(2 * static_cast<int>(SessionKeeper::pause.count()));
+            EXPECT_FALSE(fs::exists(work / "ZARNMS.SPL"));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000));
+        EXPECT_TRUE(fs::exists(work / "ZARNMS.SPL"));
+        // Nothing is saved when the application goes without its main window being closed.
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+    CZarnmsApp next(folders);
+    ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    ASSERT_EQ(next.SpecList()->GetCount(), std::ssize(listed));
+    // The spectrum that only the program held, too.
+    EXPECT_EQ(next.SpecList()->GetAt(next.SpecList()->GetCount() - 1).name, "Unknown solvent");
+    EXPECT_EQ(next.Document<CCompareDoc>().Count(), 2);
+    EXPECT_FALSE(next.SessionChangePending());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+// A box each second would keep the user from working; the next change tries again.
+TEST(Session, ThatCannotBeWrittenDuringTheRunIsTriedAgainWithoutAWord) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    const auto add = [&](int id) {
+        const SpectrumLocator spectrum = FindSpectrumById(app.Engine().Libraries(), "mainlib", id).value();
+        app.SpecList().AddToSpecList({&spectrum, 1}, false);
+        return QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000);
+    };
+    fs::create_directories(work / "ZARNMS.SPL" / "in the way");
+    EXPECT_TRUE(add(1));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+    fs::remove_all(work / "ZARNMS.SPL");
+    EXPECT_TRUE(add(2));
+    EXPECT_TRUE(fs::is_regular_file(work / "ZARNMS.SPL"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 
 }  // namespace

@@ -97,6 +97,27 @@ TEST_F(Program, CrashLeavesABacktraceAndDoesNotBlockTheNextStart) {
     EXPECT_EQ(ExitCode(first), 0);
 }
 
+// A run that is killed saves nothing at its end: what it imported reaches the disk soon after, for the next start.
+TEST_F(Program, WhatARunImportedOutlivesAKill) {
+    constexpr int writtenWithinMs = 10'000;
+    const auto savedWithUnknown = [this] {
+        return TryReadFile(work / "ZARNMS.SPL").value_or("").find("Unknown solvent") != std::string::npos;
+    };
+    LeaveRequest(work, unknownToluene);
+    StartProgram(first, work, {"/PAR=2"});
+    EXPECT_EQ(Await("SRCREADY.TXT"), "1\r\n");
+    EXPECT_TRUE(QTest::qWaitFor(savedWithUnknown, writtenWithinMs));
+    kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    EXPECT_EQ(ExitCode(first), -1);
+
+    // The session that the next run saves at its end is the one that it brought back.
+    StartProgram(first, work, {"/MW=78"});
+    Await("MWReady.txt");
+    first.terminate();
+    EXPECT_EQ(ExitCode(first), 0) << first.readAllStandardError().constData();
+    EXPECT_TRUE(savedWithUnknown());
+}
+
 TEST_F(Program, ADisplayThatCannotBeReachedIsSaidSoAndLeavesNoBacktrace) {
     StartProgram(first, work, {}, ":65432");
     EXPECT_EQ(ExitCode(first), -1);
