@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <QAction>
+
 #include <array>
 #include <exception>
 
@@ -17,6 +19,8 @@
 #include "search/library/library_search_document.h"
 #include "search/model/hit_list_file.h"
 #include "search/other/other_search_document.h"
+#include "shell/commands/command.h"
+#include "shell/commands/command_table.h"
 #include "shell/idle.h"
 
 namespace zarnms {
@@ -225,6 +229,49 @@ void SessionKeeper::Write() {
         WriteSessionFile(app, true);
     } catch (const Error&) {
         // The next change tries again, and the save at the end of the run tells the user why it cannot.
+    }
+}
+
+ProfileKeeper::ProfileKeeper(CZarnmsApp& app) : app(app) {
+    timer.setSingleShot(true);
+    timer.callOnTimeout([this] { Write(); });
+}
+
+void ProfileKeeper::Watch() {
+    // What the profile holds now is what the start read, or has just written.
+    written = app.UserProfile().ToText();
+    // Connected after the command table, so each command has run, dialog and all, when this hears of it.
+    for (const CommandInfo& info : AllCommands())
+        QObject::connect(app.Table().Action(info.command), &QAction::triggered, &timer, [this] { Schedule(); });
+}
+
+void ProfileKeeper::Stop() {
+    for (const CommandInfo& info : AllCommands())
+        QObject::disconnect(app.Table().Action(info.command), nullptr, &timer, nullptr);
+    timer.stop();
+}
+
+void ProfileKeeper::Schedule() {
+    if (!timer.isActive())
+        timer.start(pause);
+}
+
+void ProfileKeeper::Write() {
+    if (!IsIdle(app)) {
+        timer.start(retryInterval);
+        return;
+    }
+    try {
+        app.StoreSettings();
+        std::string text = app.UserProfile().ToText();
+        if (text == written)
+            return;
+        app.UserProfile().Save(app.ProfilePath());
+        written = std::move(text);
+    } catch (const Error&) {
+        // The next command tries again, even one that brings the settings back to what was written before, and the
+        // save at the end of the run tells the user why it cannot.
+        written.clear();
     }
 }
 

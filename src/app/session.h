@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <string>
 
 // The working set that outlasts a run: the Spec List and the comparison list with their structures, and the histories.
 namespace zarnms {
@@ -37,6 +38,32 @@ private:
 
     CZarnmsApp& app;
     QTimer timer;
+};
+
+/// Writes the profile soon after a command, such as the OK of an options sheet, has changed a setting, so that a
+/// program that is killed or loses its power keeps the options of its run. It writes as the session keeper does:
+/// changes together, never while a command or a dialog is under way, without a word when the file cannot be written,
+/// and only when the profile differs from what is on the disk. The save at the end of the run still tells of failures.
+class ProfileKeeper {
+public:
+    static constexpr std::chrono::milliseconds pause = SessionKeeper::pause;
+    static constexpr std::chrono::milliseconds retryInterval = SessionKeeper::retryInterval;
+
+    explicit ProfileKeeper(CZarnmsApp& app);
+
+    /// From now on each command that the menus, tool bars or keys run is followed by a write. The main window must
+    /// exist.
+    void Watch();
+    void Stop();
+    bool IsPending() const { return timer.isActive(); }
+
+private:
+    void Schedule();
+    void Write();
+
+    CZarnmsApp& app;
+    QTimer timer;
+    std::string written;
 };
 
 /// Fills the empty documents. What precedes a bad record is kept, and the user is told of each damaged file.
