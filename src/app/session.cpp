@@ -195,9 +195,27 @@ void SaveSession(CZarnmsApp& app) {
         std::rethrow_exception(failure);
 }
 
-SessionKeeper::SessionKeeper(CZarnmsApp& app) : app(app) {
+QuietKeeper::QuietKeeper(CZarnmsApp& app) : app(app) {
     timer.setSingleShot(true);
     timer.callOnTimeout([this] { Write(); });
+}
+
+void QuietKeeper::Schedule() {
+    // Not restarted: changes that keep coming are still written once a pause.
+    if (!timer.isActive())
+        timer.start(pause);
+}
+
+void QuietKeeper::Write() {
+    if (!IsIdle(app)) {
+        timer.start(retryInterval);
+        return;
+    }
+    try {
+        WriteNow();
+    } catch (const Error&) {
+        Failed();
+    }
 }
 
 void SessionKeeper::Watch() {
@@ -214,27 +232,8 @@ void SessionKeeper::Stop() {
     timer.stop();
 }
 
-void SessionKeeper::Schedule() {
-    // Not restarted: changes that keep coming are still written once a pause.
-    if (!timer.isActive())
-        timer.start(pause);
-}
-
-void SessionKeeper::Write() {
-    if (!IsIdle(app)) {
-        timer.start(retryInterval);
-        return;
-    }
-    try {
-        WriteSessionFile(app, true);
-    } catch (const Error&) {
-        // The next change tries again, and the save at the end of the run tells the user why it cannot.
-    }
-}
-
-ProfileKeeper::ProfileKeeper(CZarnmsApp& app) : app(app) {
-    timer.setSingleShot(true);
-    timer.callOnTimeout([this] { Write(); });
+void SessionKeeper::WriteNow() {
+    WriteSessionFile(app, true);
 }
 
 void ProfileKeeper::Watch() {
@@ -251,28 +250,18 @@ void ProfileKeeper::Stop() {
     timer.stop();
 }
 
-void ProfileKeeper::Schedule() {
-    if (!timer.isActive())
-        timer.start(pause);
+void ProfileKeeper::WriteNow() {
+    app.StoreSettings();
+    std::string text = app.UserProfile().ToText();
+    if (text == written)
+        return;
+    app.UserProfile().Save(app.ProfilePath());
+    written = std::move(text);
 }
 
-void ProfileKeeper::Write() {
-    if (!IsIdle(app)) {
-        timer.start(retryInterval);
-        return;
-    }
-    try {
-        app.StoreSettings();
-        std::string text = app.UserProfile().ToText();
-        if (text == written)
-            return;
-        app.UserProfile().Save(app.ProfilePath());
-        written = std::move(text);
-    } catch (const Error&) {
-        // The next command tries again, even one that brings the settings back to what was written before, and the
-        // save at the end of the run tells the user why it cannot.
-        written.clear();
-    }
+void ProfileKeeper::Failed() {
+    // The next command writes, even one that brings the settings back to what was written last.
+    written.clear();
 }
 
 void RestoreSession(CZarnmsApp& app) {
