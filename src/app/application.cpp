@@ -97,6 +97,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     sessionKeeper.Watch();
     CleanUpHitListFiles(*this);
     ShowMainWindow();
+    profileKeeper.Watch();
     if (!IsAutomated()) {
         UpdateStructureIndexes(engine.Libraries());
         Windows().RedrawAllViews();
@@ -161,6 +162,11 @@ bool CZarnmsApp::PostRequest(const QByteArray& line) {
 }
 
 void CZarnmsApp::SaveSettings() {
+    StoreSettings();
+    UserProfile().Save(ProfilePath());
+}
+
+void CZarnmsApp::StoreSettings() {
     frame->StoreArrangement();
     Options().Save(UserProfile());
     engine.SaveSearchSettings(UserProfile());
@@ -168,7 +174,6 @@ void CZarnmsApp::SaveSettings() {
         document->SaveSettings(UserProfile());
     UserProfile().SetString(evaluationSection, evaluatorKey, Evaluator());
     configurations.SaveRecent(UserProfile());
-    UserProfile().Save(ProfilePath());
 }
 
 void CZarnmsApp::ReloadSettings() {
@@ -199,6 +204,7 @@ bool CZarnmsApp::OnClose() {
     failedToSave = !failures.isEmpty();
     if (!failedToSave) {
         sessionKeeper.Stop();
+        profileKeeper.Stop();
         return true;
     }
     ShowStatus({});
@@ -206,6 +212,7 @@ bool CZarnmsApp::OnClose() {
     if (IsAutomated()) {
         ShowMessage(failures.join('\n'));
         sessionKeeper.Stop();
+        profileKeeper.Stop();
         return true;
     }
     // The Spec List may hold the only copy of spectra typed in or edited, and the settings the work of a day.
@@ -218,8 +225,10 @@ bool CZarnmsApp::OnClose() {
                              // Without a display nobody could free the space, and the program would never end.
                              .unattendedAnswer = 0,
                              .icon = MessageIcon::Warning}) == 0;
-    if (closes)
+    if (closes) {
         sessionKeeper.Stop();
+        profileKeeper.Stop();
+    }
     return closes;
 }
 

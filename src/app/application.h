@@ -45,6 +45,8 @@ public:
 
     /// Writes every setting to the profile and its file. Throws `Error` on failure.
     void SaveSettings();
+    /// Writes every setting to the profile, and not to its file.
+    void StoreSettings();
 
     /// Makes everything follow the profile again.
     void ReloadSettings();
@@ -90,6 +92,8 @@ public:
 
     /// Whether a change of the Spec List or the comparison list waits to be written.
     bool SessionChangePending() const { return sessionKeeper.IsPending(); }
+    /// Whether a command has run whose settings wait to be written.
+    bool SettingsChangePending() const { return profileKeeper.IsPending(); }
 
 private:
     /// Unattended, nobody is asked for the folder of the libraries.
@@ -120,6 +124,7 @@ private:
     RequestHandler requests{*this};
     IdlePass idle{*this, requests};
     SessionKeeper sessionKeeper{*this};
+    ProfileKeeper profileKeeper{*this};
     bool failedToSave = false;
 };
 

@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <QAction>
+
 #include <array>
 #include <exception>
 
@@ -17,6 +19,8 @@
 #include "search/library/library_search_document.h"
 #include "search/model/hit_list_file.h"
 #include "search/other/other_search_document.h"
+#include "shell/commands/command.h"
+#include "shell/commands/command_table.h"
 #include "shell/idle.h"
 
 namespace zarnms {
@@ -191,9 +195,27 @@ void SaveSession(CZarnmsApp& app) {
         std::rethrow_exception(failure);
 }
 
-SessionKeeper::SessionKeeper(CZarnmsApp& app) : app(app) {
+QuietKeeper::QuietKeeper(CZarnmsApp& app) : app(app) {
     timer.setSingleShot(true);
     timer.callOnTimeout([this] { Write(); });
+}
+
+void QuietKeeper::Schedule() {
+    // Not restarted: changes that keep coming are still written once a pause.
+    if (!timer.isActive())
+        timer.start(pause);
+}
+
+void QuietKeeper::Write() {
+    if (!IsIdle(app)) {
+        timer.start(retryInterval);
+        return;
+    }
+    try {
+        WriteNow();
+    } catch (const Error&) {
+        Failed();
+    }
 }
 
 void SessionKeeper::Watch() {
@@ -210,22 +232,36 @@ void SessionKeeper::Stop() {
     timer.stop();
 }
 
-void SessionKeeper::Schedule() {
-    // Not restarted: changes that keep coming are still written once a pause.
-    if (!timer.isActive())
-        timer.start(pause);
+void SessionKeeper::WriteNow() {
+    WriteSessionFile(app, true);
 }
 
-void SessionKeeper::Write() {
-    if (!IsIdle(app)) {
-        timer.start(retryInterval);
+void ProfileKeeper::Watch() {
+    // What the profile holds now is what the start read, or has just written.
+    written = app.UserProfile().ToText();
+    // Connected after the command table, so each command has run, dialog and all, when this hears of it.
+    for (const CommandInfo& info : AllCommands())
+        QObject::connect(app.Table().Action(info.command), &QAction::triggered, &timer, [this] { Schedule(); });
+}
+
+void ProfileKeeper::Stop() {
+    for (const CommandInfo& info : AllCommands())
+        QObject::disconnect(app.Table().Action(info.command), nullptr, &timer, nullptr);
+    timer.stop();
+}
+
+void ProfileKeeper::WriteNow() {
+    app.StoreSettings();
+    std::string text = app.UserProfile().ToText();
+    if (text == written)
         return;
-    }
-    try {
-        WriteSessionFile(app, true);
-    } catch (const Error&) {
-        // The next change tries again, and the save at the end of the run tells the user why it cannot.
-    }
+    app.UserProfile().Save(app.ProfilePath());
+    written = std::move(text);
+}
+
+void ProfileKeeper::Failed() {
+    // The next command writes, even one that brings the settings back to what was written last.
+    written.clear();
 }
 
 void RestoreSession(CZarnmsApp& app) {

@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include <QAction>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_files.h"
 #include "display/compare/compare_document.h"
+#include "shell/commands/command_table.h"
+#include "shell/commands/options_command_ids.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms {
@@ -150,6 +153,48 @@ TEST(Session, IsWrittenSoonAfterEachChangeSoThatTheNextStartAfterAKillHasIt) {
     EXPECT_EQ(next.SpecList()->GetAt(next.SpecList()->GetCount() - 1).name, "Unknown solvent");
     EXPECT_EQ(next.Document<CCompareDoc>().Count(), 2);
     EXPECT_FALSE(next.SessionChangePending());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+// The options set in a run reach the profile as the commands that set them end, not only when the program closes.
+TEST(Session, OptionsAreWrittenSoonAfterTheCommandThatSetThemSoThatAKillKeepsThem) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    bool matchRings = false;
+    {
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        EXPECT_FALSE(app.SettingsChangePending());
+        matchRings = !app.Engine().Settings().search.matchRings;
+        app.Table().Action(cmd::matchRings)->trigger();
+        ASSERT_EQ(app.Engine().Settings().search.matchRings, matchRings);
+        EXPECT_TRUE(app.SettingsChangePending());
+        {
+            // Never while a command or a dialog is under way.
+            const SharedState::Busy busy(app);
+            QTest::qWait(2 * static_cast<int>(ProfileKeeper::pause.count()));
+            EXPECT_FALSE(fs::exists(app.ProfilePath()));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !app.SettingsChangePending(); }, 10'000));
+        EXPECT_TRUE(fs::exists(app.ProfilePath()));
+
+        // A profile that cannot be written is tried again at the next command without a word; the close tells.
+        fs::remove(app.ProfilePath());
+        fs::create_directories(app.ProfilePath() / "in the way");
+        app.Table().Action(cmd::matchRings)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !app.SettingsChangePending(); }, 10'000));
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+        fs::remove_all(app.ProfilePath());
+        app.Table().Action(cmd::matchRings)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !app.SettingsChangePending(); }, 10'000));
+        // Nothing is saved when the application goes without its main window being closed.
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+
+    CZarnmsApp next(folders);
+    ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(next.Engine().Settings().search.matchRings, matchRings);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 
