@@ -27,6 +27,7 @@
 #include "search/library/histogram_view.h"
 #include "search/library/library_search_document.h"
 #include "search/library/unknown_tabs.h"
+#include "search/model/hit_reports.h"
 #include "shell/commands/layout_command_ids.h"
 #include "shell/commands/librarian_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
@@ -434,6 +435,10 @@ TEST_F(LibrarySearchWindow, ASearchThatFindsNothingHasNoInLibraryFactor) {
     EXPECT_EQ(document.Hits().RowCount(), 0);
     EXPECT_EQ(hits.Caption(), "Hit List");
     EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.");
+    // The reports read the same rule.
+    const std::vector<HitReportItem> report = CollectReportItems(document.Hits(), {}, true);
+    ASSERT_EQ(report.size(), 1U);
+    EXPECT_EQ(report[0].heading, "Unknown");
 }
 
 TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {

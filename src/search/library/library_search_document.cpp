@@ -152,8 +152,7 @@ void CSeekerUU_Doc::ShowNewHitList() {
 void CSeekerUU_Doc::UpdateTitle() {
     const SearchDescription& search = Hits().Search();
     frame->setWindowTitle(search.kind == SearchKind::None ? "Library Search" : Hits().GetTitle());
-    // Ranked against no compound, a search that found nothing would read as the odds of -1000.
-    const bool hasInLib = search.kind == SearchKind::Spectrum && search.HasInLibraryFactor() && Hits().RowCount() > 0;
+    const bool hasInLib = Hits().HasInLibraryFactor();
     frame->HitListPane().SetCaption((hasInLib ? Sprintf("InLib = %d, ", search.inLibraryCount) : "") + "Hit List");
     frame->Histogram().update();
 }

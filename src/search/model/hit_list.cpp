@@ -159,7 +159,7 @@ QString CHitsCB::GetTitle() const {
     if (count == 0) {
         return title + "empty";
     }
-    if (search.HasInLibraryFactor()) {
+    if (HasInLibraryFactor()) {
         title += Sprintf("InLib = %d, ", search.inLibraryCount);
     }
     return title + Sprintf(count == 1 ? "%d spectrum" : "%d spectra", count);

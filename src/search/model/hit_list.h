@@ -30,6 +30,9 @@ public:
     const CHitGroupList& Groups() const { return groups; }
     CHitGroupList& Groups() { return groups; }
     int RowCount() const { return groups.RowCount(); }
+    /// Whether the search gives an in-library factor: ranked against no compound, one that found nothing has none,
+    /// where its two scores of 0 would read as a compound surely not in the library.
+    bool HasInLibraryFactor() const { return search.HasInLibraryFactor() && RowCount() > 0; }
 
     /// The query and the option records stay as they are.
     void Clear();

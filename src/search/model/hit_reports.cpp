@@ -125,7 +125,7 @@ std::optional<QString> FormatLogText(const CHitsCB& hits, LogStyle style) {
         return text + " *No Hits found*\n";
     }
     text += "Compound in Library Factor = ";
-    text += (search.HasInLibraryFactor() ? QString::number(search.inLibraryCount) : "N/A") + '\n';
+    text += (hits.HasInLibraryFactor() ? QString::number(search.inLibraryCount) : "N/A") + '\n';
     for (int index = 0; index < std::min(search.options.hitsToPrint, hits.Groups().ShownCount()); ++index) {
         text += FormatLogHit(hits, index, style);
     }
@@ -164,7 +164,7 @@ std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<con
     const SearchDescription& search = hits.Search();
     std::vector<HitReportItem> items;
     if (includeQuery && search.IsLibrarySearch()) {
-        const bool hasFactor = search.HasInLibraryFactor();
+        const bool hasFactor = hits.HasInLibraryFactor();
         items.push_back({search.query, hasFactor ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown"});
     }
     UnreadRecords unread;

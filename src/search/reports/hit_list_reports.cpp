@@ -65,7 +65,7 @@ QString CPrintAutoReport::EntryText(int entry) const {
     const SearchDescription& search = hits.Search();
     // As in the hit log: searches that give no factor leave 0 in its place, which would read as a compound surely
     // not in the library.
-    const QString factor = search.HasInLibraryFactor() ? QString::number(search.inLibraryCount) : "N/A";
+    const QString factor = hits.HasInLibraryFactor() ? QString::number(search.inLibraryCount) : "N/A";
     return Sprintf("Unknown: %s\nCompound in Library Factor = %s", search.query.DisplayName(), factor);
 }
 
