@@ -140,6 +140,10 @@ private:
                 Warn(origin, "taken without its structure: " + drawing.failure);
             else if (!spectrum.unreadStructure.empty() && drawing.molBlock.empty())
                 Warn(origin, "taken without its structure: " + spectrum.unreadStructure);
+            if (spectrum.substitutedCharacters > 0)
+                Warn(origin, fmt::format("taken with {} {} that code page 1252 lacks, each as \"?\"",
+                                         spectrum.substitutedCharacters,
+                                         spectrum.substitutedCharacters == 1 ? "character" : "characters"));
             if (spectrum.formula.empty()) {
                 spectrum.formula = drawing.formula;
                 formats::DeriveMasses(spectrum);

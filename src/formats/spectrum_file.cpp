@@ -64,6 +64,19 @@ void RefuseOtherFiles(const std::filesystem::path& path, std::string_view text) 
                     path.string());
 }
 
+/// The characters of an entry that code page 1252 lacks. Its texts are converted as the lines that hold them are, each
+/// such character to a question mark.
+int SubstitutedCharacters(std::string_view entry) {
+    std::ptrdiff_t count = 0;
+    for (std::string_view rest = entry; const auto line = TakeLine(rest);) {
+        if (std::ranges::all_of(*line, [](unsigned char c) { return c < 0x80; }) || !IsValidUtf8(*line))
+            continue;
+        count += std::ranges::count(Utf8ToStoredName(*line), substituteCharacter) -
+                 std::ranges::count(*line, substituteCharacter);
+    }
+    return static_cast<int>(count);
+}
+
 }  // namespace
 
 struct SpectrumFile::Contents {
@@ -138,6 +151,7 @@ Spectrum SpectrumFile::Read(std::size_t index, const ImportOptions& options) con
             throw error.Within(LineOf(index), offset - (lineEnd == std::string_view::npos ? 0 : lineEnd + 1) + 1);
         }
     }();
+    spectrum.substitutedCharacters = SubstitutedCharacters(contents->reader->Entries()[index].In(contents->text));
     if (spectrum.name.empty())
         spectrum.name = Count() == 1 ? contents->stem : fmt::format("{} #{}", contents->stem, index + 1);
     DeriveFields(spectrum);

@@ -103,6 +103,9 @@ struct Spectrum {
     /// Why a structure that the source held as atoms and bonds could not be read, for whoever stores the spectrum to
     /// say which came without; empty when nothing was lost.
     std::string unreadStructure;
+    /// How many characters of the source's texts code page 1252 lacks, each of which stands as a question mark, for
+    /// whoever stores the spectrum to say so.
+    int substitutedCharacters = 0;
 
     // Values that the engine derives and the program only carries.
     int flags = 0;

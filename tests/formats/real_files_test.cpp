@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "chem/formula.h"
 #include "chem/molecule.h"
+#include "chem/molecule_text.h"
 #include "formats/spectrum_reader.h"
 #include "formats/structure_file.h"
 #include "support/locations.h"
@@ -61,11 +62,23 @@ TEST_F(RealFiles, EveryEntryIsReadWithAllItsPeaks) {
     }
 }
 
-TEST_F(RealFiles, EveryEntrySurvivesBothExports) {
+TEST_F(RealFiles, EveryEntrySurvivesEveryExport) {
+    // An SD record carries the spectrum beside a structure, which the spectrum that was read has none of.
+    const chem::Molecule ethanol = chem::MoleculeFromSmiles("CCO");
     for (const Expected& expected : spectrumFiles) {
         for (const Spectrum& spectrum : ReadSpectra(RealData(expected.file), everything)) {
             ASSERT_EQ(ReadFirst("a.msp", ToMsp(spectrum), everything), spectrum) << expected.file;
             ASSERT_EQ(ReadFirst("a.jdx", ToJcamp(spectrum), everything), spectrum) << expected.file;
+            Spectrum fromSd =
+                ReadFirst("a.sdf", ToSdRecord(ethanol, {spectrum.name, spectrum.comment}, spectrum), everything);
+            fromSd.molecule = nullptr;
+            if (spectrum.formula.empty()) {
+                // What has no formula of its own takes that of its structure, with its masses.
+                fromSd.formula.clear();
+                fromSd.nominalMass = spectrum.nominalMass;
+                fromSd.exactMass = spectrum.exactMass;
+            }
+            ASSERT_EQ(fromSd, spectrum) << expected.file;
         }
     }
 }

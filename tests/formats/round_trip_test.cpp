@@ -115,6 +115,43 @@ TEST(RoundTrip, MspExportReadsBackAsTheSameSpectra) {
     }
 }
 
+// The other exports keep the same awkward texts: a JCAMP-DX block in its labels and its table of annotated peaks,
+// an SD record in its data items beside the structure.
+TEST(RoundTrip, JcampAndSdExportsReadBackAsTheSameSpectra) {
+    const chem::Molecule ethanol = chem::MoleculeFromSmiles("CCO");
+    const struct {
+        const char* fileName;
+        std::string (*write)(const Spectrum&, const chem::Molecule&);
+    } roads[] = {
+        {"a.jdx",
+         [](const Spectrum& spectrum, const chem::Molecule&) { return ToJcamp(spectrum) + ToJcamp(spectrum); }},
+        {"a.sdf",
+         [](const Spectrum& spectrum, const chem::Molecule& molecule) {
+             return ToSdRecord(molecule, {spectrum.name, spectrum.comment}, spectrum);
+         }},
+    };
+    Maker make(20261231);
+    for (int round = 0; round < 400; ++round) {
+        Spectrum spectrum = ReadFirst("a.msp", make.MspEntry().text);
+        spectrum.formula = "C2H6O";
+        spectrum.comment = make.Text();
+        spectrum.synonyms = {make.Text(), make.Text()};
+        spectrum.contributor = make.Text();
+        spectrum.tags.Set(Tag::CollisionEnergy, make.Text());
+        spectrum.experimental.Set(Experimental::ColumnBrand, make.Text());
+        // What every reader derives, such as the masses of the formula, is in the spectrum to compare with.
+        spectrum = ReadFirst("a.msp", ToMsp(spectrum));
+        for (const auto& [fileName, write] : roads) {
+            Spectrum read = ReadFirst(fileName, write(spectrum, ethanol));
+            read.molecule = nullptr;
+            EXPECT_EQ(read, spectrum) << fileName;
+        }
+    }
+    // A remark mark after a closing bracket within an annotation is the annotation's, as is any other text.
+    const Spectrum annotated = ReadFirst("a.msp", "Name: a\nNum Peaks: 2\n81.05 10 \"C6H9> ion $$ 2\"\n95.1 999\n");
+    EXPECT_EQ(ReadFirst("a.jdx", ToJcamp(annotated)), annotated);
+}
+
 /// The record as another program would have saved it.
 std::string WithLineEnds(const std::string& text, int road) {
     switch (road) {

@@ -570,6 +570,15 @@ TEST_F(Exchange, PartsCutShortAreToldOfInOneMessageForTheWholeFile) {
     EXPECT_EQ(messages.icons[0], MessageIcon::Information);
 }
 
+TEST_F(Exchange, CharactersThatTheCodePageLacksAreToldOf) {
+    EXPECT_EQ(ImportText("Name: Adenine \xE2\x89\xA5 98 %\nNum Peaks: 1\n135 999\n\n"
+                         "Name: \xCE\xB2-Alanine\nNum Peaks: 1\n30 999\n"),
+              2);
+    EXPECT_EQ(messages.texts,
+              QStringList{"Warning: \"Adenine ? 98 %\" has characters that code page 1252 lacks, each kept as \"?\"."});
+    EXPECT_EQ(messages.icons, std::vector{MessageIcon::Information});
+}
+
 TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     ImportText(threeSpectra);
     const SharedState::Locators structures{Read("mainlib", 1)->locator, Read("mainlib", 2)->locator};

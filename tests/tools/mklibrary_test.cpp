@@ -71,6 +71,19 @@ TEST_F(MkLibrary, NamesTheEntriesWhoseStructureCannotBeRead) {
     EXPECT_EQ(std::pair(library.StructureOf(1), library.StructureOf(2)), std::pair(1, 0));
 }
 
+// A library holds its texts in code page 1252. Greek letters and primes have a form there; other characters become
+// question marks, which the user must hear of, since the file itself held them well.
+TEST_F(MkLibrary, NamesTheEntriesWithCharactersThatTheLibraryCannotHold) {
+    const std::string file = temp.Write("letters.msp",
+                                        "Name: \xCE\xB2-Alanine\nSynon: 2\xE2\x80\xB2-amino\nNum Peaks: 1\n30 999\n\n"
+                                        "Name: Adenine?\nComments: purity \xE2\x89\xA5 98 % \xE2\x86\x92 HPLC\n"
+                                        "Num Peaks: 1\n135 999\n");
+    ASSERT_EQ(Run({"--kind", "user", temp / "lib", file}), 0);
+    EXPECT_EQ(errors, file + ":6: taken with 2 characters that code page 1252 lacks, each as \"?\"\n");
+    const engine::Library library(temp / "lib");
+    EXPECT_EQ(library.Read(2)->comment, "purity ? 98 % ? HPLC");
+}
+
 TEST_F(MkLibrary, ClearsTheHalfMadeLibrariesOfEndedRunsBesideItsOwn) {
     for (const char* name : {".killed.4242.part", ".running.4243.part"})
         fs::create_directories(temp / name / "library");

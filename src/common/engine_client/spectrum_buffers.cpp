@@ -45,7 +45,15 @@ QString DescribePartsCut(const EngineSpectrumBuffer& buffer) {
         if (buffer.partsCut & bit)
             parts += name;
     }
-    return parts.isEmpty() ? QString() : DescribeLoss(FromCp1252(FieldText(buffer.name)), parts);
+    const QString name = FromCp1252(FieldText(buffer.name));
+    QStringList losses;
+    if (!parts.isEmpty())
+        losses += DescribeLoss(name, parts);
+    if (buffer.partsCut & spectrumPart::characters) {
+        losses += Sprintf("Warning: \"%s\" has characters that code page 1252 lacks, each kept as \"?\".",
+                          DecodeGreekLetters(name));
+    }
+    return losses.join('\n');
 }
 
 void SetSecondTexts(OwnedSpectrumBuffer& buffer, const QStringList& lines) {

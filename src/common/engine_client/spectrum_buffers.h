@@ -17,7 +17,8 @@ OwnedSpectrumBuffer MakeBuffer(const CSpectrum& spectrum, OwnedSpectrumBuffer::S
 /// For storing, exporting or rebuilding: the user is told of the parts that do not fit.
 OwnedSpectrumBuffer MakeBufferForKeeping(const CSpectrum& spectrum, bool withTexts = true, int maxTexts = allTexts);
 
-/// Names the parts that the engine could not deliver whole; empty when there are none.
+/// Names the parts that the engine could not deliver whole, and tells of characters that the source held and the code
+/// page lacks; empty when there are none.
 QString DescribePartsCut(const EngineSpectrumBuffer& buffer);
 
 void SetSecondTexts(OwnedSpectrumBuffer& buffer, const QStringList& lines);

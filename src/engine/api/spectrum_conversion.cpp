@@ -223,6 +223,8 @@ void WriteSpectrumBuffer(const Spectrum& spectrum, EngineSpectrumBuffer& buffer)
     WriteRetentionIndexes(spectrum.retentionIndexes, buffer.retentionIndexes);
     if (std::ssize(spectrum.retentionIndexes) > EngineRetentionIndexBlock::capacity)
         buffer.partsCut |= spectrumPart::retentionIndexes;
+    if (spectrum.substitutedCharacters > 0)
+        buffer.partsCut |= spectrumPart::characters;
     buffer.SetId(spectrum.idNumber);
     buffer.casNumber = spectrum.casNumber;
     buffer.registryNumber = spectrum.registryNumber;

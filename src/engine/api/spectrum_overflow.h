@@ -17,6 +17,8 @@ inline constexpr std::uint8_t accuratePeaks = 0x08;
 inline constexpr std::uint8_t texts = 0x10;
 inline constexpr std::uint8_t experimentalFields = 0x20;
 inline constexpr std::uint8_t retentionIndexes = 0x40;
+/// Not a part but its letters: the source held characters that the code page lacks, which stand as question marks.
+inline constexpr std::uint8_t characters = 0x80;
 }  // namespace spectrumPart
 
 /// Fills the two fields, and the long text with both texts when either is longer than its field. Returns the

@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::string_view labelMark = "##";
 constexpr std::string_view remarkMark = "$$";
+constexpr std::string_view assignmentsKey = "peakassignments";
 /// Starts the labels that a program defines for itself. Their values are taken whole, remark marks included.
 constexpr char privateMark = '$';
 constexpr int profileMzDecimals = 4;
@@ -67,6 +68,25 @@ std::string_view WithoutRemark(std::string_view line) {
     return quoted ? line : Trim(line.substr(0, remark));
 }
 
+/// In a line of annotated peaks the remark starts after the ">" and ")" that close the last annotation, since an
+/// annotation may hold a remark mark, quotes and angle brackets of its own.
+std::string_view WithoutAssignmentRemark(std::string_view line) {
+    for (std::size_t from = 0;;) {
+        const std::size_t open = line.find('<', from);
+        const std::size_t remark = line.find(remarkMark, from);
+        if (remark < open)
+            return Trim(line.substr(0, remark));
+        if (open == std::string_view::npos)
+            return line;
+        std::size_t end = open;
+        while (end != std::string_view::npos && !Trim(line.substr(end + 1)).starts_with(')'))
+            end = line.find('>', end + 1);
+        if (end == std::string_view::npos)
+            return line;
+        from = end + 1;
+    }
+}
+
 /// The records of a block, or of a page, seen through those of the block around it. A later record hides an earlier
 /// one.
 class Records {
@@ -83,7 +103,9 @@ public:
                 line = labelled->value;
             }
             if (!all.empty())
-                all.back().lines.push_back(labelled && all.back().key.empty() ? line : WithoutRemark(line));
+                all.back().lines.push_back(labelled && all.back().key.empty() ? line
+                                           : all.back().key == assignmentsKey ? WithoutAssignmentRemark(line)
+                                                                              : WithoutRemark(line));
         }
     }
 
@@ -248,7 +270,7 @@ bool IsPrivateName(const Record& record) {
 /// "(x, y, <annotation>)" for each annotated peak, one or more on a line. The annotation ends at the first ">" that
 /// closes the group, so it may hold others.
 void AttachAssignments(const Records& records, std::vector<AccuratePeak>& peaks) {
-    const Record* found = records.First("peakassignments");
+    const Record* found = records.First(assignmentsKey);
     if (found == nullptr || found->lines.empty())
         return;
     std::vector<std::size_t> byMz(peaks.size());
