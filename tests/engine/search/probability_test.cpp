@@ -41,6 +41,31 @@ TEST(Probabilities, FollowTheScoresAndLeaveRoomForWhatIsNotListed) {
     }
 }
 
+TEST(Probabilities, DoNotHangOnTheOrderOfTheScores) {
+    for (const Shown search : shown) {
+        SCOPED_TRACE(static_cast<int>(search.type));
+        const std::vector<double> ordered = Probabilities(search, {999, 870, 640, 300});
+        const std::vector<double> mixed = Probabilities(search, {640, 300, 999, 870});
+        EXPECT_DOUBLE_EQ(mixed[0], ordered[2]);
+        EXPECT_DOUBLE_EQ(mixed[1], ordered[3]);
+        EXPECT_DOUBLE_EQ(mixed[2], ordered[0]);
+        EXPECT_DOUBLE_EQ(mixed[3], ordered[1]);
+    }
+}
+
+TEST(Probabilities, OfEiQuickAndNormalScoresLeaveTheUnlistedSomeShareOfAGoodLoneHit) {
+    // Their known unknowns' first hits at high scores are wrong more often than the hits' leads over what is not
+    // listed would say, while a lead over a listed compound means as much as ever.
+    for (const Shown search : {Shown{SearchType::Quick, false}, Shown{SearchType::Normal, false}}) {
+        SCOPED_TRACE(static_cast<int>(search.type));
+        const double alone = Probabilities(search, {850}).at(0);
+        EXPECT_GT(alone, 0.8);
+        EXPECT_LT(alone, 0.98);
+        EXPECT_GT(Probabilities(search, {999, 850}).at(0), 0.95);
+    }
+    EXPECT_LT(Probabilities({SearchType::Quick, false}, {999}).at(0), 0.98);
+}
+
 TEST(Probabilities, OfTheHybridSearchesWeighALeadByTheScoresItLiesAmong) {
     // Their known unknowns bear out a lead near a perfect match far more often than one among weak scores, so the
     // odds of two compounds 50 points apart, which what is not listed leaves alone, grow with the scores.
