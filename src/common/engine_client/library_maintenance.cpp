@@ -37,10 +37,11 @@ std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
     if (!fs::create_directory(folder, error))
         return error ? FromUtf8(error.message()) : there(folder);
     Request request;
-    if (request.SetText(folder.native()) && request.Succeeds(EngineOp::CreateLibrary))
+    request.outputPath = folder.c_str();
+    if (request.Succeeds(EngineOp::CreateLibrary))
         return std::nullopt;
     fs::remove_all(folder, error);
-    return request.Text();
+    return request.Reason();
 }
 
 /// `readBack` says what of the stored spectrum is read back into `spectrum`.
@@ -60,8 +61,8 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
         // The engine has put the stored spectrum's locator into the buffer.
         if (request.Succeeds(EngineOp::AddSpectrum))
             locator = SpectrumLocator::FromEngine(buffer->locator);
-        else if (!request.Text().isEmpty())
-            reason = request.Text();
+        else if (!request.Reason().isEmpty())
+            reason = request.Reason();
     }
     const auto stored = locator ? ReadSpectrum(engine, *locator, readBack) : std::nullopt;
     if (!stored) {
@@ -156,7 +157,7 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
     const bool isWritable = engine.Libraries()[index].Has(LibraryFlag::Writable);
     if (const std::int32_t result = isWritable ? request.Run(EngineOp::DeleteLibrary) : engineResult::readOnly;
         result != engineResult::ok) {
-        const QString reason = result == engineResult::failed ? request.Text()
+        const QString reason = result == engineResult::failed ? request.Reason()
                                : isWritable                   ? QString()
                                                               : WhyUnchangeable(&engine.Libraries()[index]);
         ShowMessageText(Message::CannotDeleteLibrary,
@@ -206,7 +207,7 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
     request.spectrum = buffer.Get();
     const bool isWritable = IsInWritableLibrary(engine.Libraries(), locator);
     if (!isWritable || !request.Succeeds(EngineOp::DeleteSpectrum)) {
-        const QString reason = isWritable ? request.Text() : WhyUnchangeable(LibraryOf(engine.Libraries(), locator));
+        const QString reason = isWritable ? request.Reason() : WhyUnchangeable(LibraryOf(engine.Libraries(), locator));
         ShowMessageText(
             Message::CannotDeleteSpectrum,
             WithReason(MessageText(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator)), reason));
