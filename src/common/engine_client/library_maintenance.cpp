@@ -20,6 +20,19 @@ bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
     return library != nullptr && library->kind == LibraryKind::User && library->Has(flag);
 }
 
+/// A folder beside `folder` that the library list would take for it, since the list keeps its names in lower case: one
+/// of the same name in another case, of any letters, "Ärzte" beside "ärzte" too.
+std::optional<fs::path> FolderOfListedName(const fs::path& folder) {
+    const QString name = FromPath(folder.filename()).toLower();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (FromPath(entry->path().filename()).toLower() == name)
+            return entry->path();
+    }
+    return std::nullopt;
+}
+
 /// Makes the folder and an empty library in it, or leaves nothing behind and says why, where the system or the engine
 /// has told.
 std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
@@ -31,7 +44,7 @@ std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
     };
     // A folder that is there already, in any case, may hold anything, a library not yet listed among others, so it is
     // left alone; beside one that differs only in case, the next start would list two libraries of one name.
-    if (const auto existing = FindIgnoringCase(folder.parent_path(), folder.filename().native()))
+    if (const auto existing = FolderOfListedName(folder))
         return there(*existing);
     std::error_code error;
     if (!fs::create_directory(folder, error))
