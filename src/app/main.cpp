@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPalette>
 #include <QThread>
 
@@ -75,7 +74,13 @@ Folders FindFolders() {
     const auto withSeparator = [](const QString& folder) { return QDir(folder).absolutePath() + '/'; };
     const QString program = FromPath(ExecutableFolder());
     const QString named = qEnvironmentVariable("ZARNMS_WORKING_DIR");
-    return {withSeparator(program), withSeparator(QFileInfo(named).isDir() ? named : program)};
+    if (named.isEmpty())
+        return {withSeparator(program), withSeparator(program)};
+    // A folder named for the work is made where it is missing. One that cannot be made, as under a home folder that is
+    // unset or not writable, is told as unwritable: work kept in the program folder instead would be lost to the next
+    // start that finds its own folder, and that folder may not be writable either.
+    QDir().mkpath(named);
+    return {withSeparator(program), withSeparator(named)};
 }
 
 /// The user can work without what other programs need.

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <memory>
 #include <mutex>
@@ -40,10 +41,17 @@ constexpr std::string_view unlockedMark = ".owner.new";
 
 constexpr std::string_view temporarySuffix = ".tmp";
 
+/// ".NAME" and the ending, beside `target`. A name as long as the file system takes leaves no room for the ending, so
+/// what is named only to be found again takes as much of it as fits.
+fs::path HiddenSibling(const fs::path& target, std::string_view ending) {
+    std::string name = target.filename().string();
+    name.resize(std::min(name.size(), std::size_t{NAME_MAX} - 1 - ending.size()));
+    return target.parent_path() / fmt::format(".{}{}", name, ending);
+}
+
 fs::path Sibling(const fs::path& target) {
     static std::atomic<unsigned> serial = 0;
-    return target.parent_path() /
-           fmt::format(".{}.{}-{}{}", target.filename().string(), getpid(), serial++, temporarySuffix);
+    return HiddenSibling(target, fmt::format(".{}-{}{}", getpid(), serial++, temporarySuffix));
 }
 
 bool IsDigits(std::string_view text) {
@@ -301,7 +309,7 @@ ProcessFolder::ProcessFolder(const fs::path& target, std::string_view ending) {
         const std::size_t dot = name.rfind('.');
         return dot != std::string_view::npos && dot > 0 && IsDigits(name.substr(dot + 1));
     });
-    path = whole.parent_path() / fmt::format(".{}.{}{}", whole.filename().string(), getpid(), ending);
+    path = HiddenSibling(whole, fmt::format(".{}{}", getpid(), ending));
     std::error_code error;
     // Only a process of this number that has ended can have left it.
     fs::remove_all(path, error);

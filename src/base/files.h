@@ -85,9 +85,10 @@ private:
 /// lock. A folder without a mark, whose owner may be making it, is kept.
 void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate);
 
-/// A hidden folder beside `target`, ".NAME.PID" followed by `ending`, in which this process works for a while: no other
-/// process, nor a file of the user, has its name. It goes, with all it holds, when this object goes; those that killed
-/// processes left beside `target` go when one is made. Throws `Error` when it cannot be made.
+/// A hidden folder beside `target`, ".NAME.PID" followed by `ending`, NAME cut where the whole would be longer than a
+/// file system takes, in which this process works for a while: no other process, nor a file of the user, has its name.
+/// It goes, with all it holds, when this object goes; those that killed processes left beside `target` go when one is
+/// made. Throws `Error` when it cannot be made.
 class ProcessFolder {
 public:
     ProcessFolder(const fs::path& target, std::string_view ending);

@@ -30,6 +30,25 @@ TEST(AtomicFile, TheTargetChangesOnlyOnCommit) {
     EXPECT_EQ(CountEntries(folder.Path()), 2);
 }
 
+TEST(AtomicFile, ANameAsLongAsTheFileSystemTakesIsWrittenAndReplacedAndHasAFolderBeside) {
+    const test::TempFolder folder;
+    for (const std::size_t length : {200, 240, 255}) {
+        // Ü is two bytes, so the cut of the temporary file's name may fall inside it.
+        const std::string name = std::string(length % 2, 'p') + [&] {
+            std::string pairs;
+            for (std::size_t i = 0; i < length / 2; ++i)
+                pairs += "\xC3\x9C";
+            return pairs;
+        }();
+        WriteFileAtomically(folder / name, "old");
+        WriteFileAtomically(folder / name, "new");
+        EXPECT_EQ(ReadFile(folder / name), "new") << length;
+        EXPECT_TRUE(fs::is_directory(ProcessFolder(folder / name, ".pieces").Path())) << length;
+        fs::remove(folder / name);
+        EXPECT_EQ(CountEntries(folder.Path()), 0) << length;
+    }
+}
+
 // The temporary file's name can be guessed, and someone may have put a link there to a file of ours.
 TEST(AtomicFile, NeverWritesThroughWhatHoldsTheNameOfItsTemporaryFile) {
     const test::TempFolder folder;

@@ -89,6 +89,23 @@ TEST_F(Launcher, LibrariesMadeBeforeTheFirstStartJoinTheStarterLibraries) {
     EXPECT_FALSE(fs::exists(libraries / "replib"));
 }
 
+TEST_F(Launcher, AWorkFolderThatCannotBeMadeIsToldAndTheProgramFolderIsLeftAlone) {
+    // A home folder that is a file stands for one that the user cannot write.
+    const fs::path file = home.Write("not a folder", "");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", FromPath(file));
+    for (const char* name : {"XDG_DATA_HOME", "ZARNMS_WORKING_DIR", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    const std::set<fs::path> before = FilesIn(ProgramFolder());
+    program.setProcessEnvironment(environment);
+    program.start(FromPath(ProgramFolder() / "zarnms-desktop"), {"/MW=78"});
+    ASSERT_TRUE(program.waitForFinished(patienceMs));
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_THAT(program.readAllStandardError().toStdString(),
+                HasSubstr("read only working folder\n" + (file / ".local/share/zarnms/").string()));
+    EXPECT_EQ(FilesIn(ProgramFolder()), before);
+}
+
 TEST_F(Launcher, AnInstalledTreeRunsWhereverItIsMoved) {
     const TempFolder folder;
     const fs::path prefix = folder / "installed";

@@ -402,6 +402,15 @@ TEST_F(LibraryTest, ANewLibraryThatCannotBeWrittenIsNamedWhereItWasAskedFor) {
     EXPECT_FALSE(fs::exists(folder));
 }
 
+TEST_F(LibraryTest, ALibraryTooDeepForItsDatabaseSaysWhy) {
+    fs::path deep = temp.Path();
+    for (int level = 0; level < 4; ++level)
+        deep /= std::string(150, 'd');
+    fs::create_directories(deep);
+    EXPECT_THAT([&] { BuildLibrary(deep / "user", LibraryKind::User, std::vector<Spectrum>{}); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("bytes that a library's database can be named with")));
+}
+
 TEST_F(LibraryTest, ReferenceAndTandemLibrariesAreReadOnly) {
     for (const LibraryKind kind : {LibraryKind::Main, LibraryKind::Replicates, LibraryKind::Tandem})
         EXPECT_THROW(Library(Make(KindName(kind), kind)).Add(SampleSpectrum("a")), Error);

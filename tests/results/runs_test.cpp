@@ -321,6 +321,17 @@ TEST_F(Runs, TheCommandFileFollowsTheOptions) {
     EXPECT_TRUE(engine.Companions().runnerPresent && ReadRunFile(engine.Companions(), "t"));
 }
 
+TEST_F(Runs, ALibraryNamedWithCapitalsBeyondAsciiIsSearchedInItsOwnFolder) {
+    // The list keeps its names in lower case, this one as "ärzte ü", which no folder is called.
+    const fs::path library = folder.Path() / "Ärzte Ü";
+    fs::create_directory(library);
+    ASSERT_TRUE(engine.Libraries().Add(FromPath(library), "Ärzte Ü", LibraryKind::User));
+    engine.Libraries().SetSearchOrder({"ärzte ü"}, SearchKind::MsMsRun);
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    slot.Wait();
+    EXPECT_THAT(Text("RunKelpa/options.txt"), HasSubstr(" /LIB \"~/Ärzte Ü\"^\r\n"));
+}
+
 TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
     // The log of an earlier run of that name stays as it was.
     WriteResult("h.log", "of an earlier run");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace zarnms::test {
@@ -22,5 +23,14 @@ public:
 private:
     std::filesystem::path path;
 };
+
+/// A path as a shell script takes it, whatever the folder of the tests is called: between single quotes, in which a
+/// dollar or a backquote means itself, and each quote of its own as '\''.
+inline std::string ShellQuoted(const std::filesystem::path& path) {
+    std::string quoted = "'";
+    for (const char c : path.string())
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 }  // namespace zarnms::test

@@ -106,7 +106,8 @@ TEST_F(RunDravoTest, ASignalToEndStopsTheSearch) {
     const std::string searches = folder / "searches";
     // The search asks RunDravo to end, which it would otherwise outlive.
     const std::string stopping = folder.Write(
-        "stopping", fmt::format("#!/bin/sh\necho $$ >{}\nkill -TERM $PPID\nexec sleep 60\n", QuoteArgument(searches)));
+        "stopping",
+        fmt::format("#!/bin/sh\necho $$ >{}\nkill -TERM $PPID\nexec sleep 60\n", test::ShellQuoted(searches)));
     fs::permissions(stopping, fs::perms::owner_all);
     EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + stopping, "/ro:/", "/l:x"}), 128 + SIGTERM);
     EXPECT_THAT(output, HasSubstr("ended by signal 15 (Terminated); the search is stopped"));

@@ -182,8 +182,7 @@ TEST_F(Hybrun, ASignalToEndStopsTheSearchesAndLeavesTheTableAlone) {
     const fs::path table = WriteTable(original);
     const fs::path searches = folder / "searches";
     // Each search tells its number and asks hybrun to end, which it would otherwise outlive.
-    searchProgram =
-        WriteScript(fmt::format("echo $$ >>{}\nkill -TERM $PPID\nexec sleep 60", QuoteArgument(searches.string())));
+    searchProgram = WriteScript(fmt::format("echo $$ >>{}\nkill -TERM $PPID\nexec sleep 60", ShellQuoted(searches)));
     EXPECT_EQ(HybrunMain(HybridArguments(WriteSpectra(250), table, 4)), 4);
     EXPECT_EQ(ReadFile(table), original);
     EXPECT_EQ(Files(), (std::set<std::string>{"run.mgf", "run.tsv"}));

@@ -66,6 +66,20 @@ TEST_F(Pelvorn, ARetentionIndexDecidesBetweenIsomersOnlyWhereBothHaveOne) {
     EXPECT_NEAR(NumberIn(rows[1], "Prob(%)"), 50, 1);
 }
 
+TEST_F(Pelvorn, TheLibraryColumnNamesALibraryBeyondTheCodePageAsItIsCalled) {
+    const fs::path input = folder.Write("run.ELU", formats::ToElu({.scan = 5}, xylene));
+    // The code page holds the first; the second stays in UTF-8, as the program reads a field that is valid as that.
+    for (const auto& [name, column] :
+         {std::pair<std::string, std::string>{"\xC3\x84rzte", "\xC4rzte"},
+          {"\xC5\x9Ei\xC5\x9Fli \xF0\x9F\xA7\xAA", "\xC5\x9Ei\xC5\x9Fli \xF0\x9F\xA7\xAA"}}) {
+        library = folder / name;
+        MakeIsomers();
+        const auto rows = Search("I /HITS 1", input);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].at("Library"), column);
+    }
+}
+
 TEST_F(Pelvorn, UncertainPeaksCountAsTheOptionsSay) {
     MakeIsomers();
     const fs::path input =

@@ -272,7 +272,7 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
 TEST_F(RunKelpa, ASignalToEndStopsTheSearch) {
     const fs::path searches = folder / "searches";
     // The search asks RunKelpa to end, which it would otherwise outlive.
-    WriteScript(fmt::format("echo $$ >{}\nkill -TERM $PPID\nexec sleep 60", QuoteArgument(searches.string())));
+    WriteScript(fmt::format("echo $$ >{}\nkill -TERM $PPID\nexec sleep 60", ShellQuoted(searches)));
     EXPECT_EQ(Run(folder.Write("a.mzML", SimulateRun({{120, contaminant}})), folder.Write("script.txt", "search")), 30);
     EXPECT_NE(kill(ParseNumber<pid_t>(Trim(ReadFile(searches))).value(), 0), 0) << "the search still runs";
     EXPECT_FALSE(fs::exists(results / "a.tsv"));

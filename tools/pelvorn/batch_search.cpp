@@ -16,6 +16,14 @@
 namespace zarnms::pelvorn {
 namespace {
 
+/// A library's name in the table's code page where that can hold it. A name beyond it, of a folder named in Turkish or
+/// with an emoji, stays in UTF-8, which readers of the table take field by field, rather than becoming question marks
+/// that name no library.
+std::string LibraryColumnText(const std::string& name) {
+    const std::string converted = OutsideTextToCp1252(name);
+    return IsValidUtf8(name) && Cp1252ToUtf8(converted) != name ? name : converted;
+}
+
 using Libraries = std::vector<std::unique_ptr<const engine::Library>>;
 
 Libraries OpenLibraries(std::span<const fs::path> folders) {
@@ -125,7 +133,7 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
             continue;
         TableLine line{number, unknown, static_cast<int>(lines.size()) + 1, std::move(hit)};
         line.reference = ReadReference(line.hit.location);
-        line.library = OutsideTextToCp1252(libraries[line.hit.location.library]->Name());
+        line.library = LibraryColumnText(libraries[line.hit.location.library]->Name());
         if (const auto found = otherDatabases.Find(line.reference.registryNumber))
             line.otherDatabases = found->reference;
         lines.push_back(std::move(line));

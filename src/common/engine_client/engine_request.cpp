@@ -54,6 +54,10 @@ QString Request::Text() const {
     return FromCp1252(FieldText(text));
 }
 
+QString Request::Reason() const {
+    return FromOutsideText(FieldText(text));
+}
+
 void Request::Select(int index, std::uint8_t kind) {
     selection.indexes[selection.count] = index;
     selection.kinds[selection.count] = kind;

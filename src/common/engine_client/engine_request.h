@@ -34,6 +34,8 @@ struct Request : EngineRequest {
     /// A number always fits.
     void SetNumber(std::int64_t number);
     QString Text() const;
+    /// Why the call failed, where it says: in UTF-8 where the reason is that, since it names paths as the system does.
+    QString Reason() const;
 
     /// Appends to the selection.
     void Select(int index, std::uint8_t kind);

@@ -109,7 +109,7 @@ IndexBuild BuildLibraryIndex(const CLibraryList& libraries, const SearchSettings
     if (index == LibraryIndex::RetentionIndex)
         request.SetUnspecifiedRi(settings.unspecifiedRi);
     const std::int32_t result = request.Run(BuildOperation(index));
-    return {result, result == engineResult::failed ? request.Text() : QString()};
+    return {result, result == engineResult::failed ? request.Reason() : QString()};
 }
 
 void UpdateStructureIndexes(const CLibraryList& libraries) {
@@ -124,7 +124,7 @@ void UpdateStructureIndexes(const CLibraryList& libraries) {
     const std::int32_t result = request.Run(EngineOp::UpdateStructureIndexes);
     ShowStatus({});
     if (result != engineResult::ok && result != engineResult::cancelled) {
-        const QString why = result == engineResult::failed ? request.Text() : QString();
+        const QString why = result == engineResult::failed ? request.Reason() : QString();
         ShowError("cannot bring the structure index of every user library up to date. " +
                   (why.isEmpty() ? QString("A library folder may be read-only, or the disk full") : why) +
                   "; structure searches miss the spectra added since.");

@@ -20,6 +20,19 @@ bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
     return library != nullptr && library->kind == LibraryKind::User && library->Has(flag);
 }
 
+/// A folder beside `folder` that the library list would take for it, since the list keeps its names in lower case: one
+/// of the same name in another case, of any letters, "Ärzte" beside "ärzte" too.
+std::optional<fs::path> FolderOfListedName(const fs::path& folder) {
+    const QString name = FromPath(folder.filename()).toLower();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (FromPath(entry->path().filename()).toLower() == name)
+            return entry->path();
+    }
+    return std::nullopt;
+}
+
 /// Makes the folder and an empty library in it, or leaves nothing behind and says why, where the system or the engine
 /// has told.
 std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
@@ -31,16 +44,17 @@ std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
     };
     // A folder that is there already, in any case, may hold anything, a library not yet listed among others, so it is
     // left alone; beside one that differs only in case, the next start would list two libraries of one name.
-    if (const auto existing = FindIgnoringCase(folder.parent_path(), folder.filename().native()))
+    if (const auto existing = FolderOfListedName(folder))
         return there(*existing);
     std::error_code error;
     if (!fs::create_directory(folder, error))
         return error ? FromUtf8(error.message()) : there(folder);
     Request request;
-    if (request.SetText(folder.native()) && request.Succeeds(EngineOp::CreateLibrary))
+    request.outputPath = folder.c_str();
+    if (request.Succeeds(EngineOp::CreateLibrary))
         return std::nullopt;
     fs::remove_all(folder, error);
-    return request.Text();
+    return request.Reason();
 }
 
 /// `readBack` says what of the stored spectrum is read back into `spectrum`.
@@ -60,8 +74,8 @@ bool AddBuffer(CSearchEngine& engine, CSpectrum& spectrum, const OwnedSpectrumBu
         // The engine has put the stored spectrum's locator into the buffer.
         if (request.Succeeds(EngineOp::AddSpectrum))
             locator = SpectrumLocator::FromEngine(buffer->locator);
-        else if (!request.Text().isEmpty())
-            reason = request.Text();
+        else if (!request.Reason().isEmpty())
+            reason = request.Reason();
     }
     const auto stored = locator ? ReadSpectrum(engine, *locator, readBack) : std::nullopt;
     if (!stored) {
@@ -156,7 +170,7 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
     const bool isWritable = engine.Libraries()[index].Has(LibraryFlag::Writable);
     if (const std::int32_t result = isWritable ? request.Run(EngineOp::DeleteLibrary) : engineResult::readOnly;
         result != engineResult::ok) {
-        const QString reason = result == engineResult::failed ? request.Text()
+        const QString reason = result == engineResult::failed ? request.Reason()
                                : isWritable                   ? QString()
                                                               : WhyUnchangeable(&engine.Libraries()[index]);
         ShowMessageText(Message::CannotDeleteLibrary,
@@ -206,7 +220,7 @@ bool DeleteSpectrumFromLibrary(CSearchEngine& engine, const CSpectrum& spectrum)
     request.spectrum = buffer.Get();
     const bool isWritable = IsInWritableLibrary(engine.Libraries(), locator);
     if (!isWritable || !request.Succeeds(EngineOp::DeleteSpectrum)) {
-        const QString reason = isWritable ? request.Text() : WhyUnchangeable(LibraryOf(engine.Libraries(), locator));
+        const QString reason = isWritable ? request.Reason() : WhyUnchangeable(LibraryOf(engine.Libraries(), locator));
         ShowMessageText(
             Message::CannotDeleteSpectrum,
             WithReason(MessageText(Message::CannotDeleteSpectrum, engine.Libraries().GetSourceName(locator)), reason));

@@ -33,7 +33,7 @@ bool ReadInto(EngineSpectrumBuffer& buffer, const SpectrumLocator& locator, Engi
     if (request.Succeeds(op))
         return true;
     if (failure != nullptr)
-        *failure = request.Text();
+        *failure = request.Reason();
     return false;
 }
 

@@ -62,7 +62,7 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     const std::int32_t result = request.Run(EngineOp::ReadFileSpectrum);
     // Only a failure puts the reason in the text's place.
     if (result == engineResult::failed && whyNot != nullptr)
-        *whyNot = request.Text();
+        *whyNot = request.Reason();
     return result == engineResult::ok;
 }
 
@@ -87,7 +87,7 @@ bool ExportSpectrumToFile(const OwnedSpectrumBuffer& buffer, const fs::path& pat
     request.outputPath = path.c_str();
     const std::int32_t result = request.Run(type == ExportType::Text ? EngineOp::ExportText : EngineOp::ExportJcamp);
     if (result == engineResult::failed)
-        reason = request.Text();
+        reason = request.Reason();
     return result == engineResult::ok;
 }
 
@@ -108,10 +108,10 @@ std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot) {
     }
     if (result != engineResult::ok || request.entryCount < 1) {
         if (whyNot != nullptr)
-            *whyNot = request.Text();
+            *whyNot = request.Reason();
         else
             ShowMessageText(Message::FileIsNotALibrary,
-                            MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Text());
+                            MessageText(Message::FileIsNotALibrary, path) + '\n' + request.Reason());
         return {};
     }
     names.resize(static_cast<std::size_t>(request.outputSize));

@@ -20,7 +20,10 @@ namespace {
 /// Into the file or, with an empty path, into the temporary store. When the file cannot be written, the request's
 /// text says why.
 std::int32_t RunStore(Request& request, const fs::path& path, const QString& name, const QString& comment) {
-    const auto command = engine::StoreCommand{path.native(), ToCp1252(name), ToCp1252(comment)}.Format();
+    // The path goes apart from the text, whose room a deep folder would fill.
+    if (!path.empty())
+        request.outputPath = path.c_str();
+    const auto command = engine::StoreCommand{{}, ToCp1252(name), ToCp1252(comment)}.Format();
     return command && request.SetText(*command) ? request.Run(EngineOp::StoreStructure) : engineResult::badText;
 }
 
@@ -28,7 +31,7 @@ std::int32_t RunStore(Request& request, const fs::path& path, const QString& nam
 bool Store(Request& request, const fs::path& path, const QString& name, const QString& comment, QString& reason) {
     const std::int32_t result = RunStore(request, path, name, comment);
     if (result == engineResult::failed)
-        reason = request.Text();
+        reason = request.Reason();
     return result == engineResult::ok;
 }
 
@@ -136,12 +139,12 @@ std::optional<OpenedStructureFile> OpenedStructureFile::Open(const QString& path
     auto handle = std::make_unique<StructureFileHandle>();
     Request request;
     request.structureFile = handle.get();
-    if (!request.SetText(ToPath(path).native()))
-        return std::nullopt;
+    const fs::path source = ToPath(path);
+    request.sourcePath = source.c_str();
     // Only a failure puts the reason in the text's place; a file without structures gives none.
     if (const std::int32_t result = request.Run(EngineOp::OpenStructureFile); result != engineResult::ok) {
         if (result == engineResult::failed && whyNot != nullptr)
-            *whyNot = request.Text();
+            *whyNot = request.Reason();
         return std::nullopt;
     }
     OpenedStructureFile file;
@@ -239,7 +242,7 @@ void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream,
     // A structure that the store no longer has is nothing lost; one that cannot be copied out is, and the rest of the
     // hit list is kept all the same.
     if (stored != engineResult::ok && stored != engineResult::notFound) {
-        const QString reason = stored == engineResult::failed ? '\n' + request.Text() : QString();
+        const QString reason = stored == engineResult::failed ? '\n' + request.Reason() : QString();
         ShowMessageText(Message::CannotWriteTemporary,
                         MessageText(Message::CannotWriteTemporary, carrier.path) + reason);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "common/spectrum/spectrum_locator.h"
@@ -129,11 +130,28 @@ std::vector<int> CLibraryList::FindWithLinkedParts(const QString& name) const {
 
 bool CLibraryList::LoadLibraryInfo(const QString& workFolder, const QString& libraryFolder, QStringList& extraNames) {
     *this = {};
-    for (const auto& library : engine::GetLibraryInfo(ToPath(libraryFolder), ToPath(workFolder) / warningsFileName)) {
-        if (library.IsDamaged())
-            extraNames += FromPath(library.name);
-        else
-            Add(FromPath(library.folder), FromPath(library.name), KindInList(library.kind));
+    const fs::path warnings = ToPath(workFolder) / warningsFileName;
+    std::string namesakes;
+    for (const auto& library : engine::GetLibraryInfo(ToPath(libraryFolder), warnings)) {
+        const QString name = FromPath(library.name);
+        if (library.IsDamaged()) {
+            extraNames += name;
+        } else if (const int namesake = FindByName(name); namesake >= 0) {
+            // The engine tells apart names that differ in the case of ASCII letters; the list, which keeps its names
+            // in lower case, those of any others, "Ärzte" beside "ärzte": a choice of the second would reach the first.
+            extraNames += name;
+            namesakes += fmt::format("Library \"{}\" cannot be used: its name differs from \"{}\" only in case\r\n",
+                                     library.name, ToPath(entries[namesake].folder).filename().string());
+        } else {
+            Add(FromPath(library.folder), name, KindInList(library.kind));
+        }
+    }
+    if (!namesakes.empty()) {
+        try {
+            WriteFileAtomically(warnings, TryReadFile(warnings).value_or("") + namesakes);
+        } catch (const Error&) {
+            // The names are still among the unusable libraries, and the sound ones must open.
+        }
     }
     SetDefaultOrders();
     return !entries.empty();

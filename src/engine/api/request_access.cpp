@@ -39,6 +39,18 @@ std::string_view RequestText(const EngineRequest& request) {
     return FieldText(request.text);
 }
 
+void SetReason(EngineRequest& request, const Error& error) {
+    std::string_view reason = error.what();
+    const std::size_t room = sizeof(request.text) - 1;
+    if (reason.size() > room && IsValidUtf8(reason)) {
+        std::size_t end = room;
+        while (end > 0 && (static_cast<unsigned char>(reason[end]) & 0xC0U) == 0x80U)
+            --end;
+        reason = reason.substr(0, end);
+    }
+    static_cast<void>(SetFieldText(request.text, reason));  // cut to its room, as said
+}
+
 void TellingWhy(EngineRequest& request, const std::function<void()>& work) {
     try {
         work();
@@ -47,7 +59,7 @@ void TellingWhy(EngineRequest& request, const std::function<void()>& work) {
     } catch (const ResultError&) {
         throw;
     } catch (const Error& error) {
-        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        SetReason(request, error);
         throw;
     } catch (const std::bad_alloc&) {
         SetFieldText(request.text, "There is not enough memory.");

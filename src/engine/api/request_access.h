@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/api/engine_state.h"
 #include "engine/api/hit_entry.h"
 #include "engine/api/operations.h"
@@ -73,6 +74,11 @@ private:
     const EngineRequest& request;
     int percent = -1;
 };
+
+/// Puts why a call failed in the request's text, as the error tells it: a path keeps the system's encoding there, since
+/// a folder named in Turkish or with an emoji would otherwise be told with question marks, and the caller reads the
+/// text as one from another program. A reason longer than the text's room is cut between characters.
+void SetReason(EngineRequest& request, const Error& error);
 
 /// Runs `work`. An `Error` that it throws, such as that of a full disk or a folder made read-only, leaves its reason in
 /// the request's text, since no result code could tell it, and so does a want of memory: the text would otherwise

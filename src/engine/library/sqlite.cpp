@@ -104,8 +104,19 @@ Database::Database(const fs::path& file, Access access) {
     const int result =
         sqlite3_open_v2((UriOf(file) + (immutable ? "?immutable=1" : "")).c_str(), &handle, flags, nullptr);
     connection.reset(handle);
-    if (result != SQLITE_OK)
+    if (result != SQLITE_OK) {
+        // SQLite names its files by whole paths of a bounded length, which a deep folder can exceed: "unable to open
+        // database file" would leave the user looking for a fault in the file.
+        const sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+        std::error_code ignored;
+        if ((result & 0xFF) == SQLITE_CANTOPEN && system != nullptr &&
+            fs::absolute(file, ignored).native().size() >= static_cast<std::size_t>(system->mxPathname))
+            throw Error(
+                "{}: the path is longer than the {} bytes that a library's database can be named with; a folder "
+                "nearer the root can hold the library",
+                file.string(), system->mxPathname);
         throw Error("{}: {}", file.string(), sqlite3_errstr(result));
+    }
     sqlite3_busy_timeout(handle, busyTimeoutMs);
 }
 

@@ -52,17 +52,30 @@ TEST_F(FilesTest, FailuresAndLossesAreShown) {
                                                            Mentions("\nIt holds no spectra."))));
 
     CSpectrum spectrum = Read("mainlib", phenolId);
-    for (const ExportType type : {ExportType::Text, ExportType::Sdf}) {
-        EXPECT_FALSE(ExportSpectrum(engine.Libraries(), spectrum, true, PathOf("no such folder/out"), type));
-        EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("no such folder")));
+    // The reason below the message names the folder as it is called, beyond the code page too, and one too long for the
+    // engine's text is cut between its letters.
+    const QString longName = QString(300, u'ş');
+    for (const QString& missing : {QString("no such folder"), QString("Şişli 🧪 ıİ"), longName}) {
+        for (const ExportType type : {ExportType::Text, ExportType::Sdf}) {
+            EXPECT_FALSE(
+                ExportSpectrum(engine.Libraries(), spectrum, true, FromPath(folder / ToPath(missing) / "out"), type));
+            const QStringList told = TakeMessages();
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].section('\n', 1).contains(missing.left(100))) << told[0].toStdString();
+        }
     }
     spectrum.MakeUnique().comment = QString(40000, u'c');
     EXPECT_TRUE(ExportSpectrum(engine.Libraries(), spectrum, true, PathOf("out.msp"), ExportType::Text));
     EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("comment")));
 }
 
-TEST_F(FilesTest, AnExportedStructureImportsAgainWhateverItsName) {
-    const QString path = PathOf("my \"best\".sdf");
+TEST_F(FilesTest, AnExportedStructureImportsAgainWhateverItsNameAndPlace) {
+    // In a folder deeper than the engine's text has room to name.
+    fs::path deep = folder.Path();
+    for (int level = 0; level < 5; ++level)
+        deep /= std::string(150, 'd');
+    fs::create_directories(deep);
+    const QString path = FromPath(deep / "my \"best\".sdf");
     CSpectrum anisole = Read("userlib", 2);
     anisole.MakeUnique().name = "\"Anisole\" \"elsewhere";
     for (const CSpectrum& spectrum : {Read("mainlib", caffeineId), anisole})

@@ -96,6 +96,11 @@ TEST_F(LibraryMaintenanceTest, RefusesNamesThatAreNoNewFolder) {
     }
     EXPECT_FALSE(fs::exists(folder / "Sources"));
     EXPECT_TRUE(fs::exists(folder / "sources/mainlib.msp"));
+    // The list takes the case of every letter for the same, not of ASCII alone.
+    fs::create_directory(folder / "Ärzte Ş");
+    EXPECT_FALSE(CreateLibrary(engine, "ärzte ş"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("/Ärzte Ş is there already")));
+    EXPECT_FALSE(fs::exists(folder / "ärzte ş"));
     EXPECT_EQ(engine.Libraries().Count(), 4);
 }
 

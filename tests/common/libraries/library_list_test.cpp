@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/binary_stream.h"
+#include "base/files.h"
 #include "common/spectrum/spectrum_locator.h"
 #include "engine/api/selection_block.h"
 #include "engine/library/library.h"
@@ -36,6 +37,19 @@ protected:
     test::TempFolder folder;
     CLibraryList list;
 };
+
+TEST_F(LibraryList, ALibraryWhoseNameDiffersOnlyInTheCaseOfLettersBeyondAsciiIsUnusable) {
+    for (const char* name : {"Ärzte", "ärzte"})
+        engine::Library(folder / name, engine::LibraryKind::User);
+    QStringList unusable;
+    ASSERT_TRUE(list.LoadLibraryInfo(FromPath(folder.Path()), FromPath(folder.Path()), unusable));
+    EXPECT_EQ(unusable, QStringList{"ärzte"});
+    EXPECT_EQ(list.FindByName("ÄRZTE"), list.FindByName("ärzte"));
+    EXPECT_EQ(list[list.FindByName("ärzte")].folder, FromPath(folder / "Ärzte"));
+    EXPECT_NE(ReadFile(folder / CLibraryList::warningsFileName)
+                  .find("Library \"ärzte\" cannot be used: its name differs from \"Ärzte\" only in case"),
+              std::string::npos);
+}
 
 TEST_F(LibraryList, DefaultOrdersHaveNoGapsOrRepeatsAndCloseUp) {
     EXPECT_EQ(Order(Formula), "mainlib other");

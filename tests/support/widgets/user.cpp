@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -85,8 +86,15 @@ void DialogDriver::Poll() {
 
 void DialogDriver::ExpectFile(const QString& path) {
     Expect([path](QDialog& dialog) {
-        ASSERT_TRUE(qobject_cast<QFileDialog*>(&dialog));
-        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        ASSERT_TRUE(files);
+        // As a user chooses, in the folder of the file: the dialog reads a typed path with quotes as a list of files,
+        // and the folder of the tests may have quotes in its name.
+        const QFileInfo file(path);
+        const bool inFolder = !path.endsWith('/') && QFileInfo(file.absolutePath()).isDir();
+        if (inFolder)
+            files->setDirectory(file.absolutePath());
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(inFolder ? file.fileName() : path);
         dialog.accept();
     });
 }

@@ -24,8 +24,11 @@ bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& librar
     return hasLibraries;
 }
 
-QString LibraryPath(const QString& libraryFolder, const QString& name) {
-    // The list has the names in lower case, whatever their folders are called.
+QString LibraryPath(const CLibraryList& libraries, const QString& libraryFolder, const QString& name) {
+    // The list has the names in lower case, whatever their folders are called, and the folder of each as it was found:
+    // "Ärzte" is listed as "ärzte", which a search of the library folder that ignores the case of ASCII alone misses.
+    if (const int index = libraries.FindByName(name); index >= 0)
+        return FullPath(libraries[index].folder);
     const auto folder = FindIgnoringCase(ToPath(libraryFolder), ToPath(name).native());
     return FullPath(folder ? FromPath(*folder) : libraryFolder + name);
 }
@@ -33,7 +36,7 @@ QString LibraryPath(const QString& libraryFolder, const QString& name) {
 QStringList LibraryArguments(const CLibraryList& libraries, const QString& libraryFolder, DravoResultKind kind) {
     QStringList arguments;
     for (const QString& name : RunLibraries(libraries, kind))
-        arguments += "/l:" + LibraryPath(libraryFolder, name);
+        arguments += "/l:" + LibraryPath(libraries, libraryFolder, name);
     return arguments;
 }
 

@@ -20,7 +20,7 @@ bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& librar
                  bool programPresent, const BackgroundRun& slot);
 
 /// The folder of a library in the library folder, and an "/l:" argument for each that such a run searches.
-QString LibraryPath(const QString& libraryFolder, const QString& name);
+QString LibraryPath(const CLibraryList& libraries, const QString& libraryFolder, const QString& name);
 QStringList LibraryArguments(const CLibraryList& libraries, const QString& libraryFolder, DravoResultKind kind);
 
 /// The "/s:" argument.

@@ -138,7 +138,7 @@ QString TandemOptionsText(const CSearchEngine& engine, DravoResultKind kind, Run
         text += " /MatchCharge";
     text += ToleranceItems(options) + (peptides ? PeptideItems(options) : SmallMoleculeItems(options));
     for (const QString& name : RunLibraries(engine.Libraries(), kind))
-        text += Sprintf(" /LIB %s^\r\n", Quoted(LibraryPath(engine.LibraryFolder(), name)));
+        text += Sprintf(" /LIB %s^\r\n", Quoted(LibraryPath(engine.Libraries(), engine.LibraryFolder(), name)));
     if (!peptides)
         text += Sprintf(" /ROOT %s^\r\n", Quoted(FullPath(engine.LibraryFolder()) + u'/'));
     return text;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/code_page.h"
 #include "base/fixed_text.h"
 #include "chem/formula.h"
 #include "engine/api/request_access.h"
@@ -120,7 +119,7 @@ Result UpdateStructureIndexes(EngineState& state, EngineRequest& request) {
         } catch (const Error& error) {
             // Why, such as a full disk, which no result code could tell; the other libraries are brought up to date.
             if (result == Result::Ok)
-                SetFieldText(request.text, Utf8ToCp1252(error.what()));
+                SetReason(request, error);
             result = Result::Failed;
         }
     }

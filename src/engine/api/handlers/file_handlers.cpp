@@ -113,7 +113,7 @@ Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
     try {
         return WriteSpectrumFileNames(state, request);
     } catch (const Error& error) {
-        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        SetReason(request, error);
     } catch (const std::bad_alloc&) {
         SetFieldText(request.text, "There is not enough memory to read it.");
     }

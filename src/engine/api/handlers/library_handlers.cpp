@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "base/code_page.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/fixed_text.h"
@@ -58,13 +57,16 @@ Result FinishOpenLibraries(EngineState& state, EngineRequest&) {
 }
 
 Result CreateLibrary(EngineState&, EngineRequest& request) {
-    if (RequestText(request).empty())
+    // The folder is the output path, which has room for any path, or else the text.
+    const char* output = request.outputPath.Get();
+    const std::string folder = output != nullptr ? std::string(output) : std::string(RequestText(request));
+    if (folder.empty())
         return Result::BadText;
     try {
-        BuildLibrary(RequestText(request), LibraryKind::User, std::span<const formats::Spectrum>());
+        BuildLibrary(folder, LibraryKind::User, std::span<const formats::Spectrum>());
     } catch (const Error& error) {
         // A full disk, say, which the name cannot mend.
-        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        SetReason(request, error);
         throw;
     }
     return Result::Ok;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/code_page.h"
 #include "base/fixed_text.h"
 #include "chem/molecule_text.h"
 #include "engine/api/request_access.h"
@@ -32,7 +31,7 @@ Spectrum ReadRequested(const EngineState& state, EngineRequest& request) {
     } catch (const ResultError&) {
         throw;
     } catch (const Error& error) {
-        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        SetReason(request, error);
         throw;
     }
 }
@@ -215,7 +214,7 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
                        molBlock);
     } catch (const Error& error) {
         // A full disk and a damaged store want different remedies.
-        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        SetReason(request, error);
         throw;
     }
     SetLocators(state, {index, number}, buffer);
@@ -231,7 +230,7 @@ Result DeleteSpectrum(EngineState& state, EngineRequest& request) {
         Writable(*library).Delete(locator.number);
     } catch (const Error& error) {
         // As for an addition: a full disk and a damaged store want different remedies.
-        SetFieldText(request.text, Utf8ToCp1252(error.what()));
+        SetReason(request, error);
         throw;
     }
     return Result::Ok;

@@ -3,7 +3,6 @@
 #include <tuple>
 #include <utility>
 
-#include "base/code_page.h"
 #include "base/fixed_text.h"
 #include "base/numbers.h"
 #include "chem/molecule_text.h"
@@ -182,14 +181,17 @@ Result StoreStructure(EngineState& state, EngineRequest& request) {
     if (!command->name.empty() || !command->comment.empty())
         title = {command->name, command->comment};
 
-    if (!command->path.empty()) {
+    // A path longer than the text's room comes as the output path.
+    const std::string path =
+        request.outputPath.Get() != nullptr ? std::string(request.outputPath.Get()) : command->path;
+    if (!path.empty()) {
         // Why the file cannot be written, which is no fault of the structure, takes the place of the text.
         try {
             const EngineSpectrumBuffer* described = request.spectrum.Get();
             const auto spectrum = described != nullptr ? std::optional(ReadSpectrumBuffer(*described)) : std::nullopt;
-            AppendStructure(command->path, molecule, title, spectrum ? &*spectrum : nullptr);
+            AppendStructure(path, molecule, title, spectrum ? &*spectrum : nullptr);
         } catch (const Error& error) {
-            SetFieldText(request.text, Utf8ToCp1252(error.what()));
+            SetReason(request, error);
             return Result::Failed;
         }
         return Result::Ok;
@@ -219,7 +221,10 @@ Result ClearStructureStore(EngineState& state, EngineRequest&) {
 Result OpenStructureFile(EngineState& state, EngineRequest& request) {
     auto& handle = Required(static_cast<StructureFileHandle*>(request.structureFile.Get()));
     std::shared_ptr<FileStructures> file;
-    TellingWhy(request, [&] { file = std::make_shared<FileStructures>(RequestText(request)); });
+    // The file is the source path, which has room for any path, or else the text.
+    const char* source = request.sourcePath.Get();
+    const std::string path = source != nullptr ? std::string(source) : std::string(RequestText(request));
+    TellingWhy(request, [&] { file = std::make_shared<FileStructures>(path); });
     if (file->Count() == 0)
         return Result::NotFound;
     StructureStores& stores = state.Part<StructureStores>();
