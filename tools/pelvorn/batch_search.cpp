@@ -32,6 +32,10 @@ std::vector<const engine::Library*> PointersTo(const Libraries& libraries) {
     return pointers;
 }
 
+Error DeletedDuringSearch(const engine::Library& library, int number) {
+    return Error("spectrum {} of {} was deleted during the search", number, library.Name());
+}
+
 bool IsUncertain(const formats::Peak& peak) {
     return peak.mark == formats::uncertainMark;
 }
@@ -64,8 +68,31 @@ formats::Spectrum BatchSearch::ReadReference(engine::HitLocation location) const
     const engine::Library& library = *libraries[location.library];
     auto spectrum = library.Read(location.number);
     if (!spectrum)
-        throw Error("spectrum {} of {} was deleted during the search", location.number, library.Name());
+        throw DeletedDuringSearch(library, location.number);
     return std::move(*spectrum);
+}
+
+void BatchSearch::ReadReferences(std::span<TableLine> lines) const {
+    // Read one at a time, the thousand hits that a spectrum may list would take longer than its search, and the threads
+    // would wait for each other at the library's file.
+    for (std::size_t index = 0; index < libraries.size(); ++index) {
+        std::vector<int> numbers;
+        std::vector<TableLine*> readers;
+        for (TableLine& line : lines) {
+            if (line.hit.location.library == static_cast<int>(index)) {
+                numbers.push_back(line.hit.location.number);
+                readers.push_back(&line);
+            }
+        }
+        if (numbers.empty())
+            continue;
+        auto spectra = libraries[index]->ReadEach(numbers);
+        for (std::size_t i = 0; i < spectra.size(); ++i) {
+            if (!spectra[i])
+                throw DeletedDuringSearch(*libraries[index], numbers[i]);
+            readers[i]->reference = std::move(*spectra[i]);
+        }
+    }
 }
 
 void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const {
@@ -123,12 +150,13 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
             break;
         if (job.bestOfEachCompound && !listedCompounds.insert(hit.compoundSet).second)
             continue;
-        TableLine line{number, unknown, static_cast<int>(lines.size()) + 1, std::move(hit)};
-        line.reference = ReadReference(line.hit.location);
+        lines.push_back({number, unknown, static_cast<int>(lines.size()) + 1, std::move(hit)});
+    }
+    ReadReferences(lines);
+    for (TableLine& line : lines) {
         line.library = OutsideTextToCp1252(libraries[line.hit.location.library]->Name());
         if (const auto found = otherDatabases.Find(line.reference.registryNumber))
             line.otherDatabases = found->reference;
-        lines.push_back(std::move(line));
     }
     if (lines.empty() && !job.onlyFound)
         lines.push_back({number, unknown});

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
 
 private:
     formats::Spectrum ReadReference(engine::HitLocation location) const;
+    /// Of every line, each library's in one read.
+    void ReadReferences(std::span<TableLine> lines) const;
     void RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const;
 
     const Job& job;
