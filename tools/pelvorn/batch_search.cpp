@@ -72,16 +72,17 @@ formats::Spectrum BatchSearch::ReadReference(engine::HitLocation location) const
     return std::move(*spectrum);
 }
 
-void BatchSearch::ReadReferences(std::span<TableLine> lines) const {
+std::vector<formats::Spectrum> BatchSearch::ReadReferences(std::span<const engine::Hit> hits) const {
     // Read one at a time, the thousand hits that a spectrum may list would take longer than its search, and the threads
     // would wait for each other at the library's file.
+    std::vector<formats::Spectrum> references(hits.size());
     for (std::size_t index = 0; index < libraries.size(); ++index) {
         std::vector<int> numbers;
-        std::vector<TableLine*> readers;
-        for (TableLine& line : lines) {
-            if (line.hit.location.library == static_cast<int>(index)) {
-                numbers.push_back(line.hit.location.number);
-                readers.push_back(&line);
+        std::vector<std::size_t> places;
+        for (std::size_t place = 0; place < hits.size(); ++place) {
+            if (hits[place].location.library == static_cast<int>(index)) {
+                numbers.push_back(hits[place].location.number);
+                places.push_back(place);
             }
         }
         if (numbers.empty())
@@ -90,9 +91,10 @@ void BatchSearch::ReadReferences(std::span<TableLine> lines) const {
         for (std::size_t i = 0; i < spectra.size(); ++i) {
             if (!spectra[i])
                 throw DeletedDuringSearch(*libraries[index], numbers[i]);
-            readers[i]->reference = std::move(*spectra[i]);
+            references[places[i]] = std::move(*spectra[i]);
         }
     }
+    return references;
 }
 
 void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const {
@@ -102,8 +104,10 @@ void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std:
     // references as they are give the reference itself.
     engine::Scorer scorer(unknown, job.search);
     std::vector<engine::NominalPeak> unlabelledPeaks;
-    for (engine::Hit& hit : hits) {
-        const formats::Spectrum reference = ReadReference(hit.location);
+    const std::vector<formats::Spectrum> references = ReadReferences(hits);
+    for (std::size_t place = 0; place < hits.size(); ++place) {
+        engine::Hit& hit = hits[place];
+        const formats::Spectrum& reference = references[place];
         const engine::OwnedReference converted(reference, engine::PeakKind::Nominal);
         const std::span<const engine::NominalPeak> unlabelled =
             converted.traits.labelMass > 0 ? scorer.UnlabelledForm(converted.View(), unlabelledPeaks).nominalPeaks
@@ -152,8 +156,13 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
             continue;
         lines.push_back({number, unknown, static_cast<int>(lines.size()) + 1, std::move(hit)});
     }
-    ReadReferences(lines);
-    for (TableLine& line : lines) {
+    std::vector<engine::Hit> listed;
+    for (const TableLine& line : lines)
+        listed.push_back(line.hit);
+    std::vector<formats::Spectrum> references = ReadReferences(listed);
+    for (std::size_t place = 0; place < lines.size(); ++place) {
+        TableLine& line = lines[place];
+        line.reference = std::move(references[place]);
         line.library = OutsideTextToCp1252(libraries[line.hit.location.library]->Name());
         if (const auto found = otherDatabases.Find(line.reference.registryNumber))
             line.otherDatabases = found->reference;

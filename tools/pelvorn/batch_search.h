@@ -29,8 +29,8 @@ public:
 
 private:
     formats::Spectrum ReadReference(engine::HitLocation location) const;
-    /// Of every line, each library's in one read.
-    void ReadReferences(std::span<TableLine> lines) const;
+    /// Of each hit, in its place; each library's in one read.
+    std::vector<formats::Spectrum> ReadReferences(std::span<const engine::Hit> hits) const;
     void RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const;
 
     const Job& job;
