@@ -32,10 +32,6 @@ std::vector<const engine::Library*> PointersTo(const Libraries& libraries) {
     return pointers;
 }
 
-Error DeletedDuringSearch(const engine::Library& library, int number) {
-    return Error("spectrum {} of {} was deleted during the search", number, library.Name());
-}
-
 bool IsUncertain(const formats::Peak& peak) {
     return peak.mark == formats::uncertainMark;
 }
@@ -64,14 +60,6 @@ BatchSearch::BatchSearch(const Job& job)
       searcher(PointersTo(libraries), job.search.type),
       otherDatabases(job.root) {}
 
-formats::Spectrum BatchSearch::ReadReference(engine::HitLocation location) const {
-    const engine::Library& library = *libraries[location.library];
-    auto spectrum = library.Read(location.number);
-    if (!spectrum)
-        throw DeletedDuringSearch(library, location.number);
-    return std::move(*spectrum);
-}
-
 std::vector<formats::Spectrum> BatchSearch::ReadReferences(std::span<const engine::Hit> hits) const {
     // Read one at a time, the thousand hits that a spectrum may list would take longer than its search, and the threads
     // would wait for each other at the library's file.
@@ -90,7 +78,7 @@ std::vector<formats::Spectrum> BatchSearch::ReadReferences(std::span<const engin
         auto spectra = libraries[index]->ReadEach(numbers);
         for (std::size_t i = 0; i < spectra.size(); ++i) {
             if (!spectra[i])
-                throw DeletedDuringSearch(*libraries[index], numbers[i]);
+                throw Error("spectrum {} of {} was deleted during the search", numbers[i], libraries[index]->Name());
             references[places[i]] = std::move(*spectra[i]);
         }
     }
@@ -140,10 +128,14 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
         RescoreWithMatchedPeaks(unknown, hits);
     // A charge of 1 is also what a spectrum has when nothing is known.
     if (job.matchCharge && job.subject == Subject::Peptides && unknown.Charge() > 1) {
-        std::erase_if(hits, [&](const engine::Hit& hit) {
-            const int charge = Peptide(ReadReference(hit.location)).charge;
-            return charge > 1 && charge != unknown.Charge();
-        });
+        const std::vector<formats::Spectrum> references = ReadReferences(hits);
+        std::vector<engine::Hit> kept;
+        for (std::size_t place = 0; place < hits.size(); ++place) {
+            const int charge = Peptide(references[place]).charge;
+            if (charge <= 1 || charge == unknown.Charge())
+                kept.push_back(std::move(hits[place]));
+        }
+        hits = std::move(kept);
         Rerank(hits, job.search.type);
     }
 

@@ -28,7 +28,6 @@ public:
     std::size_t WithoutCandidates() const { return withoutCandidates; }
 
 private:
-    formats::Spectrum ReadReference(engine::HitLocation location) const;
     /// Of each hit, in its place; each library's in one read.
     std::vector<formats::Spectrum> ReadReferences(std::span<const engine::Hit> hits) const;
     void RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const;
