@@ -27,6 +27,7 @@
 #include "engine/library/block_checksum.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library_info.h"
+#include "engine/library/read_batch.h"
 #include "engine/library/record_codec.h"
 #include "engine/library/sqlite.h"
 #include "engine/library_builder.h"
@@ -117,6 +118,20 @@ TEST_F(LibraryTest, NumbersSurviveDeletionsAndAreNeverReused) {
     EXPECT_EQ(library.Add(SampleSpectrum("d")), 4);
     EXPECT_EQ(library.Read(2)->name, "b");
     EXPECT_EQ(library.FindSummary(4)->number, 4);
+
+    // Read together, the spectra come in the order asked for, a number that is not there as nothing.
+    const auto names = [&] {
+        std::vector<std::string> names;
+        for (const auto& spectrum : library.ReadEach(std::array{4, 1, 2, 4, 3}))
+            names.push_back(spectrum ? spectrum->name : "-");
+        return names;
+    };
+    EXPECT_THAT(names(), ElementsAre("d", "-", "b", "d", "-"));
+    {
+        const ReadBatch batch;
+        EXPECT_THAT(names(), ElementsAre("d", "-", "b", "d", "-"));
+    }
+    EXPECT_EQ(library.Add(SampleSpectrum("e")), 5);
 }
 
 TEST_F(LibraryTest, IndexesFollowChangesWithoutBeingRewritten) {
@@ -533,6 +548,10 @@ TEST_F(LibraryTest, TheErrorForADamagedRecordSaysWhereItIs) {
     const auto saysWhere = testing::ThrowsMessage<Error>(testing::StrEq("spectrum 2 of library solvents is damaged"));
     EXPECT_THAT([&] { return library.Read(2); }, saysWhere);
     EXPECT_THAT([&] { library.ForEach([](int, const Spectrum&) {}); }, saysWhere);
+    // A read of several that fails leaves the library to be read and written as before.
+    EXPECT_THAT([&] { return library.ReadEach(std::array{1, 2}); }, saysWhere);
+    EXPECT_EQ(library.ReadEach(std::array{1})[0]->name, "A");
+    EXPECT_EQ(Library(folder).Add(SampleSpectrum("C")), 3);
 }
 
 // The records cannot be rebuilt from anything else, so a store that SQLite would read in part, or not at all, must

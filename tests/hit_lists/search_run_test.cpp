@@ -1,5 +1,6 @@
 #include "search/model/search_run.h"
 
+#include <QDir>
 #include <QFile>
 #include <gmock/gmock.h>
 
@@ -36,6 +37,17 @@ TEST_F(SearchRunTest, AutomationAnswersEachRunAfreshWhileTheLogGrows) {
     EXPECT_EQ(BlocksIn(hitLogFile), 4);
     EXPECT_THAT(progress.titles, testing::IsEmpty());
     EXPECT_THAT(Titles(), ElementsAre("1. Phenol", "2. Benzene", "3. Phenol", "4. Benzene"));
+}
+
+TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlong) {
+    const std::vector<SpectrumLocator> batch(CSearchHistory::maxEntries + 3, Main(test::benzeneId));
+    EXPECT_EQ(RunSearches(list, batch, {.automation = true}), std::ssize(batch));
+    QStringList files = QDir(engine.WorkFolder()).entryList({"*.HLM"}, QDir::Files);
+    QStringList named = list.History().FileNames();
+    EXPECT_EQ(named.size(), CSearchHistory::maxEntries);
+    files.sort();
+    named.sort();
+    EXPECT_EQ(files, named);
 }
 
 TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWritten) {

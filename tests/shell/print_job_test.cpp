@@ -42,5 +42,49 @@ TEST(PrintJob, APdfFileTakesThePlaceOfTheOldOneOnlyWhenItIsWrittenWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1) << "a temporary file was left behind";
 }
 
+/// Pages that each say which they are.
+class NumberedPages final : public CPrintJob {
+public:
+    explicit NumberedPages(int count) : count(count) {}
+
+    std::vector<int> printed;
+
+private:
+    int OnBeginPrinting(QPainter&, const QRect&) override {
+        printed.clear();
+        return count;
+    }
+    void OnPrint(QPainter& painter, const QRect& area, int page) override {
+        printed.push_back(page);
+        DrawPageNumber(painter, area, page, count);
+    }
+
+    int count;
+};
+
+TEST(PrintJob, ManyPagesShowTheirProgressAndCancelLeavesTheFileAsItWas) {
+    const test::TempFolder folder;
+    const fs::path path = folder.Write("report.pdf", "old pages");
+    test::MessageRecorder messages;
+    test::ProgressRecorder progress;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(FromPath(path));
+    NumberedPages job(30);
+
+    progress.checksBeforeCancel = 5;
+    EXPECT_FALSE(job.PrintTo(printer));
+    EXPECT_THAT(job.printed, ElementsAre(0, 1, 2, 3, 4));
+    EXPECT_EQ(ReadFile(path), "old pages");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1) << "a temporary file was left behind";
+    EXPECT_TRUE(messages.texts.isEmpty()) << "a cancel is no failure";
+
+    progress.checksBeforeCancel = INT_MAX;
+    ASSERT_TRUE(job.PrintTo(printer));
+    EXPECT_EQ(job.printed.size(), 30);
+    EXPECT_THAT(progress.titles, ElementsAre("Printing", "Printing"));
+    EXPECT_EQ(progress.shown[0], "Page 30 of 30");
+    EXPECT_THAT(ReadFile(path), StartsWith("%PDF"));
+}
+
 }  // namespace
 }  // namespace zarnms

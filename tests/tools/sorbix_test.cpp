@@ -52,6 +52,21 @@ TEST(Sorbix, TracesEachPrecursorOnceInTheScansOfItsPolarity) {
     EXPECT_THAT(ions[0].trace,
                 ElementsAre(Field(&kelpa::TracePoint::intensity, 100), Field(&kelpa::TracePoint::intensity, 700)));
     EXPECT_THROW(ExtractIonChromatograms({file, {{4, ""}}, {}}), Error);
+
+    // The window that tells of a long reading hears of each scan, and its Cancel stops the reading there.
+    std::vector<int> counts;
+    ExtractIonChromatograms({file, {{2, ""}}, {}}, [&](int scans) { counts.push_back(scans); });
+    EXPECT_THAT(counts, ElementsAre(1, 2, 3, 4, 5));
+    struct Stop {};
+    counts.clear();
+    EXPECT_THROW(ExtractIonChromatograms({file, {{2, ""}}, {}},
+                                         [&](int scans) {
+                                             counts.push_back(scans);
+                                             if (scans == 2)
+                                                 throw Stop();
+                                         }),
+                 Stop);
+    EXPECT_THAT(counts, ElementsAre(1, 2));
 }
 
 }  // namespace

@@ -68,12 +68,29 @@ BatchSearch::BatchSearch(const Job& job)
       searcher(PointersTo(libraries), job.search.type),
       otherDatabases(job.root) {}
 
-formats::Spectrum BatchSearch::ReadReference(engine::HitLocation location) const {
-    const engine::Library& library = *libraries[location.library];
-    auto spectrum = library.Read(location.number);
-    if (!spectrum)
-        throw Error("spectrum {} of {} was deleted during the search", location.number, library.Name());
-    return std::move(*spectrum);
+std::vector<formats::Spectrum> BatchSearch::ReadReferences(std::span<const engine::Hit> hits) const {
+    // Read one at a time, the thousand hits that a spectrum may list would take longer than its search, and the threads
+    // would wait for each other at the library's file.
+    std::vector<formats::Spectrum> references(hits.size());
+    for (std::size_t index = 0; index < libraries.size(); ++index) {
+        std::vector<int> numbers;
+        std::vector<std::size_t> places;
+        for (std::size_t place = 0; place < hits.size(); ++place) {
+            if (hits[place].location.library == static_cast<int>(index)) {
+                numbers.push_back(hits[place].location.number);
+                places.push_back(place);
+            }
+        }
+        if (numbers.empty())
+            continue;
+        auto spectra = libraries[index]->ReadEach(numbers);
+        for (std::size_t i = 0; i < spectra.size(); ++i) {
+            if (!spectra[i])
+                throw Error("spectrum {} of {} was deleted during the search", numbers[i], libraries[index]->Name());
+            references[places[i]] = std::move(*spectra[i]);
+        }
+    }
+    return references;
 }
 
 void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const {
@@ -83,8 +100,10 @@ void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std:
     // references as they are give the reference itself.
     engine::Scorer scorer(unknown, job.search);
     std::vector<engine::NominalPeak> unlabelledPeaks;
-    for (engine::Hit& hit : hits) {
-        const formats::Spectrum reference = ReadReference(hit.location);
+    const std::vector<formats::Spectrum> references = ReadReferences(hits);
+    for (std::size_t place = 0; place < hits.size(); ++place) {
+        engine::Hit& hit = hits[place];
+        const formats::Spectrum& reference = references[place];
         const engine::OwnedReference converted(reference, engine::PeakKind::Nominal);
         const std::span<const engine::NominalPeak> unlabelled =
             converted.traits.labelMass > 0 ? scorer.UnlabelledForm(converted.View(), unlabelledPeaks).nominalPeaks
@@ -117,10 +136,14 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
         RescoreWithMatchedPeaks(unknown, hits);
     // A charge of 1 is also what a spectrum has when nothing is known.
     if (job.matchCharge && job.subject == Subject::Peptides && unknown.Charge() > 1) {
-        std::erase_if(hits, [&](const engine::Hit& hit) {
-            const int charge = Peptide(ReadReference(hit.location)).charge;
-            return charge > 1 && charge != unknown.Charge();
-        });
+        const std::vector<formats::Spectrum> references = ReadReferences(hits);
+        std::vector<engine::Hit> kept;
+        for (std::size_t place = 0; place < hits.size(); ++place) {
+            const int charge = Peptide(references[place]).charge;
+            if (charge <= 1 || charge == unknown.Charge())
+                kept.push_back(std::move(hits[place]));
+        }
+        hits = std::move(kept);
         Rerank(hits, job.search.type);
     }
 
@@ -131,12 +154,18 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
             break;
         if (job.bestOfEachCompound && !listedCompounds.insert(hit.compoundSet).second)
             continue;
-        TableLine line{number, unknown, static_cast<int>(lines.size()) + 1, std::move(hit)};
-        line.reference = ReadReference(line.hit.location);
+        lines.push_back({number, unknown, static_cast<int>(lines.size()) + 1, std::move(hit)});
+    }
+    std::vector<engine::Hit> listed;
+    for (const TableLine& line : lines)
+        listed.push_back(line.hit);
+    std::vector<formats::Spectrum> references = ReadReferences(listed);
+    for (std::size_t place = 0; place < lines.size(); ++place) {
+        TableLine& line = lines[place];
+        line.reference = std::move(references[place]);
         line.library = LibraryColumnText(libraries[line.hit.location.library]->Name());
         if (const auto found = otherDatabases.Find(line.reference.registryNumber))
             line.otherDatabases = found->reference;
-        lines.push_back(std::move(line));
     }
     if (lines.empty() && !job.onlyFound)
         lines.push_back({number, unknown});

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
     std::size_t WithoutCandidates() const { return withoutCandidates; }
 
 private:
-    formats::Spectrum ReadReference(engine::HitLocation location) const;
+    /// Of each hit, in its place; each library's in one read.
+    std::vector<formats::Spectrum> ReadReferences(std::span<const engine::Hit> hits) const;
     void RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const;
 
     const Job& job;

@@ -49,14 +49,17 @@ Request ParseRequest(std::span<const std::string> arguments) {
     return request;
 }
 
-std::vector<IonChromatogram> ExtractIonChromatograms(const Request& request) {
+std::vector<IonChromatogram> ExtractIonChromatograms(const Request& request, const ReadingScans& reading) {
     std::map<Polarity, std::vector<kelpa::SurveyScan>> surveyScans;
     std::map<int, Precursor> precursors;
+    int read = 0;
     formats::ReadRun(request.dataFile, [&](formats::Scan&& scan) {
         if (scan.msLevel == 1)
             surveyScans[scan.polarity].emplace_back(scan);
         else if (scan.precursorMz > 0)
             precursors[scan.number] = {scan.precursorMz, scan.retentionTime, scan.polarity};
+        if (reading)
+            reading(++read);
     });
 
     std::map<Polarity, kelpa::Survey> surveys;

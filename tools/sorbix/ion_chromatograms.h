@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,8 +38,11 @@ struct IonChromatogram {
     std::vector<double> spectrumTimes;
 };
 
+/// Told of the number of scans read so far, after each; what it throws ends the reading and passes through.
+using ReadingScans = std::function<void(int scans)>;
+
 /// One for each different precursor, in the order of the request. Throws `Error` when the run cannot be read or lacks
 /// one of the spectra.
-std::vector<IonChromatogram> ExtractIonChromatograms(const Request& request);
+std::vector<IonChromatogram> ExtractIonChromatograms(const Request& request, const ReadingScans& reading = {});
 
 }  // namespace zarnms::sorbix

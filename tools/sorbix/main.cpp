@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -100,8 +104,40 @@ private:
     bool wholeRun = false;
 };
 
+/// The user closed the window that told of the reading.
+struct Cancelled {};
+
+/// A run of gigabytes takes half a minute to read, and nothing would show meanwhile that the program had started.
+std::vector<IonChromatogram> ReadShowingProgress(const Request& request, const QString& title) {
+    constexpr int refreshMs = 100;
+    QProgressDialog progress(Sprintf("Reading %s...", FromPath(request.dataFile.filename())), "Cancel", 0, 0);
+    progress.setWindowTitle(title);
+    progress.setMinimumDuration(0);
+    progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(title) + 200);
+    progress.show();
+    QElapsedTimer sinceRefresh;
+    sinceRefresh.start();
+    return ExtractIonChromatograms(request, [&](int scans) {
+        if (sinceRefresh.elapsed() < refreshMs)
+            return;
+        sinceRefresh.restart();
+        progress.setLabelText(Sprintf("Reading %s: %d scans", FromPath(request.dataFile.filename()), scans));
+        QApplication::processEvents();
+        if (progress.wasCanceled())
+            throw Cancelled();
+    });
+}
+
 int ShowWindow(const Request& request) {
-    auto* plot = new IonPlot(ExtractIonChromatograms(request));
+    const QString subject = FromPath(request.dataFile.filename()) + ' ' + QString::fromStdString(request.heading);
+    const QString title = "Sorbix - " + subject.trimmed();
+    std::vector<IonChromatogram> ions;
+    try {
+        ions = ReadShowingProgress(request, title);
+    } catch (const Cancelled&) {
+        return EXIT_SUCCESS;
+    }
+    auto* plot = new IonPlot(std::move(ions));
     auto* wholeRun = new QCheckBox("&Whole run");
     QObject::connect(wholeRun, &QCheckBox::toggled, plot, &IonPlot::ShowWholeRun);
     auto* footer = new QHBoxLayout;
@@ -109,8 +145,7 @@ int ShowWindow(const Request& request) {
     footer->addWidget(wholeRun);
 
     QWidget window;
-    const QString subject = FromPath(request.dataFile.filename()) + ' ' + QString::fromStdString(request.heading);
-    window.setWindowTitle("Sorbix - " + subject.trimmed());
+    window.setWindowTitle(title);
     auto* column = new QVBoxLayout(&window);
     column->addWidget(plot, 1);
     column->addLayout(footer);

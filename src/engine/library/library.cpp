@@ -175,6 +175,14 @@ std::optional<formats::Spectrum> Library::Read(int number) const {
     return row ? std::optional(std::move(row->spectrum)) : std::nullopt;
 }
 
+std::vector<std::optional<formats::Spectrum>> Library::ReadEach(std::span<const int> numbers) const {
+    std::vector<std::optional<formats::Spectrum>> spectra;
+    spectra.reserve(numbers.size());
+    for (auto& row : store->ReadEach(numbers))
+        spectra.push_back(row ? std::optional(std::move(row->spectrum)) : std::nullopt);
+    return spectra;
+}
+
 void Library::ForEach(const std::function<void(int, const formats::Spectrum&)>& visit, Progress& progress) const {
     for (int last = 0;;) {
         progress.Advance(static_cast<std::size_t>(last), static_cast<std::size_t>(HighestNumber()));

@@ -59,6 +59,8 @@ public:
 
     /// Nothing for a number that is not there. `idNumber` is the number; `molecule` is left to `MoleculeOf`.
     [[nodiscard]] std::optional<formats::Spectrum> Read(int number) const;
+    /// The same for each number, several times as fast as reading them one by one.
+    std::vector<std::optional<formats::Spectrum>> ReadEach(std::span<const int> numbers) const;
     /// Visits every spectrum in the order of the numbers. Reports progress and throws `Cancelled`.
     void ForEach(const std::function<void(int number, const formats::Spectrum&)>& visit,
                  Progress& progress = Progress::None()) const;

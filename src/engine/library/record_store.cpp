@@ -137,6 +137,27 @@ std::optional<RecordStore::Row> RecordStore::Read(int number) {
     return DecodeRow(number, query.Bytes(0), query.Int(1));
 }
 
+std::vector<std::optional<RecordStore::Row>> RecordStore::ReadEach(std::span<const int> numbers) {
+    const std::lock_guard lock(mutex);
+    // Begun as a script, the transaction is not taken over by a batch that this thread may hold: it ends here.
+    const bool ownTransaction = numbers.size() > 1 && !database.InTransaction();
+    if (ownTransaction)
+        database.RunScript("BEGIN");
+    std::vector<std::optional<Row>> rows;
+    try {
+        rows.reserve(numbers.size());
+        for (const int number : numbers)
+            rows.push_back(Read(number));
+    } catch (...) {
+        if (ownTransaction)
+            database.RunScript("COMMIT");
+        throw;
+    }
+    if (ownTransaction)
+        database.RunScript("COMMIT");
+    return rows;
+}
+
 std::vector<RecordStore::Row> RecordStore::ReadAfter(int number, int limit) {
     const std::lock_guard lock(mutex);
     auto query = database.Select(

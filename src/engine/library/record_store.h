@@ -47,6 +47,9 @@ public:
     void Refresh();
 
     [[nodiscard]] std::optional<Row> Read(int number);
+    /// The same for each number, in one read of the file: the lock and the check for changes that each read makes by
+    /// itself cost more than the reading of a row.
+    std::vector<std::optional<Row>> ReadEach(std::span<const int> numbers);
     /// The next spectra with numbers above `number`; none at the end.
     std::vector<Row> ReadAfter(int number, int limit);
     /// In the order of the numbers.

@@ -1,5 +1,7 @@
 #include "search/model/recorded_hit_list.h"
 
+#include <QFile>
+
 #include <utility>
 
 #include "base/error.h"
@@ -24,7 +26,10 @@ UnreadRecords RecordedHitList::Take(const CSearchResult& result, bool& unkept) {
     shown = {hits.MakeFileName(), result.title};
     try {
         hits.WriteFile(shown.fileName);
-        history.Add(shown.fileName, shown.title);
+        // A batch of thousands of spectra, or an instrument's requests over weeks, would otherwise fill the work
+        // folder with files of searches that no history names, until the next start removed them.
+        if (const auto dropped = history.Add(shown.fileName, shown.title))
+            QFile::remove(hits.Engine().WorkFolder() + *dropped);
     } catch (const Error& error) {
         if (!std::exchange(unkept, true))
             ShowError(Sprintf("The hits of %s are shown, but cannot be kept in the history.\n%s",

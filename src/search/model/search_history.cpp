@@ -22,11 +22,13 @@ bool IsDamagedHistory(std::string_view text) {
 
 }  // namespace
 
-void CSearchHistory::Add(const QString& fileName, const QString& title) {
+std::optional<QString> CSearchHistory::Add(const QString& fileName, const QString& title) {
     entries.insert(entries.begin(), {fileName, title});
-    if (entries.size() > maxEntries) {
-        entries.pop_back();
-    }
+    if (entries.size() <= maxEntries)
+        return std::nullopt;
+    QString dropped = std::move(entries.back().fileName);
+    entries.pop_back();
+    return dropped;
 }
 
 QStringList CSearchHistory::NumberedTitles() const {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace zarnms {
@@ -25,8 +26,9 @@ public:
 
     const std::vector<HistoryEntry>& Entries() const { return entries; }
 
-    /// The oldest entry makes room when the history is full.
-    void Add(const QString& fileName, const QString& title);
+    /// The oldest entry makes room when the history is full: the name of its hit-list file, which nothing reaches any
+    /// longer, is returned.
+    std::optional<QString> Add(const QString& fileName, const QString& title);
     void Clear() { entries.clear(); }
 
     /// What the window's combo box offers: "1. Caffeine" and so on.

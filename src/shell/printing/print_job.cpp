@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 
 #include "base/error.h"
 #include "base/files.h"
 #include "drawing/painting.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -66,8 +68,11 @@ void CPrintJob::Preview(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, parent);
     // A page that cannot be drawn has been reported, and the preview shows what was drawn.
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                     [this](QPrinter* target) { static_cast<void>(PrintTo(*target)); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) {
+        previewing = true;
+        static_cast<void>(PrintTo(*target));
+        previewing = false;
+    });
     dialog.resize(820, 700);
     dialog.exec();
 }
@@ -132,7 +137,19 @@ bool CPrintJob::PrintPages(QPrinter& printer, const QString& file) {
         printer.abort();
         return false;
     }
+    // Thousands of pages take a while. The preview draws its pages in the middle of its own work, which no other
+    // window may interrupt, and shows what was drawn.
+    const std::unique_ptr<Progress> progress = previewing ? nullptr : OpenProgress("Printing", 0, pageCount);
     for (int page = 0; page < pageCount; ++page) {
+        if (progress) {
+            progress->SetString(ProgressLine::First, Sprintf("Page %d of %d", page + 1, pageCount));
+            progress->SetPos(page);
+            // Cancel is no failure: nothing is printed, and a file keeps what it held.
+            if (progress->IsCanceled()) {
+                printer.abort();
+                return false;
+            }
+        }
         if (page > 0 && !printer.newPage()) {
             printer.abort();
             tell(Message::CannotStartPage);

@@ -16,7 +16,8 @@ class CPrintJob {
 public:
     virtual ~CPrintJob() = default;
 
-    /// Each tells the user of a failure, and returns whether anything was printed.
+    /// Each tells the user of a failure, and returns whether anything was printed. A progress window counts the pages
+    /// and may cancel them, which prints nothing.
     [[nodiscard]] bool Print(QWidget* parent);
     [[nodiscard]] bool PrintOnDefaultPrinter();
     /// A PDF file is replaced only when it was written whole; what stood there before is otherwise kept.
@@ -41,6 +42,8 @@ private:
     /// `file` names the file that the pages go to, for the message when one of them cannot be written; empty when
     /// they go to a printer.
     [[nodiscard]] bool PrintPages(QPrinter& printer, const QString& file = {});
+
+    bool previewing = false;
 };
 
 /// One page with one drawing.
