@@ -156,6 +156,8 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
 
     Install("RunKelpa/RunKelpa", "echo msms > \"$3/t.TIC\"; echo msms > \"$3/t.mgf\"; exit 20");
     tandem.hybrid = false;
+    // The MS/MS run is of another data file, so the user is asked each time the EI results would go.
+    messages.answers = {0, 0};
     ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
     EXPECT_FALSE(slot.Wait().Succeeded());
     EXPECT_EQ(ReadFile(Result("t.TIC")), "ei\n");
@@ -170,6 +172,8 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
     EXPECT_FALSE(fs::exists(Result("t.ELU")));
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+    EXPECT_EQ(messages.texts.size(), 2);
+    messages.texts.clear();
 
     WriteResult(".earlier", "in the way");
     EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
@@ -178,6 +182,47 @@ TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
         << messages.texts[0].toStdString();
     EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
     EXPECT_EQ(ReadFile(Result(".earlier")), "in the way");
+}
+
+// "Probe 0.5mg.mzML" and "Probe 0.7mg.mzML" both keep their results as "Probe 0", and "a.cdf" and "a.mzXML" as "a".
+TEST_F(Runs, ARunAsksBeforeReplacingTheResultsOfAnotherDataFile) {
+    Install("RunKelpa/RunKelpa", "for e in mgf tsv TIC; do echo \"$2\" > \"$3/Probe 0.$e\"; done");
+    Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo \"$1\" > ../identifications/a.$e; done");
+    Install("RunDravo/cluster", "for e in ELU tsv TIC; do echo \"$1\" > ../identifications/a.$e; done");
+    const auto lc = [&](const char* file) {
+        return RunTandemSearch(engine, {.dataFile = file, .kind = DravoResultKind::Tandem}, slot);
+    };
+    const auto gc = [&](const char* file) { return RunDeconvolution(engine, {.dataFile = file}, slot); };
+    const auto hiRes = [&](const char* file) { return RunHiResDeconvolution(engine, {.dataFile = file}, slot); };
+    const auto succeeds = [&](bool started) { return started && slot.Wait().Succeeded(); };
+
+    ASSERT_TRUE(succeeds(lc("/data/Probe 0.5mg.mzML")));
+    EXPECT_FALSE(lc("/data/Probe 0.7mg.mzML")) << "nobody said yes";
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::AllOf(HasSubstr("\"Probe 0\" are those of\n/data/Probe 0.5mg.mzML\n"),
+                               HasSubstr("\n/data/Probe 0.7mg.mzML\n"), HasSubstr("Replace them?")));
+    EXPECT_EQ(ReadFile(Result("Probe 0.tsv")), "/data/Probe 0.5mg.mzML\n");
+    EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).at(0).inputPath, "/data/Probe 0.5mg.mzML");
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+    messages.texts.clear();
+
+    // The same data file again replaces its own results unasked.
+    ASSERT_TRUE(succeeds(lc("/data/Probe 0.5mg.mzML")));
+    EXPECT_TRUE(messages.texts.isEmpty());
+    messages.answers = {0};
+    ASSERT_TRUE(succeeds(lc("/data/Probe 0.7mg.mzML")));
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(ReadFile(Result("Probe 0.tsv")), "/data/Probe 0.7mg.mzML\n");
+    messages.texts.clear();
+
+    // A data folder and the data file in it are one run's data.
+    ASSERT_TRUE(succeeds(gc("/gc/a.D/DATA.MS")));
+    ASSERT_TRUE(succeeds(hiRes("/gc/a.D/")));
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(gc("/gc/a.cdf"));
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(ReadFile(Result("a.tsv")), "/r:/gc/a.D\n");
 }
 
 // A run in the background goes on when the program closes, as any run does when the program crashes.

@@ -276,6 +276,34 @@ void GiveBackIfLeftNothing(const CompanionPrograms& companions, const QString& r
                         QFileInfo(log).isFile() ? Sprintf("\nIts log may tell why: %s", FromPath(log)) : QString()));
 }
 
+/// A data file and the folder that holds it, as "run7.D/DATA.MS" and "run7.D", are the data of one run.
+bool IsSameDataFile(const QString& first, const QString& second) {
+    const fs::path one = WithoutTrailingSlash(ToPath(first)).lexically_normal();
+    const fs::path other = WithoutTrailingSlash(ToPath(second)).lexically_normal();
+    const auto same = [](const fs::path& a, const fs::path& b) {
+        std::error_code missing;
+        return a == b || fs::equivalent(a, b, missing);
+    };
+    return same(one, other) || same(one.parent_path(), other) || same(one, other.parent_path());
+}
+
+/// Two data files may give one result name, as "a.pos.mzML" and "a.neg.mzML" or "a.cdf" and "a.mzXML" do, and the
+/// results of the one would otherwise go without a word once the other had run. Analysing the same data file again
+/// replaces its results unasked. Nobody is there to answer in unattended use, and the question, which says why the run
+/// does not start, is declined.
+bool MayReplaceResultsOfAnotherInput(const CompanionPrograms& companions, const QString& resultName,
+                                     const QString& input) {
+    const std::optional<RunRecord> earlier = ReadRunFile(companions, resultName);
+    if (!earlier || earlier->inputPath.isEmpty() || IsSameDataFile(earlier->inputPath, input) ||
+        !QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())
+        return true;
+    const QString question = Sprintf(
+        "The results \"%s\" are those of\n%s\nThe results of\n%s\ntake the same name and would replace "
+        "them.\n\nReplace them? Nothing is started unless you answer Yes.",
+        resultName, earlier->inputPath, input);
+    return Ask({.text = question, .answers = {"&Yes", "&No"}, .defaultAnswer = 1}) == 0;
+}
+
 std::vector<RunRecord> ListRuns(const CompanionPrograms& companions, DravoResultKind kind,
                                 std::string_view spectraExtension) {
     SettleRunsThatOutlivedTheProgram(companions);
@@ -376,6 +404,8 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
     if (fs::exists(held, error))
         SettleRunFiles(companions, resultName, input, false);
+    if (!MayReplaceResultsOfAnotherInput(companions, resultName, input))
+        return false;
     // Needed also by a run that has no earlier files, which the user would not know of: the folder is at fault.
     if (fs::create_directories(held, error); error) {
         ShowError(Sprintf("The run \"%s\" cannot start: its results cannot be written in %s: %s", resultName,

@@ -46,7 +46,8 @@ std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, Dravo
 /// A result name holds one generation of results, of whichever kind, but a run that fails must not cost the user the
 /// earlier one. So before a run its earlier files are moved aside, sparing the inputs as `DeleteRunFiles` does, and
 /// settled when it ends. False after a message, and then nothing of the new run is aside: also while a run of that name
-/// that outlived the program goes on, since the two would write the same files.
+/// that outlived the program goes on, since the two would write the same files, and when the earlier results are of
+/// another data file and the user, asked, keeps them.
 [[nodiscard]] bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName,
                                     const QString& input);
 
