@@ -15,7 +15,6 @@
 #include <mutex>
 #include <set>
 #include <system_error>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,10 +73,17 @@ bool StillNames(const fs::path& path, int descriptor) {
     return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && IsSameFile(named, open);
 }
 
+struct SiblingFile {
+    fs::path path;
+    std::FILE* file;
+    /// Whether the file system gave it its lock.
+    bool locked;
+};
+
 /// A new file beside the target, locked for as long as it is open, so that whoever finds it without a lock knows that
 /// its writer has gone. Its name can be guessed, so whatever already has it, a link above all, is never opened:
 /// another name is tried instead.
-std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
+SiblingFile CreateSibling(const fs::path& target) {
     constexpr int attempts = 100;
     for (int attempt = 0;; ++attempt) {
         fs::path path = Sibling(target);
@@ -97,7 +103,7 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
         }
         if (std::FILE* file = fdopen(descriptor.Get(), "wb")) {
             descriptor.Release();
-            return {std::move(path), file};
+            return {std::move(path), file, locked};
         }
         const int code = errno;
         unlink(path.c_str());
@@ -207,11 +213,15 @@ AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)) {
     if (replaces && access(this->target.c_str(), W_OK) != 0)
         ThrowFileError("write", target);
 
-    std::tie(temporary, file) = CreateSibling(this->target);
+    SiblingFile sibling = CreateSibling(this->target);
+    temporary = std::move(sibling.path);
+    file = sibling.file;
     if (replaces)
         fchmod(fileno(file), old.st_mode & ACCESSPERMS);
+    // Where this file could not be locked, a file without a lock may as well be a live writer's, this one's first of
+    // all: nothing is taken for abandoned.
     if (const fs::path folder = this->target.parent_path().empty() ? "." : this->target.parent_path();
-        FirstVisit(folder))
+        sibling.locked && FirstVisit(folder))
         RemoveAbandonedTemporaries(folder);
 }
 
