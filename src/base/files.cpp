@@ -257,6 +257,42 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     file.Commit();
 }
 
+namespace {
+
+/// A descriptor of the file that holds its lock, or -1 for what is no regular file or cannot be locked.
+int LockedRegularFile(const fs::path& path) {
+    Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    return file.IsOpen() && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
+                   flock(file.Get(), LOCK_EX | LOCK_NB) == 0
+               ? file.Release()
+               : -1;
+}
+
+}  // namespace
+
+SetAsideFile::SetAsideFile(const fs::path& path) : path(path), lock(LockedRegularFile(path)) {
+    // A folder in the way is the user's, and would not go as a file does.
+    if (struct stat status{}; lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        ThrowFileError("replace", path, EISDIR);
+    // The name is one that no other writer gives.
+    fs::path name = Sibling(path);
+    if (std::rename(path.c_str(), name.c_str()) == 0)
+        aside = std::move(name);
+    else if (errno != ENOENT)
+        ThrowFileError("replace", path);
+}
+
+SetAsideFile::~SetAsideFile() {
+    if (!aside.empty())
+        unlink(aside.c_str());
+}
+
+void SetAsideFile::Restore() {
+    if (!aside.empty() && std::rename(aside.c_str(), path.c_str()) == 0)
+        aside.clear();
+}
+
 void SyncFolder(const fs::path& folder) {
     const Descriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // A folder that may be written but not read cannot be opened to be synced, which was no failure of the write; a

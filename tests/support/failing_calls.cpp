@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 namespace zarnms::test {
 namespace {
@@ -16,8 +17,8 @@ struct Failure {
     std::atomic<int> error = 0;
     /// Calls that still succeed.
     std::atomic<int> spared = 0;
-    /// Calls that fail after them; below 0, all.
-    std::atomic<int> failing = -1;
+    /// Calls that fail after them.
+    std::atomic<int> failing = 0;
 };
 
 std::array<Failure, static_cast<std::size_t>(SystemCall::Count)> failures;
@@ -30,7 +31,7 @@ Failure& Of(SystemCall call) {
 bool Fails(SystemCall call) {
     Failure& failure = Of(call);
     const int error = failure.error.load();
-    if (error == 0 || failure.spared.fetch_sub(1) > 0 || failure.failing.fetch_sub(1) == 0)
+    if (error == 0 || failure.spared.fetch_sub(1) > 0 || failure.failing.fetch_sub(1) <= 0)
         return false;
     errno = error;
     return true;
@@ -45,7 +46,7 @@ Function* Next(const char* name) {
 
 FailingCall::FailingCall(SystemCall call, int error, int first, int times) : call(call) {
     Of(call).spared = first - 1;
-    Of(call).failing = times;
+    Of(call).failing = times < 0 ? std::numeric_limits<int>::max() : times;
     Of(call).error = error;
 }
 
