@@ -1,6 +1,7 @@
 #include "support/failing_calls.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -72,4 +73,12 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 extern "C" int fsync(int descriptor) {
     static auto* const next = zarnms::test::Next<int(int)>("fsync");
     return Fails(SystemCall::Sync) ? -1 : next(descriptor);
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument) noexcept {
+    static auto* const next =
+        zarnms::test::Next<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+    // It tells of its failure by its result alone.
+    return Fails(SystemCall::StartThread) ? errno : next(thread, attributes, start, argument);
 }
