@@ -247,6 +247,7 @@ void AtomicFile::Commit() {
     Flush();
     if (std::rename(temporary.c_str(), target.c_str()) != 0)
         ThrowFileError("write", target);
+    replaced = true;
     std::fclose(std::exchange(file, nullptr));
     SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
 }

@@ -58,10 +58,14 @@ public:
 
     void Commit();
 
+    /// Whether the new file has taken the target's place, also when the `Commit` that put it there failed after.
+    bool Replaced() const { return replaced; }
+
 private:
     fs::path target;
     fs::path temporary;
     std::FILE* file = nullptr;
+    bool replaced = false;
 };
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes);

@@ -79,16 +79,13 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
     // new file has taken the place of an earlier one, the earlier table and spectra can come back.
     std::optional<SetAsideFile> earlierTable;
     std::optional<SetAsideFile> earlierSpectra;
-    int committed = 0;
     try {
         earlierTable.emplace(HitTableOf(Report()));
         earlierSpectra.emplace(SpectraOf(Report()));
-        for (AtomicFile* file : {&chromatogramFile, &reportFile, &spectraFile}) {
+        for (AtomicFile* file : {&chromatogramFile, &reportFile, &spectraFile})
             file->Commit();
-            ++committed;
-        }
     } catch (const Error&) {
-        if (committed == 0) {
+        if (!chromatogramFile.Replaced()) {
             for (std::optional<SetAsideFile>* earlier : {&earlierSpectra, &earlierTable}) {
                 if (*earlier)
                     (*earlier)->Restore();

@@ -38,6 +38,17 @@ TEST(ResultFiles, ADiskThatFailsAsTheFirstNewFileTakesItsPlaceLeavesTheEarlierRe
             EXPECT_EQ(TryReadFile(file), "earlier") << file.filename() << " after call " << first;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 4) << "nothing is left beside them";
     }
+    // Once the first new file is in place, also when its folder could not be synced after, the earlier files cannot
+    // come back whole, and none is left that would pass for one set with the new ones.
+    for (const auto& [call, first] : {std::pair{SystemCall::Sync, 5}, {SystemCall::Rename, 4}}) {
+        for (const fs::path& file : earlier)
+            WriteFileAtomically(file, "earlier");
+        {
+            const FailingCall failing(call, EIO, first, 1);
+            EXPECT_THROW(files.Write(recording, components, {}, std::nullopt), Error) << first;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 0) << "after call " << first;
+    }
 }
 
 }  // namespace

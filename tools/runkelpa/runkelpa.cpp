@@ -92,8 +92,10 @@ void WriteSpectra(const std::string& base, const TandemRun& run) {
         try {
             chromatogram->Commit();
         } catch (const Error&) {
-            earlierSpectra->Restore();
-            earlierTable->Restore();
+            if (!chromatogram->Replaced()) {
+                earlierSpectra->Restore();
+                earlierTable->Restore();
+            }
             throw;
         }
     });
