@@ -16,7 +16,6 @@
 #include <mutex>
 #include <set>
 #include <system_error>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -82,10 +81,17 @@ bool StillNames(const fs::path& path, int descriptor) {
     return lstat(path.c_str(), &named) == 0 && fstat(descriptor, &open) == 0 && IsSameFile(named, open);
 }
 
+struct SiblingFile {
+    fs::path path;
+    std::FILE* file;
+    /// Whether the file system gave it its lock.
+    bool locked;
+};
+
 /// A new file beside the target, locked for as long as it is open, so that whoever finds it without a lock knows that
 /// its writer has gone. Its name can be guessed, so whatever already has it, a link above all, is never opened:
 /// another name is tried instead.
-std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
+SiblingFile CreateSibling(const fs::path& target) {
     constexpr int attempts = 100;
     for (int attempt = 0;; ++attempt) {
         fs::path path = Sibling(target);
@@ -105,7 +111,7 @@ std::pair<fs::path, std::FILE*> CreateSibling(const fs::path& target) {
         }
         if (std::FILE* file = fdopen(descriptor.Get(), "wb")) {
             descriptor.Release();
-            return {std::move(path), file};
+            return {std::move(path), file, locked};
         }
         const int code = errno;
         unlink(path.c_str());
@@ -215,11 +221,15 @@ AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)) {
     if (replaces && access(this->target.c_str(), W_OK) != 0)
         ThrowFileError("write", target);
 
-    std::tie(temporary, file) = CreateSibling(this->target);
+    SiblingFile sibling = CreateSibling(this->target);
+    temporary = std::move(sibling.path);
+    file = sibling.file;
     if (replaces)
         fchmod(fileno(file), old.st_mode & ACCESSPERMS);
+    // Where this file could not be locked, a file without a lock may as well be a live writer's, this one's first of
+    // all: nothing is taken for abandoned.
     if (const fs::path folder = this->target.parent_path().empty() ? "." : this->target.parent_path();
-        FirstVisit(folder))
+        sibling.locked && FirstVisit(folder))
         RemoveAbandonedTemporaries(folder);
 }
 
@@ -245,6 +255,7 @@ void AtomicFile::Commit() {
     Flush();
     if (std::rename(temporary.c_str(), target.c_str()) != 0)
         ThrowFileError("write", target);
+    replaced = true;
     std::fclose(std::exchange(file, nullptr));
     SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
 }
@@ -253,6 +264,42 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
     file.Commit();
+}
+
+namespace {
+
+/// A descriptor of the file that holds its lock, or -1 for what is no regular file or cannot be locked.
+int LockedRegularFile(const fs::path& path) {
+    Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    return file.IsOpen() && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
+                   flock(file.Get(), LOCK_EX | LOCK_NB) == 0
+               ? file.Release()
+               : -1;
+}
+
+}  // namespace
+
+SetAsideFile::SetAsideFile(const fs::path& path) : path(path), lock(LockedRegularFile(path)) {
+    // A folder in the way is the user's, and would not go as a file does.
+    if (struct stat status{}; lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        ThrowFileError("replace", path, EISDIR);
+    // The name is one that no other writer gives.
+    fs::path name = Sibling(path);
+    if (std::rename(path.c_str(), name.c_str()) == 0)
+        aside = std::move(name);
+    else if (errno != ENOENT)
+        ThrowFileError("replace", path);
+}
+
+SetAsideFile::~SetAsideFile() {
+    if (!aside.empty())
+        unlink(aside.c_str());
+}
+
+void SetAsideFile::Restore() {
+    if (!aside.empty() && std::rename(aside.c_str(), path.c_str()) == 0)
+        aside.clear();
 }
 
 void SyncFolder(const fs::path& folder) {

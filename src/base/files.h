@@ -58,13 +58,38 @@ public:
 
     void Commit();
 
+    /// Whether the new file has taken the target's place, also when the `Commit` that put it there failed after.
+    bool Replaced() const { return replaced; }
+
 private:
     fs::path target;
     fs::path temporary;
     std::FILE* file = nullptr;
+    bool replaced = false;
 };
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes);
+
+/// Takes a file from its name, to a hidden one beside it, so that it can come back should what was to take its place
+/// fail: a file that was removed cannot. It is removed when this object goes, unless it has come back by `Restore`.
+/// While it is set aside it is locked, so that no other writer takes it for abandoned; should this process be killed,
+/// the next `AtomicFile` in the folder removes it. A file that does not exist is no failure, and nothing is set aside.
+/// Throws `Error` when the file cannot be moved, or is a folder.
+class SetAsideFile {
+public:
+    explicit SetAsideFile(const fs::path& path);
+    SetAsideFile(const SetAsideFile&) = delete;
+    SetAsideFile& operator=(const SetAsideFile&) = delete;
+    ~SetAsideFile();
+
+    /// Gives the file its name again, as far as the system lets it.
+    void Restore();
+
+private:
+    fs::path path;
+    fs::path aside;
+    Descriptor lock{-1};
+};
 
 /// Waits until the entries of a folder, a rename into it above all, are on the disk, so that a power cut cannot undo
 /// them after their change was reported. Throws `Error` when the folder cannot be synced.

@@ -59,10 +59,14 @@ void MappedFile::PreferLargePages() {
     (void)madvise(const_cast<char*>(bytes.data()), bytes.size(), MADV_HUGEPAGE);
     // A large page at a time, so that a mapping that goes need wait for one only. Pages gathered already, by this
     // process or another, are passed over at once.
-    gathering = std::jthread([first, end](const std::stop_token& stop) {
-        for (std::uintptr_t page = first; page < end && !stop.stop_requested(); page += largePageBytes)
-            (void)madvise(reinterpret_cast<void*>(page), largePageBytes, collapseAdvice);
-    });
+    try {
+        gathering = std::jthread([first, end](const std::stop_token& stop) {
+            for (std::uintptr_t page = first; page < end && !stop.stop_requested(); page += largePageBytes)
+                (void)madvise(reinterpret_cast<void*>(page), largePageBytes, collapseAdvice);
+        });
+    } catch (const std::system_error&) {
+        // Without a thread to gather them, the pages come as the system finds the time.
+    }
 }
 
 }  // namespace zarnms

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -45,8 +46,14 @@ void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work
     };
     {
         std::vector<std::jthread> others(std::min(count, CoreCount()) - 1);
-        for (std::jthread& thread : others)
-            thread = std::jthread(takeItems);
+        for (std::jthread& thread : others) {
+            try {
+                thread = std::jthread(takeItems);
+            } catch (const std::system_error&) {
+                // The system has no more threads to give, for now: those that started, and this one, share the work.
+                break;
+            }
+        }
         takeItems();
     }
     if (failure)

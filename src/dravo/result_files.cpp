@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -73,20 +74,25 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
     for (AtomicFile* file : {&chromatogramFile, &spectraFile, &reportFile})
         file->Flush();
 
-    std::error_code ignored;
-    fs::remove(HitTableOf(Report()), ignored);
     // The earlier spectra, by which a run is known and which the search reads, go first, and the new ones take their
-    // place last: a run ended between two of the steps would otherwise leave new files beside earlier ones.
-    fs::remove(SpectraOf(Report()), ignored);
-    int committed = 0;
+    // place last: a run ended between two of the steps would otherwise leave new files beside earlier ones. Until a
+    // new file has taken the place of an earlier one, the earlier table and spectra can come back.
+    std::optional<SetAsideFile> earlierTable;
+    std::optional<SetAsideFile> earlierSpectra;
     try {
-        for (AtomicFile* file : {&chromatogramFile, &reportFile, &spectraFile}) {
+        earlierTable.emplace(HitTableOf(Report()));
+        earlierSpectra.emplace(SpectraOf(Report()));
+        for (AtomicFile* file : {&chromatogramFile, &reportFile, &spectraFile})
             file->Commit();
-            ++committed;
-        }
     } catch (const Error&) {
-        // New files beside earlier ones would pass for one set.
-        if (committed > 0) {
+        if (!chromatogramFile.Replaced()) {
+            for (std::optional<SetAsideFile>* earlier : {&earlierSpectra, &earlierTable}) {
+                if (*earlier)
+                    (*earlier)->Restore();
+            }
+        } else {
+            // New files beside earlier ones would pass for one set.
+            std::error_code ignored;
             for (const fs::path& file : {Report(), SpectraOf(Report()), Chromatogram()})
                 fs::remove(file, ignored);
         }

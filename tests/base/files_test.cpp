@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "base/error.h"
+#include "support/failing_calls.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
 
@@ -133,6 +134,21 @@ TEST(AtomicFile, TheNextProcessToWriteInAFolderRemovesWhatKilledWritersLeftAndNo
     std::vector<std::string> expected = keptAsTheyAreNotOurs;
     expected.insert(expected.end(), {"a.txt", alive.TemporaryPath().filename(), ".a.txt.3-4.tmp"});
     EXPECT_THAT(left, testing::UnorderedElementsAreArray(expected));
+}
+
+TEST(AtomicFile, AFileThatCannotBeLockedIsStillWrittenWhole) {
+    // As on a file system without locks, or one whose table of locks was full for a moment: where a writer cannot
+    // lock its own file, the lock does not tell an abandoned one.
+    for (const int times : {1, -1}) {
+        const test::TempFolder folder;
+        const fs::path target = folder.Write("a.txt", "old");
+        {
+            const test::FailingCall noLocks(test::SystemCall::Lock, ENOLCK, 1, times);
+            WriteFileAtomically(target, "new");
+        }
+        EXPECT_EQ(ReadFile(target), "new") << times;
+        EXPECT_EQ(CountEntries(folder.Path()), 1) << times;
+    }
 }
 
 /// Makes the folder and its mark in a child process, which is then killed.

@@ -50,11 +50,15 @@ TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlong) {
     EXPECT_EQ(files, named);
 }
 
-TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWritten) {
+TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndTheRestAreToldOf) {
     fs::create_directories(folder / searchResultFile / "in the way");
     EXPECT_EQ(RunSearches(list, unknowns, {.automation = true}), 2);
     EXPECT_EQ(ReadFile(folder / searchReadyFile), "0\r\n");
     EXPECT_FALSE(fs::exists(folder / hitLogFile));
+    ASSERT_EQ(messages.texts.size(), 1) << "once for the batch";
+    EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr(searchResultFile));
+    EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr("Is a directory"));
+    messages.texts.clear();
 }
 
 TEST_F(SearchRunTest, ALogThatCannotBeWrittenIsReportedOnceForTheBatch) {

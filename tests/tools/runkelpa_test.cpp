@@ -10,6 +10,7 @@
 #include "chem/elements.h"
 #include "formats/spectrum_file.h"
 #include "hybrun/hybrun.h"
+#include "support/failing_calls.h"
 #include "support/full_disk.h"
 #include "support/run_files.h"
 
@@ -313,6 +314,25 @@ TEST_F(RunKelpa, AFullDiskLeavesTheEarlierResultsWhole) {
         }
         for (const char* name : names)
             EXPECT_EQ(TryReadFile(results / name), "earlier") << name << " with room for " << room;
+    }
+}
+
+TEST_F(RunKelpa, ADiskThatFailsAsTheNewChromatogramTakesItsPlaceLeavesTheEarlierResults) {
+    const fs::path data = folder.Write("a.mzML", SimulateRun({{120, contaminant}}));
+    const char* const names[] = {"a.TIC", "a.mgf", "a.tsv"};
+    // The two files are synced as they are written and again as the first takes its place; renames set the earlier
+    // table and spectra aside before the chromatogram takes its place.
+    const std::tuple<SystemCall, int, int> failures[] = {
+        {SystemCall::Sync, 3, 1}, {SystemCall::Rename, 1, 3}, {SystemCall::Rename, 2, 2}, {SystemCall::Rename, 3, 1}};
+    for (const auto& [call, first, code] : failures) {
+        for (const char* name : names)
+            folder.Write(fs::path("results") / name, "earlier");
+        {
+            const FailingCall failing(call, EIO, first, 1);
+            EXPECT_EQ(Run(data), code) << first;
+        }
+        for (const char* name : names)
+            EXPECT_EQ(TryReadFile(results / name), "earlier") << name << " after call " << first;
     }
 }
 

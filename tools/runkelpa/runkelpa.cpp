@@ -74,12 +74,31 @@ void WriteSpectra(const std::string& base, const TandemRun& run) {
             spectra->Write(formats::ToMgf(spectrum.scan));
         spectra->Flush();
     });
-    FailingWith(CannotDeleteTable, [&] { fs::remove(base + ".tsv"); });
+    std::optional<SetAsideFile> earlierTable;
+    std::optional<SetAsideFile> earlierSpectra;
+    FailingWith(CannotDeleteTable, [&] { earlierTable.emplace(base + ".tsv"); });
     // The earlier spectra, by which a run is known, go before the new chromatogram takes its place, and the new ones
     // come last: a run ended between the two would otherwise leave a new chromatogram beside the earlier spectra,
-    // which would pass for one set.
-    FailingWith(CannotWriteMgf, [&] { fs::remove(base + ".mgf"); });
-    FailingWith(CannotWriteTic, [&] { chromatogram->Commit(); });
+    // which would pass for one set. Until the new chromatogram is in place, the earlier files can come back.
+    FailingWith(CannotWriteMgf, [&] {
+        try {
+            earlierSpectra.emplace(base + ".mgf");
+        } catch (const Error&) {
+            earlierTable->Restore();
+            throw;
+        }
+    });
+    FailingWith(CannotWriteTic, [&] {
+        try {
+            chromatogram->Commit();
+        } catch (const Error&) {
+            if (!chromatogram->Replaced()) {
+                earlierSpectra->Restore();
+                earlierTable->Restore();
+            }
+            throw;
+        }
+    });
     try {
         spectra->Commit();
     } catch (const Error& error) {

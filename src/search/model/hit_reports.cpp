@@ -132,7 +132,7 @@ std::optional<QString> FormatLogText(const CHitsCB& hits, LogStyle style) {
     return text;
 }
 
-bool WriteLogText(const CHitsCB& hits, const QString& fileName, LogStyle style) {
+bool WriteLogText(const CHitsCB& hits, const QString& fileName, LogStyle style, QString* whyNot) {
     auto text = FormatLogText(hits, style);
     if (!text) {
         return false;
@@ -140,7 +140,9 @@ bool WriteLogText(const CHitsCB& hits, const QString& fileName, LogStyle style) 
     try {
         AppendToFile(ToPath(hits.Engine().WorkFolder() + fileName), ToCp1252(text->replace("\n", "\r\n")));
         return true;
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        if (whyNot)
+            *whyNot = QString::fromUtf8(error.what());
         return false;
     }
 }

@@ -22,8 +22,10 @@ struct LogStyle {
 /// The query and the first hits, a line each. Nothing unless the list is of a library search.
 [[nodiscard]] std::optional<QString> FormatLogText(const CHitsCB& hits, LogStyle style);
 
-/// Adds that text to a file of the work folder. False when there is no text or the file cannot be written.
-[[nodiscard]] bool WriteLogText(const CHitsCB& hits, const QString& fileName, LogStyle style);
+/// Adds that text to a file of the work folder. False when there is no text or the file cannot be written; in that
+/// case `whyNot`, when given, gets the system's reason.
+[[nodiscard]] bool WriteLogText(const CHitsCB& hits, const QString& fileName, LogStyle style,
+                                QString* whyNot = nullptr);
 
 /// The heading of a hit in a printed report; empty for a group that is not shown.
 QString FormatReportHit(const CHitsCB& hits, int groupIndex);

@@ -75,6 +75,11 @@ std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumL
     return std::nullopt;
 }
 
+void TellLogNotWritten(const QString& file, const QString& whyNot) {
+    ShowError(Sprintf("cannot add the hits to %s. The folder may be read-only, or the disk full.", file) +
+              (whyNot.isEmpty() ? QString() : "\n" + whyNot));
+}
+
 void WriteReadyFile(const QString& workFolder, int count) {
     try {
         WriteFileAtomically(ToPath(workFolder + searchReadyFile), std::to_string(count) + "\r\n");
@@ -117,13 +122,18 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         unread.Add(list.Take(*result, historyLost));
         run.onResult();
         const bool withRi = run.logsRi(hits.GetColumnSet());
+        QString whyNot;
         if (run.logHits && hits.Search().IsLibrarySearch() &&
-            !WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi})) {
-            ShowError(Sprintf("cannot add the hits to %s. The folder may be read-only, or the disk full.",
-                              engine.WorkFolder() + hitLogFile));
+            !WriteLogText(hits, hitLogFile, {.namesThroughEngine = true, .withRi = withRi}, &whyNot)) {
+            TellLogNotWritten(engine.WorkFolder() + hitLogFile, whyNot);
         }
-        if (run.automation && WriteLogText(hits, searchResultFile, {.withRi = withRi}))
-            ++blocksWritten;
+        // The caller, which reads the count of the ready file, is told too why a spectrum's hits are missing.
+        if (run.automation) {
+            if (WriteLogText(hits, searchResultFile, {.withRi = withRi}, &whyNot))
+                ++blocksWritten;
+            else if (hits.Search().IsLibrarySearch())
+                TellLogNotWritten(engine.WorkFolder() + searchResultFile, whyNot);
+        }
     }
 
     ShowStatus({});

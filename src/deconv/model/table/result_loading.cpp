@@ -49,11 +49,13 @@ private:
 
 using SharedSpectra = std::shared_ptr<const FileSpectra>;
 
+/// In a thread of its own, or, when the system has no thread to give, once it is wanted.
+constexpr std::launch aside = std::launch::async | std::launch::deferred;
+
 /// A file of spectra is several times as long as its table, and is opened while that is read.
 struct PendingSpectra {
     PendingSpectra(const fs::path& file, const FileReadOptions& options)
-        : file(file),
-          opened(std::async(std::launch::async, [=] { return std::make_shared<const FileSpectra>(file, options); })) {}
+        : file(file), opened(std::async(aside, [=] { return std::make_shared<const FileSpectra>(file, options); })) {}
 
     fs::path file;
     std::future<SharedSpectra> opened;
@@ -241,7 +243,7 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         const fs::path tablePath = RunFilePath(engine.Companions(), run.resultName, runExtension::table);
         const fs::path ticPath = RunFilePath(engine.Companions(), run.resultName, runExtension::chromatogram);
         const MappedFile text(tablePath);
-        auto tic = std::async(std::launch::async, ReadTicFile, ticPath);
+        auto tic = std::async(aside, ReadTicFile, ticPath);
         CutFiles cuts;
         if (run.fileCutShort)
             cuts.NoteCutRecord(RunFilePath(engine.Companions(), run.resultName, runExtension::record));

@@ -1,0 +1,84 @@
+#include "support/failing_calls.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+namespace zarnms::test {
+namespace {
+
+struct Failure {
+    std::atomic<int> error = 0;
+    /// Calls that still succeed.
+    std::atomic<int> spared = 0;
+    /// Calls that fail after them.
+    std::atomic<int> failing = 0;
+};
+
+std::array<Failure, static_cast<std::size_t>(SystemCall::Count)> failures;
+
+Failure& Of(SystemCall call) {
+    return failures[static_cast<std::size_t>(call)];
+}
+
+/// Whether this call is to fail; errno is set if so.
+bool Fails(SystemCall call) {
+    Failure& failure = Of(call);
+    const int error = failure.error.load();
+    if (error == 0 || failure.spared.fetch_sub(1) > 0 || failure.failing.fetch_sub(1) <= 0)
+        return false;
+    errno = error;
+    return true;
+}
+
+template <typename Function>
+Function* Next(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+FailingCall::FailingCall(SystemCall call, int error, int first, int times) : call(call) {
+    Of(call).spared = first - 1;
+    Of(call).failing = times < 0 ? std::numeric_limits<int>::max() : times;
+    Of(call).error = error;
+}
+
+FailingCall::~FailingCall() {
+    Of(call).error = 0;
+}
+
+}  // namespace zarnms::test
+
+using zarnms::test::Fails;
+using zarnms::test::SystemCall;
+
+extern "C" int flock(int descriptor, int operation) noexcept {
+    static auto* const next = zarnms::test::Next<int(int, int)>("flock");
+    return Fails(SystemCall::Lock) ? -1 : next(descriptor, operation);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    static auto* const next = zarnms::test::Next<int(const char*, const char*)>("rename");
+    return Fails(SystemCall::Rename) ? -1 : next(from, to);
+}
+
+extern "C" int fsync(int descriptor) {
+    static auto* const next = zarnms::test::Next<int(int)>("fsync");
+    return Fails(SystemCall::Sync) ? -1 : next(descriptor);
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument) noexcept {
+    static auto* const next =
+        zarnms::test::Next<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+    // It tells of its failure by its result alone.
+    return Fails(SystemCall::StartThread) ? errno : next(thread, attributes, start, argument);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace zarnms::test {
+
+enum class SystemCall { Lock, Rename, Sync, StartThread, Count };
+
+/// While it lives, this process's calls of `call` fail with `error` from the `first` on (1 is the next one), as a disk
+/// may fail them: one that reports an error, or a file system without locks; with `times`, only so many of them. Calls
+/// through the C library's own functions are caught, so also those of `std::filesystem` and SQLite.
+class FailingCall {
+public:
+    FailingCall(SystemCall call, int error, int first = 1, int times = -1);
+    FailingCall(const FailingCall&) = delete;
+    FailingCall& operator=(const FailingCall&) = delete;
+    ~FailingCall();
+
+private:
+    SystemCall call;
+};
+
+}  // namespace zarnms::test
