@@ -22,7 +22,8 @@
 #define ZARNMS_ADDRESS_SANITIZER 1
 #endif
 #ifdef ZARNMS_ADDRESS_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// Of the sanitizer's allocator, whose header not every compiler brings.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace zarnms::chem {
