@@ -221,7 +221,7 @@ Molecule ReadMolText(std::string_view source) {
             text.append(*line).push_back('\n');
         CheckAtomCount(text);
         // Neither checked nor stripped of hydrogens: the structure stays as its author drew it.
-        const std::unique_ptr<RDKit::RWMol> graph(RDKit::MolBlockToMol(text, false, false, false));
+        const std::unique_ptr<RDKit::RWMol> graph = ReadMolBlock(text, false, false, false);
         if (!graph)
             throw Error("there is no connection table");
         CheckBonds(*graph);
@@ -281,7 +281,7 @@ std::string WriteSmiles(const Molecule& molecule) {
     SilenceRdkit();
     try {
         // It is the MOL reader that perceives stereochemistry from wedges and coordinates.
-        const std::unique_ptr<RDKit::RWMol> graph(RDKit::MolBlockToMol(WriteMolText(molecule)));
+        const std::unique_ptr<RDKit::RWMol> graph = ReadMolBlock(WriteMolText(molecule), true, true, true);
         return graph ? RDKit::MolToSmiles(*graph) : std::string();
     } catch (const std::exception&) {
         return {};

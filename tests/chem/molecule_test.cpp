@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 
@@ -12,6 +13,18 @@
 #include "chem/group_matcher.h"
 #include "chem/molecule_text.h"
 #include "support/locations.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARNMS_ADDRESS_SANITIZER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define ZARNMS_ADDRESS_SANITIZER 1
+#endif
+#ifdef ZARNMS_ADDRESS_SANITIZER
+// Of the sanitizer's allocator, whose header not every compiler brings.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace zarnms::chem {
 namespace {
@@ -108,6 +121,30 @@ TEST(Molecule, RefusesMalformedTextsWithoutPrinting) {
         EXPECT_THROW(ReadMolText(text), Error) << text;
     EXPECT_THROW(GroupMatcher({"[C"}), Error);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+std::size_t HeapInUse() {
+#ifdef ZARNMS_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// RDKit's reader kept the molecule that it was building, a kilobyte or two, whenever a row of the table named an atom
+// that is not there: a long import of damaged files, or a search of a library with such records, grew without end.
+TEST(Molecule, KeepsNothingOfATableThatItRefuses) {
+    const std::string good = WriteMolText(MoleculeFromSmiles("CCO"));
+    const std::string end = "M  END";
+    for (const std::string& text :
+         {ReplaceAll(good, end, "M  CHG  1   9   1\n" + end), ReplaceAll(good, end, "M  ISO  1   9  13\n" + end),
+          ReplaceAll(good, end, "M  RAD  1   9   2\n" + end)}) {
+        ASSERT_THROW(ReadMolText(text), Error) << text;
+        const std::size_t before = HeapInUse();
+        for (int i = 0; i < 200; ++i)
+            EXPECT_THROW(ReadMolText(text), Error);
+        EXPECT_LT(HeapInUse(), before + 20'000) << text;
+    }
 }
 
 // Laying out a chain of 5000 atoms took minutes and gigabytes, and one of 200000 crashed; a MOL file holds 999. A
