@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <new>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace zarnms {
@@ -15,5 +17,10 @@ public:
     explicit Error(fmt::format_string<Args...> format, Args&&... args)
         : std::runtime_error(fmt::format(format, std::forward<Args>(args)...)) {}
 };
+
+/// The text of any failure, fit to show; that of a want of memory is otherwise the name of its class.
+inline std::string WhatFailed(const std::exception& failure) {
+    return dynamic_cast<const std::bad_alloc*>(&failure) != nullptr ? "there is not enough memory" : failure.what();
+}
 
 }  // namespace zarnms

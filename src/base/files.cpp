@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/numbers.h"
 #include "base/text.h"
 
 namespace zarnms {
@@ -156,6 +157,17 @@ void RemoveAbandonedTemporaries(const fs::path& folder) {
     }
 }
 
+/// The number of a process, as a folder's name holds it.
+std::optional<int> ParseProcessNumber(std::string_view digits) {
+    const std::optional<int> number = IsDigits(digits) ? ParseNumber<int>(digits) : std::nullopt;
+    return number > 0 ? number : std::nullopt;
+}
+
+/// Whether a process of this number is running; one that cannot be asked, another user's, is.
+bool IsRunning(std::optional<int> process) {
+    return !process || kill(static_cast<pid_t>(*process), 0) == 0 || errno != ESRCH;
+}
+
 /// Replacing a link would cut it; the file that it points to is what the user means.
 fs::path FollowLinks(const fs::path& path) {
     std::error_code error;
@@ -228,9 +240,8 @@ AtomicFile::AtomicFile(const fs::path& target) : target(FollowLinks(target)) {
         fchmod(fileno(file), old.st_mode & ACCESSPERMS);
     // Where this file could not be locked, a file without a lock may as well be a live writer's, this one's first of
     // all: nothing is taken for abandoned.
-    if (const fs::path folder = this->target.parent_path().empty() ? "." : this->target.parent_path();
-        sibling.locked && FirstVisit(folder))
-        RemoveAbandonedTemporaries(folder);
+    if (sibling.locked)
+        RemoveAbandonedTemporaryFiles(this->target.parent_path().empty() ? "." : this->target.parent_path());
 }
 
 AtomicFile::~AtomicFile() {
@@ -264,6 +275,11 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
     file.Commit();
+}
+
+void RemoveAbandonedTemporaryFiles(const fs::path& folder) {
+    if (FirstVisit(folder))
+        RemoveAbandonedTemporaries(folder);
 }
 
 namespace {
@@ -331,31 +347,39 @@ OwnerMark::OwnerMark(const fs::path& folder)
     }
 }
 
-void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate) {
+void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate,
+                            const FolderMaker& makerOf) {
     std::error_code error;
     for (fs::directory_iterator entry(parent, error), end; !error && entry != end; entry.increment(error)) {
-        if (!isCandidate(entry->path().filename().native()) || !entry->is_directory(error) || entry->is_symlink(error))
+        const std::string name = entry->path().filename().native();
+        if (!isCandidate(name) || !entry->is_directory(error) || entry->is_symlink(error))
             continue;
         const fs::path mark = entry->path() / ownerMark;
         const Descriptor descriptor(open(mark.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        std::error_code ignored;
         // Held while the folder goes, so that no one else takes it for theirs.
-        if (descriptor.IsOpen() && flock(descriptor.Get(), LOCK_EX | LOCK_NB) == 0) {
-            std::error_code ignored;
+        if (descriptor.IsOpen() && flock(descriptor.Get(), LOCK_EX | LOCK_NB) == 0)
             fs::remove_all(entry->path(), ignored);
-        }
+        // Only its maker could be about to mark it, and a process that has ended marks nothing.
+        else if (!descriptor.IsOpen() && errno == ENOENT && makerOf && !IsRunning(makerOf(name)))
+            fs::remove_all(entry->path(), ignored);
     }
 }
 
 ProcessFolder::ProcessFolder(const fs::path& target, std::string_view ending) {
     const fs::path whole = WithoutTrailingSlash(fs::absolute(target));
     // ".NAME.PID" and the ending, of any process and any name.
-    RemoveAbandonedFolders(whole.parent_path(), [&](std::string_view name) {
+    const auto makerOf = [&](std::string_view name) -> std::optional<int> {
         if (!name.starts_with('.') || !name.ends_with(ending))
-            return false;
+            return std::nullopt;
         name.remove_suffix(ending.size());
         const std::size_t dot = name.rfind('.');
-        return dot != std::string_view::npos && dot > 0 && IsDigits(name.substr(dot + 1));
-    });
+        if (dot == std::string_view::npos || dot == 0)
+            return std::nullopt;
+        return ParseProcessNumber(name.substr(dot + 1));
+    };
+    RemoveAbandonedFolders(
+        whole.parent_path(), [&](std::string_view name) { return makerOf(name).has_value(); }, makerOf);
     path = HiddenSibling(whole, fmt::format(".{}{}", getpid(), ending));
     std::error_code error;
     // Only a process of this number that has ended can have left it.

@@ -70,6 +70,11 @@ private:
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes);
 
+/// Removes, once in a run, the temporary files that killed writers left in `folder`, as the first `AtomicFile` there
+/// does: for a folder whose files are seldom written, such as a library's, where a half-written index would otherwise
+/// take its room until the next one is saved.
+void RemoveAbandonedTemporaryFiles(const fs::path& folder);
+
 /// Takes a file from its name, to a hidden one beside it, so that it can come back should what was to take its place
 /// fail: a file that was removed cannot. It is removed when this object goes, unless it has come back by `Restore`.
 /// While it is set aside it is locked, so that no other writer takes it for abandoned; should this process be killed,
@@ -106,9 +111,14 @@ private:
     Descriptor descriptor;
 };
 
+/// The process that made a folder, where its name tells.
+using FolderMaker = std::function<std::optional<int>(std::string_view name)>;
+
 /// Removes each folder of `parent` that `isCandidate` accepts by its name and whose owner's mark is left without its
-/// lock. A folder without a mark, whose owner may be making it, is kept.
-void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate);
+/// lock. A folder without a mark, whose owner may be making it, is kept, unless `makerOf` names a maker that no process
+/// is: one killed between making the folder and marking it, or between removing its mark and the folder.
+void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std::string_view name)>& isCandidate,
+                            const FolderMaker& makerOf = {});
 
 /// A hidden folder beside `target`, ".NAME.PID" followed by `ending`, NAME cut where the whole would be longer than a
 /// file system takes, in which this process works for a while: no other process, nor a file of the user, has its name.

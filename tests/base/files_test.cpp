@@ -180,6 +180,34 @@ TEST(OwnerMark, OnlyFoldersWhoseOwnerHasEndedAreRemoved) {
     EXPECT_THAT(left, testing::UnorderedElementsAre("alive.part", "unmarked.part", "other", "link.part"));
 }
 
+/// The number of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A process killed after making its folder and before marking it, or after removing the mark and before the folder,
+// leaves a folder without a mark, which only its maker could still mark.
+TEST(ProcessFolder, ClearsTheUnmarkedFoldersOfEndedMakers) {
+    const test::TempFolder folder;
+    const pid_t ended = EndedProcess();
+    const std::string unmarked = fmt::format(".run.{}.part", ended);
+    const std::string halfMarked = fmt::format(".other.{}.part", ended);
+    const std::string making = fmt::format(".run.{}.part", getppid());
+    for (const std::string& name : {unmarked, halfMarked, making})
+        fs::create_directory(folder / name);
+    folder.Write(halfMarked + "/.owner.new", "");
+
+    const ProcessFolder work(folder / "run", ".part");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename());
+    EXPECT_THAT(left, testing::UnorderedElementsAre(making, work.Path().filename()));
+}
+
 TEST(Files, AFullDiskIsReportedAndLosesNothing) {
     const test::TempFolder folder;
     const fs::path target = folder.Write("a.txt", "old");

@@ -162,6 +162,21 @@ TEST_F(LibraryTest, RebuildsAnIndexWhoseContentsAreDamaged) {
     EXPECT_EQ(ReadFile(folder / "inchikey.inu"), sound);
 }
 
+// An index is seldom written again, so the first process to open the library clears what a killed writer left.
+TEST_F(LibraryTest, OpeningClearsThePartOfAnIndexThatAKilledWriterLeft) {
+    const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A")});
+    const fs::path left = temp.Write("lib/.catalog.inu.4242-0.tmp", "part of an index");
+    const pid_t child = fork();
+    if (child == 0) {
+        const Library library(folder);
+        _exit(library.Count() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(left));
+}
+
 TEST(BlockChecksum, IsTheCrc32cWithAndWithoutTheInstruction) {
     EXPECT_EQ(BlockChecksum("123456789"), 0xE3069283);
     EXPECT_EQ(PortableBlockChecksum("123456789"), 0xE3069283);

@@ -113,10 +113,10 @@ public:
             CheckCommand();
             Analyze();
             return ExitCode::Success;
-        } catch (const Error& error) {
-            SayOnStandardError(fmt::format("cluster: {}\n", error.what()));
+        } catch (const std::exception& error) {
+            SayOnStandardError(fmt::format("cluster: {}\n", WhatFailed(error)));
             if (!log.empty())
-                LogFailure(error.what());
+                LogFailure(WhatFailed(error));
             return failure;
         }
     }

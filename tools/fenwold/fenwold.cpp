@@ -94,7 +94,7 @@ int RunFenwold(std::span<const std::string> arguments) {
     try {
         return RebuildAll(folder, anew) ? 0 : exitFailure;
     } catch (const std::exception& error) {
-        SayOnStandardError(fmt::format("Fenwold: {}\n", error.what()));
+        SayOnStandardError(fmt::format("Fenwold: {}\n", WhatFailed(error)));
         return exitFailure;
     }
 }

@@ -152,7 +152,7 @@ int HybrunMain(std::span<const std::string> arguments) {
         return 0;
     } catch (const std::exception& error) {
         const ExitCode code = ExitCodeOf(error, ExitCode::SearchFailed);
-        SayOnStandardError(fmt::format("hybrun: {}\n", error.what()));
+        SayOnStandardError(fmt::format("hybrun: {}\n", WhatFailed(error)));
         fmt::print("{}\n", MessageOf(code));
         return static_cast<int>(code);
     }

@@ -182,7 +182,7 @@ int RunMkLibrary(std::span<const std::string> words) {
         fmt::print("{}\n", CarryOut(arguments));
         return 0;
     } catch (const std::exception& error) {
-        SayOnStandardError(fmt::format("mklibrary: {}\n", error.what()));
+        SayOnStandardError(fmt::format("mklibrary: {}\n", WhatFailed(error)));
         return exitFailure;
     }
 }

@@ -93,7 +93,7 @@ int PelvornMain(std::span<const std::string> arguments) {
         SayOnStandardError(fmt::format("Pelvorn64: {}; see --help\n", error.what()));
         return exitUsage;
     } catch (const std::exception& error) {
-        SayOnStandardError(fmt::format("Pelvorn64: {}\n", error.what()));
+        SayOnStandardError(fmt::format("Pelvorn64: {}\n", WhatFailed(error)));
         return exitFailure;
     }
 }

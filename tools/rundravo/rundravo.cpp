@@ -160,9 +160,9 @@ std::optional<fs::path> DeconvolveFile(const Command& command) {
         for (const std::string& note : DRAVO_Notes(*session))
             Say(fmt::format("RunDravo: {}\n", note));
         return DRAVO_GetComponentName(*session);
-    } catch (const Error& error) {
+    } catch (const std::exception& error) {
         Say("err\n");
-        Complain(error.what());
+        Complain(WhatFailed(error));
         return std::nullopt;
     }
 }
@@ -221,8 +221,8 @@ int RunDravoMain(std::span<const std::string> arguments) {
     } catch (const Interrupted& interruption) {
         Complain(fmt::format("{}; the search is stopped", interruption.what()));
         return interruption.ExitCode();
-    } catch (const Error& error) {
-        Complain(error.what());
+    } catch (const std::exception& error) {
+        Complain(WhatFailed(error));
         return CannotStart;
     }
 }

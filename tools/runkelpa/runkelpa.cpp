@@ -162,7 +162,7 @@ int RunKelpaMain(std::span<const std::string> arguments) {
         kelpa::Identify(arguments[0], arguments[1], arguments[2]);
         return 0;
     } catch (const std::exception& error) {
-        SayOnStandardError(fmt::format("RunKelpa: {}\n", error.what()));
+        SayOnStandardError(fmt::format("RunKelpa: {}\n", WhatFailed(error)));
         return static_cast<int>(ExitCodeOf(error, kelpa::ExitCode::Unexpected));
     }
 }

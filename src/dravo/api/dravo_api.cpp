@@ -154,8 +154,8 @@ int DRAVOAnalyze(DravoSession& session) {
         files.Write(recording, components, SettingsOf(session), calibration);
         session.componentFile = files.Report();
         return static_cast<int>(components.size());
-    } catch (const Error& error) {
-        session.lastError = error.what();
+    } catch (const std::exception& error) {
+        session.lastError = WhatFailed(error);
         return -static_cast<int>(failure);
     }
 }
@@ -175,8 +175,8 @@ int DRAVOBuildCal(DravoSession& session, const fs::path& dataFile, const fs::pat
         failure = DravoError::CannotWrite;
         calibration.Write(calibrationFile);
         return 0;
-    } catch (const Error& error) {
-        session.lastError = error.what();
+    } catch (const std::exception& error) {
+        session.lastError = WhatFailed(error);
         return static_cast<int>(failure);
     }
 }

@@ -117,7 +117,10 @@ Library::Library(const fs::path& path)
       store(std::make_unique<RecordStore>(folder, sql::Database::Access::Existing)),
       storeFile(FileIdentity(folder / storeFileName)),
       indexes(std::make_unique<IndexFiles>(*this, *store)),
-      catalogue(std::make_unique<CatalogueCache>()) {}
+      catalogue(std::make_unique<CatalogueCache>()) {
+    if (CanSaveIndexes())
+        RemoveAbandonedTemporaryFiles(folder);
+}
 
 Library::Library(const fs::path& path, LibraryKind kind)
     : folder(WithoutTrailingSlash(path)),
