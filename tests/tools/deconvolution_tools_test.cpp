@@ -349,5 +349,22 @@ TEST_F(ClusterTest, FailsWithItsExitCodes) {
     }
 }
 
+// An ion of m/z 999999 in a run of whole masses gives a mass axis of a million channels, which a limit on the heap
+// of the program alone (not on its libraries) leaves no room for: the want of memory comes in the deconvolution itself.
+TEST_F(DeconvolutionTool, AWantOfMemoryIsToldWithTheExitCodeOfAFailedRun) {
+    test::SimulatedRun wide{.scanCount = 300};
+    wide.elutions = {{{{91, 999}, {999999, 600}}, 120, 3000}, {{{57, 999}, {43, 500}}, 200, 3000}};
+    WriteFileAtomically(data, test::ToNetCdf(wide.Scans()));
+    for (const auto& [program, arguments, code] : std::vector<std::tuple<std::string, Arguments, int>>{
+             {"RunDravo", {data, "/o:" + results}, 3}, {"cluster", {"/r:" + data, "/o:" + results}, 6}}) {
+        Arguments limited{"--data=16777216", test::ProgramFolder() / "RunDravo" / program};
+        limited.insert(limited.end(), arguments.begin(), arguments.end());
+        EXPECT_EQ(Run("/usr/bin/prlimit", limited), code) << program;
+        EXPECT_THAT(output, HasSubstr(program + ": there is not enough memory\n")) << program;
+        EXPECT_FALSE(fs::exists(Result(".ELU"))) << program;
+    }
+    EXPECT_THAT(ReadFile(Result(".log")), EndsWith("Error: there is not enough memory\r\n"));
+}
+
 }  // namespace
 }  // namespace zarnms
