@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <memory>
+
 #include "base/files.h"
 #include "common/engine_client/spectrum_files.h"
 #include "common/engine_client/structure_files.h"
@@ -38,19 +40,27 @@ std::optional<QStringList> WriteForInterpreter(const QString& workFolder, const 
 
 bool SendToInterpreter(const QString& workFolder, const CLibraryList& libraries, const CSpectrum* spectrum) {
     const QString program = FindProgram(interpreterName);
-    if (!program.isEmpty()) {
-        const auto files = spectrum ? WriteForInterpreter(workFolder, libraries, *spectrum) : QStringList();
-        if (!files)
-            return false;
-        auto* process = new QProcess(qApp);
-        process->setObjectName(interpreterName);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(program, *files);
-        if (process->waitForStarted())
-            return true;
+    if (program.isEmpty()) {
+        ShowError("cannot find Vantrel to execute, program is not properly installed.");
+        return false;
     }
-    ShowError("cannot find Vantrel to execute, program is not properly installed.");
-    return false;
+    const auto files = spectrum ? WriteForInterpreter(workFolder, libraries, *spectrum) : QStringList();
+    if (!files)
+        return false;
+    // The program is found: what stops it is then the system's to tell, such as a file that is not a program.
+    auto process = std::make_unique<QProcess>();
+    process->setObjectName(interpreterName);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(program, *files);
+    if (!process->waitForStarted()) {
+        ShowError(QString("cannot start %1: %2.").arg(program, process->errorString()));
+        return false;
+    }
+    // It is kept until it ends, or until it is asked to end with the program.
+    QProcess* started = process.release();
+    started->setParent(qApp);
+    QObject::connect(started, &QProcess::finished, started, &QObject::deleteLater);
+    return true;
 }
 
 void QuitInterpreter() {
