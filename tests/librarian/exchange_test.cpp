@@ -484,6 +484,20 @@ TEST_F(Exchange, ExportOfStructuresReportsWhatHasNone) {
     EXPECT_EQ(FromUtf8(Export("out.sdf", Rows())), sdf) << "nothing to write leaves the old file";
 }
 
+// A No to going on without a name too long to be read leaves that spectrum out, at the user's word: it is not one that
+// could not be read.
+TEST_F(Exchange, ASpectrumThatTheUserChoosesNotToExportIsNotCountedAsUnreadable) {
+    folder.Build("long", engine::LibraryKind::User,
+                 "Name: " + std::string(600, 'x') +
+                     "\nID: 1\nNum Peaks: 1\n41 999\n\n"
+                     "Name: Short\nID: 2\nNum Peaks: 1\n43 999\n");
+    engine.UpdateLibraryList();
+    const std::string text = Export("out.msp", {Read("long", 1)->locator, Read("long", 2)->locator});
+    EXPECT_THAT(text, testing::AllOf(testing::HasSubstr("Name: Short"), testing::Not(testing::HasSubstr("xxx"))));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].endsWith("Continue?")) << messages.texts[0].toStdString();
+}
+
 TEST_F(Exchange, AnSdExportWritesAStoredStructureTooLargeToBeShown) {
     ASSERT_TRUE(CreateLibrary(engine, "own"));
     ImportText("Name: Long chain\nSMILES: " + std::string(140, 'C') + "\nNum Peaks: 1\n57 999\n");

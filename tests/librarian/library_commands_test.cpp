@@ -122,6 +122,22 @@ TEST_F(LibraryCommands, CopyingKeepsTheOrderAndStopsAtASpectrumOfTheTarget) {
     EXPECT_EQ(Read("userlib", 4)->taggedFields, Row(1)->taggedFields);
 }
 
+// A name longer than a stored record can be read with asks whether to go on without it; a No leaves that spectrum
+// where it is, without being told of as unreadable, and the others are copied.
+TEST_F(LibraryCommands, ASpectrumThatTheUserChoosesNotToCopyIsLeftAndTheRestGoOn) {
+    folder.Build("long", engine::LibraryKind::User,
+                 "Name: " + std::string(600, 'x') +
+                     "\nID: 1\nNum Peaks: 1\n41 999\n\n"
+                     "Name: Short\nID: 2\nNum Peaks: 1\n43 999\n");
+    engine->UpdateLibraryList();
+    List({Locate("long", 1), Locate("long", 2)});
+    ExpectTarget("USERLIB");
+    OnAddToLibrary(*bench, AllRows());
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("Continue?"), Says("Spectrum was added to the library \"USERLIB\"")));
+    EXPECT_EQ(Count("userlib"), 3);
+    EXPECT_EQ(Read("userlib", 3)->name, "Short");
+}
+
 TEST_F(LibraryCommands, TheRiTypeChosenWithATargetOrForAnRiIndexIsKeptAndOfferedNextTime) {
     List({Locate("mainlib", tolueneId)});
     QStringList offered;

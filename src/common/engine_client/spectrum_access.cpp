@@ -135,6 +135,8 @@ std::optional<CSpectrum> ReadSpectrum(const CSearchEngine& engine, const Spectru
             CountDamage(options.unread, failure);
         } else if (!options.forStoring || IsWholeOrAccepted(*buffer)) {
             spectrum = RecordOf(engine.Libraries(), locator, *buffer);
+        } else if (options.declined != nullptr) {
+            *options.declined = true;
         }
     }
     if (spectrum && options.molecule && (*spectrum)->molecule->IsEmpty())

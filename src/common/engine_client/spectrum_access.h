@@ -21,6 +21,9 @@ struct ReadOptions {
     /// As the record was stored, for writing it to a library or a file. When a part of it is too long to be read,
     /// the user is asked whether to go on without, and No gives nothing.
     bool forStoring = false;
+    /// Set when the user answered that No, so that the spectrum is left out at the user's word rather than told of as
+    /// one that could not be read.
+    bool* declined = nullptr;
     /// For a spectrum that the user has chosen to see: when its record in a library is damaged, the user is told which
     /// it is. Otherwise the caller tells of what it could not read, and loops over many spectra count them.
     bool tellDamage = false;

@@ -170,9 +170,13 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
         // Of a reference spectrum only the first texts are exported in any case, and a molfile holds none.
         const bool whole = withTexts && !IsInReferenceLibrary(engine.Libraries(), locator);
         // A structure is read only when its store cannot give it to the file as it is.
-        auto spectrum = ReadSpectrum(engine, locator, {.molecule = false, .texts = withTexts, .forStoring = whole});
+        bool declined = false;
+        auto spectrum = ReadSpectrum(
+            engine, locator, {.molecule = false, .texts = withTexts, .forStoring = whole, .declined = &declined});
         if (!spectrum) {
-            ++counts.unreadable;
+            // One that the user chose not to export without its cut parts is not a failure.
+            if (!declined)
+                ++counts.unreadable;
             continue;
         }
         if (!file.synonyms)

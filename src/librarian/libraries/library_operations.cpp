@@ -48,16 +48,19 @@ void WalkRows(SharedState& workbench, std::span<const int> rows, const RowWalk& 
     }
 }
 
-/// Gives the spectrum that was copied, as it is in its source.
-std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const SpecListEntry& entry,
-                                               const QString& target) {
+/// Gives the spectrum that was copied, as it is in its source. Nothing, and `declined`, when the user chose not to
+/// store it without the parts that are too long to be read.
+std::optional<CSpectrum> CopySpectrumToLibrary(CSearchEngine& engine, const SpecListEntry& entry, const QString& target,
+                                               bool& declined) {
     if (!entry.locator.IsHeld() && entry.locator.libraryIndex == engine.Libraries().FindByName(target)) {
         ShowError(Sprintf("\"%s\" is already in the library %s.", ConvertNameByEngine(entry.name), target));
         return std::nullopt;
     }
     const bool withTexts = !IsInReferenceLibrary(engine.Libraries(), entry.locator);
-    const auto source =
-        ReadSpectrum(engine, entry.locator, {.molecule = false, .texts = withTexts, .forStoring = true});
+    const auto source = ReadSpectrum(
+        engine, entry.locator, {.molecule = false, .texts = withTexts, .forStoring = true, .declined = &declined});
+    if (declined)
+        return std::nullopt;
     if (!source) {
         ShowError(Sprintf("cannot read the spectrum \"%s\".", ConvertNameByEngine(entry.name)));
         return std::nullopt;
@@ -91,9 +94,11 @@ void TransferSpectra(SharedState& workbench, std::span<const int> rows, const QS
         move ? RowWalk{"Moving spectra...", Sprintf("Moving to the library: \"%s\"", target), Direction::Up}
              : RowWalk{"Copying spectra...", Sprintf("Copying to the library: \"%s\"", target), Direction::Down};
     WalkRows(workbench, rows, walk, [&](int row, const SpecListEntry& entry) {
-        const auto source = CopySpectrumToLibrary(engine, entry, target);
+        bool declined = false;
+        const auto source = CopySpectrumToLibrary(engine, entry, target, declined);
+        // A spectrum that the user chose not to store stays where it is, and the others go on.
         if (!source)
-            return false;
+            return declined;
         ++copied;
         if (!move)
             return true;
