@@ -100,6 +100,12 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
     }
 }
 
+void ResultFiles::CheckWritable() const {
+    // Each is opened as `Write` opens it, and left untouched.
+    for (const fs::path& result : {Chromatogram(), SpectraOf(Report()), Report()})
+        AtomicFile probe(result);
+}
+
 bool ResultFiles::WouldReplace(const fs::path& file) const {
     return std::ranges::any_of(std::array{Report(), SpectraOf(Report()), Chromatogram(), HitTableOf(Report()), Log()},
                                [&](const fs::path& result) {

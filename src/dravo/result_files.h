@@ -20,6 +20,10 @@ public:
     std::filesystem::path Chromatogram() const { return base + ".TIC"; }
     std::filesystem::path Log() const { return base + ".log"; }
 
+    /// Throws the `Error` that `Write` would begin with when its folder is missing or cannot be written, or a result
+    /// is a file that cannot be replaced: for a check before an analysis that may take long.
+    void CheckWritable() const;
+
     /// Whether one of them would take the place of `file`, as of a data file called NAME.TIC.
     bool WouldReplace(const std::filesystem::path& file) const;
 

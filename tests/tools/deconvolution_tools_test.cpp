@@ -185,6 +185,8 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
              {{data, out, cal}, 3, "new.CAL"},
              {{data, out, "/i:" + data}, 3, "no section"},
              {{data, out + "/missing"}, 3, "missing"},
+             // The folder is found wanting before the run is read.
+             {{cut, out + "/missing"}, 3, "Running deconvolution..err\nRunDravo: cannot write"},
              {{cut, cal, "/cc:1"}, 4, "truncated"},
              {{blank, cal, "/cc:1"}, 6, "no series of n-alkanes"},
              {{data, "/s:/no/program", "/ro:/", "/l:x"}, 255, "Cannot start"}}) {

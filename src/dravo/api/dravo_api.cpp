@@ -145,12 +145,15 @@ int DRAVOAnalyze(DravoSession& session) {
         std::optional<dravo::Calibration> calibration;
         if (session.ident.useCalibration != 0)
             calibration = dravo::Calibration::Read(session.libs.calibrationFile);
+        // A folder that cannot take the results is told before the run is read and deconvolved, which may take long.
+        failure = DravoError::CannotWrite;
+        const dravo::ResultFiles files(session.dataFile, session.resultFolder);
+        files.CheckWritable();
         failure = DravoError::UnreadableRun;
         const dravo::Recording recording = dravo::ReadRecording(session.dataFile);
         session.notes = dravo::NotesOn(recording);
         const std::vector<dravo::Component> components = dravo::DeconvolveEachPolarity(recording, SettingsOf(session));
         failure = DravoError::CannotWrite;
-        const dravo::ResultFiles files(session.dataFile, session.resultFolder);
         files.Write(recording, components, SettingsOf(session), calibration);
         session.componentFile = files.Report();
         return static_cast<int>(components.size());
