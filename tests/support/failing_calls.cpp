@@ -75,10 +75,17 @@ extern "C" int fsync(int descriptor) {
     return Fails(SystemCall::Sync) ? -1 : next(descriptor);
 }
 
+// The address sanitizer's own start of a thread, where the sanitizer is linked into the program: a thread started past
+// it is one that the sanitizer does not know, whose stack the leak check does not read, so that what only the thread
+// holds, as the state of every std::thread, is reported lost when the program ends.
+extern "C" int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
+    __attribute__((weak));
+
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                               void* argument) noexcept {
-    static auto* const next =
-        zarnms::test::Next<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+    using Start = int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static Start* const next = __interceptor_pthread_create != nullptr ? __interceptor_pthread_create
+                                                                       : zarnms::test::Next<Start>("pthread_create");
     // It tells of its failure by its result alone.
     return Fails(SystemCall::StartThread) ? errno : next(thread, attributes, start, argument);
 }
