@@ -13,14 +13,8 @@
 #include "chem/group_matcher.h"
 #include "chem/molecule_text.h"
 #include "support/locations.h"
+#include "support/sanitizers.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARNMS_ADDRESS_SANITIZER 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define ZARNMS_ADDRESS_SANITIZER 1
-#endif
 #ifdef ZARNMS_ADDRESS_SANITIZER
 // Of the sanitizer's allocator, whose header not every compiler brings.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
