@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -55,28 +56,58 @@ void Search(benchmark::State& state, const fs::path& folder, Region options) {
     test::TimeSearches(state, folder, Unknowns(), options);
 }
 
-/// Not a time: how often the presearch keeps the first hit of the exhaustive search.
+/// Not a time: how often the presearch keeps the first hit of the exhaustive search, and how many of that search's ten
+/// best by score the default presearch lists. The first hit is rated among the ten best by score, and so a presearch
+/// that misses one of those, or picks one more, can change it either way; the ten best tell presearches apart by what
+/// they find rather than by how the rating then falls.
 void PresearchRecall(benchmark::State& state, const fs::path& folder) {
     test::SearchClient client(folder.parent_path());
-    const auto firstHit = [&client](const formats::Spectrum& unknown, const Region& options) {
-        return client.Search(unknown, options) > 0 ? client.hits[0].number.Get() : 0;
+    struct Listed {
+        /// In the order of the list.
+        std::vector<int> numbers;
+        /// Those with the ten highest scores, the list's order deciding between equal ones.
+        std::vector<int> bestScored;
     };
+    const auto search = [&client](const formats::Spectrum& unknown, const Region& options) {
+        Listed listed;
+        std::vector<std::pair<std::int32_t, int>> byScore;
+        const int count = client.Search(unknown, options);
+        for (int i = 0; i < count; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            listed.numbers.push_back(client.hits[at].number.Get());
+            byScore.emplace_back(client.first[at], listed.numbers.back());
+        }
+        std::ranges::stable_sort(byScore, std::greater(), &std::pair<std::int32_t, int>::first);
+        constexpr std::size_t best = 10;
+        for (std::size_t i = 0; i < std::min(best, byScore.size()); ++i)
+            listed.bestScored.push_back(byScore[i].second);
+        return listed;
+    };
+    const auto firstOf = [](const Listed& listed) { return listed.numbers.empty() ? 0 : listed.numbers.front(); };
     const Region normal = test::DefaultSearchRegion();
     std::size_t turn = 0;
     double keptByDefault = 0;
     double keptByFast = 0;
     double keptDespiteNoise = 0;
+    double bestScored = 0;
+    double bestScoredListed = 0;
     for (auto _ : state) {
         const formats::Spectrum noisy = NoisyUnknown(turn);
-        keptDespiteNoise += firstHit(noisy, normal) == firstHit(noisy, WithoutPresearch(normal));
+        keptDespiteNoise += firstOf(search(noisy, normal)) == firstOf(search(noisy, WithoutPresearch(normal)));
         const formats::Spectrum& unknown = Unknown(turn++);
-        const int best = firstHit(unknown, WithoutPresearch(normal));
-        keptByDefault += firstHit(unknown, normal) == best;
-        keptByFast += firstHit(unknown, WithFastPresearch(normal)) == best;
+        const Listed every = search(unknown, WithoutPresearch(normal));
+        const Listed byDefault = search(unknown, normal);
+        keptByDefault += firstOf(byDefault) == firstOf(every);
+        keptByFast += firstOf(search(unknown, WithFastPresearch(normal))) == firstOf(every);
+        bestScored += static_cast<double>(every.bestScored.size());
+        bestScoredListed += static_cast<double>(std::ranges::count_if(every.bestScored, [&](int number) {
+            return std::ranges::find(byDefault.numbers, number) != byDefault.numbers.end();
+        }));
     }
     state.counters["default %"] = {100 * keptByDefault, benchmark::Counter::kAvgIterations};
     state.counters["noisy %"] = {100 * keptDespiteNoise, benchmark::Counter::kAvgIterations};
     state.counters["fast %"] = {100 * keptByFast, benchmark::Counter::kAvgIterations};
+    state.counters["ten best %"] = bestScored > 0 ? 100 * bestScoredListed / bestScored : 0;
 }
 
 /// The plain loop's work: the highest dot product of the unknown with each spectrum. It is a function of its own at
