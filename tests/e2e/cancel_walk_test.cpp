@@ -1,6 +1,7 @@
 // Every dialog that a menu opens, changed in every field and then cancelled, by its button, by Escape and by its close
 // button, leaves the settings, the Spec List and the libraries as a dialog cancelled untouched leaves them.
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -26,6 +27,7 @@
 
 #include "base/files.h"
 #include "e2e/sealed_app.h"
+#include "search/hits/hit_list_document.h"
 #include "shell/commands/command.h"
 #include "shell/shared_state.h"
 #include "shell/workbench.h"
@@ -157,6 +159,10 @@ protected:
         app->StoreSettings();
         std::string state = app->UserProfile().ToText();
         state += "\n[Spec List]\n" + SpecListNames().join('\n').toStdString() + '\n';
+        for (const auto& document : app->Windows().Documents()) {
+            if (const auto* hits = dynamic_cast<const HitListDocument*>(document.get()))
+                state += "[history] " + std::to_string(hits->History().Entries().size()) + '\n';
+        }
         for (const LibraryEntry& library : app->Engine().Libraries().Entries())
             state += "[library] " + library.name.toStdString() + '\n';
         for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
@@ -199,7 +205,26 @@ protected:
                 FillWindows();
                 app->Activate(window->Id());
                 app->Table().Update();
-                for (const QAction* title : app->Frame().menuBar()->actions()) {
+                for (QWidget* view : more ? std::vector<QWidget*>() : ShownViews()) {
+                    if (auto* list = qobject_cast<QAbstractItemView*>(view);
+                        list && !list->selectionModel()->hasSelection())
+                        QTest::keyClick(list, Qt::Key_Down);
+                    window->SetActiveView(view);
+                    app->Table().Update();
+                    WithContextMenu(*view, [&](QMenu& menu) {
+                        for (QAction* action : EnabledItems(menu)) {
+                            const QString name = QString(view->metaObject()->className()) + '/' + action->text();
+                            if (!done.insert(name).second)
+                                continue;
+                            Walk(window->Frame().SheetTitle() + ": " + name, *action, static_cast<Closing>(step++ % 3));
+                            more = true;
+                            return;
+                        }
+                    });
+                    if (more)
+                        break;
+                }
+                for (const QAction* title : more ? QList<QAction*>() : app->Frame().menuBar()->actions()) {
                     emit title->menu()->aboutToShow();
                     if (!title->isVisible())
                         continue;
@@ -223,8 +248,18 @@ protected:
         changing = false;
         dialogs.clear();
         const std::string before = State();
+        messages.texts.clear();
+        messages.icons.clear();
         action.trigger();
         FinishStep();
+        // A question declined, which the recorder does with each, changes nothing either.
+        if (dialogs.isEmpty() && std::ranges::count(messages.icons, MessageIcon::Question) > 0) {
+            ++declined;
+            std::printf("declined %s: %s\n", name.toStdString().c_str(),
+                        messages.texts.join(" | ").toStdString().c_str());
+            if (const std::string difference = Difference(before, State()); !difference.empty())
+                ADD_FAILURE() << name.toStdString() << " changed after its question was declined:\n" << difference;
+        }
         if (dialogs.isEmpty())
             return;
         ++walked;
@@ -254,11 +289,12 @@ protected:
     bool changing = false;
     QStringList dialogs;
     int walked = 0;
+    int declined = 0;
 };
 
 TEST_P(CancelWalk, ChangedAndCancelledDialogsKeepEverything) {
     WalkWindows();
-    std::printf("dialogs walked: %d\n", walked);
+    std::printf("dialogs walked: %d, questions declined: %d\n", walked, declined);
     EXPECT_GT(walked, 10);
 }
 
