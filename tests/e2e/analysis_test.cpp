@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <gmock/gmock.h>
 
+#include "deconv/model/runs/run_files.h"
 #include "deconv/ui/panes/chromatogram_view.h"
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/panes/result_list_view.h"
@@ -320,6 +321,77 @@ TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
     std::filesystem::remove(input);
     Trigger(cmd::sendToSorbix);
     EXPECT_EQ(messages.texts, QStringList{"File " + FromPath(input) + " not found"});
+}
+
+// The program closed while its run of a measured chromatogram goes on in the background ends at once and lets the
+// run go on; the next start, while the run goes on, starts no second run of that name, and once it has ended offers
+// its results, with nothing of the run left aside.
+TEST_F(Analysis, ARunLeftInTheBackgroundAtTheCloseIsOfferedAtTheNextStart) {
+    SKIP_WITHOUT_REAL_DATA();
+    const auto input = folder.Path() / "petrol.cdf";
+    std::filesystem::copy_file(RealData("runs/petrol.cdf"), input);
+    AnalyzeEi(input, "Analyze NO RI", true);
+    ASSERT_EQ(Bar().Task(), "Running Background Task") << messages.texts.join('\n').toStdString();
+    Trigger(cmd::exit);
+    EXPECT_FALSE(app->Frame().isVisible());
+    EXPECT_EQ(messages.texts, QStringList());
+
+    SetUp();
+    const CompanionPrograms& companions = app->Engine().Companions();
+    const auto listed = [&] {
+        QStringList names;
+        for (const RunRecord& run : ListEiRuns(companions))
+            names += run.resultName;
+        return names;
+    };
+    if (listed().isEmpty()) {
+        AnalyzeEi(input, "Analyze NO RI");
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains("is still going on")) << messages.texts[0].toStdString();
+        messages.texts.clear();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed().isEmpty(); }, patienceMs));
+    EXPECT_EQ(listed(), QStringList{"petrol"});
+    user.Expect([](QDialog& dialog) {
+        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::reopenEiResults);
+    EXPECT_GT(Listed().size(), 3);
+    EXPECT_EQ(messages.texts, QStringList());
+    const auto aside = std::filesystem::path(ToPath(companions.identificationsFolder)) / ".earlier";
+    EXPECT_TRUE(!std::filesystem::exists(aside) || std::filesystem::is_empty(aside));
+}
+
+// The hybrid stage that was to follow a run left in the background at the close cannot follow once the program has
+// gone: the results are offered as those of the first stage, with a word, not as a hybrid search that found nothing.
+TEST_F(Analysis, AHybridRunLeftAtTheCloseSaysWhatItLacks) {
+    const auto input = folder.Write("my runs/tea.mzML", LcRun(caffeine));
+    app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    user.Expect([&](QDialog& dialog) {
+        Enter(dialog, "Input File", FromPath(input));
+        Click(dialog, "Hybrid Search (long runtime)");
+        Click(dialog, "Run in background");
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::analyzeTandem);
+    ASSERT_EQ(Bar().Task(), "Running Background Task");
+    Trigger(cmd::exit);
+    SetUp();
+    const CompanionPrograms& companions = app->Engine().Companions();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !ListTandemRuns(companions, DravoResultKind::Tandem).empty(); }, patienceMs));
+    user.Expect([](QDialog& dialog) {
+        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::reopenTandemResults);
+    EXPECT_FALSE(Window().Table().HasHybridColumns());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("The run \"tea\" went on after the program was closed"))
+        << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("hybrid search"));
+    EXPECT_EQ(Listed()[0], "Caffeine");
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& comma
     if (auto started = command ? StartHelperProcess(*command, &startFailure) : std::nullopt) {
         process.emplace(std::move(*started));
         // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
-        KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()), next == Stage::Hybrid);
+        KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()), next == Stage::Hybrid,
+                        next == Stage::First && continueWithHybrid);
     }
 }
 
