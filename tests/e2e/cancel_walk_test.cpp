@@ -16,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -111,6 +113,23 @@ void ChangeEveryField(QDialog& dialog) {
     }
 }
 
+void PressFieldButtons(QDialog& dialog) {
+    static const QRegularExpression stores(
+        "^(OK|Cancel|Help|Close|Delete|Remove|Open|Save|Search|Add|Replace|Import|Export|Run|Estimate|Yes|No|Apply|"
+        "Print|Get|Send|From|To|Stucture|Link|Store|Create|Reset|Clear)",
+        QRegularExpression::CaseInsensitiveOption);
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        const QString text = button->text().remove('&').trimmed();
+        if (button->isVisibleTo(&dialog) && button->isEnabled() && !text.isEmpty() && !stores.match(text).hasMatch() &&
+            !qobject_cast<QDialogButtonBox*>(button->parentWidget())) {
+            std::printf("  pressed \"%s\" in %s\n", text.toStdString().c_str(),
+                        dialog.windowTitle().toStdString().c_str());
+            button->click();
+            QApplication::processEvents();
+        }
+    }
+}
+
 void CloseWithoutKeeping(QDialog& dialog, Closing closing) {
     switch (closing) {
         case Closing::Button: {
@@ -144,6 +163,10 @@ protected:
             dialogs += dialog.windowTitle();
             if (changing && !IsQtDialog(dialog))
                 ChangeEveryField(dialog);
+            // The buttons that open a dialog of their own or set fields, whose dialogs are changed and cancelled in
+            // turn; not those that store, delete or start work at once.
+            if (changing && pressing && !IsQtDialog(dialog) && dialogs.size() == 1)
+                PressFieldButtons(dialog);
             QApplication::processEvents();
             CloseWithoutKeeping(dialog, closing);
             if (dialog.isVisible()) {
@@ -287,6 +310,7 @@ protected:
 
     Closing closing = Closing::Button;
     bool changing = false;
+    bool pressing = true;
     QStringList dialogs;
     int walked = 0;
     int declined = 0;
