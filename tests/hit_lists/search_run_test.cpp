@@ -4,10 +4,13 @@
 #include <QFile>
 #include <gmock/gmock.h>
 
+#include <csignal>
+
 #include "base/files.h"
 #include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/other_searches.h"
 #include "common/engine_client/spectrum_texts.h"
+#include "platform/process_signals.h"
 #include "search/model/recorded_hit_list.h"
 #include "search/model/search_status.h"
 #include "support/full_disk.h"
@@ -49,6 +52,21 @@ TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlong) {
     files.sort();
     named.sort();
     EXPECT_EQ(files, named);
+}
+
+// Nobody can press Cancel in a batch that another program asked for, which may hold thousands of spectra: a signal
+// that asks the program to end stops it after the spectrum at hand, and the ready file counts what was searched.
+TEST_F(SearchRunTest, AnUnattendedBatchStopsWhenTheProgramIsAskedToEnd) {
+    QObject owner;
+    CatchTerminationSignals(owner, [] {});
+    const std::vector<SpectrumLocator> batch(20, Main(test::benzeneId));
+    const int results = RunSearches(list, batch, {.automation = true, .onResult = [] { std::raise(SIGTERM); }});
+    const bool requested = IsTerminationRequested();
+    ForgetTerminationRequest();
+    EXPECT_TRUE(requested);
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(ReadFile(folder / searchReadyFile), "1\r\n");
+    EXPECT_EQ(BlocksIn(searchResultFile), 1);
 }
 
 TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndTheRestAreToldOf) {
