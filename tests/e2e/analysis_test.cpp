@@ -113,6 +113,20 @@ protected:
         return Window().Frame().Chromatogram().Drawing().Markers().at(row).centre.toPoint();
     }
 
+    /// Of an LC-MS/MS run in which caffeine is fragmented, which it gives.
+    std::filesystem::path StartHybridRunInBackground() {
+        const auto input = folder.Write("my runs/tea.mzML", LcRun(caffeine));
+        app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+        user.Expect([&](QDialog& dialog) {
+            Enter(dialog, "Input File", FromPath(input));
+            Click(dialog, "Hybrid Search (long runtime)");
+            Click(dialog, "Run in background");
+            Click(dialog, "OK");
+        });
+        Trigger(cmd::analyzeTandem);
+        return input;
+    }
+
     const QStringList solvents{"Toluene", "Chlorobenzene", "Phenol"};
 };
 
@@ -277,15 +291,7 @@ TEST_F(Analysis, AFailedRunIsReportedAndLeavesTheWindowAsItWas) {
 }
 
 TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
-    const auto input = folder.Write("my runs/tea.mzML", LcRun(caffeine));
-    app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
-    user.Expect([&](QDialog& dialog) {
-        Enter(dialog, "Input File", FromPath(input));
-        Click(dialog, "Hybrid Search (long runtime)");
-        Click(dialog, "Run in background");
-        Click(dialog, "OK");
-    });
-    Trigger(cmd::analyzeTandem);
+    const auto input = StartHybridRunInBackground();
     EXPECT_EQ(Bar().Task(), "Running Background Task");
     EXPECT_FALSE(app->Table().IsEnabled(cmd::analyzeEi));
 
@@ -366,15 +372,7 @@ TEST_F(Analysis, ARunLeftInTheBackgroundAtTheCloseIsOfferedAtTheNextStart) {
 // The hybrid stage that was to follow a run left in the background at the close cannot follow once the program has
 // gone: the results are offered as those of the first stage, with a word, not as a hybrid search that found nothing.
 TEST_F(Analysis, AHybridRunLeftAtTheCloseSaysWhatItLacks) {
-    const auto input = folder.Write("my runs/tea.mzML", LcRun(caffeine));
-    app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
-    user.Expect([&](QDialog& dialog) {
-        Enter(dialog, "Input File", FromPath(input));
-        Click(dialog, "Hybrid Search (long runtime)");
-        Click(dialog, "Run in background");
-        Click(dialog, "OK");
-    });
-    Trigger(cmd::analyzeTandem);
+    StartHybridRunInBackground();
     ASSERT_EQ(Bar().Task(), "Running Background Task");
     Trigger(cmd::exit);
     SetUp();

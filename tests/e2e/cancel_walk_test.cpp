@@ -1,5 +1,6 @@
-// Every dialog that a menu opens, changed in every field and then cancelled, by its button, by Escape and by its close
-// button, leaves the settings, the Spec List and the libraries as a dialog cancelled untouched leaves them.
+// Every dialog that a menu or a context menu opens, changed in every field and then cancelled, by its button, by Escape
+// and by its close button, leaves the settings, the Spec List, the histories and the libraries as a dialog cancelled
+// untouched leaves them; so does every question declined.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -38,6 +39,13 @@ namespace zarnms::test {
 namespace {
 
 enum class Closing { Button, Escape, CloseButton };
+
+/// Each step, as ZARNMS_WALK_STEPS asks of the walks.
+template <typename... Args>
+void Tell(const char* format, const Args&... args) {
+    if (qEnvironmentVariableIsSet("ZARNMS_WALK_STEPS"))
+        std::printf(format, args...);
+}
 
 /// Whether the dialog is one of Qt's own, whose fields belong to no setting of the program.
 bool IsQtDialog(const QDialog& dialog) {
@@ -122,8 +130,7 @@ void PressFieldButtons(QDialog& dialog) {
         const QString text = button->text().remove('&').trimmed();
         if (button->isVisibleTo(&dialog) && button->isEnabled() && !text.isEmpty() && !stores.match(text).hasMatch() &&
             !qobject_cast<QDialogButtonBox*>(button->parentWidget())) {
-            std::printf("  pressed \"%s\" in %s\n", text.toStdString().c_str(),
-                        dialog.windowTitle().toStdString().c_str());
+            Tell("  pressed \"%s\" in %s\n", text.toStdString().c_str(), dialog.windowTitle().toStdString().c_str());
             button->click();
             QApplication::processEvents();
         }
@@ -223,44 +230,39 @@ protected:
         for (const auto& document : app->Windows().Documents()) {
             CZarnmsDocument* window = document.get();
             std::set<QString> done;
+            // Gives the first item that was not given before, from a menu called `menu`. False when there is none.
+            const auto walkNext = [&](const QList<QAction*>& items, const QString& menu) {
+                for (QAction* action : items) {
+                    const QString name = menu + '/' + action->text();
+                    if (name.contains("E&xit") || !done.insert(name).second)
+                        continue;
+                    Walk(window->Frame().SheetTitle() + ": " + name, *action, static_cast<Closing>(step++ % 3));
+                    return true;
+                }
+                return false;
+            };
             for (bool more = true; more;) {
                 more = false;
                 FillWindows();
                 app->Activate(window->Id());
                 app->Table().Update();
-                for (QWidget* view : more ? std::vector<QWidget*>() : ShownViews()) {
+                for (QWidget* view : ShownViews()) {
                     if (auto* list = qobject_cast<QAbstractItemView*>(view);
                         list && !list->selectionModel()->hasSelection())
                         QTest::keyClick(list, Qt::Key_Down);
                     window->SetActiveView(view);
                     app->Table().Update();
                     WithContextMenu(*view, [&](QMenu& menu) {
-                        for (QAction* action : EnabledItems(menu)) {
-                            const QString name = QString(view->metaObject()->className()) + '/' + action->text();
-                            if (!done.insert(name).second)
-                                continue;
-                            Walk(window->Frame().SheetTitle() + ": " + name, *action, static_cast<Closing>(step++ % 3));
-                            more = true;
-                            return;
-                        }
+                        more = walkNext(EnabledItems(menu), view->metaObject()->className());
                     });
                     if (more)
                         break;
                 }
-                for (const QAction* title : more ? QList<QAction*>() : app->Frame().menuBar()->actions()) {
-                    emit title->menu()->aboutToShow();
-                    if (!title->isVisible())
-                        continue;
-                    for (QAction* action : EnabledItems(*title->menu())) {
-                        const QString name = title->text() + '/' + action->text();
-                        if (name.contains("E&xit") || !done.insert(name).second)
-                            continue;
-                        Walk(window->Frame().SheetTitle() + ": " + name, *action, static_cast<Closing>(step++ % 3));
-                        more = true;
-                        break;
-                    }
+                for (const QAction* title : app->Frame().menuBar()->actions()) {
                     if (more)
                         break;
+                    emit title->menu()->aboutToShow();
+                    more = title->isVisible() && walkNext(EnabledItems(*title->menu()), title->text());
                 }
             }
         }
@@ -278,8 +280,7 @@ protected:
         // A question declined, which the recorder does with each, changes nothing either.
         if (dialogs.isEmpty() && std::ranges::count(messages.icons, MessageIcon::Question) > 0) {
             ++declined;
-            std::printf("declined %s: %s\n", name.toStdString().c_str(),
-                        messages.texts.join(" | ").toStdString().c_str());
+            Tell("declined %s: %s\n", name.toStdString().c_str(), messages.texts.join(" | ").toStdString().c_str());
             if (const std::string difference = Difference(before, State()); !difference.empty())
                 ADD_FAILURE() << name.toStdString() << " changed after its question was declined:\n" << difference;
         }
@@ -296,16 +297,16 @@ protected:
         FinishStep();
         const std::string changed = State();
         const char* ways[] = {"Cancel", "Escape", "close"};
-        std::printf("walked %s [%s] %s\n", name.toStdString().c_str(), ways[static_cast<int>(how)],
-                    firstDialogs.join(" > ").toStdString().c_str());
+        Tell("walked %s [%s] %s\n", name.toStdString().c_str(), ways[static_cast<int>(how)],
+             firstDialogs.join(" > ").toStdString().c_str());
         if (const std::string difference = Difference(untouched, changed); !difference.empty())
             ADD_FAILURE() << name.toStdString() << " closed with " << ways[static_cast<int>(how)] << " ("
                           << dialogs.join(" > ").toStdString() << ") changed:\n"
                           << difference;
         if (const std::string difference = Difference(before, untouched); !difference.empty())
-            std::printf("  note: changed by the command with its dialog cancelled untouched:\n%s", difference.c_str());
+            Tell("  note: changed by the command with its dialog cancelled untouched:\n%s", difference.c_str());
         if (!messages.texts.isEmpty())
-            std::printf("  said: %s\n", messages.texts.join(" | ").toStdString().c_str());
+            Tell("  said: %s\n", messages.texts.join(" | ").toStdString().c_str());
     }
 
     Closing closing = Closing::Button;
