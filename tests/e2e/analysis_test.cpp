@@ -5,6 +5,10 @@
 #include <QListWidget>
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "deconv/model/runs/run_files.h"
 #include "deconv/ui/panes/chromatogram_view.h"
 #include "deconv/ui/panes/filter_bar.h"
@@ -16,6 +20,7 @@
 #include "e2e/solvent_run.h"
 #include "e2e/tandem_run.h"
 #include "librarian/libraries/library_operations.h"
+#include "platform/process_signals.h"
 #include "shell/commands/chromatogram_command_ids.h"
 #include "shell/commands/file_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
@@ -390,6 +395,47 @@ TEST_F(Analysis, AHybridRunLeftAtTheCloseSaysWhatItLacks) {
         << messages.texts[0].toStdString();
     EXPECT_TRUE(messages.texts[0].contains("hybrid search"));
     EXPECT_EQ(Listed()[0], "Caffeine");
+}
+
+// A program asked by a signal to end while it waits for a run in the foreground, which may take minutes, leaves the
+// run to go on by itself, as it leaves one in the background, and closes; the next start offers the results.
+TEST_F(Analysis, AProgramAskedToEndWhileItWaitsForARunLeavesTheRunToGoOn) {
+    SKIP_WITHOUT_REAL_DATA();
+    CatchTerminationSignals(*app->MainWindow(), [this] { app->CloseWhenIdle(); });
+    const auto input = folder.Path() / "pyrolysate-ladder.cdf";
+    std::filesystem::copy_file(RealData("runs/pyrolysate-ladder.cdf"), input);
+    const auto aside = std::filesystem::path(ToPath(app->Engine().Companions().identificationsFolder)) / ".earlier";
+    const auto isGoingOn = [&] {
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator entry(aside, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (entry->path().filename() == "process of the run")
+                return true;
+        }
+        return false;
+    };
+    std::jthread signal([&](const std::stop_token& stop) {
+        while (!stop.stop_requested() && !isGoingOn())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!stop.stop_requested())
+            std::raise(SIGTERM);
+    });
+    AnalyzeEi(input, "Analyze NO RI");
+    signal.request_stop();
+    signal.join();
+    EXPECT_FALSE(Window().LoadedRun()) << "the program waited for the end of the run";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !app->Frame().isVisible(); }));
+    ForgetTerminationRequest();
+    EXPECT_EQ(messages.texts, QStringList());
+
+    SetUp();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !ListEiRuns(app->Engine().Companions()).empty(); }, patienceMs));
+    user.Expect([](QDialog& dialog) {
+        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::reopenEiResults);
+    EXPECT_GT(Listed().size(), 10);
 }
 
 }  // namespace
