@@ -6,6 +6,7 @@
 
 #include "app/requests/request_handler.h"
 #include "common/engine_client/search_engine.h"
+#include "platform/process_signals.h"
 #include "shell/idle.h"
 #include "shell/shared_state.h"
 #include "shell/workbench.h"
@@ -54,9 +55,11 @@ void IdlePass::OnIdle() {
             keptOpen = window;
     } else if (closing) {
         // A main window that the user keeps open, when something could not be saved, is asked again by the next
-        // request alone.
+        // request alone, and the user goes on working: an operation that asks whether to stop would otherwise stop at
+        // its first step, for a request that has been answered.
         closing = false;
-        workbench.MainWindow()->close();
+        if (!workbench.MainWindow()->close())
+            ForgetTerminationRequest();
     } else if (requests.HasPending()) {
         requests.RunPending();
     }

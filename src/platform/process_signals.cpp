@@ -115,6 +115,10 @@ bool IsTerminationRequested() {
     return terminationRequested;
 }
 
+void ForgetTerminationRequest() {
+    terminationRequested = false;
+}
+
 void InstallCrashDumpFilter(void (*showError)(int signalNumber)) {
     showCrash = showError;
     // The first backtrace loads the unwinder, which a crashed process may no longer manage.

@@ -13,6 +13,9 @@ void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest);
 /// Whether such a signal has come; for an operation that keeps the event loop waiting.
 bool IsTerminationRequested();
 
+/// For a program that the user keeps open after such a request: the operations that follow are not cancelled by it.
+void ForgetTerminationRequest();
+
 /// A crash writes a backtrace to "CrashDump.dmp" in the current folder and "Error" and the signal's number in
 /// hexadecimal to standard error, then gives `showError`, unless null, up to a minute to tell the user, and ends the
 /// process as it would have without this. Those two are written whatever the crash interrupted, even an allocation;

@@ -4,7 +4,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "app/application.h"
+#include "librarian/exchange/import.h"
+#include "platform/process_signals.h"
+#include "support/full_disk.h"
 #include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
 
@@ -50,6 +55,35 @@ TEST(ClosingOnRequest, AsksAWindowOnceAndEndsWhenTheUserHasClosedIt) {
     });
     dialog.exec();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app.MainWindow()->isVisible(); }));
+}
+
+// A program asked by a signal to end, which the user keeps open since what it holds could not be saved, goes on
+// working: the request that was answered does not cancel each operation after it, such as the export or the import
+// with which the user would keep the spectra on another disk.
+TEST(ClosingOnRequest, AProgramKeptOpenAfterTheSignalCancelsNothingAfterIt) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    CatchTerminationSignals(*app.MainWindow(), [&app] { app.CloseWhenIdle(); });
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    app.MainWindow()->show();
+    {
+        const test::FullDisk full(256);
+        constexpr int keepOpen = 1;
+        messages.answers = {keepOpen};
+        std::raise(SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return messages.texts.size() == 1; }));
+        QTest::qWait(300);
+    }
+    ASSERT_TRUE(app.MainWindow()->isVisible());
+    EXPECT_TRUE(messages.texts.value(0).contains("What could not be saved")) << messages.texts.join('\n').toStdString();
+    EXPECT_FALSE(IsTerminationRequested());
+
+    const QString file = FromPath(work.Write("three.msp",
+                                             "Name: A\nNum Peaks: 1\n15 999\n\nName: B\nNum Peaks: 1\n"
+                                             "16 999\n\nName: C\nNum Peaks: 1\n17 999\n"));
+    EXPECT_EQ(ImportSpectraFile(app, file, {.withoutDialog = true, .automaticSearch = false}), 3);
+    app.MainWindow()->close();
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 #include <QListWidget>
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "deconv/model/runs/run_files.h"
 #include "deconv/ui/panes/chromatogram_view.h"
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/panes/result_list_view.h"
@@ -15,6 +20,7 @@
 #include "e2e/solvent_run.h"
 #include "e2e/tandem_run.h"
 #include "librarian/libraries/library_operations.h"
+#include "platform/process_signals.h"
 #include "shell/commands/chromatogram_command_ids.h"
 #include "shell/commands/file_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
@@ -110,6 +116,20 @@ protected:
     QPoint MarkerOf(int row) const {
         Window().Frame().Chromatogram().repaint();
         return Window().Frame().Chromatogram().Drawing().Markers().at(row).centre.toPoint();
+    }
+
+    /// Of an LC-MS/MS run in which caffeine is fragmented, which it gives.
+    std::filesystem::path StartHybridRunInBackground() {
+        const auto input = folder.Write("my runs/tea.mzML", LcRun(caffeine));
+        app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+        user.Expect([&](QDialog& dialog) {
+            Enter(dialog, "Input File", FromPath(input));
+            Click(dialog, "Hybrid Search (long runtime)");
+            Click(dialog, "Run in background");
+            Click(dialog, "OK");
+        });
+        Trigger(cmd::analyzeTandem);
+        return input;
     }
 
     const QStringList solvents{"Toluene", "Chlorobenzene", "Phenol"};
@@ -276,15 +296,7 @@ TEST_F(Analysis, AFailedRunIsReportedAndLeavesTheWindowAsItWas) {
 }
 
 TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
-    const auto input = folder.Write("my runs/tea.mzML", LcRun(caffeine));
-    app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
-    user.Expect([&](QDialog& dialog) {
-        Enter(dialog, "Input File", FromPath(input));
-        Click(dialog, "Hybrid Search (long runtime)");
-        Click(dialog, "Run in background");
-        Click(dialog, "OK");
-    });
-    Trigger(cmd::analyzeTandem);
+    const auto input = StartHybridRunInBackground();
     EXPECT_EQ(Bar().Task(), "Running Background Task");
     EXPECT_FALSE(app->Table().IsEnabled(cmd::analyzeEi));
 
@@ -320,6 +332,110 @@ TEST_F(Analysis, AnLcMsMsRunGoesOnInTheBackgroundAndIsAnnounced) {
     std::filesystem::remove(input);
     Trigger(cmd::sendToSorbix);
     EXPECT_EQ(messages.texts, QStringList{"File " + FromPath(input) + " not found"});
+}
+
+// The program closed while its run of a measured chromatogram goes on in the background ends at once and lets the
+// run go on; the next start, while the run goes on, starts no second run of that name, and once it has ended offers
+// its results, with nothing of the run left aside.
+TEST_F(Analysis, ARunLeftInTheBackgroundAtTheCloseIsOfferedAtTheNextStart) {
+    SKIP_WITHOUT_REAL_DATA();
+    const auto input = folder.Path() / "petrol.cdf";
+    std::filesystem::copy_file(RealData("runs/petrol.cdf"), input);
+    AnalyzeEi(input, "Analyze NO RI", true);
+    ASSERT_EQ(Bar().Task(), "Running Background Task") << messages.texts.join('\n').toStdString();
+    Trigger(cmd::exit);
+    EXPECT_FALSE(app->Frame().isVisible());
+    EXPECT_EQ(messages.texts, QStringList());
+
+    SetUp();
+    const CompanionPrograms& companions = app->Engine().Companions();
+    const auto listed = [&] {
+        QStringList names;
+        for (const RunRecord& run : ListEiRuns(companions))
+            names += run.resultName;
+        return names;
+    };
+    if (listed().isEmpty()) {
+        AnalyzeEi(input, "Analyze NO RI");
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains("is still going on")) << messages.texts[0].toStdString();
+        messages.texts.clear();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed().isEmpty(); }, patienceMs));
+    EXPECT_EQ(listed(), QStringList{"petrol"});
+    user.Expect([](QDialog& dialog) {
+        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::reopenEiResults);
+    EXPECT_GT(Listed().size(), 3);
+    EXPECT_EQ(messages.texts, QStringList());
+    const auto aside = std::filesystem::path(ToPath(companions.identificationsFolder)) / ".earlier";
+    EXPECT_TRUE(!std::filesystem::exists(aside) || std::filesystem::is_empty(aside));
+}
+
+// The hybrid stage that was to follow a run left in the background at the close cannot follow once the program has
+// gone: the results are offered as those of the first stage, with a word, not as a hybrid search that found nothing.
+TEST_F(Analysis, AHybridRunLeftAtTheCloseSaysWhatItLacks) {
+    StartHybridRunInBackground();
+    ASSERT_EQ(Bar().Task(), "Running Background Task");
+    Trigger(cmd::exit);
+    SetUp();
+    const CompanionPrograms& companions = app->Engine().Companions();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !ListTandemRuns(companions, DravoResultKind::Tandem).empty(); }, patienceMs));
+    user.Expect([](QDialog& dialog) {
+        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::reopenTandemResults);
+    EXPECT_FALSE(Window().Table().HasHybridColumns());
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith("The run \"tea\" went on after the program was closed"))
+        << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains("hybrid search"));
+    EXPECT_EQ(Listed()[0], "Caffeine");
+}
+
+// A program asked by a signal to end while it waits for a run in the foreground, which may take minutes, leaves the
+// run to go on by itself, as it leaves one in the background, and closes; the next start offers the results.
+TEST_F(Analysis, AProgramAskedToEndWhileItWaitsForARunLeavesTheRunToGoOn) {
+    SKIP_WITHOUT_REAL_DATA();
+    CatchTerminationSignals(*app->MainWindow(), [this] { app->CloseWhenIdle(); });
+    const auto input = folder.Path() / "pyrolysate-ladder.cdf";
+    std::filesystem::copy_file(RealData("runs/pyrolysate-ladder.cdf"), input);
+    const auto aside = std::filesystem::path(ToPath(app->Engine().Companions().identificationsFolder)) / ".earlier";
+    const auto isGoingOn = [&] {
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator entry(aside, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (entry->path().filename() == "process of the run")
+                return true;
+        }
+        return false;
+    };
+    std::jthread signal([&](const std::stop_token& stop) {
+        while (!stop.stop_requested() && !isGoingOn())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!stop.stop_requested())
+            std::raise(SIGTERM);
+    });
+    AnalyzeEi(input, "Analyze NO RI");
+    signal.request_stop();
+    signal.join();
+    EXPECT_FALSE(Window().LoadedRun()) << "the program waited for the end of the run";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !app->Frame().isVisible(); }));
+    ForgetTerminationRequest();
+    EXPECT_EQ(messages.texts, QStringList());
+
+    SetUp();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !ListEiRuns(app->Engine().Companions()).empty(); }, patienceMs));
+    user.Expect([](QDialog& dialog) {
+        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::reopenEiResults);
+    EXPECT_GT(Listed().size(), 10);
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 #include <QFile>
 #include <gmock/gmock.h>
 
+#include <csignal>
+
 #include "base/files.h"
 #include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/other_searches.h"
 #include "common/engine_client/spectrum_texts.h"
+#include "platform/process_signals.h"
 #include "search/model/recorded_hit_list.h"
 #include "search/model/search_status.h"
 #include "support/full_disk.h"
+#include "support/locations.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms {
@@ -48,6 +52,21 @@ TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlong) {
     files.sort();
     named.sort();
     EXPECT_EQ(files, named);
+}
+
+// Nobody can press Cancel in a batch that another program asked for, which may hold thousands of spectra: a signal
+// that asks the program to end stops it after the spectrum at hand, and the ready file counts what was searched.
+TEST_F(SearchRunTest, AnUnattendedBatchStopsWhenTheProgramIsAskedToEnd) {
+    QObject owner;
+    CatchTerminationSignals(owner, [] {});
+    const std::vector<SpectrumLocator> batch(20, Main(test::benzeneId));
+    const int results = RunSearches(list, batch, {.automation = true, .onResult = [] { std::raise(SIGTERM); }});
+    const bool requested = IsTerminationRequested();
+    ForgetTerminationRequest();
+    EXPECT_TRUE(requested);
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(ReadFile(folder / searchReadyFile), "1\r\n");
+    EXPECT_EQ(BlocksIn(searchResultFile), 1);
 }
 
 TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndTheRestAreToldOf) {
@@ -109,6 +128,48 @@ TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
     EXPECT_EQ(list.Hits().Search().query->name, "Benzene");
     EXPECT_THAT(progress.lines, testing::IsSupersetOf({"Search type: EI Normal",
                                                        "Searching in\"mainlib\" and 2 other libraries", "Benzene"}));
+}
+
+// A batch of measured spectra, cancelled at each question in turn: each spectrum searched before the cancel has its
+// entry and its file, the cancelled one leaves neither, and the list shows the last one searched.
+TEST_F(SearchRunTest, CancelledAtAnyStepTheHistoryNamesEachSearchDoneAndNoOther) {
+    SKIP_WITHOUT_REAL_DATA();
+    engine.Libraries().SetSearchOrder({"mainlib", "replib"}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({"mainlib", "userlib"}, SearchKind::Structure);
+    std::vector<SpectrumLocator> batch;
+    for (const CSpectrum& spectrum : ImportAll(ReadFile(test::RealData("import/massbank_five_spectra.msp"))))
+        batch.push_back(spectrum->locator);
+    ASSERT_EQ(batch.size(), 5);
+    const auto files = [this] {
+        QStringList names = QDir(engine.WorkFolder()).entryList({"*.HLM"}, QDir::Files);
+        names.sort();
+        return names;
+    };
+    int cancels = 0;
+    for (const SearchKind kind : {SearchKind::Spectrum, SearchKind::Structure}) {
+        for (int checks = 0;; ++checks) {
+            SCOPED_TRACE(Sprintf("kind %d, cancelled at %d", kind, checks).toStdString());
+            for (const QString& file : files())
+                QFile::remove(engine.WorkFolder() + file);
+            fs::remove(folder / CSearchHistory::librarySearchFile);
+            RecordedHitList fresh{engine, CSearchHistory::librarySearchFile};
+            progress.checksBeforeCancel = checks;
+            const int results = RunSearches(fresh, batch, {.kind = kind});
+            ASSERT_EQ(fresh.History().Entries().size(), results);
+            QStringList named = fresh.History().FileNames();
+            named.sort();
+            EXPECT_EQ(files(), named);
+            // Each of these spectra gives a result.
+            if (results > 0) {
+                EXPECT_TRUE(fresh.History().NumberedTitles().value(0).endsWith(
+                    ReadSpectrum(engine, batch[results - 1]).value()->name));
+            }
+            if (progress.checksBeforeCancel >= 0)
+                break;
+            ++cancels;
+        }
+    }
+    EXPECT_GE(cancels, 2 * std::ssize(batch));
 }
 
 // As the history and the hit log will name it, Greek letters spelled out.

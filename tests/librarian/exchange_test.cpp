@@ -125,6 +125,49 @@ TEST_F(Exchange, CancelKeepsWhatWasRead) {
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// A file of measured spectra imported over the rows of the Spec List, or before them, and exported over a file or
+// after it, with Cancel pressed at the first, the middle and the last spectrum: the import keeps what it read, in the
+// file's order, and the old rows as the mode says; the export leaves the file as it was, with nothing beside it.
+TEST_F(Exchange, CancelledAtAnyStepAnImportKeepsWhatItReadAndAnExportLeavesTheFile) {
+    SKIP_WITHOUT_REAL_DATA();
+    const QString file = FromPath(test::RealData("import/recetox_gc-ei_ms_20201028.msp"));
+    ASSERT_EQ(ImportSpectraFile(bench, file, {.withoutDialog = true}), 133);
+    const SharedState::Locators all = Rows();
+    const QStringList names = NamesOf(all);
+    const auto filesBeside = [this] {
+        return std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator());
+    };
+    for (const SpecListMode mode : {SpecListMode::Overwrite, SpecListMode::Prepend}) {
+        for (const int checks : {0, 66, 132}) {
+            SCOPED_TRACE(Sprintf("mode %d, cancelled at %d", mode, checks).toStdString());
+            bench.SpecList().Clear();
+            bench.SpecList().AddToFront(ImportAll(threeSpectra));
+            progress.checksBeforeCancel = checks;
+            EXPECT_EQ(ImportSpectraFile(bench, file, {.withoutDialog = true, .mode = mode}), checks + 1);
+            progress.checksBeforeCancel = INT_MAX;
+            QStringList expected = names.mid(133 - checks - 1);
+            if (mode == SpecListMode::Prepend)
+                expected += QStringList{"A", "B", "C"};
+            EXPECT_EQ(NamesOf(Rows()), expected);
+        }
+    }
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    File("old.msp", "old");
+    const auto before = filesBeside();
+    for (const int answer : {0, 1}) {  // Overwrite, Append
+        for (const int checks : {0, 66, 132}) {
+            messages.answers = {answer};
+            progress.checksBeforeCancel = checks;
+            EXPECT_EQ(Export("old.msp", all), "old");
+            EXPECT_EQ(filesBeside(), before);
+        }
+    }
+    progress.checksBeforeCancel = INT_MAX;
+    EXPECT_EQ(messages.texts,
+              QStringList(6, "The file " + PathOf("old.msp") + " exists.\nYou can either OVERWRITE or APPEND it."));
+}
+
 // Each entry left out is named with what is wrong with it, so that it can be found and mended in its file.
 TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     const std::string broken = "Name: Broken\nNum Peaks: 5\n41 999\n\n";

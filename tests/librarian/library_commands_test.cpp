@@ -10,12 +10,14 @@
 #include "librarian/libraries/reindex.h"
 #include "librarian_session.h"
 #include "support/full_disk.h"
+#include "support/locations.h"
 
 namespace zarnms {
 namespace {
 
 using namespace test;
 using testing::AllOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 namespace fs = std::filesystem;
@@ -252,6 +254,70 @@ TEST_F(LibraryCommands, ACancelledMoveHasEverySpectrumInOnePlaceAndTellsTheListO
     EXPECT_EQ(progress.shown[1], "Moving to the library: \"userlib\"");
     EXPECT_FALSE(progress.shown[2].isEmpty()) << "the spectrum on the third line";
     EXPECT_TRUE(progress.shown[0].isEmpty() && progress.shown[3].isEmpty());
+}
+
+// Measured spectra, some held by the program and some of a library, copied, moved and deleted with Cancel pressed
+// after the first, the middle and the last: every spectrum is in one place, the Spec List names only what is there, a
+// copy tells the count it made, and the libraries open with what the Spec List showed after a restart.
+TEST_F(LibraryCommands, CancelledAtAnySpectrumACopyMoveOrDeletionKeepsEveryOneWhole) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path measured[] = {RealData("import/massbank_five_spectra.msp"), RealData("import/golm.msp")};
+    constexpr int stored = 8;
+    constexpr int rows = stored + 5;
+    const auto countIn = [this](const QString& library) {
+        const int index = engine->Libraries().FindByName(library);
+        return static_cast<int>(std::ranges::count(
+            AllRows(), index, [this](int row) { return bench->SpecList()->GetAt(row).locator.libraryIndex; }));
+    };
+    enum Operation { Copy, Move, Delete };
+    int cancels = 0;
+    for (const Operation operation : {Copy, Move, Delete}) {
+        // At the first spectrum, in the middle and at the last; every other one was tried once too.
+        for (const int checks : {0, rows / 2, rows - 1}) {
+            SCOPED_TRACE(Sprintf("operation %d, cancelled after %d", operation, checks + 1).toStdString());
+            bench.reset();
+            engine.reset();
+            fs::remove_all(folder / "measured");
+            fs::remove_all(folder / "target");
+            engine::BuildLibrary(folder / "measured", engine::LibraryKind::User, measured);
+            Restart();
+            ASSERT_TRUE(CreateLibrary(*engine, "target"));
+            ASSERT_TRUE(ImportSpectraFile(*bench, FromPath(RealData("import/riken_style_five_spectra.msp")),
+                                          {.withoutDialog = true}));
+            for (int id = 1; id <= stored; ++id)
+                List({Locate("measured", id)});
+            ASSERT_EQ(bench->SpecList()->GetCount(), rows);
+
+            ProgressRecorder progress;
+            progress.checksBeforeCancel = checks;
+            const int done = checks + 1;
+            if (operation == Copy) {
+                CopySpectraToLibrary(*bench, AllRows(), "target");
+                EXPECT_THAT(TakeMessages(), ElementsAre(Says(Sprintf("Total number of spectra %d.", done))));
+                EXPECT_EQ(Count("target"), done);
+                EXPECT_EQ(bench->SpecList()->GetCount(), rows);
+            } else if (operation == Move) {
+                MoveSpectraToLibrary(*bench, AllRows(), "target");
+                EXPECT_THAT(TakeMessages(), Contains(Says(Sprintf("Total number of spectra %d.", done))));
+                EXPECT_EQ(Count("target"), done);
+                EXPECT_EQ(bench->SpecList()->GetCount(), rows - done);
+            } else {
+                DeleteSpectraFromLibrary(*bench, AllRows());
+                EXPECT_THAT(TakeMessages(), IsEmpty());
+                EXPECT_EQ(bench->SpecList()->GetCount(), rows - done);
+            }
+            EXPECT_EQ(Count("measured"), countIn("measured"));
+            for (const int row : AllRows())
+                EXPECT_TRUE(ReadSpectrum(*engine, bench->SpecList()->GetAt(row).locator)) << row;
+            const int measuredLeft = Count("measured");
+            const int targetHolds = Count("target");
+            Restart();
+            EXPECT_EQ(Count("measured"), measuredLeft);
+            EXPECT_EQ(Count("target"), targetHolds);
+            ++cancels;
+        }
+    }
+    EXPECT_EQ(cancels, 3 * 3);
 }
 
 TEST_F(LibraryCommands, DeletingAsksByNameAndPassesOverProtectedSpectra) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 
 #include "shell/dialogs/dialog.h"
 #include "shell/feedback/message_boxes.h"
@@ -121,6 +122,30 @@ TEST_F(ProgressWindowsTest, LongOperationCanBeCancelledAndHoldsTimersBack) {
     EXPECT_TRUE(progress->IsCanceled());
     progress.reset();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Escape and the close button of its title bar stop the operation as its Cancel button does, and the window stays
+// until the operation has taken it away, so that nothing goes on behind a window that has gone.
+TEST_F(ProgressWindowsTest, EscapeAndTheCloseButtonCancelAsTheButtonDoes) {
+    const ProgressWindows windows(
+        workbench, [](const QString&) {}, 0ms);
+    const std::function<void(QWidget&)> ways[] = {
+        [](QWidget& window) { test::Click(window, "Cancel"); },
+        [](QWidget& window) { QTest::keyClick(&window, Qt::Key_Escape); },
+        [](QWidget& window) { window.close(); },
+    };
+    for (const auto& cancel : ways) {
+        auto progress = OpenProgress("Importing spectra");
+        progress->SetPos(10);
+        QWidget* window = QApplication::activeModalWidget();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(progress->IsCanceled());
+        cancel(*window);
+        EXPECT_TRUE(progress->IsCanceled());
+        EXPECT_TRUE(window->isVisible());
+        progress.reset();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/results_document.h"
 #include "platform/messages.h"
+#include "platform/process_signals.h"
 #include "shell/idle.h"
 #include "shell/shared_state.h"
 #include "shell/wait_cursor.h"
@@ -87,15 +88,22 @@ void RunLauncher::FollowRun() {
         timer.start(pollInterval);
         return;
     }
-    const RunOutcome outcome = [this] {
+    const std::optional<RunOutcome> outcome = [this] {
         const RunningTask task(document);
-        return slot.Wait();
+        return slot.WaitUnless(IsTerminationRequested);
     }();
-    ShowRunError(outcome, RunManner::Waited);
-    ShowWhyNothingWasIdentified(outcome);
+    // The program is asked to end: the run goes on by itself, as one in the background does when the program is
+    // closed, and the next start offers its results, where the program would otherwise wait for the run to end.
+    if (!outcome) {
+        ShowTask("Running Background Task");
+        timer.start(pollInterval);
+        return;
+    }
+    ShowRunError(*outcome, RunManner::Waited);
+    ShowWhyNothingWasIdentified(*outcome);
     // Results that cannot be read are reported, and the table stays as it was.
-    if (outcome.Succeeded())
-        static_cast<void>(document.OpenRunResults(outcome.run));
+    if (outcome->Succeeded())
+        static_cast<void>(document.OpenRunResults(outcome->run));
 }
 
 void RunLauncher::Poll() {

@@ -11,6 +11,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_texts.h"
 #include "platform/messages.h"
+#include "platform/process_signals.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
 #include "search/model/hit_reports.h"
@@ -113,7 +114,9 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     UnreadRecords unreadQueries;
     for (int i = 0; i < count; ++i) {
         const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count), unreadQueries);
-        if (progress && progress->IsCanceled())
+        // Unattended, nobody can press Cancel: a signal that asks the program to end is the only way to stop a batch
+        // of thousands of spectra, and the ready file then counts those searched.
+        if (progress ? progress->IsCanceled() : IsTerminationRequested())
             break;
         if (!result)
             continue;

@@ -1,17 +1,22 @@
 #include "common/engine_client/library_maintenance.h"
 
+#include <set>
+
 #include "base/files.h"
 #include "common/engine_client/index_maintenance.h"
 #include "common/engine_client/spectrum_texts.h"
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/structure_queries.h"
+#include "engine/api/engine_op.h"
 #include "engine_test.h"
 #include "support/full_disk.h"
+#include "support/locations.h"
 
 namespace zarnms::test {
 namespace {
 
 using LibraryMaintenanceTest = EngineTest;
+namespace fs = std::filesystem;
 
 TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     ASSERT_TRUE(CreateLibrary(engine, "Own"));
@@ -209,6 +214,49 @@ TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
                                            Mentions(FromUtf8(std::generic_category().message(EFBIG))))));
     UpdateStructureIndexes(engine.Libraries());
     EXPECT_EQ(CountLibraryStructureVectors(engine.Libraries(), "own"), 1);
+}
+
+/// The files of a library's folder, but those that its store keeps while it is open.
+std::set<std::string> FilesOf(const fs::path& library) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(library)) {
+        if (const std::string name = entry.path().filename().string(); !name.starts_with("library.db-"))
+            files.insert(name);
+    }
+    return files;
+}
+
+// Each build stopped at each question of the engine, before the library had the index and after: the folder keeps
+// the files it had, with nothing left half-made beside them, and the next build goes through. An index of several
+// files may keep those that were built before the cancel, which describe the same spectra as those they replaced.
+TEST_F(LibraryMaintenanceTest, ABuildCancelledAtAnyStepLeavesNothingHalfMade) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path sources[] = {RealData("import/recetox_gc-ei_ms_20201028.msp"),
+                                RealData("import/RECETOX_Exposome_pesticides_HR_MS_20220323.msp")};
+    const fs::path library = folder / "measured";
+    engine::BuildLibrary(library, engine::LibraryKind::User, sources);
+    engine.UpdateLibraryList();
+    const int index = engine.Libraries().FindByName("measured");
+    ASSERT_GE(index, 0);
+    ProgressRecorder progress;
+    using enum LibraryIndex;
+    int cancels = 0;
+    for (const LibraryIndex kind : {Names, ExactMass, RetentionIndex, AccurateMz, Hybrid, InchiKey, Derivatives}) {
+        const auto before = FilesOf(library);
+        for (int checks = 0;; ++checks) {
+            progress.checksBeforeCancel = checks;
+            const IndexBuild build =
+                BuildLibraryIndex(engine.Libraries(), engine.Settings(), index, kind, OpenProgress("Indexing").get());
+            EXPECT_THAT(FilesOf(library), testing::ContainerEq(before))
+                << static_cast<int>(kind) << " cancelled at " << checks;
+            if (build.result == engineResult::ok)
+                break;
+            ++cancels;
+            ASSERT_EQ(build.result, engineResult::cancelled) << static_cast<int>(kind) << build.reason.toStdString();
+        }
+    }
+    EXPECT_GT(cancels, 7);
+    std::printf("cancelled builds: %d\n", cancels);
 }
 
 }  // namespace

@@ -120,13 +120,18 @@ std::optional<RunOutcome> BackgroundRun::Poll() {
 }
 
 RunOutcome BackgroundRun::Wait() {
+    // Nothing asks it to leave, so it gives the outcome.
+    return WaitUnless({}).value_or(RunOutcome());
+}
+
+std::optional<RunOutcome> BackgroundRun::WaitUnless(const std::function<bool()>& leave) {
     while (IsBusy()) {
-        if (process)
-            WaitForHelper(*process);
-        if (const auto outcome = Poll())
-            return *outcome;
+        if (process && !AwaitHelper(*process, leave))
+            return std::nullopt;
+        if (auto outcome = Poll())
+            return outcome;
     }
-    return {};
+    return RunOutcome();
 }
 
 void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& command) {
@@ -140,7 +145,8 @@ void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& comma
     if (auto started = command ? StartHelperProcess(*command, &startFailure) : std::nullopt) {
         process.emplace(std::move(*started));
         // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
-        KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()), next == Stage::Hybrid);
+        KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()), next == Stage::Hybrid,
+                        next == Stage::First && continueWithHybrid);
     }
 }
 

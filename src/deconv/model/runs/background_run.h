@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -55,6 +56,8 @@ public:
 
     /// The slot must be busy. Windows are repainted meanwhile, but take no input.
     RunOutcome Wait();
+    /// The same until `leave` says to wait no longer: then nothing, and the run goes on in the slot, to be polled.
+    [[nodiscard]] std::optional<RunOutcome> WaitUnless(const std::function<bool()>& leave);
 
 private:
     enum class Stage { Free, First, Hybrid };

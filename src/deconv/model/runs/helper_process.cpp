@@ -31,12 +31,19 @@ std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command, QSt
     }
 }
 
-int WaitForHelper(ChildProcess& process) {
+bool AwaitHelper(ChildProcess& process, const std::function<bool()>& leave) {
     constexpr unsigned long pauseMilliseconds = 10;
     while (!process.TryWait()) {
+        if (leave && leave())
+            return false;
         RepaintWindows();
         QThread::msleep(pauseMilliseconds);
     }
+    return true;
+}
+
+int WaitForHelper(ChildProcess& process) {
+    static_cast<void>(AwaitHelper(process, {}));  // nothing asks it to leave
     return process.Wait();
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "base/process.h"
@@ -27,6 +28,10 @@ struct HelperCommand {
 
 /// The exit code. Windows are repainted meanwhile, but take no input.
 int WaitForHelper(ChildProcess& process);
+
+/// Waits as `WaitForHelper` does until the program ends, or until `leave` says to wait no longer, which it is asked
+/// between two repaints. Whether the program has ended.
+bool AwaitHelper(ChildProcess& process, const std::function<bool()>& leave);
 
 /// Starts the program and waits for it.
 int RunHelper(const HelperCommand& command);

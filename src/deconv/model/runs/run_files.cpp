@@ -161,10 +161,13 @@ constexpr std::string_view runProcessName = "process of the run";
 /// Beside them while the run's process rewrites the table that an earlier stage has left, so that the table is no sign
 /// of the run's end.
 constexpr std::string_view tableRewriterName = "stage that rewrites the table";
+/// Beside them while the first stage of a run goes on that the program is to follow with the hybrid stage, which it
+/// cannot once it has ended.
+constexpr std::string_view hybridToFollowName = "hybrid stage to follow";
 
 bool IsNoteOfPendingRun(const fs::path& file) {
     return file.filename() == pendingRecordName || file.filename() == runProcessName ||
-           file.filename() == tableRewriterName;
+           file.filename() == tableRewriterName || file.filename() == hybridToFollowName;
 }
 
 /// Whether the process of a run that the program did not see to its end goes on, as it does when the program was closed
@@ -237,10 +240,19 @@ void AdoptIfDone(const CompanionPrograms& companions, const QString& resultName)
     const bool rewritten = fs::exists(held / tableRewriterName, error);
     if (rewritten && GoesOn(held))
         return;
+    // A hybrid stage that the program started has rewritten the table, or failed to, and was reported.
+    const bool lacksHybrid = !rewritten && fs::exists(held / hybridToFollowName, error);
     fs::rename(pending, RunFilePath(companions, resultName, runExtension::record), error);
     if (error)
         return;
     Discard(held);
+    // The user, who asked for the hybrid search, would otherwise take its missing hits for hits that it did not find.
+    if (lacksHybrid)
+        ShowMessage(
+            Sprintf("The run \"%s\" went on after the program was closed, which could not follow it with the "
+                    "hybrid search: its results are those of the first search alone. Analyse the data file "
+                    "again for the hits of the hybrid search.",
+                    resultName));
     // The hybrid stage that rewrote the table may have failed and left that of its first stage.
     if (auto run = rewritten && HasHybridColumns(table) ? ReadRunFile(companions, resultName) : std::nullopt) {
         run->hybridMerged = true;
@@ -442,7 +454,7 @@ void SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {
 }
 
 void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,
-                     bool rewritesTable) {
+                     bool rewritesTable, bool hybridFollows) {
     const fs::path held = HoldingFolder(companions, run.resultName);
     if (std::error_code missing; companions.identificationsFolder.isEmpty() || !fs::is_directory(held, missing))
         return;
@@ -451,6 +463,8 @@ void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, 
         WriteFileAtomically(held / pendingRecordName, RecordText(run));
         if (rewritesTable)
             WriteFileAtomically(held / tableRewriterName, "");
+        if (hybridFollows)
+            WriteFileAtomically(held / hybridToFollowName, "");
         WriteFileAtomically(held / runProcessName, process);
     } catch (const Error& error) {
         // Only a run that outlives the program needs it, and a run on a full disk tells of that itself.

@@ -55,9 +55,10 @@ std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, Dravo
 /// not see it to its end. Its record waits beside its earlier files until the run is settled; should the program end
 /// before, `SettleRunsThatOutlivedTheProgram` lists the run once its table is there, or gives the earlier files back
 /// once its process has ended without one. A stage that `rewritesTable`, as the hybrid stage rewrites that of its first
-/// stage, is done only once its process has ended too.
+/// stage, is done only once its process has ended too. A first stage that the program was to follow with the hybrid
+/// stage, when `hybridFollows`, is listed with a word that its results lack the hybrid hits.
 void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,
-                     bool rewritesTable = false);
+                     bool rewritesTable = false, bool hybridFollows = false);
 
 /// Runs that went on after the program that started them had ended, and have ended since: a run that left its table
 /// is listed and its earlier files go; one that left none gives its earlier files back, and the user is told. Runs that
