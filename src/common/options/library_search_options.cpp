@@ -6,6 +6,7 @@
 
 #include "common/options/field_stream.h"
 #include "common/options/other_search_options.h"
+#include "formats/spectrum_record.h"
 #include "platform/setting.h"
 
 namespace zarnms {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* section = "Search Options";
 constexpr double lowestPrecursorMz = 4;
+constexpr double defaultPrecursorMz = 100;
 constexpr std::int32_t percentAbundance = 1;
 
 void VisitSearchSettings(CSearchOptions& o, const SettingVisitor& visit) {
@@ -65,7 +67,7 @@ void VisitStructureSettings(CSearchOptions& o, const SettingVisitor& visit) {
 void VisitTandemSettings(CSearchOptions& o, const SettingVisitor& visit) {
     // A fresh profile takes each spectrum's own precursor: a fixed "Parent Mass" finds nothing for most spectra.
     visit(Setting{"Use Specified Parent", o.precursorInSpectrum}.Default(true));
-    visit(Setting{"Parent Mass", o.precursorMz}.Default(100));
+    visit(Setting{"Parent Mass", o.precursorMz}.Default(defaultPrecursorMz));
     visit(Setting{"Precursor Tolerance", o.precursorTolerance}.Default(20));
     visit(Setting{"Ions Tolerance", o.ionTolerance}.Default(40));
     visit(Setting{"Ignore Precursor", o.ignorePrecursor}.Default(true));
@@ -150,7 +152,8 @@ void CSearchOptions::LoadFromProfile(const Profile& profile) {
     // shows the limit that acts, where it would otherwise show "Off".
     minAbundanceKind = std::min(minAbundanceKind, percentAbundance);
     uncertainPeaks = true;
-    precursorMz = std::max(precursorMz, lowestPrecursorMz);
+    // A precursor beyond every spectrum's m/z, which the engine may not even take, would leave the search without one.
+    precursorMz = precursorMz > formats::maxPeakMz ? defaultPrecursorMz : std::max(precursorMz, lowestPrecursorMz);
 }
 
 void CSearchOptions::SaveToProfile(Profile& profile) const {

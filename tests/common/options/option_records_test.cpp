@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -64,6 +65,10 @@ TEST(SearchOptions, LoadsDefaultsAndReplacesWhatIsOutOfRange) {
     EXPECT_EQ(edited.maxMass, 0);
     EXPECT_EQ(edited.minMassKind, MinMassKind::Off);
     EXPECT_EQ(edited.minAbundanceKind, 1);
+    // Beyond any spectrum's m/z, and beyond what the engine takes, a precursor would leave the search without one.
+    for (const char* mass : {"1000001", "1e308"})
+        EXPECT_EQ(Loaded<CSearchOptions>(fmt::format("[Search Options]\nParent Mass={}\n", mass)).precursorMz, 100);
+    EXPECT_EQ(Loaded<CSearchOptions>("[Search Options]\nParent Mass=1000000\n").precursorMz, 1000000);
 }
 
 TEST(SearchOptions, ReadTheNumbersThatProfilesStore) {
