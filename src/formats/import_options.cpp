@@ -72,7 +72,11 @@ void FinishPeaks(Spectrum& spectrum, const ImportOptions& options, bool asWritte
     const int decimals = asWritten ? usefulMzDecimals : accurate ? chosen.value_or(usefulMzDecimals) : 0;
     for (AccuratePeak& peak : peaks)
         peak.mz = RoundToDecimals(peak.mz * options.mzFactor + options.mzOffset, decimals);
+    const bool hadPeaks = !peaks.empty();
     std::erase_if(peaks, [](const AccuratePeak& peak) { return !(peak.mz >= 1 && peak.mz <= maxPeakMz); });
+    // Listed without a peak, the entry would show nothing and match nothing, with no word of why.
+    if (hadPeaks && peaks.empty())
+        throw Error("no peak lies between m/z 1 and {}", maxPeakMz);
     SortAndMerge(peaks);
 
     const double threshold = std::max(options.absoluteThreshold, options.relativeThreshold * LargestIntensity(peaks));

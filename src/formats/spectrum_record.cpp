@@ -105,7 +105,9 @@ double RoundToDecimals(double value, int decimals) {
     double scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    return std::round(value * scale) / scale;
+    // A number so large that the scaling overflows has no fraction left to round.
+    const double scaled = value * scale;
+    return std::isfinite(scaled) ? std::round(scaled) / scale : value;
 }
 
 }  // namespace zarnms::formats

@@ -147,6 +147,7 @@ std::vector<AccuratePeak> BestPeaks(const Spectrum& spectrum);
 /// The fewest decimals that show every m/z of the list exactly.
 int MzDecimals(std::span<const AccuratePeak> peaks);
 
+/// A number too large to hold a fraction at that scale is returned as it is.
 double RoundToDecimals(double value, int decimals);
 
 }  // namespace zarnms::formats

@@ -1,6 +1,8 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "base/files.h"
 #include "base/numbers.h"
@@ -154,8 +156,19 @@ QString Profile::GetString(const QString& section, const QString& key, const QSt
 
 int Profile::GetInt(const QString& section, const QString& key, int missing) const {
     const auto value = Find(section, key);
-    // Bit sets and colours may have been written unsigned.
-    return value ? static_cast<int>(LeadingNumber<std::int64_t>(value->toStdString())) : missing;
+    if (!value)
+        return missing;
+    const std::string text = value->toStdString();
+    std::string_view rest = text;
+    const auto number = TakeNumber<std::int64_t>(rest);
+    // Bit sets and colours may have been written unsigned. A number beyond 32 bits, a hand-edited 2^40 or 2^63, is none
+    // that was written, and its lowest bits would pass for a number within any bounds; text that is no number is 0.
+    const std::string_view unsignedText = Trim(text, " \t+-");
+    if (!number)
+        return !unsignedText.empty() && IsDigit(unsignedText.front()) ? missing : 0;
+    if (*number < std::numeric_limits<std::int32_t>::min() || *number > std::numeric_limits<std::uint32_t>::max())
+        return missing;
+    return static_cast<int>(*number);
 }
 
 double Profile::GetReal(const QString& section, const QString& key, double missing) const {

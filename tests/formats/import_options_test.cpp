@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "base/error.h"
+#include "base/numbers.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -43,6 +45,41 @@ TEST(ImportOptions, ShapeTheFields) {
     const Spectrum inSource = ReadFirst("a.msp", "41 1", {.withoutPrecursor = WithoutPrecursor::InSource});
     EXPECT_TRUE(inSource.IsAccurate());
     EXPECT_EQ(inSource.SpectrumType(), "ms1");
+}
+
+TEST(ImportOptions, AnEntryWithoutAPeakInTheRangeOfMzIsRefused) {
+    const struct {
+        std::string peaks;
+        ImportOptions options;
+        const char* outcome;
+    } cases[] = {
+        {"0 999", {.requirePeaks = false}, "no peak lies between m/z 1 and 1000000"},
+        {"0.4 999; 0.6 10",
+         {.requirePeaks = false, .withoutPrecursor = WithoutPrecursor::Accurate},
+         "no peak lies between m/z 1 and 1000000"},
+        {"5 999; 8 10", {.requirePeaks = false, .mzOffset = -10}, "no peak lies between m/z 1 and 1000000"},
+        // A peak outside the range goes where others remain, and a threshold that takes them all is told by the
+        // program, which knows its options.
+        {"0 999; 41 10", {}, "A: 41 999"},
+        {"41 10; 43 20", {.requirePeaks = false, .absoluteThreshold = 100}, "A: "},
+    };
+    for (const auto& [peaks, options, outcome] : cases) {
+        const SpectrumFile file("a.msp", "Name: A\n" + peaks + "\n");
+        std::string read;
+        try {
+            read = "A: " + PeakText(file.Read(0, options));
+        } catch (const Error& error) {
+            read = error.what();
+        }
+        EXPECT_EQ(read, outcome) << peaks;
+    }
+}
+
+TEST(ImportOptions, AnEnormousRetentionTimeStaysANumber) {
+    const Spectrum spectrum = ReadFirst("a.msp", "Name: A\nRTInSeconds: 1e308\n41 10\n");
+    const auto minutes = ParseNumber<double>(spectrum.experimental.Get(Experimental::RetentionTime));
+    ASSERT_TRUE(minutes) << spectrum.experimental.Get(Experimental::RetentionTime);
+    EXPECT_DOUBLE_EQ(*minutes, 1e308 / 60);
 }
 
 TEST(IntegerPeaks, OfTooManyTheWeakestGo) {

@@ -91,6 +91,7 @@ TEST_F(Sheet, RefusesBadInputOnItsPageWithTheFocusOnTheField) {
         {Spectrum, hybrid, "Value", "", "This search type requires a Precursor MW value"},
         {Spectrum, hybrid, "Value", "2001", "Please enter value between 1 and 2000"},
         {Spectrum, Do({Set("Type", "MS/MS"), Press("In spectrum")}), "Value", "3", "m/z greater than 3"},
+        {Spectrum, Do({Set("Type", "MS/MS"), Press("In spectrum")}), "Value", "1e308", "m/z of at most 1000000"},
         {Spectrum, Page("MS/MS"), "Precursor tolerance", "200000", "between 0.015 and 100000"},
         {Spectrum, Do({Page("MS/MS"), Set("Product ion units", "m/z")}), "Product ion tolerance", "0.00005",
          "between 0.00006 and 500"},

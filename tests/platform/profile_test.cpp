@@ -55,6 +55,13 @@ TEST(Profile, ReadsWhatPeopleAndOtherProgramsWrite) {
     EXPECT_EQ(profile.GetInt("MAIN", "Name", 1), 0);
     EXPECT_EQ(profile.GetInt("MAIN", "Bits", 0), -1);
     EXPECT_EQ(profile.GetInt("Other", "Mode", 7), 7);
+
+    // A number beyond 32 bits is none that was written: its lowest bits would pass for a number within any bounds.
+    const Profile edited =
+        Profile::Parse("[Main]\nA=4294967297\nB=9223372036854775808\nC=-2147483649\nD=-2147483648\n");
+    for (const char* key : {"A", "B", "C"})
+        EXPECT_EQ(edited.GetInt("Main", key, 7), 7) << key;
+    EXPECT_EQ(edited.GetInt("Main", "D", 7), std::numeric_limits<int>::min());
 }
 
 TEST(Profile, RemovingKeepsTheOrderOfTheRestAndFindsThem) {
@@ -113,6 +120,9 @@ TEST(Setting, OneDeclarationLoadsChecksAndSaves) {
     Profile saved;
     SaveSettings(saved, "S", record);
     EXPECT_EQ(saved.ToText(), "[S]\r\nHits=2\r\nByte=2\r\nOn=1\r\nPercent=0.1\r\n");
+
+    LoadSettings(Profile::Parse("[S]\nHits=4294967299"), "S", record);
+    EXPECT_EQ(record.hits, 2) << "not the 3 of its lowest bits";
 }
 
 }  // namespace

@@ -325,6 +325,23 @@ TEST_F(ResultLoading, SaysWhichFilesHaveBeenCutShort) {
     EXPECT_EQ(messages.texts.size(), 1) << "when the results are reopened at the start";
 }
 
+// An ID that names no spectrum of its library, such as 0 or one deleted since the run, leaves its row out with a word:
+// without one the run would seem to have found less than it did.
+TEST_F(ResultLoading, TellsOfRowsWhoseHitsTheirLibrariesDoNotHold) {
+    for (const char* id : {"0", "-1", "2147483647", "999999"}) {
+        WriteResult("a.tsv.b.TSV",
+                    Table(eiHeader + "1,|SC5|RT1.5,1,900,0,0,2,mainlib,K,50,0,F,Toluene\n2,|SC7,1,900,0,0," + id +
+                          ",mainlib,K,50,0,F,Unheld\n"));
+        messages.texts.clear();
+        ASSERT_TRUE(Load(run));
+        EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene"));
+        ASSERT_EQ(messages.texts.size(), 1) << id;
+        EXPECT_EQ(messages.texts[0], Sprintf("1 rows of \"a.tsv.b\" name a hit that its library does not hold, such as "
+                                             "ID %s of mainlib, and are left out.",
+                                             id));
+    }
+}
+
 TEST_F(ResultLoading, NamesSpectraWithoutAHit) {
     WriteResult("t.tsv", Table(tandemHeader + "\n1,0,0,,,,,,,195.0877,0,1,0,1,10,0,11,\n"));
     WriteResult("t.mgf", "BEGIN IONS\nPEPMASS=195.0877\n138.0662 10\nEND IONS\n");

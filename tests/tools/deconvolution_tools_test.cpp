@@ -136,6 +136,10 @@ TEST_F(RunDravoTest, TakesItsSettingsFromTheOptionsOrElseFromAParameterFile) {
               "12, adjacent subtraction 1, resolution 1, sensitivity 10, shape 1, scan direction -1, combined scans 1"},
              {{"/w:-1", "/p:-1", "/sd:-2", "/cs:0"},
               "12, adjacent subtraction 1, resolution 1, sensitivity 10, shape 1, scan direction -1, combined scans 1"},
+             // Beyond an int, a number is as large as an int can be, not what its lowest bits say.
+             {{"/w:4294967300", "/sd:4294967297", "/cs:4294967298"},
+              "255, adjacent subtraction 1, resolution 1, sensitivity 10, shape 1, scan direction -1, combined scans "
+              "1"},
              {{"/w:9", packed, "/sd:1", "/cs:3"},
               "9, adjacent subtraction 0, resolution 2, sensitivity 1, shape 0, scan direction 0, combined scans 3"},
              {{"/w:9", "/c:none", "/i:" + file}, "12, adjacent subtraction 1, resolution 1, sensitivity 60"}}) {

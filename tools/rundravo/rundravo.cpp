@@ -1,7 +1,9 @@
 #include "rundravo/rundravo.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <optional>
 
@@ -47,7 +49,14 @@ struct Command {
 };
 
 std::vector<CommandOption> OptionsOf(Command& command) {
+    // A number beyond an int stands at its end, so that 4294967300 scans are as wide as can be rather than 4.
     const auto number = [](int& target) {
+        return [&target](std::string_view text) {
+            target = static_cast<int>(std::clamp<long long>(LeadingNumber<long long>(text), INT_MIN, INT_MAX));
+        };
+    };
+    // The bytes of the settings may have been written unsigned, and keep their places.
+    const auto bytes = [](int& target) {
         return [&target](std::string_view text) { target = static_cast<int>(LeadingNumber<long long>(text)); };
     };
     return {
@@ -57,7 +66,7 @@ std::vector<CommandOption> OptionsOf(Command& command) {
         {"/cc:", "1", "only build the calibration file, from a run of n-alkanes", number(command.buildCalibration)},
         {"/w:", "SCANS", "the component width (12)", number(command.componentWidth)},
         {"/p:", "NUMBER", "from the lowest byte: adjacent subtraction, resolution, sensitivity level, shape",
-         number(command.packedSettings)},
+         bytes(command.packedSettings)},
         {"/sd:", "-1|0|1", "the scan direction: high to low (default), none, low to high",
          number(command.scanDirection)},
         {"/cs:", "1..10", "the scans to combine", number(command.combinedScans)},

@@ -6,6 +6,7 @@
 
 #include "common/options/field_stream.h"
 #include "common/options/other_search_options.h"
+#include "formats/spectrum_record.h"
 #include "platform/setting.h"
 
 namespace zarnms {
@@ -13,6 +14,18 @@ namespace {
 
 constexpr const char* section = "Search Options";
 constexpr double lowestPrecursorMz = 4;
+constexpr double defaultPrecursorMz = 100;
+constexpr engine::Tolerance defaultPrecursorTolerance{20, ToleranceUnits::Ppm};
+constexpr engine::Tolerance defaultIonTolerance{40, ToleranceUnits::Ppm};
+constexpr engine::Tolerance defaultIgnoredTolerance{1.6, ToleranceUnits::Mz};
+
+/// A tolerance that no search takes, as a profile edited by hand may give, would fail every search of MS/MS spectra.
+void KeepSearchable(double& value, ToleranceUnits& units, engine::Tolerance usual) {
+    if (!engine::IsSearchable({value, units})) {
+        value = usual.value;
+        units = usual.units;
+    }
+}
 constexpr std::int32_t percentAbundance = 1;
 
 void VisitSearchSettings(CSearchOptions& o, const SettingVisitor& visit) {
@@ -65,15 +78,21 @@ void VisitStructureSettings(CSearchOptions& o, const SettingVisitor& visit) {
 void VisitTandemSettings(CSearchOptions& o, const SettingVisitor& visit) {
     // A fresh profile takes each spectrum's own precursor: a fixed "Parent Mass" finds nothing for most spectra.
     visit(Setting{"Use Specified Parent", o.precursorInSpectrum}.Default(true));
-    visit(Setting{"Parent Mass", o.precursorMz}.Default(100));
-    visit(Setting{"Precursor Tolerance", o.precursorTolerance}.Default(20));
-    visit(Setting{"Ions Tolerance", o.ionTolerance}.Default(40));
+    visit(Setting{"Parent Mass", o.precursorMz}.Default(defaultPrecursorMz));
+    visit(Setting{"Precursor Tolerance", o.precursorTolerance}.Default(defaultPrecursorTolerance.value));
+    visit(Setting{"Ions Tolerance", o.ionTolerance}.Default(defaultIonTolerance.value));
     visit(Setting{"Ignore Precursor", o.ignorePrecursor}.Default(true));
     visit(Setting{"Peptide Search", o.peptideSearch});
-    visit(Setting{"Precursor Tolerance Units", o.precursorToleranceUnits}.Default(ToleranceUnits::Ppm));
-    visit(Setting{"Ions Tolerance Units", o.ionToleranceUnits}.Default(ToleranceUnits::Ppm));
-    visit(Setting{"Ignore Precursor Tolerance", o.ignorePrecursorTolerance}.Default(1.6));
-    visit(Setting{"Ignore Precursor Tolerance Units", o.ignorePrecursorToleranceUnits});
+    constexpr auto mz = ToleranceUnits::Mz;
+    constexpr auto ppm = ToleranceUnits::Ppm;
+    visit(Setting{"Precursor Tolerance Units", o.precursorToleranceUnits}
+              .Default(defaultPrecursorTolerance.units)
+              .Within(mz, ppm));
+    visit(Setting{"Ions Tolerance Units", o.ionToleranceUnits}.Default(defaultIonTolerance.units).Within(mz, ppm));
+    visit(Setting{"Ignore Precursor Tolerance", o.ignorePrecursorTolerance}.Default(defaultIgnoredTolerance.value));
+    visit(Setting{"Ignore Precursor Tolerance Units", o.ignorePrecursorToleranceUnits}
+              .Default(defaultIgnoredTolerance.units)
+              .Within(mz, ppm));
     visit(Setting{"GlycoPeptide Search", o.glycopeptideSearch});
     visit(Setting{"Glyco Main Score", o.glycoMainScore}.Within(GlycanScore::Sequence, GlycanScore::SequenceAndGlycan));
     visit(Setting{"Ion Mode", o.ionMode});
@@ -150,7 +169,11 @@ void CSearchOptions::LoadFromProfile(const Profile& profile) {
     // shows the limit that acts, where it would otherwise show "Off".
     minAbundanceKind = std::min(minAbundanceKind, percentAbundance);
     uncertainPeaks = true;
-    precursorMz = std::max(precursorMz, lowestPrecursorMz);
+    // A precursor beyond every spectrum's m/z, which the engine may not even take, would leave the search without one.
+    precursorMz = precursorMz > formats::maxPeakMz ? defaultPrecursorMz : std::max(precursorMz, lowestPrecursorMz);
+    KeepSearchable(precursorTolerance, precursorToleranceUnits, defaultPrecursorTolerance);
+    KeepSearchable(ionTolerance, ionToleranceUnits, defaultIonTolerance);
+    KeepSearchable(ignorePrecursorTolerance, ignorePrecursorToleranceUnits, defaultIgnoredTolerance);
 }
 
 void CSearchOptions::SaveToProfile(Profile& profile) const {

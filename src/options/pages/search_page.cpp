@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "base/numbers.h"
+#include "formats/spectrum_record.h"
 #include "options/controls/edits.h"
 #include "options/pages/pages.h"
 #include "options/sheet/sheet_data.h"
@@ -14,8 +15,11 @@ namespace {
 
 using enum SearchType;
 
-/// A precursor m/z must lie above this.
+/// A precursor m/z must lie above this, and at most at the highest m/z that a spectrum holds: the search would not
+/// find a larger one, and one beyond what the engine can take would be dropped, the search running at the spectrum's
+/// own.
 constexpr double lowestPrecursorMz = 3;
+constexpr double highestPrecursorMz = formats::maxPeakMz;
 
 bool IsOffered(SearchType type, ProgramMode programMode) {
     const ProgramMode mode = OfferedMode(programMode);
@@ -206,7 +210,7 @@ private:
     /// False, with the options unchanged, when the edit holds no usable value.
     bool TakePrecursor() {
         const double value = ParseNumber<double>(precursorValue->text().toStdString()).value_or(0);
-        if (precursorIsMz && value > lowestPrecursorMz)
+        if (precursorIsMz && value > lowestPrecursorMz && value <= highestPrecursorMz)
             options.precursorMz = value;
         else if (!precursorIsMz && value >= 1 && value <= maxOptionMass)
             options.precursorMass = static_cast<int>(value);
@@ -216,6 +220,8 @@ private:
     }
 
     QString PrecursorComplaint() const {
+        if (precursorIsMz && ParseNumber<double>(precursorValue->text().toStdString()).value_or(0) > highestPrecursorMz)
+            return Sprintf("Please enter m/z of at most %d", formats::maxPeakMz);
         if (precursorIsMz)
             return "Please enter m/z greater than 3";
         if (precursorValue->text().isEmpty())

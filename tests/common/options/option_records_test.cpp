@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -64,6 +65,29 @@ TEST(SearchOptions, LoadsDefaultsAndReplacesWhatIsOutOfRange) {
     EXPECT_EQ(edited.maxMass, 0);
     EXPECT_EQ(edited.minMassKind, MinMassKind::Off);
     EXPECT_EQ(edited.minAbundanceKind, 1);
+    // Beyond any spectrum's m/z, and beyond what the engine takes, a precursor would leave the search without one.
+    for (const char* mass : {"1000001", "1e308"})
+        EXPECT_EQ(Loaded<CSearchOptions>(fmt::format("[Search Options]\nParent Mass={}\n", mass)).precursorMz, 100);
+    EXPECT_EQ(Loaded<CSearchOptions>("[Search Options]\nParent Mass=1000000\n").precursorMz, 1000000);
+
+    // A tolerance that no search takes would fail every search of MS/MS spectra; it comes back with its units.
+    const struct {
+        const char* stored;
+        double precursor;
+        double ions;
+        double ignored;
+    } tolerances[] = {
+        {"Precursor Tolerance=-1\nIons Tolerance=1e308\nIgnore Precursor Tolerance=-0.5\n", 20, 40, 1.6},
+        {"Precursor Tolerance=600\nPrecursor Tolerance Units=0\nIons Tolerance Units=-1\n", 20, 40, 1.6},
+        {"Precursor Tolerance=500\nPrecursor Tolerance Units=0\nIons Tolerance=0\n", 500, 0, 1.6},
+    };
+    for (const auto& [stored, precursor, ions, ignored] : tolerances) {
+        const auto loaded = Loaded<CSearchOptions>(std::string("[Search Options]\n") + stored);
+        EXPECT_EQ(loaded.precursorTolerance, precursor) << stored;
+        EXPECT_EQ(loaded.ionTolerance, ions) << stored;
+        EXPECT_EQ(loaded.ignorePrecursorTolerance, ignored) << stored;
+        EXPECT_EQ(loaded.ionToleranceUnits, ToleranceUnits::Ppm) << stored;
+    }
 }
 
 TEST(SearchOptions, ReadTheNumbersThatProfilesStore) {

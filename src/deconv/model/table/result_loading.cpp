@@ -130,10 +130,34 @@ private:
     QStringList notes;
 };
 
+/// The rows whose hit their library, which is installed, does not hold: its ID may be 0 or any other number that the
+/// table gives, or the spectrum may have been deleted since the run.
+struct UnfoundHits {
+    int rows = 0;
+    int firstId = 0;
+    QString firstLibrary;
+
+    void Count(const ResultRow& row) {
+        if (rows++ == 0) {
+            firstId = row.hitId;
+            firstLibrary = row.library;
+        }
+    }
+
+    void Show(const RunRecord& run) const {
+        if (rows > 0) {
+            ShowMessage(
+                Sprintf("%d rows of \"%s\" name a hit that its library does not hold, such as ID %d of %s, and "
+                        "are left out.",
+                        rows, run.resultName, firstId, firstLibrary));
+        }
+    }
+};
+
 /// Gives the rows their hits and the figures of their spectra, and drops those for which either cannot be had.
 template <typename Row>
 SharedSpectra ImportComponents(std::vector<Row>& rows, const CLibraryList& libraries, PendingSpectra& pending,
-                               CutFiles& cuts) {
+                               CutFiles& cuts, UnfoundHits& unfound) {
     constexpr bool ei = std::is_same_v<Row, EiResultRow>;
     SharedSpectra spectra = pending.opened.get();
     cuts.CheckSpectraEnd(pending.file, ei);
@@ -157,10 +181,14 @@ SharedSpectra ImportComponents(std::vector<Row>& rows, const CLibraryList& libra
         if (i % rowsPerStatus == 0)
             ShowStatus(Sprintf("Import spectra %d", i));
         Row& row = rows[i];
-        if (const auto hit = !ei && row.library.isEmpty() ? SpectrumLocator() : finder.Find(row))
+        if (const auto hit = !ei && row.library.isEmpty() ? SpectrumLocator() : finder.Find(row)) {
             row.hit = *hit;
-        else
+        } else {
+            // Those of a library that has gone are told by the library's name.
+            if (!row.hidden && libraries.FindByName(row.library) >= 0)
+                unfound.Count(row);
             row.hidden = true;
+        }
     }
     std::erase_if(rows, [](const Row& row) { return row.hidden; });
     ShowStatus({});
@@ -185,12 +213,13 @@ struct TableFile {
     fs::path path;
     std::string_view text;
     CutFiles& cuts;
+    UnfoundHits& unfound;
 };
 
 template <typename Row>
 SharedSpectra ImportSpectraOf(ResultSet& results, std::vector<Row>& rows, const CLibraryList& libraries,
                               PendingSpectra& pending, const TableFile& table) {
-    SharedSpectra spectra = ImportComponents(rows, libraries, pending, table.cuts);
+    SharedSpectra spectra = ImportComponents(rows, libraries, pending, table.cuts, table.unfound);
     table.cuts.CheckListing(results, *spectra, table.path, pending.file);
     return spectra;
 }
@@ -247,7 +276,8 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         CutFiles cuts;
         if (run.fileCutShort)
             cuts.NoteCutRecord(RunFilePath(engine.Companions(), run.resultName, runExtension::record));
-        const TableFile tableFile{tablePath, cuts.WholeLines(text.Bytes(), tablePath), cuts};
+        UnfoundHits unfound;
+        const TableFile tableFile{tablePath, cuts.WholeLines(text.Bytes(), tablePath), cuts, unfound};
         ResultSet results = run.IsEi() ? LoadEiResults(engine, run, tableFile, importOptions)
                                        : LoadTandemResults(engine, run, tableFile, importOptions);
         TicFile ticFile = tic.get();
@@ -260,8 +290,10 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         table.MergeDuplicateIds(mergeWindow);
         if (messages != LoadMessages::None)
             cuts.Show(run);
-        if (messages == LoadMessages::Shown)
+        if (messages == LoadMessages::Shown) {
             ReportMissingLibraries(engine.Libraries(), run);
+            unfound.Show(run);
+        }
         return true;
     } catch (const Error& error) {
         if (messages == LoadMessages::Shown)
