@@ -192,7 +192,7 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
         {"accurate loss",
          AnyPeaks,
          {tandemPeaks, Set("Type", "AccurateLoss"), Set("Given as", "formula"), Set("Value", "CO2"), Set("±", "30"),
-          Set("To", "100"), Press("Accept")},
+          Set("to", "100"), Press("Accept")},
          "Salicylic acid"},
 
         {"mass", ExactMass, {mass("mass", "94.04")}, "Phenol"},

@@ -70,8 +70,10 @@ Step Toggle(QString name) {
 }
 
 Step Peak(QString type, QString valueLabel, QString value, int from, int to) {
-    return Do({Set("Type", type), Set(valueLabel, value), Set("From", QString::number(from)),
-               Set("To", QString::number(to)), Press("Accept")});
+    // The any-peaks page, whose value may be a formula, labels its bounds in lower case.
+    const bool anyPeaksPage = valueLabel == "Value";
+    return Do({Set("Type", type), Set(valueLabel, value), Set(anyPeaksPage ? "from" : "From", QString::number(from)),
+               Set(anyPeaksPage ? "to" : "To", QString::number(to)), Press("Accept")});
 }
 
 Step Shows(QString label, QString text) {

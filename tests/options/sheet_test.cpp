@@ -245,9 +245,9 @@ TEST_F(Sheet, PeakRangesTakeAsManyDigitsAsTheirHighestValue) {
         QString label;
         QString kept;
     } cases[] = {
-        {AnyPeaks, Set("Type", "Rank"), "From", "12"},
-        {AnyPeaks, Set("Type", "Normal"), "To", "123"},
-        {AnyPeaks, Set("Type", "AccurateMZ"), "From", "123"},
+        {AnyPeaks, Set("Type", "Rank"), "from", "12"},
+        {AnyPeaks, Set("Type", "Normal"), "to", "123"},
+        {AnyPeaks, Set("Type", "AccurateMZ"), "from", "123"},
         {Sequential, Do({Constraint("Peaks"), Set("Type", "Rank")}), "To", "12"},
         {Sequential, relativeAfterReference, "To", "1234"},
     };
@@ -267,7 +267,7 @@ TEST_F(Sheet, PeakRangesTakeAsManyDigitsAsTheirHighestValue) {
 TEST_F(Sheet, PeakHintIsEmptyForTheUpperBoundOfAnAccurateLoss) {
     const auto focusTo = [](bool hinted) -> Step {
         return [=](QDialog& sheet) {
-            ControlLabelled(sheet, "To").setFocus();
+            ControlLabelled(sheet, "to").setFocus();
             QCoreApplication::processEvents();
             for (const QLabel* hint : sheet.findChildren<QLabel*>("hint")) {
                 if (hint->isVisibleTo(&sheet)) {
@@ -277,8 +277,8 @@ TEST_F(Sheet, PeakHintIsEmptyForTheUpperBoundOfAnAccurateLoss) {
         };
     };
     const Step activate = [](QDialog& sheet) { ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet)); };
-    Expect({activate, Set("Type", "AccurateLoss"), Set("Value", "43.99"), Set("From", "0"), focusTo(false),
-            Set("Type", "AccurateMZ"), Set("Value", "43.99"), Set("From", "0"), focusTo(true)});
+    Expect({activate, Set("Type", "AccurateLoss"), Set("Value", "43.99"), Set("from", "0"), focusTo(false),
+            Set("Type", "AccurateMZ"), Set("Value", "43.99"), Set("from", "0"), focusTo(true)});
     EditSearchOptions(workbench, AnyPeaks);
 }
 

@@ -44,8 +44,8 @@ public:
         QLayout* entry = LabelledAbove({{"&Type", editors->typeBox},
                                         {"&Given as", valueKind},
                                         {"&Value", editors->value},
-                                        {"&From", editors->from},
-                                        {"T&o", editors->to},
+                                        {"&from", editors->from},
+                                        {"t&o", editors->to},
                                         {"", Button("&Accept", [this] { OnAccept(); })}});
         MakeAccurateControls();
         QLayout* settings = Row({"&Peaks required:", required, Stretch(), "&Max Num of Hits",
