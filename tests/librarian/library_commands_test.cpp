@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "base/files.h"
+#include "engine/library/library.h"
+#include "engine/library_builder.h"
 #include "librarian/libraries/library_operations.h"
 #include "librarian/libraries/reindex.h"
 #include "librarian_session.h"
@@ -317,6 +319,27 @@ TEST_F(LibraryCommands, DeletingALibraryRenumbersWhatRefersToLaterOnes) {
     EXPECT_EQ(Names(), "Anisole, Toluene");
     EXPECT_EQ(Shown(), Read("checked", 2));
     EXPECT_THAT(bench->CopyList(), ElementsAre(Locate("zarn_msms", 3)));
+}
+
+// Another program, run by a colleague on the shared folder, deleted the library that this one opened and made another
+// of that name, or took it away: the deletion is refused with the reason, and what the name holds now stays.
+TEST_F(LibraryCommands, DeletingALibraryThatAnotherProgramReplacedOrTookAwayLeavesWhatIsThere) {
+    const fs::path user = folder / "userlib";
+    engine::DeleteLibraryFolder(user);
+    folder.Build("userlib", engine::LibraryKind::User, "Name: Kept by a colleague\nNum Peaks: 1\n43 999\n");
+    ExpectDeletionOf("userlib");
+    OnDeleteLibrary(*bench);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(Says("permanently delete"),
+                            AllOf(Says("cannot delete"), Says("another program deleted or replaced it"))));
+    EXPECT_EQ(engine::Library(user).Read(1).value().name, "Kept by a colleague");
+
+    fs::rename(user, folder / "moved");
+    ExpectDeletionOf("userlib");
+    OnDeleteLibrary(*bench);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(Says("permanently delete"), AllOf(Says("cannot delete"), Says("moved or deleted"))));
+    EXPECT_TRUE(fs::exists(folder / "moved" / "library.db"));
 }
 
 // Yes to the question and Enter at once must not delete whichever library the list shows first.

@@ -177,9 +177,7 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
                         WithReason(MessageText(Message::CannotDeleteLibrary, name), reason));
         return false;
     }
-    // The library is gone now; a file that stays behind in its folder is no library.
-    std::error_code ignored;
-    fs::remove_all(ToPath(engine.Libraries()[index].folder), ignored);
+    // The engine took the whole folder away in one step: what its name holds now, if anything, is another program's.
     engine.Libraries().Remove(name);
     return engine.OpenLibraries();
 }

@@ -74,7 +74,11 @@ Result CreateLibrary(EngineState&, EngineRequest& request) {
 
 Result DeleteLibrary(EngineState& state, EngineRequest& request) {
     const auto [index, library] = SingleLibrary(state, request);
-    if (IsReferenceKind(library->Kind()) || !library->CanSaveIndexes())
+    if (IsReferenceKind(library->Kind()))
+        return Result::ReadOnly;
+    // What the folder holds now may be another program's library, which the user has never seen.
+    TellingWhy(request, [&, library = library] { library->CheckStillInFolder(); });
+    if (!library->CanSaveIndexes())
         return Result::ReadOnly;
     const fs::path folder = library->Folder();
     state.libraries[static_cast<std::size_t>(index)].reset();
