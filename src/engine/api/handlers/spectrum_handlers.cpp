@@ -187,8 +187,14 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
     const auto [index, library] = SingleLibrary(state, request);
     EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
     const bool replacing = request.mode == requestMode::replacing;
-    if (replacing && (buffer.locator.library != index || !library->Read(buffer.locator.number)))
+    if (replacing && buffer.locator.library != index)
         return Result::NotFound;
+    if (replacing && !library->Read(buffer.locator.number)) {
+        SetReason(request,
+                  Error("library {} no longer holds spectrum {}: another program deleted it since it was opened",
+                        library->Name(), buffer.locator.number.Get()));
+        return Result::NotFound;
+    }
 
     Spectrum spectrum = ReadSpectrumBuffer(buffer);
     if (!replacing)
