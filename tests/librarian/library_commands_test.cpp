@@ -5,6 +5,9 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include "base/files.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
@@ -340,6 +343,44 @@ TEST_F(LibraryCommands, DeletingALibraryThatAnotherProgramReplacedOrTookAwayLeav
     EXPECT_THAT(TakeMessages(),
                 ElementsAre(Says("permanently delete"), AllOf(Says("cannot delete"), Says("moved or deleted"))));
     EXPECT_TRUE(fs::exists(folder / "moved" / "library.db"));
+}
+
+// Two chemists give their verdicts on one spectrum of a shared evaluation library at the same moment.
+TEST_F(LibraryCommands, EvaluationsThatTwoProgramsRecordAtOnceAreBothKept) {
+    AddEvaluationLibrary();
+    // Replace spectrum, and the editor's Replace.
+    const std::function<bool(int number, const QString& verdict)> ways[] = {
+        [this](int number, const QString& verdict) {
+            return ReplaceLibrarySpectrum(*engine, Locate("checked", number), verdict);
+        },
+        [this](int number, const QString& verdict) {
+            CSpectrum edited = Read("checked", number);
+            return OverwriteLibrarySpectrum(*engine, edited, verdict);
+        },
+    };
+    for (int number = 1; const auto& record : ways) {
+        const std::vector<std::string> before = engine::Library(folder / "checked").Evaluations(number);
+        std::atomic<bool> writing = false;
+        std::thread colleague([&] {
+            engine::Library other(folder / "checked");
+            other.InTransaction([&] {
+                std::vector<std::string> lines = other.Evaluations(number);
+                lines.emplace_back("their verdict");
+                other.SetEvaluations(number, lines);
+                writing = true;
+                // This program reads the library meanwhile, and then waits for the change to end.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            });
+        });
+        while (!writing)
+            std::this_thread::yield();
+        EXPECT_TRUE(record(number, "my verdict"));
+        colleague.join();
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), {"their verdict", "my verdict"});
+        EXPECT_EQ(engine::Library(folder / "checked").Evaluations(number), expected) << number;
+        ++number;
+    }
 }
 
 // Yes to the question and Enter at once must not delete whichever library the list shows first.
