@@ -80,6 +80,16 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
     return Outcome::Unreachable;
 }
 
+std::optional<QString> SingleInstance::Holder() {
+    qint64 process = 0;
+    QString host;
+    QString program;
+    if (!lock.getLockInfo(&process, &host, &program))
+        return std::nullopt;
+    return Sprintf("%s, process %d on %s", program.isEmpty() ? QString("a program") : program, process,
+                   host.isEmpty() ? QString("an unnamed computer") : host);
+}
+
 void SingleInstance::Listen(Receiver lineReceiver) {
     receiver = std::move(lineReceiver);
     QObject::connect(&server, &QLocalServer::newConnection, [this] {

@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QTest>
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -71,6 +72,10 @@ TEST_F(SingleInstanceTest, BusyFirstGetsTheLinesLater) {
 
 TEST_F(SingleInstanceTest, SecondFailsWhenTheFirstIsDeafAndTakesOverWhenItEnds) {
     EXPECT_EQ(Await(StartSecond({"one"}, 100ms)), Unreachable);
+    // The message names it, which may run on another computer that shares the folder.
+    EXPECT_THAT(SingleInstance(folder).Holder().value_or("").toStdString(),
+                testing::AllOf(testing::HasSubstr(Sprintf("process %d on ", getpid()).toStdString()),
+                               testing::EndsWith(QSysInfo::machineHostName().toStdString())));
     auto second = StartSecond({"one"}, 60s);
     first.reset();
     EXPECT_EQ(Await(std::move(second)), First);
