@@ -53,7 +53,9 @@ std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
     request.outputPath = folder.c_str();
     if (request.Succeeds(EngineOp::CreateLibrary))
         return std::nullopt;
-    fs::remove_all(folder, error);
+    // Only while it is empty: a library that mklibrary or a colleague's program put there meanwhile, which is what
+    // made the creation fail, is theirs.
+    fs::remove(folder, error);
     return request.Reason();
 }
 
