@@ -27,14 +27,22 @@ bool IsSameUser(const QLocalSocket& peer) {
            credentials.uid == geteuid();
 }
 
-bool Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) {
+enum class Delivery { Taken, Refused, Dropped };
+
+Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) {
     first.write(lines.join('\n') + '\n');
     QByteArray answers;
     while (answers.count('\n') < lines.size() && first.waitForReadyRead(patienceMs))
         answers += first.readAll();
+    if (answers == understood.repeated(lines.size()))
+        return Delivery::Taken;
     // A program in the middle of a long search reads the lines when that is over.
-    const bool waiting = first.state() == QLocalSocket::ConnectedState && first.bytesToWrite() == 0;
-    return answers == understood.repeated(lines.size()) || (waiting && answers.isEmpty());
+    const bool connected = first.state() == QLocalSocket::ConnectedState;
+    if (answers.isEmpty() && connected && first.bytesToWrite() == 0)
+        return Delivery::Taken;
+    // A program answers each line as it reads it, long before it carries it out, so one that went without a word, as
+    // one that was closing does, has carried out none of them: they may go to the program that comes after it.
+    return answers.isEmpty() && !connected ? Delivery::Dropped : Delivery::Refused;
 }
 
 }  // namespace
@@ -73,9 +81,11 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
             lock.removeStaleLockFile();
         QLocalSocket first;
         first.connectToServer(SocketPath());
-        // Lines are sent only once: some of them may have been carried out.
-        if (first.waitForConnected(patienceMs) && IsSameUser(first))
-            return Send(first, lines, patienceMs) ? Outcome::HandedOver : Outcome::Unreachable;
+        // Lines are sent again only when none of them can have been carried out.
+        if (first.waitForConnected(patienceMs) && IsSameUser(first)) {
+            if (const Delivery delivery = Send(first, lines, patienceMs); delivery != Delivery::Dropped)
+                return delivery == Delivery::Taken ? Outcome::HandedOver : Outcome::Unreachable;
+        }
     }
     return Outcome::Unreachable;
 }
@@ -127,9 +137,13 @@ void SingleInstance::ReadLines(QLocalSocket& peer) {
         line.chop(line.endsWith("\r\n") ? 2 : 1);
         answers += line.size() <= maxLineLength && receiver(line) ? understood : refused;
     }
+    // A line that can never be read whole is refused, so that its sender does not take it for unread and try again.
+    const bool overlong = peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes;
+    if (overlong)
+        answers += refused;
     peer.write(answers);
     peer.flush();
-    if (peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes)
+    if (overlong)
         peer.abort();
 }
 

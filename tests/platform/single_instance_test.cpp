@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "base/error.h"
 #include "platform/strings.h"
@@ -79,6 +80,18 @@ TEST_F(SingleInstanceTest, SecondFailsWhenTheFirstIsDeafAndTakesOverWhenItEnds) 
     auto second = StartSecond({"one"}, 60s);
     first.reset();
     EXPECT_EQ(Await(std::move(second)), First);
+}
+
+// A second start just after the first was asked to end: the first closes without reading the lines, and the second,
+// once the folder is free, carries them out itself rather than failing.
+TEST_F(SingleInstanceTest, LinesThatAClosingFirstLeavesUnreadGoToTheNext) {
+    Listen();
+    auto second = StartSecond({"one"}, 5s);
+    // The first is busy saving and reads nothing.
+    std::this_thread::sleep_for(300ms);
+    first.reset();
+    EXPECT_EQ(Await(std::move(second)), First);
+    EXPECT_THAT(received, testing::IsEmpty());
 }
 
 TEST_F(SingleInstanceTest, RefusedAndOverlongLinesAreNoHandOver) {
