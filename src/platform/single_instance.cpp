@@ -1,12 +1,15 @@
 #include "platform/single_instance.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "base/error.h"
@@ -45,6 +48,13 @@ Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) 
     return answers.isEmpty() && !connected ? Delivery::Dropped : Delivery::Refused;
 }
 
+/// Far longer than the owner takes from making its lock to signing it.
+bool IsUnsignedForLong(const QString& lockFile) {
+    constexpr qint64 signingMs = 1000;
+    const QDateTime made = QFileInfo(lockFile).lastModified();
+    return made.isValid() && std::abs(made.msecsTo(QDateTime::currentDateTime())) > signingMs;
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const std::filesystem::path& workFolder)
@@ -76,8 +86,10 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
         if (lock.error() == QLockFile::PermissionError || lock.error() == QLockFile::UnknownError)
             throw Error("cannot write the lock file {}: the folder may be read-only, or the disk may be full",
                         lock.fileName().toStdString());
-        // One who was killed before signing the lock would hold it for ever. That of a living owner is not removed.
-        if (qint64 owner = 0; !lock.getLockInfo(&owner, nullptr, nullptr))
+        // One who was killed before signing the lock would hold it for ever, but one that has only just made it signs
+        // it in a moment, and two programs started at once would both take the folder. That of a living owner is not
+        // removed.
+        if (qint64 owner = 0; !lock.getLockInfo(&owner, nullptr, nullptr) && IsUnsignedForLong(lock.fileName()))
             lock.removeStaleLockFile();
         QLocalSocket first;
         first.connectToServer(SocketPath());

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,23 @@ TEST_F(SingleInstanceTest, LinesThatAClosingFirstLeavesUnreadGoToTheNext) {
     first.reset();
     EXPECT_EQ(Await(std::move(second)), First);
     EXPECT_THAT(received, testing::IsEmpty());
+}
+
+// Another program has just made the lock and not yet signed it: the second waits for it rather than taking the lock
+// for one that a killed program left, in which case both would work in the folder.
+TEST(SingleInstance, ALockThatIsBeingSignedIsNotTakenForAbandoned) {
+    const test::TempFolder folder;
+    const std::filesystem::path lockFile = folder.Write("_ZarnMsPreventReentry_", "");
+    auto second =
+        std::async(std::launch::async, [&] { return SingleInstance(folder.Path()).ClaimOrHandOver({"one"}, 600ms); });
+    std::this_thread::sleep_for(100ms);
+    const int signing = open(lockFile.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(signing, LOCK_EX | LOCK_NB), 0) << "the second took the lock";
+    const QByteArray signature =
+        QByteArray::number(getpid()) + "\nzarnms\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    ASSERT_EQ(write(signing, signature.data(), signature.size()), signature.size());
+    EXPECT_EQ(second.get(), Unreachable);
+    close(signing);
 }
 
 TEST_F(SingleInstanceTest, RefusedAndOverlongLinesAreNoHandOver) {
