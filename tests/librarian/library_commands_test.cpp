@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/files.h"
+#include "common/engine_client/library_maintenance.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
 #include "librarian/libraries/library_operations.h"
@@ -343,6 +344,23 @@ TEST_F(LibraryCommands, DeletingALibraryThatAnotherProgramReplacedOrTookAwayLeav
     EXPECT_THAT(TakeMessages(),
                 ElementsAre(Says("permanently delete"), AllOf(Says("cannot delete"), Says("moved or deleted"))));
     EXPECT_TRUE(fs::exists(folder / "moved" / "library.db"));
+}
+
+// The program opens its libraries again when one is made: the rows of the one that a colleague's program deleted and
+// made anew meanwhile must not come to name the new one's spectra, which a deletion would then take.
+TEST_F(LibraryCommands, ALibraryMadeAnewElsewhereStaysAsItWasOpenedUntilTheNextStart) {
+    List({Locate("userlib", 1)});
+    const fs::path user = folder / "userlib";
+    engine::DeleteLibraryFolder(user);
+    folder.Build("userlib", engine::LibraryKind::User, "Name: Kept by a colleague\nNum Peaks: 1\n43 999\n");
+    ASSERT_TRUE(CreateLibrary(*engine, "mine"));
+    EXPECT_EQ(Names(), "Acetone");
+    DeleteSpectraFromLibrary(*bench, std::vector{0});
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("another program deleted or replaced it since it was opened")));
+    EXPECT_EQ(engine::Library(user).Count(), 1);
+
+    Restart();
+    EXPECT_EQ(Read("userlib", 1)->name, "Kept by a colleague");
 }
 
 // Two chemists give their verdicts on one spectrum of a shared evaluation library at the same moment.

@@ -335,6 +335,11 @@ void Library::CheckStillInFolder() const {
                     Name(), folder.string());
 }
 
+bool Library::IsStillInFolder() const {
+    std::error_code error;
+    return fs::is_directory(folder, error) && FileIdentity(folder / storeFileName) == storeFile;
+}
+
 void Library::InTransaction(const std::function<void()>& changes) {
     // An open store would go on taking changes after its folder has been locked or removed, and they would go to a
     // file that nobody can open again.
