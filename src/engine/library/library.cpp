@@ -335,9 +335,9 @@ void Library::CheckStillInFolder() const {
                     Name(), folder.string());
 }
 
-bool Library::IsStillInFolder() const {
-    std::error_code error;
-    return fs::is_directory(folder, error) && FileIdentity(folder / storeFileName) == storeFile;
+bool Library::WasReplaced() const {
+    const auto now = FileIdentity(folder / storeFileName);
+    return now && now != storeFile;
 }
 
 void Library::InTransaction(const std::function<void()>& changes) {

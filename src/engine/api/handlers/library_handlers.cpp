@@ -46,13 +46,13 @@ Result OpenLibraries(EngineState& state, EngineRequest& request) {
     const std::vector<std::shared_ptr<Library>> opened = std::exchange(state.libraries, {});
     for (std::size_t i = 0; std::ssize(state.libraries) < selection.count; ++i) {
         // The program's lists name spectra of a library by their numbers, which in a library that another program
-        // has deleted, and perhaps made anew under the same name, since it was opened are other spectra or none: it
-        // stays as it was opened, taking no changes, until the next start.
+        // has deleted and made anew under the same name since it was opened are other spectra: the library stays as
+        // it was opened, taking no changes, until the next start.
         const fs::path folder = WithoutTrailingSlash(fs::path(folders[i]));
-        const auto gone = std::ranges::find_if(opened, [&](const std::shared_ptr<Library>& library) {
-            return library && library->Folder() == folder && !library->IsStillInFolder();
+        const auto replaced = std::ranges::find_if(opened, [&](const std::shared_ptr<Library>& library) {
+            return library && library->Folder() == folder && library->WasReplaced();
         });
-        if (const auto& library = state.libraries.emplace_back(gone != opened.end() ? *gone : TryOpen(folder)))
+        if (const auto& library = state.libraries.emplace_back(replaced != opened.end() ? *replaced : TryOpen(folder)))
             selection.kinds[i] = StatusOf(*library, selection.kinds[i]);
     }
     const bool noneOpened = std::ranges::count(state.libraries, nullptr) == selection.count && selection.count > 0;
