@@ -103,9 +103,12 @@ int Run() {
     switch (instance.ClaimOrHandOver(commandLine.HandOverLines())) {
         case SingleInstance::Outcome::First: break;
         case SingleInstance::Outcome::HandedOver: return 0;
-        case SingleInstance::Outcome::Unreachable:
-            PrintToStandardError(Sprintf("zarnms: the program that works in %s does not answer.", folders.work));
+        case SingleInstance::Outcome::Unreachable: {
+            const auto holder = instance.Holder();
+            PrintToStandardError(Sprintf("zarnms: the program that works in %s%s does not answer.", folders.work,
+                                         holder ? " (" + *holder + ")" : QString()));
             return exitFailure;
+        }
     }
 
     if (!(commandLine.flags & (requestFlag::instrument | requestFlag::automation)))

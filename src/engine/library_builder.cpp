@@ -44,6 +44,12 @@ public:
     void Commit() const {
         std::error_code error;
         fs::rename(Path(), target, error);
+        // Made by another program while this one built its own: "Directory not empty" would leave the user puzzled.
+        if (error == std::errc::directory_not_empty || error == std::errc::file_exists)
+            throw Error(
+                "{} exists already, and is never overwritten: another program made it while this one was "
+                "building",
+                target.string());
         if (error)
             throw Error("cannot create {}: {}", target.string(), error.message());
         SyncFolder(Neighbourhood());

@@ -1,12 +1,15 @@
 #include "platform/single_instance.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "base/error.h"
@@ -27,14 +30,29 @@ bool IsSameUser(const QLocalSocket& peer) {
            credentials.uid == geteuid();
 }
 
-bool Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) {
+enum class Delivery { Taken, Refused, Dropped };
+
+Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) {
     first.write(lines.join('\n') + '\n');
     QByteArray answers;
     while (answers.count('\n') < lines.size() && first.waitForReadyRead(patienceMs))
         answers += first.readAll();
+    if (answers == understood.repeated(lines.size()))
+        return Delivery::Taken;
     // A program in the middle of a long search reads the lines when that is over.
-    const bool waiting = first.state() == QLocalSocket::ConnectedState && first.bytesToWrite() == 0;
-    return answers == understood.repeated(lines.size()) || (waiting && answers.isEmpty());
+    const bool connected = first.state() == QLocalSocket::ConnectedState;
+    if (answers.isEmpty() && connected && first.bytesToWrite() == 0)
+        return Delivery::Taken;
+    // A program answers each line as it reads it, long before it carries it out, so one that went without a word, as
+    // one that was closing does, has carried out none of them: they may go to the program that comes after it.
+    return answers.isEmpty() && !connected ? Delivery::Dropped : Delivery::Refused;
+}
+
+/// Far longer than the owner takes from making its lock to signing it.
+bool IsUnsignedForLong(const QString& lockFile) {
+    constexpr qint64 signingMs = 1000;
+    const QDateTime made = QFileInfo(lockFile).lastModified();
+    return made.isValid() && std::abs(made.msecsTo(QDateTime::currentDateTime())) > signingMs;
 }
 
 }  // namespace
@@ -68,16 +86,30 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
         if (lock.error() == QLockFile::PermissionError || lock.error() == QLockFile::UnknownError)
             throw Error("cannot write the lock file {}: the folder may be read-only, or the disk may be full",
                         lock.fileName().toStdString());
-        // One who was killed before signing the lock would hold it for ever. That of a living owner is not removed.
-        if (qint64 owner = 0; !lock.getLockInfo(&owner, nullptr, nullptr))
+        // One who was killed before signing the lock would hold it for ever, but one that has only just made it signs
+        // it in a moment, and two programs started at once would both take the folder. That of a living owner is not
+        // removed.
+        if (qint64 owner = 0; !lock.getLockInfo(&owner, nullptr, nullptr) && IsUnsignedForLong(lock.fileName()))
             lock.removeStaleLockFile();
         QLocalSocket first;
         first.connectToServer(SocketPath());
-        // Lines are sent only once: some of them may have been carried out.
-        if (first.waitForConnected(patienceMs) && IsSameUser(first))
-            return Send(first, lines, patienceMs) ? Outcome::HandedOver : Outcome::Unreachable;
+        // Lines are sent again only when none of them can have been carried out.
+        if (first.waitForConnected(patienceMs) && IsSameUser(first)) {
+            if (const Delivery delivery = Send(first, lines, patienceMs); delivery != Delivery::Dropped)
+                return delivery == Delivery::Taken ? Outcome::HandedOver : Outcome::Unreachable;
+        }
     }
     return Outcome::Unreachable;
+}
+
+std::optional<QString> SingleInstance::Holder() {
+    qint64 process = 0;
+    QString host;
+    QString program;
+    if (!lock.getLockInfo(&process, &host, &program))
+        return std::nullopt;
+    return Sprintf("%s, process %d on %s", program.isEmpty() ? QString("a program") : program, process,
+                   host.isEmpty() ? QString("an unnamed computer") : host);
 }
 
 void SingleInstance::Listen(Receiver lineReceiver) {
@@ -117,9 +149,13 @@ void SingleInstance::ReadLines(QLocalSocket& peer) {
         line.chop(line.endsWith("\r\n") ? 2 : 1);
         answers += line.size() <= maxLineLength && receiver(line) ? understood : refused;
     }
+    // A line that can never be read whole is refused, so that its sender does not take it for unread and try again.
+    const bool overlong = peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes;
+    if (overlong)
+        answers += refused;
     peer.write(answers);
     peer.flush();
-    if (peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes)
+    if (overlong)
         peer.abort();
 }
 

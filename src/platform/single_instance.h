@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zarnms {
@@ -34,6 +35,10 @@ public:
     /// Takes the folder, or else sends the lines to the program that has it. One that is just starting or ending is
     /// waited for. Throws `Error` when the lock cannot be written, as on a full disk.
     Outcome ClaimOrHandOver(const QByteArrayList& lines, std::chrono::milliseconds patience = std::chrono::seconds(5));
+
+    /// Who holds the folder, "PROGRAM, process N on HOST", as the lock says; nothing when it names nobody. For a
+    /// program that does not answer, which may run on another computer that shares the folder, or hang.
+    std::optional<QString> Holder();
 
     /// For the first instance; lines arrive from its event loop. Throws `Error` when the folder cannot hold a socket.
     void Listen(Receiver receiver);

@@ -476,6 +476,23 @@ TEST_F(LibraryTest, AChangeToALibraryWhoseFolderWentOrWasMadeAnewSaysSo) {
     EXPECT_EQ(Library(temp / "moved").Count(), 1);
 }
 
+// This program keeps reading the library that it opened, but the files in the folder are the new one's: its indexes
+// written there would be taken for damaged and rebuilt by every other program, and then rewritten by this one.
+TEST_F(LibraryTest, ALibraryMadeAnewUnderItsNameKeepsItsIndexesToItself) {
+    const fs::path folder = Make("lib", LibraryKind::User, {SampleSpectrum("a"), SampleSpectrum("b")});
+    const Library old(folder);
+    fs::remove_all(folder);
+    Make("lib", LibraryKind::User, {SampleSpectrum("c")});
+    const fs::path file = folder / catalogueIndex.FileName(LibraryKind::User);
+    Library(folder).BuildIndex(catalogueIndex);
+    const std::string built = ReadFile(file);
+    EXPECT_EQ(old.Catalogue().size(), 2) << "it serves from memory";
+    EXPECT_TRUE(ReadFile(file) == built);
+    EXPECT_THAT([&] { old.BuildIndex(catalogueIndex); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("deleted or replaced it since it was opened")));
+    EXPECT_TRUE(ReadFile(file) == built);
+}
+
 TEST_F(LibraryTest, OpensFromAFolderThatCannotBeWritten) {
     const fs::path folder = Make("lib", LibraryKind::User);
     Library(folder).Add(WithKey("a", "A"));

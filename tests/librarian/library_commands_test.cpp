@@ -5,7 +5,13 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include "base/files.h"
+#include "common/engine_client/library_maintenance.h"
+#include "engine/library/library.h"
+#include "engine/library_builder.h"
 #include "librarian/libraries/library_operations.h"
 #include "librarian/libraries/reindex.h"
 #include "librarian_session.h"
@@ -383,6 +389,82 @@ TEST_F(LibraryCommands, DeletingALibraryRenumbersWhatRefersToLaterOnes) {
     EXPECT_EQ(Names(), "Anisole, Toluene");
     EXPECT_EQ(Shown(), Read("checked", 2));
     EXPECT_THAT(bench->CopyList(), ElementsAre(Locate("zarn_msms", 3)));
+}
+
+// Another program, run by a colleague on the shared folder, deleted the library that this one opened and made another
+// of that name, or took it away: the deletion is refused with the reason, and what the name holds now stays.
+TEST_F(LibraryCommands, DeletingALibraryThatAnotherProgramReplacedOrTookAwayLeavesWhatIsThere) {
+    const fs::path user = folder / "userlib";
+    engine::DeleteLibraryFolder(user);
+    folder.Build("userlib", engine::LibraryKind::User, "Name: Kept by a colleague\nNum Peaks: 1\n43 999\n");
+    ExpectDeletionOf("userlib");
+    OnDeleteLibrary(*bench);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(Says("permanently delete"),
+                            AllOf(Says("cannot delete"), Says("another program deleted or replaced it"))));
+    EXPECT_EQ(engine::Library(user).Read(1).value().name, "Kept by a colleague");
+
+    fs::rename(user, folder / "moved");
+    ExpectDeletionOf("userlib");
+    OnDeleteLibrary(*bench);
+    EXPECT_THAT(TakeMessages(),
+                ElementsAre(Says("permanently delete"), AllOf(Says("cannot delete"), Says("moved or deleted"))));
+    EXPECT_TRUE(fs::exists(folder / "moved" / "library.db"));
+}
+
+// The program opens its libraries again when one is made: the rows of the one that a colleague's program deleted and
+// made anew meanwhile must not come to name the new one's spectra, which a deletion would then take.
+TEST_F(LibraryCommands, ALibraryMadeAnewElsewhereStaysAsItWasOpenedUntilTheNextStart) {
+    List({Locate("userlib", 1)});
+    const fs::path user = folder / "userlib";
+    engine::DeleteLibraryFolder(user);
+    folder.Build("userlib", engine::LibraryKind::User, "Name: Kept by a colleague\nNum Peaks: 1\n43 999\n");
+    ASSERT_TRUE(CreateLibrary(*engine, "mine"));
+    EXPECT_EQ(Names(), "Acetone");
+    DeleteSpectraFromLibrary(*bench, std::vector{0});
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("another program deleted or replaced it since it was opened")));
+    EXPECT_EQ(engine::Library(user).Count(), 1);
+
+    Restart();
+    EXPECT_EQ(Read("userlib", 1)->name, "Kept by a colleague");
+}
+
+// Two chemists give their verdicts on one spectrum of a shared evaluation library at the same moment.
+TEST_F(LibraryCommands, EvaluationsThatTwoProgramsRecordAtOnceAreBothKept) {
+    AddEvaluationLibrary();
+    // Replace spectrum, and the editor's Replace.
+    const std::function<bool(int number, const QString& verdict)> ways[] = {
+        [this](int number, const QString& verdict) {
+            return ReplaceLibrarySpectrum(*engine, Locate("checked", number), verdict);
+        },
+        [this](int number, const QString& verdict) {
+            CSpectrum edited = Read("checked", number);
+            return OverwriteLibrarySpectrum(*engine, edited, verdict);
+        },
+    };
+    for (int number = 1; const auto& record : ways) {
+        const std::vector<std::string> before = engine::Library(folder / "checked").Evaluations(number);
+        std::atomic<bool> writing = false;
+        std::thread colleague([&] {
+            engine::Library other(folder / "checked");
+            other.InTransaction([&] {
+                std::vector<std::string> lines = other.Evaluations(number);
+                lines.emplace_back("their verdict");
+                other.SetEvaluations(number, lines);
+                writing = true;
+                // This program reads the library meanwhile, and then waits for the change to end.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            });
+        });
+        while (!writing)
+            std::this_thread::yield();
+        EXPECT_TRUE(record(number, "my verdict"));
+        colleague.join();
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), {"their verdict", "my verdict"});
+        EXPECT_EQ(engine::Library(folder / "checked").Evaluations(number), expected) << number;
+        ++number;
+    }
 }
 
 // Yes to the question and Enter at once must not delete whichever library the list shows first.

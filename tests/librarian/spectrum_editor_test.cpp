@@ -14,6 +14,7 @@
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/type_ahead.h"
 #include "common/spectrum/tagged_fields.h"
+#include "engine/library/library.h"
 #include "librarian/editor/draft_pictures.h"
 #include "librarian/editor/edit_commands.h"
 #include "librarian/editor/edit_logs.h"
@@ -430,6 +431,40 @@ TEST_F(SpectrumEditor, AFailedStoreKeepsTheOldSpectrumAndWhatWasTyped) {
     Restart();
     EXPECT_EQ(Read("userlib", 1)->name, "Propanone");
     EXPECT_EQ(Count("userlib"), 2);
+}
+
+// A colleague's program on the shared folder changes or deletes the spectrum while it is being edited here.
+TEST_F(SpectrumEditor, WhatAnotherProgramStoredMeanwhileIsReplacedOnlyWhenTheUserAgrees) {
+    List({Locate("userlib", 1), Locate("userlib", 2)});
+    engine::Library other(folder / "userlib");
+    Edit(0, [&](QDialog& editor) {
+        formats::Spectrum theirs = other.Read(1).value();
+        theirs.comment = "their note";
+        other.Replace(1, theirs);
+        Enter(editor, "Synonyms", "Propanone");
+        Click(editor, "Replace");
+        EXPECT_THAT(TakeMessages(),
+                    ElementsAre(Says("Another program has changed spectrum 1 of the library \"userlib\"")));
+        ASSERT_TRUE(editor.isVisible());
+        EXPECT_EQ(Read("userlib", 1)->comment, "their note");
+        messages.answers = {yes};
+        Click(editor, "Replace");
+    });
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("Another program has changed")));
+    EXPECT_THAT(Read("userlib", 1)->synonyms, ElementsAre("Propanone"));
+    EXPECT_EQ(Read("userlib", 1)->comment, "") << "the user chose to replace it";
+
+    Edit(1, [&](QDialog& editor) {
+        other.Delete(2);
+        Enter(editor, "Name", "Methoxybenzene");
+        Click(editor, "Replace");
+        EXPECT_THAT(TakeMessages(),
+                    ElementsAre(AllOf(Says("cannot add"), Says("another program deleted it since it was opened"))));
+        ASSERT_TRUE(editor.isVisible());
+        ExpectTarget("userlib");
+        Click(editor, "Add to Library");
+    });
+    EXPECT_EQ(Read("userlib", 3)->name, "Methoxybenzene");
 }
 
 TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {

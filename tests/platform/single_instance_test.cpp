@@ -1,15 +1,18 @@
 #include "platform/single_instance.h"
 
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QTest>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "base/error.h"
 #include "platform/strings.h"
@@ -71,9 +74,42 @@ TEST_F(SingleInstanceTest, BusyFirstGetsTheLinesLater) {
 
 TEST_F(SingleInstanceTest, SecondFailsWhenTheFirstIsDeafAndTakesOverWhenItEnds) {
     EXPECT_EQ(Await(StartSecond({"one"}, 100ms)), Unreachable);
+    // The message names it, which may run on another computer that shares the folder.
+    EXPECT_THAT(SingleInstance(folder).Holder().value_or("").toStdString(),
+                testing::AllOf(testing::HasSubstr(Sprintf("process %d on ", getpid()).toStdString()),
+                               testing::EndsWith(QSysInfo::machineHostName().toStdString())));
     auto second = StartSecond({"one"}, 60s);
     first.reset();
     EXPECT_EQ(Await(std::move(second)), First);
+}
+
+// A second start just after the first was asked to end: the first closes without reading the lines, and the second,
+// once the folder is free, carries them out itself rather than failing.
+TEST_F(SingleInstanceTest, LinesThatAClosingFirstLeavesUnreadGoToTheNext) {
+    Listen();
+    auto second = StartSecond({"one"}, 5s);
+    // The first is busy saving and reads nothing.
+    std::this_thread::sleep_for(300ms);
+    first.reset();
+    EXPECT_EQ(Await(std::move(second)), First);
+    EXPECT_THAT(received, testing::IsEmpty());
+}
+
+// Another program has just made the lock and not yet signed it: the second waits for it rather than taking the lock
+// for one that a killed program left, in which case both would work in the folder.
+TEST(SingleInstance, ALockThatIsBeingSignedIsNotTakenForAbandoned) {
+    const test::TempFolder folder;
+    const std::filesystem::path lockFile = folder.Write("_ZarnMsPreventReentry_", "");
+    auto second =
+        std::async(std::launch::async, [&] { return SingleInstance(folder.Path()).ClaimOrHandOver({"one"}, 600ms); });
+    std::this_thread::sleep_for(100ms);
+    const int signing = open(lockFile.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(signing, LOCK_EX | LOCK_NB), 0) << "the second took the lock";
+    const QByteArray signature =
+        QByteArray::number(getpid()) + "\nzarnms\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    ASSERT_EQ(write(signing, signature.data(), signature.size()), signature.size());
+    EXPECT_EQ(second.get(), Unreachable);
+    close(signing);
 }
 
 TEST_F(SingleInstanceTest, RefusedAndOverlongLinesAreNoHandOver) {

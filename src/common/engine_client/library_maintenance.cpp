@@ -53,7 +53,9 @@ std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
     request.outputPath = folder.c_str();
     if (request.Succeeds(EngineOp::CreateLibrary))
         return std::nullopt;
-    fs::remove_all(folder, error);
+    // Only while it is empty: a library that mklibrary or a colleague's program put there meanwhile, which is what
+    // made the creation fail, is theirs.
+    fs::remove(folder, error);
     return request.Reason();
 }
 
@@ -177,9 +179,7 @@ bool DeleteLibrary(CSearchEngine& engine, const QString& name) {
                         WithReason(MessageText(Message::CannotDeleteLibrary, name), reason));
         return false;
     }
-    // The library is gone now; a file that stays behind in its folder is no library.
-    std::error_code ignored;
-    fs::remove_all(ToPath(engine.Libraries()[index].folder), ignored);
+    // The engine took the whole folder away in one step: what its name holds now, if anything, is another program's.
     engine.Libraries().Remove(name);
     return engine.OpenLibraries();
 }

@@ -432,6 +432,8 @@ std::shared_ptr<const Index> IndexFiles::Build(const IndexDefinition& definition
 
 std::shared_ptr<const Index> IndexFiles::Save(const IndexDefinition& definition,
                                               std::shared_ptr<const Index> built) const {
+    // The folder's files may be those of a library that another program made under the same name since.
+    library.CheckStillInFolder();
     const Index& index = *built;
     BinaryWriter head;
     head.Write(IndexHeader{indexMagic, definition.version, store.Current().identity, index.builtAt, index.highestNumber,

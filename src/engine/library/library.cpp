@@ -326,15 +326,25 @@ void Library::SetEvaluations(int number, std::span<const std::string> lines) {
     InTransaction([&] { store->SetEvaluations(number, lines); });
 }
 
-void Library::InTransaction(const std::function<void()>& changes) {
-    // An open store would go on taking changes after its folder has been locked or removed.
-    if (std::error_code error; writable && !fs::is_directory(folder, error))
+void Library::CheckStillInFolder() const {
+    if (std::error_code error; !fs::is_directory(folder, error))
         throw Error("library {} is no longer in {}: its folder was moved or deleted", Name(),
                     folder.parent_path().string());
-    // Its changes would go to a file that nobody can open again.
-    if (writable && FileIdentity(folder / storeFileName) != storeFile)
+    if (FileIdentity(folder / storeFileName) != storeFile)
         throw Error("library {} is no longer the one in {}: another program deleted or replaced it since it was opened",
                     Name(), folder.string());
+}
+
+bool Library::WasReplaced() const {
+    const auto now = FileIdentity(folder / storeFileName);
+    return now && now != storeFile;
+}
+
+void Library::InTransaction(const std::function<void()>& changes) {
+    // An open store would go on taking changes after its folder has been locked or removed, and they would go to a
+    // file that nobody can open again.
+    if (writable)
+        CheckStillInFolder();
     if (!writable || !IsWritableFolder(folder))
         throw Error("library {} is read-only", Name());
     try {

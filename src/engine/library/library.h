@@ -56,6 +56,11 @@ public:
     std::int64_t Identity() const;
     /// Takes note of what other processes have changed.
     void Refresh();
+    /// Throws `Error` when the folder no longer holds this library: another program moved or deleted it, or deleted it
+    /// and made another of the same name, which this one would take for its own.
+    void CheckStillInFolder() const;
+    /// Whether the folder holds the store of another library, made there by another program since this one was opened.
+    bool WasReplaced() const;
 
     /// Nothing for a number that is not there. `idNumber` is the number; `molecule` is left to `MoleculeOf`.
     [[nodiscard]] std::optional<formats::Spectrum> Read(int number) const;

@@ -28,6 +28,13 @@ constexpr int busyTimeoutMs = 15000;
     const int primary = sqlite3_extended_errcode(connection) & 0xFF;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw Error("{}", DamageMessage(sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection)));
+    // SQLite's "database is locked" would leave the user looking for a fault in the file, which another program, a
+    // colleague's on a shared folder, holds while it changes much at once.
+    if (primary == SQLITE_BUSY)
+        throw Error(
+            "{}: another program is changing the library and has not finished within {} seconds; try again "
+            "once it has ({})",
+            sqlite3_db_filename(connection, "main"), busyTimeoutMs / 1000, sqlite3_errmsg(connection));
     const int cause = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? sqlite3_system_errno(connection) : 0;
     throw Error("{}: {}{}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection),
                 cause != 0 ? fmt::format(" ({})", std::generic_category().message(cause)) : std::string());

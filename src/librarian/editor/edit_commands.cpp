@@ -23,7 +23,26 @@ std::optional<CSpectrum> ReadRow(SharedState& workbench, int row) {
 struct Tries {
     /// Of the last evaluation, which a failed store would otherwise have the user type again.
     QString reason;
+    /// The library's spectrum as the editor opened it, or as the user last agreed to replace it.
+    std::optional<CSpectrum> opened;
 };
+
+/// Whether the library holds the spectrum that the editor opened, or the user agrees to put the edits over what
+/// another program, a colleague's on a shared folder say, stored there since: replaced unasked, their work would be
+/// lost without a word. A spectrum that has gone is told by the replacement itself.
+bool MayReplace(SharedState& workbench, Tries& tries, const SpectrumLocator& locator) {
+    const auto now = ReadSpectrum(workbench.Engine(), locator, {.forStoring = true});
+    if (!now || *now == tries.opened)
+        return true;
+    const QString text = Sprintf(
+        "Another program has changed spectrum %d of the library \"%s\" since it was opened "
+        "here. Replace its changes with yours?",
+        locator.recordNumber, workbench.Engine().Libraries().GetSourceName(locator));
+    if (Ask({.text = text, .answers = {"&Replace", "&Cancel"}, .defaultAnswer = 1, .icon = MessageIcon::Warning}) != 0)
+        return false;
+    tries.opened = now;
+    return true;
+}
 
 /// On success the spectrum is the library's.
 bool StoreInChosenLibrary(SharedState& workbench, Tries& tries, QWidget* editor, CSpectrum& spectrum) {
@@ -47,6 +66,8 @@ bool StoreInChosenLibrary(SharedState& workbench, Tries& tries, QWidget* editor,
 
 bool StoreInOwnLibrary(SharedState& workbench, Tries& tries, QWidget* editor, CSpectrum& spectrum) {
     CSearchEngine& engine = workbench.Engine();
+    if (!MayReplace(workbench, tries, spectrum->locator))
+        return false;
     if (!IsInEvaluationLibrary(engine.Libraries(), spectrum->locator))
         return OverwriteLibrarySpectrum(engine, spectrum);
     const auto evaluation =
@@ -94,7 +115,7 @@ void EditSpectrum(SharedState& workbench, int row) {
     if (!spectrum)
         return;
     const SharedState::Busy busy(workbench);
-    Tries tries;
+    Tries tries{.opened = spectrum};
     CDlgSpectEdit(workbench, *spectrum, std::bind_front(StoreEdited, std::ref(workbench), std::ref(tries))).Run();
 }
 

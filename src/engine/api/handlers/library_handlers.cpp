@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -42,9 +43,16 @@ Result OpenLibraries(EngineState& state, EngineRequest& request) {
 
     state.libraryFolder = TextOrEmpty(selection.libraryFolder);
     state.workFolder = TextOrEmpty(selection.workFolder);
-    state.libraries.clear();
+    const std::vector<std::shared_ptr<Library>> opened = std::exchange(state.libraries, {});
     for (std::size_t i = 0; std::ssize(state.libraries) < selection.count; ++i) {
-        if (const auto& library = state.libraries.emplace_back(TryOpen(folders[i])))
+        // The program's lists name spectra of a library by their numbers, which in a library that another program
+        // has deleted and made anew under the same name since it was opened are other spectra: the library stays as
+        // it was opened, taking no changes, until the next start.
+        const fs::path folder = WithoutTrailingSlash(fs::path(folders[i]));
+        const auto replaced = std::ranges::find_if(opened, [&](const std::shared_ptr<Library>& library) {
+            return library && library->Folder() == folder && library->WasReplaced();
+        });
+        if (const auto& library = state.libraries.emplace_back(replaced != opened.end() ? *replaced : TryOpen(folder)))
             selection.kinds[i] = StatusOf(*library, selection.kinds[i]);
     }
     const bool noneOpened = std::ranges::count(state.libraries, nullptr) == selection.count && selection.count > 0;
@@ -74,7 +82,11 @@ Result CreateLibrary(EngineState&, EngineRequest& request) {
 
 Result DeleteLibrary(EngineState& state, EngineRequest& request) {
     const auto [index, library] = SingleLibrary(state, request);
-    if (IsReferenceKind(library->Kind()) || !library->CanSaveIndexes())
+    if (IsReferenceKind(library->Kind()))
+        return Result::ReadOnly;
+    // What the folder holds now may be another program's library, which the user has never seen.
+    TellingWhy(request, [&, library = library] { library->CheckStillInFolder(); });
+    if (!library->CanSaveIndexes())
         return Result::ReadOnly;
     const fs::path folder = library->Folder();
     state.libraries[static_cast<std::size_t>(index)].reset();

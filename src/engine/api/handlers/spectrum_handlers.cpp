@@ -187,8 +187,14 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
     const auto [index, library] = SingleLibrary(state, request);
     EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
     const bool replacing = request.mode == requestMode::replacing;
-    if (replacing && (buffer.locator.library != index || !library->Read(buffer.locator.number)))
+    if (replacing && buffer.locator.library != index)
         return Result::NotFound;
+    if (replacing && !library->Read(buffer.locator.number)) {
+        SetReason(request,
+                  Error("library {} no longer holds spectrum {}: another program deleted it since it was opened",
+                        library->Name(), buffer.locator.number.Get()));
+        return Result::NotFound;
+    }
 
     Spectrum spectrum = ReadSpectrumBuffer(buffer);
     if (!replacing)
@@ -207,11 +213,14 @@ Result AddSpectrum(EngineState& state, EngineRequest& request) {
         }
     }
     const int oldNumber = replacing ? buffer.locator.number.Get() : 0;
-    auto history = replacing ? library->Evaluations(oldNumber) : std::vector<std::string>();
     int number = 0;
     try {
-        number = Store(Writable(*library), oldNumber, std::move(spectrum), std::move(history), EvaluationIn(buffer),
-                       molBlock);
+        Library& target = Writable(*library);
+        // The history is read within the change, so that a verdict that another program records meanwhile stays.
+        target.InTransaction([&] {
+            auto history = replacing ? target.Evaluations(oldNumber) : std::vector<std::string>();
+            number = Store(target, oldNumber, std::move(spectrum), std::move(history), EvaluationIn(buffer), molBlock);
+        });
     } catch (const Error& error) {
         // A full disk and a damaged store want different remedies.
         SetReason(request, error);
@@ -253,17 +262,22 @@ Result ReadComment(EngineState& state, EngineRequest& request) {
 Result ReplaceSpectrum(EngineState& state, EngineRequest& request) {
     const EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
     Library& library = Writable(state.LibraryAt(buffer.locator.library));
-    auto evaluations = library.Evaluations(buffer.locator.number);
-    if (request.secondSpectrum != nullptr) {
-        // A spectrum that has kept its number has the whole history already, and the program may have seen only a part.
-        auto next = evaluations.begin();
-        const std::vector<std::string> known = evaluations;
-        for (const std::string_view line : ReadTextList(request.secondSpectrum->secondTexts)) {
-            if (std::ranges::find(known, line) == known.end())
-                next = std::next(evaluations.emplace(next, line));
+    // Read within the change, as in `AddSpectrum`.
+    library.InTransaction([&] {
+        auto evaluations = library.Evaluations(buffer.locator.number);
+        if (request.secondSpectrum != nullptr) {
+            // A spectrum that has kept its number has the whole history already, and the program may have seen only a
+            // part.
+            auto next = evaluations.begin();
+            const std::vector<std::string> known = evaluations;
+            for (const std::string_view line : ReadTextList(request.secondSpectrum->secondTexts)) {
+                if (std::ranges::find(known, line) == known.end())
+                    next = std::next(evaluations.emplace(next, line));
+            }
         }
-    }
-    Store(library, buffer.locator.number, ReadWithMolecule(state, buffer.locator), evaluations, EvaluationIn(buffer));
+        Store(library, buffer.locator.number, ReadWithMolecule(state, buffer.locator), evaluations,
+              EvaluationIn(buffer));
+    });
     return Result::Ok;
 }
 
@@ -300,11 +314,15 @@ Result StoreSearchSpectrum(EngineState& state, EngineRequest& request) {
         return Result::StoreTargetReadOnly;
     try {
         Library& library = state.LibraryAt(home->library);
-        Spectrum spectrum = home->number != 0 ? ReadAt(state, buffer.locator) : ReadSpectrumBuffer(buffer);
-        spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
-        spectrum.compoundId = hit->compoundId;
-        spectrum.compoundHash = hit->compoundHash;
-        home->number = Store(library, home->number, spectrum, library.Evaluations(home->number), EvaluationIn(buffer));
+        // Read within the change, as in `AddSpectrum`.
+        library.InTransaction([&] {
+            Spectrum spectrum = home->number != 0 ? ReadAt(state, buffer.locator) : ReadSpectrumBuffer(buffer);
+            spectrum.molecule = MoleculeAt(state, buffer.structureLocator);
+            spectrum.compoundId = hit->compoundId;
+            spectrum.compoundHash = hit->compoundHash;
+            home->number =
+                Store(library, home->number, spectrum, library.Evaluations(home->number), EvaluationIn(buffer));
+        });
     } catch (const Error&) {
         return Result::StoreRolledBack;
     }
