@@ -377,6 +377,24 @@ TEST_F(Runs, ALibraryNamedWithCapitalsBeyondAsciiIsSearchedInItsOwnFolder) {
     EXPECT_THAT(Text("RunKelpa/options.txt"), HasSubstr(" /LIB \"~/Ärzte Ü\"^\r\n"));
 }
 
+// The command file and the record of a run are read line by line, so a path with a line break would come back as
+// another path.
+TEST_F(Runs, APathWithALineBreakIsRefusedBeforeTheRunStarts) {
+    const fs::path library = folder.Path() / "two\nlines";
+    fs::create_directory(library);
+    ASSERT_TRUE(engine.Libraries().Add(FromPath(library), "two\nlines", LibraryKind::User));
+    engine.Libraries().SetSearchOrder({"two\nlines"}, SearchKind::MsMsRun);
+    EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    EXPECT_FALSE(RunTandemSearch(engine, {"/My Data/t\r\n1.mzML", DravoResultKind::Tandem}, slot));
+    EXPECT_FALSE(RunDeconvolution(engine, {EiAnalysis::WithCalibration, "/My Data/a.cdf", "/My\nData/x.CAL"}, slot));
+    EXPECT_FALSE(slot.IsBusy());
+    ASSERT_EQ(messages.texts.size(), 3);
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("two\\nlines\" has a line break"));
+    EXPECT_THAT(messages.texts[1].toStdString(), HasSubstr("\"/My Data/t\\r\\n1.mzML\""));
+    EXPECT_THAT(messages.texts[2].toStdString(), HasSubstr("\"/My\\nData/x.CAL\""));
+}
+
 TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
     // The log of an earlier run of that name stays as it was.
     WriteResult("h.log", "of an earlier run");
