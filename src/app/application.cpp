@@ -200,7 +200,7 @@ bool CZarnmsApp::OnClose() {
         }
     };
     attempt([this] { SaveSettings(); });
-    attempt([this] { SaveSession(*this); });
+    attempt([this] { sessionKeeper.SaveAll(); });
     failedToSave = !failures.isEmpty();
     if (!failedToSave) {
         sessionKeeper.Stop();

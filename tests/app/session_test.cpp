@@ -13,6 +13,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_files.h"
 #include "display/compare/compare_document.h"
+#include "librarian/libraries/library_operations.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/options_command_ids.h"
 #include "support/qt/started_engine.h"
@@ -62,6 +63,50 @@ TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
     app.SpecList().Clear();
     RestoreSession(app);
     EXPECT_EQ(app.SpecList()->GetCount(), std::ssize(alone));
+}
+
+// The session written during the run keeps the records of the spectra listed before, and writes them on a thread of
+// its own: it must be the file that a whole save writes, after each kind of change to the list and to the libraries.
+TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    CSearchEngine& engine = app.Engine();
+    const auto spectraOf = [&](const QString& library) {
+        std::vector<SpectrumLocator> listed;
+        for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
+            listed.push_back(*locator);
+        return listed;
+    };
+    const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
+    const int record = ScanSpectrumFile(file).at(0).id.recordNumber;
+    const SpectrumLocator imported = ImportFileSpectrum(engine.HeldSpectra(), file, record).value()->locator;
+    const std::vector<SpectrumLocator> userSpectra = spectraOf("userlib");
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"listed", [&] { app.SpecList().AddToSpecList(spectraOf("mainlib"), false); }},
+        {"more listed", [&] { app.SpecList().AddToSpecList(spectraOf("replib"), false); }},
+        {"imported",
+         [&] {
+             app.SpecList().AddToSpecList({&imported, 1}, false);
+         }},
+        {"replaced", [&] { app.SpecList().Replace(0, *ReadSpectrum(engine, userSpectra.at(0))); }},
+        {"removed",
+         [&] {
+             app.SpecList().RemoveFromSpecList(std::vector{1, 3});
+         }},
+        {"compared", [&] { app.SendToCompare({userSpectra.at(1)}, nullptr); }},
+        {"library gone", [&] { RemoveLibrary(app, "userlib"); }},
+    };
+    for (const auto& [change, make] : changes) {
+        make();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000)) << change;
+        const std::string written = ReadFile(work / "ZARNMS.SPL");
+        SaveSession(app);
+        EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL")) << change;
+    }
+    EXPECT_EQ(messages.texts.filter("Error"), QStringList());
 }
 
 // What a damaged or unreadable session still holds is lost once the next save replaces it, so it is set aside first.
