@@ -50,10 +50,12 @@ TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlong) {
     EXPECT_EQ(files, named);
 }
 
-TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndTheRestAreToldOf) {
+// The ready file names the places of the spectra whose blocks are missing: the count alone cannot say which they are.
+// The second spectrum gives no result, and so no block.
+TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndNamesTheMissingOnes) {
     fs::create_directories(folder / searchResultFile / "in the way");
     EXPECT_EQ(RunSearches(list, unknowns, {.automation = true}), 2);
-    EXPECT_EQ(ReadFile(folder / searchReadyFile), "0\r\n");
+    EXPECT_EQ(ReadFile(folder / searchReadyFile), "0\r\nMissing: 1, 3\r\n");
     EXPECT_FALSE(fs::exists(folder / hitLogFile));
     ASSERT_EQ(messages.texts.size(), 1) << "once for the batch";
     EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr(searchResultFile));
