@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zarnms {
@@ -41,6 +42,8 @@ public:
 
 private:
     QString SocketPath() const;
+    /// Why the server could not listen, in words.
+    std::string ListenFailure() const;
     void Accept(QLocalSocket& peer);
     void ReadLines(QLocalSocket& peer);
     qsizetype WaitingBytes() const;
