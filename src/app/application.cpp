@@ -93,7 +93,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     ReportWrongLibraries(*this);
 
     CreateDocuments();
-    RestoreSession(*this);
+    RestoreSession(*this, &sessionKeeper.Records());
     sessionKeeper.Watch();
     CleanUpHitListFiles(*this);
     ShowMainWindow();

@@ -178,8 +178,12 @@ void AdoptPendingCopy(const fs::path& folder) {
         throw Error("cannot write {}: {}", (folder / structureCopyName).string(), failure.message());
 }
 
-void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith) {
+/// `kept` takes the records of the library spectra as they read now, as the next save would write them: reading a Spec
+/// List of hundreds of thousands of them again would hold up the first change of the run.
+void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith, SessionRecords* kept) {
     CSearchEngine& engine = app.Engine();
+    if (kept != nullptr)
+        kept->MatchLibraries(LibrariesAsWritten(engine.Libraries()));
     const auto copy = OpenedStructureFile::Open(engine.WorkFolder() + structureCopyName);
     const OpenedStructureFile* structures = copy ? &*copy : nullptr;
 
@@ -192,6 +196,11 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
             if (!stream.Ok())
                 break;
             RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList);
+            if (kept != nullptr && !spectrum->locator.IsHeld()) {
+                BinaryWriter record;
+                spectrum->Write(record);
+                kept->Keep(RecordKey(spectrum->locator), record.Bytes());
+            }
             spectra.push_back(std::move(spectrum));
         }
     }
@@ -210,7 +219,7 @@ QString SetAside(const fs::path& session) {
 }
 
 /// Says what was damaged.
-QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session) {
+QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session, SessionRecords* kept) {
     const auto seal = ReadSeal(session);
     if (seal && IsCopyOf(*seal, folder / pendingCopyName))
         AdoptPendingCopy(folder);
@@ -219,7 +228,7 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
     CLibraryList inProfile;
     inProfile.LoadFromProfile(app.UserProfile());
     if (stream.ReadInt() == sessionMagic)
-        ReadRecords(app, stream, seal ? seal->libraries : inProfile);
+        ReadRecords(app, stream, seal ? seal->libraries : inProfile, kept);
     else
         stream.Fail();
 
@@ -402,7 +411,7 @@ void ProfileKeeper::Failed() {
     written.clear();
 }
 
-void RestoreSession(CZarnmsApp& app) {
+void RestoreSession(CZarnmsApp& app, SessionRecords* kept) {
     const fs::path folder = ToPath(app.Engine().WorkFolder());
     const fs::path path = folder / sessionName;
     std::optional<std::string> session;
@@ -416,7 +425,7 @@ void RestoreSession(CZarnmsApp& app) {
         }
     }
     if (session)
-        damages += ReadSession(app, folder, *session);
+        damages += ReadSession(app, folder, *session, kept);
     for (const HitListDocument* window : WindowsWithHistory(app)) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
             damages += MessageText(Message::CannotReadHistory, path);

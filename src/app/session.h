@@ -102,6 +102,8 @@ public:
     /// `SaveSession` with the records kept, once the session under way is written.
     void SaveAll();
 
+    SessionRecords& Records() { return records; }
+
 private:
     void WriteNow() override;
     bool IsWriting() const;
@@ -130,8 +132,9 @@ private:
     std::string written;
 };
 
-/// Fills the empty documents. What precedes a bad record is kept, and the user is told of each damaged file.
-void RestoreSession(CZarnmsApp& app);
+/// Fills the empty documents. What precedes a bad record is kept, and the user is told of each damaged file. `kept`
+/// takes the records of the Spec List's library spectra, for the next save.
+void RestoreSession(CZarnmsApp& app, SessionRecords* kept = nullptr);
 
 /// Deletes the hit-list files that no history names.
 void CleanUpHitListFiles(CZarnmsApp& app);

@@ -70,43 +70,55 @@ TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
 TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
     test::MessageRecorder messages;
     const test::SampleLibraries work;
-    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
-    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
-    CSearchEngine& engine = app.Engine();
-    const auto spectraOf = [&](const QString& library) {
-        std::vector<SpectrumLocator> listed;
-        for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
-            listed.push_back(*locator);
-        return listed;
-    };
-    const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
-    const int record = ScanSpectrumFile(file).at(0).id.recordNumber;
-    const SpectrumLocator imported = ImportFileSpectrum(engine.HeldSpectra(), file, record).value()->locator;
-    const std::vector<SpectrumLocator> userSpectra = spectraOf("userlib");
+    {
+        CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        CSearchEngine& engine = app.Engine();
+        const auto spectraOf = [&](const QString& library) {
+            std::vector<SpectrumLocator> listed;
+            for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
+                listed.push_back(*locator);
+            return listed;
+        };
+        const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
+        const int record = ScanSpectrumFile(file).at(0).id.recordNumber;
+        const SpectrumLocator imported = ImportFileSpectrum(engine.HeldSpectra(), file, record).value()->locator;
+        const std::vector<SpectrumLocator> userSpectra = spectraOf("userlib");
 
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        {"listed", [&] { app.SpecList().AddToSpecList(spectraOf("mainlib"), false); }},
-        {"more listed", [&] { app.SpecList().AddToSpecList(spectraOf("replib"), false); }},
-        {"imported",
-         [&] {
-             app.SpecList().AddToSpecList({&imported, 1}, false);
-         }},
-        {"replaced", [&] { app.SpecList().Replace(0, *ReadSpectrum(engine, userSpectra.at(0))); }},
-        {"removed",
-         [&] {
-             app.SpecList().RemoveFromSpecList(std::vector{1, 3});
-         }},
-        {"compared", [&] { app.SendToCompare({userSpectra.at(1)}, nullptr); }},
-        {"library gone", [&] { RemoveLibrary(app, "userlib"); }},
-    };
-    for (const auto& [change, make] : changes) {
-        make();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000)) << change;
-        const std::string written = ReadFile(work / "ZARNMS.SPL");
-        SaveSession(app);
-        EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL")) << change;
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            {"listed", [&] { app.SpecList().AddToSpecList(spectraOf("mainlib"), false); }},
+            {"more listed", [&] { app.SpecList().AddToSpecList(spectraOf("replib"), false); }},
+            {"imported",
+             [&] {
+                 app.SpecList().AddToSpecList({&imported, 1}, false);
+             }},
+            {"replaced", [&] { app.SpecList().Replace(0, *ReadSpectrum(engine, userSpectra.at(0))); }},
+            {"removed",
+             [&] {
+                 app.SpecList().RemoveFromSpecList(std::vector{1, 3});
+             }},
+            {"compared", [&] { app.SendToCompare({userSpectra.at(1)}, nullptr); }},
+            {"library gone", [&] { RemoveLibrary(app, "userlib"); }},
+        };
+        for (const auto& [change, make] : changes) {
+            make();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000)) << change;
+            const std::string written = ReadFile(work / "ZARNMS.SPL");
+            SaveSession(app);
+            EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL")) << change;
+        }
+        EXPECT_EQ(messages.texts.filter("Error"), QStringList());
     }
-    EXPECT_EQ(messages.texts.filter("Error"), QStringList());
+
+    // The next run keeps the records of the library spectra that it restored, as they read now.
+    CZarnmsApp next(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    ASSERT_GT(next.SpecList()->GetCount(), 2);
+    next.SpecList().RemoveFromSpecList(std::vector{0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !next.SessionChangePending(); }, 10'000));
+    const std::string written = ReadFile(work / "ZARNMS.SPL");
+    SaveSession(next);
+    EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL"));
 }
 
 // What a damaged or unreadable session still holds is lost once the next save replaces it, so it is set aside first.
