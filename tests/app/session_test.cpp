@@ -4,7 +4,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "app/application.h"
@@ -21,6 +23,14 @@
 namespace zarnms {
 namespace {
 
+/// Every spectrum of a library, in the order of their IDs.
+std::vector<SpectrumLocator> SpectraOf(const CSearchEngine& engine, const QString& library) {
+    std::vector<SpectrumLocator> spectra;
+    for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
+        spectra.push_back(*locator);
+    return spectra;
+}
+
 // The Spec List's spectra are read together when the session is saved, and each record must be what that spectrum
 // reads alone, so that a session of this version is the one it always was.
 TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
@@ -31,10 +41,8 @@ TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
     CSearchEngine& engine = app.Engine();
 
     std::vector<SpectrumLocator> listed;
-    for (const QString library : {"mainlib", "replib", "userlib"}) {
-        for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
-            listed.push_back(*locator);
-    }
+    for (const QString library : {"mainlib", "replib", "userlib"})
+        std::ranges::copy(SpectraOf(engine, library), std::back_inserter(listed));
     const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
     for (const ImportItem& item : ScanSpectrumFile(file))
         listed.push_back(ImportFileSpectrum(engine.HeldSpectra(), file, item.id.recordNumber).value()->locator);
@@ -70,16 +78,12 @@ TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
 TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
     test::MessageRecorder messages;
     const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
     {
-        CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+        CZarnmsApp app(folders);
         ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
         CSearchEngine& engine = app.Engine();
-        const auto spectraOf = [&](const QString& library) {
-            std::vector<SpectrumLocator> listed;
-            for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
-                listed.push_back(*locator);
-            return listed;
-        };
+        const auto spectraOf = [&](const QString& library) { return SpectraOf(engine, library); };
         const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
         const int record = ScanSpectrumFile(file).at(0).id.recordNumber;
         const SpectrumLocator imported = ImportFileSpectrum(engine.HeldSpectra(), file, record).value()->locator;
@@ -111,7 +115,7 @@ TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
     }
 
     // The next run keeps the records of the library spectra that it restored, as they read now.
-    CZarnmsApp next(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    CZarnmsApp next(folders);
     ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
     ASSERT_GT(next.SpecList()->GetCount(), 2);
     next.SpecList().RemoveFromSpecList(std::vector{0});

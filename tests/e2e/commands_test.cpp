@@ -10,19 +10,26 @@ namespace {
 
 using Commands = RunningApp;
 
-TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
-    folder.Build("checked", engine::LibraryKind::Evaluation,
-                 "Name: Known\nCompound_ID: 42\nNum Peaks: 3\n65 120; 91 999; 92 700\n");
-    Restart();
-    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
-    OpenFile(unknownToluene);
-    Trigger(cmd::librarySearch);
+/// The evaluation library's spectrum of a compound that the unknowns are linked to.
+constexpr std::string_view knownCompound = "Name: Known\nCompound_ID: 42\nNum Peaks: 3\n65 120; 91 999; 92 700\n";
+
+/// Answers the dialog that linking to a compound asks.
+void AcceptTheHit(DialogDriver& user) {
     user.Expect([](QDialog& dialog) {
         Enter(dialog, "Evaluator", "Ada");
         Click(dialog, "Accept");
         Enter(dialog, "Reason", "same peaks");
         Click(dialog, "OK");
     });
+}
+
+TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
+    folder.Build("checked", engine::LibraryKind::Evaluation, knownCompound);
+    Restart();
+    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
+    OpenFile(unknownToluene);
+    Trigger(cmd::librarySearch);
+    AcceptTheHit(user);
     Trigger(cmd::linkCompoundId);
 
     ASSERT_EQ(SpecListNames(), QStringList{"Unknown solvent"});
@@ -36,20 +43,14 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
 // A search spectrum whose name is too long for a stored record asks whether to go on without it; a No stores nothing
 // and leaves the search as it was.
 TEST_F(Commands, ANoToLinkingASpectrumThatWouldLoseItsNameLeavesTheSearchAsItWas) {
-    folder.Build("checked", engine::LibraryKind::Evaluation,
-                 "Name: Known\nCompound_ID: 42\nNum Peaks: 3\n65 120; 91 999; 92 700\n");
+    folder.Build("checked", engine::LibraryKind::Evaluation, knownCompound);
     folder.Build("long", engine::LibraryKind::User,
                  "Name: " + std::string(600, 'x') + "\nID: 1\nNum Peaks: 3\n65 120; 91 999; 92 700\n");
     Restart();
     app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
     const SpectrumLocator unknown = FindSpectrumById(app->Engine().Libraries(), "long", 1).value();
     app->SearchSpectra({unknown}, SearchKind::Spectrum);
-    user.Expect([](QDialog& dialog) {
-        Enter(dialog, "Evaluator", "Ada");
-        Click(dialog, "Accept");
-        Enter(dialog, "Reason", "same peaks");
-        Click(dialog, "OK");
-    });
+    AcceptTheHit(user);
     // Unanswered, the question is declined.
     Trigger(cmd::linkCompoundId);
 
