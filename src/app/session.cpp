@@ -260,6 +260,10 @@ void SessionRecords::Forget() {
     records.clear();
 }
 
+void SessionRecords::Forget(std::uint64_t spectrum) {
+    records.erase(spectrum);
+}
+
 void SessionRecords::MatchLibraries(const std::string& libraries) {
     if (libraries != librariesKept)
         Forget();
@@ -349,11 +353,10 @@ void SessionKeeper::Watch() {
     const auto changed = [this] { Schedule(); };
     QObject::connect(&app.SpecList(), &SharedSpecList::Inserted, &timer, changed);
     QObject::connect(&app.SpecList(), &SharedSpecList::Removed, &timer, changed);
-    // A row that holds another spectrum may keep its locator, under which the records kept the one before.
-    QObject::connect(&app.SpecList(), &SharedSpecList::Changed, &timer, [this] {
-        records.Forget();
-        Schedule();
-    });
+    QObject::connect(&app.SpecList(), &SharedSpecList::Changed, &timer, changed);
+    // A spectrum changed in its library keeps its locator, under which the records kept it as it was.
+    QObject::connect(&app.SpecList(), &SharedSpecList::Replaced, &timer,
+                     [this](int row) { records.Forget(RecordKey(app.SpecList()->GetAt(row).locator)); });
     QObject::connect(&app.Document<CCompareDoc>(), &CCompareDoc::ListChanged, &timer, changed);
 }
 

@@ -17,10 +17,12 @@ class CZarnmsApp;
 /// The records that the last session written gave the spectra of the Spec List, by spectrum, so that the next one
 /// reads and encodes only the spectra that have joined the list since: a list of hundreds of thousands of library
 /// spectra takes seconds to read. They are forgotten when the library list changes, which gives the locators another
-/// meaning, and when a row comes to hold another spectrum under its locator.
+/// meaning, and one is when its row comes to hold a changed spectrum under its locator.
 class SessionRecords {
 public:
     void Forget();
+    /// `spectrum` is the identity and the kind of its locator.
+    void Forget(std::uint64_t spectrum);
 
     /// Forgets all when the libraries, in the form in which the session holds them, are not those of the records.
     void MatchLibraries(const std::string& libraries);

@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "base/binary_stream.h"
 #include "base/files.h"
+#include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_files.h"
 #include "display/compare/compare_document.h"
@@ -97,6 +98,14 @@ TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
                  app.SpecList().AddToSpecList({&imported, 1}, false);
              }},
             {"replaced", [&] { app.SpecList().Replace(0, *ReadSpectrum(engine, userSpectra.at(0))); }},
+            {"edited in its library",
+             [&] {
+                 CSpectrum edited = *ReadSpectrum(engine, userSpectra.at(0));
+                 edited.MakeUnique().name = "Renamed";
+                 EXPECT_TRUE(OverwriteLibrarySpectrum(engine, edited));
+                 EXPECT_TRUE(edited->locator.IsSameSpectrum(userSpectra.at(0)));
+                 app.SpecList().Replace(0, edited);
+             }},
             {"removed",
              [&] {
                  app.SpecList().RemoveFromSpecList(std::vector{1, 3});
