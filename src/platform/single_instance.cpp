@@ -2,14 +2,11 @@
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>
-#include <QRegularExpression>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
 #include <thread>
 
 #include "base/error.h"
@@ -93,22 +90,23 @@ void SingleInstance::Listen(Receiver lineReceiver) {
     QLocalServer::removeServer(SocketPath());
     server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server.listen(SocketPath()))
-        throw Error("cannot take the requests of other programs: {}", ListenFailure());
+        throw Error("cannot take the requests of other programs: {}", ListenFailure().toStdString());
 }
 
-std::string SingleInstance::ListenFailure() const {
+QString SingleInstance::ListenFailure() const {
     const fs::path socket = fs::path(ToPath(lock.fileName())).parent_path() / socketName;
     // What stands in the socket's place and is no socket is not taken away.
     if (std::error_code absent; fs::is_directory(socket, absent))
-        return fmt::format("{} is a folder, where the socket that they call belongs", socket.string());
+        return Sprintf("%s is a folder, where the socket that they call belongs", FromPath(socket));
     // The server names only a few of the system's reasons, and gives the others as numbers.
-    QString reason = server.errorString();
-    static const QRegularExpression numbered("Unknown error (\\d+)");
-    if (const QRegularExpressionMatch match = numbered.match(reason); match.hasMatch()) {
-        reason.replace(match.capturedStart(), match.capturedLength(),
-                       FromUtf8(std::generic_category().message(match.captured(1).toInt())));
+    QString reason = server.errorString().remove("QLocalServer::listen: ");
+    constexpr QStringView numbered = u"Unknown error ";
+    if (bool isNumber = false; reason.startsWith(numbered)) {
+        const int code = reason.sliced(numbered.size()).toInt(&isNumber);
+        if (isNumber)
+            reason = FromUtf8(std::generic_category().message(code));
     }
-    return fmt::format("{}: {}", socket.string(), reason.remove("QLocalServer::listen: ").toStdString());
+    return FromPath(socket) + ": " + reason;
 }
 
 void SingleInstance::Accept(QLocalSocket& peer) {

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace zarnms {
@@ -43,7 +42,7 @@ public:
 private:
     QString SocketPath() const;
     /// Why the server could not listen, in words.
-    std::string ListenFailure() const;
+    QString ListenFailure() const;
     void Accept(QLocalSocket& peer);
     void ReadLines(QLocalSocket& peer);
     qsizetype WaitingBytes() const;
