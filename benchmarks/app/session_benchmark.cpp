@@ -77,6 +77,19 @@ void SaveTheSession(benchmark::State& state) {
 }
 BENCHMARK(SaveTheSession)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// As the program saves during the run and at its end: the records of the spectra listed before are kept.
+void SaveTheSessionAfterAChange(benchmark::State& state) {
+    SessionWithReferences session;
+    SessionRecords kept;
+    SaveSession(session.app, &kept);
+    for (auto _ : state) {
+        session.app.SpecList().RemoveFromSpecList(std::vector{0});
+        SaveSession(session.app, &kept);
+    }
+    state.counters["spectra"] = session.app.SpecList()->GetCount();
+}
+BENCHMARK(SaveTheSessionAfterAChange)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace zarnms
 

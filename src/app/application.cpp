@@ -93,7 +93,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     ReportWrongLibraries(*this);
 
     CreateDocuments();
-    RestoreSession(*this);
+    RestoreSession(*this, &sessionKeeper.Records());
     sessionKeeper.Watch();
     CleanUpHitListFiles(*this);
     ShowMainWindow();
@@ -200,7 +200,7 @@ bool CZarnmsApp::OnClose() {
         }
     };
     attempt([this] { SaveSettings(); });
-    attempt([this] { SaveSession(*this); });
+    attempt([this] { sessionKeeper.SaveAll(); });
     failedToSave = !failures.isEmpty();
     if (!failedToSave) {
         sessionKeeper.Stop();

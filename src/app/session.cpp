@@ -4,6 +4,8 @@
 
 #include <array>
 #include <exception>
+#include <memory>
+#include <system_error>
 
 #include "app/application.h"
 #include "base/binary_stream.h"
@@ -32,35 +34,98 @@ constexpr const char* structureStoreName = "ustruc32.dbt";
 constexpr const char* structureCopyName = "$zarnms$.sdf";
 constexpr const char* pendingCopyName = "$zarnms$.new";
 
-std::vector<CSpectrum> ReadableSpecList(CZarnmsApp& app, bool quiet) {
+/// The identity of a spectrum and the kind of its locator, both of which its record holds.
+std::uint64_t RecordKey(const SpectrumLocator& locator) {
+    constexpr int kindShift = 40;
+    return locator.Identity() | std::uint64_t{locator.kind} << kindShift;
+}
+
+/// The records of the session file, in pieces that it shares with the records kept.
+struct SessionRecordsPieces {
+    std::vector<SessionRecords::Shared> pieces;
+    std::size_t size = 0;
+
+    void Add(SessionRecords::Shared piece) {
+        size += piece->size();
+        pieces.push_back(std::move(piece));
+    }
+    void Add(std::string piece) { Add(std::make_shared<const std::string>(std::move(piece))); }
+};
+
+/// Adds the count and the records of the Spec List's spectra that can be read, those that `kept` has without reading
+/// them again.
+void EncodeSpecList(CZarnmsApp& app, bool quiet, SessionRecords& kept, SessionRecordsPieces& records) {
     constexpr UnreadRecords::Subject notKept{
         "1 spectrum of the Spec List could not be read, and is not kept for the next run:",
         "%d spectra of the Spec List could not be read, and are not kept for the next run:"};
-    std::vector<CSpectrum> spectra;
+    const CSpecList& list = *app.SpecList();
+    std::vector<SessionRecords::Shared> spectra;
+    spectra.reserve(static_cast<std::size_t>(list.GetCount()));
+    kept.Begin();
     UnreadRecords unread;
     {
         // Each read on its own would lock and check its library again, for each of thousands of rows. The batch ends
         // before the message, whose box lets other work through.
         const engine::ReadBatch batch;
-        for (int row = 0; row < app.SpecList()->GetCount(); ++row) {
-            if (auto spectrum = ReadSpectrum(app.Engine(), app.SpecList()->GetAt(row).locator,
-                                             {.molecule = false, .unread = &unread}))
-                spectra.push_back(std::move(*spectrum));
+        for (int row = 0; row < list.GetCount(); ++row) {
+            const SpectrumLocator& locator = list.GetAt(row).locator;
+            const std::uint64_t key = RecordKey(locator);
+            SessionRecords::Shared record = kept.Use(key);
+            if (!record) {
+                const auto spectrum = ReadSpectrum(app.Engine(), locator, {.molecule = false, .unread = &unread});
+                if (!spectrum)
+                    continue;
+                BinaryWriter writer;
+                (*spectrum)->Write(writer);
+                record = kept.Keep(key, writer.Bytes());
+            }
+            spectra.push_back(std::move(record));
         }
     }
+    kept.End();
+    BinaryWriter count;
+    count.WriteCount(spectra.size());
+    records.Add(count.Bytes());
+    for (SessionRecords::Shared& spectrum : spectra)
+        records.Add(std::move(spectrum));
     if (!quiet)
         unread.Tell(notKept);
-    return spectra;
 }
 
-std::string EncodeSession(CZarnmsApp& app, bool quiet) {
-    const bool keepSpecList = !app.Document<CSeekerUU_Doc>().Layout().specList.clearHistory;
+std::string LibrariesAsWritten(const CLibraryList& libraries) {
     BinaryWriter stream;
-    stream.WriteInt(sessionMagic);
-    stream.WriteList(keepSpecList ? ReadableSpecList(app, quiet) : std::vector<CSpectrum>(),
-                     [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
-    app.Document<CCompareDoc>().WriteSession(stream);
+    WriteLibraryEntries(stream, libraries.Entries());
     return stream.Bytes();
+}
+
+/// What the session file is to hold, gathered where the documents live, to be written anywhere.
+struct SessionContent {
+    fs::path folder;
+    SessionRecordsPieces records;
+    /// As `WriteLibraryEntries` writes them.
+    std::string libraries;
+    std::string structures;
+};
+
+SessionContent GatherSession(CZarnmsApp& app, bool quiet, SessionRecords& kept) {
+    // The records name their structures by position in the copy, so each session's copy must outlive it.
+    SessionContent content{.folder = ToPath(app.Engine().WorkFolder()),
+                           .libraries = LibrariesAsWritten(app.Engine().Libraries())};
+    kept.MatchLibraries(content.libraries);
+    BinaryWriter start;
+    start.WriteInt(sessionMagic);
+    content.records.Add(start.Bytes());
+    if (!app.Document<CSeekerUU_Doc>().Layout().specList.clearHistory) {
+        EncodeSpecList(app, quiet, kept, content.records);
+    } else {
+        content.records.Add(std::string(sizeof(std::int32_t), '\0'));
+        kept.Forget();
+    }
+    BinaryWriter compared;
+    app.Document<CCompareDoc>().WriteSession(compared);
+    content.records.Add(compared.Bytes());
+    content.structures = TryReadFile(content.folder / structureStoreName).value_or("");
+    return content;
 }
 
 /// Follows the records and ties them to what gives their locators a meaning. The profile's library list would not do:
@@ -71,14 +136,19 @@ struct Seal {
     std::uint64_t structuresHash = 0;
 };
 
-std::string Sealed(std::string_view records, const CLibraryList& libraries, std::string_view structures) {
-    BinaryWriter stream;
-    stream.WriteBytes(records);
-    WriteLibraryEntries(stream, libraries.Entries());
-    stream.Write<std::uint64_t>(StableHash(structures));
-    stream.Write<std::uint64_t>(records.size());
-    stream.Write<std::uint64_t>(StableHash(stream.Bytes()));
-    return stream.Bytes();
+/// The records, and what follows them.
+void WriteSealed(AtomicFile& file, const SessionContent& content) {
+    std::uint64_t hash = stableHashStart;
+    for (const SessionRecords::Shared& piece : content.records.pieces) {
+        file.Write(*piece);
+        hash = StableHash(*piece, hash);
+    }
+    BinaryWriter seal;
+    seal.WriteBytes(content.libraries);
+    seal.Write<std::uint64_t>(StableHash(content.structures));
+    seal.Write<std::uint64_t>(content.records.size);
+    seal.Write<std::uint64_t>(StableHash(seal.Bytes(), hash));
+    file.Write(seal.Bytes());
 }
 
 /// Nothing unless the session is as it was written.
@@ -108,8 +178,12 @@ void AdoptPendingCopy(const fs::path& folder) {
         throw Error("cannot write {}: {}", (folder / structureCopyName).string(), failure.message());
 }
 
-void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith) {
+/// `kept` takes the records of the library spectra as they read now, as the next save would write them: reading a Spec
+/// List of hundreds of thousands of them again would hold up the first change of the run.
+void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith, SessionRecords* kept) {
     CSearchEngine& engine = app.Engine();
+    if (kept != nullptr)
+        kept->MatchLibraries(LibrariesAsWritten(engine.Libraries()));
     const auto copy = OpenedStructureFile::Open(engine.WorkFolder() + structureCopyName);
     const OpenedStructureFile* structures = copy ? &*copy : nullptr;
 
@@ -122,6 +196,11 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
             if (!stream.Ok())
                 break;
             RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList);
+            if (kept != nullptr && !spectrum->locator.IsHeld()) {
+                BinaryWriter record;
+                spectrum->Write(record);
+                kept->Keep(RecordKey(spectrum->locator), record.Bytes());
+            }
             spectra.push_back(std::move(spectrum));
         }
     }
@@ -140,7 +219,7 @@ QString SetAside(const fs::path& session) {
 }
 
 /// Says what was damaged.
-QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session) {
+QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session, SessionRecords* kept) {
     const auto seal = ReadSeal(session);
     if (seal && IsCopyOf(*seal, folder / pendingCopyName))
         AdoptPendingCopy(folder);
@@ -149,7 +228,7 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
     CLibraryList inProfile;
     inProfile.LoadFromProfile(app.UserProfile());
     if (stream.ReadInt() == sessionMagic)
-        ReadRecords(app, stream, seal ? seal->libraries : inProfile);
+        ReadRecords(app, stream, seal ? seal->libraries : inProfile, kept);
     else
         stream.Fail();
 
@@ -166,21 +245,50 @@ std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
     return {&app.Document<CSeekerUU_Doc>(), &app.Document<CSeekerETC_Doc>()};
 }
 
-void WriteSessionFile(CZarnmsApp& app, bool quiet) {
-    // The records name their structures by position in the copy, so each session's copy must outlive it.
-    const fs::path folder = ToPath(app.Engine().WorkFolder());
-    const std::string records = EncodeSession(app, quiet);
-    const std::string structures = TryReadFile(folder / structureStoreName).value_or("");
-    AtomicFile session(folder / sessionName);
-    session.Write(Sealed(records, app.Engine().Libraries(), structures));
-    WriteFileAtomically(folder / pendingCopyName, structures);
+/// Touches nothing but the files, so that it may run on a thread of its own.
+void WriteSessionFile(const SessionContent& content) {
+    AtomicFile session(content.folder / sessionName);
+    WriteSealed(session, content);
+    WriteFileAtomically(content.folder / pendingCopyName, content.structures);
     session.Commit();
-    AdoptPendingCopy(folder);
+    AdoptPendingCopy(content.folder);
 }
 
 }  // namespace
 
-void SaveSession(CZarnmsApp& app) {
+void SessionRecords::Forget() {
+    records.clear();
+}
+
+void SessionRecords::Forget(std::uint64_t spectrum) {
+    records.erase(spectrum);
+}
+
+void SessionRecords::MatchLibraries(const std::string& libraries) {
+    if (libraries != librariesKept)
+        Forget();
+    librariesKept = libraries;
+}
+
+SessionRecords::Shared SessionRecords::Use(std::uint64_t spectrum) {
+    const auto found = records.find(spectrum);
+    if (found == records.end())
+        return nullptr;
+    found->second.session = session;
+    return found->second.bytes;
+}
+
+SessionRecords::Shared SessionRecords::Keep(std::uint64_t spectrum, std::string record) {
+    Record& kept = records[spectrum];
+    kept = {std::make_shared<const std::string>(std::move(record)), session};
+    return kept.bytes;
+}
+
+void SessionRecords::End() {
+    std::erase_if(records, [this](const auto& record) { return record.second.session != session; });
+}
+
+void SaveSession(CZarnmsApp& app, SessionRecords* kept) {
     // A history that cannot be saved must not cost the session too.
     std::exception_ptr failure;
     for (HitListDocument* window : WindowsWithHistory(app)) {
@@ -190,7 +298,8 @@ void SaveSession(CZarnmsApp& app) {
             failure = std::current_exception();
         }
     }
-    WriteSessionFile(app, false);
+    SessionRecords none;
+    WriteSessionFile(GatherSession(app, false, kept != nullptr ? *kept : none));
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -218,11 +327,36 @@ void QuietKeeper::Write() {
     }
 }
 
+SessionKeeper::~SessionKeeper() {
+    Finish();
+}
+
+bool SessionKeeper::IsPending() const {
+    return QuietKeeper::IsPending() || IsWriting();
+}
+
+bool SessionKeeper::IsWriting() const {
+    return writing.valid() && writing.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void SessionKeeper::Finish() {
+    if (!writing.valid())
+        return;
+    try {
+        writing.get();
+    } catch (const std::exception&) {
+        // A session that could not be written is tried again at the next change, and the close tells.
+    }
+}
+
 void SessionKeeper::Watch() {
     const auto changed = [this] { Schedule(); };
     QObject::connect(&app.SpecList(), &SharedSpecList::Inserted, &timer, changed);
     QObject::connect(&app.SpecList(), &SharedSpecList::Removed, &timer, changed);
     QObject::connect(&app.SpecList(), &SharedSpecList::Changed, &timer, changed);
+    // A spectrum changed in its library keeps its locator, under which the records kept it as it was.
+    QObject::connect(&app.SpecList(), &SharedSpecList::Replaced, &timer,
+                     [this](int row) { records.Forget(RecordKey(app.SpecList()->GetAt(row).locator)); });
     QObject::connect(&app.Document<CCompareDoc>(), &CCompareDoc::ListChanged, &timer, changed);
 }
 
@@ -233,7 +367,23 @@ void SessionKeeper::Stop() {
 }
 
 void SessionKeeper::WriteNow() {
-    WriteSessionFile(app, true);
+    if (IsWriting()) {
+        timer.start(retryInterval);
+        return;
+    }
+    Finish();
+    auto content = std::make_shared<const SessionContent>(GatherSession(app, true, records));
+    try {
+        writing = std::async(std::launch::async, [content] { WriteSessionFile(*content); });
+    } catch (const std::system_error&) {
+        // Without a thread to spare, the window waits.
+        WriteSessionFile(*content);
+    }
+}
+
+void SessionKeeper::SaveAll() {
+    Finish();
+    SaveSession(app, &records);
 }
 
 void ProfileKeeper::Watch() {
@@ -264,7 +414,7 @@ void ProfileKeeper::Failed() {
     written.clear();
 }
 
-void RestoreSession(CZarnmsApp& app) {
+void RestoreSession(CZarnmsApp& app, SessionRecords* kept) {
     const fs::path folder = ToPath(app.Engine().WorkFolder());
     const fs::path path = folder / sessionName;
     std::optional<std::string> session;
@@ -278,7 +428,7 @@ void RestoreSession(CZarnmsApp& app) {
         }
     }
     if (session)
-        damages += ReadSession(app, folder, *session);
+        damages += ReadSession(app, folder, *session, kept);
     for (const HitListDocument* window : WindowsWithHistory(app)) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
             damages += MessageText(Message::CannotReadHistory, path);

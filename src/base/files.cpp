@@ -268,7 +268,7 @@ void AtomicFile::Commit() {
         ThrowFileError("write", target);
     replaced = true;
     std::fclose(std::exchange(file, nullptr));
-    SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    SyncFolderOfSaved(target);
 }
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
@@ -318,14 +318,41 @@ void SetAsideFile::Restore() {
         aside.clear();
 }
 
-void SyncFolder(const fs::path& folder) {
+namespace {
+
+/// 0, or why the folder could not be synced.
+int FolderSyncFailure(const fs::path& folder) {
     const Descriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // A folder that may be written but not read cannot be opened to be synced, which was no failure of the write; a
     // file system that cannot sync a folder (EINVAL) keeps its entries by other means.
-    if (!descriptor.IsOpen() && errno == EACCES)
-        return;
-    if (!descriptor.IsOpen() || (fsync(descriptor.Get()) != 0 && errno != EINVAL))
-        ThrowFileError("write", folder);
+    if (!descriptor.IsOpen())
+        return errno == EACCES ? 0 : errno;
+    return fsync(descriptor.Get()) != 0 && errno != EINVAL ? errno : 0;
+}
+
+}  // namespace
+
+void SyncFolder(const fs::path& folder) {
+    if (const int failure = FolderSyncFailure(folder); failure != 0)
+        ThrowFileError("write", folder, failure);
+}
+
+UnsyncedSave::UnsyncedSave(const fs::path& saved, const fs::path& folder, int code)
+    : Error("{} is saved, but may not survive a power loss: its folder {} could not be synced: {}", saved.string(),
+            folder.string(), std::generic_category().message(code)),
+      saved(saved),
+      folder(folder),
+      code(code) {}
+
+std::string UnsyncedSave::AsFailure() const {
+    return fmt::format("cannot write {}: its folder {} could not be synced: {}", saved.string(), folder.string(),
+                       std::generic_category().message(code));
+}
+
+void SyncFolderOfSaved(const fs::path& saved) {
+    const fs::path folder = saved.parent_path().empty() ? fs::path(".") : saved.parent_path();
+    if (const int failure = FolderSyncFailure(folder); failure != 0)
+        throw UnsyncedSave(saved, folder, failure);
 }
 
 Descriptor::~Descriptor() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/error.h"
+
 namespace zarnms {
 
 namespace fs = std::filesystem;
@@ -99,6 +101,24 @@ private:
 /// Waits until the entries of a folder, a rename into it above all, are on the disk, so that a power cut cannot undo
 /// them after their change was reported. Throws `Error` when the folder cannot be synced.
 void SyncFolder(const fs::path& folder);
+
+/// A save whose new file or folder has taken its place, but whose folder could not be synced after: it is there and
+/// may be used, yet a power cut may still bring back what it replaced. The text says both, for every program alike.
+class UnsyncedSave : public Error {
+public:
+    UnsyncedSave(const fs::path& saved, const fs::path& folder, int code);
+
+    /// The same failure for a file whose folder is thrown away when the save fails, as that of a growing library is.
+    std::string AsFailure() const;
+
+private:
+    fs::path saved;
+    fs::path folder;
+    int code;
+};
+
+/// `SyncFolder` for the folder of what has just been renamed into it. Throws `UnsyncedSave`.
+void SyncFolderOfSaved(const fs::path& saved);
 
 /// Says, inside a folder, that this process works there. The system takes the mark's lock away when the process ends,
 /// however it ends, so a folder whose mark is not locked has lost its owner even when another process has come to

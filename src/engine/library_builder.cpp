@@ -52,7 +52,7 @@ public:
                 target.string());
         if (error)
             throw Error("cannot create {}: {}", target.string(), error.message());
-        SyncFolder(Neighbourhood());
+        SyncFolderOfSaved(target);
     }
 
     /// Takes the target in, out of the list of libraries in one step; it goes with this.
@@ -239,6 +239,9 @@ int Build(const fs::path& folder, LibraryKind kind, const std::function<void(Fil
         if (kind == LibraryKind::Tandem)
             WriteTandemTree(library);
         count = library.Count();
+    } catch (const UnsyncedSave& error) {
+        // The folder goes, and the file with it.
+        throw Error("{}", staging.Unstaged(error.AsFailure()));
     } catch (const Error& error) {
         throw Error("{}", staging.Unstaged(error.what()));
     }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/error.h"
+#include "base/files.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -121,7 +122,23 @@ void SingleInstance::Listen(Receiver lineReceiver) {
     QLocalServer::removeServer(SocketPath());
     server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server.listen(SocketPath()))
-        throw Error("cannot take the requests of other programs: {}", server.errorString().toStdString());
+        throw Error("cannot take the requests of other programs: {}", ListenFailure().toStdString());
+}
+
+QString SingleInstance::ListenFailure() const {
+    const fs::path socket = fs::path(ToPath(lock.fileName())).parent_path() / socketName;
+    // What stands in the socket's place and is no socket is not taken away.
+    if (std::error_code absent; fs::is_directory(socket, absent))
+        return Sprintf("%s is a folder, where the socket that they call belongs", FromPath(socket));
+    // The server names only a few of the system's reasons, and gives the others as numbers.
+    QString reason = server.errorString().remove("QLocalServer::listen: ");
+    constexpr QStringView numbered = u"Unknown error ";
+    if (bool isNumber = false; reason.startsWith(numbered)) {
+        const int code = reason.sliced(numbered.size()).toInt(&isNumber);
+        if (isNumber)
+            reason = FromUtf8(std::generic_category().message(code));
+    }
+    return FromPath(socket) + ": " + reason;
 }
 
 void SingleInstance::Accept(QLocalSocket& peer) {

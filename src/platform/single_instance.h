@@ -46,6 +46,8 @@ public:
 
 private:
     QString SocketPath() const;
+    /// Why the server could not listen, in words.
+    QString ListenFailure() const;
     void Accept(QLocalSocket& peer);
     void ReadLines(QLocalSocket& peer);
     qsizetype WaitingBytes() const;

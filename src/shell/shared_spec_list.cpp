@@ -77,6 +77,7 @@ void SharedSpecList::Restore(std::span<const CSpectrum> spectra) {
 void SharedSpecList::Replace(int row, const CSpectrum& spectrum) {
     const int listNumber = list.RemoveAt(row);
     list.InsertAt(row, spectrum, listNumber);
+    emit Replaced(row);
     emit Changed();
     emit SelectionRequested(row);
 }

@@ -52,6 +52,8 @@ signals:
 
     /// The rows are as many as before, but hold other spectra.
     void Changed();
+    /// Before `Changed`, for a row that holds a changed spectrum, which may have kept its locator.
+    void Replaced(int row);
 
     void SelectionRequested(int row);
     /// For the `count` spectra just added at the top.

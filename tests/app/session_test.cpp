@@ -4,21 +4,33 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "app/application.h"
 #include "base/binary_stream.h"
 #include "base/files.h"
+#include "common/engine_client/library_maintenance.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_files.h"
 #include "display/compare/compare_document.h"
+#include "librarian/libraries/library_operations.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/options_command_ids.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms {
 namespace {
+
+/// Every spectrum of a library, in the order of their IDs.
+std::vector<SpectrumLocator> SpectraOf(const CSearchEngine& engine, const QString& library) {
+    std::vector<SpectrumLocator> spectra;
+    for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
+        spectra.push_back(*locator);
+    return spectra;
+}
 
 // The Spec List's spectra are read together when the session is saved, and each record must be what that spectrum
 // reads alone, so that a session of this version is the one it always was.
@@ -30,10 +42,8 @@ TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
     CSearchEngine& engine = app.Engine();
 
     std::vector<SpectrumLocator> listed;
-    for (const QString library : {"mainlib", "replib", "userlib"}) {
-        for (int id = 1; const auto locator = FindSpectrumById(engine.Libraries(), library, id); ++id)
-            listed.push_back(*locator);
-    }
+    for (const QString library : {"mainlib", "replib", "userlib"})
+        std::ranges::copy(SpectraOf(engine, library), std::back_inserter(listed));
     const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
     for (const ImportItem& item : ScanSpectrumFile(file))
         listed.push_back(ImportFileSpectrum(engine.HeldSpectra(), file, item.id.recordNumber).value()->locator);
@@ -62,6 +72,66 @@ TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
     app.SpecList().Clear();
     RestoreSession(app);
     EXPECT_EQ(app.SpecList()->GetCount(), std::ssize(alone));
+}
+
+// The session written during the run keeps the records of the spectra listed before, and writes them on a thread of
+// its own: it must be the file that a whole save writes, after each kind of change to the list and to the libraries.
+TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    {
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        CSearchEngine& engine = app.Engine();
+        const auto spectraOf = [&](const QString& library) { return SpectraOf(engine, library); };
+        const QString file = FromPath(work.Write("unknowns.msp", std::string(test::unknownToluene)));
+        const int record = ScanSpectrumFile(file).at(0).id.recordNumber;
+        const SpectrumLocator imported = ImportFileSpectrum(engine.HeldSpectra(), file, record).value()->locator;
+        const std::vector<SpectrumLocator> userSpectra = spectraOf("userlib");
+
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            {"listed", [&] { app.SpecList().AddToSpecList(spectraOf("mainlib"), false); }},
+            {"more listed", [&] { app.SpecList().AddToSpecList(spectraOf("replib"), false); }},
+            {"imported",
+             [&] {
+                 app.SpecList().AddToSpecList({&imported, 1}, false);
+             }},
+            {"replaced", [&] { app.SpecList().Replace(0, *ReadSpectrum(engine, userSpectra.at(0))); }},
+            {"edited in its library",
+             [&] {
+                 CSpectrum edited = *ReadSpectrum(engine, userSpectra.at(0));
+                 edited.MakeUnique().name = "Renamed";
+                 EXPECT_TRUE(OverwriteLibrarySpectrum(engine, edited));
+                 EXPECT_TRUE(edited->locator.IsSameSpectrum(userSpectra.at(0)));
+                 app.SpecList().Replace(0, edited);
+             }},
+            {"removed",
+             [&] {
+                 app.SpecList().RemoveFromSpecList(std::vector{1, 3});
+             }},
+            {"compared", [&] { app.SendToCompare({userSpectra.at(1)}, nullptr); }},
+            {"library gone", [&] { RemoveLibrary(app, "userlib"); }},
+        };
+        for (const auto& [change, make] : changes) {
+            make();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000)) << change;
+            const std::string written = ReadFile(work / "ZARNMS.SPL");
+            SaveSession(app);
+            EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL")) << change;
+        }
+        EXPECT_EQ(messages.texts.filter("Error"), QStringList());
+    }
+
+    // The next run keeps the records of the library spectra that it restored, as they read now.
+    CZarnmsApp next(folders);
+    ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    ASSERT_GT(next.SpecList()->GetCount(), 2);
+    next.SpecList().RemoveFromSpecList(std::vector{0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !next.SessionChangePending(); }, 10'000));
+    const std::string written = ReadFile(work / "ZARNMS.SPL");
+    SaveSession(next);
+    EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL"));
 }
 
 // What a damaged or unreadable session still holds is lost once the next save replaces it, so it is set aside first.

@@ -151,6 +151,26 @@ TEST(AtomicFile, AFileThatCannotBeLockedIsStillWrittenWhole) {
     }
 }
 
+// A folder that cannot be synced after the rename leaves the new file in its place: the failure says it is there, and
+// what a power loss may still do to it, rather than that it could not be written.
+TEST(AtomicFile, AFolderThatCannotBeSyncedAfterTheRenameIsToldAsSuchWithTheNewFileInPlace) {
+    const test::TempFolder folder;
+    const fs::path target = folder.Write("a.txt", "old");
+    AtomicFile file(target);
+    file.Write("new");
+    // The file's own sync comes first.
+    const test::FailingCall failing(test::SystemCall::Sync, EIO, 2, 1);
+    try {
+        file.Commit();
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const UnsyncedSave& failure) {
+        EXPECT_EQ(failure.what(), target.string() + " is saved, but may not survive a power loss: its folder " +
+                                      folder.Path().string() + " could not be synced: Input/output error");
+    }
+    EXPECT_TRUE(file.Replaced());
+    EXPECT_EQ(ReadFile(target), "new");
+}
+
 /// Makes the folder and its mark in a child process, which is then killed.
 void MarkByKilledProcess(const fs::path& folder) {
     fs::create_directory(folder);

@@ -10,19 +10,26 @@ namespace {
 
 using Commands = RunningApp;
 
-TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
-    folder.Build("checked", engine::LibraryKind::Evaluation,
-                 "Name: Known\nCompound_ID: 42\nNum Peaks: 3\n65 120; 91 999; 92 700\n");
-    Restart();
-    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
-    OpenFile(unknownToluene);
-    Trigger(cmd::librarySearch);
+/// The evaluation library's spectrum of a compound that the unknowns are linked to.
+constexpr std::string_view knownCompound = "Name: Known\nCompound_ID: 42\nNum Peaks: 3\n65 120; 91 999; 92 700\n";
+
+/// Answers the dialog that linking to a compound asks.
+void AcceptTheHit(DialogDriver& user) {
     user.Expect([](QDialog& dialog) {
         Enter(dialog, "Evaluator", "Ada");
         Click(dialog, "Accept");
         Enter(dialog, "Reason", "same peaks");
         Click(dialog, "OK");
     });
+}
+
+TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
+    folder.Build("checked", engine::LibraryKind::Evaluation, knownCompound);
+    Restart();
+    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
+    OpenFile(unknownToluene);
+    Trigger(cmd::librarySearch);
+    AcceptTheHit(user);
     Trigger(cmd::linkCompoundId);
 
     ASSERT_EQ(SpecListNames(), QStringList{"Unknown solvent"});
@@ -31,6 +38,27 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
     EXPECT_EQ((*LibrarySearch().GetSpectrum(Pane::Query))->compoundId, 42);
     EXPECT_TRUE(ReadSpectrumComment(stored).value(0).endsWith("same peaks"));
     EXPECT_EQ(messages.texts, QStringList());
+}
+
+// A search spectrum whose name is too long for a stored record asks whether to go on without it; a No stores nothing
+// and leaves the search as it was.
+TEST_F(Commands, ANoToLinkingASpectrumThatWouldLoseItsNameLeavesTheSearchAsItWas) {
+    folder.Build("checked", engine::LibraryKind::Evaluation, knownCompound);
+    folder.Build("long", engine::LibraryKind::User,
+                 "Name: " + std::string(600, 'x') + "\nID: 1\nNum Peaks: 3\n65 120; 91 999; 92 700\n");
+    Restart();
+    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
+    const SpectrumLocator unknown = FindSpectrumById(app->Engine().Libraries(), "long", 1).value();
+    app->SearchSpectra({unknown}, SearchKind::Spectrum);
+    AcceptTheHit(user);
+    // Unanswered, the question is declined.
+    Trigger(cmd::linkCompoundId);
+
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].endsWith("Continue?")) << messages.texts[0].toStdString();
+    EXPECT_TRUE((*LibrarySearch().GetSpectrum(Pane::Query))->locator.IsSameSpectrum(unknown));
+    EXPECT_TRUE(ShownName(Pane::Query).startsWith("xxx"));
+    EXPECT_EQ((*LibrarySearch().GetSpectrum(Pane::Query))->compoundId, 0);
 }
 
 /// Enabling conditions that are too lax show as a crash or an exception.

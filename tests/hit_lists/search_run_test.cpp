@@ -72,7 +72,9 @@ TEST_F(SearchRunTest, AnUnattendedBatchStopsWhenTheProgramIsAskedToEnd) {
 TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndTheRestAreToldOf) {
     fs::create_directories(folder / searchResultFile / "in the way");
     EXPECT_EQ(RunSearches(list, unknowns, {.automation = true}), 2);
-    EXPECT_EQ(ReadFile(folder / searchReadyFile), "0\r\n");
+    // It names the places of the spectra whose blocks are missing, which the count alone cannot tell. The second
+    // spectrum gives no result, and so no block.
+    EXPECT_EQ(ReadFile(folder / searchReadyFile), "0\r\nMissing: 1, 3\r\n");
     EXPECT_FALSE(fs::exists(folder / hitLogFile));
     ASSERT_EQ(messages.texts.size(), 1) << "once for the batch";
     EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr(searchResultFile));

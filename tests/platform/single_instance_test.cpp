@@ -135,6 +135,23 @@ TEST(SingleInstance, ALockThatCannotBeWrittenIsToldAsSuch) {
     }
 }
 
+// What stands in the socket's place is the user's and stays; the reason is told in words, not as the system's number.
+TEST(SingleInstance, AFolderInThePlaceOfTheSocketIsToldAsSuch) {
+    const test::TempFolder folder;
+    std::filesystem::create_directories(folder / SingleInstance::socketName / "kept");
+    SingleInstance instance(folder.Path());
+    ASSERT_EQ(instance.ClaimOrHandOver({}), First);
+    try {
+        instance.Listen([](const QByteArray&) { return true; });
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(),
+                  "cannot take the requests of other programs: " + (folder / SingleInstance::socketName).string() +
+                      " is a folder, where the socket that they call belongs");
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / SingleInstance::socketName / "kept"));
+}
+
 /// Connections of a program gone wrong: those beyond the limit are closed at once, and those whose text waits for a
 /// line end beyond the limit as soon as it comes. Then the program takes requests as before.
 TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {

@@ -36,6 +36,15 @@ struct Runs : test::RunFixture {
         fs::permissions(folder.Write(program, script), fs::perms::owner_all);
     }
 
+    /// A user library in a folder of that name, the only one that runs of tandem spectra search. The list keeps its
+    /// name in lower case.
+    void SearchOnly(const std::string& name) {
+        const fs::path library = folder.Path() / name;
+        fs::create_directory(library);
+        ASSERT_TRUE(engine.Libraries().Add(FromPath(library), FromPath(name), LibraryKind::User));
+        engine.Libraries().SetSearchOrder({FromPath(name).toLower()}, SearchKind::MsMsRun);
+    }
+
     /// With "~" for the work folder.
     std::string Text(const fs::path& file) const {
         return ReplaceAll(ReadFile(folder / file), folder.Path().native(), "~");
@@ -367,14 +376,26 @@ TEST_F(Runs, TheCommandFileFollowsTheOptions) {
 }
 
 TEST_F(Runs, ALibraryNamedWithCapitalsBeyondAsciiIsSearchedInItsOwnFolder) {
-    // The list keeps its names in lower case, this one as "ärzte ü", which no folder is called.
-    const fs::path library = folder.Path() / "Ärzte Ü";
-    fs::create_directory(library);
-    ASSERT_TRUE(engine.Libraries().Add(FromPath(library), "Ärzte Ü", LibraryKind::User));
-    engine.Libraries().SetSearchOrder({"ärzte ü"}, SearchKind::MsMsRun);
+    // Listed as "ärzte ü", which no folder is called.
+    SearchOnly("Ärzte Ü");
     ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
     slot.Wait();
     EXPECT_THAT(Text("RunKelpa/options.txt"), HasSubstr(" /LIB \"~/Ärzte Ü\"^\r\n"));
+}
+
+// The command file and the record of a run are read line by line, so a path with a line break would come back as
+// another path.
+TEST_F(Runs, APathWithALineBreakIsRefusedBeforeTheRunStarts) {
+    SearchOnly("two\nlines");
+    EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
+    EXPECT_FALSE(RunTandemSearch(engine, {"/My Data/t\r\n1.mzML", DravoResultKind::Tandem}, slot));
+    EXPECT_FALSE(RunDeconvolution(engine, {EiAnalysis::WithCalibration, "/My Data/a.cdf", "/My\nData/x.CAL"}, slot));
+    EXPECT_FALSE(slot.IsBusy());
+    ASSERT_EQ(messages.texts.size(), 3);
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("two\\nlines\" has a line break"));
+    EXPECT_THAT(messages.texts[1].toStdString(), HasSubstr("\"/My Data/t\\r\\n1.mzML\""));
+    EXPECT_THAT(messages.texts[2].toStdString(), HasSubstr("\"/My\\nData/x.CAL\""));
 }
 
 TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {

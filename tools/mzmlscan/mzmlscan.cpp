@@ -69,6 +69,9 @@ ExitCode WriteOutput(const fs::path& path, std::string_view text) {
         file.emplace(path).Write(text);
         file->Commit();
         return Written;
+    } catch (const UnsyncedSave& failure) {
+        fmt::print("Error: {}\n", failure.what());
+        return CannotWrite;
     } catch (const std::runtime_error& failure) {
         return Fail(CannotWrite, file ? "Error writing to" : "Error: cannot open output file", path,
                     path.empty() ? "" : ReasonOf(failure));

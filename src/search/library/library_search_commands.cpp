@@ -193,7 +193,10 @@ void CSeekerUU_Doc::OnLinkCompoundId() {
         return;
     const SpectrumLocator before = searchSpectrum->locator;
     const auto record = ReadSpectrum(Engine(), before, {.molecule = false, .forStoring = true, .tellDamage = true});
-    const auto place = record ? StoreSearchSpectrum(*record, *evaluation, hitSpectrum->locator) : std::nullopt;
+    // A spectrum that could not be read, or that the user chose not to store without its lost parts, stays as it was.
+    if (!record)
+        return;
+    const auto place = StoreSearchSpectrum(*record, *evaluation, hitSpectrum->locator);
     if (!place || !place->IsSameSpectrum(before))
         workbench.Windows().RemoveReferences(before);
     const auto stored = place ? ReadSpectrum(Engine(), *place) : std::nullopt;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -81,9 +82,14 @@ void TellLogNotWritten(const QString& file, const QString& whyNot) {
               (whyNot.isEmpty() ? QString() : "\n" + whyNot));
 }
 
-void WriteReadyFile(const QString& workFolder, int count) {
+/// A run whose blocks were all written gives the count alone. Otherwise a second line names the places, in the run, of
+/// the spectra whose blocks are missing, since the count cannot say which they are.
+void WriteReadyFile(const QString& workFolder, int count, const std::vector<int>& missing) {
+    std::string text = std::to_string(count) + "\r\n";
+    if (!missing.empty())
+        text += fmt::format("Missing: {}\r\n", fmt::join(missing, ", "));
     try {
-        WriteFileAtomically(ToPath(workFolder + searchReadyFile), std::to_string(count) + "\r\n");
+        WriteFileAtomically(ToPath(workFolder + searchReadyFile), text);
     } catch (const Error& error) {
         // Nobody is there to close a message box.
         qWarning("%s", error.what());
@@ -107,6 +113,7 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     const int count = static_cast<int>(spectra.size());
     int results = 0;
     int blocksWritten = 0;
+    std::vector<int> missingBlocks;
     bool historyLost = false;
     // Each failure is told once, not for each spectrum of the batch.
     const ScopedTellingOnce tellingOnce;
@@ -132,10 +139,12 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         }
         // The caller, which reads the count of the ready file, is told too why a spectrum's hits are missing.
         if (run.automation) {
-            if (WriteLogText(hits, searchResultFile, {.withRi = withRi}, &whyNot))
+            if (WriteLogText(hits, searchResultFile, {.withRi = withRi}, &whyNot)) {
                 ++blocksWritten;
-            else if (hits.Search().IsLibrarySearch())
+            } else if (hits.Search().IsLibrarySearch()) {
                 TellLogNotWritten(engine.WorkFolder() + searchResultFile, whyNot);
+                missingBlocks.push_back(i + 1);
+            }
         }
     }
 
@@ -145,7 +154,7 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         {"1 spectrum could not be read, and is not searched:", "%d spectra could not be read, and are not searched:"});
     unread.Tell(UnreadRecords::hits);
     if (run.automation)
-        WriteReadyFile(engine.WorkFolder(), blocksWritten);
+        WriteReadyFile(engine.WorkFolder(), blocksWritten, missingBlocks);
     return results;
 }
 

@@ -107,7 +107,9 @@ bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool h
                   .deconvolution = request.params,
                   .optionsValid = true};
     const bool present = highResolution ? programs.clusteringPresent : programs.deconvolutionRunnerPresent;
+    // The record of the run holds both files.
     if (!CanStartRun(programs, engine.Libraries(), run.kind, present, slot) ||
+        !FitRunFiles({run.inputPath, run.calibrationFile}) ||
         !SetAsideRunFiles(programs, run.resultName, run.inputPath))
         return false;
     run.SetLibraries(RunLibraries(engine.Libraries(), run.kind));

@@ -1,5 +1,7 @@
 #include "deconv/model/runs/run_setup.h"
 
+#include <algorithm>
+
 #include "base/files.h"
 #include "common/engine_client/companion_programs.h"
 #include "common/libraries/library_list.h"
@@ -22,6 +24,20 @@ bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& librar
     if (!hasLibraries)
         ShowMessage("No libraries selected");
     return hasLibraries;
+}
+
+bool FitRunFiles(const QStringList& paths) {
+    const auto broken =
+        std::ranges::find_if(paths, [](const QString& path) { return path.contains(u'\n') || path.contains(u'\r'); });
+    if (broken == paths.end())
+        return true;
+    QString shown = *broken;
+    shown.replace(QChar(u'\n'), QStringLiteral("\\n")).replace(QChar(u'\r'), QStringLiteral("\\r"));
+    ShowMessage(
+        Sprintf("The run cannot start: the path \"%s\" has a line break, which the files that describe a run "
+                "cannot hold. Rename it, and start the run again.",
+                shown));
+    return false;
 }
 
 QString LibraryPath(const CLibraryList& libraries, const QString& libraryFolder, const QString& name) {

@@ -19,6 +19,10 @@ QStringList RunLibraries(const CLibraryList& libraries, DravoResultKind kind);
 bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& libraries, DravoResultKind kind,
                  bool programPresent, const BackgroundRun& slot);
 
+/// Whether the files that describe a run, which are read line by line, can hold these paths. Tells the user of the
+/// first one that has a line break.
+[[nodiscard]] bool FitRunFiles(const QStringList& paths);
+
 /// The folder of a library in the library folder, and an "/l:" argument for each that such a run searches.
 QString LibraryPath(const CLibraryList& libraries, const QString& libraryFolder, const QString& name);
 QStringList LibraryArguments(const CLibraryList& libraries, const QString& libraryFolder, DravoResultKind kind);

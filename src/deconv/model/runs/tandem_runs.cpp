@@ -113,6 +113,12 @@ bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, Bac
     CompanionPrograms& programs = engine.Companions();
     if (!CanStartRun(programs, engine.Libraries(), request.kind, programs.runnerPresent, slot))
         return false;
+    // The command file holds the libraries and their folder, the record of the run its data file.
+    QStringList paths{FullPath(request.dataFile), FullPath(engine.LibraryFolder())};
+    for (const QString& name : RunLibraries(engine.Libraries(), request.kind))
+        paths += LibraryPath(engine.Libraries(), engine.LibraryFolder(), name);
+    if (!FitRunFiles(paths))
+        return false;
     if (!WriteTandemOptionsFile(engine, request)) {
         programs.runnerPresent = false;
         return false;
