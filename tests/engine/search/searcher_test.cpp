@@ -224,6 +224,39 @@ TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPic
     EXPECT_EQ(ofPicked, expected);
 }
 
+TEST_F(SearcherTest, ALongerListOfHitsIsTheBestByScoreAsAShortOneIs) {
+    // As above, but with more spectra nearer in the columns than the usual candidates, and a list of 200 hits.
+    std::vector<Spectrum> spectra = RandomSpectra(50);
+    const Spectrum unknown = spectra[0];
+    spectra.erase(spectra.begin());
+    std::mt19937 random(3);
+    for (int copy = 0; copy < 1100; ++copy) {
+        Spectrum near = unknown;
+        near.accuratePeaks.clear();
+        for (formats::Peak& peak : near.peaks)
+            peak.abundance = std::clamp(static_cast<int>(peak.abundance * (0.3 + 0.05 * (random() % 30))), 1, 999);
+        spectra.push_back(near);
+    }
+    for (int copy = 0; copy < 10; ++copy) {
+        Spectrum near = unknown;
+        near.accuratePeaks.clear();
+        std::erase_if(near.peaks, [&](const formats::Peak&) { return random() % 8 == 0; });
+        near.peaks.push_back(
+            {near.peaks.back().mz + 1 + static_cast<int>(random() % 5), 600 + static_cast<int>(random() % 400)});
+        spectra.push_back(near);
+    }
+    Build(spectra);
+    const SearchOptions longList{.hitLimit = 200};
+    SearchOptions everything = longList;
+    everything.presearch = PresearchMode::Off;
+    std::vector<int> found = Numbers(unknown, longList);
+    std::vector<int> best = Numbers(unknown, everything);
+    ASSERT_EQ(best.size(), 200U);
+    std::ranges::sort(found);
+    std::ranges::sort(best);
+    EXPECT_EQ(found, best);
+}
+
 TEST_F(SearcherTest, AnUnknownFindsTheCompoundBeforeItsLabelledFormAndThatBeforeAnIsomer) {
     Build({NaphthaleneD8(), Azulene(), Naphthalene()});
     Build({NaphthaleneD8(), Azulene()});
