@@ -238,8 +238,11 @@ int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest req
                       },
                   .progressTitle = "Importing spectra",
                   .searchKind = SearchKind::Spectrum};
-    if (import.items.empty() && request.fromClipboard)
+    if (import.items.empty() && request.fromClipboard) {
+        // The user chose no file, so the one in the work folder that the text passed through is not named.
+        whyNot.replace(path + " is ", "It is ");
         ShowError(WithReason("what the clipboard holds cannot be read as spectra.", whyNot));
+    }
     if (import.items.empty())
         return 0;
     if (!request.withoutDialog) {
@@ -490,7 +493,11 @@ void InsertClipboardSpectra(SharedState& workbench) {
 
 bool CanInsertClipboardSpectra() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText() && !IsMDLClipboardAvailable();
+    // Blank text, as another program leaves it after a copy of nothing, holds no spectra to insert.
+    if (!data || !data->hasText())
+        return false;
+    const QString text = data->text();
+    return std::ranges::any_of(text, [](QChar c) { return !c.isSpace(); }) && !IsMDLClipboardAvailable();
 }
 
 }  // namespace zarnms
