@@ -497,7 +497,7 @@ bool CanInsertClipboardSpectra() {
     if (!data || !data->hasText())
         return false;
     const QString text = data->text();
-    return std::ranges::any_of(text, [](QChar c) { return !c.isSpace(); }) && !IsMDLClipboardAvailable();
+    return std::ranges::any_of(text, [](QChar c) { return !c.isSpace(); }) && !HoldsMDLStructure(*data, text);
 }
 
 }  // namespace zarnms
