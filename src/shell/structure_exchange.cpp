@@ -114,11 +114,16 @@ std::optional<std::string> GetMDLClipboardData() {
     if (data->hasFormat(molMediaType))
         return data->data(molMediaType).toStdString();
     const QString text = data->text();
-    return text.contains("\nM  END") ? std::optional(text.toStdString()) : std::nullopt;
+    return HoldsMDLStructure(*data, text) ? std::optional(text.toStdString()) : std::nullopt;
 }
 
 bool IsMDLClipboardAvailable() {
-    return GetMDLClipboardData().has_value();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && (data->hasFormat(molMediaType) || HoldsMDLStructure(*data, data->text()));
+}
+
+bool HoldsMDLStructure(const QMimeData& data, const QString& text) {
+    return data.hasFormat(molMediaType) || text.contains("\nM  END");
 }
 
 }  // namespace zarnms

@@ -10,6 +10,8 @@
 #include "shell/commands/menu.h"
 #include "shell/commands/pane_command_ids.h"
 
+class QMimeData;
+
 // Structures to and from the user's drawing programs. Each operation tells the user when it fails.
 namespace zarnms {
 
@@ -45,5 +47,8 @@ Menu CustomEditorItems(const QString& workFolder);
 /// The MOL text on the clipboard.
 [[nodiscard]] std::optional<std::string> GetMDLClipboardData();
 bool IsMDLClipboardAvailable();
+/// Whether what the clipboard holds, of which the caller has read the text already, is a MOL structure. Text from
+/// another program crosses over each time it is read, which for megabytes takes a noticeable while.
+bool HoldsMDLStructure(const QMimeData& data, const QString& text);
 
 }  // namespace zarnms

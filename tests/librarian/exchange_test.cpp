@@ -409,6 +409,31 @@ TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     EXPECT_EQ(bench.SpecList()->GetCount(), 4);
 }
 
+// Blank text holds nothing to insert, and text that holds no spectra is told as what the clipboard holds: the user
+// chose no file, so the one in the work folder that it passed through is not named.
+TEST_F(Exchange, ClipboardTextWithoutSpectraIsRefusedAsTheClipboards) {
+    for (const char* blank : {"", " \n\t\r\n"}) {
+        QGuiApplication::clipboard()->setText(blank);
+        EXPECT_FALSE(CanInsertClipboardSpectra()) << '"' << blank << '"';
+    }
+    for (const auto& [text, reason] :
+         {std::pair{std::string("ENTRY       C00001      Compound\nATOM        1\n            1   O6a O    0 0\n///\n"),
+                    "It is a KCF file, which holds structures and no spectra."},
+          {std::string("\x01\x7f\0\x02\x03\n", 6),
+           "It is no spectrum file: it holds binary data, or text in UTF-16 without a byte order mark."},
+          {std::string("<?xml version=\"1.0\"?>\n<mzML>\n</mzML>\n"),
+           "It is an instrument run, whose scans are analysed as a whole rather than imported as spectra. Export the "
+           "spectra to import as MGF, mzXML or mzData."}}) {
+        messages.texts.clear();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), std::ssize(text)));
+        ASSERT_TRUE(CanInsertClipboardSpectra()) << reason;
+        InsertClipboardSpectra(bench);
+        EXPECT_EQ(messages.texts,
+                  QStringList("Error: what the clipboard holds cannot be read as spectra.\n" + QString(reason)));
+    }
+    EXPECT_EQ(bench.SpecList()->GetCount(), 0);
+}
+
 // What the clipboard holds passes through a file in the work folder, so a full disk stops it there; the user is told
 // why, rather than left with the path alone.
 TEST_F(Exchange, TheClipboardOnAFullDiskIsToldWithTheReason) {

@@ -238,8 +238,11 @@ int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest req
                       },
                   .progressTitle = "Importing spectra",
                   .searchKind = SearchKind::Spectrum};
-    if (import.items.empty() && request.fromClipboard)
+    if (import.items.empty() && request.fromClipboard) {
+        // The user chose no file, so the one in the work folder that the text passed through is not named.
+        whyNot.replace(path + " is ", "It is ");
         ShowError(WithReason("what the clipboard holds cannot be read as spectra.", whyNot));
+    }
     if (import.items.empty())
         return 0;
     if (!request.withoutDialog) {
@@ -409,6 +412,11 @@ std::optional<SingleStructure> ReadClipboardStructure(SharedState& workbench, bo
     return structure;
 }
 
+/// The windows whose panes show the Spec List, where what is imported appears.
+bool ShowsSpecList(WindowId window) {
+    return window == WindowId::Librarian || window == WindowId::LibrarySearch;
+}
+
 }  // namespace
 
 std::optional<int> ImportSpectraFile(SharedState& workbench, const QString& path, const ImportRequest& request) {
@@ -479,18 +487,27 @@ void InsertClipboardStructure(SharedState& workbench) {
 void InsertClipboardSpectra(SharedState& workbench) {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
     // The import tells the user of what it cannot read, and the Spec List shows what it added.
-    if (const auto path = WriteClipboardFile(workbench.Engine().WorkFolder(), "Clipboard.mspec", text)) {
-        static_cast<void>(ImportSpectraFile(workbench, *path,
-                                            {.withoutDialog = true,
-                                             .mode = workbench.Options().spectrumImport.addToSpecList,
-                                             .automaticSearch = false,
-                                             .fromClipboard = true}));
-    }
+    const auto path = WriteClipboardFile(workbench.Engine().WorkFolder(), "Clipboard.mspec", text);
+    if (!path)
+        return;
+    const auto added = ImportSpectraFile(workbench, *path,
+                                         {.withoutDialog = true,
+                                          .mode = workbench.Options().spectrumImport.addToSpecList,
+                                          .automaticSearch = false,
+                                          .fromClipboard = true});
+    // Given from a window without the Spec List, such as the chromatogram, the command would seem to do nothing.
+    const CZarnmsDocument* active = workbench.Routes().ActiveDocument();
+    if (added.value_or(0) > 0 && (!active || !ShowsSpecList(active->Id())))
+        workbench.Routes().Activate(WindowId::LibrarySearch);
 }
 
 bool CanInsertClipboardSpectra() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasText() && !IsMDLClipboardAvailable();
+    // Blank text, as another program leaves it after a copy of nothing, holds no spectra to insert.
+    if (!data || !data->hasText())
+        return false;
+    const QString text = data->text();
+    return std::ranges::any_of(text, [](QChar c) { return !c.isSpace(); }) && !HoldsMDLStructure(*data, text);
 }
 
 }  // namespace zarnms
