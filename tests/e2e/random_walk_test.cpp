@@ -1,20 +1,23 @@
-// A user who clicks, types and agrees at random. ZARNMS_WALK_STEPS makes the walk longer and prints each step;
-// ZARNMS_WALK_SEED chooses another one, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any), which is
-// otherwise changed at random on the way. A walk that prints its steps ends with what it reached: the share of the
-// commands of the menus that it gave, the commands that it never gave and the dialogs that it opened. Beside the
+// A user who clicks, types and agrees at random, on a few seeds. ZARNMS_WALK_STEPS makes the walk longer and prints
+// each step; ZARNMS_WALK_SEED walks that seed alone, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any),
+// which is otherwise changed at random on the way. A walk that prints its steps ends with what it reached: the share of
+// the commands of the menus that it gave, the commands that it never gave and the dialogs that it opened. Beside the
 // usual libraries there is an evaluation library, whose changes ask for a verdict and whose spectrum of a known
 // compound can be linked to. Now and then the user runs an errand: what a user does on purpose to reach what clicking
 // alone seldom makes, such as another program's request or a chromatogram zoomed and zoomed back.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -38,6 +41,7 @@
 #include "deconv/ui/panes/result_list_view.h"
 #include "deconv/ui/results_document.h"
 #include "e2e/sealed_app.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/library/library_search_frame.h"
 #include "shell/commands/chromatogram_command_ids.h"
@@ -46,11 +50,16 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/shared_state.h"
 #include "shell/workbench.h"
+#include "support/locations.h"
 
 namespace zarnms::test {
 namespace {
 
 constexpr int usualSteps = 150;
+/// The walks of every run; ZARNMS_WALK_SEED takes one other instead.
+constexpr std::array walkSeeds{0U, 1U, 2U};
+/// What the platform, rather than the program, says: what the display cannot do, and where it keeps its files.
+constexpr std::array platformTalk{"This plugin does not support", "XDG_RUNTIME_DIR"};
 constexpr int deepestDialog = 3;
 constexpr int mostEditsOfADialog = 8;
 
@@ -74,17 +83,56 @@ constexpr std::array callerFlags{requestFlag::instrument,
 constexpr int requestPatienceMs = 60'000;
 constexpr const char* evaluationLibrary = "checked";
 constexpr int dragWatchMs = 50;
+/// Measured spectra that become libraries of their own, beside the made-up ones.
+constexpr std::array measuredLibraries{std::pair{"measured_ei", "library/ei-queries.msp"},
+                                       std::pair{"measured_msms", "library/msms-queries.msp"}};
+/// The measured runs that the file dialogs and the analyses may choose, beside the spectrum and structure files of
+/// other programs.
+constexpr std::array measuredRuns{"runs/petrol.cdf", "runs/S30657.mzML", "runs/beer-12scans.mzML"};
 constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,       cmd::deleteFromLibrary,
                                     cmd::createLibrary, cmd::deleteLibrary,       cmd::editSpectrum,
                                     cmd::newSpectrum,   cmd::exportFromLibraries, cmd::replaceSpectrum};
 
-class RandomWalk : public SealedApp, private MessageSink {
+/// Every warning of Qt, such as a connection to a missing slot or a painter on nothing, is a fault of the walk's step,
+/// except what the platform says of itself and what the stand-in browser says of an address it does not show.
+class QtWarnings {
+public:
+    QtWarnings() : former(qInstallMessageHandler(&Record)) { heard = &said; }
+    ~QtWarnings() {
+        qInstallMessageHandler(former);
+        heard = nullptr;
+    }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    /// What was said since the last time.
+    QStringList Take() { return std::exchange(said, {}); }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        const bool ours = type != QtDebugMsg && type != QtInfoMsg &&
+                          !QByteArrayView(context.category).startsWith("qt.qpa") &&
+                          std::ranges::none_of(platformTalk, [&](const char* talk) { return text.contains(talk); }) &&
+                          !text.startsWith("QTextBrowser: No document for");
+        if (ours && heard)
+            heard->append(text);
+        std::cerr << text.toStdString() << std::endl;
+    }
+
+    static inline QStringList* heard = nullptr;
+    QStringList said;
+    QtMessageHandler former;
+};
+
+class RandomWalk : public SealedApp, private MessageSink, public testing::WithParamInterface<unsigned> {
 protected:
     RandomWalk() {
         user.otherwise = [this](QDialog& dialog) { Answer(dialog); };
         QObject::connect(&dragWatch, &QTimer::timeout, &dragWatch, [this] { LetGoOfDrags(); });
         dragWatch.start(dragWatchMs);
     }
+
+    const bool seedChosen = qEnvironmentVariableIsSet("ZARNMS_WALK_SEED");
 
     void SetUp() override {
         if (const QByteArray mode = qgetenv("ZARNMS_WALK_MODE"); !mode.isEmpty()) {
@@ -95,6 +143,7 @@ protected:
             folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\n");
         }
         BuildEvaluationLibrary();
+        UseMeasuredData();
         SealedApp::SetUp();
         SearchEvaluationLibraryFirst();
     }
@@ -102,6 +151,26 @@ protected:
     void BuildEvaluationLibrary() const {
         folder.Build(evaluationLibrary, engine::LibraryKind::Evaluation,
                      std::string(userLibraryText) + '\n' + std::string(knownCompound));
+    }
+
+    /// Copies of the measured files, since the program writes beside a run that it analyses, and libraries of
+    /// measured spectra.
+    void UseMeasuredData() {
+        if (!HasRealData())
+            return;
+        const fs::path copies = folder / "measured";
+        fs::create_directories(copies);
+        std::vector<fs::path> chosen(measuredRuns.begin(), measuredRuns.end());
+        for (const auto& file : fs::directory_iterator(RealData("import")))
+            chosen.push_back(fs::relative(file.path(), RealData()));
+        for (const fs::path& file : chosen) {
+            fs::copy_file(RealData(file), copies / file.filename());
+            files += FromPath(copies / file.filename());
+        }
+        for (const auto& [library, source] : measuredLibraries) {
+            const fs::path sources[] = {RealData(source)};
+            engine::BuildLibrary(folder / library, engine::LibraryKind::User, sources);
+        }
     }
 
     /// So that a hit may carry a compound number.
@@ -132,6 +201,8 @@ protected:
             RestartAndCompare();
         FinishStep();
         AwaitBackgroundRun();
+        for (const QString& warning : warnings.Take())
+            ADD_FAILURE() << "Qt warns: " << warning.toStdString();
         if (Below(10) == 0)
             app->Engine().HeldSpectra().Purge(app->Windows().CollectUsedListSpectra());
         modes.insert(app->Options().mode);
@@ -171,6 +242,11 @@ protected:
             std::cout << "reach: never " << app->Table().Action(command)->text().toStdString() << '\n';
         for (const auto& [kind, count] : dialogs)
             std::cout << "reach: dialog " << kind.toStdString() << " " << count << '\n';
+        for (const auto& [what, counts] : outcomes) {
+            if (counts.first > 0)
+                std::cout << "reach: nothing seen of " << what.toStdString() << ", " << counts.first << " of "
+                          << counts.second << " times\n";
+        }
     }
 
     void CheckSpecList() {
@@ -196,6 +272,7 @@ private:
     }
 
     void Show(const QString& text, MessageIcon) override {
+        ++answered;
         Note("message: " + text);
         EXPECT_FALSE(text.trimmed().isEmpty() || text.contains("Unknown error")) << text.toStdString();
     }
@@ -206,9 +283,48 @@ private:
     void RequestQuit(int) override { ADD_FAILURE() << "the program gave up"; }
 
     void Give(Command command) {
-        Note(app->ActiveDocument()->Frame().SheetTitle() + " > " + app->Table().Action(command)->text());
+        const QString what = app->ActiveDocument()->Frame().SheetTitle() + " > " + app->Table().Action(command)->text();
+        Note(what);
         given.insert(command);
-        app->Table().Trigger(command);
+        const std::optional<std::size_t> before = tells ? std::optional(Looks()) : std::nullopt;
+        const int answeredBefore = answered;
+        // A command that is not enabled is not taken, as from a menu.
+        if (!app->Table().Trigger(command))
+            return;
+        if (before) {
+            QApplication::processEvents();
+            auto& [idle, all] = outcomes[what];
+            ++all;
+            if (answered == answeredBefore && Looks() == *before)
+                ++idle;
+        }
+    }
+
+    /// What the user could see or find of the program's work: its windows, the clipboard, the files of the work
+    /// folder and the states of the commands. A command that changes none of it, and asks and tells nothing, did
+    /// nothing that the user could tell.
+    std::size_t Looks() const {
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                const QImage image = window->grab().toImage();
+                hash.addData(QByteArrayView(image.constBits(), image.sizeInBytes()));
+            }
+        }
+        if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
+            for (const QString& format : data->formats())
+                hash.addData(data->data(format));
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+            hash.addData(QByteArray::fromStdString(entry.path().string()));
+            if (entry.is_regular_file())
+                hash.addData(QByteArray::number(entry.last_write_time().time_since_epoch().count()));
+        }
+        for (const CommandInfo& info : AllCommands()) {
+            const QAction* action = app->Table().Action(info.command);
+            hash.addData(QByteArray::number(int(action->isEnabled()) + 2 * int(action->isChecked())));
+        }
+        return qHash(hash.result());
     }
 
     /// Half the time in another window, since changing a library always leads to the Librarian.
@@ -313,7 +429,11 @@ private:
     }
 
     void RunAnErrand() {
-        switch (Below(8)) {
+        switch (Below(12)) {
+            case 8: return EmptyTheSpecList();
+            case 11: return LeaveNothingToSearchOrPutItBack();
+            case 9: return SelectNothing();
+            case 10: return SelectEverything();
             case 0: return CallFromAnotherProgram();
             case 1: return FollowHitListsInCompare();
             case 2: return ZoomTheChromatogramAndBack();
@@ -323,6 +443,65 @@ private:
             case 6: return ChooseCustomWeights();
             default: return AnalyzeTheOtherRun();
         }
+    }
+
+    /// The Spec List taken out whole, as a user starts afresh, so that the commands meet an empty one.
+    void EmptyTheSpecList() {
+        app->Activate(WindowId::Librarian);
+        if (auto* list = app->ActiveDocument()->Frame().findChild<CSpecListTabsWnd*>(); list && list->isVisible()) {
+            Note("empty the Spec List");
+            app->ActiveDocument()->SetActiveView(list);
+            Give(cmd::selectAll);
+            Give(cmd::erase);
+        }
+    }
+
+    /// Every library taken out of the lists of what each kind of search visits, as the user may do in the options;
+    /// the next time they come back.
+    void LeaveNothingToSearchOrPutItBack() {
+        CLibraryList& libraries = app->Engine().Libraries();
+        if (emptiedOrders.empty()) {
+            Note("search no library");
+            for (const SearchKind kind : allSearchKinds) {
+                emptiedOrders[kind] = libraries.SearchOrderNames(kind);
+                libraries.SetSearchOrder({}, kind);
+            }
+        } else {
+            Note("search the libraries again");
+            for (const auto& [kind, names] : std::exchange(emptiedOrders, {}))
+                libraries.SetSearchOrder(names, kind);
+        }
+        app->Table().Update();
+    }
+
+    /// A list of the active window with no row chosen, as after a click below its last row.
+    void SelectNothing() {
+        if (QAbstractItemView* list = AShownList()) {
+            Note(QString("select nothing in ") + list->metaObject()->className());
+            list->clearSelection();
+            list->setCurrentIndex({});
+            app->ActiveDocument()->SetActiveView(list);
+            app->Table().Update();
+        }
+    }
+
+    /// Every row of a list of the active window.
+    void SelectEverything() {
+        if (QAbstractItemView* list = AShownList()) {
+            Note(QString("select all of ") + list->metaObject()->className());
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            app->Table().Update();
+        }
+    }
+
+    QAbstractItemView* AShownList() {
+        PerhapsActivateAnother();
+        QList<QAbstractItemView*> lists = app->ActiveDocument()->Frame().findChildren<QAbstractItemView*>();
+        lists.removeIf([](const QAbstractItemView* list) {
+            return !list->isVisible() || !list->model() || qobject_cast<const QHeaderView*>(list);
+        });
+        return lists.isEmpty() ? nullptr : OneOf(lists);
     }
 
     /// Another program, such as an instrument's, hands over a file of spectra with its window to return to.
@@ -463,6 +642,7 @@ private:
     void Answer(QDialog& dialog) {
         const QScopedValueRollback deeper(depth, depth + 1);
         Note("dialog: " + dialog.windowTitle());
+        ++answered;
         ++dialogs[TypeName(dialog) + " \"" + dialog.windowTitle() + '"'];
         if (auto* files = qobject_cast<QFileDialog*>(&dialog))
             return ChooseFile(*files);
@@ -654,21 +834,32 @@ private:
     }
 
     const bool tells = qEnvironmentVariableIsSet("ZARNMS_WALK_STEPS");
-    std::mt19937 random{static_cast<unsigned>(qEnvironmentVariableIntValue("ZARNMS_WALK_SEED"))};
+    std::mt19937 random{seedChosen ? static_cast<unsigned>(qEnvironmentVariableIntValue("ZARNMS_WALK_SEED"))
+                                   : GetParam()};
     QStringList files{unknownsFile, runFile, tandemRunFile, FromPath(folder / "sources/mainlib.msp")};
     int depth = 0;
     std::set<Command> given;
     std::set<ProgramMode> modes;
     std::map<QString, int> dialogs;
+    /// What each kind of search visited before the walk took every library out.
+    std::map<SearchKind, QStringList> emptiedOrders;
+    /// The dialogs and messages that the walk has answered.
+    int answered = 0;
+    /// By the window and the command given there, how often it did nothing that could be seen, and how often it was
+    /// given.
+    std::map<QString, std::pair<int, int>> outcomes;
     QObject watching;
     /// The window of the program that hands over spectra.
     QWidget callerWindow;
     QTimer dragWatch;
     std::vector<QPointer<QDrag>> endedDrags;
     ScopedMessageSink answering{*this};
+    QtWarnings warnings;
 };
 
-TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
+TEST_P(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
+    if (seedChosen && GetParam() != walkSeeds.front())
+        GTEST_SKIP() << "the walk of the chosen seed is taken once";
     const int wanted = qEnvironmentVariableIntValue("ZARNMS_WALK_STEPS");
     FillWindows();
     // A spectrum of the evaluation library, so that replacing or editing it asks for a verdict.
@@ -683,6 +874,8 @@ TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
     ExpectNoLostButtons();
     TellReach();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, testing::ValuesIn(walkSeeds));
 
 }  // namespace
 }  // namespace zarnms::test
