@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +84,8 @@ constexpr std::array callerFlags{requestFlag::instrument,
 constexpr int requestPatienceMs = 60'000;
 constexpr const char* evaluationLibrary = "checked";
 constexpr int dragWatchMs = 50;
+/// The message box in which the walk reads a message.
+constexpr const char* readingBox = "reading";
 /// Measured spectra that become libraries of their own, beside the made-up ones.
 constexpr std::array measuredLibraries{std::pair{"measured_ei", "library/ei-queries.msp"},
                                        std::pair{"measured_msms", "library/msms-queries.msp"}};
@@ -201,6 +204,8 @@ protected:
             RestartAndCompare();
         FinishStep();
         AwaitBackgroundRun();
+        if (waitingCall)
+            ExpectTaken(*std::exchange(waitingCall, std::nullopt));
         for (const QString& warning : warnings.Take())
             ADD_FAILURE() << "Qt warns: " << warning.toStdString();
         if (Below(10) == 0)
@@ -274,6 +279,7 @@ private:
     void Show(const QString& text, MessageIcon) override {
         ++answered;
         Note("message: " + text);
+        LingerOver(text);
         EXPECT_FALSE(text.trimmed().isEmpty() || text.contains("Unknown error")) << text.toStdString();
     }
     int Ask(const Question& question) override {
@@ -506,6 +512,16 @@ private:
 
     /// Another program, such as an instrument's, hands over a file of spectra with its window to return to.
     void CallFromAnotherProgram() {
+        ThenPerhapsWhatBecamePossible([&] {
+            if (const auto request = PostACall())
+                ExpectTaken(*request);
+        });
+    }
+
+    /// The path of the request's file, which the program deletes when it takes it; none while an earlier one waits.
+    std::optional<fs::path> PostACall() {
+        if (fs::exists(folder / "request.txt"))
+            return std::nullopt;
         const int flags = OneOf(callerFlags);
         Note("another program asks, with flags " + QString::number(flags));
         const auto window = static_cast<std::uint32_t>(callerWindow.winId());
@@ -513,12 +529,40 @@ private:
             folder.Write("request.txt", unknownsFile.toStdString() + " APPEND\n" + std::to_string(window >> 16) + ' ' +
                                             std::to_string(window & 0xFFFF) + '\n');
         folder.Write("AUTOIMP.MSD", request.string());
-        ThenPerhapsWhatBecamePossible([&] {
-            ASSERT_TRUE(app->PostRequest("FLAGS " + QByteArray::number(flags)));
-            ASSERT_TRUE(app->PostRequest("ACTIVATE"));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(request); }, requestPatienceMs))
-                << "the request was never taken";
-        });
+        EXPECT_TRUE(app->PostRequest("FLAGS " + QByteArray::number(flags)));
+        EXPECT_TRUE(app->PostRequest("ACTIVATE"));
+        return request;
+    }
+
+    static void ExpectTaken(const fs::path& request) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(request); }, requestPatienceMs))
+            << "the request was never taken";
+    }
+
+    /// The user looks at a dialog for a while, in which timers run, a run in the background may end and another
+    /// program may ask; what it asks waits for the dialog and is taken by the end of the step.
+    void Linger() {
+        if (Below(4) != 0)
+            return;
+        if (Below(3) == 0 && !waitingCall)
+            waitingCall = PostACall();
+        const int ms = Below(200);
+        Note("linger " + QString::number(ms) + " ms");
+        QTest::qWait(ms);
+    }
+
+    /// The same while the program waits for a message to be read, in the modal box that it would show.
+    void LingerOver(const QString& text) {
+        if (Below(4) != 0)
+            return;
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text);
+        box.setObjectName(readingBox);
+        const int ms = Below(200);
+        QTimer::singleShot(ms, &box, &QDialog::accept);
+        if (Below(3) == 0 && !waitingCall)
+            waitingCall = PostACall();
+        Note("read for " + QString::number(ms) + " ms");
+        box.exec();
     }
 
     /// The Compare window follows the hit lists, from the next search on.
@@ -640,6 +684,8 @@ private:
     }
 
     void Answer(QDialog& dialog) {
+        if (dialog.objectName() == readingBox)
+            return;
         const QScopedValueRollback deeper(depth, depth + 1);
         Note("dialog: " + dialog.windowTitle());
         ++answered;
@@ -650,6 +696,7 @@ private:
         if ((!qobject_cast<Dialog*>(&dialog) && !TypeName(dialog).startsWith("zarnms::")) || depth > deepestDialog)
             return;
         ExpectInSight(dialog);
+        Linger();
         for (int edits = Below(mostEditsOfADialog); edits > 0 && dialog.isVisible(); --edits) {
             WorkAControl(dialog);
             dialog.repaint();
@@ -843,6 +890,8 @@ private:
     std::map<QString, int> dialogs;
     /// What each kind of search visited before the walk took every library out.
     std::map<SearchKind, QStringList> emptiedOrders;
+    /// The request that another program made while a dialog or message was open.
+    std::optional<fs::path> waitingCall;
     /// The dialogs and messages that the walk has answered.
     int answered = 0;
     /// By the window and the command given there, how often it did nothing that could be seen, and how often it was
