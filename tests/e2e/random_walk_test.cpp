@@ -407,17 +407,35 @@ private:
     void RestartAndCompare() {
         Note("restart");
         const QStringList kept = LibrarySearch().Layout().specList.clearHistory ? QStringList() : SpecListNames();
+        const std::vector<HistoryEntry> searches = LibrarySearch().Layout().hitList.clearHistory
+                                                       ? std::vector<HistoryEntry>()
+                                                       : LibrarySearch().History().Entries();
         if (Below(3) == 0)
             BreakOrRemoveALibrary();
         // The walk deletes it now and then; it comes back, as the user would copy it in again.
         const bool restored = !fs::exists(folder / evaluationLibrary);
         if (restored)
             BuildEvaluationLibrary();
+        const QStringList libraries = LibraryNames();
         Restart();
         if (restored)
             SearchEvaluationLibraryFirst();
         WatchCommands();
         EXPECT_EQ(SpecListNames(), kept);
+        EXPECT_EQ(LibrarySearch().History().Entries(), searches);
+        EXPECT_EQ(LibraryNames(), libraries);
+    }
+
+    /// Of the libraries that are whole.
+    QStringList LibraryNames() {
+        QStringList names;
+        for (const LibraryEntry& library : app->Engine().Libraries().Entries())
+            names.append(library.name);
+        names.removeAll("broken");
+        if (fs::exists(folder / evaluationLibrary) && !names.contains(evaluationLibrary))
+            names.append(evaluationLibrary);
+        names.sort();
+        return names;
     }
 
     /// A library that has been damaged since the last start is reported at the next; one that was damaged goes away.
