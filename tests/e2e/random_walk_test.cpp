@@ -417,7 +417,18 @@ private:
         if (restored)
             BuildEvaluationLibrary();
         const QStringList libraries = LibraryNames();
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != &callerWindow && !qobject_cast<QTextBrowser*>(window))
+                windows.emplace_back(window);
+        }
         Restart();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QWidget>& window : windows) {
+            if (window)
+                ADD_FAILURE() << "outlived the program: " << TypeName(*window).toStdString() << " \""
+                              << window->windowTitle().toStdString() << '"';
+        }
         if (restored)
             SearchEvaluationLibraryFirst();
         WatchCommands();
