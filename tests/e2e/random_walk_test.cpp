@@ -422,7 +422,11 @@ private:
             if (window != &callerWindow && !qobject_cast<QTextBrowser*>(window))
                 windows.emplace_back(window);
         }
-        Restart();
+        {
+            // What another program hands over while the program starts would join the Spec List.
+            const QScopedValueRollback starting(quiet, true);
+            Restart();
+        }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const QPointer<QWidget>& window : windows) {
             if (window)
@@ -573,7 +577,7 @@ private:
     void Linger() {
         if (Below(4) != 0)
             return;
-        if (Below(3) == 0 && !waitingCall)
+        if (Below(3) == 0 && !waitingCall && !quiet)
             waitingCall = PostACall();
         const int ms = Below(200);
         Note("linger " + QString::number(ms) + " ms");
@@ -588,7 +592,7 @@ private:
         box.setObjectName(readingBox);
         const int ms = Below(200);
         QTimer::singleShot(ms, &box, &QDialog::accept);
-        if (Below(3) == 0 && !waitingCall)
+        if (Below(3) == 0 && !waitingCall && !quiet)
             waitingCall = PostACall();
         Note("read for " + QString::number(ms) + " ms");
         box.exec();
@@ -921,6 +925,8 @@ private:
     std::map<SearchKind, QStringList> emptiedOrders;
     /// The request that another program made while a dialog or message was open.
     std::optional<fs::path> waitingCall;
+    /// While other programs do not ask.
+    bool quiet = false;
     /// The dialogs and messages that the walk has answered.
     int answered = 0;
     /// By the window and the command given there, how often it did nothing that could be seen, and how often it was
