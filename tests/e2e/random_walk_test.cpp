@@ -33,6 +33,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "app/menus.h"
 #include "app/requests/outside_request.h"
@@ -127,6 +128,33 @@ private:
     QtMessageHandler former;
 };
 
+/// A step that takes minutes hangs: the walk says which one and ends, so that its seed replays it.
+class HangWatch {
+public:
+    HangWatch()
+        : thread([this](const std::stop_token& stop) {
+              auto seen = steps.load();
+              auto since = std::chrono::steady_clock::now();
+              while (!stop.stop_requested()) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                  if (const auto now = steps.load(); now != seen) {
+                      seen = now;
+                      since = std::chrono::steady_clock::now();
+                  } else if (std::chrono::steady_clock::now() - since > patience) {
+                      std::cerr << "the walk hangs in step " << now << std::endl;
+                      std::abort();
+                  }
+              }
+          }) {}
+
+    void Stepped() { ++steps; }
+
+private:
+    static constexpr std::chrono::minutes patience{3};
+    std::atomic<int> steps{0};
+    std::jthread thread;
+};
+
 class RandomWalk : public SealedApp, private MessageSink, public testing::WithParamInterface<unsigned> {
 protected:
     RandomWalk() {
@@ -211,6 +239,7 @@ protected:
         if (Below(10) == 0)
             app->Engine().HeldSpectra().Purge(app->Windows().CollectUsedListSpectra());
         modes.insert(app->Options().mode);
+        hangs.Stepped();
     }
 
     /// Counts the commands that the walk gives, from the menus and the context menus alike.
@@ -927,6 +956,7 @@ private:
     std::optional<fs::path> waitingCall;
     /// While other programs do not ask.
     bool quiet = false;
+    HangWatch hangs;
     /// The dialogs and messages that the walk has answered.
     int answered = 0;
     /// By the window and the command given there, how often it did nothing that could be seen, and how often it was
