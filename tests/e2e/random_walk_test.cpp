@@ -726,15 +726,18 @@ private:
         SearchTheSpecList(SearchKind::Structure);
     }
 
-    /// The kind of run, GC-MS or LC-MS/MS, that is not shown, where the mode offers it.
+    /// The kind of run, GC-MS or LC-MS/MS, that is not shown, where the mode offers it, now and then a measured one.
     void AnalyzeTheOtherRun() {
         if (!app->FindDocument(WindowId::Chromatogram))
             return;
         const CDravoDoc& window = app->Document<CDravoDoc>();
         const bool tandem = !window.LoadedRun() || window.Table().IsEi();
         if (tandem ? OffersTandem(app->Options().mode) : OffersEi(app->Options().mode)) {
-            Note(tandem ? "analyse the LC-MS/MS run" : "analyse the GC-MS run");
-            AnalyzeRun(tandem);
+            // Half the time a measured one, where there are measured runs.
+            const fs::path measured = folder / "measured" / (tandem ? "S30657.mzML" : "petrol.cdf");
+            const QString file = fs::exists(measured) && Below(2) == 0 ? FromPath(measured) : QString();
+            Note(QString(tandem ? "analyse the LC-MS/MS run " : "analyse the GC-MS run ") + file);
+            AnalyzeRun(tandem, file);
         }
     }
 
