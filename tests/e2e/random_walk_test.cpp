@@ -5,8 +5,8 @@
 // that did nothing to be seen. Beside the usual libraries there is an evaluation library, whose changes ask for a
 // verdict and whose spectrum of a known compound can be linked to, and, with the measured data, libraries of measured
 // spectra. Now and then the user runs an errand: what a user does on purpose to reach what clicking alone seldom
-// makes, such as another program's request or a chromatogram zoomed and zoomed back. Beside a crash or a hang, a warning
-// of Qt fails the walk, and so does a window, a list or a library that a restart does not bring back whole.
+// makes, such as another program's request or a chromatogram zoomed and zoomed back. Beside a crash or a hang, a
+// warning of Qt fails the walk, and so does a window, a list or a library that a restart does not bring back whole.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
