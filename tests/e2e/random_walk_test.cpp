@@ -1,12 +1,13 @@
 // A user who clicks, types and agrees at random, on a few seeds. ZARNMS_WALK_STEPS makes the walk longer and prints
-// each step; ZARNMS_WALK_SEED walks that seed alone, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any),
-// which is otherwise changed at random on the way. A walk that prints its steps ends with what it reached: the share of
-// the commands of the menus that it gave, the commands that it never gave, the dialogs that it opened and the commands
-// that did nothing to be seen. Beside the usual libraries there is an evaluation library, whose changes ask for a
-// verdict and whose spectrum of a known compound can be linked to, and, with the measured data, libraries of measured
-// spectra. Now and then the user runs an errand: what a user does on purpose to reach what clicking alone seldom
-// makes, such as another program's request or a chromatogram zoomed and zoomed back. Beside a crash or a hang, a
-// warning of Qt fails the walk, and so does a window, a list or a library that a restart does not bring back whole.
+// each step; ZARNMS_WALK_SEED walks that seed alone, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any, 3
+// one that only a profile edited by hand holds), which is otherwise changed at random on the way. A walk that prints
+// its steps ends with what it reached: the share of the commands of the menus that it gave, the commands that it never
+// gave, the dialogs that it opened and the commands that did nothing to be seen. Beside the usual libraries there is an
+// evaluation library, whose changes ask for a verdict and whose spectrum of a known compound can be linked to, and,
+// with the measured data, libraries of measured spectra. Now and then the user runs an errand: what a user does on
+// purpose to reach what clicking alone seldom makes, such as another program's request or a chromatogram zoomed and
+// zoomed back. Beside a crash or a hang, a warning of Qt fails the walk, and so does a window, a list or a library that
+// a restart does not bring back whole.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -169,7 +170,8 @@ protected:
 
     void SetUp() override {
         if (const QByteArray mode = qgetenv("ZARNMS_WALK_MODE"); !mode.isEmpty()) {
-            ASSERT_THAT(mode.toStdString(), testing::AnyOf("1", "2", "5")) << "ZARNMS_WALK_MODE: 1 EI, 2 Tandem, 5 Any";
+            ASSERT_THAT(mode.toStdString(), testing::AnyOf("1", "2", "3", "5"))
+                << "ZARNMS_WALK_MODE: 1 EI, 2 Tandem, 5 Any, 3 a profile edited by hand";
             folder.Write("zarnms.INI", "[MAIN]\nMode=" + mode.toStdString() + '\n');
         } else {
             // A walk in no chosen mode changes the mode as it goes, where the libraries do not offer that.
