@@ -46,6 +46,7 @@
 #include "deconv/ui/panes/result_list_view.h"
 #include "deconv/ui/results_document.h"
 #include "e2e/sealed_app.h"
+#include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/library/library_search_frame.h"
@@ -284,15 +285,6 @@ protected:
             if (counts.first > 0)
                 std::cout << "reach: nothing seen of " << what.toStdString() << ", " << counts.first << " of "
                           << counts.second << " times\n";
-        }
-    }
-
-    void CheckSpecList() {
-        for (int row = 0; row < app->SpecList()->GetCount(); ++row) {
-            const auto& entry = app->SpecList()->GetAt(row);
-            const auto spectrum = ReadSpectrum(app->Engine(), entry.locator, {.molecule = false});
-            ASSERT_TRUE(spectrum) << entry.name.toStdString();
-            EXPECT_EQ((*spectrum)->name, entry.name);
         }
     }
 
@@ -990,13 +982,99 @@ TEST_P(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
     for (int step = 0; step < std::max(wanted, usualSteps) && !HasFailure(); ++step) {
         SCOPED_TRACE(step);
         Step();
-        CheckSpecList();
+        ExpectSpecListReadable();
     }
     ExpectNoLostButtons();
     TellReach();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, testing::ValuesIn(walkSeeds));
+
+}  // namespace
+}  // namespace zarnms::test
+
+namespace zarnms::test {
+namespace {
+
+/// Every command of every shown view of every window, once each, after the library whose spectra all of them showed
+/// has been deleted.
+class RemovedWhileShown : public SealedApp, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        folder.Build(evaluationLibrary, engine::LibraryKind::Evaluation,
+                     std::string(userLibraryText) + '\n' + std::string(knownCompound));
+        SealedApp::SetUp();
+    }
+
+    /// In the Spec List, the Compare window, the hits of the Lib. Search window and each window that offers to
+    /// choose a library.
+    void ShowEverywhere(const QString& library) {
+        FillWindows();
+        std::vector<SpectrumLocator> spectra;
+        for (int id = 1; const auto found = FindSpectrumById(app->Engine().Libraries(), library, id); ++id)
+            spectra.push_back(*found);
+        ASSERT_FALSE(spectra.empty());
+        app->SpecList().AddToSpecList(spectra, true);
+        app->SendToCompare(spectra, nullptr);
+        app->Engine().Libraries().SetSearchOrder({library}, SearchKind::Spectrum);
+        app->SearchSpectra({spectra.front()}, SearchKind::Spectrum);
+        for (const auto& document : app->Windows().Documents()) {
+            for (QComboBox* box : document->Frame().findChildren<QComboBox*>()) {
+                if (const int index = box->findText(library, Qt::MatchFixedString); index >= 0) {
+                    app->Activate(document->Id());
+                    box->setCurrentIndex(index);
+                    emit box->activated(index);
+                }
+            }
+        }
+        Settle();
+    }
+
+    /// Once in each window with no active view, and once with each shown view active.
+    void GiveEveryCommand() {
+        for (const auto& document : app->Windows().Documents()) {
+            app->Activate(document->Id());
+            std::vector<QWidget*> views = ShownViews();
+            views.insert(views.begin(), nullptr);
+            for (QWidget* view : views) {
+                for (const CommandInfo& info : AllCommands()) {
+                    if (app->ActiveDocument() != document.get())
+                        app->Activate(document->Id());
+                    document->SetActiveView(view);
+                    app->Table().Update();
+                    if (info.command == cmd::exit || !app->Table().IsEnabled(info.command))
+                        continue;
+                    SCOPED_TRACE(document->Frame().SheetTitle().toStdString() + " > " + info.text);
+                    app->Table().Trigger(info.command);
+                    FinishStep();
+                    ++given;
+                }
+            }
+        }
+    }
+
+    int given = 0;
+    QtWarnings warnings;
+};
+
+TEST_P(RemovedWhileShown, EveryCommandStillWorks) {
+    ShowEverywhere(GetParam());
+    RemoveLibrary(*app, GetParam());
+    ASSERT_LT(app->Engine().Libraries().FindByName(GetParam()), 0);
+    messages.texts.clear();
+    GiveEveryCommand();
+    EXPECT_GT(given, 1000);
+    EXPECT_EQ(warnings.Take(), QStringList());
+    // What the clipboard holds may be anything.
+    const QRegularExpression unread("cannot (be )?read|could not (be )?read|unknown error",
+                                    QRegularExpression::CaseInsensitiveOption);
+    for (const QString& text : messages.texts)
+        EXPECT_FALSE(text.contains(unread) && !text.contains("clipboard")) << text.toStdString();
+    ExpectSpecListReadable();
+}
+
+// A user library and an evaluation library, whose spectra carry verdicts.
+INSTANTIATE_TEST_SUITE_P(Libraries, RemovedWhileShown, testing::Values("userlib", evaluationLibrary));
 
 }  // namespace
 }  // namespace zarnms::test

@@ -150,6 +150,15 @@ void SealedApp::FinishStep() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void SealedApp::ExpectSpecListReadable() {
+    for (int row = 0; row < app->SpecList()->GetCount(); ++row) {
+        const auto& entry = app->SpecList()->GetAt(row);
+        const auto spectrum = ReadSpectrum(app->Engine(), entry.locator, {.molecule = false});
+        ASSERT_TRUE(spectrum) << entry.name.toStdString();
+        EXPECT_EQ((*spectrum)->name, entry.name);
+    }
+}
+
 void SealedApp::ExpectNoLostButtons() {
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
         if (const auto* button = qobject_cast<const QAbstractButton*>(widget))

@@ -37,6 +37,9 @@ protected:
     /// Paints what has changed and closes the help window.
     void FinishStep();
 
+    /// Each spectrum of the Spec List can be read, under the name that the list shows.
+    void ExpectSpecListReadable();
+
     /// A button that has lost its window is never deleted.
     static void ExpectNoLostButtons();
 
