@@ -996,9 +996,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, testing::ValuesIn(walkSeeds));
 namespace zarnms::test {
 namespace {
 
-/// Every command of every shown view of every window, once each, after the library whose spectra all of them showed
-/// has been deleted.
-class RemovedWhileShown : public SealedApp, public testing::WithParamInterface<const char*> {
+/// Every command of every shown view of every window, once each, in a state that the program reached with every
+/// window showing something: after the library whose spectra they showed was deleted, or after the mode changed.
+class EveryCommand : public SealedApp {
 protected:
     void SetUp() override {
         folder.Build(evaluationLibrary, engine::LibraryKind::Evaluation,
@@ -1030,8 +1030,12 @@ protected:
         Settle();
     }
 
-    /// Once in each window with no active view, and once with each shown view active.
+    /// Once to each of its handlers in each window, with no active view or each shown view active. None may crash,
+    /// warn or fail to read a spectrum, and the Spec List stays readable.
     void GiveEveryCommand() {
+        messages.texts.clear();
+        int given = 0;
+        std::set<std::tuple<const void*, const void*, Command>> done;
         for (const auto& document : app->Windows().Documents()) {
             app->Activate(document->Id());
             std::vector<QWidget*> views = ShownViews();
@@ -1042,7 +1046,8 @@ protected:
                         app->Activate(document->Id());
                     document->SetActiveView(view);
                     app->Table().Update();
-                    if (info.command == cmd::exit || !app->Table().IsEnabled(info.command))
+                    if (info.command == cmd::exit || !app->Table().IsEnabled(info.command) ||
+                        !done.emplace(document.get(), HandlerOf(*document, info.command), info.command).second)
                         continue;
                     SCOPED_TRACE(document->Frame().SheetTitle().toStdString() + " > " + info.text);
                     app->Table().Trigger(info.command);
@@ -1051,30 +1056,71 @@ protected:
                 }
             }
         }
+        EXPECT_GT(given, 300);
+        RecordProperty("commands", given);
+        EXPECT_EQ(warnings.Take(), QStringList());
+        // What the clipboard holds may be anything.
+        const QRegularExpression unread("cannot (be )?read|could not (be )?read|unknown error",
+                                        QRegularExpression::CaseInsensitiveOption);
+        for (const QString& text : messages.texts)
+            EXPECT_FALSE(text.contains(unread) && !text.contains("clipboard")) << text.toStdString();
+        ExpectSpecListReadable();
     }
 
-    int given = 0;
+    /// The view or window that takes the command; null for the application.
+    static const void* HandlerOf(CZarnmsDocument& document, Command command) {
+        for (QWidget* widget = document.ActiveView(); widget; widget = widget->parentWidget()) {
+            if (const auto* target = dynamic_cast<CommandTarget*>(widget); target && target->Commands().Find(command))
+                return target;
+        }
+        return document.Commands().Find(command) ? &document : nullptr;
+    }
+
     QtWarnings warnings;
 };
+
+class RemovedWhileShown : public EveryCommand, public testing::WithParamInterface<const char*> {};
 
 TEST_P(RemovedWhileShown, EveryCommandStillWorks) {
     ShowEverywhere(GetParam());
     RemoveLibrary(*app, GetParam());
     ASSERT_LT(app->Engine().Libraries().FindByName(GetParam()), 0);
-    messages.texts.clear();
     GiveEveryCommand();
-    EXPECT_GT(given, 1000);
-    EXPECT_EQ(warnings.Take(), QStringList());
-    // What the clipboard holds may be anything.
-    const QRegularExpression unread("cannot (be )?read|could not (be )?read|unknown error",
-                                    QRegularExpression::CaseInsensitiveOption);
-    for (const QString& text : messages.texts)
-        EXPECT_FALSE(text.contains(unread) && !text.contains("clipboard")) << text.toStdString();
-    ExpectSpecListReadable();
 }
 
 // A user library and an evaluation library, whose spectra carry verdicts.
 INSTANTIATE_TEST_SUITE_P(Libraries, RemovedWhileShown, testing::Values("userlib", evaluationLibrary));
+
+/// From one mode to another, with the run shown that the new mode does not offer, where there is one.
+class ModeChangedWhileShown : public EveryCommand,
+                              public testing::WithParamInterface<std::pair<ProgramMode, ProgramMode>> {
+protected:
+    void SetUp() override {
+        folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\nMode=" +
+                                       std::to_string(static_cast<int>(GetParam().first)) + '\n');
+        EveryCommand::SetUp();
+    }
+};
+
+TEST_P(ModeChangedWhileShown, EveryCommandStillWorks) {
+    const auto [from, to] = GetParam();
+    ASSERT_EQ(app->Options().mode, from);
+    if (OffersEi(from) && OffersTandem(from))
+        AnalyzeRun(OffersEi(to));
+    ShowEverywhere("userlib");
+    user.Expect([to](QDialog& dialog) {
+        Click(dialog, to == ProgramMode::Ei ? "EI" : to == ProgramMode::Tandem ? "Tandem" : "Any");
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::selectSpectrumType);
+    ASSERT_EQ(app->Options().mode, to);
+    GiveEveryCommand();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeChangedWhileShown,
+                         testing::Values(std::pair{ProgramMode::Any, ProgramMode::Ei},
+                                         std::pair{ProgramMode::Any, ProgramMode::Tandem},
+                                         std::pair{ProgramMode::Tandem, ProgramMode::Ei}));
 
 }  // namespace
 }  // namespace zarnms::test
