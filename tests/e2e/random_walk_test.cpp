@@ -45,6 +45,7 @@
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/panes/result_list_view.h"
 #include "deconv/ui/results_document.h"
+#include "display/compare/compare_document.h"
 #include "e2e/sealed_app.h"
 #include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
@@ -1090,6 +1091,34 @@ TEST_P(RemovedWhileShown, EveryCommandStillWorks) {
 
 // A user library and an evaluation library, whose spectra carry verdicts.
 INSTANTIATE_TEST_SUITE_P(Libraries, RemovedWhileShown, testing::Values("userlib", evaluationLibrary));
+
+/// The Spec List emptied, the Compare window cleared and the histories of both search windows cleared, after each
+/// had shown spectra.
+TEST_F(EveryCommand, StillWorksOnceEveryListIsEmptied) {
+    ShowEverywhere("userlib");
+    app->Activate(WindowId::Librarian);
+    auto* specList = app->ActiveDocument()->Frame().findChild<CSpecListTabsWnd*>();
+    ASSERT_TRUE(specList);
+    specList->Names().selectAll();
+    app->ActiveDocument()->SetActiveView(specList);
+    Trigger(cmd::erase);
+    ASSERT_EQ(app->SpecList()->GetCount(), 0);
+    app->Activate(WindowId::Compare);
+    for (QWidget* view : ShownViews()) {
+        app->ActiveDocument()->SetActiveView(view);
+        app->Table().Update();
+        if (app->Table().IsEnabled(cmd::clearAll))
+            Trigger(cmd::clearAll);
+    }
+    ASSERT_TRUE(app->Document<CCompareDoc>().Spectra().empty());
+    for (const WindowId window : {WindowId::LibrarySearch, WindowId::OtherSearch}) {
+        app->Activate(window);
+        messages.answers = {MessageRecorder::enter};
+        Trigger(cmd::clearHistory);
+        ASSERT_TRUE(dynamic_cast<const HitListDocument&>(*app->FindDocument(window)).History().Entries().empty());
+    }
+    GiveEveryCommand();
+}
 
 /// From one mode to another, with the run shown that the new mode does not offer, where there is one.
 class ModeChangedWhileShown : public EveryCommand,
