@@ -1120,6 +1120,23 @@ TEST_F(EveryCommand, StillWorksOnceEveryListIsEmptied) {
     GiveEveryCommand();
 }
 
+/// With the results of a measured run in the Chromatogram window, a GC-MS or an LC-MS/MS one.
+class MeasuredRunShown : public EveryCommand, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MeasuredRunShown, EveryCommandWorks) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path run = folder / "measured" / fs::path(GetParam()).filename();
+    fs::create_directories(run.parent_path());
+    fs::copy_file(RealData(GetParam()), run);
+    ShowEverywhere("userlib");
+    AnalyzeRun(run.extension() == ".mzML", FromPath(run));
+    ASSERT_TRUE(app->Document<CDravoDoc>().LoadedRun()) << messages.texts.join('\n').toStdString();
+    GiveEveryCommand();
+}
+
+// The program writes its results beside the run, so each is a copy.
+INSTANTIATE_TEST_SUITE_P(Runs, MeasuredRunShown, testing::Values("runs/petrol.cdf", "runs/S30657.mzML"));
+
 /// From one mode to another, with the run shown that the new mode does not offer, where there is one.
 class ModeChangedWhileShown : public EveryCommand,
                               public testing::WithParamInterface<std::pair<ProgramMode, ProgramMode>> {
