@@ -47,6 +47,7 @@
 #include "deconv/ui/results_document.h"
 #include "display/compare/compare_document.h"
 #include "e2e/sealed_app.h"
+#include "librarian/exchange/import.h"
 #include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_pane.h"
@@ -1136,6 +1137,19 @@ TEST_P(MeasuredRunShown, EveryCommandWorks) {
 
 // The program writes its results beside the run, so each is a copy.
 INSTANTIATE_TEST_SUITE_P(Runs, MeasuredRunShown, testing::Values("runs/petrol.cdf", "runs/S30657.mzML"));
+
+/// With every spectrum of a measured file in the Spec List, and every row of it chosen.
+TEST_F(EveryCommand, WorksOnEveryRowOfAFullSpecList) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path file = folder.Write("measured/queries.msp", ReadFile(RealData("library/ei-queries.msp")));
+    ShowEverywhere("userlib");
+    ASSERT_GT(ImportSpectraFile(*app, FromPath(file), {.withoutDialog = true, .automaticSearch = false}), 1000);
+    app->Activate(WindowId::Librarian);
+    auto* specList = app->ActiveDocument()->Frame().findChild<CSpecListTabsWnd*>();
+    ASSERT_TRUE(specList);
+    specList->Names().selectAll();
+    GiveEveryCommand();
+}
 
 /// From one mode to another, with the run shown that the new mode does not offer, where there is one.
 class ModeChangedWhileShown : public EveryCommand,
