@@ -1040,6 +1040,8 @@ protected:
         std::set<std::tuple<const void*, const void*, Command>> done;
         for (const auto& document : app->Windows().Documents()) {
             app->Activate(document->Id());
+            if (beforeEachWindow)
+                beforeEachWindow();
             std::vector<QWidget*> views = ShownViews();
             views.insert(views.begin(), nullptr);
             for (QWidget* view : views) {
@@ -1079,6 +1081,7 @@ protected:
     }
 
     QtWarnings warnings;
+    std::function<void()> beforeEachWindow;
 };
 
 class RemovedWhileShown : public EveryCommand, public testing::WithParamInterface<const char*> {};
@@ -1131,12 +1134,52 @@ TEST_P(MeasuredRunShown, EveryCommandWorks) {
     fs::copy_file(RealData(GetParam()), run);
     ShowEverywhere("userlib");
     AnalyzeRun(run.extension() == ".mzML", FromPath(run));
-    ASSERT_TRUE(app->Document<CDravoDoc>().LoadedRun()) << messages.texts.join('\n').toStdString();
+    const auto& shown = app->Document<CDravoDoc>().LoadedRun();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(ToPath(shown->inputPath), run) << messages.texts.join('\n').toStdString();
     GiveEveryCommand();
 }
 
 // The program writes its results beside the run, so each is a copy.
 INSTANTIATE_TEST_SUITE_P(Runs, MeasuredRunShown, testing::Values("runs/petrol.cdf", "runs/S30657.mzML"));
+
+/// While a measured GC-MS run is analysed in the background, started anew as each window's commands begin: its
+/// results are opened when it ends, and the last one shows.
+TEST_F(EveryCommand, WorksWhileARunIsAnalysedInTheBackground) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path run = folder / "measured/petrol.cdf";
+    fs::create_directories(run.parent_path());
+    fs::copy_file(RealData("runs/petrol.cdf"), run);
+    ShowEverywhere("userlib");
+    const FilterBar& bar = app->Document<CDravoDoc>().Frame().Bar();
+    int started = 0;
+    beforeEachWindow = [&] {
+        if (!bar.Task().isEmpty())
+            return;
+        const WindowId active = app->ActiveDocument()->Id();
+        app->Activate(WindowId::Chromatogram);
+        user.Expect([&run](QDialog& dialog) {
+            Enter(dialog, "Analysis", "Analyze NO RI");
+            Enter(dialog, "Input File", FromPath(run));
+            ButtonNamed(dialog, "Run in background").setChecked(true);
+            Click(dialog, "OK");
+        });
+        Trigger(cmd::analyzeEi);
+        EXPECT_FALSE(bar.Task().isEmpty());
+        ++started;
+        app->Activate(active);
+    };
+    user.otherwise = [](QDialog& dialog) {
+        if (dialog.windowTitle() == "Process result")
+            Click(dialog, "Open");
+    };
+    GiveEveryCommand();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.Task().isEmpty(); }, requestPatienceMs));
+    EXPECT_GT(started, 3);
+    const auto& shown = app->Document<CDravoDoc>().LoadedRun();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ToPath(shown->inputPath), run) << messages.texts.join('\n').toStdString();
+}
 
 /// With every spectrum of a measured file in the Spec List, and every row of it chosen.
 TEST_F(EveryCommand, WorksOnEveryRowOfAFullSpecList) {
