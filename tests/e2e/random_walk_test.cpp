@@ -1,20 +1,27 @@
-// A user who clicks, types and agrees at random. ZARNMS_WALK_STEPS makes the walk longer and prints each step;
-// ZARNMS_WALK_SEED chooses another one, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any), which is
-// otherwise changed at random on the way. A walk that prints its steps ends with what it reached: the share of the
-// commands of the menus that it gave, the commands that it never gave and the dialogs that it opened. Beside the
-// usual libraries there is an evaluation library, whose changes ask for a verdict and whose spectrum of a known
-// compound can be linked to. Now and then the user runs an errand: what a user does on purpose to reach what clicking
-// alone seldom makes, such as another program's request or a chromatogram zoomed and zoomed back.
+// A user who clicks, types and agrees at random, on a few seeds. ZARNMS_WALK_STEPS makes the walk longer and prints
+// each step; ZARNMS_WALK_SEED walks that seed alone, and ZARNMS_WALK_MODE the program mode (1 EI, 2 Tandem, 5 Any, 3
+// one that only a profile edited by hand holds), which is otherwise changed at random on the way. A walk that prints
+// its steps ends with what it reached: the share of the commands of the menus that it gave, the commands that it never
+// gave, the dialogs that it opened and the commands that did nothing to be seen. Beside the usual libraries there is an
+// evaluation library, whose changes ask for a verdict and whose spectrum of a known compound can be linked to, and,
+// with the measured data, libraries of measured spectra. Now and then the user runs an errand: what a user does on
+// purpose to reach what clicking alone seldom makes, such as another program's request or a chromatogram zoomed and
+// zoomed back. Beside a crash or a hang, a warning of Qt fails the walk, and so does a window, a list or a library that
+// a restart does not bring back whole.
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,6 +36,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "app/menus.h"
 #include "app/requests/outside_request.h"
@@ -37,7 +45,11 @@
 #include "deconv/ui/panes/filter_bar.h"
 #include "deconv/ui/panes/result_list_view.h"
 #include "deconv/ui/results_document.h"
+#include "display/compare/compare_document.h"
 #include "e2e/sealed_app.h"
+#include "librarian/exchange/import.h"
+#include "librarian/libraries/library_operations.h"
+#include "librarian/spec_list/spec_list_tabs_window.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/library/library_search_frame.h"
 #include "shell/commands/chromatogram_command_ids.h"
@@ -46,11 +58,16 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/shared_state.h"
 #include "shell/workbench.h"
+#include "support/locations.h"
 
 namespace zarnms::test {
 namespace {
 
 constexpr int usualSteps = 150;
+/// The walks of every run; ZARNMS_WALK_SEED takes one other instead.
+constexpr std::array walkSeeds{0U, 1U, 2U};
+/// What the platform, rather than the program, says: what the display cannot do, and where it keeps its files.
+constexpr std::array platformTalk{"This plugin does not support", "XDG_RUNTIME_DIR"};
 constexpr int deepestDialog = 3;
 constexpr int mostEditsOfADialog = 8;
 
@@ -74,11 +91,77 @@ constexpr std::array callerFlags{requestFlag::instrument,
 constexpr int requestPatienceMs = 60'000;
 constexpr const char* evaluationLibrary = "checked";
 constexpr int dragWatchMs = 50;
+/// The message box in which the walk reads a message.
+constexpr const char* readingBox = "reading";
+/// Measured spectra that become libraries of their own, beside the made-up ones.
+constexpr std::array measuredLibraries{std::pair{"measured_ei", "library/ei-queries.msp"},
+                                       std::pair{"measured_msms", "library/msms-queries.msp"}};
+/// The measured runs that the file dialogs and the analyses may choose, beside the spectrum and structure files of
+/// other programs.
+constexpr std::array measuredRuns{"runs/petrol.cdf", "runs/S30657.mzML", "runs/beer-12scans.mzML"};
 constexpr std::array libraryChanges{cmd::addToLibrary,  cmd::moveToLibrary,       cmd::deleteFromLibrary,
                                     cmd::createLibrary, cmd::deleteLibrary,       cmd::editSpectrum,
                                     cmd::newSpectrum,   cmd::exportFromLibraries, cmd::replaceSpectrum};
 
-class RandomWalk : public SealedApp, private MessageSink {
+/// Every warning of Qt, such as a connection to a missing slot or a painter on nothing, is a fault of the walk's step,
+/// except what the platform says of itself and what the stand-in browser says of an address it does not show.
+class QtWarnings {
+public:
+    QtWarnings() : former(qInstallMessageHandler(&Record)) { heard = &said; }
+    ~QtWarnings() {
+        qInstallMessageHandler(former);
+        heard = nullptr;
+    }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    /// What was said since the last time.
+    QStringList Take() { return std::exchange(said, {}); }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        const bool ours = type != QtDebugMsg && type != QtInfoMsg &&
+                          !QByteArrayView(context.category).startsWith("qt.qpa") &&
+                          std::ranges::none_of(platformTalk, [&](const char* talk) { return text.contains(talk); }) &&
+                          !text.startsWith("QTextBrowser: No document for");
+        if (ours && heard)
+            heard->append(text);
+        std::cerr << text.toStdString() << std::endl;
+    }
+
+    static inline QStringList* heard = nullptr;
+    QStringList said;
+    QtMessageHandler former;
+};
+
+/// A step that takes minutes hangs: the walk says which one and ends, so that its seed replays it.
+class HangWatch {
+public:
+    HangWatch()
+        : thread([this](const std::stop_token& stop) {
+              auto seen = steps.load();
+              auto since = std::chrono::steady_clock::now();
+              while (!stop.stop_requested()) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                  if (const auto now = steps.load(); now != seen) {
+                      seen = now;
+                      since = std::chrono::steady_clock::now();
+                  } else if (std::chrono::steady_clock::now() - since > patience) {
+                      std::cerr << "the walk hangs in step " << now << std::endl;
+                      std::abort();
+                  }
+              }
+          }) {}
+
+    void Stepped() { ++steps; }
+
+private:
+    static constexpr std::chrono::minutes patience{3};
+    std::atomic<int> steps{0};
+    std::jthread thread;
+};
+
+class RandomWalk : public SealedApp, private MessageSink, public testing::WithParamInterface<unsigned> {
 protected:
     RandomWalk() {
         user.otherwise = [this](QDialog& dialog) { Answer(dialog); };
@@ -86,15 +169,19 @@ protected:
         dragWatch.start(dragWatchMs);
     }
 
+    const bool seedChosen = qEnvironmentVariableIsSet("ZARNMS_WALK_SEED");
+
     void SetUp() override {
         if (const QByteArray mode = qgetenv("ZARNMS_WALK_MODE"); !mode.isEmpty()) {
-            ASSERT_THAT(mode.toStdString(), testing::AnyOf("1", "2", "5")) << "ZARNMS_WALK_MODE: 1 EI, 2 Tandem, 5 Any";
+            ASSERT_THAT(mode.toStdString(), testing::AnyOf("1", "2", "3", "5"))
+                << "ZARNMS_WALK_MODE: 1 EI, 2 Tandem, 5 Any, 3 a profile edited by hand";
             folder.Write("zarnms.INI", "[MAIN]\nMode=" + mode.toStdString() + '\n');
         } else {
             // A walk in no chosen mode changes the mode as it goes, where the libraries do not offer that.
             folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\n");
         }
         BuildEvaluationLibrary();
+        UseMeasuredData();
         SealedApp::SetUp();
         SearchEvaluationLibraryFirst();
     }
@@ -102,6 +189,26 @@ protected:
     void BuildEvaluationLibrary() const {
         folder.Build(evaluationLibrary, engine::LibraryKind::Evaluation,
                      std::string(userLibraryText) + '\n' + std::string(knownCompound));
+    }
+
+    /// Copies of the measured files, since the program writes beside a run that it analyses, and libraries of
+    /// measured spectra.
+    void UseMeasuredData() {
+        if (!HasRealData())
+            return;
+        const fs::path copies = folder / "measured";
+        fs::create_directories(copies);
+        std::vector<fs::path> chosen(measuredRuns.begin(), measuredRuns.end());
+        for (const auto& file : fs::directory_iterator(RealData("import")))
+            chosen.push_back(fs::relative(file.path(), RealData()));
+        for (const fs::path& file : chosen) {
+            fs::copy_file(RealData(file), copies / file.filename());
+            files += FromPath(copies / file.filename());
+        }
+        for (const auto& [library, source] : measuredLibraries) {
+            const fs::path sources[] = {RealData(source)};
+            engine::BuildLibrary(folder / library, engine::LibraryKind::User, sources);
+        }
     }
 
     /// So that a hit may carry a compound number.
@@ -132,9 +239,14 @@ protected:
             RestartAndCompare();
         FinishStep();
         AwaitBackgroundRun();
+        if (waitingCall)
+            ExpectTaken(*std::exchange(waitingCall, std::nullopt));
+        for (const QString& warning : warnings.Take())
+            ADD_FAILURE() << "Qt warns: " << warning.toStdString();
         if (Below(10) == 0)
             app->Engine().HeldSpectra().Purge(app->Windows().CollectUsedListSpectra());
         modes.insert(app->Options().mode);
+        hangs.Stepped();
     }
 
     /// Counts the commands that the walk gives, from the menus and the context menus alike.
@@ -171,14 +283,10 @@ protected:
             std::cout << "reach: never " << app->Table().Action(command)->text().toStdString() << '\n';
         for (const auto& [kind, count] : dialogs)
             std::cout << "reach: dialog " << kind.toStdString() << " " << count << '\n';
-    }
-
-    void CheckSpecList() {
-        for (int row = 0; row < app->SpecList()->GetCount(); ++row) {
-            const auto& entry = app->SpecList()->GetAt(row);
-            const auto spectrum = ReadSpectrum(app->Engine(), entry.locator, {.molecule = false});
-            ASSERT_TRUE(spectrum) << entry.name.toStdString();
-            EXPECT_EQ((*spectrum)->name, entry.name);
+        for (const auto& [what, counts] : outcomes) {
+            if (counts.first > 0)
+                std::cout << "reach: nothing seen of " << what.toStdString() << ", " << counts.first << " of "
+                          << counts.second << " times\n";
         }
     }
 
@@ -196,7 +304,9 @@ private:
     }
 
     void Show(const QString& text, MessageIcon) override {
+        ++answered;
         Note("message: " + text);
+        LingerOver(text);
         EXPECT_FALSE(text.trimmed().isEmpty() || text.contains("Unknown error")) << text.toStdString();
     }
     int Ask(const Question& question) override {
@@ -206,9 +316,48 @@ private:
     void RequestQuit(int) override { ADD_FAILURE() << "the program gave up"; }
 
     void Give(Command command) {
-        Note(app->ActiveDocument()->Frame().SheetTitle() + " > " + app->Table().Action(command)->text());
+        const QString what = app->ActiveDocument()->Frame().SheetTitle() + " > " + app->Table().Action(command)->text();
+        Note(what);
         given.insert(command);
-        app->Table().Trigger(command);
+        const std::optional<std::size_t> before = tells ? std::optional(Looks()) : std::nullopt;
+        const int answeredBefore = answered;
+        // A command that is not enabled is not taken, as from a menu.
+        if (!app->Table().Trigger(command))
+            return;
+        if (before) {
+            QApplication::processEvents();
+            auto& [idle, all] = outcomes[what];
+            ++all;
+            if (answered == answeredBefore && Looks() == *before)
+                ++idle;
+        }
+    }
+
+    /// What the user could see or find of the program's work: its windows, the clipboard, the files of the work
+    /// folder and the states of the commands. A command that changes none of it, and asks and tells nothing, did
+    /// nothing that the user could tell.
+    std::size_t Looks() const {
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                const QImage image = window->grab().toImage();
+                hash.addData(QByteArrayView(image.constBits(), image.sizeInBytes()));
+            }
+        }
+        if (const QMimeData* data = QApplication::clipboard()->mimeData()) {
+            for (const QString& format : data->formats())
+                hash.addData(data->data(format));
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+            hash.addData(QByteArray::fromStdString(entry.path().string()));
+            if (entry.is_regular_file())
+                hash.addData(QByteArray::number(entry.last_write_time().time_since_epoch().count()));
+        }
+        for (const CommandInfo& info : AllCommands()) {
+            const QAction* action = app->Table().Action(info.command);
+            hash.addData(QByteArray::number(int(action->isEnabled()) + 2 * int(action->isChecked())));
+        }
+        return qHash(hash.result());
     }
 
     /// Half the time in another window, since changing a library always leads to the Librarian.
@@ -285,17 +434,50 @@ private:
     void RestartAndCompare() {
         Note("restart");
         const QStringList kept = LibrarySearch().Layout().specList.clearHistory ? QStringList() : SpecListNames();
+        const std::vector<HistoryEntry> searches = LibrarySearch().Layout().hitList.clearHistory
+                                                       ? std::vector<HistoryEntry>()
+                                                       : LibrarySearch().History().Entries();
         if (Below(3) == 0)
             BreakOrRemoveALibrary();
         // The walk deletes it now and then; it comes back, as the user would copy it in again.
         const bool restored = !fs::exists(folder / evaluationLibrary);
         if (restored)
             BuildEvaluationLibrary();
-        Restart();
+        const QStringList libraries = LibraryNames();
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != &callerWindow && !qobject_cast<QTextBrowser*>(window))
+                windows.emplace_back(window);
+        }
+        {
+            // What another program hands over while the program starts would join the Spec List.
+            const QScopedValueRollback starting(quiet, true);
+            Restart();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<QWidget>& window : windows) {
+            if (window)
+                ADD_FAILURE() << "outlived the program: " << TypeName(*window).toStdString() << " \""
+                              << window->windowTitle().toStdString() << '"';
+        }
         if (restored)
             SearchEvaluationLibraryFirst();
         WatchCommands();
         EXPECT_EQ(SpecListNames(), kept);
+        EXPECT_EQ(LibrarySearch().History().Entries(), searches);
+        EXPECT_EQ(LibraryNames(), libraries);
+    }
+
+    /// Of the libraries that are whole.
+    QStringList LibraryNames() {
+        QStringList names;
+        for (const LibraryEntry& library : app->Engine().Libraries().Entries())
+            names.append(library.name);
+        names.removeAll("broken");
+        if (fs::exists(folder / evaluationLibrary) && !names.contains(evaluationLibrary))
+            names.append(evaluationLibrary);
+        names.sort();
+        return names;
     }
 
     /// A library that has been damaged since the last start is reported at the next; one that was damaged goes away.
@@ -313,7 +495,11 @@ private:
     }
 
     void RunAnErrand() {
-        switch (Below(8)) {
+        switch (Below(12)) {
+            case 8: return EmptyTheSpecList();
+            case 11: return LeaveNothingToSearchOrPutItBack();
+            case 9: return SelectNothing();
+            case 10: return SelectEverything();
             case 0: return CallFromAnotherProgram();
             case 1: return FollowHitListsInCompare();
             case 2: return ZoomTheChromatogramAndBack();
@@ -325,8 +511,77 @@ private:
         }
     }
 
+    /// The Spec List taken out whole, as a user starts afresh, so that the commands meet an empty one.
+    void EmptyTheSpecList() {
+        app->Activate(WindowId::Librarian);
+        if (auto* list = app->ActiveDocument()->Frame().findChild<CSpecListTabsWnd*>(); list && list->isVisible()) {
+            Note("empty the Spec List");
+            app->ActiveDocument()->SetActiveView(list);
+            Give(cmd::selectAll);
+            Give(cmd::erase);
+        }
+    }
+
+    /// Every library taken out of the lists of what each kind of search visits, as the user may do in the options;
+    /// the next time they come back.
+    void LeaveNothingToSearchOrPutItBack() {
+        CLibraryList& libraries = app->Engine().Libraries();
+        if (emptiedOrders.empty()) {
+            Note("search no library");
+            for (const SearchKind kind : allSearchKinds) {
+                emptiedOrders[kind] = libraries.SearchOrderNames(kind);
+                libraries.SetSearchOrder({}, kind);
+            }
+        } else {
+            Note("search the libraries again");
+            for (const auto& [kind, names] : std::exchange(emptiedOrders, {}))
+                libraries.SetSearchOrder(names, kind);
+        }
+        app->Table().Update();
+    }
+
+    /// A list of the active window with no row chosen, as after a click below its last row.
+    void SelectNothing() {
+        if (QAbstractItemView* list = AShownList()) {
+            Note(QString("select nothing in ") + list->metaObject()->className());
+            list->clearSelection();
+            list->setCurrentIndex({});
+            app->ActiveDocument()->SetActiveView(list);
+            app->Table().Update();
+        }
+    }
+
+    /// Every row of a list of the active window.
+    void SelectEverything() {
+        if (QAbstractItemView* list = AShownList()) {
+            Note(QString("select all of ") + list->metaObject()->className());
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            app->Table().Update();
+        }
+    }
+
+    QAbstractItemView* AShownList() {
+        PerhapsActivateAnother();
+        QList<QAbstractItemView*> lists = app->ActiveDocument()->Frame().findChildren<QAbstractItemView*>();
+        lists.removeIf([](const QAbstractItemView* list) {
+            return !list->isVisible() || !list->model() || qobject_cast<const QHeaderView*>(list);
+        });
+        return lists.isEmpty() ? nullptr : OneOf(lists);
+    }
+
     /// Another program, such as an instrument's, hands over a file of spectra with its window to return to.
     void CallFromAnotherProgram() {
+        ThenPerhapsWhatBecamePossible([&] {
+            if (const auto request = PostACall())
+                ExpectTaken(*request);
+        });
+    }
+
+    /// The path of the request's file, which the program deletes when it takes it; none while an earlier one waits.
+    std::optional<fs::path> PostACall() {
+        if (fs::exists(folder / "request.txt"))
+            return std::nullopt;
         const int flags = OneOf(callerFlags);
         Note("another program asks, with flags " + QString::number(flags));
         const auto window = static_cast<std::uint32_t>(callerWindow.winId());
@@ -334,12 +589,40 @@ private:
             folder.Write("request.txt", unknownsFile.toStdString() + " APPEND\n" + std::to_string(window >> 16) + ' ' +
                                             std::to_string(window & 0xFFFF) + '\n');
         folder.Write("AUTOIMP.MSD", request.string());
-        ThenPerhapsWhatBecamePossible([&] {
-            ASSERT_TRUE(app->PostRequest("FLAGS " + QByteArray::number(flags)));
-            ASSERT_TRUE(app->PostRequest("ACTIVATE"));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(request); }, requestPatienceMs))
-                << "the request was never taken";
-        });
+        EXPECT_TRUE(app->PostRequest("FLAGS " + QByteArray::number(flags)));
+        EXPECT_TRUE(app->PostRequest("ACTIVATE"));
+        return request;
+    }
+
+    static void ExpectTaken(const fs::path& request) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(request); }, requestPatienceMs))
+            << "the request was never taken";
+    }
+
+    /// The user looks at a dialog for a while, in which timers run, a run in the background may end and another
+    /// program may ask; what it asks waits for the dialog and is taken by the end of the step.
+    void Linger() {
+        if (Below(4) != 0)
+            return;
+        if (Below(3) == 0 && !waitingCall && !quiet)
+            waitingCall = PostACall();
+        const int ms = Below(200);
+        Note("linger " + QString::number(ms) + " ms");
+        QTest::qWait(ms);
+    }
+
+    /// The same while the program waits for a message to be read, in the modal box that it would show.
+    void LingerOver(const QString& text) {
+        if (Below(4) != 0)
+            return;
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text);
+        box.setObjectName(readingBox);
+        const int ms = Below(200);
+        QTimer::singleShot(ms, &box, &QDialog::accept);
+        if (Below(3) == 0 && !waitingCall && !quiet)
+            waitingCall = PostACall();
+        Note("read for " + QString::number(ms) + " ms");
+        box.exec();
     }
 
     /// The Compare window follows the hit lists, from the next search on.
@@ -441,15 +724,18 @@ private:
         SearchTheSpecList(SearchKind::Structure);
     }
 
-    /// The kind of run, GC-MS or LC-MS/MS, that is not shown, where the mode offers it.
+    /// The kind of run, GC-MS or LC-MS/MS, that is not shown, where the mode offers it, now and then a measured one.
     void AnalyzeTheOtherRun() {
         if (!app->FindDocument(WindowId::Chromatogram))
             return;
         const CDravoDoc& window = app->Document<CDravoDoc>();
         const bool tandem = !window.LoadedRun() || window.Table().IsEi();
         if (tandem ? OffersTandem(app->Options().mode) : OffersEi(app->Options().mode)) {
-            Note(tandem ? "analyse the LC-MS/MS run" : "analyse the GC-MS run");
-            AnalyzeRun(tandem);
+            // Half the time a measured one, where there are measured runs.
+            const fs::path measured = folder / "measured" / (tandem ? "S30657.mzML" : "petrol.cdf");
+            const QString file = fs::exists(measured) && Below(2) == 0 ? FromPath(measured) : QString();
+            Note(QString(tandem ? "analyse the LC-MS/MS run " : "analyse the GC-MS run ") + file);
+            AnalyzeRun(tandem, file);
         }
     }
 
@@ -461,8 +747,11 @@ private:
     }
 
     void Answer(QDialog& dialog) {
+        if (dialog.objectName() == readingBox)
+            return;
         const QScopedValueRollback deeper(depth, depth + 1);
         Note("dialog: " + dialog.windowTitle());
+        ++answered;
         ++dialogs[TypeName(dialog) + " \"" + dialog.windowTitle() + '"'];
         if (auto* files = qobject_cast<QFileDialog*>(&dialog))
             return ChooseFile(*files);
@@ -470,6 +759,7 @@ private:
         if ((!qobject_cast<Dialog*>(&dialog) && !TypeName(dialog).startsWith("zarnms::")) || depth > deepestDialog)
             return;
         ExpectInSight(dialog);
+        Linger();
         for (int edits = Below(mostEditsOfADialog); edits > 0 && dialog.isVisible(); --edits) {
             WorkAControl(dialog);
             dialog.repaint();
@@ -654,21 +944,37 @@ private:
     }
 
     const bool tells = qEnvironmentVariableIsSet("ZARNMS_WALK_STEPS");
-    std::mt19937 random{static_cast<unsigned>(qEnvironmentVariableIntValue("ZARNMS_WALK_SEED"))};
+    std::mt19937 random{seedChosen ? static_cast<unsigned>(qEnvironmentVariableIntValue("ZARNMS_WALK_SEED"))
+                                   : GetParam()};
     QStringList files{unknownsFile, runFile, tandemRunFile, FromPath(folder / "sources/mainlib.msp")};
     int depth = 0;
     std::set<Command> given;
     std::set<ProgramMode> modes;
     std::map<QString, int> dialogs;
+    /// What each kind of search visited before the walk took every library out.
+    std::map<SearchKind, QStringList> emptiedOrders;
+    /// The request that another program made while a dialog or message was open.
+    std::optional<fs::path> waitingCall;
+    /// While other programs do not ask.
+    bool quiet = false;
+    HangWatch hangs;
+    /// The dialogs and messages that the walk has answered.
+    int answered = 0;
+    /// By the window and the command given there, how often it did nothing that could be seen, and how often it was
+    /// given.
+    std::map<QString, std::pair<int, int>> outcomes;
     QObject watching;
     /// The window of the program that hands over spectra.
     QWidget callerWindow;
     QTimer dragWatch;
     std::vector<QPointer<QDrag>> endedDrags;
     ScopedMessageSink answering{*this};
+    QtWarnings warnings;
 };
 
-TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
+TEST_P(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
+    if (seedChosen && GetParam() != walkSeeds.front())
+        GTEST_SKIP() << "the walk of the chosen seed is taken once";
     const int wanted = qEnvironmentVariableIntValue("ZARNMS_WALK_STEPS");
     FillWindows();
     // A spectrum of the evaluation library, so that replacing or editing it asks for a verdict.
@@ -678,11 +984,246 @@ TEST_F(RandomWalk, NothingCrashesOrHangsAndTheSpecListStaysWhole) {
     for (int step = 0; step < std::max(wanted, usualSteps) && !HasFailure(); ++step) {
         SCOPED_TRACE(step);
         Step();
-        CheckSpecList();
+        ExpectSpecListReadable();
     }
     ExpectNoLostButtons();
     TellReach();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalk, testing::ValuesIn(walkSeeds));
+
+}  // namespace
+}  // namespace zarnms::test
+
+namespace zarnms::test {
+namespace {
+
+/// Every command of every shown view of every window, once each, in a state that the program reached with every
+/// window showing something: after the library whose spectra they showed was deleted, or after the mode changed.
+class EveryCommand : public SealedApp {
+protected:
+    void SetUp() override {
+        folder.Build(evaluationLibrary, engine::LibraryKind::Evaluation,
+                     std::string(userLibraryText) + '\n' + std::string(knownCompound));
+        SealedApp::SetUp();
+    }
+
+    /// In the Spec List, the Compare window, the hits of the Lib. Search window and each window that offers to
+    /// choose a library.
+    void ShowEverywhere(const QString& library) {
+        FillWindows();
+        std::vector<SpectrumLocator> spectra;
+        for (int id = 1; const auto found = FindSpectrumById(app->Engine().Libraries(), library, id); ++id)
+            spectra.push_back(*found);
+        ASSERT_FALSE(spectra.empty());
+        app->SpecList().AddToSpecList(spectra, true);
+        app->SendToCompare(spectra, nullptr);
+        app->Engine().Libraries().SetSearchOrder({library}, SearchKind::Spectrum);
+        app->SearchSpectra({spectra.front()}, SearchKind::Spectrum);
+        for (const auto& document : app->Windows().Documents()) {
+            for (QComboBox* box : document->Frame().findChildren<QComboBox*>()) {
+                if (const int index = box->findText(library, Qt::MatchFixedString); index >= 0) {
+                    app->Activate(document->Id());
+                    box->setCurrentIndex(index);
+                    emit box->activated(index);
+                }
+            }
+        }
+        Settle();
+    }
+
+    /// Once to each of its handlers in each window, with no active view or each shown view active. None may crash,
+    /// warn or fail to read a spectrum, and the Spec List stays readable.
+    void GiveEveryCommand() {
+        messages.texts.clear();
+        int given = 0;
+        std::set<std::tuple<const void*, const void*, Command>> done;
+        for (const auto& document : app->Windows().Documents()) {
+            app->Activate(document->Id());
+            if (beforeEachWindow)
+                beforeEachWindow();
+            std::vector<QWidget*> views = ShownViews();
+            views.insert(views.begin(), nullptr);
+            for (QWidget* view : views) {
+                for (const CommandInfo& info : AllCommands()) {
+                    if (app->ActiveDocument() != document.get())
+                        app->Activate(document->Id());
+                    document->SetActiveView(view);
+                    app->Table().Update();
+                    if (info.command == cmd::exit || !app->Table().IsEnabled(info.command) ||
+                        !done.emplace(document.get(), HandlerOf(*document, info.command), info.command).second)
+                        continue;
+                    SCOPED_TRACE(document->Frame().SheetTitle().toStdString() + " > " + info.text);
+                    app->Table().Trigger(info.command);
+                    FinishStep();
+                    ++given;
+                }
+            }
+        }
+        EXPECT_GT(given, 300);
+        RecordProperty("commands", given);
+        EXPECT_EQ(warnings.Take(), QStringList());
+        // What the clipboard holds may be anything.
+        const QRegularExpression unread("cannot (be )?read|could not (be )?read|unknown error",
+                                        QRegularExpression::CaseInsensitiveOption);
+        for (const QString& text : messages.texts)
+            EXPECT_FALSE(text.contains(unread) && !text.contains("clipboard")) << text.toStdString();
+        ExpectSpecListReadable();
+    }
+
+    /// The view or window that takes the command; null for the application.
+    static const void* HandlerOf(CZarnmsDocument& document, Command command) {
+        for (QWidget* widget = document.ActiveView(); widget; widget = widget->parentWidget()) {
+            if (const auto* target = dynamic_cast<CommandTarget*>(widget); target && target->Commands().Find(command))
+                return target;
+        }
+        return document.Commands().Find(command) ? &document : nullptr;
+    }
+
+    QtWarnings warnings;
+    std::function<void()> beforeEachWindow;
+};
+
+class RemovedWhileShown : public EveryCommand, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RemovedWhileShown, EveryCommandStillWorks) {
+    ShowEverywhere(GetParam());
+    RemoveLibrary(*app, GetParam());
+    ASSERT_LT(app->Engine().Libraries().FindByName(GetParam()), 0);
+    GiveEveryCommand();
+}
+
+// A user library and an evaluation library, whose spectra carry verdicts.
+INSTANTIATE_TEST_SUITE_P(Libraries, RemovedWhileShown, testing::Values("userlib", evaluationLibrary));
+
+/// The Spec List emptied, the Compare window cleared and the histories of both search windows cleared, after each
+/// had shown spectra.
+TEST_F(EveryCommand, StillWorksOnceEveryListIsEmptied) {
+    ShowEverywhere("userlib");
+    app->Activate(WindowId::Librarian);
+    auto* specList = app->ActiveDocument()->Frame().findChild<CSpecListTabsWnd*>();
+    ASSERT_TRUE(specList);
+    specList->Names().selectAll();
+    app->ActiveDocument()->SetActiveView(specList);
+    Trigger(cmd::erase);
+    ASSERT_EQ(app->SpecList()->GetCount(), 0);
+    app->Activate(WindowId::Compare);
+    for (QWidget* view : ShownViews()) {
+        app->ActiveDocument()->SetActiveView(view);
+        app->Table().Update();
+        if (app->Table().IsEnabled(cmd::clearAll))
+            Trigger(cmd::clearAll);
+    }
+    ASSERT_TRUE(app->Document<CCompareDoc>().Spectra().empty());
+    for (const WindowId window : {WindowId::LibrarySearch, WindowId::OtherSearch}) {
+        app->Activate(window);
+        messages.answers = {MessageRecorder::enter};
+        Trigger(cmd::clearHistory);
+        ASSERT_TRUE(dynamic_cast<const HitListDocument&>(*app->FindDocument(window)).History().Entries().empty());
+    }
+    GiveEveryCommand();
+}
+
+/// With the results of a measured run in the Chromatogram window, a GC-MS or an LC-MS/MS one.
+class MeasuredRunShown : public EveryCommand, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MeasuredRunShown, EveryCommandWorks) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path run = folder / "measured" / fs::path(GetParam()).filename();
+    fs::create_directories(run.parent_path());
+    fs::copy_file(RealData(GetParam()), run);
+    ShowEverywhere("userlib");
+    AnalyzeRun(run.extension() == ".mzML", FromPath(run));
+    const auto& shown = app->Document<CDravoDoc>().LoadedRun();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(ToPath(shown->inputPath), run) << messages.texts.join('\n').toStdString();
+    GiveEveryCommand();
+}
+
+// The program writes its results beside the run, so each is a copy.
+INSTANTIATE_TEST_SUITE_P(Runs, MeasuredRunShown, testing::Values("runs/petrol.cdf", "runs/S30657.mzML"));
+
+/// While a measured GC-MS run is analysed in the background, started anew as each window's commands begin: its
+/// results are opened when it ends, and the last one shows.
+TEST_F(EveryCommand, WorksWhileARunIsAnalysedInTheBackground) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path run = folder / "measured/petrol.cdf";
+    fs::create_directories(run.parent_path());
+    fs::copy_file(RealData("runs/petrol.cdf"), run);
+    ShowEverywhere("userlib");
+    const FilterBar& bar = app->Document<CDravoDoc>().Frame().Bar();
+    int started = 0;
+    beforeEachWindow = [&] {
+        if (!bar.Task().isEmpty())
+            return;
+        const WindowId active = app->ActiveDocument()->Id();
+        app->Activate(WindowId::Chromatogram);
+        user.Expect([&run](QDialog& dialog) {
+            Enter(dialog, "Analysis", "Analyze NO RI");
+            Enter(dialog, "Input File", FromPath(run));
+            ButtonNamed(dialog, "Run in background").setChecked(true);
+            Click(dialog, "OK");
+        });
+        Trigger(cmd::analyzeEi);
+        EXPECT_FALSE(bar.Task().isEmpty());
+        ++started;
+        app->Activate(active);
+    };
+    user.otherwise = [](QDialog& dialog) {
+        if (dialog.windowTitle() == "Process result")
+            Click(dialog, "Open");
+    };
+    GiveEveryCommand();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.Task().isEmpty(); }, requestPatienceMs));
+    EXPECT_GT(started, 3);
+    const auto& shown = app->Document<CDravoDoc>().LoadedRun();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ToPath(shown->inputPath), run) << messages.texts.join('\n').toStdString();
+}
+
+/// With every spectrum of a measured file in the Spec List, and every row of it chosen.
+TEST_F(EveryCommand, WorksOnEveryRowOfAFullSpecList) {
+    SKIP_WITHOUT_REAL_DATA();
+    const fs::path file = folder.Write("measured/queries.msp", ReadFile(RealData("library/ei-queries.msp")));
+    ShowEverywhere("userlib");
+    ASSERT_GT(ImportSpectraFile(*app, FromPath(file), {.withoutDialog = true, .automaticSearch = false}), 1000);
+    app->Activate(WindowId::Librarian);
+    auto* specList = app->ActiveDocument()->Frame().findChild<CSpecListTabsWnd*>();
+    ASSERT_TRUE(specList);
+    specList->Names().selectAll();
+    GiveEveryCommand();
+}
+
+/// From one mode to another, with the run shown that the new mode does not offer, where there is one.
+class ModeChangedWhileShown : public EveryCommand,
+                              public testing::WithParamInterface<std::pair<ProgramMode, ProgramMode>> {
+protected:
+    void SetUp() override {
+        folder.Write("zarnms.INI", "[MAIN]\nAllow Spectrum Type=1\nMode=" +
+                                       std::to_string(static_cast<int>(GetParam().first)) + '\n');
+        EveryCommand::SetUp();
+    }
+};
+
+TEST_P(ModeChangedWhileShown, EveryCommandStillWorks) {
+    const auto [from, to] = GetParam();
+    ASSERT_EQ(app->Options().mode, from);
+    if (OffersEi(from) && OffersTandem(from))
+        AnalyzeRun(OffersEi(to));
+    ShowEverywhere("userlib");
+    user.Expect([to](QDialog& dialog) {
+        Click(dialog, to == ProgramMode::Ei ? "EI" : to == ProgramMode::Tandem ? "Tandem" : "Any");
+        Click(dialog, "OK");
+    });
+    Trigger(cmd::selectSpectrumType);
+    ASSERT_EQ(app->Options().mode, to);
+    GiveEveryCommand();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeChangedWhileShown,
+                         testing::Values(std::pair{ProgramMode::Any, ProgramMode::Ei},
+                                         std::pair{ProgramMode::Any, ProgramMode::Tandem},
+                                         std::pair{ProgramMode::Tandem, ProgramMode::Ei}));
 
 }  // namespace
 }  // namespace zarnms::test

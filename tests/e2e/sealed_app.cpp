@@ -88,20 +88,20 @@ void SealedApp::FillChromatogram() {
     EXPECT_TRUE(app->Document<CDravoDoc>().LoadedRun()) << messages.texts.join('\n').toStdString();
 }
 
-void SealedApp::AnalyzeRun(bool tandem) {
+void SealedApp::AnalyzeRun(bool tandem, const QString& file) {
     app->Activate(WindowId::Chromatogram);
     if (!tandem) {
-        user.Expect([this](QDialog& dialog) {
+        user.Expect([this, file](QDialog& dialog) {
             Enter(dialog, "Analysis", "Analyze NO RI");
-            Enter(dialog, "Input File", runFile);
+            Enter(dialog, "Input File", file.isEmpty() ? runFile : file);
             ButtonNamed(dialog, "Run in background").setChecked(false);
             Click(dialog, "OK");
         });
         Trigger(cmd::analyzeEi);
     } else {
         app->Engine().Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);
-        user.Expect([this](QDialog& dialog) {
-            Enter(dialog, "Input File", tandemRunFile);
+        user.Expect([this, file](QDialog& dialog) {
+            Enter(dialog, "Input File", file.isEmpty() ? tandemRunFile : file);
             ButtonNamed(dialog, "Run in background").setChecked(false);
             Click(dialog, "OK");
         });
@@ -148,6 +148,15 @@ void SealedApp::FinishStep() {
     }
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void SealedApp::ExpectSpecListReadable() {
+    for (int row = 0; row < app->SpecList()->GetCount(); ++row) {
+        const auto& entry = app->SpecList()->GetAt(row);
+        const auto spectrum = ReadSpectrum(app->Engine(), entry.locator, {.molecule = false});
+        ASSERT_TRUE(spectrum) << entry.name.toStdString();
+        EXPECT_EQ((*spectrum)->name, entry.name);
+    }
 }
 
 void SealedApp::ExpectNoLostButtons() {

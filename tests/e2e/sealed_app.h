@@ -21,9 +21,9 @@ protected:
     /// Gives every window something to show, where it has nothing.
     void FillWindows();
 
-    /// Analyses the GC-MS run, or the LC-MS/MS run, in the foreground, and shows its results in the Chromatogram
-    /// window, which is left active.
-    void AnalyzeRun(bool tandem);
+    /// Analyses the GC-MS run, or the LC-MS/MS run, or the run of that file, in the foreground, and shows its results
+    /// in the Chromatogram window, which is left active.
+    void AnalyzeRun(bool tandem, const QString& file = {});
 
     /// The views of the active window that can be seen.
     std::vector<QWidget*> ShownViews() const;
@@ -36,6 +36,9 @@ protected:
 
     /// Paints what has changed and closes the help window.
     void FinishStep();
+
+    /// Each spectrum of the Spec List can be read, under the name that the list shows.
+    void ExpectSpecListReadable();
 
     /// A button that has lost its window is never deleted.
     static void ExpectNoLostButtons();

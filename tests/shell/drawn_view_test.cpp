@@ -68,6 +68,33 @@ TEST_F(DrawnView, ADragUpAndLeftGivesItsRectangleAndAKeyTheRightButtonOrTheLossO
     EXPECT_EQ(view.dragged, std::vector{QRect(QPoint(20, 10), QPoint(149, 79))});
 }
 
+/// A menu's command goes to the view that the menu was built for: the focus that comes back to another view as the
+/// menu or a dialog closes, or as the window is active again, does not make that one active, unless none is active.
+TEST_F(DrawnView, TheViewThatTheUserChoseStaysActiveWhenTheFocusComesBack) {
+    SampleDrawing chosen(document);
+    SampleDrawing focused(document);
+    const auto focusIn = [&focused](Qt::FocusReason reason) {
+        QFocusEvent event(QEvent::FocusIn, reason);
+        QApplication::sendEvent(&focused, &event);
+    };
+    for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        document.SetActiveView(&chosen);
+        focusIn(reason);
+        EXPECT_EQ(document.ActiveView(), &chosen) << reason;
+    }
+    {
+        SampleDrawing gone(document);
+        document.SetActiveView(&gone);
+    }
+    focusIn(Qt::PopupFocusReason);
+    EXPECT_EQ(document.ActiveView(), &focused);
+    for (const Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason, Qt::OtherFocusReason}) {
+        document.SetActiveView(&chosen);
+        focusIn(reason);
+        EXPECT_EQ(document.ActiveView(), &focused) << reason;
+    }
+}
+
 TEST_F(DrawnView, CopyPlotInBlackAndWhiteIsOnWhiteAndInColourOnTheViewsBackground) {
     SampleDrawing view(document);
     for (const auto& [colors, ground] : {std::pair{ColorMode::Color, SampleDrawing::background},

@@ -32,7 +32,13 @@ public:
         if (!dynamic_cast<DocumentView*>(parent()))
             return false;
         switch (event->type()) {
-            case QEvent::FocusIn: view.document.SetActiveView(&view.widget); return false;
+            case QEvent::FocusIn:
+                // The focus that comes back as a menu or a dialog closes, or the window is active again, leaves the
+                // view that the user chose since, as by a tab, the one that the menu was built for and that its
+                // command reaches.
+                if (!IsReturn(static_cast<QFocusEvent&>(*event)) || !view.document.ActiveView())
+                    view.document.SetActiveView(&view.widget);
+                return false;
             case QEvent::MouseButtonPress:
                 view.document.SetActiveView(&view.widget);
                 view.OnMouseActivate();
@@ -56,6 +62,10 @@ public:
     }
 
 private:
+    static bool IsReturn(const QFocusEvent& event) {
+        return event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason;
+    }
+
     bool OnDragEvent(QDropEvent& event) const {
         const Locators spectra = view.Bench().DragList();
         if (!view.dropAction || spectra.empty() || event.source() == &view.widget ||
