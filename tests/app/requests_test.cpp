@@ -91,7 +91,7 @@ TEST(AutomationRequest, AFileOfAnotherFormIsNeitherTakenNorDeleted) {
     const std::string spectra = work.Write("spectra.msp", "Name: x").string();
     const std::string others[] = {
         std::string("\x7F"
-                    "ELF\2\1\1\0\0\0",
+                    "ELF\2\1\1\0\0\0\0\0",
                     12),
         "#!/bin/sh\nrm -f " + spectra + "\n",
         spectra + "\n3 5 7\n",
