@@ -62,8 +62,25 @@ bool PropertySheet::SetActivePage(int index) {
 }
 
 void PropertySheet::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         pages[ActivePage()]->Load();
+        // The list of pages comes first to Tab, at the top left, and then the fields of the page beside it.
+        QWidget* previous = pageList;
+        for (QWidget* widget : TabChain()) {
+            if (pageStack->isAncestorOf(widget)) {
+                setTabOrder(previous, widget);
+                previous = widget;
+            }
+        }
+        // The focus is on the page's first field, ready for typing; Shift+Tab leads to the list.
+        for (QWidget* widget : TabChain()) {
+            if (pages[ActivePage()]->isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(this) &&
+                !widget->focusProxy()) {
+                widget->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
     Dialog::showEvent(event);
 }
 
