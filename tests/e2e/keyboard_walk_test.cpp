@@ -329,6 +329,35 @@ protected:
             helpPages["window " + title] = topic + ".html";
     }
 
+    /// Shift+F10 opens the view's context menu, as its right button does.
+    void CheckMenuKey(QWidget& view, const QString& name) {
+        if (!keyedViews.insert(name).second)
+            return;
+        bool byMouse = false;
+        WithContextMenu(view, [&](QMenu&) { byMouse = true; });
+        if (!byMouse)
+            return;
+        view.window()->activateWindow();
+        view.setFocus();
+        QApplication::processEvents();
+        bool opened = false;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = true;
+                menu->close();
+            }
+        });
+        closer.start();
+        // Through the window, as a key pressed on the keyboard comes.
+        QTest::keyClick(view.window()->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        QTest::qWait(20);
+        closer.stop();
+        if (!opened)
+            findings += name + ": Shift+F10 opens no context menu";
+    }
+
     void WalkWindows() {
         for (const auto& document : app->Windows().Documents()) {
             CZarnmsDocument* window = document.get();
@@ -356,6 +385,7 @@ protected:
                         QTest::keyClick(list, Qt::Key_Down);
                     window->SetActiveView(view);
                     app->Table().Update();
+                    CheckMenuKey(*view, window->Frame().SheetTitle() + ' ' + view->metaObject()->className());
                     WithContextMenu(*view,
                                     [&](QMenu& menu) { more = walkNext(menu, view->metaObject()->className()); });
                     if (more)
@@ -378,6 +408,7 @@ protected:
     Lines withoutHelp;
     std::set<QString> menus;
     std::set<QString> inspected;
+    std::set<QString> keyedViews;
     std::map<QString, QString> helpPages;
     int dialogs = 0;
 };
@@ -392,7 +423,8 @@ TEST_P(KeyboardWalk, EveryMenuAndDialogWorksByTheKeyboard) {
         for (const auto& [page, help] : helpPages)
             std::printf("help: %s -> %s\n", page.toStdString().c_str(), help.toStdString().c_str());
     }
-    std::printf("menus: %zu, dialogs: %zu (opened %d times)\n", menus.size(), inspected.size(), dialogs);
+    std::printf("menus: %zu, dialogs: %zu (opened %d times), views: %zu\n", menus.size(), inspected.size(), dialogs,
+                keyedViews.size());
     for (const QString& finding : findings)
         ADD_FAILURE() << finding.toStdString();
     EXPECT_GT(inspected.size(), 10U);
