@@ -214,7 +214,10 @@ protected:
             // A sheet's list of pages is passed over: its first page's first field has the focus.
             const auto first =
                 std::ranges::find_if(chain, [&](const QWidget* widget) { return !IsPageList(*widget, dialog); });
-            if (first != chain.end() && focus != *first)
+            // A dialog may put the focus on the field that it asks for; else it is on the first.
+            const bool onField =
+                focus && !IsPageList(*focus, dialog) && !qobject_cast<QDialogButtonBox*>(focus->parentWidget());
+            if (first != chain.end() && !onField)
                 findings += title + ": the focus is on " + (focus ? Describe(*focus) : "nothing") + ", not on " +
                             Describe(**first);
             QPushButton* byEnter = nullptr;

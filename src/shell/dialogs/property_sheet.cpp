@@ -72,8 +72,11 @@ void PropertySheet::showEvent(QShowEvent* event) {
                 previous = widget;
             }
         }
-        // The focus is on the page's first field, ready for typing; Shift+Tab leads to the list.
-        for (QWidget* widget : TabChain()) {
+        // The focus is on the page's first field, ready for typing, unless the page put it on the field that it asks
+        // for; Shift+Tab leads to the list.
+        const QWidget* focus = focusWidget();
+        for (QWidget* widget :
+             focus&& pages[ActivePage()]->isAncestorOf(focus) ? std::vector<QWidget*>() : TabChain()) {
             if (pages[ActivePage()]->isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(this) &&
                 !widget->focusProxy()) {
                 widget->setFocus(Qt::TabFocusReason);
