@@ -217,7 +217,7 @@ protected:
             // A dialog may put the focus on the field that it asks for; else it is on the first.
             const bool onField =
                 focus && !IsPageList(*focus, dialog) && !qobject_cast<QDialogButtonBox*>(focus->parentWidget());
-            if (first != chain.end() && !onField)
+            if (first != chain.end() && !onField && focus != *first)
                 findings += title + ": the focus is on " + (focus ? Describe(*focus) : "nothing") + ", not on " +
                             Describe(**first);
             QPushButton* byEnter = nullptr;
