@@ -90,7 +90,7 @@ Menu ToolsMenu() {
         reindexExactMass, reindexRetentionIndex, reindexAccurateMz, reindexHybridSearch, reindexInchiKey,
         reindexDerivatives,
         Separator(),
-        Submenu("E&valuation", {replaceSpectrum, linkCompoundId, logBestReplicate, logComment}),
+        Submenu("Ev&aluation", {replaceSpectrum, linkCompoundId, logBestReplicate, logComment}),
     };
 }
 

@@ -224,14 +224,4 @@ void CSpectTextView::mouseReleaseEvent(QMouseEvent* event) {
         Bench().Routes().WebSearch(GetInChIKey(Spectrum()->taggedFields), link == wholeKeyLink);
 }
 
-void CSpectTextView::keyPressEvent(QKeyEvent* event) {
-    // Shift+F10 opens the context menu, as the Menu key does, at the top left corner of the text.
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), viewport()->mapToGlobal(QPoint()));
-        QCoreApplication::sendEvent(viewport(), &menu);
-        return;
-    }
-    QTextEdit::keyPressEvent(event);
-}
-
 }  // namespace zarnms

@@ -1,8 +1,10 @@
 #include "shell/commands/command_table.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QToolBar>
 
@@ -54,10 +56,33 @@ CommandTable::CommandTable(SharedState& workbench) : workbench(workbench) {
     qApp->installEventFilter(this);
 }
 
-bool CommandTable::eventFilter(QObject*, QEvent* event) {
+namespace {
+
+/// Opens the widget's context menu as its right button would, at its current item or at its top left corner.
+void OpenContextMenu(QWidget& widget) {
+    auto* scrolling = qobject_cast<QAbstractScrollArea*>(&widget);
+    QWidget* target = scrolling ? scrolling->viewport() : &widget;
+    QPoint place;
+    if (const auto* items = qobject_cast<QAbstractItemView*>(&widget); items && items->currentIndex().isValid())
+        place = items->visualRect(items->currentIndex()).center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, place, target->mapToGlobal(place));
+    QCoreApplication::sendEvent(target, &menu);
+}
+
+}  // namespace
+
+bool CommandTable::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:
+            // Shift+F10 opens the context menu of whatever has the focus, as the Menu key does.
+            if (const auto* key = static_cast<QKeyEvent*>(event);
+                key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && watched->isWidgetType()) {
+                OpenContextMenu(*static_cast<QWidget*>(watched));
+                return true;
+            }
+            ScheduleUpdate();
+            break;
+        case QEvent::MouseButtonRelease:
         case QEvent::FocusIn:
         case QEvent::Drop:
         case QEvent::WindowUnblocked: ScheduleUpdate(); break;

@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <ranges>
+#include <tuple>
 
 #include "shell/dialogs/layout.h"
 #include "shell/help.h"
@@ -37,6 +42,50 @@ void Dialog::UpdateHelpButton() {
 
 void Dialog::SetContent(QLayout* content) {
     setLayout(Column({content, buttons}));
+}
+
+std::vector<QWidget*> Dialog::TabChain() const {
+    std::vector<QWidget*> chain;
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            chain.push_back(widget);
+    }
+    return chain;
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        // The buttons are made before the fields, and the button box orders its own as it lays them out, which can put
+        // them between two fields: Tab goes through the fields first, and then through the buttons.
+        const std::vector<QWidget*> chain = TabChain();
+        const auto inButtons = [this](const QWidget* widget) { return buttons->isAncestorOf(widget); };
+        const auto lastField = std::ranges::find_if(chain.rbegin(), chain.rend(), std::not_fn(inButtons));
+        if (lastField != chain.rend()) {
+            // From left to right, as the box shows them, whatever order they were added in.
+            std::vector<QWidget*> shown;
+            std::ranges::copy_if(chain, std::back_inserter(shown), inButtons);
+            // A button hidden for now, as Help while a page has no topic, has no place yet: it stands last.
+            std::ranges::stable_sort(shown, {}, [this](const QWidget* button) {
+                return std::tuple(!button->isVisibleTo(this), button->y(), button->x());
+            });
+            QWidget* previous = *lastField;
+            for (QWidget* button : shown) {
+                setTabOrder(previous, button);
+                previous = button;
+            }
+        }
+        // The first field that can be used has the focus, also where the one before it is off.
+        QWidget* focus = focusWidget();
+        if (!focus || inButtons(focus)) {
+            for (QWidget* widget : TabChain() | std::views::filter(std::not_fn(inButtons))) {
+                if (widget->isEnabled() && widget->isVisibleTo(this) && !widget->focusProxy()) {
+                    widget->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+        }
+    }
+    QDialog::showEvent(event);
 }
 
 bool Dialog::Run() {

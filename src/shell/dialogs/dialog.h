@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 
+#include <vector>
+
 #include "shell/dialogs/fields.h"
 
 namespace zarnms {
@@ -19,7 +21,7 @@ class Dialog : public QDialog {
 public:
     Dialog(QWidget* parent, const QString& title, const QString& helpTopic = {});
 
-    /// Puts the content above the buttons, with the tab order of its layout. Call it once.
+    /// Puts the content above the buttons. Call it once.
     void SetContent(QLayout* content);
 
     /// Shows the dialog and tells whether it was accepted.
@@ -33,6 +35,10 @@ public:
     Fields fields;
 
 protected:
+    /// Puts the buttons after the fields in the tab order, and the focus on the first field.
+    void showEvent(QShowEvent* event) override;
+    /// The widgets that Tab can reach, in its order, from the first made.
+    std::vector<QWidget*> TabChain() const;
     QDialogButtonBox& Buttons() const { return *buttons; }
     virtual QString HelpTopic() const { return helpTopic; }
     /// Shows Help, or hides it, as `HelpTopic` now has a topic or none.

@@ -62,8 +62,28 @@ bool PropertySheet::SetActivePage(int index) {
 }
 
 void PropertySheet::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         pages[ActivePage()]->Load();
+        // The list of pages comes first to Tab, at the top left, and then the fields of the page beside it.
+        QWidget* previous = pageList;
+        for (QWidget* widget : TabChain()) {
+            if (pageStack->isAncestorOf(widget)) {
+                setTabOrder(previous, widget);
+                previous = widget;
+            }
+        }
+        // The focus is on the page's first field, ready for typing, unless the page put it on the field that it asks
+        // for; Shift+Tab leads to the list.
+        const QWidget* focus = focusWidget();
+        for (QWidget* widget :
+             focus&& pages[ActivePage()]->isAncestorOf(focus) ? std::vector<QWidget*>() : TabChain()) {
+            if (pages[ActivePage()]->isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(this) &&
+                !widget->focusProxy()) {
+                widget->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
     Dialog::showEvent(event);
 }
 
