@@ -62,6 +62,37 @@ std::vector<Spectrum> RoughTandemSpectra(int count) {
     return spectra;
 }
 
+struct UnknownAndLibrary {
+    Spectrum unknown;
+    std::vector<Spectrum> spectra;
+};
+
+/// An unknown, `copies` spectra of its peaks scaled at random, which the columns find nearest, and ten that score
+/// better but that the columns find farther: a strong peak that the unknown lacks weighs less in the score than in
+/// the columns.
+UnknownAndLibrary NearerInTheColumnsThanTheBest(int copies) {
+    std::vector<Spectrum> spectra = RandomSpectra(50);
+    const Spectrum unknown = spectra[0];
+    spectra.erase(spectra.begin());
+    std::mt19937 random(3);
+    for (int copy = 0; copy < copies; ++copy) {
+        Spectrum near = unknown;
+        near.accuratePeaks.clear();
+        for (formats::Peak& peak : near.peaks)
+            peak.abundance = std::clamp(static_cast<int>(peak.abundance * (0.3 + 0.05 * (random() % 30))), 1, 999);
+        spectra.push_back(near);
+    }
+    for (int copy = 0; copy < 10; ++copy) {
+        Spectrum near = unknown;
+        near.accuratePeaks.clear();
+        std::erase_if(near.peaks, [&](const formats::Peak&) { return random() % 8 == 0; });
+        near.peaks.push_back(
+            {near.peaks.back().mz + 1 + static_cast<int>(random() % 5), 600 + static_cast<int>(random() % 400)});
+        spectra.push_back(near);
+    }
+    return {unknown, spectra};
+}
+
 std::vector<int> NumbersOf(const SearchResult& result) {
     std::vector<int> numbers;
     for (const Hit& hit : result.hits)
@@ -174,28 +205,8 @@ TEST_F(SearcherTest, TheNormalSearchOrdersItsBestByRatingAndTheRestByScore) {
 }
 
 TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPicks) {
-    std::vector<Spectrum> spectra = RandomSpectra(50);
-    const Spectrum unknown = spectra[0];
-    spectra.erase(spectra.begin());
-    std::mt19937 random(3);
-    // More than the presearch keeps of spectra that the columns find nearer than those below: the same peaks, scaled
-    // at random.
-    for (int copy = 0; copy < 700; ++copy) {
-        Spectrum near = unknown;
-        near.accuratePeaks.clear();
-        for (formats::Peak& peak : near.peaks)
-            peak.abundance = std::clamp(static_cast<int>(peak.abundance * (0.3 + 0.05 * (random() % 30))), 1, 999);
-        spectra.push_back(near);
-    }
-    // A strong peak that the unknown lacks weighs less in the score than in the columns.
-    for (int copy = 0; copy < 10; ++copy) {
-        Spectrum near = unknown;
-        near.accuratePeaks.clear();
-        std::erase_if(near.peaks, [&](const formats::Peak&) { return random() % 8 == 0; });
-        near.peaks.push_back(
-            {near.peaks.back().mz + 1 + static_cast<int>(random() % 5), 600 + static_cast<int>(random() % 400)});
-        spectra.push_back(near);
-    }
+    // More than the presearch keeps of spectra that the columns find nearer than the ten that score better.
+    const auto [unknown, spectra] = NearerInTheColumnsThanTheBest(700);
     Build(spectra);
     const Searcher searcher(libraries, SearchType::Normal);
     const SearchOptions byPresearch{.hitLimit = 20};
@@ -225,26 +236,9 @@ TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPic
 }
 
 TEST_F(SearcherTest, ALongerListOfHitsIsTheBestByScoreAsAShortOneIs) {
-    // As above, but with more spectra nearer in the columns than the usual candidates, and a list of 200 hits.
-    std::vector<Spectrum> spectra = RandomSpectra(50);
-    const Spectrum unknown = spectra[0];
-    spectra.erase(spectra.begin());
-    std::mt19937 random(3);
-    for (int copy = 0; copy < 1100; ++copy) {
-        Spectrum near = unknown;
-        near.accuratePeaks.clear();
-        for (formats::Peak& peak : near.peaks)
-            peak.abundance = std::clamp(static_cast<int>(peak.abundance * (0.3 + 0.05 * (random() % 30))), 1, 999);
-        spectra.push_back(near);
-    }
-    for (int copy = 0; copy < 10; ++copy) {
-        Spectrum near = unknown;
-        near.accuratePeaks.clear();
-        std::erase_if(near.peaks, [&](const formats::Peak&) { return random() % 8 == 0; });
-        near.peaks.push_back(
-            {near.peaks.back().mz + 1 + static_cast<int>(random() % 5), 600 + static_cast<int>(random() % 400)});
-        spectra.push_back(near);
-    }
+    // More spectra nearer in the columns than the ten that score better than the candidates of a list of 100 hold,
+    // searched for a list of 200.
+    const auto [unknown, spectra] = NearerInTheColumnsThanTheBest(1100);
     Build(spectra);
     const SearchOptions longList{.hitLimit = 200};
     SearchOptions everything = longList;
