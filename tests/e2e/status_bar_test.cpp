@@ -46,7 +46,8 @@ protected:
         RunningApp::SetUp();
         OpenFile(unknownToluene);
         Trigger(cmd::librarySearch);
-        Settle();
+        // The panes follow the hits when the commands are next asked anew, which a slow build reaches later.
+        static_cast<void>(QTest::qWaitFor([&] { return ShownPanes(app->Frame()) == searched; }, 5000));
         ASSERT_EQ(ShownPanes(app->Frame()), searched);
     }
 
