@@ -227,45 +227,9 @@ protected:
 
     void WalkWindows() {
         int step = 0;
-        for (const auto& document : app->Windows().Documents()) {
-            CZarnmsDocument* window = document.get();
-            std::set<QString> done;
-            // Gives the first item that was not given before, from a menu called `menu`. False when there is none.
-            const auto walkNext = [&](const QList<QAction*>& items, const QString& menu) {
-                for (QAction* action : items) {
-                    const QString name = menu + '/' + action->text();
-                    if (name.contains("E&xit") || !done.insert(name).second)
-                        continue;
-                    Walk(window->Frame().SheetTitle() + ": " + name, *action, static_cast<Closing>(step++ % 3));
-                    return true;
-                }
-                return false;
-            };
-            for (bool more = true; more;) {
-                more = false;
-                FillWindows();
-                app->Activate(window->Id());
-                app->Table().Update();
-                for (QWidget* view : ShownViews()) {
-                    if (auto* list = qobject_cast<QAbstractItemView*>(view);
-                        list && !list->selectionModel()->hasSelection())
-                        QTest::keyClick(list, Qt::Key_Down);
-                    window->SetActiveView(view);
-                    app->Table().Update();
-                    WithContextMenu(*view, [&](QMenu& menu) {
-                        more = walkNext(EnabledItems(menu), view->metaObject()->className());
-                    });
-                    if (more)
-                        break;
-                }
-                for (const QAction* title : app->Frame().menuBar()->actions()) {
-                    if (more)
-                        break;
-                    emit title->menu()->aboutToShow();
-                    more = title->isVisible() && walkNext(EnabledItems(*title->menu()), title->text());
-                }
-            }
-        }
+        GiveEveryMenuItem([&](CZarnmsDocument& window, QAction& action, const QString& name) {
+            Walk(window.Frame().SheetTitle() + ": " + name, action, static_cast<Closing>(step++ % 3));
+        });
     }
 
     void Walk(const QString& name, QAction& action, Closing how) {

@@ -362,48 +362,23 @@ protected:
     }
 
     void WalkWindows() {
-        for (const auto& document : app->Windows().Documents()) {
-            CZarnmsDocument* window = document.get();
-            std::set<QString> done;
-            const auto walkNext = [&](QMenu& menu, const QString& name) {
-                CheckMenu(menu, window->Frame().SheetTitle() + ' ' + name);
-                for (QAction* action : EnabledItems(menu)) {
-                    if (action->text().contains("E&xit") || !done.insert(name + '/' + action->text()).second)
-                        continue;
-                    action->trigger();
-                    FinishStep();
-                    return true;
-                }
-                return false;
-            };
-            for (bool more = true; more;) {
-                more = false;
-                FillWindows();
-                app->Activate(window->Id());
-                app->Table().Update();
-                CheckWindowHelp(*window);
-                for (QWidget* view : ShownViews()) {
-                    if (auto* list = qobject_cast<QAbstractItemView*>(view);
-                        list && !list->selectionModel()->hasSelection())
-                        QTest::keyClick(list, Qt::Key_Down);
-                    window->SetActiveView(view);
-                    app->Table().Update();
-                    CheckMenuKey(*view, window->Frame().SheetTitle() + ' ' + view->metaObject()->className());
-                    WithContextMenu(*view,
-                                    [&](QMenu& menu) { more = walkNext(menu, view->metaObject()->className()); });
-                    if (more)
-                        break;
-                }
-                CheckMenuBar();
-                CheckShortcuts();
-                for (const QAction* title : app->Frame().menuBar()->actions()) {
-                    if (more)
-                        break;
-                    emit title->menu()->aboutToShow();
-                    more = title->isVisible() && walkNext(*title->menu(), title->text());
-                }
-            }
-        }
+        GiveEveryMenuItem(
+            [&](CZarnmsDocument&, QAction& action, const QString&) {
+                action.trigger();
+                FinishStep();
+            },
+            {.window = [&](CZarnmsDocument& window) { CheckWindowHelp(window); },
+             .view =
+                 [&](CZarnmsDocument& window, QWidget& view) {
+                     CheckMenuKey(view, window.Frame().SheetTitle() + ' ' + view.metaObject()->className());
+                 },
+             .menuBar =
+                 [&] {
+                     CheckMenuBar();
+                     CheckShortcuts();
+                 },
+             .menu = [&](CZarnmsDocument& window, QMenu& menu,
+                         const QString& name) { CheckMenu(menu, window.Frame().SheetTitle() + ' ' + name); }});
     }
 
     Lines findings;

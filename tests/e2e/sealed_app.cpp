@@ -1,10 +1,15 @@
 #include "e2e/sealed_app.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <set>
 
 #include "base/files.h"
 #include "deconv/ui/results_document.h"
@@ -16,6 +21,7 @@
 #include "shell/commands/chromatogram_command_ids.h"
 #include "shell/commands/search_command_ids.h"
 #include "shell/views/document_view.h"
+#include "shell/workbench.h"
 #include "support/locations.h"
 
 namespace zarnms::test {
@@ -129,6 +135,51 @@ void SealedApp::WithContextMenu(QWidget& view, const std::function<void(QMenu&)>
     auto* scrolling = qobject_cast<QAbstractScrollArea*>(&view);
     QContextMenuEvent event(QContextMenuEvent::Mouse, {}, view.mapToGlobal(QPoint()));
     QApplication::sendEvent(scrolling ? scrolling->viewport() : &view, &event);
+}
+
+void SealedApp::GiveEveryMenuItem(const std::function<void(CZarnmsDocument&, QAction&, const QString&)>& give,
+                                  const MenuWalkSights& sights) {
+    for (const auto& document : app->Windows().Documents()) {
+        CZarnmsDocument& window = *document;
+        std::set<QString> done;
+        // Gives the first item that was not given before, from a menu called `name`. False when there is none.
+        const auto giveNext = [&](QMenu& menu, const QString& name) {
+            sights.menu(window, menu, name);
+            for (QAction* action : EnabledItems(menu)) {
+                const QString item = name + '/' + action->text();
+                if (item.contains("E&xit") || !done.insert(item).second)
+                    continue;
+                give(window, *action, item);
+                return true;
+            }
+            return false;
+        };
+        for (bool more = true; more;) {
+            more = false;
+            FillWindows();
+            app->Activate(window.Id());
+            app->Table().Update();
+            sights.window(window);
+            for (QWidget* view : ShownViews()) {
+                if (auto* list = qobject_cast<QAbstractItemView*>(view);
+                    list && !list->selectionModel()->hasSelection())
+                    QTest::keyClick(list, Qt::Key_Down);
+                window.SetActiveView(view);
+                app->Table().Update();
+                sights.view(window, *view);
+                WithContextMenu(*view, [&](QMenu& menu) { more = giveNext(menu, view->metaObject()->className()); });
+                if (more)
+                    break;
+            }
+            sights.menuBar();
+            for (const QAction* title : app->Frame().menuBar()->actions()) {
+                if (more)
+                    break;
+                emit title->menu()->aboutToShow();
+                more = title->isVisible() && giveNext(*title->menu(), title->text());
+            }
+        }
+    }
 }
 
 QList<QAction*> SealedApp::EnabledItems(QMenu& menu) {

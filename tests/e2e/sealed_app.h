@@ -9,7 +9,21 @@
 class QAction;
 class QMenu;
 
+namespace zarnms {
+class CZarnmsDocument;
+}
+
 namespace zarnms::test {
+
+/// What a walk of the menus looks at on its way, before it gives an item: each window as it is activated, each
+/// view as it is made active, the menu bar after the views, and each menu by the name of its view or title.
+struct MenuWalkSights {
+    std::function<void(CZarnmsDocument&)> window = [](CZarnmsDocument&) {};
+    std::function<void(CZarnmsDocument&, QWidget&)> view = [](CZarnmsDocument&, QWidget&) {};
+    std::function<void()> menuBar = [] {};
+    std::function<void(CZarnmsDocument&, QMenu&, const QString&)> menu = [](CZarnmsDocument&, QMenu&, const QString&) {
+    };
+};
 
 /// The application where any command may be given: it can analyse runs, but finds no browser, printer or other
 /// program, and a file without a folder lands in the work folder. Dialogs that nobody expects are cancelled.
@@ -33,6 +47,12 @@ protected:
 
     /// The enabled items of a menu and its submenus.
     static QList<QAction*> EnabledItems(QMenu& menu);
+
+    /// Gives every enabled item of each window's context menus and menu bar once (Exit never) to `give`, with the
+    /// window and the item's name (its menu's, a slash and its text), one at a time: the windows are filled and the
+    /// window is activated anew before each, as an item may have changed what they show.
+    void GiveEveryMenuItem(const std::function<void(CZarnmsDocument&, QAction&, const QString&)>& give,
+                           const MenuWalkSights& sights = {});
 
     /// Paints what has changed and closes the help window.
     void FinishStep();
