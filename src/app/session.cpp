@@ -250,7 +250,14 @@ void WriteSessionFile(const SessionContent& content) {
     AtomicFile session(content.folder / sessionName);
     WriteSealed(session, content);
     WriteFileAtomically(content.folder / pendingCopyName, content.structures);
-    session.Commit();
+    try {
+        session.Commit();
+    } catch (const UnsyncedSave&) {
+        // The session is in place all the same, and names its structures by position in the copy: left waiting, that
+        // would be replaced by the next save's before the next session is in place.
+        AdoptPendingCopy(content.folder);
+        throw;
+    }
     AdoptPendingCopy(content.folder);
 }
 
