@@ -249,7 +249,11 @@ std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
 void WriteSessionFile(const SessionContent& content) {
     AtomicFile session(content.folder / sessionName);
     WriteSealed(session, content);
-    WriteFileAtomically(content.folder / pendingCopyName, content.structures);
+    try {
+        WriteFileAtomically(content.folder / pendingCopyName, content.structures);
+    } catch (const UnsyncedSave&) {
+        // The copy is in place, and the sync of the same folder after the session's rename keeps both.
+    }
     try {
         session.Commit();
     } catch (const UnsyncedSave&) {
@@ -306,7 +310,18 @@ void SaveSession(CZarnmsApp& app, SessionRecords* kept) {
         }
     }
     SessionRecords none;
-    WriteSessionFile(GatherSession(app, false, kept != nullptr ? *kept : none));
+    try {
+        WriteSessionFile(GatherSession(app, false, kept != nullptr ? *kept : none));
+    } catch (const Error& session) {
+        if (!failure)
+            throw;
+        // Both are told; and a session that is in place does not make the history's failure any less.
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Error& history) {
+            throw Error("{}\n{}", history.what(), session.what());
+        }
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

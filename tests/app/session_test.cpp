@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,6 +314,24 @@ TEST(Session, InPlaceButUnsyncedHasTheCopyOfItsStructuresInPlaceToo) {
     RestoreSession(app);
     EXPECT_EQ(messages.texts, QStringList());
     EXPECT_EQ(app.SpecList()->GetCount(), listed);
+}
+
+// A history and the session that cannot be written: the user is told of both.
+TEST(Session, ThatCannotBeSavedWithAHistoryThatCannotEitherTellsOfBoth) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    for (const char* file : {"Library.his", "ZARNMS.SPL"}) {
+        fs::remove_all(work / file);
+        fs::create_directories(work / file / "in the way");
+    }
+    try {
+        SaveSession(app);
+        ADD_FAILURE() << "saved";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("Library.his"), testing::HasSubstr("ZARNMS.SPL")));
+    }
 }
 
 // A box each second would keep the user from working; the next change tries again.
