@@ -108,7 +108,6 @@ struct SessionContent {
 };
 
 SessionContent GatherSession(CZarnmsApp& app, bool quiet, SessionRecords& kept) {
-    // The records name their structures by position in the copy, so each session's copy must outlive it.
     SessionContent content{.folder = ToPath(app.Engine().WorkFolder()),
                            .libraries = LibrariesAsWritten(app.Engine().Libraries())};
     kept.MatchLibraries(content.libraries);
@@ -118,12 +117,15 @@ SessionContent GatherSession(CZarnmsApp& app, bool quiet, SessionRecords& kept) 
     if (!app.Document<CSeekerUU_Doc>().Layout().specList.clearHistory) {
         EncodeSpecList(app, quiet, kept, content.records);
     } else {
-        content.records.Add(std::string(sizeof(std::int32_t), '\0'));
+        BinaryWriter empty;
+        empty.WriteCount(0);
+        content.records.Add(empty.Bytes());
         kept.Forget();
     }
     BinaryWriter compared;
     app.Document<CCompareDoc>().WriteSession(compared);
     content.records.Add(compared.Bytes());
+    // The records name their structures by position in the copy, so each session's copy must outlive it.
     content.structures = TryReadFile(content.folder / structureStoreName).value_or("");
     return content;
 }
