@@ -5,7 +5,9 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "app/application.h"
 #include "base/binary_stream.h"
@@ -267,6 +269,19 @@ void WriteSessionFile(const SessionContent& content) {
     AdoptPendingCopy(content.folder);
 }
 
+/// The texts of the `Error`s, a line each.
+std::string TextsOf(std::span<const std::exception_ptr> failures) {
+    std::string texts;
+    for (const std::exception_ptr& failure : failures) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Error& error) {
+            texts += (texts.empty() ? "" : "\n") + std::string(error.what());
+        }
+    }
+    return texts;
+}
+
 }  // namespace
 
 void SessionRecords::Forget() {
@@ -302,30 +317,25 @@ void SessionRecords::End() {
 }
 
 void SaveSession(CZarnmsApp& app, SessionRecords* kept) {
-    // A history that cannot be saved must not cost the session too.
-    std::exception_ptr failure;
+    // A history that cannot be saved must not cost the session too, and each failure is told.
+    std::vector<std::exception_ptr> failures;
     for (HitListDocument* window : WindowsWithHistory(app)) {
         try {
             window->SaveHistory();
         } catch (const Error&) {
-            failure = std::current_exception();
+            failures.push_back(std::current_exception());
         }
     }
-    SessionRecords none;
     try {
+        SessionRecords none;
         WriteSessionFile(GatherSession(app, false, kept != nullptr ? *kept : none));
-    } catch (const Error& session) {
-        if (!failure)
-            throw;
-        // Both are told; and a session that is in place does not make the history's failure any less.
-        try {
-            std::rethrow_exception(failure);
-        } catch (const Error& history) {
-            throw Error("{}\n{}", history.what(), session.what());
-        }
+    } catch (const Error&) {
+        failures.push_back(std::current_exception());
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failures.size() == 1)
+        std::rethrow_exception(failures.front());
+    if (!failures.empty())
+        throw Error("{}", TextsOf(failures));
 }
 
 QuietKeeper::QuietKeeper(CZarnmsApp& app) : app(app) {

@@ -316,13 +316,13 @@ TEST(Session, InPlaceButUnsyncedHasTheCopyOfItsStructuresInPlaceToo) {
     EXPECT_EQ(app.SpecList()->GetCount(), listed);
 }
 
-// A history and the session that cannot be written: the user is told of both.
-TEST(Session, ThatCannotBeSavedWithAHistoryThatCannotEitherTellsOfBoth) {
+// Both histories and the session that cannot be written: the user is told of each.
+TEST(Session, ThatCannotBeSavedWithHistoriesThatCannotEitherTellsOfEach) {
     test::MessageRecorder messages;
     const test::SampleLibraries work;
     CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
     ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
-    for (const char* file : {"Library.his", "ZARNMS.SPL"}) {
+    for (const char* file : {"Library.his", "Other.his", "ZARNMS.SPL"}) {
         fs::remove_all(work / file);
         fs::create_directories(work / file / "in the way");
     }
@@ -330,7 +330,8 @@ TEST(Session, ThatCannotBeSavedWithAHistoryThatCannotEitherTellsOfBoth) {
         SaveSession(app);
         ADD_FAILURE() << "saved";
     } catch (const Error& error) {
-        EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("Library.his"), testing::HasSubstr("ZARNMS.SPL")));
+        EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("Library.his"), testing::HasSubstr("Other.his"),
+                                                 testing::HasSubstr("ZARNMS.SPL")));
     }
 }
 
