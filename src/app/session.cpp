@@ -5,7 +5,9 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "app/application.h"
 #include "base/binary_stream.h"
@@ -108,7 +110,6 @@ struct SessionContent {
 };
 
 SessionContent GatherSession(CZarnmsApp& app, bool quiet, SessionRecords& kept) {
-    // The records name their structures by position in the copy, so each session's copy must outlive it.
     SessionContent content{.folder = ToPath(app.Engine().WorkFolder()),
                            .libraries = LibrariesAsWritten(app.Engine().Libraries())};
     kept.MatchLibraries(content.libraries);
@@ -118,12 +119,15 @@ SessionContent GatherSession(CZarnmsApp& app, bool quiet, SessionRecords& kept) 
     if (!app.Document<CSeekerUU_Doc>().Layout().specList.clearHistory) {
         EncodeSpecList(app, quiet, kept, content.records);
     } else {
-        content.records.Add(std::string(sizeof(std::int32_t), '\0'));
+        BinaryWriter empty;
+        empty.WriteCount(0);
+        content.records.Add(empty.Bytes());
         kept.Forget();
     }
     BinaryWriter compared;
     app.Document<CCompareDoc>().WriteSession(compared);
     content.records.Add(compared.Bytes());
+    // The records name their structures by position in the copy, so each session's copy must outlive it.
     content.structures = TryReadFile(content.folder / structureStoreName).value_or("");
     return content;
 }
@@ -249,9 +253,33 @@ std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
 void WriteSessionFile(const SessionContent& content) {
     AtomicFile session(content.folder / sessionName);
     WriteSealed(session, content);
-    WriteFileAtomically(content.folder / pendingCopyName, content.structures);
-    session.Commit();
+    try {
+        WriteFileAtomically(content.folder / pendingCopyName, content.structures);
+    } catch (const UnsyncedSave&) {
+        // The copy is in place, and the sync of the same folder after the session's rename keeps both.
+    }
+    try {
+        session.Commit();
+    } catch (const UnsyncedSave&) {
+        // The session is in place all the same, and names its structures by position in the copy: left waiting, that
+        // would be replaced by the next save's before the next session is in place.
+        AdoptPendingCopy(content.folder);
+        throw;
+    }
     AdoptPendingCopy(content.folder);
+}
+
+/// The texts of the `Error`s, a line each.
+std::string TextsOf(std::span<const std::exception_ptr> failures) {
+    std::string texts;
+    for (const std::exception_ptr& failure : failures) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Error& error) {
+            texts += (texts.empty() ? "" : "\n") + std::string(error.what());
+        }
+    }
+    return texts;
 }
 
 }  // namespace
@@ -289,19 +317,25 @@ void SessionRecords::End() {
 }
 
 void SaveSession(CZarnmsApp& app, SessionRecords* kept) {
-    // A history that cannot be saved must not cost the session too.
-    std::exception_ptr failure;
+    // A history that cannot be saved must not cost the session too, and each failure is told.
+    std::vector<std::exception_ptr> failures;
     for (HitListDocument* window : WindowsWithHistory(app)) {
         try {
             window->SaveHistory();
         } catch (const Error&) {
-            failure = std::current_exception();
+            failures.push_back(std::current_exception());
         }
     }
-    SessionRecords none;
-    WriteSessionFile(GatherSession(app, false, kept != nullptr ? *kept : none));
-    if (failure)
-        std::rethrow_exception(failure);
+    try {
+        SessionRecords none;
+        WriteSessionFile(GatherSession(app, false, kept != nullptr ? *kept : none));
+    } catch (const Error&) {
+        failures.push_back(std::current_exception());
+    }
+    if (failures.size() == 1)
+        std::rethrow_exception(failures.front());
+    if (!failures.empty())
+        throw Error("{}", TextsOf(failures));
 }
 
 QuietKeeper::QuietKeeper(CZarnmsApp& app) : app(app) {

@@ -31,7 +31,7 @@ bool IsSameUser(const QLocalSocket& peer) {
            credentials.uid == geteuid();
 }
 
-enum class Delivery { Taken, Refused, Dropped };
+enum class Delivery { Taken, Refused, Unanswered, Dropped };
 
 Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) {
     first.write(lines.join('\n') + '\n');
@@ -40,13 +40,15 @@ Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) 
         answers += first.readAll();
     if (answers == understood.repeated(lines.size()))
         return Delivery::Taken;
+    if (answers.contains(refused))
+        return Delivery::Refused;
     // A program in the middle of a long search reads the lines when that is over.
     const bool connected = first.state() == QLocalSocket::ConnectedState;
     if (answers.isEmpty() && connected && first.bytesToWrite() == 0)
         return Delivery::Taken;
     // A program answers each line as it reads it, long before it carries it out, so one that went without a word, as
     // one that was closing does, has carried out none of them: they may go to the program that comes after it.
-    return answers.isEmpty() && !connected ? Delivery::Dropped : Delivery::Refused;
+    return answers.isEmpty() && !connected ? Delivery::Dropped : Delivery::Unanswered;
 }
 
 /// Far longer than the owner takes from making its lock to signing it.
@@ -96,8 +98,12 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
         first.connectToServer(SocketPath());
         // Lines are sent again only when none of them can have been carried out.
         if (first.waitForConnected(patienceMs) && IsSameUser(first)) {
-            if (const Delivery delivery = Send(first, lines, patienceMs); delivery != Delivery::Dropped)
-                return delivery == Delivery::Taken ? Outcome::HandedOver : Outcome::Unreachable;
+            switch (Send(first, lines, patienceMs)) {
+                case Delivery::Taken: return Outcome::HandedOver;
+                case Delivery::Refused: return Outcome::Refused;
+                case Delivery::Unanswered: return Outcome::Unreachable;
+                case Delivery::Dropped: break;
+            }
         }
     }
     return Outcome::Unreachable;

@@ -23,7 +23,8 @@ public:
     static constexpr int maxConnections = 16;
     static constexpr qsizetype maxWaitingBytes = 4 * maxLineLength;
 
-    enum class Outcome { First, HandedOver, Unreachable };
+    /// `Refused` when the program that has the folder did not understand a line.
+    enum class Outcome { First, HandedOver, Refused, Unreachable };
 
     /// Tells whether the line, which has no line end, was understood.
     using Receiver = std::function<bool(const QByteArray& line)>;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "librarian/libraries/library_operations.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/options_command_ids.h"
+#include "support/failing_calls.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms {
@@ -266,6 +268,71 @@ TEST(Session, OptionsAreWrittenSoonAfterTheCommandThatSetThemSoThatAKillKeepsThe
     ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
     EXPECT_EQ(next.Engine().Settings().search.matchRings, matchRings);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+// A disk that fails the sync of the folder once the session has taken its place: the session is there all the same, and
+// so must the copy of the structures be that it names by position. Left waiting, the copy would be replaced by the next
+// save's, and a kill before that save's session took its place would leave a session without its copy.
+TEST(Session, InPlaceButUnsyncedHasTheCopyOfItsStructuresInPlaceToo) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    app.SpecList().AddToSpecList(SpectraOf(app.Engine(), "mainlib"), false);
+    const int listed = app.SpecList()->GetCount();
+    int saves = 0;
+    // The structures differ at each save, as they do when spectra are imported between two saves. Gives the error.
+    const auto saveFailingAt = [&](test::SystemCall call, int nth) -> std::string {
+        work.Write("ustruc32.dbt", "the structures of save " + std::to_string(++saves));
+        try {
+            const test::FailingCall failing(call, EIO, nth, 1);
+            SaveSession(app);
+        } catch (const Error& error) {
+            return error.what();
+        }
+        return {};
+    };
+    // The first call of that kind, of those of a save, that fails it as `said` says.
+    const auto callThatFails = [&](test::SystemCall call, const std::string& said) {
+        for (int nth = 1; nth < 30; ++nth) {
+            if (saveFailingAt(call, nth).starts_with(said))
+                return nth;
+        }
+        return 0;
+    };
+    const std::string renameFailure = "cannot write " + (work / "ZARNMS.SPL").string();
+    const int sessionRename = callThatFails(test::SystemCall::Rename, renameFailure);
+    ASSERT_GT(sessionRename, 0);
+
+    ASSERT_GT(callThatFails(test::SystemCall::Sync, (work / "ZARNMS.SPL").string() + " is saved, but may not survive"),
+              0);
+    // As a kill would, between the new copy and the session that names it.
+    ASSERT_EQ(saveFailingAt(test::SystemCall::Rename, sessionRename).substr(0, renameFailure.size()), renameFailure);
+
+    messages.texts.clear();
+    app.SpecList().Clear();
+    RestoreSession(app);
+    EXPECT_EQ(messages.texts, QStringList());
+    EXPECT_EQ(app.SpecList()->GetCount(), listed);
+}
+
+// Both histories and the session that cannot be written: the user is told of each.
+TEST(Session, ThatCannotBeSavedWithHistoriesThatCannotEitherTellsOfEach) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    for (const char* file : {"Library.his", "Other.his", "ZARNMS.SPL"}) {
+        fs::remove_all(work / file);
+        fs::create_directories(work / file / "in the way");
+    }
+    try {
+        SaveSession(app);
+        ADD_FAILURE() << "saved";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("Library.his"), testing::HasSubstr("Other.his"),
+                                                 testing::HasSubstr("ZARNMS.SPL")));
+    }
 }
 
 // A box each second would keep the user from working; the next change tries again.

@@ -336,9 +336,10 @@ TEST_F(ResultLoading, TellsOfRowsWhoseHitsTheirLibrariesDoNotHold) {
         ASSERT_TRUE(Load(run));
         EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene"));
         ASSERT_EQ(messages.texts.size(), 1) << id;
-        EXPECT_EQ(messages.texts[0], Sprintf("1 rows of \"a.tsv.b\" name a hit that its library does not hold, such as "
-                                             "ID %s of mainlib, and are left out.",
-                                             id));
+        EXPECT_EQ(messages.texts[0],
+                  Sprintf("1 row of \"a.tsv.b\" names a hit that its library does not hold, ID %s of "
+                          "mainlib, and is left out.",
+                          id));
     }
 }
 

@@ -145,7 +145,11 @@ struct UnfoundHits {
     }
 
     void Show(const RunRecord& run) const {
-        if (rows > 0) {
+        if (rows == 1) {
+            ShowMessage(
+                Sprintf("1 row of \"%s\" names a hit that its library does not hold, ID %d of %s, and is left out.",
+                        run.resultName, firstId, firstLibrary));
+        } else if (rows > 1) {
             ShowMessage(
                 Sprintf("%d rows of \"%s\" name a hit that its library does not hold, such as ID %d of %s, and "
                         "are left out.",
