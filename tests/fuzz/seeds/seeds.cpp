@@ -171,6 +171,7 @@ void AddProgramFiles(Corpora& corpora) {
     session.WriteList(std::vector{result.query, started.Import(unknownTandemCaffeine)},
                       [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
     WriteLibraryEntries(session, engine.Libraries().Entries());
+    WriteLibraryIdentities(session, engine.Libraries().Entries());
     corpora.Add("session_fuzzer", session.Bytes());
 
     engine.Companions().identificationsFolder = FromPath(work);
