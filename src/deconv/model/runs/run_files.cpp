@@ -392,7 +392,8 @@ std::optional<RunRecord> ReadRunFile(const CompanionPrograms& companions, const 
     const auto libraries = TakeLine(rest);
     run.libraries = FromOutsideText(libraries.value_or("")).split(u'\t', Qt::SkipEmptyParts);
     run.fileCutShort = !libraries || !content.ends_with('\n');
-    if (const auto identities = TakeLine(rest))
+    // A line cut short may end in part of a number, which would pass for another library's.
+    if (const auto identities = TakeLine(rest); identities && content.ends_with('\n'))
         run.libraryIdentities = ParseIdentities(*identities, run.libraries.size());
     return run;
 }
