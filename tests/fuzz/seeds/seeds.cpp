@@ -181,6 +181,7 @@ void AddProgramFiles(Corpora& corpora) {
                       .kind = kind,
                       .calibrationFile = "alkanes.cal"};
         run.SetLibraries({"mainlib", "zarn_msms#2"});
+        run.KeepIdentities(engine.Libraries());
         if (!WriteRunFile(engine.Companions(), run))
             throw std::runtime_error("cannot write the run record of " + run.resultName.toStdString());
         corpora.AddFile("run_record_fuzzer", RunFilePath(engine.Companions(), run.resultName, runExtension::record));
