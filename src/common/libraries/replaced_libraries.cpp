@@ -3,7 +3,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <numeric>
 
 #include "common/libraries/library_list.h"
 #include "common/spectrum/spectrum_locator.h"
@@ -23,11 +22,6 @@ bool ReplacedLibraries::Check(const CLibraryList& current, const SpectrumLocator
     else
         ++found->second;
     return true;
-}
-
-int ReplacedLibraries::Count() const {
-    return std::accumulate(libraries.begin(), libraries.end(), 0,
-                           [](int sum, const std::pair<QString, int>& library) { return sum + library.second; });
 }
 
 QString ReplacedLibraries::Describe(const Subject& subject) const {

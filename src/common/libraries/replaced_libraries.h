@@ -30,8 +30,6 @@ public:
     /// Counts the locator into `savedWith` when `current` has another library under the name of its own; true then.
     bool Check(const CLibraryList& current, const SpectrumLocator& locator, const CLibraryList& savedWith);
     bool IsEmpty() const { return libraries.empty(); }
-    /// Of every library.
-    int Count() const;
 
     /// A line for each library, and why; empty when there is none.
     QString Describe(const Subject& subject) const;
