@@ -17,6 +17,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/structure_files.h"
 #include "common/engine_client/unread_records.h"
+#include "common/libraries/replaced_libraries.h"
 #include "display/compare/compare_document.h"
 #include "engine/library/read_batch.h"
 #include "platform/messages.h"
@@ -100,19 +101,50 @@ std::string LibrariesAsWritten(const CLibraryList& libraries) {
     return stream.Bytes();
 }
 
+std::string IdentitiesAsWritten(const CLibraryList& libraries) {
+    BinaryWriter stream;
+    WriteLibraryIdentities(stream, libraries.Entries());
+    return stream.Bytes();
+}
+
+/// What the records kept are valid for: a library deleted and made anew under its name gives its numbers to other
+/// spectra.
+std::string LibrariesKept(const CLibraryList& libraries) {
+    return LibrariesAsWritten(libraries) + IdentitiesAsWritten(libraries);
+}
+
+/// The entries of the session that name spectra of a library made anew since it was saved.
+struct ReplacedInSession {
+    static constexpr ReplacedLibraries::Subject specList{
+        "1 spectrum of the Spec List from library \"%s\"", "%d spectra of the Spec List from library \"%s\"",
+        "the session was saved",
+        "\nThe spectra are kept as they were saved, as spectra of the program's own and no longer the library's."};
+    static constexpr ReplacedLibraries::Subject compared{"1 spectrum of the Compare window from library \"%s\"",
+                                                         "%d spectra of the Compare window from library \"%s\"",
+                                                         specList.since, specList.kept};
+
+    ReplacedLibraries inSpecList;
+    ReplacedLibraries inCompare;
+
+    QString Describe() const { return ReplacedLibraries::Describe({{specList, &inSpecList}, {compared, &inCompare}}); }
+};
+
 /// What the session file is to hold, gathered where the documents live, to be written anywhere.
 struct SessionContent {
     fs::path folder;
     SessionRecordsPieces records;
     /// As `WriteLibraryEntries` writes them.
     std::string libraries;
+    /// As `WriteLibraryIdentities` writes them.
+    std::string identities;
     std::string structures;
 };
 
 SessionContent GatherSession(CZarnmsApp& app, bool quiet, SessionRecords& kept) {
     SessionContent content{.folder = ToPath(app.Engine().WorkFolder()),
-                           .libraries = LibrariesAsWritten(app.Engine().Libraries())};
-    kept.MatchLibraries(content.libraries);
+                           .libraries = LibrariesAsWritten(app.Engine().Libraries()),
+                           .identities = IdentitiesAsWritten(app.Engine().Libraries())};
+    kept.MatchLibraries(content.libraries + content.identities);
     BinaryWriter start;
     start.WriteInt(sessionMagic);
     content.records.Add(start.Bytes());
@@ -150,6 +182,8 @@ void WriteSealed(AtomicFile& file, const SessionContent& content) {
     BinaryWriter seal;
     seal.WriteBytes(content.libraries);
     seal.Write<std::uint64_t>(StableHash(content.structures));
+    // Where a reader before them stopped.
+    seal.WriteBytes(content.identities);
     seal.Write<std::uint64_t>(content.records.size);
     seal.Write<std::uint64_t>(StableHash(seal.Bytes(), hash));
     file.Write(seal.Bytes());
@@ -164,9 +198,12 @@ std::optional<Seal> ReadSeal(std::string_view session) {
     const auto recordsSize = end.Read<std::uint64_t>();
     if (end.Read<std::uint64_t>() != StableHash(session.substr(0, session.size() - numberSize)))
         return std::nullopt;
-    BinaryReader stream(session);
+    BinaryReader stream(session.substr(0, session.size() - 2 * numberSize));
     stream.ReadBytes(recordsSize);
-    return Seal{recordsSize, CLibraryList(ReadLibraryEntries(stream)), stream.Read<std::uint64_t>()};
+    std::vector<LibraryEntry> libraries = ReadLibraryEntries(stream);
+    const auto structuresHash = stream.Read<std::uint64_t>();
+    ReadLibraryIdentities(stream, libraries);
+    return Seal{recordsSize, CLibraryList(std::move(libraries)), structuresHash};
 }
 
 bool IsCopyOf(const Seal& seal, const fs::path& copy) {
@@ -184,10 +221,11 @@ void AdoptPendingCopy(const fs::path& folder) {
 
 /// `kept` takes the records of the library spectra as they read now, as the next save would write them: reading a Spec
 /// List of hundreds of thousands of them again would hold up the first change of the run.
-void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith, SessionRecords* kept) {
+void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith, SessionRecords* kept,
+                 ReplacedInSession& replaced) {
     CSearchEngine& engine = app.Engine();
     if (kept != nullptr)
-        kept->MatchLibraries(LibrariesAsWritten(engine.Libraries()));
+        kept->MatchLibraries(LibrariesKept(engine.Libraries()));
     const auto copy = OpenedStructureFile::Open(engine.WorkFolder() + structureCopyName);
     const OpenedStructureFile* structures = copy ? &*copy : nullptr;
 
@@ -199,7 +237,7 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
             CSpectrum spectrum(CSpectrumData::Read(stream));
             if (!stream.Ok())
                 break;
-            RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList);
+            RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList, &replaced.inSpecList);
             if (kept != nullptr && !spectrum->locator.IsHeld()) {
                 BinaryWriter record;
                 spectrum->Write(record);
@@ -209,7 +247,7 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
         }
     }
     app.SpecList().Restore(spectra);
-    app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith);
+    app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith, &replaced.inCompare);
 }
 
 /// The next save replaces the session, and with it what could not be read back. Says where it has gone.
@@ -223,7 +261,8 @@ QString SetAside(const fs::path& session) {
 }
 
 /// Says what was damaged.
-QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session, SessionRecords* kept) {
+QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session, SessionRecords* kept,
+                        ReplacedInSession& replaced) {
     const auto seal = ReadSeal(session);
     if (seal && IsCopyOf(*seal, folder / pendingCopyName))
         AdoptPendingCopy(folder);
@@ -232,7 +271,7 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
     CLibraryList inProfile;
     inProfile.LoadFromProfile(app.UserProfile());
     if (stream.ReadInt() == sessionMagic)
-        ReadRecords(app, stream, seal ? seal->libraries : inProfile, kept);
+        ReadRecords(app, stream, seal ? seal->libraries : inProfile, kept, replaced);
     else
         stream.Fail();
 
@@ -461,14 +500,18 @@ void RestoreSession(CZarnmsApp& app, SessionRecords* kept) {
             damages += FromUtf8(error.what()) + SetAside(path);
         }
     }
+    ReplacedInSession replaced;
     if (session)
-        damages += ReadSession(app, folder, *session, kept);
+        damages += ReadSession(app, folder, *session, kept, replaced);
     for (const HitListDocument* window : WindowsWithHistory(app)) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
             damages += MessageText(Message::CannotReadHistory, path);
     }
-    if (!app.IsAutomated())
-        std::ranges::for_each(damages, ShowError);
+    if (app.IsAutomated())
+        return;
+    std::ranges::for_each(damages, ShowError);
+    if (const QString note = replaced.Describe(); !note.isEmpty())
+        ShowMessage(note, MessageIcon::Warning);
 }
 
 void CleanUpHitListFiles(CZarnmsApp& app) {

@@ -17,6 +17,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_files.h"
 #include "display/compare/compare_document.h"
+#include "engine/library/library_kind.h"
 #include "librarian/libraries/library_operations.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/options_command_ids.h"
@@ -134,6 +135,71 @@ TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
     const std::string written = ReadFile(work / "ZARNMS.SPL");
     SaveSession(next);
     EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL"));
+}
+
+// A library deleted between two runs and made anew under its name holds other spectra under the numbers that the
+// session saved: the spectra of the Spec List and the Compare window come back as they were saved, held by the
+// program, and the user is told once how many and of which library.
+TEST(Session, SpectraOfALibraryMadeAnewSinceComeBackAsTheyWereSaved) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    const auto names = [](CZarnmsApp& app, const std::vector<SpectrumLocator>& locators) {
+        QStringList read;
+        for (const SpectrumLocator& locator : locators)
+            read += ReadSpectrum(app.Engine(), locator).value()->name;
+        return read;
+    };
+    const auto listed = [](const CZarnmsApp& app) {
+        std::vector<SpectrumLocator> locators;
+        for (int row = 0; row < app.SpecList()->GetCount(); ++row)
+            locators.push_back(app.SpecList()->GetAt(row).locator);
+        return locators;
+    };
+    const auto compared = [](CZarnmsApp& app) {
+        std::vector<SpectrumLocator> locators;
+        for (const CSpectrum& spectrum : app.Document<CCompareDoc>().Spectra())
+            locators.push_back(spectrum->locator);
+        return locators;
+    };
+    QStringList savedList;
+    QStringList savedCompared;
+    {
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        std::vector<SpectrumLocator> spectra = SpectraOf(app.Engine(), "userlib");
+        spectra.push_back(SpectraOf(app.Engine(), "mainlib").at(0));
+        app.SpecList().AddToSpecList(spectra, false);
+        app.SendToCompare({spectra.at(1), spectra.at(2)}, nullptr);
+        savedList = names(app, listed(app));
+        savedCompared = names(app, compared(app));
+        ASSERT_EQ(savedList, QStringList({"Acetone", "Anisole", "Benzene"}));
+        ASSERT_EQ(savedCompared, QStringList({"Anisole", "Benzene"}));
+        SaveSession(app);
+    }
+    fs::remove_all(work / "userlib");
+    work.Build("userlib", engine::LibraryKind::User, test::mainLibraryText);
+    messages.texts.clear();
+
+    CZarnmsApp next(folders);
+    ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(names(next, listed(next)), savedList);
+    EXPECT_EQ(names(next, compared(next)), savedCompared);
+    const auto sources = [&](const std::vector<SpectrumLocator>& locators) {
+        QStringList named;
+        for (const SpectrumLocator& locator : locators)
+            named += next.Engine().Libraries().GetSourceName(locator);
+        return named;
+    };
+    EXPECT_EQ(sources(listed(next)), QStringList({"Spec. List", "Spec. List", "mainlib"}));
+    EXPECT_EQ(sources(compared(next)), QStringList({"History", "mainlib"}));
+    EXPECT_EQ(messages.texts,
+              QStringList{"2 spectra of the Spec List from library \"userlib\"\n"
+                          "1 spectrum of the Compare window from library \"userlib\"\n"
+                          "Since the session was saved, the library has been deleted and made anew, or replaced by "
+                          "another, and its numbers name other spectra.\n"
+                          "The spectra are kept as they were saved, as spectra of the program's own and no longer "
+                          "the library's."});
 }
 
 // What a damaged or unreadable session still holds is lost once the next save replaces it, so it is set aside first.
