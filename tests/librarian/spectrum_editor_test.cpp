@@ -477,6 +477,11 @@ TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {
                           {"Name", "水", "Unsupported"},
                           {"Synonyms", "Hünig's base", "Unsupported charactrer(s).\nü"},
                           {"Comments", "水", "Unsupported"},
+                          // Pasted, they would split the lines and columns of the files that the texts go to.
+                          {"Name", "Benzene\tC6H6", "Unsupported charactrer(s).\nTAB"},
+                          {"Name", "Benzene\nC6H6", "Unsupported charactrer(s).\nline break"},
+                          {"Synonyms", "Benzol\tBenzin", "Unsupported charactrer(s).\nTAB"},
+                          {"Comments", "made\x01here", "Unsupported charactrer(s).\nU+0001"},
                           {"Formula", "Xx2", "invalid chemical formula"},
                           {"Mol. Weight", "2001", "1 - 2000"},
                           {"Mol. Weight", "59", "inconsistent"},
