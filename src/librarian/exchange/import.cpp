@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 
 #include <algorithm>
 #include <ranges>
@@ -502,12 +501,7 @@ void InsertClipboardSpectra(SharedState& workbench) {
 }
 
 bool CanInsertClipboardSpectra() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    // Blank text, as another program leaves it after a copy of nothing, holds no spectra to insert.
-    if (!data || !data->hasText())
-        return false;
-    const QString text = data->text();
-    return std::ranges::any_of(text, [](QChar c) { return !c.isSpace(); }) && !HoldsMDLStructure(*data, text);
+    return IsSpectraTextClipboardAvailable();
 }
 
 }  // namespace zarnms
