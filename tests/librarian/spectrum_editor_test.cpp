@@ -570,6 +570,9 @@ TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheLis
             QListWidget& structures = *dialog.findChildren<QListWidget*>().at(1);
             EXPECT_EQ(structures.currentItem()->text(), "Anisole");
             sources.setCurrentItem(sources.findItems("<temp lib>", Qt::MatchExactly).at(0));
+            dialog.findChild<QLineEdit*>()->setText("水");
+            Click(dialog, "Substring Search");
+            EXPECT_EQ(structures.currentItem()->text(), "Anisole") << "what the names cannot hold is not looked for";
             dialog.findChild<QLineEdit*>()->setText("Clip");
             Click(dialog, "Substring Search");
             ASSERT_EQ(structures.count(), 1);
@@ -577,6 +580,7 @@ TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheLis
             Click(dialog, "Cancel");
         });
         Click(editor, "Get Struct");
+        EXPECT_THAT(TakeMessages(), testing::Contains(Says("Unsupported charactrer(s).\n水")));
         messages.answers = {yes};
         Click(editor, "Cancel");
     });
