@@ -462,8 +462,8 @@ bool AttachClipboardStructure(SharedState& workbench, CSpectrum& spectrum, Clipb
         attached.SetNameFormulaMW({}, formula, nominalMass);
     }
     if (!CheckSpectrum(attached, attached->precursorMz != 0, false)) {
-        ShowError(
-            Sprintf("cannot attach the structure to %s: the search engine refuses the spectrum.", attached->name));
+        ShowError(Sprintf("cannot attach the structure to %s: the search engine refuses the spectrum.",
+                          attached.DisplayName()));
         return false;
     }
     spectrum = std::move(attached);
