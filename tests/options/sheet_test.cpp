@@ -397,6 +397,13 @@ TEST_F(Sheet, PeptideConstraintsThatActHaveRowsToUntickThem) {
     EXPECT_TRUE(Edit(Spectrum, {Toggle("Peptide Number of Residues"), IsChecked("Use Constraints", false)}));
     EXPECT_FALSE(c.residues.active || c.AppliesTo(Spectrum, ProgramMode::Tandem));
     EXPECT_EQ(c.residues.exact, "7");
+
+    // A letter that the code page lacks would be sent as "?", which stands for any residue.
+    c.peptideSequenceActive = true;
+    c.peptideSequence = "ACG";
+    EXPECT_FALSE(Edit(Spectrum, {Constraint("Peptide Sequence"), Set("Peptide Sequence", "A\u0416C\nEHR.")}));
+    EXPECT_EQ(messages.texts, QStringList("Unsupported charactrer(s).\n\u0416"));
+    EXPECT_EQ(c.peptideSequence, "ACG");
 }
 
 // MS/MS in EI searches by nominal peaks, and the TMS mode and the retention index act on it in Tandem mode as well.

@@ -217,7 +217,7 @@ CDlgAminoPosition::CDlgAminoPosition(CSearchConstraints& constraints)
                                                 {".ACG\nEHR.\nSPY", "- N-terminus\n- C-terminus\n- anywhere",
                                                  "[ET]\n[^ET]\n?", "- E or T\n- not E or T\n- any"},
                                                 // A letter that the code page lacks would become "?", any residue.
-                                                StoredNote}) {}
+                                                StoredPlain}) {}
 
 CDlgConstrProton::CDlgConstrProton(CSearchConstraints& constraints)
     : RangeEditor("Mobile protons", constraints.protons) {}

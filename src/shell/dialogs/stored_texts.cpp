@@ -71,6 +71,12 @@ std::optional<QString> StoredNote(const QString& typed) {
     return Stored(typed, InNote);
 }
 
+std::optional<QString> StoredPlain(const QString& typed) {
+    return Stored(typed, [](const QString& character) {
+        return !IsControl(character) && FitsNameCharset(character) ? std::optional(character) : std::nullopt;
+    });
+}
+
 std::optional<QString> StoredAnnotation(const QString& typed) {
     return Stored(typed, [](const QString& character) {
         return character == "\t" ? std::optional(character) : InNote(character);

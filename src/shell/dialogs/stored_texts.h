@@ -16,6 +16,9 @@ namespace zarnms {
 /// All other texts are shown as they are stored. They keep their accented letters, and Greek ones are spelt out.
 [[nodiscard]] std::optional<QString> StoredNote(const QString& typed);
 
+/// A text that the code page holds as it was typed, such as a pattern, in which a letter spelt out would be others.
+[[nodiscard]] std::optional<QString> StoredPlain(const QString& typed);
+
 /// A note that may keep a TAB, after which a peak's annotation gives its flag character.
 [[nodiscard]] std::optional<QString> StoredAnnotation(const QString& typed);
 
