@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -19,6 +21,25 @@ Step IsOn(QString page) {
 
 Step IsChecked(QString text, bool checked) {
     return [=](QDialog& dialog) { EXPECT_EQ(ButtonNamed(dialog, text).isChecked(), checked) << text.toStdString(); };
+}
+
+/// Types the text a key at a time over what the edit holds.
+Step Type(QString label, QString text) {
+    return [=](QDialog& dialog) {
+        auto& edit = dynamic_cast<QLineEdit&>(ControlLabelled(dialog, label));
+        edit.selectAll();
+        QTest::keyClicks(&edit, text);
+    };
+}
+
+/// Pastes the text over what the edit holds.
+Step Paste(QString label, QString text) {
+    return [=](QDialog& dialog) {
+        auto& edit = dynamic_cast<QLineEdit&>(ControlLabelled(dialog, label));
+        QGuiApplication::clipboard()->setText(text);
+        edit.selectAll();
+        edit.paste();
+    };
 }
 
 /// Visits each page and each constraint editor.
@@ -232,9 +253,11 @@ TEST_F(Sheet, EditsTakeNoMoreCharactersThanTheirValuesNeed) {
         {Constraint("MW(Nominal Mass)"), "From", "12345"},
         {Constraint("MW(Nominal Mass)"), "To", "12345"},
     };
+    // Cut at the limit, a longer number pasted would become another one without a word.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
-        Expect({c.show, Set(c.label, "1234567"), Shows(c.label, c.kept)});
+        Expect({c.show, Type(c.label, "1234567"), Shows(c.label, c.kept), Paste(c.label, "7654321"),
+                Shows(c.label, c.kept), Paste(c.label, "76"), Shows(c.label, "76")});
         EditSearchOptions(workbench, Spectrum);
     }
 }
@@ -256,7 +279,8 @@ TEST_F(Sheet, PeakRangesTakeAsManyDigitsAsTheirHighestValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.label + ' ' + c.kept).toStdString());
-        Expect({c.show, Set(c.label, "123456"), Shows(c.label, c.kept)});
+        Expect({c.show, Type(c.label, "123456"), Shows(c.label, c.kept), Paste(c.label, "654321"),
+                Shows(c.label, c.kept)});
         EditSearchOptions(workbench, c.kind);
     }
 

@@ -144,7 +144,7 @@ MwRangeEditor::MwRangeEditor(CSearchConstraints& constraints) {
                 });
     constexpr int massLength = 5;
     for (QLineEdit* edit : {low, high}) {
-        edit->setMaxLength(massLength);
+        LimitLength(edit, massLength);
         Watch(edit, [low, high] { return !low->text().isEmpty() && !high->text().isEmpty(); });
     }
     SetContent(Column({Group("Molecular Weight", Row({"Fr&om", low, "To", high, Stretch()})), Stretch()}));
