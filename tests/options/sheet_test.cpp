@@ -125,8 +125,10 @@ TEST_F(Sheet, RefusesBadInputOnItsPageWithTheFocusOnTheField) {
         {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", "Tag > x", "Tag in Comment format."},
         {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", "Source=水",
          "Unsupported charactrer(s)."},
-        {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", "Source=a\tb\nCE=20",
-         "Unsupported charactrer(s).\nTAB"},
+        {Sequential, Constraint("Tags in Comment"), "Tags, one on each line",
+         "Source=a\x1B"
+         "b\nCE=20",
+         "Unsupported charactrer(s).\nU+001B"},
         {Sequential, Constraint("Name Fragment"), "Name Fragment", "水", "Unsupported charactrer(s).\n水"},
         {Sequential, Constraint("Elements Present"), "Elements", "C Xx", "invalid element: Xx."},
         {Sequential, Constraint("Elements Present"), "Elements", "C H N O S P F Cl Br I Si", "11 elements"},

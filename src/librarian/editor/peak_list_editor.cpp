@@ -92,7 +92,7 @@ bool PeakListEditor::AcceptPeak() {
         abundance->clear();
         return Refuse(abundance);
     }
-    const auto note = StoredAnnotation(annotation->text());
+    const auto note = StoredNote(annotation->text());
     if (!note)
         return Refuse(annotation);
 

@@ -35,7 +35,7 @@ std::optional<QString> Stored(const QString& typed, std::optional<QString> (*sto
     return std::nullopt;
 }
 
-/// A TAB or a line break would split the lines and columns of the files that the text is written to.
+/// A line break, or a TAB in a name, would split the lines and columns of the files that the text is written to.
 bool IsControl(const QString& character) {
     return QChar::category(character.toUcs4().value(0)) == QChar::Other_Control;
 }
@@ -51,6 +51,9 @@ std::optional<QString> InName(const QString& character) {
 std::optional<QString> InNote(const QString& character) {
     constexpr QChar greekMu(u'\u03BC');
     constexpr QChar microSign(u'\u00B5');
+    // Notes keep a TAB, as those of imported files do, and after it a peak's annotation gives its flag character.
+    if (character == "\t")
+        return character;
     if (IsControl(character))
         return std::nullopt;
     if (FitsNameCharset(character))
@@ -74,12 +77,6 @@ std::optional<QString> StoredNote(const QString& typed) {
 std::optional<QString> StoredPlain(const QString& typed) {
     return Stored(typed, [](const QString& character) {
         return !IsControl(character) && FitsNameCharset(character) ? std::optional(character) : std::nullopt;
-    });
-}
-
-std::optional<QString> StoredAnnotation(const QString& typed) {
-    return Stored(typed, [](const QString& character) {
-        return character == "\t" ? std::optional(character) : InNote(character);
     });
 }
 

@@ -8,7 +8,7 @@
 namespace zarnms {
 
 // These give the stored form of a typed text, trimmed; nothing, after a message, when it would not read back the same
-// or holds a control character, such as a pasted TAB or line break.
+// or holds a control character, such as a pasted line break; names, the first line of every list, refuse a TAB too.
 
 /// Names keep their Greek letters, and so cannot have the accented letters that stand for those.
 [[nodiscard]] std::optional<QString> StoredName(const QString& typed);
@@ -18,8 +18,5 @@ namespace zarnms {
 
 /// A text that the code page holds as it was typed, such as a pattern, in which a letter spelt out would be others.
 [[nodiscard]] std::optional<QString> StoredPlain(const QString& typed);
-
-/// A note that may keep a TAB, after which a peak's annotation gives its flag character.
-[[nodiscard]] std::optional<QString> StoredAnnotation(const QString& typed);
 
 }  // namespace zarnms
