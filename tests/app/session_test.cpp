@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -399,6 +400,49 @@ TEST(Session, ThatCannotBeSavedWithHistoriesThatCannotEitherTellsOfEach) {
         EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("Library.his"), testing::HasSubstr("Other.his"),
                                                  testing::HasSubstr("ZARNMS.SPL")));
     }
+}
+
+// The session is written on a thread of its own while the user goes on working: changes that come while one is
+// written, to the Spec List, to the records kept of it and to the comparison list, wait for it and are written next.
+// Under the thread sanitizer this shows what the writer and the window share without order.
+TEST(Session, ChangesThatComeWhileOneIsWrittenAreWrittenNext) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    std::vector<SpectrumLocator> library;
+    int listed = 0;
+    {
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        library = SpectraOf(app.Engine(), "mainlib");
+        ASSERT_GE(library.size(), 3);
+        // For a few pauses of the writer, a change every few milliseconds, so that many land while a session is
+        // being written.
+        const QDeadlineTimer changing(3 * SessionKeeper::pause);
+        for (std::size_t step = 0; !changing.hasExpired(); ++step) {
+            const SpectrumLocator& spectrum = library[step % library.size()];
+            if (step % 3 == 2)
+                app.SpecList().RemoveFromSpecList(std::vector{0});
+            else
+                app.SpecList().AddToSpecList({&spectrum, 1}, false);
+            if (step % 5 == 0)
+                app.SendToCompare({spectrum}, nullptr);
+            if (step % 7 == 0)
+                app.SpecList().Replace(0, *ReadSpectrum(app.Engine(), spectrum));
+            QTest::qWait(5);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000));
+        listed = app.SpecList()->GetCount();
+        const std::string written = ReadFile(work / "ZARNMS.SPL");
+        SaveSession(app);
+        EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL"));
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    }
+
+    CZarnmsApp next(folders);
+    ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(next.SpecList()->GetCount(), listed);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 
 // A box each second would keep the user from working; the next change tries again.
