@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/configurations.h"
@@ -34,8 +35,9 @@ public:
     /// False, after a message, when the program cannot run. Closing the main window saves everything.
     [[nodiscard]] bool InitInstance(const CommandLine& commandLine);
 
-    /// Takes a line from the local socket, to be carried out when the program is idle. False when it is no request.
-    [[nodiscard]] bool PostRequest(const QByteArray& line);
+    /// Takes a line from the local socket, to be carried out when the program is idle, and calls `taken`, unless null,
+    /// as it begins; a program that closes first leaves it uncalled. False when it is no request.
+    [[nodiscard]] bool PostRequest(const QByteArray& line, std::function<void()> taken = {});
 
     void CloseWhenIdle() { idle.CloseMainWindow(); }
     bool FailedToSave() const { return failedToSave; }
