@@ -10,6 +10,7 @@
 #include "app/requests/request_handler.h"
 #include "app/session.h"
 #include "common/engine_client/search_engine.h"
+#include "shell/feedback/library_wait_window.h"
 #include "shell/feedback/progress_windows.h"
 #include "shell/shared_state.h"
 #include "shell/window_routes.h"
@@ -123,6 +124,7 @@ private:
     /// Owned by the frame; null until start-up has shown that.
     CDlgDravoStruct* structureWindow = nullptr;
     ProgressWindows progress;
+    LibraryWaitWindows libraryWaits{*this};
     RequestHandler requests{*this};
     IdlePass idle{*this, requests};
     SessionKeeper sessionKeeper{*this};

@@ -27,6 +27,7 @@
 #include "engine/library/block_checksum.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library_info.h"
+#include "engine/library/library_wait.h"
 #include "engine/library/read_batch.h"
 #include "engine/library/record_codec.h"
 #include "engine/library/sqlite.h"
@@ -826,6 +827,63 @@ TEST_F(LibraryTest, TheFirstChangeWaitsForAnotherWriterRatherThanFailing) {
 
     EXPECT_EQ(number, 2);
     EXPECT_EQ(Library(folder).Count(), 2);
+}
+
+/// Hears of the waits, and gives them up once they have lasted `patience`.
+struct WaitWatcher final : LibraryWaitObserver {
+    explicit WaitWatcher(std::chrono::milliseconds patience) : patience(patience) { ObserveLibraryWaits(this); }
+    ~WaitWatcher() override { ObserveLibraryWaits(nullptr); }
+
+    bool Waiting(const fs::path& waitedFile, std::chrono::milliseconds waited) override {
+        file = waitedFile;
+        longest = std::max(longest, waited);
+        return waited < patience;
+    }
+    void Ended() override { ++ends; }
+
+    std::chrono::milliseconds patience;
+    fs::path file;
+    std::chrono::milliseconds longest{0};
+    int ends = 0;
+};
+
+/// A change that waits for another program tells the program, which may show it and give it up: one given up fails
+/// at once, as cancelled, and changes nothing; one waited for goes on when the other has finished.
+TEST_F(LibraryTest, AWaitForAnotherWriterIsToldAndMayBeGivenUp) {
+    using namespace std::chrono_literals;
+    const fs::path folder = Make("lib", LibraryKind::User, {SampleSpectrum("first")});
+    Library library(folder);
+    library.Add(SampleSpectrum("second"));
+    sql::Database other(folder / "library.db", sql::Database::Access::Existing);
+    {
+        const WaitWatcher watcher(200ms);
+        other.RunScript("BEGIN IMMEDIATE");
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            library.Add(SampleSpectrum("given up"));
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("was cancelled"));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        other.RunScript("COMMIT");
+        EXPECT_EQ(watcher.file, folder / "library.db");
+        EXPECT_GE(watcher.longest, 200ms);
+        EXPECT_EQ(watcher.ends, 1);
+    }
+    {
+        const WaitWatcher watcher(longestLibraryWait);
+        other.RunScript("BEGIN IMMEDIATE");
+        std::thread finisher([&other] {
+            std::this_thread::sleep_for(300ms);
+            other.RunScript("COMMIT");
+        });
+        EXPECT_EQ(library.Add(SampleSpectrum("third")), 3);
+        finisher.join();
+        EXPECT_GE(watcher.longest, 200ms);
+        EXPECT_EQ(watcher.ends, 1);
+    }
+    EXPECT_EQ(Library(folder).Count(), 3);
 }
 
 /// Adds spectra named for their writer and reports each number once stored. Each addition also saves the name index,
