@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -391,6 +392,26 @@ TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {
     });
     EXPECT_TRUE(library.OpenIndex(inchiKeyIndex)->IsCurrent());
     EXPECT_EQ(FindByInchiKey(library, "M").size(), 2999);
+}
+
+// Another tool that writes an index in place, where this program replaces it, changes the bytes under the mapping
+// that were found sound, and one that cuts it short would end the process at the next read beyond its new end. The
+// library maps such a file anew at its next use, and checks it as any other.
+TEST_F(LibraryTest, AnIndexWrittenInPlaceByAnotherToolIsMappedAnew) {
+    const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A"), WithKey("b", "B")});
+    const Library library(folder);
+    for (const char* name : {"inchikey.inu", "catalog.inu"}) {
+        const fs::path file = folder / name;
+        const std::string sound = ReadFile(file);
+        for (const std::string& bytes : {std::string(), std::string(sound.size(), '\x7F'), sound.substr(0, 100)}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(bytes.size()) + " bytes");
+            EXPECT_THAT(FindByInchiKey(library, "A"), ElementsAre(1));
+            EXPECT_EQ(library.FindSummary(2)->number, 2);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+            EXPECT_THAT(FindByInchiKey(library, "B"), ElementsAre(2));
+            EXPECT_EQ(library.FindSummary(1)->number, 1);
+        }
+    }
 }
 
 TEST_F(LibraryTest, AFailedTransactionLeavesNoTrace) {
