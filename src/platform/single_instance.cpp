@@ -80,9 +80,12 @@ struct SingleInstance::Answers {
     }
 
     void Give(std::size_t line, bool isUnderstood) {
-        waiting.at(line - firstWaiting) = isUnderstood;
+        // A line is answered once.
+        if (line < firstWaiting || line - firstWaiting >= waiting.size() || waiting[line - firstWaiting].has_value())
+            return;
+        waiting[line - firstWaiting] = isUnderstood;
         QByteArray text;
-        for (; !waiting.empty() && waiting.front(); waiting.pop_front(), ++firstWaiting)
+        for (; !waiting.empty() && waiting.front().has_value(); waiting.pop_front(), ++firstWaiting)
             text += *waiting.front() ? understood : refused;
         if (!peer || peer->state() != QLocalSocket::ConnectedState)
             return;
