@@ -1,17 +1,15 @@
 #include "shell/feedback/library_wait_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QShortcut>
 #include <QThread>
 #include <QWindow>
 
 #include "platform/process_signals.h"
 #include "platform/strings.h"
 #include "shell/dialogs/layout.h"
+#include "shell/feedback/cancelable_window.h"
 #include "shell/shared_state.h"
 
 namespace zarnms {
@@ -54,16 +52,11 @@ private:
 
 }  // namespace
 
-/// Modal, so that it alone gets input. Closing it gives the change up.
-class LibraryWaitWindows::Window final : public QWidget {
+class LibraryWaitWindows::Window final : public CancelableWindow {
 public:
-    Window(QWidget* parent, const std::filesystem::path& file) : QWidget(parent, Qt::Dialog) {
-        constexpr int widthInCharacters = 64;
+    Window(QWidget* parent, const std::filesystem::path& file) : CancelableWindow(parent, "Waiting for a Library") {
         using std::chrono::seconds;
         setObjectName("library wait");
-        setWindowTitle("Waiting for a Library");
-        setWindowModality(Qt::ApplicationModal);
-        setMinimumWidth(widthInCharacters * fontMetrics().averageCharWidth());
         const QString library = FromPath(file.parent_path().filename());
         auto* text =
             new QLabel(Sprintf("Another program is changing the library %s.\nThis change goes on as soon "
@@ -72,29 +65,13 @@ public:
         text->setTextFormat(Qt::PlainText);
         bar->setRange(0, static_cast<int>(engine::longestLibraryWait.count()));
         bar->setTextVisible(false);
-        connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &Window::Cancel);
-        setLayout(Column({text, bar, Row({Stretch(), cancel})}));
+        setLayout(Column({text, bar, Row({Stretch(), CancelButton()})}));
     }
 
     void Display(std::chrono::milliseconds waited) { bar->setValue(static_cast<int>(waited.count())); }
-    bool IsCanceled() const { return !cancel->isEnabled(); }
-
-    void PlaceOverParent() {
-        adjustSize();
-        if (const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr)
-            move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
 
 private:
-    void Cancel() { cancel->setEnabled(false); }
-
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        Cancel();
-    }
-
     QProgressBar* bar = new QProgressBar;
-    QPushButton* cancel = Button("Cancel", [this] { Cancel(); });
 };
 
 LibraryWaitWindows::LibraryWaitWindows(SharedState& workbench, std::chrono::milliseconds delay)
