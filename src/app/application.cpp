@@ -192,21 +192,28 @@ bool CZarnmsApp::OnClose() {
     const Busy busy(*this);
     ShowStatus("Saving...");
     QStringList failures;
-    const auto attempt = [&failures](auto save) {
+    // In place, so that staying open would not make them any safer.
+    QStringList unsynced;
+    const auto attempt = [&failures, &unsynced](auto save) {
         try {
             save();
+        } catch (const UnsyncedSave& error) {
+            unsynced += "Error: " + FromUtf8(error.what());
         } catch (const Error& error) {
             failures += "Error: " + FromUtf8(error.what());
         }
     };
     attempt([this] { SaveSettings(); });
     attempt([this] { sessionKeeper.SaveAll(); });
-    failedToSave = !failures.isEmpty();
-    if (!failedToSave) {
+    failedToSave = !failures.isEmpty() || !unsynced.isEmpty();
+    if (failures.isEmpty()) {
+        if (!unsynced.isEmpty())
+            ShowMessage(unsynced.join('\n'), MessageIcon::Warning);
         sessionKeeper.Stop();
         profileKeeper.Stop();
         return true;
     }
+    failures += unsynced;
     ShowStatus({});
     // Nobody is there to answer while another program drives this one.
     if (IsAutomated()) {

@@ -105,6 +105,10 @@ int Run() {
     switch (instance.ClaimOrHandOver(commandLine.HandOverLines())) {
         case SingleInstance::Outcome::First: break;
         case SingleInstance::Outcome::HandedOver: return 0;
+        case SingleInstance::Outcome::Refused:
+            PrintToStandardError(
+                Sprintf("zarnms: the program that works in %s did not understand the request.", folders.work));
+            return exitFailure;
         case SingleInstance::Outcome::Unreachable: {
             const auto holder = instance.Holder();
             PrintToStandardError(Sprintf("zarnms: the program that works in %s%s does not answer.", folders.work,

@@ -5,7 +5,9 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "app/application.h"
 #include "base/binary_stream.h"
@@ -15,6 +17,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/structure_files.h"
 #include "common/engine_client/unread_records.h"
+#include "common/libraries/replaced_libraries.h"
 #include "display/compare/compare_document.h"
 #include "engine/library/read_batch.h"
 #include "platform/messages.h"
@@ -98,32 +101,65 @@ std::string LibrariesAsWritten(const CLibraryList& libraries) {
     return stream.Bytes();
 }
 
+std::string IdentitiesAsWritten(const CLibraryList& libraries) {
+    BinaryWriter stream;
+    WriteLibraryIdentities(stream, libraries.Entries());
+    return stream.Bytes();
+}
+
+/// What the records kept are valid for: a library deleted and made anew under its name gives its numbers to other
+/// spectra.
+std::string LibrariesKept(const CLibraryList& libraries) {
+    return LibrariesAsWritten(libraries) + IdentitiesAsWritten(libraries);
+}
+
+/// The entries of the session that name spectra of a library made anew since it was saved.
+struct ReplacedInSession {
+    static constexpr ReplacedLibraries::Subject specList{
+        "1 spectrum of the Spec List from library \"%s\"", "%d spectra of the Spec List from library \"%s\"",
+        "the session was saved",
+        "\nThe spectra are kept as they were saved, as spectra of the program's own and no longer the library's."};
+    static constexpr ReplacedLibraries::Subject compared{"1 spectrum of the Compare window from library \"%s\"",
+                                                         "%d spectra of the Compare window from library \"%s\"",
+                                                         specList.since, specList.kept};
+
+    ReplacedLibraries inSpecList;
+    ReplacedLibraries inCompare;
+
+    QString Describe() const { return ReplacedLibraries::Describe({{specList, &inSpecList}, {compared, &inCompare}}); }
+};
+
 /// What the session file is to hold, gathered where the documents live, to be written anywhere.
 struct SessionContent {
     fs::path folder;
     SessionRecordsPieces records;
     /// As `WriteLibraryEntries` writes them.
     std::string libraries;
+    /// As `WriteLibraryIdentities` writes them.
+    std::string identities;
     std::string structures;
 };
 
 SessionContent GatherSession(CZarnmsApp& app, bool quiet, SessionRecords& kept) {
-    // The records name their structures by position in the copy, so each session's copy must outlive it.
     SessionContent content{.folder = ToPath(app.Engine().WorkFolder()),
-                           .libraries = LibrariesAsWritten(app.Engine().Libraries())};
-    kept.MatchLibraries(content.libraries);
+                           .libraries = LibrariesAsWritten(app.Engine().Libraries()),
+                           .identities = IdentitiesAsWritten(app.Engine().Libraries())};
+    kept.MatchLibraries(content.libraries + content.identities);
     BinaryWriter start;
     start.WriteInt(sessionMagic);
     content.records.Add(start.Bytes());
     if (!app.Document<CSeekerUU_Doc>().Layout().specList.clearHistory) {
         EncodeSpecList(app, quiet, kept, content.records);
     } else {
-        content.records.Add(std::string(sizeof(std::int32_t), '\0'));
+        BinaryWriter empty;
+        empty.WriteCount(0);
+        content.records.Add(empty.Bytes());
         kept.Forget();
     }
     BinaryWriter compared;
     app.Document<CCompareDoc>().WriteSession(compared);
     content.records.Add(compared.Bytes());
+    // The records name their structures by position in the copy, so each session's copy must outlive it.
     content.structures = TryReadFile(content.folder / structureStoreName).value_or("");
     return content;
 }
@@ -146,6 +182,8 @@ void WriteSealed(AtomicFile& file, const SessionContent& content) {
     BinaryWriter seal;
     seal.WriteBytes(content.libraries);
     seal.Write<std::uint64_t>(StableHash(content.structures));
+    // Where a reader before them stopped.
+    seal.WriteBytes(content.identities);
     seal.Write<std::uint64_t>(content.records.size);
     seal.Write<std::uint64_t>(StableHash(seal.Bytes(), hash));
     file.Write(seal.Bytes());
@@ -160,9 +198,12 @@ std::optional<Seal> ReadSeal(std::string_view session) {
     const auto recordsSize = end.Read<std::uint64_t>();
     if (end.Read<std::uint64_t>() != StableHash(session.substr(0, session.size() - numberSize)))
         return std::nullopt;
-    BinaryReader stream(session);
+    BinaryReader stream(session.substr(0, session.size() - 2 * numberSize));
     stream.ReadBytes(recordsSize);
-    return Seal{recordsSize, CLibraryList(ReadLibraryEntries(stream)), stream.Read<std::uint64_t>()};
+    std::vector<LibraryEntry> libraries = ReadLibraryEntries(stream);
+    const auto structuresHash = stream.Read<std::uint64_t>();
+    ReadLibraryIdentities(stream, libraries);
+    return Seal{recordsSize, CLibraryList(std::move(libraries)), structuresHash};
 }
 
 bool IsCopyOf(const Seal& seal, const fs::path& copy) {
@@ -180,10 +221,11 @@ void AdoptPendingCopy(const fs::path& folder) {
 
 /// `kept` takes the records of the library spectra as they read now, as the next save would write them: reading a Spec
 /// List of hundreds of thousands of them again would hold up the first change of the run.
-void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith, SessionRecords* kept) {
+void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& savedWith, SessionRecords* kept,
+                 ReplacedInSession& replaced) {
     CSearchEngine& engine = app.Engine();
     if (kept != nullptr)
-        kept->MatchLibraries(LibrariesAsWritten(engine.Libraries()));
+        kept->MatchLibraries(LibrariesKept(engine.Libraries()));
     const auto copy = OpenedStructureFile::Open(engine.WorkFolder() + structureCopyName);
     const OpenedStructureFile* structures = copy ? &*copy : nullptr;
 
@@ -195,7 +237,7 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
             CSpectrum spectrum(CSpectrumData::Read(stream));
             if (!stream.Ok())
                 break;
-            RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList);
+            RegisterSpectrum(engine, spectrum, structures, savedWith, HeldSource::SpecList, &replaced.inSpecList);
             if (kept != nullptr && !spectrum->locator.IsHeld()) {
                 BinaryWriter record;
                 spectrum->Write(record);
@@ -205,7 +247,7 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
         }
     }
     app.SpecList().Restore(spectra);
-    app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith);
+    app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith, &replaced.inCompare);
 }
 
 /// The next save replaces the session, and with it what could not be read back. Says where it has gone.
@@ -219,7 +261,8 @@ QString SetAside(const fs::path& session) {
 }
 
 /// Says what was damaged.
-QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session, SessionRecords* kept) {
+QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_view session, SessionRecords* kept,
+                        ReplacedInSession& replaced) {
     const auto seal = ReadSeal(session);
     if (seal && IsCopyOf(*seal, folder / pendingCopyName))
         AdoptPendingCopy(folder);
@@ -228,7 +271,7 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
     CLibraryList inProfile;
     inProfile.LoadFromProfile(app.UserProfile());
     if (stream.ReadInt() == sessionMagic)
-        ReadRecords(app, stream, seal ? seal->libraries : inProfile, kept);
+        ReadRecords(app, stream, seal ? seal->libraries : inProfile, kept, replaced);
     else
         stream.Fail();
 
@@ -249,9 +292,33 @@ std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
 void WriteSessionFile(const SessionContent& content) {
     AtomicFile session(content.folder / sessionName);
     WriteSealed(session, content);
-    WriteFileAtomically(content.folder / pendingCopyName, content.structures);
-    session.Commit();
+    try {
+        WriteFileAtomically(content.folder / pendingCopyName, content.structures);
+    } catch (const UnsyncedSave&) {
+        // The copy is in place, and the sync of the same folder after the session's rename keeps both.
+    }
+    try {
+        session.Commit();
+    } catch (const UnsyncedSave&) {
+        // The session is in place all the same, and names its structures by position in the copy: left waiting, that
+        // would be replaced by the next save's before the next session is in place.
+        AdoptPendingCopy(content.folder);
+        throw;
+    }
     AdoptPendingCopy(content.folder);
+}
+
+/// The texts of the `Error`s, a line each.
+std::string TextsOf(std::span<const std::exception_ptr> failures) {
+    std::string texts;
+    for (const std::exception_ptr& failure : failures) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Error& error) {
+            texts += (texts.empty() ? "" : "\n") + std::string(error.what());
+        }
+    }
+    return texts;
 }
 
 }  // namespace
@@ -289,19 +356,25 @@ void SessionRecords::End() {
 }
 
 void SaveSession(CZarnmsApp& app, SessionRecords* kept) {
-    // A history that cannot be saved must not cost the session too.
-    std::exception_ptr failure;
+    // A history that cannot be saved must not cost the session too, and each failure is told.
+    std::vector<std::exception_ptr> failures;
     for (HitListDocument* window : WindowsWithHistory(app)) {
         try {
             window->SaveHistory();
         } catch (const Error&) {
-            failure = std::current_exception();
+            failures.push_back(std::current_exception());
         }
     }
-    SessionRecords none;
-    WriteSessionFile(GatherSession(app, false, kept != nullptr ? *kept : none));
-    if (failure)
-        std::rethrow_exception(failure);
+    try {
+        SessionRecords none;
+        WriteSessionFile(GatherSession(app, false, kept != nullptr ? *kept : none));
+    } catch (const Error&) {
+        failures.push_back(std::current_exception());
+    }
+    if (failures.size() == 1)
+        std::rethrow_exception(failures.front());
+    if (!failures.empty())
+        throw Error("{}", TextsOf(failures));
 }
 
 QuietKeeper::QuietKeeper(CZarnmsApp& app) : app(app) {
@@ -427,14 +500,18 @@ void RestoreSession(CZarnmsApp& app, SessionRecords* kept) {
             damages += FromUtf8(error.what()) + SetAside(path);
         }
     }
+    ReplacedInSession replaced;
     if (session)
-        damages += ReadSession(app, folder, *session, kept);
+        damages += ReadSession(app, folder, *session, kept, replaced);
     for (const HitListDocument* window : WindowsWithHistory(app)) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
             damages += MessageText(Message::CannotReadHistory, path);
     }
-    if (!app.IsAutomated())
-        std::ranges::for_each(damages, ShowError);
+    if (app.IsAutomated())
+        return;
+    std::ranges::for_each(damages, ShowError);
+    if (const QString note = replaced.Describe(); !note.isEmpty())
+        ShowMessage(note, MessageIcon::Warning);
 }
 
 void CleanUpHitListFiles(CZarnmsApp& app) {

@@ -124,7 +124,9 @@ SiblingFile CreateSibling(const fs::path& target) {
 /// the user's work, which may hold thousands of files, costs more than writing a file, and leftovers do no harm.
 bool FirstVisit(const fs::path& folder) {
     static std::mutex mutex;
-    static std::set<fs::path> visited;
+    // Never destroyed: the process may end while a thread writes, as the program does when its display goes away while
+    // the session is written, and the set must not go from under it.
+    static std::set<fs::path>& visited = *new std::set<fs::path>;
     static pid_t visitor = 0;
     std::error_code error;
     const fs::path absolute = fs::absolute(folder, error).lexically_normal();

@@ -150,6 +150,9 @@ private:
                 Warn(origin, fmt::format("taken with {} {} that code page 1252 lacks, each as \"?\"",
                                          spectrum.substitutedCharacters,
                                          spectrum.substitutedCharacters == 1 ? "character" : "characters"));
+            if (spectrum.peaksLeftOut > 0 && !spectrum.IsAccurate())
+                Warn(origin, fmt::format("taken with the {} strongest of its {} peaks", spectrum.peaks.size(),
+                                         spectrum.peaks.size() + spectrum.peaksLeftOut));
             if (spectrum.formula.empty()) {
                 spectrum.formula = drawing.formula;
                 formats::DeriveMasses(spectrum);

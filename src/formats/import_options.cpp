@@ -84,7 +84,7 @@ void FinishPeaks(Spectrum& spectrum, const ImportOptions& options, bool asWritte
 
     if (accurate)
         ScaleToBase(peaks);
-    spectrum.peaks = ToIntegerPeaks(peaks);
+    spectrum.peaks = ToIntegerPeaks(peaks, &spectrum.peaksLeftOut);
     if (!accurate)
         peaks = std::vector<AccuratePeak>();
 }

@@ -152,6 +152,10 @@ Spectrum SpectrumFile::Read(std::size_t index, const ImportOptions& options) con
         }
     }();
     spectrum.substitutedCharacters = SubstitutedCharacters(contents->reader->Entries()[index].In(contents->text));
+    // A name is one cell of the hit lists and tables that are written with TABs between their columns.
+    std::ranges::replace(spectrum.name, '\t', ' ');
+    for (std::string& synonym : spectrum.synonyms)
+        std::ranges::replace(synonym, '\t', ' ');
     if (spectrum.name.empty())
         spectrum.name = Count() == 1 ? contents->stem : fmt::format("{} #{}", contents->stem, index + 1);
     DeriveFields(spectrum);

@@ -47,7 +47,7 @@ void Spectrum::SetRetentionIndex(const RetentionIndex& index) {
         *found = index;
 }
 
-std::vector<Peak> ToIntegerPeaks(std::span<const AccuratePeak> peaks) {
+std::vector<Peak> ToIntegerPeaks(std::span<const AccuratePeak> peaks, std::size_t* leftOut) {
     struct Bin {
         int mz;
         double intensity;
@@ -66,6 +66,8 @@ std::vector<Peak> ToIntegerPeaks(std::span<const AccuratePeak> peaks) {
             bins.back().mark = MarkOf(peak.annotation);
         bins.back().intensity += peak.intensity;
     }
+    if (leftOut)
+        *leftOut = bins.size() - std::min(bins.size(), maxIntegerPeaks);
     if (bins.size() > maxIntegerPeaks) {
         std::ranges::stable_sort(bins, std::greater(), &Bin::intensity);
         bins.resize(maxIntegerPeaks);

@@ -106,6 +106,9 @@ struct Spectrum {
     /// How many characters of the source's texts code page 1252 lacks, each of which stands as a question mark, for
     /// whoever stores the spectrum to say so.
     int substitutedCharacters = 0;
+    /// How many of the weakest integer peaks were left out beyond `maxIntegerPeaks`, for whoever stores the spectrum
+    /// to say so.
+    std::size_t peaksLeftOut = 0;
 
     // Values that the engine derives and the program only carries.
     int flags = 0;
@@ -138,8 +141,8 @@ struct Spectrum {
 
 /// The integer peaks of a list in ascending m/z: intensities summed by nearest whole m/z and scaled to
 /// `baseAbundance`, and only the `maxIntegerPeaks` largest kept. An annotation of one character, or the flag
-/// character after its TAB, becomes the mark.
-std::vector<Peak> ToIntegerPeaks(std::span<const AccuratePeak> peaks);
+/// character after its TAB, becomes the mark. `leftOut`, when given, takes how many were left out.
+std::vector<Peak> ToIntegerPeaks(std::span<const AccuratePeak> peaks, std::size_t* leftOut = nullptr);
 
 /// The spectrum's accurate peaks or, when it has none, its integer peaks in that form.
 std::vector<AccuratePeak> BestPeaks(const Spectrum& spectrum);

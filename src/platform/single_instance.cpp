@@ -34,7 +34,7 @@ bool IsSameUser(const QLocalSocket& peer) {
            credentials.uid == geteuid();
 }
 
-enum class Delivery { Taken, Refused, Dropped };
+enum class Delivery { Taken, Refused, Unanswered, Dropped };
 
 Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) {
     first.write(lines.join('\n') + '\n');
@@ -51,7 +51,7 @@ Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) 
     // A program that ends, as one asked by a signal does, leaves the lines that it has not taken unanswered and
     // carries out none of them: they may go to the program that comes after it, which carries out all again, as
     // doing again what the first has done changes nothing.
-    return connected ? Delivery::Refused : Delivery::Dropped;
+    return connected ? Delivery::Unanswered : Delivery::Dropped;
 }
 
 /// Far longer than the owner takes from making its lock to signing it.
@@ -134,8 +134,12 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
         first.connectToServer(SocketPath());
         // Lines are sent again only when none of them can have been carried out.
         if (first.waitForConnected(patienceMs) && IsSameUser(first)) {
-            if (const Delivery delivery = Send(first, lines, patienceMs); delivery != Delivery::Dropped)
-                return delivery == Delivery::Taken ? Outcome::HandedOver : Outcome::Unreachable;
+            switch (Send(first, lines, patienceMs)) {
+                case Delivery::Taken: return Outcome::HandedOver;
+                case Delivery::Refused: return Outcome::Refused;
+                case Delivery::Unanswered: return Outcome::Unreachable;
+                case Delivery::Dropped: break;
+            }
         }
     }
     return Outcome::Unreachable;

@@ -24,7 +24,8 @@ public:
     static constexpr int maxConnections = 16;
     static constexpr qsizetype maxWaitingBytes = 4 * maxLineLength;
 
-    enum class Outcome { First, HandedOver, Unreachable };
+    /// `Refused` when the program that has the folder did not understand a line.
+    enum class Outcome { First, HandedOver, Refused, Unreachable };
 
     /// Answers a line that was understood once it is taken to be carried out. A line whose program ends before that
     /// stays unanswered, so that its sender knows that it was not carried out and may send it again. It may be called

@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
 
 #include "base/files.h"
@@ -107,6 +109,60 @@ bool CopyStructureToClipboard(const QString& workFolder, const CSpectrum& spectr
     return true;
 }
 
+namespace {
+
+/// A MOL structure, under its own media type or as text.
+bool HoldsMDLStructure(const QMimeData& data, const QString& text) {
+    return data.hasFormat(molMediaType) || text.contains("\nM  END");
+}
+
+struct ClipboardOffer {
+    bool structure = false;
+    bool spectraText = false;
+};
+
+ClipboardOffer ReadOffer() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    if (data->hasFormat(molMediaType))
+        return {.structure = true};
+    if (!data->hasText())
+        return {};
+    const QString text = data->text();
+    // Blank text, as another program leaves it after a copy of nothing, holds no spectra to insert.
+    const bool blank = std::ranges::all_of(text, [](QChar c) { return c.isSpace(); });
+    return HoldsMDLStructure(*data, text) ? ClipboardOffer{.structure = true} : ClipboardOffer{.spectraText = !blank};
+}
+
+/// What the clipboard offers, read again after it changed. The program has one clipboard, but a test may start
+/// another application and with it another clipboard.
+class OfferCache {
+public:
+    static OfferCache& Get() {
+        static OfferCache cache;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (cache.watched != clipboard) {
+            cache.watched = clipboard;
+            cache.offer.reset();
+            QObject::connect(clipboard, &QClipboard::dataChanged, [] { Get().offer.reset(); });
+        }
+        return cache;
+    }
+
+    const ClipboardOffer& Offer() {
+        if (!offer)
+            offer = ReadOffer();
+        return *offer;
+    }
+
+private:
+    QPointer<QClipboard> watched;
+    std::optional<ClipboardOffer> offer;
+};
+
+}  // namespace
+
 std::optional<std::string> GetMDLClipboardData() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data)
@@ -118,12 +174,17 @@ std::optional<std::string> GetMDLClipboardData() {
 }
 
 bool IsMDLClipboardAvailable() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && (data->hasFormat(molMediaType) || HoldsMDLStructure(*data, data->text()));
+    return OfferCache::Get().Offer().structure;
 }
 
-bool HoldsMDLStructure(const QMimeData& data, const QString& text) {
-    return data.hasFormat(molMediaType) || text.contains("\nM  END");
+bool IsSpectraTextClipboardAvailable() {
+    return OfferCache::Get().Offer().spectraText;
+}
+
+void WhenClipboardChanges(QObject& context, const std::function<void()>& slot) {
+    // The cache's own connection comes first, so that the slot reads what the clipboard holds now.
+    OfferCache::Get();
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &context, slot);
 }
 
 }  // namespace zarnms

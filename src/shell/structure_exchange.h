@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "shell/commands/menu.h"
 #include "shell/commands/pane_command_ids.h"
 
-class QMimeData;
+class QObject;
 
 // Structures to and from the user's drawing programs. Each operation tells the user when it fails.
 namespace zarnms {
@@ -47,8 +48,11 @@ Menu CustomEditorItems(const QString& workFolder);
 /// The MOL text on the clipboard.
 [[nodiscard]] std::optional<std::string> GetMDLClipboardData();
 bool IsMDLClipboardAvailable();
-/// Whether what the clipboard holds, of which the caller has read the text already, is a MOL structure. Text from
-/// another program crosses over each time it is read, which for megabytes takes a noticeable while.
-bool HoldsMDLStructure(const QMimeData& data, const QString& text);
+/// Whether the clipboard holds text that is not blank and no MOL structure, which may hold spectra.
+bool IsSpectraTextClipboardAvailable();
+/// Calls `slot`, while `context` lives, each time what the clipboard holds changes, once the two above know of it.
+/// They read what it holds once for each change: text from another program crosses over each time it is read, which
+/// for megabytes takes a noticeable while, and the commands ask at each key press.
+void WhenClipboardChanges(QObject& context, const std::function<void()>& slot);
 
 }  // namespace zarnms

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 #include "app/application.h"
 #include "librarian/exchange/import.h"
 #include "platform/process_signals.h"
+#include "support/failing_calls.h"
 #include "support/full_disk.h"
 #include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
@@ -113,6 +115,36 @@ TEST(ClosingOnRequest, AProgramKeptOpenAfterTheSignalCancelsNothingAfterIt) {
                                              "16 999\n\nName: C\nNum Peaks: 1\n17 999\n"));
     EXPECT_EQ(ImportSpectraFile(app, file, {.withoutDialog = true, .automaticSearch = false}), 3);
     app.MainWindow()->close();
+}
+
+// A disk that fails the sync of a folder after the profile or the session has taken its place: what was saved is in
+// place, and the close, which cannot make it safer, tells the user so and ends, rather than warning that it would be
+// lost.
+TEST(Closing, WhatIsSavedButUnsyncedIsToldAndTheProgramCloses) {
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    QStringList told;
+    for (int nth = 1; nth < 20; ++nth) {
+        test::MessageRecorder messages;
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        app.MainWindow()->show();
+        bool closed = false;
+        {
+            const test::FailingCall failing(test::SystemCall::Sync, EIO, nth, 1);
+            closed = app.MainWindow()->close();
+        }
+        const QString said = messages.texts.join('\n');
+        if (!said.contains("is saved, but may not survive a power loss"))
+            continue;
+        told += said;
+        EXPECT_TRUE(closed) << nth;
+        EXPECT_TRUE(app.FailedToSave());
+        EXPECT_FALSE(said.contains("lost if the program closes")) << said.toStdString();
+    }
+    // The profile's and the session's.
+    EXPECT_EQ(told.filter("zarnms.INI is saved").size(), 1) << told.join('\n').toStdString();
+    EXPECT_EQ(told.filter("ZARNMS.SPL is saved").size(), 1) << told.join('\n').toStdString();
 }
 
 }  // namespace

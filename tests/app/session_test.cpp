@@ -1,7 +1,9 @@
 #include "app/session.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +18,11 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_files.h"
 #include "display/compare/compare_document.h"
+#include "engine/library/library_kind.h"
 #include "librarian/libraries/library_operations.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/options_command_ids.h"
+#include "support/failing_calls.h"
 #include "support/qt/started_engine.h"
 
 namespace zarnms {
@@ -132,6 +136,71 @@ TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
     const std::string written = ReadFile(work / "ZARNMS.SPL");
     SaveSession(next);
     EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL"));
+}
+
+// A library deleted between two runs and made anew under its name holds other spectra under the numbers that the
+// session saved: the spectra of the Spec List and the Compare window come back as they were saved, held by the
+// program, and the user is told once how many and of which library.
+TEST(Session, SpectraOfALibraryMadeAnewSinceComeBackAsTheyWereSaved) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    const auto names = [](CZarnmsApp& app, const std::vector<SpectrumLocator>& locators) {
+        QStringList read;
+        for (const SpectrumLocator& locator : locators)
+            read += ReadSpectrum(app.Engine(), locator).value()->name;
+        return read;
+    };
+    const auto listed = [](const CZarnmsApp& app) {
+        std::vector<SpectrumLocator> locators;
+        for (int row = 0; row < app.SpecList()->GetCount(); ++row)
+            locators.push_back(app.SpecList()->GetAt(row).locator);
+        return locators;
+    };
+    const auto compared = [](CZarnmsApp& app) {
+        std::vector<SpectrumLocator> locators;
+        for (const CSpectrum& spectrum : app.Document<CCompareDoc>().Spectra())
+            locators.push_back(spectrum->locator);
+        return locators;
+    };
+    QStringList savedList;
+    QStringList savedCompared;
+    {
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        std::vector<SpectrumLocator> spectra = SpectraOf(app.Engine(), "userlib");
+        spectra.push_back(SpectraOf(app.Engine(), "mainlib").at(0));
+        app.SpecList().AddToSpecList(spectra, false);
+        app.SendToCompare({spectra.at(1), spectra.at(2)}, nullptr);
+        savedList = names(app, listed(app));
+        savedCompared = names(app, compared(app));
+        ASSERT_EQ(savedList, QStringList({"Acetone", "Anisole", "Benzene"}));
+        ASSERT_EQ(savedCompared, QStringList({"Anisole", "Benzene"}));
+        SaveSession(app);
+    }
+    fs::remove_all(work / "userlib");
+    work.Build("userlib", engine::LibraryKind::User, test::mainLibraryText);
+    messages.texts.clear();
+
+    CZarnmsApp next(folders);
+    ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(names(next, listed(next)), savedList);
+    EXPECT_EQ(names(next, compared(next)), savedCompared);
+    const auto sources = [&](const std::vector<SpectrumLocator>& locators) {
+        QStringList named;
+        for (const SpectrumLocator& locator : locators)
+            named += next.Engine().Libraries().GetSourceName(locator);
+        return named;
+    };
+    EXPECT_EQ(sources(listed(next)), QStringList({"Spec. List", "Spec. List", "mainlib"}));
+    EXPECT_EQ(sources(compared(next)), QStringList({"History", "mainlib"}));
+    EXPECT_EQ(messages.texts,
+              QStringList{"2 spectra of the Spec List from library \"userlib\"\n"
+                          "1 spectrum of the Compare window from library \"userlib\"\n"
+                          "Since the session was saved, the library has been deleted and made anew, or replaced by "
+                          "another, and its numbers name other spectra.\n"
+                          "The spectra are kept as they were saved, as spectra of the program's own and no longer "
+                          "the library's."});
 }
 
 // What a damaged or unreadable session still holds is lost once the next save replaces it, so it is set aside first.
@@ -265,6 +334,114 @@ TEST(Session, OptionsAreWrittenSoonAfterTheCommandThatSetThemSoThatAKillKeepsThe
     CZarnmsApp next(folders);
     ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
     EXPECT_EQ(next.Engine().Settings().search.matchRings, matchRings);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+// A disk that fails the sync of the folder once the session has taken its place: the session is there all the same, and
+// so must the copy of the structures be that it names by position. Left waiting, the copy would be replaced by the next
+// save's, and a kill before that save's session took its place would leave a session without its copy.
+TEST(Session, InPlaceButUnsyncedHasTheCopyOfItsStructuresInPlaceToo) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    app.SpecList().AddToSpecList(SpectraOf(app.Engine(), "mainlib"), false);
+    const int listed = app.SpecList()->GetCount();
+    int saves = 0;
+    // The structures differ at each save, as they do when spectra are imported between two saves. Gives the error.
+    const auto saveFailingAt = [&](test::SystemCall call, int nth) -> std::string {
+        work.Write("ustruc32.dbt", "the structures of save " + std::to_string(++saves));
+        try {
+            const test::FailingCall failing(call, EIO, nth, 1);
+            SaveSession(app);
+        } catch (const Error& error) {
+            return error.what();
+        }
+        return {};
+    };
+    // The first call of that kind, of those of a save, that fails it as `said` says.
+    const auto callThatFails = [&](test::SystemCall call, const std::string& said) {
+        for (int nth = 1; nth < 30; ++nth) {
+            if (saveFailingAt(call, nth).starts_with(said))
+                return nth;
+        }
+        return 0;
+    };
+    const std::string renameFailure = "cannot write " + (work / "ZARNMS.SPL").string();
+    const int sessionRename = callThatFails(test::SystemCall::Rename, renameFailure);
+    ASSERT_GT(sessionRename, 0);
+
+    ASSERT_GT(callThatFails(test::SystemCall::Sync, (work / "ZARNMS.SPL").string() + " is saved, but may not survive"),
+              0);
+    // As a kill would, between the new copy and the session that names it.
+    ASSERT_EQ(saveFailingAt(test::SystemCall::Rename, sessionRename).substr(0, renameFailure.size()), renameFailure);
+
+    messages.texts.clear();
+    app.SpecList().Clear();
+    RestoreSession(app);
+    EXPECT_EQ(messages.texts, QStringList());
+    EXPECT_EQ(app.SpecList()->GetCount(), listed);
+}
+
+// Both histories and the session that cannot be written: the user is told of each.
+TEST(Session, ThatCannotBeSavedWithHistoriesThatCannotEitherTellsOfEach) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    for (const char* file : {"Library.his", "Other.his", "ZARNMS.SPL"}) {
+        fs::remove_all(work / file);
+        fs::create_directories(work / file / "in the way");
+    }
+    try {
+        SaveSession(app);
+        ADD_FAILURE() << "saved";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("Library.his"), testing::HasSubstr("Other.his"),
+                                                 testing::HasSubstr("ZARNMS.SPL")));
+    }
+}
+
+// The session is written on a thread of its own while the user goes on working: changes that come while one is
+// written, to the Spec List, to the records kept of it and to the comparison list, wait for it and are written next.
+// Under the thread sanitizer this shows what the writer and the window share without order.
+TEST(Session, ChangesThatComeWhileOneIsWrittenAreWrittenNext) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    std::vector<SpectrumLocator> library;
+    int listed = 0;
+    {
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        library = SpectraOf(app.Engine(), "mainlib");
+        ASSERT_GE(library.size(), 3);
+        // For a few pauses of the writer, a change every few milliseconds, so that many land while a session is
+        // being written.
+        const QDeadlineTimer changing(3 * SessionKeeper::pause);
+        for (std::size_t step = 0; !changing.hasExpired(); ++step) {
+            const SpectrumLocator& spectrum = library[step % library.size()];
+            if (step % 3 == 2)
+                app.SpecList().RemoveFromSpecList(std::vector{0});
+            else
+                app.SpecList().AddToSpecList({&spectrum, 1}, false);
+            if (step % 5 == 0)
+                app.SendToCompare({spectrum}, nullptr);
+            if (step % 7 == 0)
+                app.SpecList().Replace(0, *ReadSpectrum(app.Engine(), spectrum));
+            QTest::qWait(5);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app.SessionChangePending(); }, 10'000));
+        listed = app.SpecList()->GetCount();
+        const std::string written = ReadFile(work / "ZARNMS.SPL");
+        SaveSession(app);
+        EXPECT_TRUE(written == ReadFile(work / "ZARNMS.SPL"));
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+    }
+
+    CZarnmsApp next(folders);
+    ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(next.SpecList()->GetCount(), listed);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 

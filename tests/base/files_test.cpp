@@ -5,7 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "base/error.h"
 #include "support/failing_calls.h"
@@ -134,6 +138,25 @@ TEST(AtomicFile, TheNextProcessToWriteInAFolderRemovesWhatKilledWritersLeftAndNo
     std::vector<std::string> expected = keptAsTheyAreNotOurs;
     expected.insert(expected.end(), {"a.txt", alive.TemporaryPath().filename(), ".a.txt.3-4.tmp"});
     EXPECT_THAT(left, testing::UnorderedElementsAreArray(expected));
+}
+
+// A process may end while a thread of its own writes a file, as the program ends when its display goes away while the
+// session is written: what the writer shares with the rest of the process lives on until the process is gone.
+TEST(AtomicFile, AThreadMayGoOnWritingWhileTheProcessEnds) {
+    const test::TempFolder folder;
+    EXPECT_EXIT(
+        {
+            std::thread([&folder] {
+                for (int i = 0;; ++i) {
+                    const fs::path each = folder / std::to_string(i);
+                    fs::create_directory(each);
+                    WriteFileAtomically(each / "a.txt", "text");
+                }
+            }).detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(AtomicFile, AFileThatCannotBeLockedIsStillWrittenWhole) {

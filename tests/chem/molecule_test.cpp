@@ -15,7 +15,7 @@
 #include "support/locations.h"
 #include "support/sanitizers.h"
 
-#ifdef ZARNMS_ADDRESS_SANITIZER
+#ifdef ZARNMS_SANITIZER_ALLOCATOR
 // Of the sanitizer's allocator, whose header not every compiler brings.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -118,7 +118,7 @@ TEST(Molecule, RefusesMalformedTextsWithoutPrinting) {
 }
 
 std::size_t HeapInUse() {
-#ifdef ZARNMS_ADDRESS_SANITIZER
+#ifdef ZARNMS_SANITIZER_ALLOCATOR
     return __sanitizer_get_current_allocated_bytes();
 #else
     return mallinfo2().uordblks;

@@ -82,6 +82,19 @@ TEST_F(Chromatogram, ADragZoomsToTheValuesUnderIt) {
     EXPECT_NEAR(window->tic.high, 2e6, 1);
 
     EXPECT_EQ(drawing.ZoomTo(picture.rect()), zoom.Ranges());
+    // A drag along one axis, a pixel or two off it, keeps the whole range of the other.
+    const QPointF right = drawing.Markers()[3].centre;
+    const auto times = drawing.ZoomTo(QRectF(corner, QPointF(right.x(), corner.y() + 2)).normalized());
+    ASSERT_TRUE(times);
+    EXPECT_NEAR(times->time.low, 3, 1e-6);
+    EXPECT_NEAR(times->time.high, 7, 1e-6);
+    EXPECT_EQ(times->abundance, zoom.Ranges().abundance);
+    EXPECT_EQ(times->tic, zoom.Ranges().tic);
+    const auto abundances = drawing.ZoomTo(QRectF(QPointF(right.x() - 3, corner.y()), right).normalized());
+    ASSERT_TRUE(abundances);
+    EXPECT_EQ(abundances->time, zoom.Ranges().time);
+    EXPECT_NEAR(abundances->abundance.low, 20, 1e-6);
+    EXPECT_NEAR(abundances->abundance.high, 50, 1e-6);
     EXPECT_FALSE(drawing.ZoomTo({corner, QSizeF(4, 4)}));
     EXPECT_FALSE(drawing.ZoomTo({0, 0, 10, 300}));
     EXPECT_FALSE(Draw(0, {30, 30}).ZoomTo({0, 0, 30, 30}));

@@ -329,18 +329,22 @@ TEST_F(RunDialogs, TheMsMsInputCanBeBrowsedForWhateverTypeTheProfileHolds) {
 TEST_F(RunDialogs, ReopenOpensTheSelectedResultOnly) {
     const std::vector<RunRecord> runs{{.inputPath = input, .resultName = "newer"},
                                       {.inputPath = input, .resultName = "older"}};
-    // Which row is chosen, if any, and whether the user then clears the choice.
+    // Which row is chosen, if any, and whether the user then clears the choice. OK waits for a chosen run, so that it
+    // never closes the dialog with nothing opened; without one the user can only cancel.
     for (const auto& [row, cleared, opened] :
          {std::tuple{1, false, "older"}, {1, true, ""}, {0, true, ""}, {-1, false, ""}}) {
         user.Expect([&, row = row, cleared = cleared](QDialog& dialog) {
             QListWidget& results = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
             EXPECT_TRUE(results.selectedItems().isEmpty()) << "the dialog opens with no run chosen";
             EXPECT_EQ(dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Data File")).text(), "");
+            const auto canOpen = [&] { return ButtonNamed(dialog, "OK").isEnabled(); };
+            EXPECT_FALSE(canOpen());
             if (row >= 0)
                 results.setCurrentRow(row);
             if (cleared)
                 results.clearSelection();
-            Click(dialog, "OK");
+            EXPECT_EQ(canOpen(), *opened != '\0');
+            Click(dialog, canOpen() ? "OK" : "Cancel");
         });
         EXPECT_EQ(ChooseRunToReopen(nullptr, runs).value_or(RunRecord{}).resultName, QString(opened)) << row << cleared;
     }

@@ -355,7 +355,8 @@ protected:
         closer.start();
         // Through the window, as a key pressed on the keyboard comes.
         QTest::keyClick(view.window()->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
-        QTest::qWait(20);
+        // A menu that opens without waiting for its choice is closed by the next tick.
+        static_cast<void>(QTest::qWaitFor([&opened] { return opened; }, 1000));
         closer.stop();
         if (!opened)
             findings += name + ": Shift+F10 opens no context menu";

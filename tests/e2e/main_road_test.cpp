@@ -1,6 +1,7 @@
 #include <set>
 
 #include "base/files.h"
+#include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/structure_files.h"
 #include "display/compare/compare_document.h"
 #include "e2e/running_app.h"
@@ -92,6 +93,60 @@ TEST_F(MainRoad, OpenSearchClickCloseAndFindItAllAgain) {
     EXPECT_EQ(app->Document<CCompareDoc>().Spectra().at(0)->name, secondHit);
     EXPECT_FALSE(exists(folder / "forgotten.HLM"));
     EXPECT_EQ(messages.texts, QStringList());
+}
+
+// A library deleted between two runs and made anew under its name holds other spectra under the numbers that the
+// session and the history saved: the Spec List and the Compare window keep the spectra as they were saved, the hit
+// list brought back leaves out the old library's hits, and the user is told of each.
+TEST_F(MainRoad, ALibraryMadeAnewBetweenTwoRunsLendsNoSpectrumToWhatWasSaved) {
+    CSearchEngine& engine = app->Engine();
+    engine.Libraries().SetSearchOrder({"mainlib", "userlib"}, SearchKind::Spectrum);
+    OpenFile("Name: Unknown ether\nNum Peaks: 7\n39 250; 51 120; 65 600; 77 160; 78 580; 93 150; 108 999\n");
+    Trigger(cmd::librarySearch);
+    ASSERT_EQ(ShownName(Pane::Reference), "Anisole");
+    const int userlib = engine.Libraries().FindByName("userlib");
+    QStringList kept;
+    int left = 0;
+    for (const HitRecord& hit : LibrarySearch().Hits().Groups().Hits()) {
+        if (hit.locator.libraryIndex == userlib)
+            ++left;
+        else
+            kept += ReadSpectrum(engine, hit.locator).value()->name;
+    }
+    ASSERT_GT(left, 0);
+    ASSERT_FALSE(kept.isEmpty());
+    const SpectrumLocator anisole = FindSpectrumById(engine.Libraries(), "userlib", 2).value();
+    app->SpecList().AddToSpecList({&anisole, 1}, false);
+    app->SendToCompare({anisole}, nullptr);
+    Trigger(cmd::exit);
+    fs::remove_all(folder / "userlib");
+    folder.Build("userlib", engine::LibraryKind::User, mainLibraryText);
+    messages.texts.clear();
+
+    Start();
+    EXPECT_EQ(SpecListNames(), QStringList({"Anisole", "Unknown ether"}));
+    EXPECT_EQ(app->Engine().Libraries().GetSourceName(app->SpecList()->GetAt(0).locator), "Spec. List");
+    ASSERT_EQ(app->Document<CCompareDoc>().Spectra().size(), 1);
+    EXPECT_EQ(app->Document<CCompareDoc>().Spectra().at(0)->name, "Anisole");
+    QStringList shown;
+    for (const HitRecord& hit : LibrarySearch().Hits().Groups().Hits())
+        shown += ReadSpectrum(app->Engine(), hit.locator).value()->name;
+    EXPECT_EQ(shown, kept);
+    const QString since =
+        "the library has been deleted and made anew, or replaced by another, and its numbers name "
+        "other spectra.";
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(messages.texts[0],
+              (left == 1 ? QString("1 hit of library \"userlib\" is left out of the list.")
+                         : QString("%1 hits of library \"userlib\" are left out of the list.").arg(left)) +
+                  "\nSince the search, " + since);
+    EXPECT_TRUE(
+        messages.texts[1].startsWith("1 spectrum of the Spec List from library \"userlib\"\n"
+                                     "1 spectrum of the Compare window from library \"userlib\"\n"
+                                     "Since the session was saved, " +
+                                     since))
+        << messages.texts[1].toStdString();
+    Screenshot(app->Frame(), "library-made-anew");
 }
 
 TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {

@@ -32,12 +32,13 @@ TEST(Msp, PutsKeysOfAnySpellingIntoTheirFields) {
     const Spectrum spectrum = ReadFirst("a.msp",
                                         "\xEF\xBB\xBF"
                                         "PRECURSORTYPE: [M-2H]2-\nprecursor m/z: 150,5\nFormula: C6H5Br\n"
-                                        "NAME: α-Café\nSynon: $:05 20 eV\nSynon: Caf\xE9\nMW: 157,01\n"
+                                        "NAME: α-Café\tBr\nSynon: $:05 20 eV\nSynon: Caf\xE9\tBr\nMW: 157,01\n"
                                         "Experimental: 11 5 C/min\n"
                                         "CAS#: 108-86-1; ZARN#: 77\nRI: s=900/5/12 p=1300\nInChIKey: N/A\n"
                                         "Colour: pale blue\nComments: \"SMILES=Brc1ccccc1\"\nNum Peaks: 1\n77 1\n");
-    EXPECT_EQ(spectrum.name, "\xE0-Caf\xE9");
-    EXPECT_THAT(spectrum.synonyms, ElementsAre("Caf\xE9"));
+    // A TAB of a name would split the columns of the tables that it is written to.
+    EXPECT_EQ(spectrum.name, "\xE0-Caf\xE9 Br");
+    EXPECT_THAT(spectrum.synonyms, ElementsAre("Caf\xE9 Br"));
     EXPECT_EQ(spectrum.CollisionEnergy(), "20 eV");
     EXPECT_EQ(spectrum.experimental.Get(Experimental::HeatRate), "5 C/min");
     EXPECT_EQ(spectrum.precursorMz, 150.5);

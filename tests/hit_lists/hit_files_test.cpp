@@ -119,6 +119,43 @@ TEST_F(HitListFiles, OutliveALibrary) {
     }
 }
 
+// The numbers of a library that has been deleted and made anew name other spectra: the hits of the old one are left out
+// of a list read back, and said to be, the query is held as it was saved, and the rest stays. A file written before
+// the libraries' identities were kept is read as it always was.
+TEST_F(HitListFiles, LeaveOutTheHitsOfALibraryMadeAnewSince) {
+    hits.SetResults(FullResult());
+    const QString path = Written();
+    const std::string bytes = zarnms::ReadFile(ToPath(path));
+    const std::size_t identitiesSize = 2 * sizeof(std::int32_t) + hits.Search().libraries.Entries().size() * 8;
+    const QString before = FromPath(folder.Write("before.HLM", bytes.substr(0, bytes.size() - identitiesSize)));
+    const CSpectrum saved = Spectrum("own", 1);
+
+    const int removed = engine.Libraries().FindByName("own");
+    ASSERT_TRUE(DeleteLibrary(engine, "own"));
+    hits.RemoveLibrary(removed);
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    CSpectrum other = Spectrum("mainlib", benzene);
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, other, "own"));
+    ASSERT_EQ(other->locator, At("own", 1));
+    messages.texts.clear();
+
+    for (const bool quiet : {false, true}) {
+        ASSERT_TRUE(hits.ReadFile(path, quiet));
+        EXPECT_EQ(Column(HitColumn::Library), "tandem|mainlib") << quiet;
+        EXPECT_EQ(Column(HitColumn::Name), "Caffeine|Toluene") << quiet;
+        EXPECT_EQ(hits.Search().query->name, saved->name);
+        EXPECT_TRUE(hits.Search().query->locator.IsHeld());
+        EXPECT_EQ(messages.texts, quiet ? QStringList()
+                                        : QStringList{"1 hit of library \"own\" is left out of the list.\nSince the "
+                                                      "search, the library has been deleted and made anew, or "
+                                                      "replaced by another, and its numbers name other spectra."});
+        messages.texts.clear();
+    }
+    ASSERT_TRUE(hits.ReadFile(before));
+    EXPECT_EQ(hits.RowCount(), 3);
+    EXPECT_EQ(messages.texts, QStringList());
+}
+
 TEST_F(HitListFiles, FailuresAreReported) {
     hits.SetResults(FullResult());
     EXPECT_THAT([&] { hits.WriteFile("absent/1.HLM"); },
@@ -155,8 +192,10 @@ TEST_F(HitListFiles, DamageAnywhereIsSurvived) {
     result.query = Spectrum("mainlib", pinene);
     hits.SetResults(result);
     const std::string bytes = zarnms::ReadFile(ToPath(Written()));
+    // Where a file written before the identities of the libraries ended.
+    const std::size_t identities = bytes.size() - 2 * sizeof(std::int32_t) - hits.Search().libraries.Count() * 8;
     for (std::size_t position = 0; position < bytes.size(); ++position) {
-        ASSERT_FALSE(DecodeHitListFile(engine, bytes.substr(0, position))) << position;
+        ASSERT_EQ(DecodeHitListFile(engine, bytes.substr(0, position)).has_value(), position == identities) << position;
 
         std::string damaged = bytes;
         damaged[position] = '\xFF';

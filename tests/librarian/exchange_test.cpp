@@ -1,8 +1,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QStringEncoder>
 #include <QTextDocument>
 #include <QTreeView>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include "librarian/exchange/import.h"
 #include "librarian/exchange/import_options_dialog.h"
 #include "librarian/libraries/library_commands.h"
+#include "shell/structure_exchange.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/qt/started_engine.h"
@@ -407,6 +410,54 @@ TEST_F(Exchange, TheClipboardGivesSpectraAndStructures) {
     EXPECT_EQ(messages.texts, QStringList("Error: what the clipboard holds cannot be read as spectra.\n"
                                           "It holds no spectra."));
     EXPECT_EQ(bench.SpecList()->GetCount(), 4);
+}
+
+// A spectrum keeps 800 integer peaks, and at most 20000 accurate ones: the rest of a longer list is told, not lost
+// without a word.
+TEST_F(Exchange, PeaksBeyondTheRoomOfASpectrumAreToldWithTheirNumbers) {
+    std::string text = "Name: EI\nNum Peaks: 3000\n";
+    for (int mz = 1; mz <= 3000; ++mz)
+        text += std::to_string(mz) + ' ' + std::to_string(mz % 997 + 1) + '\n';
+    text += "\nName: MS2\nPrecursorMZ: 999\nNum Peaks: 25000\n";
+    for (int i = 1; i <= 25000; ++i)
+        text += fmt::format("{:.3f} 5\n", 100 + i / 1000.0);
+    QGuiApplication::clipboard()->setText(FromUtf8(text));
+    InsertClipboardSpectra(bench);
+    EXPECT_THAT(messages.texts.join('\n').toStdString(),
+                testing::AllOf(testing::HasSubstr("\"EI\" has 3000 peaks, more than a spectrum can keep: the 800 "
+                                                  "strongest are kept, and 2200 are left out."),
+                               testing::HasSubstr("\"MS2\" has 25000 peaks, more than a spectrum can keep: the 20000 "
+                                                  "strongest are kept, and 5000 are left out.")));
+    EXPECT_EQ(Row(0)->peaks.size(), 800u);
+    EXPECT_EQ(Row(1)->annotatedPeaks.size(), 20000u);
+}
+
+// The commands ask what the clipboard holds at each key press, and text of another program crosses over each time it
+// is read: it is read once for each change.
+TEST_F(Exchange, WhatTheClipboardHoldsIsReadOnceForEachChange) {
+    struct CountedReads : QMimeData {
+        QVariant retrieveData(const QString& format, QMetaType type) const override {
+            ++*reads;
+            return QMimeData::retrieveData(format, type);
+        }
+        std::shared_ptr<int> reads = std::make_shared<int>(0);
+    };
+    auto* data = new CountedReads;
+    const std::shared_ptr<int> reads = data->reads;
+    data->setText(FromUtf8(threeSpectra));
+    QGuiApplication::clipboard()->setMimeData(data);
+    for (int key = 0; key < 50; ++key) {
+        EXPECT_TRUE(CanInsertClipboardSpectra());
+        EXPECT_FALSE(IsMDLClipboardAvailable());
+    }
+    EXPECT_LE(*reads, 2);
+
+    QGuiApplication::clipboard()->setText(FromUtf8(methanol));
+    EXPECT_FALSE(CanInsertClipboardSpectra());
+    EXPECT_TRUE(IsMDLClipboardAvailable());
+    QGuiApplication::clipboard()->setText(" \n");
+    EXPECT_FALSE(CanInsertClipboardSpectra());
+    EXPECT_FALSE(IsMDLClipboardAvailable());
 }
 
 // Blank text holds nothing to insert, and text that holds no spectra is told as what the clipboard holds: the user

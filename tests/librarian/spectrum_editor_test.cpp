@@ -477,6 +477,11 @@ TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {
                           {"Name", "水", "Unsupported"},
                           {"Synonyms", "Hünig's base", "Unsupported charactrer(s).\nü"},
                           {"Comments", "水", "Unsupported"},
+                          // Pasted, they would split the lines and columns of the files that the texts go to.
+                          {"Name", "Benzene\tC6H6", "Unsupported charactrer(s).\nTAB"},
+                          {"Name", "Benzene\nC6H6", "Unsupported charactrer(s).\nline break"},
+                          {"Synonyms", "Benzol\tBenzin", "Unsupported charactrer(s).\nTAB"},
+                          {"Comments", "made\x01here", "Unsupported charactrer(s).\nU+0001"},
                           {"Formula", "Xx2", "invalid chemical formula"},
                           {"Mol. Weight", "2001", "1 - 2000"},
                           {"Mol. Weight", "59", "inconsistent"},
@@ -565,6 +570,9 @@ TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheLis
             QListWidget& structures = *dialog.findChildren<QListWidget*>().at(1);
             EXPECT_EQ(structures.currentItem()->text(), "Anisole");
             sources.setCurrentItem(sources.findItems("<temp lib>", Qt::MatchExactly).at(0));
+            dialog.findChild<QLineEdit*>()->setText("水");
+            Click(dialog, "Substring Search");
+            EXPECT_EQ(structures.currentItem()->text(), "Anisole") << "what the names cannot hold is not looked for";
             dialog.findChild<QLineEdit*>()->setText("Clip");
             Click(dialog, "Substring Search");
             ASSERT_EQ(structures.count(), 1);
@@ -572,6 +580,7 @@ TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheLis
             Click(dialog, "Cancel");
         });
         Click(editor, "Get Struct");
+        EXPECT_THAT(TakeMessages(), testing::Contains(Says("Unsupported charactrer(s).\n水")));
         messages.answers = {yes};
         Click(editor, "Cancel");
     });

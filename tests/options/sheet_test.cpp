@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -19,6 +21,25 @@ Step IsOn(QString page) {
 
 Step IsChecked(QString text, bool checked) {
     return [=](QDialog& dialog) { EXPECT_EQ(ButtonNamed(dialog, text).isChecked(), checked) << text.toStdString(); };
+}
+
+/// Types the text a key at a time over what the edit holds.
+Step Type(QString label, QString text) {
+    return [=](QDialog& dialog) {
+        auto& edit = dynamic_cast<QLineEdit&>(ControlLabelled(dialog, label));
+        edit.selectAll();
+        QTest::keyClicks(&edit, text);
+    };
+}
+
+/// Pastes the text over what the edit holds.
+Step Paste(QString label, QString text) {
+    return [=](QDialog& dialog) {
+        auto& edit = dynamic_cast<QLineEdit&>(ControlLabelled(dialog, label));
+        QGuiApplication::clipboard()->setText(text);
+        edit.selectAll();
+        edit.paste();
+    };
 }
 
 /// Visits each page and each constraint editor.
@@ -104,6 +125,11 @@ TEST_F(Sheet, RefusesBadInputOnItsPageWithTheFocusOnTheField) {
         {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", "Tag > x", "Tag in Comment format."},
         {Sequential, Constraint("Tags in Comment"), "Tags, one on each line", "Source=水",
          "Unsupported charactrer(s)."},
+        {Sequential, Constraint("Tags in Comment"), "Tags, one on each line",
+         "Source=a\x1B"
+         "b\nCE=20",
+         "Unsupported charactrer(s).\nU+001B"},
+        {Sequential, Constraint("Name Fragment"), "Name Fragment", "水", "Unsupported charactrer(s).\n水"},
         {Sequential, Constraint("Elements Present"), "Elements", "C Xx", "invalid element: Xx."},
         {Sequential, Constraint("Elements Present"), "Elements", "C H N O S P F Cl Br I Si", "11 elements"},
         {Sequential, Constraint("MS/MS Charge"), "Exact value", "12 ", "Please enter a number."},
@@ -229,9 +255,11 @@ TEST_F(Sheet, EditsTakeNoMoreCharactersThanTheirValuesNeed) {
         {Constraint("MW(Nominal Mass)"), "From", "12345"},
         {Constraint("MW(Nominal Mass)"), "To", "12345"},
     };
+    // Cut at the limit, a longer number pasted would become another one without a word.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
-        Expect({c.show, Set(c.label, "1234567"), Shows(c.label, c.kept)});
+        Expect({c.show, Type(c.label, "1234567"), Shows(c.label, c.kept), Paste(c.label, "7654321"),
+                Shows(c.label, c.kept), Paste(c.label, "76"), Shows(c.label, "76")});
         EditSearchOptions(workbench, Spectrum);
     }
 }
@@ -253,7 +281,8 @@ TEST_F(Sheet, PeakRangesTakeAsManyDigitsAsTheirHighestValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.label + ' ' + c.kept).toStdString());
-        Expect({c.show, Set(c.label, "123456"), Shows(c.label, c.kept)});
+        Expect({c.show, Type(c.label, "123456"), Shows(c.label, c.kept), Paste(c.label, "654321"),
+                Shows(c.label, c.kept)});
         EditSearchOptions(workbench, c.kind);
     }
 
@@ -394,6 +423,13 @@ TEST_F(Sheet, PeptideConstraintsThatActHaveRowsToUntickThem) {
     EXPECT_TRUE(Edit(Spectrum, {Toggle("Peptide Number of Residues"), IsChecked("Use Constraints", false)}));
     EXPECT_FALSE(c.residues.active || c.AppliesTo(Spectrum, ProgramMode::Tandem));
     EXPECT_EQ(c.residues.exact, "7");
+
+    // A letter that the code page lacks would be sent as "?", which stands for any residue.
+    c.peptideSequenceActive = true;
+    c.peptideSequence = "ACG";
+    EXPECT_FALSE(Edit(Spectrum, {Constraint("Peptide Sequence"), Set("Peptide Sequence", "A\u0416C\nEHR.")}));
+    EXPECT_EQ(messages.texts, QStringList("Unsupported charactrer(s).\n\u0416"));
+    EXPECT_EQ(c.peptideSequence, "ACG");
 }
 
 // MS/MS in EI searches by nominal peaks, and the TMS mode and the retention index act on it in Tandem mode as well.

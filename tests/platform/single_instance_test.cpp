@@ -154,11 +154,12 @@ TEST(SingleInstance, ALockThatIsBeingSignedIsNotTakenForAbandoned) {
     close(signing);
 }
 
+// A program that answered is not one that does not answer, as the second would otherwise say.
 TEST_F(SingleInstanceTest, RefusedAndOverlongLinesAreNoHandOver) {
     Listen();
-    EXPECT_EQ(Await(StartSecond({"fine", "nonsense"}, 1s)), Unreachable);
+    EXPECT_EQ(Await(StartSecond({"fine", "nonsense"}, 1s)), Refused);
     EXPECT_EQ(received, QByteArrayList({"fine", "nonsense"}));
-    EXPECT_EQ(Await(StartSecond({QByteArray(2 * SingleInstance::maxLineLength, 'x')}, 1s)), Unreachable);
+    EXPECT_EQ(Await(StartSecond({QByteArray(2 * SingleInstance::maxLineLength, 'x')}, 1s)), Refused);
     EXPECT_EQ(received.size(), 2);
 }
 

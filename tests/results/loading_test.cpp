@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "common/engine_client/library_maintenance.h"
 #include "deconv/model/results_settings.h"
 #include "deconv/model/table/component_statistics.h"
 #include "deconv/model/table/result_readers.h"
@@ -336,10 +337,36 @@ TEST_F(ResultLoading, TellsOfRowsWhoseHitsTheirLibrariesDoNotHold) {
         ASSERT_TRUE(Load(run));
         EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene"));
         ASSERT_EQ(messages.texts.size(), 1) << id;
-        EXPECT_EQ(messages.texts[0], Sprintf("1 rows of \"a.tsv.b\" name a hit that its library does not hold, such as "
-                                             "ID %s of mainlib, and are left out.",
-                                             id));
+        EXPECT_EQ(messages.texts[0],
+                  Sprintf("1 row of \"a.tsv.b\" names a hit that its library does not hold, ID %s of "
+                          "mainlib, and is left out.",
+                          id));
     }
+}
+
+// The IDs of a library deleted and made anew since the run name other spectra: its hits are left out, and the user is
+// told which library; a run file that does not keep the identities, as one written before them, takes the new
+// library's spectra as it always did.
+TEST_F(ResultLoading, LeavesOutTheHitsOfALibraryMadeAnewSinceTheRun) {
+    run.SetLibraries({"mainlib", "userlib"});
+    RunRecord before = run;
+    run.KeepIdentities(engine.Libraries());
+    ASSERT_TRUE(DeleteLibrary(engine, "userlib"));
+    ASSERT_TRUE(CreateLibrary(engine, "userlib"));
+    CSpectrum other = Read("mainlib", 1);
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, other, "userlib"));
+    messages.texts.clear();
+
+    ASSERT_TRUE(Load(run));
+    EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene"));
+    // Beside the spectrum that the fixture's components lack.
+    EXPECT_THAT(messages.texts, testing::Contains("\"a.tsv.b\" was searched in libraries that have since been "
+                                                  "deleted and made anew, or replaced by others: userlib.\nTheir hits "
+                                                  "are left out, as their IDs now name other spectra."));
+    messages.texts.clear();
+    ASSERT_TRUE(Load(before));
+    EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene", "Own"));
+    EXPECT_EQ(messages.texts.filter("made anew"), QStringList());
 }
 
 TEST_F(ResultLoading, NamesSpectraWithoutAHit) {

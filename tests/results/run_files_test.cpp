@@ -26,6 +26,9 @@ TEST_F(RunFiles, KeepARunAndReportItsOptions) {
                  .deconvolution = {.combineScans = 3},
                  .optionsValid = true};
     ei.SetLibraries({"mainlib", "big#2", "big#22", "#"});
+    ei.KeepIdentities(engine.Libraries());
+    const std::int64_t mainlib = engine.Libraries()[engine.Libraries().FindByName("mainlib")].identity;
+    ASSERT_NE(mainlib, 0);
     RunRecord tandem{.inputPath = "/t.mzML",
                      .resultName = "t",
                      .kind = DravoResultKind::Tandem,
@@ -42,7 +45,15 @@ TEST_F(RunFiles, KeepARunAndReportItsOptions) {
     }
     EXPECT_EQ(
         ReadFile(Result("a b.run")),
-        "\"/läufe/a b.cdf\"\t\"a b\"\t0\t32\r\n12\t16974081\t0\t2\t20\t2\t1\t\"/c.CAL\"\r\nmainlib\tbig#22\t#\r\n");
+        "\"/läufe/a b.cdf\"\t\"a b\"\t0\t32\r\n12\t16974081\t0\t2\t20\t2\t1\t\"/c.CAL\"\r\nmainlib\tbig#22\t#\r\n" +
+            std::to_string(mainlib) + "\t0\t0\r\n");
+    EXPECT_EQ(ReadFile(Result("t.run")), "\"/t.mzML\"\t\"t\"\t1\t65\r\n20\t1\t0.01\t0\t0.5\r\n\r\n");
+    const std::string whole = ReadFile(Result("a b.run"));
+    for (const std::size_t cut : {std::size_t{2}, std::size_t{4}}) {
+        folder.Write("identifications/a b.run", whole.substr(0, whole.size() - cut));
+        EXPECT_EQ(ReadRunFile(engine.Companions(), "a b").value().libraryIdentities, std::vector<std::int64_t>())
+            << cut;
+    }
     EXPECT_EQ(FormatRunOptions(tandem).simplified(),
               "Mode: MS/MS Hybrid Polarity: Negative Precursor tolerance: 20 PPM Fragment tolerance: 0.01 Da "
               "Min Abundance: 0.5% Libraries: Date: March 07, 2025");

@@ -123,6 +123,9 @@ TEST(RowText, CsvSurvivesCommasQuotesAndLineBreaks) {
     EXPECT_EQ(EncodeRows({{"a", "b"}}, RowFormat::Tabs), std::string("\xFF\xFE"
                                                                      "a\0\t\0b\0\r\0\n\0",
                                                                      12));
+    // Text with tabs has no quotes: a TAB or a line break in a cell, as an older library's name may hold, would split
+    // it.
+    EXPECT_EQ(FormatRows({{"a\tb", "c\r\nd"}, {"e"}}, RowFormat::Tabs), "a b\tc  d\ne\n");
 }
 
 }  // namespace

@@ -359,8 +359,8 @@ TEST_F(ClusterTest, FailsWithItsExitCodes) {
 // An ion of m/z 999999 in a run of whole masses gives a mass axis of a million channels, which a limit on the heap
 // of the program alone (not on its libraries) leaves no room for: the want of memory comes in the deconvolution itself.
 TEST_F(DeconvolutionTool, AWantOfMemoryIsToldWithTheExitCodeOfAFailedRun) {
-#ifdef ZARNMS_ADDRESS_SANITIZER
-    GTEST_SKIP() << "the address sanitizer maps more than a limit of the data segment leaves a program to start with";
+#ifdef ZARNMS_SANITIZER_ALLOCATOR
+    GTEST_SKIP() << "the sanitizers map more than a limit of the data segment leaves a program to start with";
 #endif
     test::SimulatedRun wide{.scanCount = 300};
     wide.elutions = {{{{91, 999}, {999999, 600}}, 120, 3000}, {{{57, 999}, {43, 500}}, 200, 3000}};

@@ -84,6 +84,17 @@ TEST_F(MkLibrary, NamesTheEntriesWithCharactersThatTheLibraryCannotHold) {
     EXPECT_EQ(library.Read(2)->comment, "purity ? 98 % ? HPLC");
 }
 
+// A spectrum has room for 800 integer peaks, and the strongest are kept.
+TEST_F(MkLibrary, NamesTheEntriesWithMorePeaksThanASpectrumKeeps) {
+    std::string text = "Name: Wide\nNum Peaks: 1000\n";
+    for (int mz = 1; mz <= 1000; ++mz)
+        text += std::to_string(mz) + ' ' + std::to_string(mz) + '\n';
+    const std::string file = temp.Write("wide.msp", text);
+    ASSERT_EQ(Run({"--kind", "user", temp / "lib", file}), 0);
+    EXPECT_EQ(errors, file + ":1: taken with the 800 strongest of its 1000 peaks\n");
+    EXPECT_EQ(engine::Library(temp / "lib").Read(1)->peaks.front().mz, 201);
+}
+
 TEST_F(MkLibrary, ClearsTheHalfMadeLibrariesOfEndedRunsBesideItsOwn) {
     for (const char* name : {".killed.4242.part", ".running.4243.part"})
         fs::create_directories(temp / name / "library");

@@ -149,8 +149,23 @@ bool CSearchEngine::OpenLibraries() {
             libraries.CheckTandemTree(index);
     }
     ReadLibraryFlags();
+    ReadLibraryIdentities();
     libraries.ReadSubLibraryLists();
     return true;
+}
+
+void CSearchEngine::ReadLibraryIdentities() {
+    constexpr int halfBits = 32;
+    std::vector<std::int32_t> halves(2 * static_cast<std::size_t>(libraries.Count()));
+    Request request;
+    request.numbers = halves.data();
+    const bool known = request.Succeeds(EngineOp::LibraryIdentities);
+    for (int index = 0; index < libraries.Count(); ++index) {
+        const std::size_t low = 2 * static_cast<std::size_t>(index);
+        const std::uint64_t identity = static_cast<std::uint32_t>(halves[low]) |
+                                       std::uint64_t{static_cast<std::uint32_t>(halves[low + 1])} << halfBits;
+        libraries[index].identity = known ? static_cast<std::int64_t>(identity) : 0;
+    }
 }
 
 void CSearchEngine::ReadLibraryFlags() {

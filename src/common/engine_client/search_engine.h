@@ -138,6 +138,7 @@ public:
 private:
     bool FindLibraries(const FolderQuestion& askForFolder);
     void ReadLibraryFlags();
+    void ReadLibraryIdentities();
 
     ProgramMode mode = ProgramMode::Any;
     SearchSettings settings;

@@ -9,6 +9,7 @@
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/structure_files.h"
 #include "common/engine_client/unread_records.h"
+#include "common/libraries/replaced_libraries.h"
 #include "engine/api/result_blocks.h"
 #include "platform/messages.h"
 
@@ -243,7 +244,9 @@ std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, st
 }
 
 void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedStructureFile* structures,
-                      const CLibraryList& savedWith, HeldSource source) {
+                      const CLibraryList& savedWith, HeldSource source, ReplacedLibraries* replaced) {
+    if (replaced != nullptr && !spectrum->locator.IsHeld())
+        replaced->Check(engine.Libraries(), spectrum->locator, savedWith);
     // No molecule is loaded here: for a long Spec List that would take minutes.
     if (SpectrumLocator locator = spectrum->locator; engine.Libraries().RemapLocator(locator, savedWith)) {
         if (const auto current = ReadSpectrum(engine, locator, {.molecule = false})) {

@@ -12,6 +12,7 @@ namespace zarnms {
 class CLibraryList;
 class CSearchEngine;
 class OpenedStructureFile;
+class ReplacedLibraries;
 struct UnreadRecords;
 
 struct ReadOptions {
@@ -75,8 +76,10 @@ std::vector<SpectrumLocator> GetInchiEquivalents(const CSearchEngine& engine, st
 [[nodiscard]] std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, std::uint32_t number);
 
 /// Makes a spectrum from a saved session usable: it is read again from its library or, failing that, held by the
-/// program. `structures` is the saved copy of the temporary structure store, or null.
+/// program. `structures` is the saved copy of the temporary structure store, or null. A spectrum of a library that
+/// has been deleted and made anew since, which under its number holds another spectrum, is held as it was saved, and
+/// counted in `replaced` if that is given.
 void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedStructureFile* structures,
-                      const CLibraryList& savedWith, HeldSource source);
+                      const CLibraryList& savedWith, HeldSource source, ReplacedLibraries* replaced = nullptr);
 
 }  // namespace zarnms

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/files.h"
+#include "base/fixed_text.h"
 #include "base/numbers.h"
 #include "base/text.h"
 #include "common/engine_client/engine_request.h"
@@ -15,6 +16,8 @@
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/structure_files.h"
 #include "common/engine_client/user_spectrum_cache.h"
+#include "common/text/names.h"
+#include "engine/api/spectrum_overflow.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
 
@@ -51,7 +54,8 @@ std::vector<ImportItem> ParseNames(std::string_view names, int count) {
 }
 
 bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path, int number,
-                          const FileReadOptions& options, QString* whyNot = nullptr) {
+                          const FileReadOptions& options, QString* whyNot = nullptr,
+                          std::optional<PeaksLeftOut>* leftOut = nullptr) {
     const fs::path source = ToPath(path);
     Request request;
     request.sourcePath = source.c_str();
@@ -63,7 +67,18 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     // Only a failure puts the reason in the text's place.
     if (result == engineResult::failed && whyNot != nullptr)
         *whyNot = request.Reason();
+    if (result == engineResult::ok && leftOut != nullptr)
+        *leftOut = PeaksLeftOut::Parse(request.Text().toStdString());
     return result == engineResult::ok;
+}
+
+/// The buffer keeps the strongest peaks of an entry that has more than it has room for.
+QString DescribePeaksLeftOut(const EngineSpectrumBuffer& buffer, const PeaksLeftOut& leftOut) {
+    return Sprintf(
+        "Warning: \"%s\" has %d peaks, more than a spectrum can keep: the %d strongest are kept, and %d are "
+        "left out.",
+        DecodeGreekLetters(FromCp1252(FieldText(buffer.name))), leftOut.listed, leftOut.kept,
+        leftOut.listed - leftOut.kept);
 }
 
 int MaxTexts(const CLibraryList& libraries, const CSpectrum& spectrum) {
@@ -128,10 +143,16 @@ std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const
 std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path, int number,
                                             const FileReadOptions& options, QString* whyNot) {
     const OwnedSpectrumBuffer buffer;
-    if (!ReadFileSpectrumInto(buffer, path, number, options, whyNot))
+    std::optional<PeaksLeftOut> leftOut;
+    if (!ReadFileSpectrumInto(buffer, path, number, options, whyNot, &leftOut))
         return std::nullopt;
+    // Told with their numbers below.
+    if (leftOut)
+        buffer->partsCut &= ~spectrumPart::accuratePeaks;
     if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
         ShowMessage(loss, MessageIcon::Information);
+    if (leftOut)
+        ShowMessage(DescribePeaksLeftOut(*buffer, *leftOut), MessageIcon::Information);
     CSpectrum spectrum(FromEngineBuffer(*buffer));
     if (const QString undrawable = DescribeSmilesTooLarge(spectrum); !undrawable.isEmpty())
         ShowMessage(undrawable, MessageIcon::Information);

@@ -5,6 +5,12 @@
 #include "platform/strings.h"
 
 namespace zarnms {
+namespace {
+
+/// Marks the identities, so that bytes that some later version puts in their place are not taken for them.
+constexpr std::int32_t identitiesTag = 0x4C444921;
+
+}  // namespace
 
 void LibraryEntry::Set(LibraryFlag flag, bool on) {
     const auto bit = static_cast<std::uint32_t>(flag);
@@ -44,6 +50,25 @@ std::vector<LibraryEntry> ReadLibraryEntries(BinaryReader& stream) {
             entry.SetPosition(static_cast<SearchKind>(kind), stream.ReadInt());
     }
     return entries;
+}
+
+void WriteLibraryIdentities(BinaryWriter& stream, const std::vector<LibraryEntry>& entries) {
+    stream.WriteInt(identitiesTag);
+    stream.WriteCount(entries.size());
+    for (const LibraryEntry& entry : entries)
+        stream.Write(entry.identity);
+}
+
+void ReadLibraryIdentities(BinaryReader& stream, std::vector<LibraryEntry>& entries) {
+    if (stream.Remaining() == 0)
+        return;
+    if (stream.ReadInt() != identitiesTag || stream.ReadInt() != static_cast<std::int32_t>(entries.size()) ||
+        stream.Remaining() < entries.size() * sizeof(std::int64_t)) {
+        stream.Fail();
+        return;
+    }
+    for (LibraryEntry& entry : entries)
+        entry.identity = stream.Read<std::int64_t>();
 }
 
 }  // namespace zarnms

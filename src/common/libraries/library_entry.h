@@ -40,6 +40,10 @@ struct LibraryEntry {
     bool isLinkedPart = false;  ///< the "#2" or "#3" part of another library
     QStringList subLibraries;
     QStringList linkedParts;
+    /// Tells the library from any other, one deleted and made anew under its name or a copy of another put in its
+    /// place among them, as the engine gives it when it opens the libraries. 0 where it is not known, as in files
+    /// written before they kept it.
+    std::int64_t identity = 0;
 
     bool Has(LibraryFlag flag) const { return (flags & static_cast<std::uint32_t>(flag)) != 0; }
     void Set(LibraryFlag flag, bool on = true);
@@ -54,5 +58,11 @@ struct LibraryEntry {
 /// A hit-list file's copy of the library list: names, folders and search orders only.
 void WriteLibraryEntries(BinaryWriter& stream, const std::vector<LibraryEntry>& entries);
 std::vector<LibraryEntry> ReadLibraryEntries(BinaryReader& stream);
+
+/// The identities of the same entries, to follow what a file holds, where a reader that does not know them stops.
+void WriteLibraryIdentities(BinaryWriter& stream, const std::vector<LibraryEntry>& entries);
+/// Reads what `WriteLibraryIdentities` wrote into the same entries. Where the stream has come to its end, as in a file
+/// written before, the identities stay unknown; anything else but them fails it.
+void ReadLibraryIdentities(BinaryReader& stream, std::vector<LibraryEntry>& entries);
 
 }  // namespace zarnms

@@ -267,12 +267,20 @@ QString CLibraryList::GetSourceCode(const SpectrumLocator& locator) const {
 
 bool CLibraryList::RemapLocator(SpectrumLocator& locator, const CLibraryList& other) const {
     const int index = other.Contains(locator.libraryIndex) ? FindByName(other[locator.libraryIndex].name) : -1;
-    if (index < 0) {
+    if (index < 0 || IsReplaced(locator, other)) {
         locator = {};
         return false;
     }
     locator.libraryIndex = static_cast<std::int8_t>(index);
     return true;
+}
+
+bool CLibraryList::IsReplaced(const SpectrumLocator& locator, const CLibraryList& other) const {
+    if (!other.Contains(locator.libraryIndex))
+        return false;
+    const LibraryEntry& then = other[locator.libraryIndex];
+    const int index = FindByName(then.name);
+    return index >= 0 && then.identity != 0 && (*this)[index].identity != 0 && then.identity != (*this)[index].identity;
 }
 
 }  // namespace zarnms

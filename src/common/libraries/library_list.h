@@ -93,8 +93,13 @@ public:
     QString GetSourceName(const SpectrumLocator& locator) const;
     /// One or two letters for the source column of a list.
     QString GetSourceCode(const SpectrumLocator& locator) const;
-    /// Turns a locator into `other` into one into this list; clears it and returns false when that cannot be done.
+    /// Turns a locator into `other` into one into this list; clears it and returns false when that cannot be done, also
+    /// where the library of that name here is another one (`IsReplaced`).
     bool RemapLocator(SpectrumLocator& locator, const CLibraryList& other) const;
+    /// Whether the library that a locator into `other` names is, under its name here, another library: one deleted and
+    /// made anew, or a copy of another put in its place, whose numbers name other spectra. A list that does not know
+    /// the identities, as one read from a file written before they were kept, replaces none.
+    bool IsReplaced(const SpectrumLocator& locator, const CLibraryList& other) const;
 
     /// Replaces the list by the saved names and orders, to be handed to `CopySearchOrder`.
     void LoadFromProfile(const Profile& profile);

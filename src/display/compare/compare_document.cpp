@@ -437,12 +437,12 @@ void CCompareDoc::WriteSession(BinaryWriter& stream) const {
 }
 
 void CCompareDoc::ReadSession(BinaryReader& stream, const OpenedStructureFile* structures,
-                              const CLibraryList& savedWith) {
+                              const CLibraryList& savedWith, ReplacedLibraries* replaced) {
     const auto readRecord = [&] {
         CSpectrum spectrum(CSpectrumData::Read(stream));
         if (!stream.Ok() || spectrum->IsEmpty())
             return CSpectrum();
-        RegisterSpectrum(Engine(), spectrum, structures, savedWith, HeldSource::History);
+        RegisterSpectrum(Engine(), spectrum, structures, savedWith, HeldSource::History, replaced);
         ReloadMolecule(Engine().Libraries(), spectrum);
         return spectrum;
     };

@@ -19,6 +19,7 @@ class BinaryWriter;
 class CCompareFrame;
 class CLibraryList;
 class OpenedStructureFile;
+class ReplacedLibraries;
 struct UnreadRecords;
 
 /// The comparison window: a list of spectra, one of which is compared with the top spectrum. The list holds either
@@ -56,7 +57,8 @@ public:
     /// This window's part of the session file, which ends it.
     void WriteSession(BinaryWriter& stream) const;
     /// Keeps what was read before a bad record. For the other arguments see `RegisterSpectrum`.
-    void ReadSession(BinaryReader& stream, const OpenedStructureFile* structures, const CLibraryList& savedWith);
+    void ReadSession(BinaryReader& stream, const OpenedStructureFile* structures, const CLibraryList& savedWith,
+                     ReplacedLibraries* replaced = nullptr);
 
     // The list.
 

@@ -93,6 +93,9 @@ enum class EngineOp : std::int32_t {
     ReadSpectrumForMatch = 117,
     ReadNameList = 118,
     IndexDerivatives = 121,
+    /// For each library, the low and the high half of the identity that tells it from any other library, one made
+    /// anew under its name among them; both 0 for a library that is not open.
+    LibraryIdentities = 122,
 };
 
 /// What `EngineCall` returns. Any value but `ok` and `tooManySimilarSpectra` is a failure of the operation.

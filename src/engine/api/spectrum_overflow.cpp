@@ -1,6 +1,10 @@
 #include "engine/api/spectrum_overflow.h"
 
+#include <fmt/format.h>
+
 #include "base/fixed_text.h"
+#include "base/numbers.h"
+#include "base/text.h"
 #include "engine/api/spectrum_buffer.h"
 #include "engine/api/spectrum_conversion.h"
 
@@ -15,6 +19,19 @@ std::string_view WholeText(const EngineSpectrumBuffer& buffer, LongText which, s
 }
 
 }  // namespace
+
+std::string PeaksLeftOut::Format() const {
+    return fmt::format("{} {}", kept, listed);
+}
+
+std::optional<PeaksLeftOut> PeaksLeftOut::Parse(std::string_view text) {
+    const auto numbers = Split(text, ' ');
+    if (numbers.size() != 2)
+        return std::nullopt;
+    const auto kept = ParseNumber<std::size_t>(numbers[0]);
+    const auto listed = ParseNumber<std::size_t>(numbers[1]);
+    return kept && listed && *kept < *listed ? std::optional(PeaksLeftOut{*kept, *listed}) : std::nullopt;
+}
 
 std::uint8_t SetFormulaAndComment(EngineSpectrumBuffer& buffer, std::string_view formula, std::string_view comment) {
     // The start of a formula would be another formula.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // What a spectrum has beyond the fields of its buffer: carried in the long text where that can be, else named.
@@ -20,6 +22,17 @@ inline constexpr std::uint8_t retentionIndexes = 0x40;
 /// Not a part but its letters: the source held characters that the code page lacks, which stand as question marks.
 inline constexpr std::uint8_t characters = 0x80;
 }  // namespace spectrumPart
+
+/// Of an entry of a file with more peaks than its buffer has room for: `ReadFileSpectrum` answers with it in the
+/// request's text, which it leaves empty when the buffer took every peak, since the buffer has no room for the number.
+struct PeaksLeftOut {
+    std::size_t kept = 0;
+    std::size_t listed = 0;
+
+    std::string Format() const;
+    /// Nothing for an empty text.
+    static std::optional<PeaksLeftOut> Parse(std::string_view text);
+};
 
 /// Fills the two fields, and the long text with both texts when either is longer than its field. Returns the
 /// `spectrumPart` bits of those that are not whole even so.

@@ -14,6 +14,7 @@
 #include "shell/dialogs/edit_cr.h"
 #include "shell/dialogs/file_settings.h"
 #include "shell/dialogs/layout.h"
+#include "shell/dialogs/stored_texts.h"
 #include "shell/wait_cursor.h"
 
 namespace zarnms {
@@ -103,6 +104,11 @@ private:
     }
 
     void ListFromStart() {
+        // A letter that the names' code page lacks would be looked for as "?".
+        if (!StoredName(substring->text())) {
+            substring->setFocus();
+            return;
+        }
         nextPosition = 1;
         ShowEntries(ListBlock());
     }

@@ -1,8 +1,6 @@
 #include "librarian/editor/structure_panel.h"
 
-#include <QClipboard>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPushButton>
 
 #include "chem/cas_number.h"
@@ -55,7 +53,7 @@ StructurePanel::StructurePanel(SharedState& workbench, SpectrumDraft& draft, std
     setLayout(
         Row({Column({picture, origin}), Column({get, molFile, fromClipboard, toClipboard, toEditor, Stretch()})}));
     layout()->setContentsMargins({});
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &StructurePanel::ShowState);
+    WhenClipboardChanges(*this, [this] { ShowState(); });
     ShowState();
 }
 

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 
 #include <algorithm>
 #include <ranges>
@@ -463,8 +462,8 @@ bool AttachClipboardStructure(SharedState& workbench, CSpectrum& spectrum, Clipb
         attached.SetNameFormulaMW({}, formula, nominalMass);
     }
     if (!CheckSpectrum(attached, attached->precursorMz != 0, false)) {
-        ShowError(
-            Sprintf("cannot attach the structure to %s: the search engine refuses the spectrum.", attached->name));
+        ShowError(Sprintf("cannot attach the structure to %s: the search engine refuses the spectrum.",
+                          attached.DisplayName()));
         return false;
     }
     spectrum = std::move(attached);
@@ -502,12 +501,7 @@ void InsertClipboardSpectra(SharedState& workbench) {
 }
 
 bool CanInsertClipboardSpectra() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    // Blank text, as another program leaves it after a copy of nothing, holds no spectra to insert.
-    if (!data || !data->hasText())
-        return false;
-    const QString text = data->text();
-    return std::ranges::any_of(text, [](QChar c) { return !c.isSpace(); }) && !HoldsMDLStructure(*data, text);
+    return IsSpectraTextClipboardAvailable();
 }
 
 }  // namespace zarnms

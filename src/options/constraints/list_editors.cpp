@@ -180,11 +180,11 @@ public:
         element->setInsertPolicy(QComboBox::NoInsert);
         // Completion would turn a typed symbol into a longer one.
         element->setCompleter(nullptr);
-        element->lineEdit()->setMaxLength(longestSymbol);
+        LimitLength(element->lineEdit(), longestSymbol);
         element->setCurrentText("C");
         relation->addItems({">", "<", "="});
         SetDigitsOnly(count);
-        count->setMaxLength(countDigits);
+        LimitLength(count, countDigits);
 
         QLayout* entry = LabelledAbove({{"&Element", element},
                                         {"<, =, or >", relation},

@@ -51,6 +51,20 @@ std::optional<QStringList> SplitElementSymbols(const QString& text) {
     return symbols;
 }
 
+/// Each line in the stored form, or nothing after a message; the text as typed when `stored` is null.
+std::optional<QString> StoredLines(const QString& typed, std::optional<QString> (*stored)(const QString&)) {
+    if (!stored)
+        return typed;
+    QStringList lines;
+    for (const QString& line : typed.split('\n')) {
+        const auto form = stored(line);
+        if (!form)
+            return std::nullopt;
+        lines += *form;
+    }
+    return lines.join('\n');
+}
+
 }  // namespace
 
 struct LinesEditor::Description {
@@ -69,7 +83,7 @@ LinesEditor::LinesEditor(QString& text, const Description& lines) {
     edit->setTabChangesFocus(true);
     fields.Bind([edit, &text] { edit->setPlainText(text); }, [] {});
     fields.Check(edit, [edit, lines, &text] {
-        const auto typed = lines.stored ? lines.stored(edit->toPlainText()) : edit->toPlainText();
+        const auto typed = StoredLines(edit->toPlainText(), lines.stored);
         if (!typed || !RequireLength(lines.nameInMessages, ToCp1252(*typed).size(), lines.longest) ||
             !Require(lines.isValid(*typed), lines.complaint))
             return false;
@@ -130,7 +144,7 @@ MwRangeEditor::MwRangeEditor(CSearchConstraints& constraints) {
                 });
     constexpr int massLength = 5;
     for (QLineEdit* edit : {low, high}) {
-        edit->setMaxLength(massLength);
+        LimitLength(edit, massLength);
         Watch(edit, [low, high] { return !low->text().isEmpty() && !high->text().isEmpty(); });
     }
     SetContent(Column({Group("Molecular Weight", Row({"Fr&om", low, "To", high, Stretch()})), Stretch()}));
@@ -151,6 +165,9 @@ NameFragmentEditor::NameFragmentEditor(CSearchConstraints& constraints) {
     QLineEdit* edit = fields.Text(constraints.nameFragment);
     fields.Check(edit, [&constraints] {
         constraints.nameFragment = InCapitals(constraints.nameFragment.trimmed());
+        // The names are looked for in their stored form, which lacks some characters.
+        if (!StoredName(constraints.nameFragment))
+            return false;
         return RequireLength("the name fragment", Utf8ToStoredName(constraints.nameFragment.toStdString()).size(),
                              CSearchConstraints::maxNameFragmentLength);
     });
@@ -198,7 +215,9 @@ CDlgAminoPosition::CDlgAminoPosition(CSearchConstraints& constraints)
                                                 IsValidPeptidePattern,
                                                 Message::InvalidPeptideSequence,
                                                 {".ACG\nEHR.\nSPY", "- N-terminus\n- C-terminus\n- anywhere",
-                                                 "[ET]\n[^ET]\n?", "- E or T\n- not E or T\n- any"}}) {}
+                                                 "[ET]\n[^ET]\n?", "- E or T\n- not E or T\n- any"},
+                                                // A letter that the code page lacks would become "?", any residue.
+                                                StoredPlain}) {}
 
 CDlgConstrProton::CDlgConstrProton(CSearchConstraints& constraints)
     : RangeEditor("Mobile protons", constraints.protons) {}

@@ -23,6 +23,11 @@ struct SearchInput {
 /// Lets the user type nothing but digits, or anything again.
 void SetDigitsOnly(QLineEdit* edit, bool digitsOnly = true);
 
+/// Lets the user type at most `longest` characters, on top of what the edit's validator lets through. A longer text
+/// pasted is refused whole: cut at the limit, as the edit's own one cuts it, "15005" would become another number,
+/// 1500, without a word.
+void LimitLength(QLineEdit* edit, int longest);
+
 /// The integer that the text begins with, or 0.
 int LeadingInteger(const QLineEdit* edit);
 

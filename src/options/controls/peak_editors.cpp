@@ -101,7 +101,7 @@ void PeakEditors::OnTypeChanged() {
 void PeakEditors::FitRangeEdits(int atLeast) {
     const int digits = static_cast<int>(QString::number(limits().highest).size());
     for (QLineEdit* edit : {from, to})
-        edit->setMaxLength(std::max({digits, atLeast, static_cast<int>(edit->text().size())}));
+        LimitLength(edit, std::max({digits, atLeast, static_cast<int>(edit->text().size())}));
 }
 
 bool PeakEditors::eventFilter(QObject* watched, QEvent* event) {

@@ -90,9 +90,9 @@ public:
 
         constexpr int percentLength = 6;
         constexpr int massLength = 5;
-        abundance->setMaxLength(percentLength);
+        LimitLength(abundance, percentLength);
         for (const Limit& limit : std::span(limits).subspan(1))
-            limit.edit->setMaxLength(massLength);
+            LimitLength(limit.edit, massLength);
         std::vector<FormRow> rows;
         for (const auto& [label, kind, edit] : limits) {
             kind->setMinimumContentsLength(static_cast<int>(std::size("never greater than")));
@@ -166,7 +166,7 @@ public:
         QCheckBox* limitLength = fields.CheckBox("&Apply Maximum Spectrum Length", options.applyMaxLength);
         constexpr int lengthDigits = 5;
         QLineEdit* length = fields.Integer(options.maxLength, 0, maxOptionMass);
-        length->setMaxLength(lengthDigits);
+        LimitLength(length, lengthDigits);
         length->setAccessibleName("Maximum spectrum length");
         EnableWith(limitLength, {length});
         QLayout* report = Column({

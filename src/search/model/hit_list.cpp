@@ -298,6 +298,7 @@ bool CHitsCB::ReadFile(const QString& path, bool quiet) {
     search.queryRi = FindQueryRi();
     const UnreadRecords unread = SetHits(std::move(file->hits));
     if (!quiet) {
+        file->replaced.Tell(ReplacedLibraries::hits);
         unread.Tell(UnreadRecords::hits);
     }
     return true;

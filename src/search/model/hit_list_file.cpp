@@ -81,7 +81,8 @@ void PlaceQuery(CSearchEngine& engine, const CLibraryList& savedWith, CSpectrum&
         engine.HeldSpectra().Add(query, HeldSource::History);
 }
 
-void ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescription& search) {
+/// True when the query is still to be placed, once the identities of the libraries are known.
+bool ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescription& search) {
     if (search.IsLibrarySearch()) {
         search.options.Read(reader);
         search.query = CSpectrum(CSpectrumData::Read(reader));
@@ -89,10 +90,8 @@ void ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescript
         if (search.kind == SearchKind::Spectrum) {
             search.riSettings = ReadRiSettings(reader);
         }
-        if (reader.Ok() &&
-            !ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, search.query)) {
-            PlaceQuery(engine, search.libraries, search.query);
-        }
+        return reader.Ok() &&
+               !ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, search.query);
     } else if (search.kind == SearchKind::AnyPeaks) {
         search.anyPeaksOptions.Read(reader);
     } else if (search.kind == SearchKind::ExactMass) {
@@ -100,6 +99,7 @@ void ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescript
     } else if (search.kind == SearchKind::Sequential) {
         search.inLibraryCount = reader.ReadInt();
     }
+    return false;
 }
 
 void WriteExtraColumn(BinaryWriter& writer, const ExtraHitColumn& column) {
@@ -152,10 +152,15 @@ HitRecord ReadHit(BinaryReader& reader) {
     return hit;
 }
 
-/// The hits with locators into `to`, without those of libraries that it lacks.
-std::vector<HitRecord> Remapped(const std::vector<HitRecord>& hits, const CLibraryList& from, const CLibraryList& to) {
+/// The hits with locators into `to`, without those of libraries that it lacks or has another of, which `replaced`
+/// counts.
+std::vector<HitRecord> Remapped(const std::vector<HitRecord>& hits, const CLibraryList& from, const CLibraryList& to,
+                                ReplacedLibraries* replaced = nullptr) {
     std::vector<HitRecord> remapped;
     for (HitRecord hit : hits) {
+        if (replaced != nullptr && !hit.locator.IsHeld()) {
+            replaced->Check(to, hit.locator, from);
+        }
         if (!hit.locator.IsHeld() && to.RemapLocator(hit.locator, from)) {
             remapped.push_back(std::move(hit));
         }
@@ -179,6 +184,8 @@ std::string EncodeHitListFile(const CLibraryList& libraries, const QString& work
     writer.WriteInt(search.totalSpectra);
     writer.WriteList(search.extraColumns, WriteExtraColumn);
     writer.WriteList(Remapped(file.hits, libraries, search.libraries), WriteHit);
+    // After all that a reader before them knew, which stops there.
+    WriteLibraryIdentities(writer, search.libraries.Entries());
     return writer.Bytes();
 }
 
@@ -193,7 +200,7 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
     if (search.kind < SearchKind::None || search.kind > SearchKind::RegistryCompound) {
         return std::nullopt;
     }
-    ReadSearchInput(reader, engine, search);
+    const bool queryToPlace = ReadSearchInput(reader, engine, search);
     if (reader.ReadFlag()) {
         search.constraints.emplace().Read(reader);
     }
@@ -203,7 +210,18 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
     if (!reader.Ok()) {
         return std::nullopt;
     }
-    return HitListFile{search, Remapped(hits, search.libraries, engine.Libraries())};
+    std::vector<LibraryEntry> libraries = search.libraries.Entries();
+    ReadLibraryIdentities(reader, libraries);
+    if (!reader.Ok()) {
+        return std::nullopt;
+    }
+    search.libraries = CLibraryList(std::move(libraries));
+    if (queryToPlace) {
+        PlaceQuery(engine, search.libraries, search.query);
+    }
+    HitListFile file{search, {}};
+    file.hits = Remapped(hits, search.libraries, engine.Libraries(), &file.replaced);
+    return file;
 }
 
 QString MakeHitListFileName(const QString& folder) {

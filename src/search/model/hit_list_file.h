@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/libraries/replaced_libraries.h"
 #include "search/model/hit_group.h"
 #include "search/model/search_description.h"
 
@@ -19,14 +20,16 @@ struct HitListFile {
     SearchDescription search;
     /// Here, as everywhere in memory, locators refer to the engine's library list.
     std::vector<HitRecord> hits;
+    /// The hits left out because their library is now another one.
+    ReplacedLibraries replaced;
 };
 
 /// The hits are located in `libraries`; a query structure that the run alone holds passes through the work folder.
 std::string EncodeHitListFile(const CLibraryList& libraries, const QString& workFolder, const HitListFile& file);
 
-/// Nothing for bytes that are no whole hit-list file. Hits of libraries that have gone are left out. A query of a
-/// library that is still there stays that library's spectrum; the program holds any other, as a spectrum of the
-/// history.
+/// Nothing for bytes that are no whole hit-list file. Hits of libraries that have gone, or that have been deleted and
+/// made anew since, are left out. A query of a library that is still the same stays that library's spectrum; the
+/// program holds any other, as a spectrum of the history.
 [[nodiscard]] std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes);
 
 /// A name that no file of the folder has yet.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <ranges>
 #include <tuple>
 
 #include "shell/dialogs/layout.h"
@@ -75,17 +74,19 @@ void Dialog::showEvent(QShowEvent* event) {
             }
         }
         // The first field that can be used has the focus, also where the one before it is off.
-        QWidget* focus = focusWidget();
-        if (!focus || inButtons(focus)) {
-            for (QWidget* widget : TabChain() | std::views::filter(std::not_fn(inButtons))) {
-                if (widget->isEnabled() && widget->isVisibleTo(this) && !widget->focusProxy()) {
-                    widget->setFocus(Qt::TabFocusReason);
-                    break;
-                }
-            }
-        }
+        if (const QWidget* focus = focusWidget(); !focus || inButtons(focus))
+            FocusFirstField(std::not_fn(inButtons));
     }
     QDialog::showEvent(event);
+}
+
+void Dialog::FocusFirstField(const std::function<bool(const QWidget*)>& isField) {
+    for (QWidget* widget : TabChain()) {
+        if (isField(widget) && widget->isEnabled() && widget->isVisibleTo(this) && !widget->focusProxy()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 bool Dialog::Run() {

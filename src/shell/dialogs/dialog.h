@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 
+#include <functional>
 #include <vector>
 
 #include "shell/dialogs/fields.h"
@@ -39,6 +40,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     /// The widgets that Tab can reach, in its order, from the first made.
     std::vector<QWidget*> TabChain() const;
+    /// Gives the focus to the first of them that `isField` and that can take it now.
+    void FocusFirstField(const std::function<bool(const QWidget*)>& isField);
     QDialogButtonBox& Buttons() const { return *buttons; }
     virtual QString HelpTopic() const { return helpTopic; }
     /// Shows Help, or hides it, as `HelpTopic` now has a topic or none.

@@ -74,15 +74,9 @@ void PropertySheet::showEvent(QShowEvent* event) {
         }
         // The focus is on the page's first field, ready for typing, unless the page put it on the field that it asks
         // for; Shift+Tab leads to the list.
-        const QWidget* focus = focusWidget();
-        for (QWidget* widget :
-             focus&& pages[ActivePage()]->isAncestorOf(focus) ? std::vector<QWidget*>() : TabChain()) {
-            if (pages[ActivePage()]->isAncestorOf(widget) && widget->isEnabled() && widget->isVisibleTo(this) &&
-                !widget->focusProxy()) {
-                widget->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
+        const QWidget* page = pages[ActivePage()];
+        if (const QWidget* focus = focusWidget(); !focus || !page->isAncestorOf(focus))
+            FocusFirstField([page](const QWidget* widget) { return page->isAncestorOf(widget); });
     }
     Dialog::showEvent(event);
 }

@@ -7,6 +7,17 @@
 namespace zarnms {
 namespace {
 
+/// A control character cannot be seen in the message, so it is named.
+QString Shown(char32_t code) {
+    if (code == '\t')
+        return "TAB";
+    if (code == '\n' || code == '\r')
+        return "line break";
+    if (QChar::category(code) == QChar::Other_Control)
+        return QString::asprintf("U+%04X", static_cast<unsigned>(code));
+    return QString::fromUcs4(&code, 1);
+}
+
 /// `store` gives the stored form of one character, or nothing when it has none.
 std::optional<QString> Stored(const QString& typed, std::optional<QString> (*store)(const QString& character)) {
     QString stored;
@@ -15,8 +26,8 @@ std::optional<QString> Stored(const QString& typed, std::optional<QString> (*sto
         const QString character = QString::fromUcs4(&code, 1);
         if (const auto form = store(character))
             stored += *form;
-        else if (!refused.contains(character))
-            refused += character;
+        else if (!refused.contains(Shown(code)))
+            refused += Shown(code);
     }
     if (refused.isEmpty())
         return stored;
@@ -24,7 +35,14 @@ std::optional<QString> Stored(const QString& typed, std::optional<QString> (*sto
     return std::nullopt;
 }
 
+/// A line break, or a TAB in a name, would split the lines and columns of the files that the text is written to.
+bool IsControl(const QString& character) {
+    return QChar::category(character.toUcs4().value(0)) == QChar::Other_Control;
+}
+
 std::optional<QString> InName(const QString& character) {
+    if (IsControl(character))
+        return std::nullopt;
     const QString stored = EncodeGreekLetters(character);
     const bool standsForAnother = DecodeGreekLetters(character) != character;
     return FitsNameCharset(stored) && !standsForAnother ? std::optional(stored) : std::nullopt;
@@ -33,6 +51,11 @@ std::optional<QString> InName(const QString& character) {
 std::optional<QString> InNote(const QString& character) {
     constexpr QChar greekMu(u'\u03BC');
     constexpr QChar microSign(u'\u00B5');
+    // Notes keep a TAB, as those of imported files do, and after it a peak's annotation gives its flag character.
+    if (character == "\t")
+        return character;
+    if (IsControl(character))
+        return std::nullopt;
     if (FitsNameCharset(character))
         return character;
     if (character == greekMu)
@@ -49,6 +72,12 @@ std::optional<QString> StoredName(const QString& typed) {
 
 std::optional<QString> StoredNote(const QString& typed) {
     return Stored(typed, InNote);
+}
+
+std::optional<QString> StoredPlain(const QString& typed) {
+    return Stored(typed, [](const QString& character) {
+        return !IsControl(character) && FitsNameCharset(character) ? std::optional(character) : std::nullopt;
+    });
 }
 
 }  // namespace zarnms

@@ -11,11 +11,16 @@ QString CsvCell(QString text) {
     return text.contains(special) ? '"' + text.replace('"', "\"\"") + '"' : text;
 }
 
+/// Text with tabs has no quotes to keep a cell whole.
+QString TabsCell(QString text) {
+    static const QRegularExpression special("[\t\r\n]");
+    return text.replace(special, " ");
+}
+
 QString JoinRows(const std::vector<QStringList>& rows, RowFormat format, const char* lineEnd) {
     QString text;
     for (QStringList row : rows) {
-        if (format == RowFormat::Csv)
-            std::ranges::transform(row, row.begin(), CsvCell);
+        std::ranges::transform(row, row.begin(), format == RowFormat::Csv ? CsvCell : TabsCell);
         text += row.join(format == RowFormat::Csv ? ',' : '\t') + lineEnd;
     }
     return text;

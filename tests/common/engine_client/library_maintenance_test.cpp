@@ -1,5 +1,6 @@
 #include "common/engine_client/library_maintenance.h"
 
+#include <map>
 #include <set>
 
 #include "base/files.h"
@@ -42,6 +43,32 @@ TEST_F(LibraryMaintenanceTest, ALibraryFromCreationToDeletion) {
     ASSERT_TRUE(DeleteLibrary(engine, "userlib"));
     EXPECT_FALSE(fs::exists(folder / "userlib"));
     EXPECT_EQ(Read("own", 2)->name, "Caffeine");
+}
+
+// What saved work names a library's spectra with, beside the name: each library has its own, kept across its
+// opening, and one deleted and made anew under the same name has another.
+TEST_F(LibraryMaintenanceTest, EachLibraryHasAnIdentityThatOneMadeAnewUnderItsNameDoesNotShare) {
+    const auto identities = [&] {
+        std::map<QString, std::int64_t> named;
+        for (const LibraryEntry& library : engine.Libraries().Entries())
+            named[library.name] = library.identity;
+        return named;
+    };
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    const auto before = identities();
+    std::set<std::int64_t> distinct;
+    for (const auto& [name, identity] : before) {
+        EXPECT_NE(identity, 0) << name.toStdString();
+        distinct.insert(identity);
+    }
+    EXPECT_EQ(distinct.size(), before.size());
+
+    ASSERT_TRUE(DeleteLibrary(engine, "own"));
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    auto after = identities();
+    EXPECT_NE(after.at("own"), before.at("own"));
+    after.at("own") = before.at("own");
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(LibraryMaintenanceTest, ACopyIsStoredWholeThoughNotReadBackWhole) {

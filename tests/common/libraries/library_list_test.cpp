@@ -131,6 +131,50 @@ TEST_F(LibraryList, NamesSourcesAndRemapsLocatorsOfAHitListFile) {
     EXPECT_EQ(lost.recordNumber, 0);
 }
 
+// A library deleted and made anew under its name, or replaced by a copy of another, is another library, whose numbers
+// name other spectra; a list that does not know the identities, as one from a file written before them, takes any.
+TEST_F(LibraryList, TellsALibraryMadeAnewUnderItsNameFromTheOneThatWasSaved) {
+    std::vector<LibraryEntry> entries = list.Entries();
+    for (std::int64_t identity = 1; LibraryEntry & entry : entries)
+        entry.identity = identity++ << 40;
+    const CLibraryList now(entries);
+    BinaryWriter file;
+    WriteLibraryEntries(file, entries);
+    WriteLibraryIdentities(file, entries);
+    BinaryReader reader(file.Bytes());
+    std::vector<LibraryEntry> read = ReadLibraryEntries(reader);
+    ReadLibraryIdentities(reader, read);
+    ASSERT_TRUE(reader.Ok());
+    ASSERT_EQ(read.size(), entries.size());
+    for (std::size_t index = 0; index < read.size(); ++index)
+        EXPECT_EQ(read[index].identity, entries[index].identity);
+    read.at(2).identity = 7;
+    read.at(3).identity = 0;
+    const CLibraryList then(read);
+
+    const SpectrumLocator mainlib{5, 0, 0}, replib{5, 0, 2}, unknown{5, 0, 3}, held{5, 0, -4};
+    for (const auto& [locator, replaced] :
+         {std::pair{mainlib, false}, {replib, true}, {unknown, false}, {held, false}}) {
+        EXPECT_EQ(now.IsReplaced(locator, then), replaced) << locator.libraryIndex;
+        SpectrumLocator remapped = locator;
+        EXPECT_EQ(now.RemapLocator(remapped, then), !replaced && !locator.IsHeld()) << locator.libraryIndex;
+        EXPECT_EQ(remapped.recordNumber, replaced || locator.IsHeld() ? 0 : 5);
+    }
+    EXPECT_FALSE(list.IsReplaced(replib, then));
+
+    // A file that ends before them, as one written before, is whole; one cut within them, or with other bytes in
+    // their place, is not.
+    const std::string bytes = file.Bytes();
+    const std::size_t start = bytes.size() - 2 * sizeof(std::int32_t) - entries.size() * 8;
+    for (const std::size_t end : {start, start + 1, bytes.size() - 1}) {
+        BinaryReader cut(std::string_view(bytes).substr(0, end));
+        std::vector<LibraryEntry> partly = ReadLibraryEntries(cut);
+        ReadLibraryIdentities(cut, partly);
+        EXPECT_EQ(cut.Ok(), end == start) << end;
+        EXPECT_EQ(partly.at(0).identity, 0) << end;
+    }
+}
+
 TEST_F(LibraryList, TheTreeCountsOnlyInTheTandemLibrary) {
     folder.Write("x/tree.txt", "");
     list.CheckTandemTree(list.FindByName("x"));

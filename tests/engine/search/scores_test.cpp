@@ -169,6 +169,26 @@ TEST(Scores, PeaksOutsideTheLimitsTakeNoPart) {
     }
 }
 
+TEST(Scores, AMolecularIonOutsideTheLimitsCostsNothing) {
+    // Two references alike below m/z 100, of one weight, one of them with its molecular ion; the unknown has the ion.
+    // Where the limits leave the ion out, neither the ion nor its absence in the unknown's compared peaks may count.
+    const std::vector<formats::Peak> below = {{50, 200}, {60, 500}, {70, 999}, {80, 300}, {90, 100}};
+    std::vector<formats::Peak> withIon = below;
+    withIon.push_back({150, 400});
+    const Spectrum unknown =
+        EiSpectrum("", "", 150, {{50, 200}, {60, 300}, {70, 999}, {80, 500}, {90, 100}, {150, 400}});
+    const Spectrum ion = EiSpectrum("", "", 150, withIon);
+    const Spectrum none = EiSpectrum("", "", 150, below);
+    for (const PeakLimits limits : {PeakLimits{.maximumMz = 100}, PeakLimits{.maximumMz = 149}}) {
+        SCOPED_TRACE(limits.maximumMz);
+        EXPECT_EQ(MatchOf(unknown, ion, {.type = SearchType::Normal, .limits = limits}),
+                  MatchOf(unknown, none, {.type = SearchType::Normal, .limits = limits}));
+    }
+    // Within the limits the unknown's ion speaks for the reference that has it, against the one that lacks it.
+    EXPECT_GT(MatchOf(unknown, ion, {.type = SearchType::Normal}),
+              MatchOf(unknown, none, {.type = SearchType::Normal}));
+}
+
 TEST(Scores, ShiftingSearchesSeeThroughASubstituent) {
     const auto match = [](SearchType type) { return MatchOf(Chloroacetophenone(), Acetophenone(), {.type = type}); };
     EXPECT_LT(match(SearchType::Simple), 100);

@@ -591,14 +591,27 @@ TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {
     EXPECT_EQ(found, NumbersOf(Search(spectra[0], {.presearch = PresearchMode::Off}, rare)));
 }
 
+// Threads that search at once check the blocks of the indexes as they first read them, together: each type finds what
+// it finds one search after another.
 TEST_F(SearcherTest, ThreadsShareOneSearcher) {
-    const std::vector<Spectrum> spectra = RandomSpectra(200);
+    const std::vector<Spectrum> spectra = RandomSpectra(1500);
     Build(spectra);
-    const SearchOptions options{.type = SearchType::Hybrid};
-    const Searcher searcher(libraries, options.type);
-    ParallelFor(spectra.size(), [&](std::size_t i) {
-        EXPECT_EQ(NumbersOf(searcher.Search({spectra[i], options})).at(0), static_cast<int>(i + 1));
-    });
+    constexpr std::size_t unknowns = 60;
+    constexpr std::size_t step = 25;
+    for (int type = 0; type <= static_cast<int>(SearchType::TandemHybrid); ++type) {
+        const SearchOptions options{.type = static_cast<SearchType>(type)};
+        const Searcher searcher(libraries, options.type);
+        std::vector<std::vector<int>> together(unknowns);
+        ParallelFor(unknowns, [&](std::size_t i) {
+            together[i] = NumbersOf(searcher.Search({spectra[i * step], options}));
+        });
+        for (std::size_t i = 0; i < unknowns; ++i) {
+            EXPECT_EQ(together[i], NumbersOf(searcher.Search({spectra[i * step], options}))) << type << ", " << i;
+            if (options.type == SearchType::Hybrid) {
+                EXPECT_EQ(together[i].at(0), static_cast<int>(i * step + 1));
+            }
+        }
+    }
 }
 
 TEST_F(SearcherTest, SeesWhatChangedSinceIndexing) {

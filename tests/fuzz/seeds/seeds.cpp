@@ -171,6 +171,7 @@ void AddProgramFiles(Corpora& corpora) {
     session.WriteList(std::vector{result.query, started.Import(unknownTandemCaffeine)},
                       [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
     WriteLibraryEntries(session, engine.Libraries().Entries());
+    WriteLibraryIdentities(session, engine.Libraries().Entries());
     corpora.Add("session_fuzzer", session.Bytes());
 
     engine.Companions().identificationsFolder = FromPath(work);
@@ -180,6 +181,7 @@ void AddProgramFiles(Corpora& corpora) {
                       .kind = kind,
                       .calibrationFile = "alkanes.cal"};
         run.SetLibraries({"mainlib", "zarn_msms#2"});
+        run.KeepIdentities(engine.Libraries());
         if (!WriteRunFile(engine.Companions(), run))
             throw std::runtime_error("cannot write the run record of " + run.resultName.toStdString());
         corpora.AddFile("run_record_fuzzer", RunFilePath(engine.Companions(), run.resultName, runExtension::record));

@@ -113,6 +113,7 @@ bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool h
         !SetAsideRunFiles(programs, run.resultName, run.inputPath))
         return false;
     run.SetLibraries(RunLibraries(engine.Libraries(), run.kind));
+    run.KeepIdentities(engine.Libraries());
     // cluster writes the run's log itself, each time anew, so that its output stays there only until its log begins:
     // what it tells of a failure before then, on its standard error.
     const fs::path log = RunFilePath(programs, run.resultName, runExtension::log);

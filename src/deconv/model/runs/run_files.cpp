@@ -210,9 +210,28 @@ void PutBack(const CompanionPrograms& companions, const fs::path& held, bool wit
 
 std::string RecordText(const RunRecord& run) {
     // Its texts are paths and file names, which keep the system's encoding.
-    return Sprintf("\"%s\"\t\"%s\"\t%d\t%d\r\n%s\r\n%s\r\n", run.inputPath, run.resultName, run.kind, FlagsOf(run),
-                   ParameterLine(run), run.libraries.join(u'\t'))
-        .toStdString();
+    QString text = Sprintf("\"%s\"\t\"%s\"\t%d\t%d\r\n%s\r\n%s\r\n", run.inputPath, run.resultName, run.kind,
+                           FlagsOf(run), ParameterLine(run), run.libraries.join(u'\t'));
+    // The identities of the libraries follow on a line of their own, after all that a reader before them knew.
+    if (!run.libraryIdentities.empty()) {
+        QStringList identities;
+        for (const std::int64_t identity : run.libraryIdentities)
+            identities += QString::number(identity);
+        text += identities.join(u'\t') + "\r\n";
+    }
+    return text.toStdString();
+}
+
+/// As `RecordText` writes them; none unless there is one for each library.
+std::vector<std::int64_t> ParseIdentities(std::string_view line, qsizetype libraryCount) {
+    std::vector<std::int64_t> identities;
+    for (const std::string_view field : Split(Trim(line, "\r"), '\t')) {
+        const auto identity = ParseNumber<std::int64_t>(field);
+        if (!identity)
+            return {};
+        identities.push_back(*identity);
+    }
+    return std::ssize(identities) == libraryCount ? identities : std::vector<std::int64_t>();
 }
 
 /// Whether the table's header names the columns that the hybrid stage adds.
@@ -373,6 +392,9 @@ std::optional<RunRecord> ReadRunFile(const CompanionPrograms& companions, const 
     const auto libraries = TakeLine(rest);
     run.libraries = FromOutsideText(libraries.value_or("")).split(u'\t', Qt::SkipEmptyParts);
     run.fileCutShort = !libraries || !content.ends_with('\n');
+    // A line cut short may end in part of a number, which would pass for another library's.
+    if (const auto identities = TakeLine(rest); identities && content.ends_with('\n'))
+        run.libraryIdentities = ParseIdentities(*identities, run.libraries.size());
     return run;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "common/libraries/library_list.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -95,6 +96,27 @@ const QStringList& RiPenaltyRateNames() {
 void RunRecord::SetLibraries(const QStringList& names) {
     libraries = names;
     libraries.removeIf([](const QString& name) { return name.size() >= 2 && name.indexOf(u'#') == name.size() - 2; });
+}
+
+void RunRecord::KeepIdentities(const CLibraryList& installed) {
+    libraryIdentities.clear();
+    for (const QString& name : libraries) {
+        const int index = installed.FindByName(name);
+        libraryIdentities.push_back(index >= 0 ? installed[index].identity : 0);
+    }
+}
+
+QStringList RunRecord::LibrariesMadeAnew(const CLibraryList& installed) const {
+    QStringList madeAnew;
+    if (libraryIdentities.size() != static_cast<std::size_t>(libraries.size()))
+        return madeAnew;
+    for (qsizetype i = 0; i < libraries.size(); ++i) {
+        const std::int64_t then = libraryIdentities[static_cast<std::size_t>(i)];
+        const int index = installed.FindByName(libraries[i]);
+        if (then != 0 && index >= 0 && installed[index].identity != 0 && installed[index].identity != then)
+            madeAnew += libraries[i];
+    }
+    return madeAnew;
 }
 
 QString FormatRunOptions(const RunRecord& run) {

@@ -5,11 +5,14 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 #include "common/options/library_search_options.h"
 #include "common/view/list_view_props.h"
 
 namespace zarnms {
+
+class CLibraryList;
 
 /// What an EI run does about retention indexes.
 enum class EiAnalysis { WithCalibration, GenerateCalibration, WithEstimation, NoRi };
@@ -84,6 +87,9 @@ struct RunRecord {
     TandemRunOptions tandem;
 
     QStringList libraries;
+    /// Of the same libraries, as the run found them (`LibraryEntry::identity`); empty, or 0 for one, where the run file
+    /// does not tell.
+    std::vector<std::int64_t> libraryIdentities;
     /// False when the run file's line of parameters could not be read.
     bool optionsValid = false;
     /// When the run file was written; null in a record that was not read from one.
@@ -95,6 +101,11 @@ struct RunRecord {
 
     /// Leaves out the linked parts of libraries, such as "name#2".
     void SetLibraries(const QStringList& names);
+    /// Takes the identities of the libraries from those installed.
+    void KeepIdentities(const CLibraryList& installed);
+    /// The libraries that have been deleted and made anew, or replaced by others, since the run: the IDs of its hits
+    /// name other spectra in them.
+    QStringList LibrariesMadeAnew(const CLibraryList& installed) const;
 
     bool operator==(const RunRecord&) const = default;
 };

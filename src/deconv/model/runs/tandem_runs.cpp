@@ -104,6 +104,7 @@ RunRecord RecordOf(const CLibraryList& libraries, const CSearchOptions& options,
                              options.ionToleranceUnits, MinAbundancePercent(options)},
                   .optionsValid = true};
     run.SetLibraries(RunLibraries(libraries, request.kind));
+    run.KeepIdentities(libraries);
     return run;
 }
 

@@ -145,7 +145,11 @@ struct UnfoundHits {
     }
 
     void Show(const RunRecord& run) const {
-        if (rows > 0) {
+        if (rows == 1) {
+            ShowMessage(
+                Sprintf("1 row of \"%s\" names a hit that its library does not hold, ID %d of %s, and is left out.",
+                        run.resultName, firstId, firstLibrary));
+        } else if (rows > 1) {
             ShowMessage(
                 Sprintf("%d rows of \"%s\" name a hit that its library does not hold, such as ID %d of %s, and "
                         "are left out.",
@@ -155,9 +159,33 @@ struct UnfoundHits {
 };
 
 /// Gives the rows their hits and the figures of their spectra, and drops those for which either cannot be had.
+/// The libraries of the run made anew since, whose hits are left out: the IDs that the table gives name other spectra.
+struct LibrariesMadeAnew {
+    LibrariesMadeAnew(const CLibraryList& libraries, const RunRecord& run)
+        : libraries(libraries), names(run.LibrariesMadeAnew(libraries)) {}
+
+    bool Holds(const ResultRow& row) const {
+        return std::ranges::any_of(names, [&](const QString& name) {
+            return libraries.FindByName(name) == libraries.FindByName(row.library);
+        });
+    }
+
+    void Show(const RunRecord& run) const {
+        if (!names.isEmpty()) {
+            ShowMessage(
+                Sprintf("\"%s\" was searched in libraries that have since been deleted and made anew, or "
+                        "replaced by others: %s.\nTheir hits are left out, as their IDs now name other spectra.",
+                        run.resultName, names.join(", ")));
+        }
+    }
+
+    const CLibraryList& libraries;
+    QStringList names;
+};
+
 template <typename Row>
 SharedSpectra ImportComponents(std::vector<Row>& rows, const CLibraryList& libraries, PendingSpectra& pending,
-                               CutFiles& cuts, UnfoundHits& unfound) {
+                               CutFiles& cuts, UnfoundHits& unfound, const LibrariesMadeAnew& madeAnew) {
     constexpr bool ei = std::is_same_v<Row, EiResultRow>;
     SharedSpectra spectra = pending.opened.get();
     cuts.CheckSpectraEnd(pending.file, ei);
@@ -181,7 +209,9 @@ SharedSpectra ImportComponents(std::vector<Row>& rows, const CLibraryList& libra
         if (i % rowsPerStatus == 0)
             ShowStatus(Sprintf("Import spectra %d", i));
         Row& row = rows[i];
-        if (const auto hit = !ei && row.library.isEmpty() ? SpectrumLocator() : finder.Find(row)) {
+        if (!row.library.isEmpty() && madeAnew.Holds(row)) {
+            row.hidden = true;
+        } else if (const auto hit = !ei && row.library.isEmpty() ? SpectrumLocator() : finder.Find(row)) {
             row.hit = *hit;
         } else {
             // Those of a library that has gone are told by the library's name.
@@ -214,12 +244,13 @@ struct TableFile {
     std::string_view text;
     CutFiles& cuts;
     UnfoundHits& unfound;
+    const LibrariesMadeAnew& madeAnew;
 };
 
 template <typename Row>
 SharedSpectra ImportSpectraOf(ResultSet& results, std::vector<Row>& rows, const CLibraryList& libraries,
                               PendingSpectra& pending, const TableFile& table) {
-    SharedSpectra spectra = ImportComponents(rows, libraries, pending, table.cuts, table.unfound);
+    SharedSpectra spectra = ImportComponents(rows, libraries, pending, table.cuts, table.unfound, table.madeAnew);
     table.cuts.CheckListing(results, *spectra, table.path, pending.file);
     return spectra;
 }
@@ -277,7 +308,8 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         if (run.fileCutShort)
             cuts.NoteCutRecord(RunFilePath(engine.Companions(), run.resultName, runExtension::record));
         UnfoundHits unfound;
-        const TableFile tableFile{tablePath, cuts.WholeLines(text.Bytes(), tablePath), cuts, unfound};
+        const LibrariesMadeAnew madeAnew(engine.Libraries(), run);
+        const TableFile tableFile{tablePath, cuts.WholeLines(text.Bytes(), tablePath), cuts, unfound, madeAnew};
         ResultSet results = run.IsEi() ? LoadEiResults(engine, run, tableFile, importOptions)
                                        : LoadTandemResults(engine, run, tableFile, importOptions);
         TicFile ticFile = tic.get();
@@ -292,6 +324,7 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
             cuts.Show(run);
         if (messages == LoadMessages::Shown) {
             ReportMissingLibraries(engine.Libraries(), run);
+            madeAnew.Show(run);
             unfound.Show(run);
         }
         return true;

@@ -68,6 +68,9 @@ public:
                         runs) {
         SetContent(Column({names, Form({{"Data &File", dataFile}}), "&Run Options", options}));
         connect(names, &QListWidget::itemDoubleClicked, this, &Dialog::accept);
+        // OK opens the chosen run, so it waits for one, as Delete waits for a checked result: an OK that closed the
+        // dialog and opened nothing would read as a failure to open.
+        ShowCurrentRun();
     }
 
     const RunRecord* ChosenRun() const { return CurrentRun(); }
@@ -76,6 +79,7 @@ private:
     void ShowCurrentRun() override {
         RunListDialog::ShowCurrentRun();
         options->setPlainText(CurrentRun() ? RunOptionsText(*CurrentRun()) : QString());
+        Buttons().button(QDialogButtonBox::Ok)->setEnabled(CurrentRun() != nullptr);
     }
 
     QPlainTextEdit* options = RunOptionsBox();

@@ -165,10 +165,15 @@ std::optional<ChromatogramRanges> ChromatogramDrawing::ZoomTo(const QRectF& drag
     const auto across = [this](double x) { return (x - dataRect.left()) / dataRect.width(); };
     const auto up = [this](double y) { return (dataRect.bottom() - y) / dataRect.height(); };
 
+    // A drag along one axis that strays a pixel or two off it zooms along that axis alone: taken as a rectangle, a
+    // drag along the times would zoom into a sliver of the abundances, where no row is left to see.
     ChromatogramRanges window = ranges;
-    window.time = PartOf(ranges.time, across(part.left()), across(part.right()));
-    window.abundance = PartOf(ranges.abundance, up(part.bottom()), up(part.top()));
-    window.tic = PartOf(ranges.tic, up(part.bottom()), up(part.top()));
+    if (part.width() >= leastDragPixels)
+        window.time = PartOf(ranges.time, across(part.left()), across(part.right()));
+    if (part.height() >= leastDragPixels) {
+        window.abundance = PartOf(ranges.abundance, up(part.bottom()), up(part.top()));
+        window.tic = PartOf(ranges.tic, up(part.bottom()), up(part.top()));
+    }
     if (window.time.high - window.time.low < leastZoomMinutes)
         return std::nullopt;
     return window;

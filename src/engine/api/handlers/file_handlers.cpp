@@ -23,6 +23,7 @@
 #include "engine/api/request_block.h"
 #include "engine/api/spectrum_buffer.h"
 #include "engine/api/spectrum_conversion.h"
+#include "engine/api/spectrum_overflow.h"
 #include "engine/api/structure_stores.h"
 #include "engine/library/library.h"
 #include "engine/library/references.h"
@@ -120,6 +121,19 @@ Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
     return Result::NotFound;
 }
 
+/// The text tells of the peaks for which the buffer had no room.
+void ReadEntry(const formats::Spectrum& spectrum, EngineRequest& request) {
+    EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
+    WriteSpectrumBuffer(spectrum, buffer);
+    PeaksLeftOut leftOut;
+    const bool hasPool = buffer.annotated.pool.Get() != nullptr;
+    if (spectrum.IsAccurate() && hasPool && buffer.annotated.count < std::ssize(spectrum.accuratePeaks))
+        leftOut = {static_cast<std::size_t>(std::max<int>(buffer.annotated.count, 0)), spectrum.accuratePeaks.size()};
+    else if (!spectrum.IsAccurate() && spectrum.peaksLeftOut > 0)
+        leftOut = {spectrum.peaks.size(), spectrum.peaks.size() + spectrum.peaksLeftOut};
+    SetFieldText(request.text, leftOut.listed > 0 ? leftOut.Format() : "");
+}
+
 /// A failure says why in the text, so that an import can name the entries that it leaves out and what is wrong with
 /// them.
 Result ReadFileSpectrum(EngineState& state, EngineRequest& request) {
@@ -130,7 +144,7 @@ Result ReadFileSpectrum(EngineState& state, EngineRequest& request) {
         if (number < 1 || number > file.Count())
             result = Result::NotFound;
         else
-            WriteSpectrumBuffer(file.Read(number - 1, ImportOptionsOf(request)), Required(request.spectrum.Get()));
+            ReadEntry(file.Read(number - 1, ImportOptionsOf(request)), request);
     });
     return result;
 }

@@ -138,6 +138,20 @@ Result IndexStatusExtra(EngineState& state, EngineRequest& request) {
     return AnswerForEachLibrary(state, request, [](const Library& library) { return library.HasCompoundIds(); });
 }
 
+Result LibraryIdentities(EngineState& state, EngineRequest& request) {
+    constexpr int halves = 2;
+    constexpr int halfBits = 32;
+    const auto answers =
+        CallersArray(request.numbers.Get(), static_cast<std::int32_t>(halves * state.libraries.size()));
+    for (std::size_t index = 0; index < state.libraries.size(); ++index) {
+        const std::shared_ptr<Library>& library = state.libraries[index];
+        const auto identity = library ? static_cast<std::uint64_t>(library->Identity()) : 0;
+        answers[halves * index] = static_cast<std::int32_t>(static_cast<std::uint32_t>(identity));
+        answers[halves * index + 1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(identity >> halfBits));
+    }
+    return Result::Ok;
+}
+
 }  // namespace
 
 OperationTable LibraryOperations() {
@@ -151,6 +165,7 @@ OperationTable LibraryOperations() {
         {EngineOp::LastId, AnswerWith<&Library::LastNumber>},
         {EngineOp::IndexStatus, IndexStatus},
         {EngineOp::IndexStatusExtra, IndexStatusExtra},
+        {EngineOp::LibraryIdentities, LibraryIdentities},
         {EngineOp::IndexInchiKey, RebuildIndexes<inchiKeyIndex>},
     };
 }

@@ -400,8 +400,9 @@ private:
         std::size_t ion = all.size();
         while (ion > 0 && all[ion - 1].mz > molecularWeight)
             --ion;
-        survey.missesMolecularIon =
-            ion > 0 && all[ion - 1].mz == molecularWeight && masses[molecularWeight].abundance == 0;
+        // A molecular ion that the limits leave out is compared with nothing, and so is not missed.
+        survey.missesMolecularIon = ion > 0 && all[ion - 1].mz == molecularWeight && range.Holds(all[ion - 1]) &&
+                                    masses[molecularWeight].abundance == 0;
         return survey;
     }
 
