@@ -152,11 +152,11 @@ void CZarnmsApp::ApplyProgramMode() {
     Table().Update();
 }
 
-bool CZarnmsApp::PostRequest(const QByteArray& line) {
+bool CZarnmsApp::PostRequest(const QByteArray& line, std::function<void()> taken) {
     auto request = OutsideRequest::Parse(line);
     if (!request)
         return false;
-    requests.Post(std::move(*request));
+    requests.Post(std::move(*request), std::move(taken));
     idle.Schedule();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/configurations.h"
@@ -9,6 +10,7 @@
 #include "app/requests/request_handler.h"
 #include "app/session.h"
 #include "common/engine_client/search_engine.h"
+#include "shell/feedback/library_wait_window.h"
 #include "shell/feedback/progress_windows.h"
 #include "shell/shared_state.h"
 #include "shell/window_routes.h"
@@ -34,8 +36,9 @@ public:
     /// False, after a message, when the program cannot run. Closing the main window saves everything.
     [[nodiscard]] bool InitInstance(const CommandLine& commandLine);
 
-    /// Takes a line from the local socket, to be carried out when the program is idle. False when it is no request.
-    [[nodiscard]] bool PostRequest(const QByteArray& line);
+    /// Takes a line from the local socket, to be carried out when the program is idle, and calls `taken`, unless null,
+    /// as it begins; a program that closes first leaves it uncalled. False when it is no request.
+    [[nodiscard]] bool PostRequest(const QByteArray& line, std::function<void()> taken = {});
 
     void CloseWhenIdle() { idle.CloseMainWindow(); }
     bool FailedToSave() const { return failedToSave; }
@@ -121,6 +124,7 @@ private:
     /// Owned by the frame; null until start-up has shown that.
     CDlgDravoStruct* structureWindow = nullptr;
     ProgressWindows progress;
+    LibraryWaitWindows libraryWaits{*this};
     RequestHandler requests{*this};
     IdlePass idle{*this, requests};
     SessionKeeper sessionKeeper{*this};

@@ -61,7 +61,8 @@ void IdlePass::OnIdle() {
         if (!workbench.MainWindow()->close())
             ForgetTerminationRequest();
     } else if (requests.HasPending()) {
-        requests.RunPending();
+        // A close asked for while a request is carried out comes before the requests that wait behind it.
+        requests.RunPending([this] { return closing; });
     }
 }
 

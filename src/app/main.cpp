@@ -85,7 +85,9 @@ Folders FindFolders() {
 
 /// The user can work without what other programs need.
 void OpenToOtherPrograms(SingleInstance& instance, CZarnmsApp& app, const Folders& folders) try {
-    instance.Listen([&app](const QByteArray& line) { return app.PostRequest(line); });
+    instance.Listen([&app](const QByteArray& line, SingleInstance::Answer taken) {
+        return app.PostRequest(line, std::move(taken));
+    });
     PublishFolders(folders.program, folders.work);
 } catch (const Error& error) {
     PrintToStandardError(error.what());

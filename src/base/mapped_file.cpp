@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -20,7 +21,7 @@ constexpr int collapseAdvice = 25;
 
 }  // namespace
 
-MappedFile::MappedFile(const std::filesystem::path& path) {
+MappedFile::MappedFile(const std::filesystem::path& path) : path(path) {
     std::error_code error;
     if (const auto type = std::filesystem::status(path, error).type();
         !error && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
@@ -30,10 +31,15 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
         const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
         void* start =
             descriptor.IsOpen() ? mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor.Get(), 0) : MAP_FAILED;
-        if (start == MAP_FAILED)
+        struct stat status {};
+        if (start == MAP_FAILED) {
             error.assign(errno, std::generic_category());
-        else
+        } else {
             bytes = {static_cast<const char*>(start), size};
+            // After the mapping, so that a change made meanwhile counts as one made since.
+            if (fstat(descriptor.Get(), &status) == 0)
+                mapped = IdentityOf(status);
+        }
     }
     if (error)
         throw Error("cannot open {}: {}", path.string(), error.message());
@@ -46,6 +52,24 @@ MappedFile::~MappedFile() {
     }
     if (!bytes.empty())
         munmap(const_cast<char*>(bytes.data()), bytes.size());
+}
+
+MappedFile::Identity MappedFile::IdentityOf(const struct stat& status) {
+    constexpr std::int64_t nanoseconds = 1'000'000'000;
+    return Identity{.device = status.st_dev,
+                    .inode = status.st_ino,
+                    .size = static_cast<std::uint64_t>(status.st_size),
+                    .changedNs = status.st_ctim.tv_sec * nanoseconds + status.st_ctim.tv_nsec};
+}
+
+bool MappedFile::IsChangedInPlace() const {
+    if (bytes.empty())
+        return false;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return false;
+    const Identity now = IdentityOf(status);
+    return now.device == mapped.device && now.inode == mapped.inode && now != mapped;
 }
 
 void MappedFile::PreferLargePages() {

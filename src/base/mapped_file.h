@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <thread>
 #include <utility>
+
+struct stat;
 
 namespace zarnms {
 
@@ -16,9 +19,14 @@ public:
     explicit MappedFile(const std::filesystem::path& path);
 
     MappedFile(MappedFile&& other) noexcept
-        : bytes(std::exchange(other.bytes, {})), gathering(std::move(other.gathering)) {}
+        : bytes(std::exchange(other.bytes, {})),
+          path(std::move(other.path)),
+          mapped(other.mapped),
+          gathering(std::move(other.gathering)) {}
     MappedFile& operator=(MappedFile&& other) noexcept {
         std::swap(bytes, other.bytes);
+        std::swap(path, other.path);
+        std::swap(mapped, other.mapped);
         std::swap(gathering, other.gathering);
         return *this;
     }
@@ -32,8 +40,28 @@ public:
     /// gathered in the background, and reads go on meanwhile. Nothing changes where the system cannot.
     void PreferLargePages();
 
+    /// Whether another program has written into the file, or cut it short, in place since it was mapped: the mapping
+    /// shows what it wrote, unchecked, and a read beyond a new end ends the process. A file that is replaced, as this
+    /// program replaces its files, or removed leaves the mapping as it was. A write that keeps the file's size and
+    /// sets its times back, which only a program that means to may do, passes unseen.
+    bool IsChangedInPlace() const;
+
 private:
+    /// What tells the file and its last change.
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t changedNs = 0;
+
+        bool operator==(const Identity&) const = default;
+    };
+
+    static Identity IdentityOf(const struct stat& status);
+
     std::string_view bytes;
+    std::filesystem::path path;
+    Identity mapped;
     /// Gathers the small pages into large ones; stopped before the mapping goes.
     std::jthread gathering;
 };

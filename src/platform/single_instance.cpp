@@ -4,12 +4,15 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QPointer>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
+#include <optional>
 #include <thread>
 
 #include "base/error.h"
@@ -38,17 +41,17 @@ Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) 
     QByteArray answers;
     while (answers.count('\n') < lines.size() && first.waitForReadyRead(patienceMs))
         answers += first.readAll();
-    if (answers == understood.repeated(lines.size()))
-        return Delivery::Taken;
     if (answers.contains(refused))
         return Delivery::Refused;
-    // A program in the middle of a long search reads the lines when that is over.
     const bool connected = first.state() == QLocalSocket::ConnectedState;
-    if (answers.isEmpty() && connected && first.bytesToWrite() == 0)
+    // A program answers the lines in order as it takes them, which one in the middle of a long search does when that
+    // is over.
+    if (answers == understood.repeated(lines.size()) || (connected && first.bytesToWrite() == 0))
         return Delivery::Taken;
-    // A program answers each line as it reads it, long before it carries it out, so one that went without a word, as
-    // one that was closing does, has carried out none of them: they may go to the program that comes after it.
-    return answers.isEmpty() && !connected ? Delivery::Dropped : Delivery::Unanswered;
+    // A program that ends, as one asked by a signal does, leaves the lines that it has not taken unanswered and
+    // carries out none of them: they may go to the program that comes after it, which carries out all again, as
+    // doing again what the first has done changes nothing.
+    return connected ? Delivery::Unanswered : Delivery::Dropped;
 }
 
 /// Far longer than the owner takes from making its lock to signing it.
@@ -59,6 +62,39 @@ bool IsUnsignedForLong(const QString& lockFile) {
 }
 
 }  // namespace
+
+/// The answers of a connection, in the order of its lines: one that is refused waits for those before it.
+struct SingleInstance::Answers {
+    QPointer<QLocalSocket> peer;
+    std::deque<std::optional<bool>> waiting;
+    std::size_t firstWaiting = 0;
+    /// After a line that could never be whole, nothing more is read, and the connection closes once it is answered.
+    bool closing = false;
+
+    explicit Answers(QLocalSocket& peer) : peer(&peer) {}
+
+    /// Keeps a place for the answer to the next line.
+    std::size_t Expect() {
+        waiting.emplace_back();
+        return firstWaiting + waiting.size() - 1;
+    }
+
+    void Give(std::size_t line, bool isUnderstood) {
+        // A line is answered once.
+        if (line < firstWaiting || line - firstWaiting >= waiting.size() || waiting[line - firstWaiting].has_value())
+            return;
+        waiting[line - firstWaiting] = isUnderstood;
+        QByteArray text;
+        for (; !waiting.empty() && waiting.front().has_value(); waiting.pop_front(), ++firstWaiting)
+            text += *waiting.front() ? understood : refused;
+        if (!peer || peer->state() != QLocalSocket::ConnectedState)
+            return;
+        peer->write(text);
+        peer->flush();
+        if (closing && waiting.empty())
+            peer->abort();
+    }
+};
 
 SingleInstance::SingleInstance(const std::filesystem::path& workFolder)
     : folderDescriptor(open(workFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
@@ -162,24 +198,29 @@ void SingleInstance::Accept(QLocalSocket& peer) {
     });
     // Beyond this a line can never be complete; reading stops there, and so does the growth of the buffer.
     peer.setReadBufferSize(maxLineLength + 2);
-    QObject::connect(&peer, &QLocalSocket::readyRead, &server, [this, &peer] { ReadLines(peer); });
+    QObject::connect(&peer, &QLocalSocket::readyRead, &server,
+                     [this, &peer, answers = std::make_shared<Answers>(peer)] { ReadLines(peer, answers); });
 }
 
-void SingleInstance::ReadLines(QLocalSocket& peer) {
-    QByteArray answers;
+void SingleInstance::ReadLines(QLocalSocket& peer, const std::shared_ptr<Answers>& answers) {
+    if (answers->closing)
+        return;
     while (peer.canReadLine()) {
         QByteArray line = peer.readLine();
         line.chop(line.endsWith("\r\n") ? 2 : 1);
-        answers += line.size() <= maxLineLength && receiver(line) ? understood : refused;
+        const std::size_t place = answers->Expect();
+        const auto taken = [weak = std::weak_ptr(answers), place] {
+            if (const auto kept = weak.lock())
+                kept->Give(place, true);
+        };
+        if (line.size() > maxLineLength || !receiver(line, taken))
+            answers->Give(place, false);
     }
     // A line that can never be read whole is refused, so that its sender does not take it for unread and try again.
-    const bool overlong = peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes;
-    if (overlong)
-        answers += refused;
-    peer.write(answers);
-    peer.flush();
-    if (overlong)
-        peer.abort();
+    if (peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes) {
+        answers->closing = true;
+        answers->Give(answers->Expect(), false);
+    }
 }
 
 qsizetype SingleInstance::WaitingBytes() const {

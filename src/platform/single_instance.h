@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,8 +27,12 @@ public:
     /// `Refused` when the program that has the folder did not understand a line.
     enum class Outcome { First, HandedOver, Refused, Unreachable };
 
-    /// Tells whether the line, which has no line end, was understood.
-    using Receiver = std::function<bool(const QByteArray& line)>;
+    /// Answers a line that was understood once it is taken to be carried out. A line whose program ends before that
+    /// stays unanswered, so that its sender knows that it was not carried out and may send it again. It may be called
+    /// after the connection has gone, and then does nothing.
+    using Answer = std::function<void()>;
+    /// Tells whether the line, which has no line end, was understood; if it was, `taken` is to be called once.
+    using Receiver = std::function<bool(const QByteArray& line, Answer taken)>;
 
     /// Throws `Error` when the folder cannot be opened.
     explicit SingleInstance(const std::filesystem::path& workFolder);
@@ -49,8 +54,10 @@ private:
     QString SocketPath() const;
     /// Why the server could not listen, in words.
     QString ListenFailure() const;
+    struct Answers;
+
     void Accept(QLocalSocket& peer);
-    void ReadLines(QLocalSocket& peer);
+    void ReadLines(QLocalSocket& peer, const std::shared_ptr<Answers>& answers);
     qsizetype WaitingBytes() const;
     void Forget(QLocalSocket& peer);
 

@@ -59,6 +59,35 @@ TEST(ClosingOnRequest, AsksAWindowOnceAndEndsWhenTheUserHasClosedIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app.MainWindow()->isVisible(); }));
 }
 
+// Requests wait while a dialog is open. A close asked for then leaves them untaken, and so unanswered, which tells
+// their senders that they were not carried out; without the close they are taken once the dialog has gone.
+TEST(ClosingOnRequest, LeavesTheRequestsThatWaitUntaken) {
+    const test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    for (const bool closing : {true, false}) {
+        SCOPED_TRACE(closing);
+        CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        app.MainWindow()->show();
+        int taken = 0;
+        QDialog dialog(app.MainWindow());
+        QTimer::singleShot(0, &dialog, [&] {
+            ASSERT_TRUE(app.PostRequest("MW 92", [&taken] { ++taken; }));
+            if (closing)
+                app.CloseWhenIdle();
+            else
+                dialog.accept();
+        });
+        dialog.exec();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closing ? !app.MainWindow()->isVisible() : taken > 0; }));
+        QTest::qWait(300);
+        EXPECT_EQ(taken, closing ? 0 : 1);
+        EXPECT_EQ(exists(work / "MWReady.txt"), !closing);
+        if (!closing)
+            app.MainWindow()->close();
+    }
+}
+
 // A program asked by a signal to end, which the user keeps open since what it holds could not be saved, goes on
 // working: the request that was answered does not cancel each operation after it, such as the export or the import
 // with which the user would keep the spectra on another disk.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -27,6 +28,7 @@
 #include "engine/library/block_checksum.h"
 #include "engine/library/key_indexes.h"
 #include "engine/library/library_info.h"
+#include "engine/library/library_wait.h"
 #include "engine/library/read_batch.h"
 #include "engine/library/record_codec.h"
 #include "engine/library/sqlite.h"
@@ -390,6 +392,26 @@ TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {
     });
     EXPECT_TRUE(library.OpenIndex(inchiKeyIndex)->IsCurrent());
     EXPECT_EQ(FindByInchiKey(library, "M").size(), 2999);
+}
+
+// Another tool that writes an index in place, where this program replaces it, changes the bytes under the mapping
+// that were found sound, and one that cuts it short would end the process at the next read beyond its new end. The
+// library maps such a file anew at its next use, and checks it as any other.
+TEST_F(LibraryTest, AnIndexWrittenInPlaceByAnotherToolIsMappedAnew) {
+    const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A"), WithKey("b", "B")});
+    const Library library(folder);
+    for (const char* name : {"inchikey.inu", "catalog.inu"}) {
+        const fs::path file = folder / name;
+        const std::string sound = ReadFile(file);
+        for (const std::string& bytes : {std::string(), std::string(sound.size(), '\x7F'), sound.substr(0, 100)}) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(bytes.size()) + " bytes");
+            EXPECT_THAT(FindByInchiKey(library, "A"), ElementsAre(1));
+            EXPECT_EQ(library.FindSummary(2)->number, 2);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+            EXPECT_THAT(FindByInchiKey(library, "B"), ElementsAre(2));
+            EXPECT_EQ(library.FindSummary(1)->number, 1);
+        }
+    }
 }
 
 TEST_F(LibraryTest, AFailedTransactionLeavesNoTrace) {
@@ -826,6 +848,63 @@ TEST_F(LibraryTest, TheFirstChangeWaitsForAnotherWriterRatherThanFailing) {
 
     EXPECT_EQ(number, 2);
     EXPECT_EQ(Library(folder).Count(), 2);
+}
+
+/// Hears of the waits, and gives them up once they have lasted `patience`.
+struct WaitWatcher final : LibraryWaitObserver {
+    explicit WaitWatcher(std::chrono::milliseconds patience) : patience(patience) { ObserveLibraryWaits(this); }
+    ~WaitWatcher() override { ObserveLibraryWaits(nullptr); }
+
+    bool Waiting(const fs::path& waitedFile, std::chrono::milliseconds waited) override {
+        file = waitedFile;
+        longest = std::max(longest, waited);
+        return waited < patience;
+    }
+    void Ended() override { ++ends; }
+
+    std::chrono::milliseconds patience;
+    fs::path file;
+    std::chrono::milliseconds longest{0};
+    int ends = 0;
+};
+
+/// A change that waits for another program tells the program, which may show it and give it up: one given up fails
+/// at once, as cancelled, and changes nothing; one waited for goes on when the other has finished.
+TEST_F(LibraryTest, AWaitForAnotherWriterIsToldAndMayBeGivenUp) {
+    using namespace std::chrono_literals;
+    const fs::path folder = Make("lib", LibraryKind::User, {SampleSpectrum("first")});
+    Library library(folder);
+    library.Add(SampleSpectrum("second"));
+    sql::Database other(folder / "library.db", sql::Database::Access::Existing);
+    {
+        const WaitWatcher watcher(200ms);
+        other.RunScript("BEGIN IMMEDIATE");
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            library.Add(SampleSpectrum("given up"));
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("was cancelled"));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        other.RunScript("COMMIT");
+        EXPECT_EQ(watcher.file, folder / "library.db");
+        EXPECT_GE(watcher.longest, 200ms);
+        EXPECT_EQ(watcher.ends, 1);
+    }
+    {
+        const WaitWatcher watcher(longestLibraryWait);
+        other.RunScript("BEGIN IMMEDIATE");
+        std::thread finisher([&other] {
+            std::this_thread::sleep_for(300ms);
+            other.RunScript("COMMIT");
+        });
+        EXPECT_EQ(library.Add(SampleSpectrum("third")), 3);
+        finisher.join();
+        EXPECT_GE(watcher.longest, 200ms);
+        EXPECT_EQ(watcher.ends, 1);
+    }
+    EXPECT_EQ(Library(folder).Count(), 3);
 }
 
 /// Adds spectra named for their writer and reports each number once stored. Each addition also saves the name index,

@@ -34,11 +34,23 @@ protected:
         ASSERT_EQ(first->ClaimOrHandOver({}), First);
     }
 
-    void Listen() {
-        first->Listen([this](const QByteArray& line) {
+    /// The lines that are understood are taken at once, or, when `holding`, by `Take`.
+    void Listen(bool holding = false) {
+        first->Listen([this, holding](const QByteArray& line, const SingleInstance::Answer& taken) {
             received += line;
-            return line != "nonsense";
+            if (line == "nonsense")
+                return false;
+            if (holding)
+                untaken.push_back(taken);
+            else
+                taken();
+            return true;
         });
+    }
+
+    void Take() {
+        untaken.front()();
+        untaken.erase(untaken.begin());
     }
 
     std::future<SingleInstance::Outcome> StartSecond(const QByteArrayList& lines, std::chrono::milliseconds patience) {
@@ -56,6 +68,7 @@ protected:
     std::filesystem::path folder;
     std::optional<SingleInstance> first;
     QByteArrayList received;
+    std::vector<SingleInstance::Answer> untaken;
 };
 
 TEST_F(SingleInstanceTest, SecondWaitsForAFirstThatIsStarting) {
@@ -93,6 +106,35 @@ TEST_F(SingleInstanceTest, LinesThatAClosingFirstLeavesUnreadGoToTheNext) {
     first.reset();
     EXPECT_EQ(Await(std::move(second)), First);
     EXPECT_THAT(received, testing::IsEmpty());
+}
+
+// A caller learns which lines a first that was asked to end had taken: each is answered, in order, as it is taken, and
+// those that waited behind a long search are left unanswered as the first ends, and go to the next program.
+TEST_F(SingleInstanceTest, OnlyTakenLinesAreAnsweredInTheirOrder) {
+    Listen(true);
+    const int folderDescriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QLocalSocket caller;
+    caller.connectToServer(Sprintf("/proc/self/fd/%d/%s", folderDescriptor, SingleInstance::socketName));
+    ASSERT_TRUE(caller.waitForConnected());
+    caller.write("one\nnonsense\ntwo\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return untaken.size() == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(caller.readAll(), "");
+    Take();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caller.bytesAvailable() >= 9; }));
+    EXPECT_EQ(caller.readAll(), "OK\nERROR\n");
+
+    // The second is answered for the line that the first takes before it ends, and tries the rest on the next.
+    auto second = StartSecond({"three", "four"}, 5s);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return untaken.size() == 3; }));
+    Take();
+    Take();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caller.bytesAvailable() >= 3; }));
+    EXPECT_EQ(caller.readAll(), "OK\n");
+    QTest::qWait(50);
+    first.reset();
+    EXPECT_EQ(Await(std::move(second)), First);
+    close(folderDescriptor);
 }
 
 // Another program has just made the lock and not yet signed it: the second waits for it rather than taking the lock
@@ -143,7 +185,7 @@ TEST(SingleInstance, AFolderInThePlaceOfTheSocketIsToldAsSuch) {
     SingleInstance instance(folder.Path());
     ASSERT_EQ(instance.ClaimOrHandOver({}), First);
     try {
-        instance.Listen([](const QByteArray&) { return true; });
+        instance.Listen([](const QByteArray&, const SingleInstance::Answer&) { return true; });
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.what(),

@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
+#include <gmock/gmock.h>
 
+#include "base/error.h"
 #include "shell/dialogs/dialog.h"
+#include "shell/feedback/library_wait_window.h"
 #include "shell/feedback/message_boxes.h"
 #include "shell/feedback/progress_windows.h"
 #include "support/qt/started_engine.h"
@@ -146,6 +150,67 @@ TEST_F(ProgressWindowsTest, EscapeAndTheCloseButtonCancelAsTheButtonDoes) {
         progress.reset();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+/// Counts the times that it is painted.
+class PaintCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::white);
+    }
+};
+
+// A change that waits for a library that another program is changing is seen to wait, with the busy pointer and a
+// window whose Cancel gives it up. Nothing else is painted meanwhile, since a view might read the library, whose
+// connection is in the middle of the waiting statement; it is painted once the wait is over.
+TEST_F(ProgressWindowsTest, AWaitForALibraryIsShownAndMayBeCancelled) {
+    const LibraryWaitWindows waits(workbench, 0ms);
+    PaintCounter view(workbench.MainWindow());
+    workbench.MainWindow()->resize(200, 200);
+    view.resize(100, 100);
+    workbench.MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.paints > 0; }));
+    const std::filesystem::path file = folder / "userlib" / "library.db";
+    engine::sql::Database other(file, engine::sql::Database::Access::Existing);
+    engine::sql::Database mine(file, engine::sql::Database::Access::Existing);
+    other.RunScript("BEGIN IMMEDIATE");
+
+    int paintsDuringWait = -1;
+    bool busyPointer = false;
+    std::function<void()> cancel = [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window) {
+            QMetaObject::invokeMethod(qApp, cancel, Qt::QueuedConnection);
+            return;
+        }
+        EXPECT_EQ(window->windowTitle(), "Waiting for a Library");
+        busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        test::Screenshot(*window, "library wait");
+        paintsDuringWait = view.paints;
+        view.update();
+        test::Click(*window, "Cancel");
+    };
+    QMetaObject::invokeMethod(qApp, cancel, Qt::QueuedConnection);
+    const int paintsBefore = view.paints;
+    try {
+        mine.RunScript("BEGIN IMMEDIATE");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("library.db: another program is changing the library, and the "
+                                                     "change that waited for it was cancelled"));
+    }
+    EXPECT_TRUE(busyPointer);
+    EXPECT_EQ(paintsDuringWait, paintsBefore);
+    EXPECT_EQ(view.paints, paintsBefore);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.paints > paintsBefore; }));
+    other.RunScript("COMMIT");
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ void RequestHandler::RunCommandLine(const CommandLine& line) {
     RunPending();
 }
 
-void RequestHandler::RunPending() {
+void RequestHandler::RunPending(const std::function<bool()>& stop) {
     const SharedState::Busy busy(app);
-    while (HasPending() || app.IsAutomated()) {
+    while ((HasPending() || app.IsAutomated()) && !(stop && stop())) {
         // A box would hold up the results that an unattended caller waits for, and every request after it.
         std::optional<UnattendedMessages> unattended;
         if (app.IsAutomated())
@@ -58,9 +58,11 @@ void RequestHandler::RunPending() {
             if (queue.empty()) {
                 RunAutomation();
             } else {
-                const OutsideRequest request = std::move(queue.front());
+                const Posted posted = std::move(queue.front());
                 queue.pop_front();
-                Run(request);
+                if (posted.taken)
+                    posted.taken();
+                Run(posted.request);
             }
         } catch (const Error& error) {
             ShowError(error.what());

@@ -13,6 +13,10 @@
 
 #include "engine/library/library_kind.h"
 
+namespace zarnms {
+class MappedFile;
+}
+
 namespace zarnms::engine {
 
 class Library;
@@ -142,6 +146,9 @@ public:
     }
     /// Whether a block was found damaged, after which the file had better be built anew.
     bool IsDamaged() const;
+    /// Whether another program wrote into the file in place since it was mapped, after which it is to be mapped
+    /// anew and checked again, before a read goes beyond an end that it may have cut.
+    bool IsChangedInPlace() const;
 
     /// Ascending numbers of the spectra that were added or replaced since, and are still there.
     std::span<const int> Added() const { return added; }
@@ -182,6 +189,8 @@ private:
     void CheckBlocks(std::size_t section, std::size_t offset, std::size_t size) const;
 
     std::shared_ptr<const void> storage;
+    /// Of `storage`, where that is the file mapped; null for an index built in memory.
+    const MappedFile* mapping = nullptr;
     /// Null when there is nothing left to check.
     std::shared_ptr<BlockChecks> checks;
     /// Of `checks`: for each section, whether each of its blocks was found sound; and the base 2 logarithm of the

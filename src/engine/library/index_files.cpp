@@ -311,7 +311,14 @@ bool Index::IsDamaged() const {
     return checks && checks->IsDamaged();
 }
 
+bool Index::IsChangedInPlace() const {
+    return mapping && mapping->IsChangedInPlace();
+}
+
 std::shared_ptr<const Index> IndexFiles::Open(const IndexDefinition& definition, Progress& progress) {
+    // Its checks saw the bytes that were there before, and its end may have been cut.
+    if (opened[&definition] && opened[&definition]->IsChangedInPlace())
+        opened.erase(&definition);
     // A file in which a search found a damaged block is built anew.
     const bool damaged = opened[&definition] && opened[&definition]->IsDamaged();
     auto index = damaged ? nullptr : WithChanges(opened[&definition]);
@@ -389,6 +396,7 @@ std::shared_ptr<const Index> IndexFiles::Map(const IndexDefinition& definition, 
     // A file just written and mapped for its layout serves with the pages that writing left, until it is opened again.
     if (check == Check::Contents && definition.scattered && reader.Ok())
         file->PreferLargePages();
+    index->mapping = file.get();
     index->storage = file;
     index->highestNumber = header.highestNumber;
     index->builtAt = index->checkedAt = header.revision;

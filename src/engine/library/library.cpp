@@ -200,6 +200,9 @@ void Library::ForEach(const std::function<void(int, const formats::Spectrum&)>& 
 
 CheckedRows<Summary> Library::CatalogueRows() const {
     CatalogueCache& cache = *catalogue;
+    // Rows read from the file are read again from its new bytes, checked.
+    if (cache.file && !cache.InMemory() && cache.file->IsChangedInPlace())
+        cache = {};
     if (!cache.file) {
         cache.file = OpenIndex(catalogueIndex);
         cache.rows = cache.file->Unchecked<Summary>(0);

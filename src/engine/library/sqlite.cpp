@@ -3,12 +3,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "engine/library/library_wait.h"
 #include "engine/library/read_batch.h"
 
 namespace zarnms::engine::sql {
@@ -21,7 +25,62 @@ std::string DamageMessage(const fs::path& file, std::string_view reason) {
 
 namespace {
 
-constexpr int busyTimeoutMs = 15000;
+std::atomic<LibraryWaitObserver*> waitObserver = nullptr;
+
+/// The wait of this thread's statement, which its busy handler is told of again and again.
+struct Wait {
+    /// From the first time in the statement that the library was found taken: SQLite begins its count of attempts
+    /// anew at each lock that the statement takes.
+    std::optional<std::chrono::steady_clock::time_point> start;
+    /// Whether the observer was told of it, and is to hear of its end.
+    bool observed = false;
+    /// Whether the observer gave it up.
+    bool givenUp = false;
+};
+thread_local Wait wait;
+
+/// Whether a statement that found the library taken waits on, `attempt` counting from 0 for each lock. It waits as
+/// SQLite's own handler does, at most `longestLibraryWait`, unless the observer gives it up first.
+bool KeepWaiting(sqlite3* connection, int attempt) {
+    using namespace std::chrono;
+    constexpr milliseconds longestPause(50);
+    constexpr int doublings = 6;
+    const auto now = steady_clock::now();
+    const auto waited = duration_cast<milliseconds>(now - wait.start.value_or(now));
+    wait.start = now - waited;
+    if (waited >= longestLibraryWait)
+        return false;
+    if (LibraryWaitObserver* observer = waitObserver) {
+        wait.observed = true;
+        if (!observer->Waiting(sqlite3_db_filename(connection, "main"), waited)) {
+            wait.givenUp = true;
+            return false;
+        }
+    }
+    std::this_thread::sleep_for(std::min(longestPause, milliseconds(1 << std::min(attempt, doublings))));
+    return true;
+}
+
+int OnBusy(void* connection, int attempt) {
+    return KeepWaiting(static_cast<sqlite3*>(connection), attempt) ? 1 : 0;
+}
+
+/// The scope of a call into SQLite that may wait: the observer hears of the wait's end as the call returns, however
+/// it returns. A statement that the observer lets run meanwhile keeps a wait of its own.
+class WaitScope {
+public:
+    WaitScope() : outer(std::exchange(wait, {})) {}
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+    ~WaitScope() {
+        if (LibraryWaitObserver* observer = waitObserver; observer && wait.observed)
+            observer->Ended();
+        wait = outer;
+    }
+
+private:
+    Wait outer;
+};
 
 [[noreturn]] void Fail(sqlite3* connection) {
     // "disk I/O error" alone does not say whether the disk is full, gone or refuses.
@@ -30,11 +89,15 @@ constexpr int busyTimeoutMs = 15000;
         throw Error("{}", DamageMessage(sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection)));
     // SQLite's "database is locked" would leave the user looking for a fault in the file, which another program, a
     // colleague's on a shared folder, holds while it changes much at once.
+    if (primary == SQLITE_BUSY && std::exchange(wait.givenUp, false))
+        throw Error("{}: another program is changing the library, and the change that waited for it was cancelled",
+                    sqlite3_db_filename(connection, "main"));
     if (primary == SQLITE_BUSY)
         throw Error(
             "{}: another program is changing the library and has not finished within {} seconds; try again "
             "once it has ({})",
-            sqlite3_db_filename(connection, "main"), busyTimeoutMs / 1000, sqlite3_errmsg(connection));
+            sqlite3_db_filename(connection, "main"),
+            std::chrono::duration_cast<std::chrono::seconds>(longestLibraryWait).count(), sqlite3_errmsg(connection));
     const int cause = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? sqlite3_system_errno(connection) : 0;
     throw Error("{}: {}{}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection),
                 cause != 0 ? fmt::format(" ({})", std::generic_category().message(cause)) : std::string());
@@ -64,6 +127,7 @@ Query::~Query() {
 }
 
 bool Query::Next() {
+    const WaitScope waitScope;
     const int result = sqlite3_step(statement);
     if (result != SQLITE_ROW && result != SQLITE_DONE)
         Check(result);
@@ -124,25 +188,24 @@ Database::Database(const fs::path& file, Access access) {
                 file.string(), system->mxPathname);
         throw Error("{}: {}", file.string(), sqlite3_errstr(result));
     }
-    sqlite3_busy_timeout(handle, busyTimeoutMs);
+    sqlite3_busy_handler(handle, OnBusy, handle);
 }
 
 void Database::RunScript(const std::string& script) {
+    const WaitScope waitScope;
     if (sqlite3_exec(connection.get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(connection.get());
 }
 
 void Database::RunRepeatableScript(const std::string& script) {
-    constexpr int longestPauseMs = 50;
-    int pauseMs = 1;
-    for (int waitedMs = 0;; waitedMs += pauseMs, pauseMs = std::min(2 * pauseMs, longestPauseMs)) {
+    const WaitScope waitScope;
+    for (int attempt = 0;; ++attempt) {
         const int result = sqlite3_exec(connection.get(), script.c_str(), nullptr, nullptr, nullptr);
         if (result == SQLITE_OK)
             return;
         // A failed statement has released its locks, so the connection that holds the file can go on meanwhile.
-        if ((result & 0xFF) != SQLITE_BUSY || InTransaction() || waitedMs >= busyTimeoutMs)
+        if ((result & 0xFF) != SQLITE_BUSY || InTransaction() || !KeepWaiting(connection.get(), attempt))
             Fail(connection.get());
-        sqlite3_sleep(pauseMs);
     }
 }
 
@@ -154,6 +217,7 @@ sqlite3_stmt* Database::Prepare(const char* statement) {
     ReadBatch::Join(connection.get());
     auto& prepared = statements[statement];
     if (!prepared) {
+        const WaitScope waitScope;
         sqlite3_stmt* handle = nullptr;
         if (sqlite3_prepare_v3(connection.get(), statement, -1, SQLITE_PREPARE_PERSISTENT, &handle, nullptr) !=
             SQLITE_OK)
@@ -164,3 +228,11 @@ sqlite3_stmt* Database::Prepare(const char* statement) {
 }
 
 }  // namespace zarnms::engine::sql
+
+namespace zarnms::engine {
+
+void ObserveLibraryWaits(LibraryWaitObserver* observer) {
+    sql::waitObserver = observer;
+}
+
+}  // namespace zarnms::engine

@@ -1,12 +1,9 @@
 #include "shell/feedback/progress_windows.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QShortcut>
 
 #include <array>
 
@@ -14,6 +11,7 @@
 #include "shell/dialogs/elided_label.h"
 #include "shell/dialogs/layout.h"
 #include "shell/feedback/about.h"
+#include "shell/feedback/cancelable_window.h"
 #include "shell/shared_state.h"
 
 namespace zarnms {
@@ -38,18 +36,12 @@ struct ProgressState {
     std::array<QString, Progress::lineCount> lines;
 };
 
-/// Modal, so that it alone gets input. Closing it cancels the operation, which then takes it away.
-class ProgressWindow final : public QWidget {
+class ProgressWindow final : public CancelableWindow {
 public:
-    ProgressWindow(QWidget* parent, const ProgressState& state) : QWidget(parent, Qt::Dialog) {
-        constexpr int widthInCharacters = 64;
+    ProgressWindow(QWidget* parent, const ProgressState& state) : CancelableWindow(parent, state.title) {
         setObjectName("progress");
-        setWindowTitle(state.title);
-        setWindowModality(Qt::ApplicationModal);
-        setMinimumWidth(widthInCharacters * fontMetrics().averageCharWidth());
         bar->setRange(state.low, state.high);
-        connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &ProgressWindow::Cancel);
-        setLayout(Column({lines[0], lines[1], lines[2], details, bar, Row({Stretch(), cancel})}));
+        setLayout(Column({lines[0], lines[1], lines[2], details, bar, Row({Stretch(), CancelButton()})}));
         for (ElidedLabel* line : lines)
             line->hide();
     }
@@ -67,28 +59,11 @@ public:
         bar->setValue(state.position);
     }
 
-    bool IsCanceled() const { return !cancel->isEnabled(); }
-
-    /// A plain window is not placed by its parent, as a dialog is, and would open in a corner of the screen.
-    void PlaceOverParent() {
-        adjustSize();
-        if (const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr)
-            move(over->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-
 private:
-    void Cancel() { cancel->setEnabled(false); }
-
-    void closeEvent(QCloseEvent* event) override {
-        event->ignore();
-        Cancel();
-    }
-
     std::array<ElidedLabel*, Progress::lineCount - 1> lines{new ElidedLabel, new ElidedLabel, new ElidedLabel};
     /// The last line, which may hold several.
     QLabel* details = Note({});
     QProgressBar* bar = new QProgressBar;
-    QPushButton* cancel = Button("Cancel", [this] { Cancel(); });
 };
 
 class ShownProgress final : public Progress {

@@ -1,0 +1,127 @@
+#include "shell/feedback/library_wait_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+#include <QWindow>
+
+#include "platform/process_signals.h"
+#include "platform/strings.h"
+#include "shell/dialogs/layout.h"
+#include "shell/feedback/cancelable_window.h"
+#include "shell/shared_state.h"
+
+namespace zarnms {
+namespace {
+
+/// Holds back, while it lives, the timers and the painting of every window but one, which the events let through
+/// would otherwise bring.
+class OnlyWindowPainted final : public QObject {
+public:
+    explicit OnlyWindowPainted(QWidget& window) : window(window) { qApp->installEventFilter(this); }
+
+    /// Whether a window was kept from painting, and is to be painted later.
+    bool HeldBack() const { return heldBack; }
+
+private:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Timer: return true;
+            case QEvent::Paint:
+            case QEvent::UpdateRequest:
+            case QEvent::UpdateLater:
+            case QEvent::Expose:
+                if (IsOfWindow(receiver))
+                    return false;
+                heldBack = true;
+                return true;
+            default: return false;
+        }
+    }
+
+    bool IsOfWindow(const QObject* receiver) const {
+        if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+            return widget->window() == &window;
+        return receiver == window.windowHandle();
+    }
+
+    QWidget& window;
+    bool heldBack = false;
+};
+
+}  // namespace
+
+class LibraryWaitWindows::Window final : public CancelableWindow {
+public:
+    Window(QWidget* parent, const std::filesystem::path& file) : CancelableWindow(parent, "Waiting for a Library") {
+        using std::chrono::seconds;
+        setObjectName("library wait");
+        const QString library = FromPath(file.parent_path().filename());
+        auto* text =
+            new QLabel(Sprintf("Another program is changing the library %s.\nThis change goes on as soon "
+                               "as that program has finished, and is given up after %d seconds.",
+                               library, std::chrono::duration_cast<seconds>(engine::longestLibraryWait).count()));
+        text->setTextFormat(Qt::PlainText);
+        bar->setRange(0, static_cast<int>(engine::longestLibraryWait.count()));
+        bar->setTextVisible(false);
+        setLayout(Column({text, bar, Row({Stretch(), CancelButton()})}));
+    }
+
+    void Display(std::chrono::milliseconds waited) { bar->setValue(static_cast<int>(waited.count())); }
+
+private:
+    QProgressBar* bar = new QProgressBar;
+};
+
+LibraryWaitWindows::LibraryWaitWindows(SharedState& workbench, std::chrono::milliseconds delay)
+    : workbench(workbench), delay(delay) {
+    engine::ObserveLibraryWaits(this);
+}
+
+LibraryWaitWindows::~LibraryWaitWindows() {
+    engine::ObserveLibraryWaits(nullptr);
+    delete window;
+}
+
+bool LibraryWaitWindows::Waiting(const std::filesystem::path& file, std::chrono::milliseconds waited) {
+    if (QThread::currentThread() != qApp->thread())
+        return true;
+    if (IsTerminationRequested())
+        return false;
+    if (workbench.IsAutomated())
+        return true;
+    if (!cursor)
+        cursor.emplace();
+    if (waited < delay)
+        return true;
+    if (!window) {
+        QWidget* dialog = QApplication::activeModalWidget();
+        window = new Window(dialog ? dialog : workbench.MainWindow(), file);
+        window->Display(waited);
+        window->PlaceOverParent();
+        window->show();
+    }
+    window->Display(waited);
+    {
+        const OnlyWindowPainted hold(*window);
+        QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        if (hold.HeldBack())
+            heldBack = true;
+    }
+    return !window->IsCanceled();
+}
+
+void LibraryWaitWindows::Ended() {
+    if (QThread::currentThread() != qApp->thread())
+        return;
+    delete window;
+    cursor.reset();
+    // What was not painted during the wait is painted now.
+    if (std::exchange(heldBack, false)) {
+        for (QWidget* topLevel : QApplication::topLevelWidgets())
+            topLevel->update();
+    }
+}
+
+}  // namespace zarnms
