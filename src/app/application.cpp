@@ -228,13 +228,13 @@ bool CZarnmsApp::OnClose() {
     const Busy busy(*this);
     ShowStatus("Saving...");
     QStringList failures;
-    // In place, so that staying open would not make them any safer.
+    // In place, so that staying open would not make them any safer; told as warnings, not as errors.
     QStringList unsynced;
     const auto attempt = [&failures, &unsynced](auto save) {
         try {
             save();
         } catch (const UnsyncedSave& error) {
-            unsynced += "Error: " + FromUtf8(error.what());
+            unsynced += FromUtf8(error.what());
         } catch (const Error& error) {
             failures += "Error: " + FromUtf8(error.what());
         }
