@@ -1,5 +1,9 @@
 #include "app/application.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "app/library_upkeep.h"
 #include "app/main_frame.h"
 #include "app/mode_choice.h"
@@ -48,6 +52,36 @@ void KeepAndReportIfDamaged(const fs::path& profile) {
     ShowError(damaged + Sprintf(" A copy is kept as %s.", FromPath(copy.filename())));
 }
 
+/// Holds the texts told while the documents are filled from the saved session, to be shown once the main window is up:
+/// a warning about the Spec List or the Compare window means little before either can be seen. Questions and the end
+/// of the program pass through at once.
+class HeldMessages final : public MessageSink {
+public:
+    HeldMessages() : outer(ScopedMessageSink::Current()) { guard.emplace(*this); }
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+    ~HeldMessages() override { Release(); }
+
+    void Show(const QString& text, MessageIcon icon) override { held.emplace_back(text, icon); }
+    int Ask(const Question& question) override { return AskThrough(outer, question); }
+    void RequestQuit(int exitCode) override {
+        if (outer)
+            outer->RequestQuit(exitCode);
+    }
+
+    /// Shows what was held, in its order, and holds nothing more.
+    void Release() {
+        guard.reset();
+        for (const auto& [text, icon] : std::exchange(held, {}))
+            ShowThrough(outer, text, icon);
+    }
+
+private:
+    MessageSink* outer;
+    std::vector<std::pair<QString, MessageIcon>> held;
+    std::optional<ScopedMessageSink> guard;
+};
+
 }  // namespace
 
 CZarnmsApp::CZarnmsApp(Folders folders)
@@ -92,11 +126,13 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     requests.SetFlags(commandLine.flags);
     ReportWrongLibraries(*this);
 
+    HeldMessages aboutTheSession;
     CreateDocuments();
     RestoreSession(*this, &sessionKeeper.Records());
     sessionKeeper.Watch();
     CleanUpHitListFiles(*this);
     ShowMainWindow();
+    aboutTheSession.Release();
     profileKeeper.Watch();
     if (!IsAutomated()) {
         UpdateStructureIndexes(engine.Libraries());
@@ -192,13 +228,13 @@ bool CZarnmsApp::OnClose() {
     const Busy busy(*this);
     ShowStatus("Saving...");
     QStringList failures;
-    // In place, so that staying open would not make them any safer.
+    // In place, so that staying open would not make them any safer; told as warnings, not as errors.
     QStringList unsynced;
     const auto attempt = [&failures, &unsynced](auto save) {
         try {
             save();
         } catch (const UnsyncedSave& error) {
-            unsynced += "Error: " + FromUtf8(error.what());
+            unsynced += FromUtf8(error.what());
         } catch (const Error& error) {
             failures += "Error: " + FromUtf8(error.what());
         }

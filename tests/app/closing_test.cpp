@@ -141,6 +141,7 @@ TEST(Closing, WhatIsSavedButUnsyncedIsToldAndTheProgramCloses) {
         EXPECT_TRUE(closed) << nth;
         EXPECT_TRUE(app.FailedToSave());
         EXPECT_FALSE(said.contains("lost if the program closes")) << said.toStdString();
+        EXPECT_FALSE(said.contains("Error")) << "it is a warning: " << said.toStdString();
     }
     // The profile's and the session's.
     EXPECT_EQ(told.filter("zarnms.INI is saved").size(), 1) << told.join('\n').toStdString();

@@ -36,6 +36,26 @@ std::vector<SpectrumLocator> SpectraOf(const CSearchEngine& engine, const QStrin
     return spectra;
 }
 
+/// Whether the main window was up when each text was told.
+class WindowWitness final : public MessageSink {
+public:
+    explicit WindowWitness(CZarnmsApp& app) : app(app) {}
+
+    void Show(const QString& text, MessageIcon icon) override {
+        windowUp.push_back(app.MainWindow()->isVisible());
+        ShowThrough(outer, text, icon);
+    }
+    int Ask(const Question& question) override { return AskThrough(outer, question); }
+    void RequestQuit(int exitCode) override { outer->RequestQuit(exitCode); }
+
+    std::vector<bool> windowUp;
+
+private:
+    CZarnmsApp& app;
+    MessageSink* outer = ScopedMessageSink::Current();
+    ScopedMessageSink installed{*this};
+};
+
 // The Spec List's spectra are read together when the session is saved, and each record must be what that spectrum
 // reads alone, so that a session of this version is the one it always was.
 TEST(Session, KeepsTheSpecListAsEachSpectrumReadsAloneAndBringsItBack) {
@@ -140,7 +160,7 @@ TEST(Session, WrittenDuringTheRunFromTheRecordsKeptIsTheOneAWholeSaveWrites) {
 
 // A library deleted between two runs and made anew under its name holds other spectra under the numbers that the
 // session saved: the spectra of the Spec List and the Compare window come back as they were saved, held by the
-// program, and the user is told once how many and of which library.
+// program, and the user is told once, over the main window, how many and of which library.
 TEST(Session, SpectraOfALibraryMadeAnewSinceComeBackAsTheyWereSaved) {
     test::MessageRecorder messages;
     const test::SampleLibraries work;
@@ -183,7 +203,10 @@ TEST(Session, SpectraOfALibraryMadeAnewSinceComeBackAsTheyWereSaved) {
     messages.texts.clear();
 
     CZarnmsApp next(folders);
+    WindowWitness witness(next);
     ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+    // Told over the main window, where the Spec List can be seen, not before it.
+    EXPECT_EQ(witness.windowUp, std::vector{true});
     EXPECT_EQ(names(next, listed(next)), savedList);
     EXPECT_EQ(names(next, compared(next)), savedCompared);
     const auto sources = [&](const std::vector<SpectrumLocator>& locators) {

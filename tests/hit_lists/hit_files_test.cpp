@@ -145,6 +145,8 @@ TEST_F(HitListFiles, LeaveOutTheHitsOfALibraryMadeAnewSince) {
         EXPECT_EQ(Column(HitColumn::Name), "Caffeine|Toluene") << quiet;
         EXPECT_EQ(hits.Search().query->name, saved->name);
         EXPECT_TRUE(hits.Search().query->locator.IsHeld());
+        // So that a list left empty says why, rather than that nothing was found.
+        EXPECT_TRUE(hits.HitsOfReplacedLibrariesLeftOut());
         EXPECT_EQ(messages.texts, quiet ? QStringList()
                                         : QStringList{"1 hit of library \"own\" is left out of the list.\nSince the "
                                                       "search, the library has been deleted and made anew, or "
@@ -153,6 +155,7 @@ TEST_F(HitListFiles, LeaveOutTheHitsOfALibraryMadeAnewSince) {
     }
     ASSERT_TRUE(hits.ReadFile(before));
     EXPECT_EQ(hits.RowCount(), 3);
+    EXPECT_FALSE(hits.HitsOfReplacedLibrariesLeftOut());
     EXPECT_EQ(messages.texts, QStringList());
 }
 

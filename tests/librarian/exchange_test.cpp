@@ -517,7 +517,7 @@ TEST_F(Exchange, AStructureIsNamedOnlyInLettersThatItsLibraryCanHold) {
             EXPECT_TRUE(dialog.isVisible()) << QString::fromUtf16(name).toStdString();
         }
         // The spectrum editor's message, which names the letters refused.
-        const QString refused = QString::fromUtf16(u"Unsupported charactrer(s).\n\u7532 \u9187");
+        const QString refused = QString::fromUtf16(u"Unsupported charactrer(s).\n\u7532, \u9187");
         EXPECT_EQ(messages.texts.value(0), refused);
         EXPECT_EQ(messages.texts.value(1), refused);
         Enter(dialog, "Name", QString::fromUtf16(u"\u03b1-Methanol"));

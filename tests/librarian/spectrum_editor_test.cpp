@@ -480,6 +480,8 @@ TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {
                           // Pasted, they would split the lines and columns of the files that the texts go to.
                           {"Name", "Benzene\tC6H6", "Unsupported charactrer(s).\nTAB"},
                           {"Name", "Benzene\nC6H6", "Unsupported charactrer(s).\nline break"},
+                          {"Name", "Benzene\tC6H6\nC6H6", "Unsupported charactrer(s).\nTAB, line break"},
+                          {"Name", QString::fromUtf16(u"Methyl\u2003benzoate"), "Unsupported charactrer(s).\nU+2003"},
                           {"Synonyms", "Benzol\tBenzin", "Unsupported charactrer(s).\nTAB"},
                           {"Comments", "made\x01here", "Unsupported charactrer(s).\nU+0001"},
                           {"Formula", "Xx2", "invalid chemical formula"},

@@ -254,7 +254,7 @@ TEST_F(ResultLoading, DuplicatesAreMergedUnderTheBestScoreAfterTheIndexPenalty) 
 TEST_F(ResultLoading, SaysWhatFailedAndKeepsTheTable) {
     ASSERT_TRUE(Load(run));
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains("a.tsv.b.elu lacks the spectra of 1 rows"))
+    EXPECT_TRUE(messages.texts[0].contains("a.tsv.b.elu lacks the spectrum of 1 row, which is left out."))
         << messages.texts[0].toStdString();
     EXPECT_FALSE(LoadRunResults(table, engine, {.resultName = "absent"}, {}, 0, LoadMessages::None));
     EXPECT_EQ(messages.texts.size(), 1);
@@ -292,7 +292,7 @@ TEST_F(ResultLoading, SaysWhichFilesHaveBeenCutShort) {
         {hits, spectra.substr(0, spectra.rfind("79 2")), tic, DravoResultKind::Ei,
          "c.ELU ends within its last spectrum", 1},
         {hits, spectra.substr(0, spectra.find("NAME: |SC7")), tic, DravoResultKind::Ei,
-         "c.ELU lacks the spectra of 1 rows", 1},
+         "c.ELU lacks the spectrum of 1 row", 1},
         {hits, spectra, tic.substr(0, tic.size() - 4), DravoResultKind::Ei, "c.TIC ends in the middle of a line"},
         {hits, spectra, tic.substr(0, tic.find("7\t")), DravoResultKind::Ei,
          "c.TIC ends before scan 7 of the last component"},
@@ -359,10 +359,13 @@ TEST_F(ResultLoading, LeavesOutTheHitsOfALibraryMadeAnewSinceTheRun) {
 
     ASSERT_TRUE(Load(run));
     EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene"));
-    // Beside the spectrum that the fixture's components lack.
-    EXPECT_THAT(messages.texts, testing::Contains("\"a.tsv.b\" was searched in libraries that have since been "
-                                                  "deleted and made anew, or replaced by others: userlib.\nTheir hits "
-                                                  "are left out, as their IDs now name other spectra."));
+    // In one message with the spectrum that the fixture's components lack.
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::AllOf(testing::HasSubstr("lacks the spectrum of 1 row"),
+                               testing::EndsWith("\n\n\"a.tsv.b\" was searched in libraries that have since been "
+                                                 "deleted and made anew, or replaced by others: userlib.\nTheir hits "
+                                                 "are left out, as their IDs now name other spectra.")));
     messages.texts.clear();
     ASSERT_TRUE(Load(before));
     EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene", "Own"));

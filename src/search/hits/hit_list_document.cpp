@@ -26,6 +26,10 @@ namespace zarnms {
 namespace {
 
 constexpr auto allFilteredOutText = "All Hits are filtered out.\nPlease change/disable filtering";
+/// The search found hits, so "No hits found." would be wrong.
+constexpr auto allOfReplacedLibrariesText =
+    "The hits of this search are left out: since it was made, their library has been made anew, and its numbers name "
+    "other spectra.";
 
 /// An MS/MS search lists only spectra of the precursor that share a fragment with the unknown, so its empty list says
 /// that this is why, lest it be taken for a failure; not where constraints or a key chose the spectra, nor where no
@@ -176,7 +180,9 @@ void HitListDocument::ReloadHits() {
     if (Hits().Search().kind == SearchKind::None)
         pane->SetEmptyHint(emptyHint);
     else
-        pane->SetEmptyHint(AreAllFilteredOut() ? allFilteredOutText : NoHitsHint(Hits().Search()));
+        pane->SetEmptyHint(AreAllFilteredOut()                       ? allFilteredOutText
+                           : Hits().HitsOfReplacedLibrariesLeftOut() ? allOfReplacedLibrariesText
+                                                                     : NoHitsHint(Hits().Search()));
     pane->Reload(Hits().RowCount());
 }
 

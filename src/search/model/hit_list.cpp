@@ -65,6 +65,7 @@ void CHitsCB::Clear() {
     search = {options, search.riSettings, search.query};
     sortColumn = HitColumn::None;
     sortDescending = true;
+    replacedLeftOut = false;
 }
 
 UnreadRecords CHitsCB::SetResults(const CSearchResult& result) {
@@ -297,6 +298,7 @@ bool CHitsCB::ReadFile(const QString& path, bool quiet) {
     search = std::move(file->search);
     search.queryRi = FindQueryRi();
     const UnreadRecords unread = SetHits(std::move(file->hits));
+    replacedLeftOut = !file->replaced.IsEmpty();
     if (!quiet) {
         file->replaced.Tell(ReplacedLibraries::hits);
         unread.Tell(UnreadRecords::hits);

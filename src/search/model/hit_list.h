@@ -34,6 +34,9 @@ public:
     /// where its two scores of 0 would read as a compound surely not in the library.
     bool HasInLibraryFactor() const { return search.HasInLibraryFactor() && RowCount() > 0; }
 
+    /// Whether hits of the file that the list was read from are left out, as their library has been made anew since.
+    bool HitsOfReplacedLibrariesLeftOut() const { return replacedLeftOut; }
+
     /// The query and the option records stay as they are.
     void Clear();
 
@@ -96,6 +99,7 @@ private:
     CHitGroupList groups;
     HitColumn sortColumn = HitColumn::None;
     bool sortDescending = true;
+    bool replacedLeftOut = false;
 };
 
 }  // namespace zarnms

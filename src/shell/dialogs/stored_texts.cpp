@@ -7,15 +7,20 @@
 namespace zarnms {
 namespace {
 
-/// A control character cannot be seen in the message, so it is named.
+/// A control character, or one that shows as a blank or not at all, cannot be seen in the message, so it is named.
 QString Shown(char32_t code) {
     if (code == '\t')
         return "TAB";
     if (code == '\n' || code == '\r')
         return "line break";
-    if (QChar::category(code) == QChar::Other_Control)
-        return QString::asprintf("U+%04X", static_cast<unsigned>(code));
-    return QString::fromUcs4(&code, 1);
+    switch (QChar::category(code)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph: return QString::asprintf("U+%04X", static_cast<unsigned>(code));
+        default: return QString::fromUcs4(&code, 1);
+    }
 }
 
 /// `store` gives the stored form of one character, or nothing when it has none.
@@ -31,7 +36,8 @@ std::optional<QString> Stored(const QString& typed, std::optional<QString> (*sto
     }
     if (refused.isEmpty())
         return stored;
-    ShowMessage("Unsupported charactrer(s).\n" + refused.join(' '));
+    // Commas, for a name such as "line break" holds a blank.
+    ShowMessage("Unsupported charactrer(s).\n" + refused.join(", "));
     return std::nullopt;
 }
 

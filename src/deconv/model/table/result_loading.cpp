@@ -116,14 +116,17 @@ public:
     }
 
     void CountMissing(int missing, const fs::path& file) {
-        if (missing > 0)
+        if (missing == 1)
+            notes += Sprintf("%s lacks the spectrum of 1 row, which is left out.", file.filename());
+        else if (missing > 1)
             notes += Sprintf("%s lacks the spectra of %d rows, which are left out.", file.filename(), missing);
     }
 
-    void Show(const RunRecord& run) const {
-        if (!notes.isEmpty())
-            ShowMessage(Sprintf("Files of \"%s\" have been cut short, so it shows less than the run found.\n%s",
-                                run.resultName, notes.join(u'\n')));
+    QString Describe(const RunRecord& run) const {
+        if (notes.isEmpty())
+            return {};
+        return Sprintf("Files of \"%s\" have been cut short, so it shows less than the run found.\n%s", run.resultName,
+                       notes.join(u'\n'));
     }
 
 private:
@@ -144,17 +147,18 @@ struct UnfoundHits {
         }
     }
 
-    void Show(const RunRecord& run) const {
+    QString Describe(const RunRecord& run) const {
         if (rows == 1) {
-            ShowMessage(
-                Sprintf("1 row of \"%s\" names a hit that its library does not hold, ID %d of %s, and is left out.",
-                        run.resultName, firstId, firstLibrary));
-        } else if (rows > 1) {
-            ShowMessage(
-                Sprintf("%d rows of \"%s\" name a hit that its library does not hold, such as ID %d of %s, and "
-                        "are left out.",
-                        rows, run.resultName, firstId, firstLibrary));
+            return Sprintf("1 row of \"%s\" names a hit that its library does not hold, ID %d of %s, and is left out.",
+                           run.resultName, firstId, firstLibrary);
         }
+        if (rows > 1) {
+            return Sprintf(
+                "%d rows of \"%s\" name a hit that its library does not hold, such as ID %d of %s, and are "
+                "left out.",
+                rows, run.resultName, firstId, firstLibrary);
+        }
+        return {};
     }
 };
 
@@ -170,13 +174,13 @@ struct LibrariesMadeAnew {
         });
     }
 
-    void Show(const RunRecord& run) const {
-        if (!names.isEmpty()) {
-            ShowMessage(
-                Sprintf("\"%s\" was searched in libraries that have since been deleted and made anew, or "
-                        "replaced by others: %s.\nTheir hits are left out, as their IDs now name other spectra.",
-                        run.resultName, names.join(", ")));
-        }
+    QString Describe(const RunRecord& run) const {
+        if (names.isEmpty())
+            return {};
+        return Sprintf(
+            "\"%s\" was searched in libraries that have since been deleted and made anew, or replaced by "
+            "others: %s.\nTheir hits are left out, as their IDs now name other spectra.",
+            run.resultName, names.join(", "));
     }
 
     const CLibraryList& libraries;
@@ -286,13 +290,13 @@ ResultSet LoadTandemResults(CSearchEngine& engine, const RunRecord& run, const T
 }
 
 /// Without this the run would seem to have found less than it did.
-void ReportMissingLibraries(const CLibraryList& libraries, const RunRecord& run) {
+QString DescribeMissingLibraries(const CLibraryList& libraries, const RunRecord& run) {
     QStringList missing = run.libraries;
     missing.removeIf([&](const QString& name) { return libraries.FindByName(name) >= 0; });
-    if (!missing.isEmpty()) {
-        ShowMessage(Sprintf("\"%s\" was searched in libraries that are no longer there: %s.\nTheir hits are left out.",
-                            run.resultName, missing.join(", ")));
-    }
+    if (missing.isEmpty())
+        return {};
+    return Sprintf("\"%s\" was searched in libraries that are no longer there: %s.\nTheir hits are left out.",
+                   run.resultName, missing.join(", "));
 }
 
 }  // namespace
@@ -320,13 +324,15 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
         results.tic = std::move(ticFile.points);
         table = DeconvResultTable(std::move(results));
         table.MergeDuplicateIds(mergeWindow);
+        // In one message, rather than a box after a box for the same run.
+        QStringList notes;
         if (messages != LoadMessages::None)
-            cuts.Show(run);
-        if (messages == LoadMessages::Shown) {
-            ReportMissingLibraries(engine.Libraries(), run);
-            madeAnew.Show(run);
-            unfound.Show(run);
-        }
+            notes += cuts.Describe(run);
+        if (messages == LoadMessages::Shown)
+            notes += {DescribeMissingLibraries(engine.Libraries(), run), madeAnew.Describe(run), unfound.Describe(run)};
+        notes.removeAll(QString());
+        if (!notes.isEmpty())
+            ShowMessage(notes.join("\n\n"));
         return true;
     } catch (const Error& error) {
         if (messages == LoadMessages::Shown)
