@@ -399,7 +399,7 @@ TEST_F(LibraryTest, RebuildsAnIndexThatIsCutShortForeignOrFarBehind) {
 // library maps such a file anew at its next use, and checks it as any other.
 TEST_F(LibraryTest, AnIndexWrittenInPlaceByAnotherToolIsMappedAnew) {
     const fs::path folder = Make("lib", LibraryKind::User, {WithKey("a", "A"), WithKey("b", "B")});
-    const Library library(folder);
+    Library library(folder);
     for (const char* name : {"inchikey.inu", "catalog.inu"}) {
         const fs::path file = folder / name;
         const std::string sound = ReadFile(file);
@@ -408,6 +408,8 @@ TEST_F(LibraryTest, AnIndexWrittenInPlaceByAnotherToolIsMappedAnew) {
             EXPECT_THAT(FindByInchiKey(library, "A"), ElementsAre(1));
             EXPECT_EQ(library.FindSummary(2)->number, 2);
             std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+            // As each request of the engine does.
+            library.Refresh();
             EXPECT_THAT(FindByInchiKey(library, "B"), ElementsAre(2));
             EXPECT_EQ(library.FindSummary(1)->number, 1);
         }

@@ -171,6 +171,11 @@ std::int64_t Library::Identity() const {
 void Library::Refresh() {
     if (kind == LibraryKind::User || kind == LibraryKind::Evaluation)
         store->Refresh();
+    // Rows read from a catalogue that another program wrote into in place are read again from its new bytes,
+    // checked. Once for each request, not at each row: a lookup asks for rows by the thousand.
+    CatalogueCache& cache = *catalogue;
+    if (cache.file && !cache.InMemory() && cache.file->IsChangedInPlace())
+        cache = {};
 }
 
 std::optional<formats::Spectrum> Library::Read(int number) const {
@@ -200,9 +205,6 @@ void Library::ForEach(const std::function<void(int, const formats::Spectrum&)>& 
 
 CheckedRows<Summary> Library::CatalogueRows() const {
     CatalogueCache& cache = *catalogue;
-    // Rows read from the file are read again from its new bytes, checked.
-    if (cache.file && !cache.InMemory() && cache.file->IsChangedInPlace())
-        cache = {};
     if (!cache.file) {
         cache.file = OpenIndex(catalogueIndex);
         cache.rows = cache.file->Unchecked<Summary>(0);
