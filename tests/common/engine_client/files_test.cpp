@@ -195,7 +195,8 @@ TEST_F(FilesTest, TheSpectraOfOtherProgramsSurviveAUserLibrary) {
         }
         // A survey scan of a run has more peaks than a spectrum keeps, and is told so.
         for (const QString& message : TakeMessages())
-            EXPECT_TRUE(message.contains("more than a spectrum can keep: the 800 strongest are kept")) << message.toStdString();
+            EXPECT_TRUE(message.contains("more than a spectrum can keep: the 800 strongest are kept"))
+                << message.toStdString();
     }
     EXPECT_GT(stored, 0);
 }
