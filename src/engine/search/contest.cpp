@@ -85,6 +85,7 @@ Contest::Contest(std::span<const SearchedLibrary> libraries, const Query& query)
       query(query),
       scorer(query.unknown, query.options),
       readsWeighed(WeighsAsIndexed(query.options)),
+      referenceKind(ReferenceKindOf(query.options.type)),
       capacity(Reranks() && query.options.hitLimit > 0 ? std::max(query.options.hitLimit, rerankedCandidates)
                                                        : query.options.hitLimit) {}
 
@@ -124,7 +125,8 @@ std::optional<std::vector<HitLocation>> Contest::Presearch(const SearchOptions& 
 }
 
 void Contest::Enter(HitLocation location, const Reference& reference) {
-    if (!reference.HasPeaks() || query.options.hitLimit <= 0) {
+    if (!reference.HasPeaks() || query.options.hitLimit <= 0 ||
+        !libraries[location.library].Holds(referenceKind, location.number)) {
         return;
     }
     if (!scorer.Admits(reference.traits)) {
@@ -168,6 +170,9 @@ void Contest::EnterAll(Progress& progress) {
     enteredAll = true;
     for (int library = 0; library < std::ssize(libraries); ++library) {
         ProgressStage stage(progress, library, libraries.size());
+        if (!libraries[library].HoldsAny(referenceKind)) {
+            continue;
+        }
         const int last = libraries[library].Peaks().HighestNumber();
         for (int number = 1; number <= last; ++number) {
             if (number % spectraPerProgressStep == 1) {
