@@ -36,6 +36,7 @@ public:
         const bool isTandem = at < tandem.size() && tandem[at];
         return isTandem == (kind == ReferenceKind::Tandem);
     }
+    bool HoldsBoth() const { return mixed; }
     /// Whether it holds any spectrum that searches of `kind` compare.
     bool HoldsAny(ReferenceKind kind) const {
         return kind == ReferenceKind::Any || mixed || hasTandem == (kind == ReferenceKind::Tandem);
