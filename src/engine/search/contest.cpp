@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <numeric>
 
 #include "engine/search/candidate_ranking.h"
@@ -85,6 +86,10 @@ Contest::Contest(std::span<const SearchedLibrary> libraries, const Query& query)
       query(query),
       scorer(query.unknown, query.options),
       readsWeighed(WeighsAsIndexed(query.options)),
+      referenceKind(ReferenceKindOf(query.options.type)),
+      passesOver(std::ranges::any_of(
+          libraries,
+          [this](const SearchedLibrary& each) { return !each.HoldsAny(referenceKind) || each.HoldsBoth(); })),
       capacity(Reranks() && query.options.hitLimit > 0 ? std::max(query.options.hitLimit, rerankedCandidates)
                                                        : query.options.hitLimit) {}
 
@@ -168,17 +173,30 @@ void Contest::EnterAll(Progress& progress) {
     enteredAll = true;
     for (int library = 0; library < std::ssize(libraries); ++library) {
         ProgressStage stage(progress, library, libraries.size());
-        const int last = libraries[library].Peaks().HighestNumber();
+        const SearchedLibrary& searched = libraries[library];
+        if (!searched.HoldsAny(referenceKind)) {
+            continue;
+        }
+        const bool ofBothKinds = searched.HoldsBoth();
+        const int last = searched.Peaks().HighestNumber();
         for (int number = 1; number <= last; ++number) {
             if (number % spectraPerProgressStep == 1) {
                 stage.Advance(number, last);
             }
-            Enter({library, number}, Find(libraries[library], number));
+            if (!ofBothKinds || searched.Holds(referenceKind, number)) {
+                Enter({library, number}, Find(searched, number));
+            }
         }
     }
 }
 
 void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress) {
+    const auto ofKind = [this](HitLocation each) { return LibraryOf(each).Holds(referenceKind, each.number); };
+    std::vector<HitLocation> kept;
+    if (passesOver && !std::ranges::all_of(candidates, ofKind)) {
+        std::ranges::copy_if(candidates, std::back_inserter(kept), ofKind);
+        candidates = kept;
+    }
     std::vector<Reference> references(candidates.size());
     // A library's candidates lie together.
     for (auto first = candidates.begin(); first != candidates.end();) {

@@ -86,6 +86,10 @@ private:
     Scorer scorer;
     /// Whether the references' weighed peaks take part.
     bool readsWeighed;
+    /// The spectra that the search compares; those of the other kind are passed over.
+    ReferenceKind referenceKind;
+    /// Whether any library holds spectra of the other kind.
+    bool passesOver;
     /// The hits kept while entering: the reordering looks at more candidates than a short list shows.
     int capacity;
     /// The hits kept, in no order while they are entered.

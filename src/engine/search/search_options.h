@@ -41,6 +41,18 @@ constexpr bool IsHybrid(SearchType type) {
     return type == SearchType::Hybrid || type == SearchType::TandemHybrid;
 }
 
+/// The library spectra that a search type compares: EI spectra, which state no precursor, MS/MS spectra, which do, or
+/// both. "MS/MS in EI" looks for an MS/MS unknown among EI spectra; HiRes NoPrecursor, which leaves the precursor out,
+/// compares every spectrum of accurate masses.
+enum class ReferenceKind : std::int8_t { Ei, Tandem, Any };
+
+constexpr ReferenceKind ReferenceKindOf(SearchType type) {
+    if (!IsAccurate(type)) {
+        return ReferenceKind::Ei;
+    }
+    return type == SearchType::HighResolution ? ReferenceKind::Any : ReferenceKind::Tandem;
+}
+
 /// How the spectra worth scoring are chosen.
 enum class PresearchMode : std::int32_t { Default, Fast, Off, ByMass, ByInchiKey };
 

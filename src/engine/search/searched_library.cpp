@@ -71,6 +71,19 @@ SearchedLibrary::SearchedLibrary(const Library& library, PeakKind kind, Progress
     } else {
         ions.emplace(library.OpenIndex(ionListIndex, progress));
     }
+    bool hasEi = false;
+    for (const Summary& row : catalogue.All()) {
+        if (!row.IsDeleted()) {
+            (row.precursorMz > 0 ? hasTandem : hasEi) = true;
+        }
+    }
+    mixed = hasTandem && hasEi;
+    if (mixed) {
+        tandem.reserve(catalogue.All().size());
+        for (const Summary& row : catalogue.All()) {
+            tandem.push_back(row.precursorMz > 0);
+        }
+    }
 }
 
 const Summary& SearchedLibrary::SummaryOf(int number) const {
@@ -79,6 +92,18 @@ const Summary& SearchedLibrary::SummaryOf(int number) const {
 }
 
 std::optional<std::vector<int>> SearchedLibrary::Presearch(const Scorer& scorer, const SearchOptions& options) const {
+    const ReferenceKind kind = ReferenceKindOf(options.type);
+    if (!HoldsAny(kind)) {
+        return std::vector<int>{};
+    }
+    std::optional<std::vector<int>> numbers = Candidates(scorer, options);
+    if (numbers && mixed && kind != ReferenceKind::Any) {
+        std::erase_if(*numbers, [&](int number) { return !Holds(kind, number); });
+    }
+    return numbers;
+}
+
+std::optional<std::vector<int>> SearchedLibrary::Candidates(const Scorer& scorer, const SearchOptions& options) const {
     switch (options.presearch) {
         case PresearchMode::Off: return std::nullopt;
         case PresearchMode::ByMass:

@@ -23,10 +23,27 @@ public:
     const Summary& SummaryOf(int number) const;
 
     /// The numbers of the spectra worth scoring, each once, the more promising first where that is known. Nothing
-    /// when every spectrum has to be scored.
+    /// when every spectrum has to be scored. Only spectra of the kind that the search type compares.
     [[nodiscard]] std::optional<std::vector<int>> Presearch(const Scorer& scorer, const SearchOptions& options) const;
 
+    /// Whether the spectrum is of a kind that searches of `kind` compare: an EI search passes over the MS/MS spectra
+    /// that a library holds beside its EI ones, and an MS/MS search over the EI spectra.
+    bool Holds(ReferenceKind kind, int number) const {
+        if (kind == ReferenceKind::Any || !mixed) {
+            return HoldsAny(kind);
+        }
+        const auto at = static_cast<std::size_t>(number - 1);
+        const bool isTandem = at < tandem.size() && tandem[at];
+        return isTandem == (kind == ReferenceKind::Tandem);
+    }
+    bool HoldsBoth() const { return mixed; }
+    /// Whether it holds any spectrum that searches of `kind` compare.
+    bool HoldsAny(ReferenceKind kind) const {
+        return kind == ReferenceKind::Any || mixed || hasTandem == (kind == ReferenceKind::Tandem);
+    }
+
 private:
+    std::optional<std::vector<int>> Candidates(const Scorer& scorer, const SearchOptions& options) const;
     std::vector<int> ByNominalPeaks(const Reference& unknown, const SearchOptions& options) const;
     std::vector<int> ByExactPeaks(const Reference& unknown, const SearchOptions& options) const;
     /// Leaves out the spectra that the scorer would turn away for their ion mode.
@@ -38,6 +55,11 @@ private:
     std::optional<PeakColumns> mzColumns;
     std::optional<PeakColumns> lossColumns;
     std::optional<IonLists> ions;
+    /// Whether it holds EI spectra and MS/MS spectra both; otherwise whether all of them are MS/MS spectra.
+    bool mixed = false;
+    bool hasTandem = false;
+    /// Of a mixed library, by number less one: whether the spectrum is an MS/MS spectrum, which states its precursor.
+    std::vector<bool> tandem;
 };
 
 /// Whether the presearch merely guesses at the best spectra, rather than saying which may be hits at all.

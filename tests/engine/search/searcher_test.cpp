@@ -41,6 +41,13 @@ std::vector<Spectrum> RandomSpectra(int count) {
     return spectra;
 }
 
+/// The same spectra as EI spectra, which state no precursor: the searches of whole masses compare only those.
+std::vector<Spectrum> AsEi(std::vector<Spectrum> spectra) {
+    for (Spectrum& spectrum : spectra)
+        spectrum.precursorMz = 0;
+    return spectra;
+}
+
 /// The same with what cleaning acts on: peaks beside the precursor, peaks split by the centroiding, peaks under any
 /// limit, and sequence ions.
 std::vector<Spectrum> RoughTandemSpectra(int count) {
@@ -124,7 +131,8 @@ protected:
 
 TEST_F(SearcherTest, ShortcutsChangeNothing) {
     const std::vector<Spectrum> spectra = RandomSpectra(1500);
-    Build(spectra);
+    const Library* const tandem = &Build(spectra);
+    const Library* const ei = &Build(AsEi(spectra));
     std::vector<HitLocation> all;
     for (int number = 1; number <= std::ssize(spectra); ++number)
         all.push_back({0, number});
@@ -134,6 +142,7 @@ TEST_F(SearcherTest, ShortcutsChangeNothing) {
         const int number = 100 + 111 * type;
         const Spectrum& unknown = spectra[number - 1];
         SearchOptions options{.type = static_cast<SearchType>(type), .hitLimit = 20};
+        libraries = {IsAccurate(options.type) ? tandem : ei};
         const Searcher searcher(libraries, options.type);
         for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast}) {
             options.presearch = presearch;
@@ -180,7 +189,7 @@ TEST_F(SearcherTest, TheNormalSearchOrdersItsBestByRatingAndTheRestByScore) {
         near.accuratePeaks.clear();
         spectra.push_back(near);
     }
-    Build(spectra);
+    Build(AsEi(spectra));
     for (const auto& [ranking, score] : {std::pair(Ranking::Full, &Scores::match),
                                          {Ranking::Reverse, &Scores::reverse},
                                          {Ranking::Partial, &Scores::partial}}) {
@@ -207,7 +216,7 @@ TEST_F(SearcherTest, TheNormalSearchOrdersItsBestByRatingAndTheRestByScore) {
 TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPicks) {
     // More than the presearch keeps of spectra that the columns find nearer than the ten that score better.
     const auto [unknown, spectra] = NearerInTheColumnsThanTheBest(700);
-    Build(spectra);
+    Build(AsEi(spectra));
     const Searcher searcher(libraries, SearchType::Normal);
     const SearchOptions byPresearch{.hitLimit = 20};
     std::vector<HitLocation> picked = searcher.Presearch({unknown, byPresearch}, spectra.size());
@@ -239,7 +248,7 @@ TEST_F(SearcherTest, ALongerListOfHitsIsTheBestByScoreAsAShortOneIs) {
     // More spectra nearer in the columns than the ten that score better than the candidates of a list of 100 hold,
     // searched for a list of 200.
     const auto [unknown, spectra] = NearerInTheColumnsThanTheBest(1100);
-    Build(spectra);
+    Build(AsEi(spectra));
     const SearchOptions longList{.hitLimit = 200};
     SearchOptions everything = longList;
     everything.presearch = PresearchMode::Off;
@@ -284,13 +293,15 @@ TEST_F(SearcherTest, EveryHitScoresAsItsTwoSpectraCompareAndASpectrumFindsItself
     std::vector<Spectrum> spectra = RandomSpectra(300);
     for (const Spectrum& named : {NaphthaleneD8(), Naphthalene(), Azulene()})
         spectra.push_back(named);
-    Build(spectra);
+    const Library* const tandem = &Build(spectra);
+    const Library* const ei = &Build(AsEi(spectra));
     const auto numberOf = [&](const Spectrum& spectrum) {
         return static_cast<int>(std::ranges::find(spectra, spectrum.name, &Spectrum::name) - spectra.begin()) + 1;
     };
     for (int type = 0; type <= static_cast<int>(SearchType::TandemHybrid); ++type) {
         SCOPED_TRACE(type);
         const SearchOptions options{.type = static_cast<SearchType>(type)};
+        libraries = {IsAccurate(options.type) ? tandem : ei};
         const std::vector<Spectrum> unknowns = IsAccurate(options.type)
                                                    ? std::vector{spectra[41], spectra[207]}
                                                    : std::vector{NaphthaleneD8(), Naphthalene(), spectra[41]};
@@ -584,7 +595,7 @@ TEST_F(SearcherTest, ASpectrumWhosePeaksAreOutOfOrderMakesItsIndexDamaged) {
 
 TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {
     const std::vector<Spectrum> spectra = RandomSpectra(1500);
-    Build(spectra);
+    Build(AsEi(spectra));
     const auto rare = [](HitLocation hit) { return hit.number % 20 == 0; };
     const std::vector<int> found = NumbersOf(Search(spectra[0], {.presearch = PresearchMode::Fast}, rare));
     EXPECT_GT(found.size(), 20U);
@@ -595,11 +606,13 @@ TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {
 // it finds one search after another.
 TEST_F(SearcherTest, ThreadsShareOneSearcher) {
     const std::vector<Spectrum> spectra = RandomSpectra(1500);
-    Build(spectra);
+    const Library* const tandem = &Build(spectra);
+    const Library* const ei = &Build(AsEi(spectra));
     constexpr std::size_t unknowns = 60;
     constexpr std::size_t step = 25;
     for (int type = 0; type <= static_cast<int>(SearchType::TandemHybrid); ++type) {
         const SearchOptions options{.type = static_cast<SearchType>(type)};
+        libraries = {IsAccurate(options.type) ? tandem : ei};
         const Searcher searcher(libraries, options.type);
         std::vector<std::vector<int>> together(unknowns);
         ParallelFor(unknowns, [&](std::size_t i) {
@@ -672,6 +685,54 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
     EXPECT_THAT(numbers({.precursorTolerance = {0.02, ToleranceUnits::Mz}}), ElementsAre(1, 2, 3, 4));
     EXPECT_THAT(numbers({.precursorMz = 195.0977}), ElementsAre(3));
+}
+
+TEST_F(SearcherTest, EachTypeComparesTheSpectraOfItsKindInLibrariesOfBothKinds) {
+    const std::vector<formats::AccuratePeak> peaks = {
+        {43.0178, 150}, {51.0229, 300}, {77.0386, 750}, {105.0335, 999}, {120.0570, 300}};
+    Spectrum ei = EiSpectrum("EI", "C8H8O", 120, formats::ToIntegerPeaks(peaks));
+    Spectrum accurateEi = ei;
+    accurateEi.name = "accurate EI";
+    accurateEi.accuratePeaks = peaks;
+    Spectrum tandem = TandemSpectrum("MS/MS", 121.0648, peaks);
+    tandem.formula = "C8H8O";
+    tandem.nominalMass = 120;
+    Build({tandem, ei, accurateEi});
+    Build({tandem});
+    Build({ei, accurateEi});
+
+    const std::vector<std::string> eiSpectra = {"EI", "accurate EI"};
+    const struct {
+        SearchType type;
+        const Spectrum& unknown;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {SearchType::Quick, ei, eiSpectra},
+        {SearchType::Normal, ei, eiSpectra},
+        {SearchType::Simple, ei, eiSpectra},
+        {SearchType::Hybrid, ei, eiSpectra},
+        {SearchType::NeutralLoss, ei, eiSpectra},
+        {SearchType::TandemInEi, tandem, eiSpectra},
+        {SearchType::Tandem, tandem, {"MS/MS"}},
+        {SearchType::HighResolution, tandem, {"MS/MS", "accurate EI"}},
+        {SearchType::TandemHybrid, tandem, {"MS/MS"}},
+    };
+    for (const auto& [type, unknown, listed] : cases) {
+        for (const PresearchMode presearch : {PresearchMode::Default, PresearchMode::Fast, PresearchMode::Off}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " presearch " << static_cast<int>(presearch));
+            const SearchOptions options{.type = type, .presearch = presearch};
+            std::vector<std::string> names;
+            for (const Hit& hit : Search(unknown, options).hits)
+                names.push_back(owned[hit.location.library]->Read(hit.location.number)->name);
+            std::ranges::sort(names);
+            std::vector<std::string> expected;
+            // The mixed library and the library of the kind both list each.
+            for (const std::string& name : listed)
+                expected.insert(expected.end(), 2, name);
+            std::ranges::sort(expected);
+            EXPECT_EQ(names, expected);
+        }
+    }
 }
 
 TEST_F(SearcherTest, AWindowWiderThanTheSearchesAreMadeForIsRefusedWhoeverAsks) {
