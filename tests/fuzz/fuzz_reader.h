@@ -11,6 +11,8 @@
 
 #include "base/error.h"
 #include "chem/molecule.h"
+#include "engine/api/owned_spectrum_buffer.h"
+#include "engine/api/spectrum_conversion.h"
 #include "formats/runs/run_file.h"
 #include "formats/spectrum_file.h"
 #include "formats/spectrum_writer.h"
@@ -32,6 +34,20 @@ inline void RequireExportable(const formats::Spectrum& spectrum) {
     }
 }
 
+/// A spectrum keeps the strongest of more peaks than it has room for, and says how many it left out; the buffer of an
+/// import keeps no more accurate peaks than were read, and gives back the integer ones.
+inline void RequireTold(const formats::Spectrum& spectrum) {
+    if (spectrum.peaksLeftOut > 0 && spectrum.peaks.size() != formats::maxIntegerPeaks)
+        std::abort();
+    const OwnedSpectrumBuffer buffer;
+    engine::WriteSpectrumBuffer(spectrum, *buffer);
+    if (buffer->annotated.count < 0 ||
+        static_cast<std::size_t>(buffer->annotated.count) > spectrum.accuratePeaks.size())
+        std::abort();
+    if (engine::ReadSpectrumBuffer(*buffer).peaks.size() != spectrum.peaks.size())
+        std::abort();
+}
+
 /// The name's extension chooses the reader.
 inline int FuzzSpectrumReader(const char* name, const std::uint8_t* data, std::size_t size) {
     std::optional<formats::SpectrumFile> file;
@@ -48,6 +64,7 @@ inline int FuzzSpectrumReader(const char* name, const std::uint8_t* data, std::s
             continue;
         }
         RequireExportable(spectrum);
+        RequireTold(spectrum);
     }
     return 0;
 }

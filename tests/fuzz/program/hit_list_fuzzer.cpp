@@ -7,8 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarnms;
     CSearchEngine& engine = test::FuzzEngine().engine;
-    // The decoder's refusal is what most inputs give; a crash or a leak is the fault sought.
-    static_cast<void>(DecodeHitListFile(engine, test::AsText(data, size)));
+    // The decoder's refusal is what most inputs give; a crash or a leak is the fault sought. Hits of a library made
+    // anew since are told.
+    if (const auto file = DecodeHitListFile(engine, test::AsText(data, size)))
+        file->replaced.Describe(ReplacedLibraries::hits);
     CHitsCB hits(engine);
     if (!hits.ReadFile(FromPath(test::WriteInput("input.HLM", data, size)), true))
         return 0;

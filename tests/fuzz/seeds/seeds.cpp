@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <stdexcept>
@@ -68,12 +69,24 @@ std::vector<formats::Scan> ShortRun() {
     return run.Scans();
 }
 
+/// Entries with more peaks than a spectrum keeps, integer and accurate, as an import or a paste may meet them.
+std::string ManyPeaks() {
+    std::string text = "Name: Many integer peaks\nNum Peaks: 900\n";
+    for (int mz = 1; mz <= 900; ++mz)
+        text += fmt::format("{} {}\n", mz, mz % 97 + 1);
+    text += "\nName: Many accurate peaks\nPrecursorMZ: 999.5\nNum Peaks: 850\n";
+    for (int i = 1; i <= 850; ++i)
+        text += fmt::format("{:.4f} {}\n", 100 + i + i / 1000.0, i % 89 + 1);
+    return text;
+}
+
 void AddSpectrumFiles(Corpora& corpora) {
     for (const auto& spectrum : ReadAll("a.msp", mainLibraryText)) {
         corpora.Add("msp_fuzzer", formats::ToMsp(spectrum));
         corpora.Add("jcamp_fuzzer", formats::ToJcamp(spectrum));
         corpora.Add("record_fuzzer", engine::EncodeRecord(spectrum));
     }
+    corpora.Add("msp_fuzzer", ManyPeaks());
     for (const auto& spectrum : ReadAll("a.msp", tandemLibraryText))
         corpora.Add("record_fuzzer", engine::EncodeRecord(spectrum));
 
@@ -129,6 +142,15 @@ void AddLibraryFiles(Corpora& corpora, const TempFolder& scratch) {
     corpora.AddFile("index_fuzzer", library / "catalog.inu");
 }
 
+/// The bytes with the identities of the `count` libraries that end them set to 0, which stands for one unknown.
+std::string WithoutIdentities(std::string bytes, int count) {
+    const std::size_t size = sizeof(std::int64_t) * static_cast<std::size_t>(count);
+    if (bytes.size() < size)
+        throw std::runtime_error("no identities to clear");
+    std::fill(bytes.end() - static_cast<std::ptrdiff_t>(size), bytes.end(), '\0');
+    return bytes;
+}
+
 void AddProgramFiles(Corpora& corpora) {
     StartedEngine started;
     CSearchEngine& engine = started.engine;
@@ -158,7 +180,10 @@ void AddProgramFiles(Corpora& corpora) {
     hits.SetResults(result);
     const QString hitFile = hits.MakeFileName();
     hits.WriteFile(hitFile);
-    corpora.AddFile("hit_list_fuzzer", work / ToPath(hitFile));
+    const std::string hitList = ReadFile(work / ToPath(hitFile));
+    corpora.Add("hit_list_fuzzer", hitList);
+    // Each target starts libraries of its own, whose identities are none of these: unknown ones keep the hits.
+    corpora.Add("hit_list_fuzzer", WithoutIdentities(hitList, engine.Libraries().Count()));
 
     CSearchHistory history;
     history.Add(hitFile, "Unknown solvent");
@@ -170,9 +195,12 @@ void AddProgramFiles(Corpora& corpora) {
     session.WriteInt(0x2226);
     session.WriteList(std::vector{result.query, started.Import(unknownTandemCaffeine)},
                       [](BinaryWriter& writer, const CSpectrum& spectrum) { spectrum->Write(writer); });
+    // The seal as the session writes it after its records, without the records' size and hash.
     WriteLibraryEntries(session, engine.Libraries().Entries());
+    session.Write<std::uint64_t>(0);
     WriteLibraryIdentities(session, engine.Libraries().Entries());
     corpora.Add("session_fuzzer", session.Bytes());
+    corpora.Add("session_fuzzer", WithoutIdentities(session.Bytes(), engine.Libraries().Count()));
 
     engine.Companions().identificationsFolder = FromPath(work);
     for (const auto kind : {DravoResultKind::Ei, DravoResultKind::Tandem}) {
