@@ -136,6 +136,8 @@ TEST_F(SpectrumEditor, ATypedSpectrumSurvivesStoringRestartReplacingExportAndMov
     Restart();
     EXPECT_EQ(Content(Read("mine", 1)), Content(typed));
     engine->Libraries().SetSearchOrder({"mainlib", "mine"}, SearchKind::Spectrum);
+    // A spectrum with a precursor is found by the searches of MS/MS spectra.
+    engine->Settings().search.type = SearchType::Tandem;
     EXPECT_EQ(SearchLibrary(*engine, typed).value().hits.at(0), Locate("mine", 1));
     engine->TypeAhead().library = "mine";
     TypeAheadPage page;

@@ -42,15 +42,15 @@ constexpr bool IsHybrid(SearchType type) {
 }
 
 /// The library spectra that a search type compares: EI spectra, which state no precursor, MS/MS spectra, which do, or
-/// both. "MS/MS in EI" looks for an MS/MS unknown among EI spectra; HiRes NoPrecursor, which leaves the precursor out,
-/// compares every spectrum of accurate masses.
+/// both. "MS/MS in EI", which looks for an MS/MS unknown by whole masses, and HiRes NoPrecursor, which leaves the
+/// precursor out, compare every spectrum.
 enum class ReferenceKind : std::int8_t { Ei, Tandem, Any };
 
 constexpr ReferenceKind ReferenceKindOf(SearchType type) {
-    if (!IsAccurate(type)) {
-        return ReferenceKind::Ei;
+    if (type == SearchType::TandemInEi || type == SearchType::HighResolution) {
+        return ReferenceKind::Any;
     }
-    return type == SearchType::HighResolution ? ReferenceKind::Any : ReferenceKind::Tandem;
+    return IsAccurate(type) ? ReferenceKind::Tandem : ReferenceKind::Ei;
 }
 
 /// How the spectra worth scoring are chosen.

@@ -712,7 +712,7 @@ TEST_F(SearcherTest, EachTypeComparesTheSpectraOfItsKindInLibrariesOfBothKinds) 
         {SearchType::Simple, ei, eiSpectra},
         {SearchType::Hybrid, ei, eiSpectra},
         {SearchType::NeutralLoss, ei, eiSpectra},
-        {SearchType::TandemInEi, tandem, eiSpectra},
+        {SearchType::TandemInEi, tandem, {"EI", "MS/MS", "accurate EI"}},
         {SearchType::Tandem, tandem, {"MS/MS"}},
         {SearchType::HighResolution, tandem, {"MS/MS", "accurate EI"}},
         {SearchType::TandemHybrid, tandem, {"MS/MS"}},
