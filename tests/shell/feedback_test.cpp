@@ -213,5 +213,56 @@ TEST_F(ProgressWindowsTest, AWaitForALibraryIsShownAndMayBeCancelled) {
     other.RunScript("COMMIT");
 }
 
+// A statement that runs while a wait shows its window, and waits in turn, shares that window: its end leaves the window
+// and the busy pointer to the wait around it, and a Cancel pressed meanwhile gives both up.
+TEST_F(ProgressWindowsTest, AWaitWithinAWaitSharesItsWindowAndItsCancel) {
+    const LibraryWaitWindows waits(workbench, 0ms);
+    workbench.MainWindow()->show();
+    const std::filesystem::path file = folder / "userlib" / "library.db";
+    using engine::sql::Database;
+    Database other(file, Database::Access::Existing);
+    Database outer(file, Database::Access::Existing);
+    Database inner(file, Database::Access::Existing);
+    other.RunScript("BEGIN IMMEDIATE");
+    const auto cancelled = [](Database& database) {
+        try {
+            database.RunScript("BEGIN IMMEDIATE");
+        } catch (const Error& error) {
+            return std::string_view(error.what()).find("was cancelled") != std::string_view::npos;
+        }
+        return false;
+    };
+
+    QWidget* windowAfterInner = nullptr;
+    bool busyAfterInner = false;
+    bool innerCancelled = false;
+    // Each step waits for the window of the wait that it is to act in.
+    const auto whenShown = [](std::function<void(QWidget&)> step) {
+        auto attempt = std::make_shared<std::function<void()>>();
+        *attempt = [attempt, step = std::move(step)] {
+            if (QWidget* window = QApplication::activeModalWidget())
+                step(*window);
+            else
+                QMetaObject::invokeMethod(qApp, *attempt, Qt::QueuedConnection);
+        };
+        QMetaObject::invokeMethod(qApp, *attempt, Qt::QueuedConnection);
+    };
+    whenShown([&](QWidget&) {
+        whenShown([](QWidget& window) { test::Click(window, "Cancel"); });
+        innerCancelled = cancelled(inner);
+        windowAfterInner = QApplication::activeModalWidget();
+        busyAfterInner = QApplication::overrideCursor() != nullptr;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(cancelled(outer));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, engine::longestLibraryWait / 2);
+    EXPECT_TRUE(innerCancelled);
+    EXPECT_NE(windowAfterInner, nullptr);
+    EXPECT_TRUE(busyAfterInner);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    other.RunScript("COMMIT");
+}
+
 }  // namespace
 }  // namespace zarnms

@@ -46,8 +46,9 @@ bool KeepWaiting(sqlite3* connection, int attempt) {
     constexpr milliseconds longestPause(50);
     constexpr int doublings = 6;
     const auto now = steady_clock::now();
-    const auto waited = duration_cast<milliseconds>(now - wait.start.value_or(now));
-    wait.start = now - waited;
+    if (!wait.start)
+        wait.start = now;
+    const auto waited = duration_cast<milliseconds>(now - *wait.start);
     if (waited >= longestLibraryWait)
         return false;
     if (LibraryWaitObserver* observer = waitObserver) {

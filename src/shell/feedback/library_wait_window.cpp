@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QThread>
 #include <QWindow>
@@ -19,7 +20,7 @@ namespace {
 /// would otherwise bring.
 class OnlyWindowPainted final : public QObject {
 public:
-    explicit OnlyWindowPainted(QWidget& window) : window(window) { qApp->installEventFilter(this); }
+    explicit OnlyWindowPainted(QWidget& window) : window(&window) { qApp->installEventFilter(this); }
 
     /// Whether a window was kept from painting, and is to be painted later.
     bool HeldBack() const { return heldBack; }
@@ -41,12 +42,15 @@ private:
     }
 
     bool IsOfWindow(const QObject* receiver) const {
+        if (!window)
+            return false;
         if (const auto* widget = qobject_cast<const QWidget*>(receiver))
-            return widget->window() == &window;
-        return receiver == window.windowHandle();
+            return widget->window() == window;
+        return receiver == window->windowHandle();
     }
 
-    QWidget& window;
+    /// Its parent may be closed meanwhile, and take it along.
+    QPointer<QWidget> window;
     bool heldBack = false;
 };
 
@@ -98,22 +102,25 @@ bool LibraryWaitWindows::Waiting(const std::filesystem::path& file, std::chrono:
     if (!window) {
         QWidget* dialog = QApplication::activeModalWidget();
         window = new Window(dialog ? dialog : workbench.MainWindow(), file);
-        window->Display(waited);
         window->PlaceOverParent();
         window->show();
     }
     window->Display(waited);
     {
         const OnlyWindowPainted hold(*window);
+        ++passingEvents;
         QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        --passingEvents;
         if (hold.HeldBack())
             heldBack = true;
     }
-    return !window->IsCanceled();
+    // A window that went with its parent is shown again at the next call.
+    return !(window && window->IsCanceled());
 }
 
 void LibraryWaitWindows::Ended() {
-    if (QThread::currentThread() != qApp->thread())
+    // A statement that ran among the events let through has ended its own wait, within the one that shows the window.
+    if (QThread::currentThread() != qApp->thread() || passingEvents > 0)
         return;
     delete window;
     cursor.reset();

@@ -17,7 +17,8 @@ class SharedState;
 /// the busy pointer and, once it has waited for `delay`, a window that names the library, shows how long the change
 /// waits at most, and offers Cancel, which gives the change up; so does a signal that asks the program to end. Only
 /// that window is painted and takes input meanwhile: the library's connection is in the middle of a statement and can
-/// serve no other, which a view that is painted may ask of it. Unattended, and on other threads, nothing is shown.
+/// serve no other, which a view that is painted may ask of it. A statement that the events let through run meanwhile,
+/// and that waits in turn, shares the window and its Cancel. Unattended, and on other threads, nothing is shown.
 class LibraryWaitWindows final : public engine::LibraryWaitObserver {
 public:
     explicit LibraryWaitWindows(SharedState& workbench,
@@ -38,6 +39,8 @@ private:
     QPointer<Window> window;
     /// Whether other windows were kept from painting during the wait.
     bool heldBack = false;
+    /// How deep the waits are in letting events through.
+    int passingEvents = 0;
 };
 
 }  // namespace zarnms
