@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -860,6 +861,8 @@ struct WaitWatcher final : LibraryWaitObserver {
     bool Waiting(const fs::path& waitedFile, std::chrono::milliseconds waited) override {
         file = waitedFile;
         longest = std::max(longest, waited);
+        told = true;
+        told.notify_all();
         return waited < patience;
     }
     void Ended() override { ++ends; }
@@ -867,6 +870,8 @@ struct WaitWatcher final : LibraryWaitObserver {
     std::chrono::milliseconds patience;
     fs::path file;
     std::chrono::milliseconds longest{0};
+    /// For another thread, which may wait for it.
+    std::atomic<bool> told = false;
     int ends = 0;
 };
 
@@ -879,7 +884,7 @@ TEST_F(LibraryTest, AWaitForAnotherWriterIsToldAndMayBeGivenUp) {
     library.Add(SampleSpectrum("second"));
     sql::Database other(folder / "library.db", sql::Database::Access::Existing);
     {
-        const WaitWatcher watcher(200ms);
+        WaitWatcher watcher(200ms);
         other.RunScript("BEGIN IMMEDIATE");
         const auto start = std::chrono::steady_clock::now();
         try {
@@ -895,15 +900,15 @@ TEST_F(LibraryTest, AWaitForAnotherWriterIsToldAndMayBeGivenUp) {
         EXPECT_EQ(watcher.ends, 1);
     }
     {
-        const WaitWatcher watcher(longestLibraryWait);
+        WaitWatcher watcher(longestLibraryWait);
         other.RunScript("BEGIN IMMEDIATE");
-        std::thread finisher([&other] {
-            std::this_thread::sleep_for(300ms);
+        std::thread finisher([&other, &watcher] {
+            watcher.told.wait(false);
             other.RunScript("COMMIT");
         });
         EXPECT_EQ(library.Add(SampleSpectrum("third")), 3);
         finisher.join();
-        EXPECT_GE(watcher.longest, 200ms);
+        EXPECT_TRUE(watcher.told);
         EXPECT_EQ(watcher.ends, 1);
     }
     EXPECT_EQ(Library(folder).Count(), 3);
