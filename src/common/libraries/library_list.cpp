@@ -279,8 +279,12 @@ bool CLibraryList::IsReplaced(const SpectrumLocator& locator, const CLibraryList
     if (!other.Contains(locator.libraryIndex))
         return false;
     const LibraryEntry& then = other[locator.libraryIndex];
-    const int index = FindByName(then.name);
-    return index >= 0 && then.identity != 0 && (*this)[index].identity != 0 && then.identity != (*this)[index].identity;
+    return IsReplaced(then.name, then.identity);
+}
+
+bool CLibraryList::IsReplaced(const QString& name, std::int64_t identity) const {
+    const int index = FindByName(name);
+    return index >= 0 && identity != 0 && (*this)[index].identity != 0 && identity != (*this)[index].identity;
 }
 
 }  // namespace zarnms

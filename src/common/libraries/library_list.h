@@ -100,6 +100,8 @@ public:
     /// made anew, or a copy of another put in its place, whose numbers name other spectra. A list that does not know
     /// the identities, as one read from a file written before they were kept, replaces none.
     bool IsReplaced(const SpectrumLocator& locator, const CLibraryList& other) const;
+    /// The same for a library named `name` whose identity was `identity`, 0 where that is not known.
+    bool IsReplaced(const QString& name, std::int64_t identity) const;
 
     /// Replaces the list by the saved names and orders, to be handed to `CopySearchOrder`.
     void LoadFromProfile(const Profile& profile);

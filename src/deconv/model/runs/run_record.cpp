@@ -111,9 +111,7 @@ QStringList RunRecord::LibrariesMadeAnew(const CLibraryList& installed) const {
     if (libraryIdentities.size() != static_cast<std::size_t>(libraries.size()))
         return madeAnew;
     for (qsizetype i = 0; i < libraries.size(); ++i) {
-        const std::int64_t then = libraryIdentities[static_cast<std::size_t>(i)];
-        const int index = installed.FindByName(libraries[i]);
-        if (then != 0 && index >= 0 && installed[index].identity != 0 && installed[index].identity != then)
+        if (installed.IsReplaced(libraries[i], libraryIdentities[static_cast<std::size_t>(i)]))
             madeAnew += libraries[i];
     }
     return madeAnew;

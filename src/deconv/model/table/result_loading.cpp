@@ -162,7 +162,6 @@ struct UnfoundHits {
     }
 };
 
-/// Gives the rows their hits and the figures of their spectra, and drops those for which either cannot be had.
 /// The libraries of the run made anew since, whose hits are left out: the IDs that the table gives name other spectra.
 struct LibrariesMadeAnew {
     LibrariesMadeAnew(const CLibraryList& libraries, const RunRecord& run)
@@ -187,6 +186,7 @@ struct LibrariesMadeAnew {
     QStringList names;
 };
 
+/// Gives the rows their hits and the figures of their spectra, and drops those for which either cannot be had.
 template <typename Row>
 SharedSpectra ImportComponents(std::vector<Row>& rows, const CLibraryList& libraries, PendingSpectra& pending,
                                CutFiles& cuts, UnfoundHits& unfound, const LibrariesMadeAnew& madeAnew) {
