@@ -97,6 +97,12 @@ TEST_F(Chromatogram, ADragZoomsToTheValuesUnderIt) {
     EXPECT_NEAR(abundances->abundance.high, 50, 1e-6);
     EXPECT_FALSE(drawing.ZoomTo({corner, QSizeF(4, 4)}));
     EXPECT_FALSE(drawing.ZoomTo({0, 0, 10, 300}));
+    // Nor is a drag from outside the plot that reaches into it by a pixel or two either way, which would zoom to what
+    // is shown and be a step of the zoom's history that changes nothing.
+    const double pixelsPerMinute = (right.x() - corner.x()) / 4;
+    const double left = corner.x() - (3 - zoom.Ranges().time.low) * pixelsPerMinute;
+    ASSERT_GT(left, 10);
+    EXPECT_FALSE(drawing.ZoomTo(QRectF(QPointF(0, corner.y()), QPointF(left + 2, corner.y() + 2))));
     EXPECT_FALSE(Draw(0, {30, 30}).ZoomTo({0, 0, 30, 30}));
 }
 

@@ -160,7 +160,9 @@ std::optional<int> ChromatogramDrawing::RowAt(const QPointF& point) const {
 
 std::optional<ChromatogramRanges> ChromatogramDrawing::ZoomTo(const QRectF& dragged) const {
     const QRectF part = dragged & dataRect;
-    if (part.isEmpty() || (dragged.width() < leastDragPixels && dragged.height() < leastDragPixels))
+    // What lies outside the plot counts for nothing: a drag that reaches into it by a pixel or two would zoom to what
+    // is shown.
+    if (part.isEmpty() || (part.width() < leastDragPixels && part.height() < leastDragPixels))
         return std::nullopt;
     const auto across = [this](double x) { return (x - dataRect.left()) / dataRect.width(); };
     const auto up = [this](double y) { return (dataRect.bottom() - y) / dataRect.height(); };
