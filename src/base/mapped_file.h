@@ -43,7 +43,7 @@ public:
     /// Whether another program has written into the file, or cut it short, in place since it was mapped: the mapping
     /// shows what it wrote, unchecked, and a read beyond a new end ends the process. A file that is replaced, as this
     /// program replaces its files, or removed leaves the mapping as it was. The file's time of change, which no
-    /// program can set back, moves in steps of a few milliseconds: a write that keeps the size and comes within the
+    /// program can set back, may move in steps of a few milliseconds: a write that keeps the size and comes within the
     /// step in which the file was mapped passes unseen.
     bool IsChangedInPlace() const;
 
