@@ -321,6 +321,21 @@ std::string TextsOf(std::span<const std::exception_ptr> failures) {
     return texts;
 }
 
+/// The failures, when every one is an `UnsyncedSave`; else none.
+std::vector<UnsyncedSave> AllUnsynced(std::span<const std::exception_ptr> failures) {
+    std::vector<UnsyncedSave> unsynced;
+    for (const std::exception_ptr& failure : failures) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const UnsyncedSave& save) {
+            unsynced.push_back(save);
+        } catch (const Error&) {
+            return {};
+        }
+    }
+    return unsynced;
+}
+
 }  // namespace
 
 void SessionRecords::Forget() {
@@ -373,6 +388,9 @@ void SaveSession(CZarnmsApp& app, SessionRecords* kept) {
     }
     if (failures.size() == 1)
         std::rethrow_exception(failures.front());
+    // The files are in place all the same, as a folder that cannot be synced leaves each one that is saved into it.
+    if (const std::vector<UnsyncedSave> unsynced = AllUnsynced(failures); !unsynced.empty())
+        throw UnsyncedSave(unsynced);
     if (!failures.empty())
         throw Error("{}", TextsOf(failures));
 }

@@ -52,7 +52,8 @@ private:
 
 /// Throws `Error` when the session cannot be written, leaving the last one as it was, or when a search history cannot;
 /// the session is then written all the same, and a failure of both tells of both. Throws `UnsyncedSave` when the
-/// session is in place but its folder could not be synced. `kept` is read and brought up to date.
+/// session, and each history that failed, is in place but its folder could not be synced. `kept` is read and brought up
+/// to date.
 void SaveSession(CZarnmsApp& app, SessionRecords* kept = nullptr);
 
 /// Writes a file of the run soon after a change, so that a program that is killed or loses its power keeps it. Changes

@@ -332,6 +332,13 @@ int FolderSyncFailure(const fs::path& folder) {
     return fsync(descriptor.Get()) != 0 && errno != EINVAL ? errno : 0;
 }
 
+std::string Lines(std::span<const UnsyncedSave> saves) {
+    std::string lines;
+    for (const UnsyncedSave& save : saves)
+        lines += (lines.empty() ? "" : "\n") + std::string(save.what());
+    return lines;
+}
+
 }  // namespace
 
 void SyncFolder(const fs::path& folder) {
@@ -345,6 +352,9 @@ UnsyncedSave::UnsyncedSave(const fs::path& saved, const fs::path& folder, int co
       saved(saved),
       folder(folder),
       code(code) {}
+
+UnsyncedSave::UnsyncedSave(std::span<const UnsyncedSave> saves)
+    : Error("{}", Lines(saves)), saved(saves.front().saved), folder(saves.front().folder), code(saves.front().code) {}
 
 std::string UnsyncedSave::AsFailure() const {
     return fmt::format("cannot write {}: its folder {} could not be synced: {}", saved.string(), folder.string(),

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -107,6 +108,8 @@ void SyncFolder(const fs::path& folder);
 class UnsyncedSave : public Error {
 public:
     UnsyncedSave(const fs::path& saved, const fs::path& folder, int code);
+    /// Those of several saves, each told on a line of its own; `AsFailure` is the first's. At least one.
+    explicit UnsyncedSave(std::span<const UnsyncedSave> saves);
 
     /// The same failure for a file whose folder is thrown away when the save fails, as that of a growing library is.
     std::string AsFailure() const;

@@ -425,6 +425,26 @@ TEST(Session, ThatCannotBeSavedWithHistoriesThatCannotEitherTellsOfEach) {
     }
 }
 
+// A folder that cannot be synced fails the sync of each history and of the session, all of which are in place: told
+// together as such, not as an error, so that the close warns rather than offers to keep the program open.
+TEST(Session, WithHistoriesInPlaceButUnsyncedIsToldAsUnsynced) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    try {
+        const test::FailingCall failing(test::SystemCall::SyncFolder, EIO);
+        SaveSession(app);
+        ADD_FAILURE() << "synced";
+    } catch (const UnsyncedSave& error) {
+        EXPECT_THAT(error.what(),
+                    testing::AllOf(testing::HasSubstr("Library.his is saved"), testing::HasSubstr("Other.his is saved"),
+                                   testing::HasSubstr("ZARNMS.SPL is saved")));
+    } catch (const Error& error) {
+        ADD_FAILURE() << error.what();
+    }
+}
+
 // The session is written on a thread of its own while the user goes on working: changes that come while one is
 // written, to the Spec List, to the records kept of it and to the comparison list, wait for it and are written next.
 // Under the thread sanitizer this shows what the writer and the window share without order.

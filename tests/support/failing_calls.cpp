@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -72,7 +73,9 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 
 extern "C" int fsync(int descriptor) {
     static auto* const next = zarnms::test::Next<int(int)>("fsync");
-    return Fails(SystemCall::Sync) ? -1 : next(descriptor);
+    struct stat status {};
+    const bool folder = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+    return Fails(SystemCall::Sync) || (folder && Fails(SystemCall::SyncFolder)) ? -1 : next(descriptor);
 }
 
 // The address sanitizer's own start of a thread, where the sanitizer is linked into the program: a thread started past

@@ -2,7 +2,8 @@
 
 namespace zarnms::test {
 
-enum class SystemCall { Lock, Rename, Sync, StartThread, Count };
+/// `SyncFolder` is the sync of a folder alone, which follows the sync of each file saved and its rename.
+enum class SystemCall { Lock, Rename, Sync, SyncFolder, StartThread, Count };
 
 /// While it lives, this process's calls of `call` fail with `error` from the `first` on (1 is the next one), as a disk
 /// may fail them: one that reports an error, or a file system without locks; with `times`, only so many of them. Calls
