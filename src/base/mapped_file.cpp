@@ -26,19 +26,21 @@ MappedFile::MappedFile(const std::filesystem::path& path) : path(path) {
     if (const auto type = std::filesystem::status(path, error).type();
         !error && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
         throw Error("cannot open {}: it is not a regular file", path.string());
-    const std::size_t size = std::filesystem::file_size(path, error);
-    if (!error && size > 0) {
-        const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        void* start =
-            descriptor.IsOpen() ? mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor.Get(), 0) : MAP_FAILED;
-        struct stat status {};
+    // The size that is mapped, and the identity that later changes are told by, are those of the file opened: one that
+    // another program renamed into its place, or wrote into, after them counts as changed since.
+    struct stat status {};
+    const Descriptor descriptor(error ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!error && (!descriptor.IsOpen() || fstat(descriptor.Get(), &status) != 0))
+        error.assign(errno, std::generic_category());
+    if (!error && S_ISDIR(status.st_mode))
+        error = std::make_error_code(std::errc::is_a_directory);
+    if (const auto size = static_cast<std::size_t>(status.st_size); !error && size > 0) {
+        void* start = mmap(nullptr, size, PROT_READ, MAP_SHARED, descriptor.Get(), 0);
         if (start == MAP_FAILED) {
             error.assign(errno, std::generic_category());
         } else {
             bytes = {static_cast<const char*>(start), size};
-            // After the mapping, so that a change made meanwhile counts as one made since.
-            if (fstat(descriptor.Get(), &status) == 0)
-                mapped = IdentityOf(status);
+            mapped = IdentityOf(status);
         }
     }
     if (error)
