@@ -99,10 +99,12 @@ struct SharedPeaks {
     void Hold(std::size_t count) {
         if (unknown.size() >= count + slack)
             return;
-        unknown.assign(count + slack, 0);
-        peaks.assign(count + slack, {});
-        disagreements.assign(count + slack, 0);
-        weights.assign(count + slack, 0);
+        // Grown by half at least, so that the longer references of a search do not make them anew one after another.
+        const std::size_t size = std::max(count + slack, unknown.size() + unknown.size() / 2);
+        unknown.assign(size, 0);
+        peaks.assign(size, {});
+        disagreements.assign(size, 0);
+        weights.assign(size, 0);
     }
 
     /// Gathers the reference's peaks at the masses where `abundances`, the unknown's by m/z, has one, without a
