@@ -198,6 +198,10 @@ void Contest::Enter(std::span<const HitLocation> candidates, Progress& progress)
         candidates = kept;
     }
     std::vector<Reference> references(candidates.size());
+    // The list is made once for as many as it can hold, not grown as it fills.
+    const auto listed = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(capacity, 0, std::ssize(candidates)));
+    best.reserve(best.size() + listed);
+    standings.reserve(standings.size() + listed);
     // A library's candidates lie together.
     for (auto first = candidates.begin(); first != candidates.end();) {
         const auto end = std::find_if(first, candidates.end(),
@@ -289,6 +293,7 @@ SearchResult Contest::Result() {
 void Contest::Rerank() {
     leadingScores = LeadingScores();
     ratings.clear();
+    ratings.reserve(best.size());
     for (const Entrant& entrant : best)
         ratings.push_back(entrant.score);
     if (Reranks()) {
@@ -326,6 +331,8 @@ void Contest::Rerank() {
                          [this](std::size_t one, std::size_t other) { return ratings[one] > ratings[other]; });
         std::vector<Entrant> ordered;
         std::vector<double> orderedRatings;
+        ordered.reserve(best.size());
+        orderedRatings.reserve(best.size());
         for (const std::size_t i : order) {
             ordered.push_back(std::move(best[i]));
             orderedRatings.push_back(ratings[i]);

@@ -97,6 +97,45 @@ TEST(Scores, ANearMatchCostsAReferenceThatListsFewerPeaksThanTheUnknownAtItsOwnD
     }
 }
 
+TEST(Scores, TheCostsCountEveryPeakOfALongReferenceAndItsLightestBasePeak) {
+    // Thirteen peaks, more than one turn of the counting takes: the base peak at m/z 50, and a peak as strong at 68.
+    std::vector<formats::Peak> listed{{50, 999}};
+    for (int mz = 52; mz <= 74; mz += 2)
+        listed.push_back({mz, mz == 68 ? 999 : 100});
+    const Spectrum reference = EiSpectrum("", "", 0, listed);
+    const auto costed = [](int quick, double cost) {
+        const double score = quick / 999.0;
+        return 999 * score * std::exp(-cost * (1 - score) * (score - 0.75) / 0.25);
+    };
+    const auto changed = [&](std::vector<formats::Peak> peaks) {
+        Spectrum unknown = reference;
+        for (const formats::Peak peak : peaks) {
+            const auto same = std::ranges::find(unknown.peaks, peak.mz, &formats::Peak::mz);
+            if (same != unknown.peaks.end())
+                same->abundance = peak.abundance;
+            else
+                unknown = WithPeak(unknown, peak);
+        }
+        return unknown;
+    };
+    const struct {
+        Spectrum unknown;
+        double cost;
+    } cases[] = {
+        // Sixteen peaks from m/z 50 to 74 at the reference's weakest abundance and above, the last of them in a turn of
+        // their own.
+        {changed({{51, 100}, {53, 100}, {73, 100}}), 4.28 * std::log(16.0 / 13)},
+        // The unknown's base peak is the reference's second strongest, not its lightest of the strongest.
+        {changed({{50, 990}, {51, 100}, {53, 100}, {73, 100}}), 4.28 * std::log(16.0 / 13) + 0.296},
+    };
+    for (const auto& [unknown, cost] : cases) {
+        SCOPED_TRACE(cost);
+        const int quick = MatchOf(unknown, reference, {.type = SearchType::Quick});
+        ASSERT_GT(quick, 750);
+        EXPECT_NEAR(MatchOf(unknown, reference, {.type = SearchType::Normal}), costed(quick, cost), 1);
+    }
+}
+
 TEST(Scores, OnlyAPeakBeyondTheIsotopesOfTheMolecularIonSpeaksAgainstTheReference) {
     // Acetophenone weighs 120. Its isotope peaks may reach six above; a strong peak further up needs a heavier
     // compound.

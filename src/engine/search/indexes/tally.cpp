@@ -117,7 +117,15 @@ template <typename Visit>
     const __m256i floor = _mm256_set1_epi16(static_cast<short>(least));
     constexpr std::size_t atOnce = 16;
     const auto visitBlock = [&](std::size_t each) {
-        for (BlockMask mask = ReachingWithAvx2(scores[each].data(), least); mask != 0; mask &= mask - 1)
+        BlockMask mask = ReachingWithAvx2(scores[each].data(), least);
+        // Where every score reaches, as in a library too small for the floor to rise, the places are taken in turn,
+        // without looking for each.
+        if (mask == ~BlockMask{0}) {
+            for (std::size_t place = 0; place < blockSize; ++place)
+                visit(each, place);
+            return;
+        }
+        for (; mask != 0; mask &= mask - 1)
             visit(each, static_cast<std::size_t>(std::countr_zero(mask)));
     };
     std::size_t first = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -98,10 +99,12 @@ struct SharedPeaks {
     void Hold(std::size_t count) {
         if (unknown.size() >= count + slack)
             return;
-        unknown.assign(count + slack, 0);
-        peaks.assign(count + slack, {});
-        disagreements.assign(count + slack, 0);
-        weights.assign(count + slack, 0);
+        // Grown by half at least, so that the longer references of a search do not make them anew one after another.
+        const std::size_t size = std::max(count + slack, unknown.size() + unknown.size() / 2);
+        unknown.assign(size, 0);
+        peaks.assign(size, {});
+        disagreements.assign(size, 0);
+        weights.assign(size, 0);
     }
 
     /// Gathers the reference's peaks at the masses where `abundances`, the unknown's by m/z, has one, without a
@@ -188,6 +191,96 @@ bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+/// What `CosineMatcher::SurveyOf` counts of a reference's peaks.
+struct PeakCensus {
+    int peaks = 0;
+    int weakest = formats::baseAbundance;
+    int basePeakMz = 0;
+};
+
+/// The lanes of eight peaks from `place` on that lie before `end`.
+[[gnu::target("avx2")]] inline __m256i LanesBefore(std::size_t place, std::size_t end) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto left = static_cast<int>(std::min<std::size_t>(end - place, 8));
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lanes);
+}
+
+/// The abundances of eight peaks, 0 in the lanes left out; those lanes are not read, and so may lie beyond the peaks.
+[[gnu::target("avx2")]] inline __m256i AbundancesOf(const NominalPeak* peaks, __m256i lanes) {
+    static_assert(sizeof(NominalPeak) == 4 && offsetof(NominalPeak, abundance) == 2);
+    return _mm256_srli_epi32(_mm256_maskload_epi32(reinterpret_cast<const int*>(peaks), lanes), 16);
+}
+
+[[gnu::target("avx2")]] inline int HighestOf(__m256i eight) {
+    __m128i four = _mm_max_epi32(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));
+    four = _mm_max_epi32(four, _mm_shuffle_epi32(four, 0x4E));
+    return _mm_cvtsi128_si32(_mm_max_epi32(four, _mm_shuffle_epi32(four, 0xB1)));
+}
+
+[[gnu::target("avx2")]] inline int LowestOf(__m256i eight) {
+    __m128i four = _mm_min_epi32(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));
+    four = _mm_min_epi32(four, _mm_shuffle_epi32(four, 0x4E));
+    return _mm_cvtsi128_si32(_mm_min_epi32(four, _mm_shuffle_epi32(four, 0xB1)));
+}
+
+[[gnu::target("avx2")]] inline int TotalOf(__m256i eight) {
+    __m128i four = _mm_add_epi32(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));
+    four = _mm_add_epi32(four, _mm_shuffle_epi32(four, 0x4E));
+    return _mm_cvtsi128_si32(_mm_add_epi32(four, _mm_shuffle_epi32(four, 0xB1)));
+}
+
+/// Of the peaks from `first` to `afterHeld`, those at least `weakestHeld` strong: how many lie before `afterBoth`, the
+/// weakest of those, and the lightest of the strongest; eight at a time, where one at a time the processor mostly
+/// guessed wrong which peak was the strongest so far.
+[[gnu::target("avx2")]] PeakCensus CensusWithAvx2(const NominalPeak* all, std::size_t first, std::size_t afterBoth,
+                                                  std::size_t afterHeld, int weakestHeld) {
+    const __m256i belowHeld = _mm256_set1_epi32(weakestHeld - 1);
+    const __m256i none = _mm256_set1_epi32(formats::baseAbundance);
+    const __m256i held = _mm256_set1_epi32(static_cast<int>(afterHeld - first));
+    const __m256i compared = _mm256_set1_epi32(static_cast<int>(afterBoth - first));
+    const __m256i eight = _mm256_set1_epi32(8);
+    // The places of the lanes from `first` on.
+    __m256i place = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i count = _mm256_setzero_si256();
+    __m256i weakest = none;
+    __m256i strongest = _mm256_setzero_si256();
+    for (std::size_t i = first; i < afterHeld; i += 8, place = _mm256_add_epi32(place, eight)) {
+        const __m256i abundance = AbundancesOf(all + i, _mm256_cmpgt_epi32(held, place));
+        const __m256i strong = _mm256_cmpgt_epi32(abundance, belowHeld);
+        const __m256i both = _mm256_and_si256(strong, _mm256_cmpgt_epi32(compared, place));
+        strongest = _mm256_max_epi32(strongest, _mm256_and_si256(abundance, strong));
+        count = _mm256_sub_epi32(count, both);
+        weakest = _mm256_min_epi32(weakest, _mm256_blendv_epi8(none, abundance, both));
+    }
+    PeakCensus census{.peaks = TotalOf(count), .weakest = LowestOf(weakest)};
+    // The first peak of the highest abundance is held, as that is at least `weakestHeld`; the lanes left out read 0.
+    if (const int highest = HighestOf(strongest); highest > 0) {
+        const __m256i sought = _mm256_set1_epi32(highest);
+        place = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        for (std::size_t i = first;; i += 8, place = _mm256_add_epi32(place, eight)) {
+            const __m256i abundance = AbundancesOf(all + i, _mm256_cmpgt_epi32(held, place));
+            if (const auto found = static_cast<unsigned>(
+                    _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(abundance, sought))))) {
+                census.basePeakMz = all[i + static_cast<std::size_t>(std::countr_zero(found))].mz;
+                break;
+            }
+        }
+    }
+    return census;
+}
+
+/// How many of `peaks` are at least `least` strong.
+[[gnu::target("avx2")]] int CountAtLeastWithAvx2(std::span<const NominalPeak> peaks, int least) {
+    const __m256i below = _mm256_set1_epi32(least - 1);
+    __m256i count = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < peaks.size(); i += 8) {
+        const __m256i lanes = LanesBefore(i, peaks.size());
+        count = _mm256_sub_epi32(
+            count, _mm256_and_si256(lanes, _mm256_cmpgt_epi32(AbundancesOf(peaks.data() + i, lanes), below)));
+    }
+    return TotalOf(count);
+}
 #endif
 
 /// What the reference's peaks say of it, beside the unknown.
@@ -250,10 +343,12 @@ public:
                 }
             }
         }
-        for (int mz = 0; mz <= masses.Beyond(); ++mz)
-            abundances.push_back(static_cast<std::uint16_t>(masses[mz].abundance));
-        for (int mz = 1; mz <= masses.Beyond(); ++mz)
+        abundances.resize(static_cast<std::size_t>(masses.Beyond()) + 1);
+        abundances[0] = static_cast<std::uint16_t>(masses[0].abundance);
+        for (int mz = 1; mz <= masses.Beyond(); ++mz) {
             masses[mz].peaksBelow = masses[mz - 1].peaksBelow + (masses[mz - 1].abundance > 0 ? 1 : 0);
+            abundances[static_cast<std::size_t>(mz)] = static_cast<std::uint16_t>(masses[mz].abundance);
+        }
         for (int mz = masses.Beyond() - 1; mz >= 0; --mz) {
             masses[mz].squaresFromHere += masses[mz + 1].squaresFromHere;
             masses[mz].excessFromHere = std::max(masses[mz].excessFromHere, masses[mz + 1].excessFromHere);
@@ -351,11 +446,7 @@ private:
         const int end = std::min<int>(lastMz, reference.nominalPeaks.back().mz);
         const auto from = peaks.begin() + masses[start].peaksBelow;
         const auto to = peaks.begin() + masses[end + 1].peaksBelow;
-        const auto unknownPeaks =
-            to - from > survey.peaks
-                ? std::count_if(from, to,
-                                [weakest = survey.weakest](NominalPeak peak) { return peak.abundance >= weakest; })
-                : 0;
+        const auto unknownPeaks = to - from > survey.peaks ? CountAtLeast(std::span(from, to), survey.weakest) : 0;
         const float excess =
             survey.peaks > 0 && unknownPeaks > survey.peaks
                 ? std::min(1.0F, std::log(static_cast<float>(unknownPeaks) / static_cast<float>(survey.peaks)))
@@ -365,6 +456,33 @@ private:
         return {.basePeak = survey.basePeakMz == basePeakMz ? 0 : otherBasePeakPenalty,
                 .unknownOnly = sparseReferencePenalty * clean * excess,
                 .referenceOnly = survey.missesMolecularIon ? missedMolecularIonPenalty : 0};
+    }
+
+    /// The census of `SurveyOf`, one peak at a time.
+    static Survey CensusOf(std::span<const NominalPeak> all, std::size_t first, std::size_t afterBoth,
+                           std::size_t afterHeld, int weakestHeld) {
+        Survey survey;
+        int strongest = 0;
+        for (std::size_t i = first; i < afterHeld; ++i) {
+            const int abundance = all[i].abundance >= weakestHeld ? all[i].abundance : 0;
+            const bool both = i < afterBoth && abundance > 0;
+            survey.peaks += both ? 1 : 0;
+            survey.weakest = std::min(survey.weakest, both ? abundance : formats::baseAbundance);
+            // Only a stronger peak moves the base peak: it is the lightest of equals.
+            if (abundance > strongest) {
+                strongest = abundance;
+                survey.basePeakMz = all[i].mz;
+            }
+        }
+        return survey;
+    }
+
+    static std::ptrdiff_t CountAtLeast(std::span<const NominalPeak> peaks, int least) {
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+        if (HasAvx2())
+            return CountAtLeastWithAvx2(peaks, least);
+#endif
+        return std::ranges::count_if(peaks, [least](NominalPeak peak) { return peak.abundance >= least; });
     }
 
     Survey SurveyOf(const Reference& reference) const {
@@ -384,18 +502,15 @@ private:
             --afterBoth;
         const int weakestHeld = std::max(1, range.Weakest());
         Survey survey;
-        int strongest = 0;
-        for (std::size_t i = first; i < afterHeld; ++i) {
-            const int abundance = all[i].abundance >= weakestHeld ? all[i].abundance : 0;
-            const bool both = i < afterBoth && abundance > 0;
-            survey.peaks += both ? 1 : 0;
-            survey.weakest = std::min(survey.weakest, both ? abundance : formats::baseAbundance);
-            // Only a stronger peak moves the base peak: it is the lightest of equals.
-            if (abundance > strongest) {
-                strongest = abundance;
-                survey.basePeakMz = all[i].mz;
-            }
-        }
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+        if (HasAvx2()) {
+            const PeakCensus census = CensusWithAvx2(all.data(), first, afterBoth, afterHeld, weakestHeld);
+            survey.peaks = census.peaks;
+            survey.weakest = census.weakest;
+            survey.basePeakMz = census.basePeakMz;
+        } else
+#endif
+            survey = CensusOf(all, first, afterBoth, afterHeld, weakestHeld);
         const int molecularWeight = static_cast<int>(reference.traits.mass);
         std::size_t ion = all.size();
         while (ion > 0 && all[ion - 1].mz > molecularWeight)
@@ -412,7 +527,9 @@ private:
         return reach > 0 ? score * std::exp(-cost * (1 - score) * reach) : score;
     }
 
-    float WeightOf(NominalPeak peak) const { return factors[peak.abundance][Product] * weighting.OfMz(peak.mz); }
+    float WeightOf(NominalPeak peak) const {
+        return factors[peak.abundance][Product] * weighting.OfMz(peak.mz);
+    }
 
     /// What a base peak of the reference adds to the sums.
     Lanes TermsAt(int mz) const {
