@@ -69,6 +69,27 @@ TEST_F(SearchRunTest, AnUnattendedBatchStopsWhenTheProgramIsAskedToEnd) {
     EXPECT_EQ(BlocksIn(searchResultFile), 1);
 }
 
+// A signal that comes while a spectrum is searched, which nothing can cancel unattended, lets that search end: its hits
+// are counted and written like the others, since the ready file is to say truly how far the batch got.
+TEST_F(SearchRunTest, ASpectrumSearchedWhenTheSignalCameIsCountedAndWritten) {
+    QObject owner;
+    CatchTerminationSignals(owner, [] {});
+    progress.onRepaint = [] {
+        if (!IsTerminationRequested())
+            std::raise(SIGTERM);
+    };
+    const std::vector<SpectrumLocator> batch(5, Main(test::benzeneId));
+    const int results = RunSearches(list, batch, {.automation = true});
+    progress.onRepaint = nullptr;
+    const bool requested = IsTerminationRequested();
+    ForgetTerminationRequest();
+    EXPECT_TRUE(requested);
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(ReadFile(folder / searchReadyFile), "1\r\n");
+    EXPECT_EQ(BlocksIn(searchResultFile), 1);
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene"));
+}
+
 TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndTheRestAreToldOf) {
     fs::create_directories(folder / searchResultFile / "in the way");
     EXPECT_EQ(RunSearches(list, unknowns, {.automation = true}), 2);
