@@ -118,10 +118,18 @@ void ReportWrongLibraries(SharedState& workbench) {
     CProgramOptions& options = workbench.Options();
     const QStringList& names = workbench.Engine().UnusableLibraries();
     const bool reported = std::ranges::is_permutation(names, options.wrongLibraries.split('|', Qt::SkipEmptyParts));
-    if (!names.isEmpty() && !workbench.IsAutomated() && (options.displayWarning || !reported)) {
-        CloseSplash();
-        WarningDialog(workbench.MainWindow(), workbench.Engine().DescribeUnusableLibraries(), options.displayWarning)
-            .Run();
+    if (!names.isEmpty() && (options.displayWarning || !reported)) {
+        if (workbench.IsAutomated()) {
+            // No dialog may hold up another program's request, but the libraries left out are told where its messages
+            // go, with how to restore them: its searches would otherwise say only that no library was specified, and
+            // the next start, counting them as told, would say nothing either.
+            ShowMessage(workbench.Engine().DescribeUnusableLibraries());
+        } else {
+            CloseSplash();
+            WarningDialog(workbench.MainWindow(), workbench.Engine().DescribeUnusableLibraries(),
+                          options.displayWarning)
+                .Run();
+        }
     }
     options.wrongLibraries = names.isEmpty() ? QString() : names.join('|') + '|';
 }

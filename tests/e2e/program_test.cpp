@@ -118,6 +118,19 @@ TEST_F(Program, WhatARunImportedOutlivesAKill) {
     EXPECT_TRUE(savedWithUnknown());
 }
 
+// No dialog holds up an unattended start, but a library left out is told where its messages go, with what to do.
+TEST_F(Program, ALibraryThatCannotBeUsedIsNamedToAnUnattendedStart) {
+    fs::resize_file(work / "userlib" / "library.db", 1000);
+    LeaveRequest(work, unknownToluene);
+    StartProgram(first, work, {"/PAR=2"});
+    EXPECT_EQ(Await("SRCREADY.TXT"), "1\r\n");
+    first.terminate();
+    EXPECT_EQ(ExitCode(first), 0);
+    const std::string said = first.readAllStandardError().toStdString();
+    EXPECT_THAT(said, HasSubstr("Library \"userlib\" cannot be used"));
+    EXPECT_THAT(said, HasSubstr("restore it from a copy"));
+}
+
 TEST_F(Program, ADisplayThatCannotBeReachedIsSaidSoAndLeavesNoBacktrace) {
     StartProgram(first, work, {}, ":65432");
     EXPECT_EQ(ExitCode(first), -1);

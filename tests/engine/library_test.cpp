@@ -452,6 +452,7 @@ TEST_F(LibraryTest, ANewLibraryThatCannotBeWrittenIsNamedWhereItWasAskedFor) {
         const test::FullDisk full(16'384);
         EXPECT_THAT([&] { BuildLibrary(folder, LibraryKind::User, spectra); },
                     testing::ThrowsMessage<Error>(testing::AllOf(testing::HasSubstr((folder / "library.db").string()),
+                                                                 testing::HasSubstr("(File too large)"),
                                                                  testing::Not(testing::HasSubstr(".part")))));
     }
     EXPECT_FALSE(fs::exists(folder));

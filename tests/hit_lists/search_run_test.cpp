@@ -55,18 +55,31 @@ TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlong) {
 }
 
 // Nobody can press Cancel in a batch that another program asked for, which may hold thousands of spectra: a signal
-// that asks the program to end stops it after the spectrum at hand, and the ready file counts what was searched.
-TEST_F(SearchRunTest, AnUnattendedBatchStopsWhenTheProgramIsAskedToEnd) {
+// that asks the program to end stops it after the spectrum at hand, and the ready file counts what was searched. A
+// signal that comes while a spectrum is searched, which nothing can cancel unattended, lets that search end, and its
+// hits are counted and written like the others, since the ready file is to say truly how far the batch got.
+TEST_F(SearchRunTest, AnUnattendedBatchStopsAfterTheSpectrumAtHandWhenTheProgramIsAskedToEnd) {
     QObject owner;
     CatchTerminationSignals(owner, [] {});
+    const std::function<void()> askToEnd = [] {
+        if (!IsTerminationRequested())
+            std::raise(SIGTERM);
+    };
     const std::vector<SpectrumLocator> batch(20, Main(test::benzeneId));
-    const int results = RunSearches(list, batch, {.automation = true, .onResult = [] { std::raise(SIGTERM); }});
-    const bool requested = IsTerminationRequested();
-    ForgetTerminationRequest();
-    EXPECT_TRUE(requested);
-    EXPECT_EQ(results, 1);
-    EXPECT_EQ(ReadFile(folder / searchReadyFile), "1\r\n");
-    EXPECT_EQ(BlocksIn(searchResultFile), 1);
+    for (const bool whileSearching : {false, true}) {
+        SCOPED_TRACE(whileSearching ? "while the spectrum is searched" : "once its hits are in");
+        progress.onRepaint = whileSearching ? askToEnd : nullptr;
+        const int results =
+            RunSearches(list, batch, {.automation = true, .onResult = whileSearching ? [] {} : askToEnd});
+        progress.onRepaint = nullptr;
+        const bool requested = IsTerminationRequested();
+        ForgetTerminationRequest();
+        EXPECT_TRUE(requested);
+        EXPECT_EQ(results, 1);
+        EXPECT_EQ(ReadFile(folder / searchReadyFile), "1\r\n");
+        EXPECT_EQ(BlocksIn(searchResultFile), 1);
+    }
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene", "2. Benzene"));
 }
 
 TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndTheRestAreToldOf) {

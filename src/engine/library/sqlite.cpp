@@ -99,7 +99,12 @@ private:
             "once it has ({})",
             sqlite3_db_filename(connection, "main"),
             std::chrono::duration_cast<std::chrono::seconds>(longestLibraryWait).count(), sqlite3_errmsg(connection));
-    const int cause = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? sqlite3_system_errno(connection) : 0;
+    int cause = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? sqlite3_system_errno(connection) : 0;
+    // SQLite takes the system's error from errno after it has rolled the transaction back, by when a write that the
+    // disk refused, full or beyond the size that a shell allows, has left nothing there; the database's file keeps it.
+    if (cause == 0 && primary == SQLITE_IOERR &&
+        sqlite3_file_control(connection, "main", SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK)
+        cause = 0;
     throw Error("{}: {}{}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection),
                 cause != 0 ? fmt::format(" ({})", std::generic_category().message(cause)) : std::string());
 }

@@ -120,11 +120,13 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
     UnreadRecords unread;
     UnreadRecords unreadQueries;
     for (int i = 0; i < count; ++i) {
-        const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count), unreadQueries);
         // Unattended, nobody can press Cancel: a signal that asks the program to end is the only way to stop a batch
-        // of thousands of spectra, and the ready file then counts those searched.
+        // of thousands of spectra. It is looked at between spectra, so that a search that has run to its end, as one
+        // does that no window can cancel, is counted and written like the others, and the ready file tells truly how
+        // far the batch got. A search that Cancel stopped gives no result.
         if (progress ? progress->IsCanceled() : IsTerminationRequested())
             break;
+        const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count), unreadQueries);
         if (!result)
             continue;
         ++results;

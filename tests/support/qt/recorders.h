@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,7 +41,10 @@ class ProgressRecorder final : public ProgressSink {
 public:
     std::unique_ptr<Progress> Open(const QString& title, int low, int high) override;
     void ShowStatus(const QString& text) override { statuses += text; }
-    void Repaint() override {}
+    void Repaint() override {
+        if (onRepaint)
+            onRepaint();
+    }
 
     QStringList titles;
     QStringList lines;
@@ -51,6 +55,8 @@ public:
 
     /// How many times the cancel question is answered with no before the user presses Cancel.
     int checksBeforeCancel = INT_MAX;
+    /// Called where windows would repaint, as they do while an operation runs without a window of its own.
+    std::function<void()> onRepaint;
 
 private:
     ScopedProgressSink installed{*this};
