@@ -386,6 +386,29 @@ TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {
     EXPECT_NE(NameOf(Pane::Reference), "Anisole");
 }
 
+// A list emptied by deletions does not claim that its search found nothing; the next search that finds nothing does.
+TEST_F(LibrarySearchWindow, AListWhoseHitsWereDeletedSaysSo) {
+    const QString deleted =
+        "The hits of this search are left out: since it was made, their spectra have been deleted "
+        "from their libraries, or changed.";
+    engine.Libraries().SetSearchOrder({"userlib"}, SearchKind::Spectrum);
+    Search(Read("userlib", 2));
+    ASSERT_GT(hits.Names().RowCount(), 0);
+    while (document.Hits().RowCount() > 0)
+        ASSERT_GT(document.OnSpectrumRemoved((*document.Hits().GetHitSpectrum(0))->locator), 0);
+    EXPECT_EQ(hits.Names().RowCount(), 0);
+    EXPECT_EQ(hits.Names().EmptyHint(), deleted);
+
+    Search(Import("Name: Heavy\nNum Peaks: 2\n1500 999\n1821 300\n"));
+    EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.");
+
+    Search(Read("userlib", 1));
+    ASSERT_GT(hits.Names().RowCount(), 0);
+    RemoveLibrary(bench, "userlib");
+    EXPECT_EQ(hits.Names().RowCount(), 0);
+    EXPECT_EQ(hits.Names().EmptyHint(), deleted);
+}
+
 struct RemovedLibraryCase {
     const char* query;
     const char* removed;

@@ -30,6 +30,10 @@ constexpr auto allFilteredOutText = "All Hits are filtered out.\nPlease change/d
 constexpr auto allOfReplacedLibrariesText =
     "The hits of this search are left out: since it was made, their library has been made anew, and its numbers name "
     "other spectra.";
+/// Nor when the search found hits whose spectra have been deleted or changed since.
+constexpr auto allOfDeletedSpectraText =
+    "The hits of this search are left out: since it was made, their spectra have been deleted from their libraries, "
+    "or changed.";
 
 /// An MS/MS search lists only spectra of the precursor that share a fragment with the unknown, so its empty list says
 /// that this is why, lest it be taken for a failure; not where constraints or a key chose the spectra, nor where no
@@ -177,13 +181,18 @@ void HitListDocument::ShowSearchOptions() {
 
 void HitListDocument::ReloadHits() {
     UpdateTitle();
+    ShowEmptyHint();
+    pane->Reload(Hits().RowCount());
+}
+
+void HitListDocument::ShowEmptyHint() {
     if (Hits().Search().kind == SearchKind::None)
         pane->SetEmptyHint(emptyHint);
     else
         pane->SetEmptyHint(AreAllFilteredOut()                       ? allFilteredOutText
                            : Hits().HitsOfReplacedLibrariesLeftOut() ? allOfReplacedLibrariesText
+                           : Hits().HitsOfDeletedSpectraLeftOut()    ? allOfDeletedSpectraText
                                                                      : NoHitsHint(Hits().Search()));
-    pane->Reload(Hits().RowCount());
 }
 
 int HitListDocument::RowToReselect() {
@@ -226,12 +235,13 @@ void HitListDocument::SendHitsToCompare(const std::vector<SpectrumLocator>& hits
 }
 
 int HitListDocument::RemoveSpectrumFromHits(const SpectrumLocator& locator) {
-    const auto removed = Hits().Groups().RemoveSpectrum(locator);
+    const auto removed = Hits().RemoveSpectrum(locator);
     if (!removed)
         return 0;
     if (removed->regrouped) {
         ReloadHits();
     } else {
+        ShowEmptyHint();
         pane->Names().DeleteRows(removed->firstRow, removed->count);
         UpdateTitle();
     }

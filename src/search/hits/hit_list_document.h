@@ -81,6 +81,8 @@ protected:
 
     /// Has the views read every row anew, and selects the first.
     void ReloadHits();
+    /// What the list says while it has no row: why the search shows none.
+    void ShowEmptyHint();
 
     /// The row to select when the window opens again: where the selected hit will be once the newest search has come
     /// back from its file. 0 when another search is shown, which will not come back.

@@ -66,6 +66,7 @@ void CHitsCB::Clear() {
     sortColumn = HitColumn::None;
     sortDescending = true;
     replacedLeftOut = false;
+    deletedLeftOut = false;
 }
 
 UnreadRecords CHitsCB::SetResults(const CSearchResult& result) {
@@ -151,7 +152,15 @@ std::optional<CHitsCB::SortResult> CHitsCB::SortByColumn(HitColumn column, int s
 
 int CHitsCB::RemoveLibrary(int libraryIndex) {
     search.query.OnLibraryRemoved(libraryIndex);
-    return groups.RemoveLibrary(libraryIndex);
+    const int removed = groups.RemoveLibrary(libraryIndex);
+    deletedLeftOut = deletedLeftOut || removed > 0;
+    return removed;
+}
+
+std::optional<RemovedHitRows> CHitsCB::RemoveSpectrum(const SpectrumLocator& locator) {
+    auto removed = groups.RemoveSpectrum(locator);
+    deletedLeftOut = deletedLeftOut || removed.has_value();
+    return removed;
 }
 
 QString CHitsCB::GetTitle() const {

@@ -36,6 +36,8 @@ public:
 
     /// Whether hits of the file that the list was read from are left out, as their library has been made anew since.
     bool HitsOfReplacedLibrariesLeftOut() const { return replacedLeftOut; }
+    /// Whether hits of this search have gone since, as their spectra or their library were deleted.
+    bool HitsOfDeletedSpectraLeftOut() const { return deletedLeftOut; }
 
     /// The query and the option records stay as they are.
     void Clear();
@@ -57,6 +59,8 @@ public:
 
     /// To be called when the library at that index has left the engine's list. Returns the number of hits taken out.
     int RemoveLibrary(int libraryIndex);
+    /// To be called when the spectrum has been deleted from its library; see `CHitGroupList::RemoveSpectrum`.
+    [[nodiscard]] std::optional<RemovedHitRows> RemoveSpectrum(const SpectrumLocator& locator);
 
     QString GetTitle() const;
     /// The libraries searched and their size; empty when there were none.
@@ -100,6 +104,7 @@ private:
     HitColumn sortColumn = HitColumn::None;
     bool sortDescending = true;
     bool replacedLeftOut = false;
+    bool deletedLeftOut = false;
 };
 
 }  // namespace zarnms
