@@ -237,16 +237,20 @@ TEST_F(ProgressWindowsTest, AWaitWithinAWaitSharesItsWindowAndItsCancel) {
     bool busyAfterInner = false;
     bool innerCancelled = false;
     // Each step waits for the window of the wait that it is to act in.
-    const auto whenShown = [](std::function<void(QWidget&)> step) {
-        auto attempt = std::make_shared<std::function<void()>>();
-        *attempt = [attempt, step = std::move(step)] {
-            if (QWidget* window = QApplication::activeModalWidget())
-                step(*window);
-            else
-                QMetaObject::invokeMethod(qApp, *attempt, Qt::QueuedConnection);
-        };
-        QMetaObject::invokeMethod(qApp, *attempt, Qt::QueuedConnection);
+    struct WhenShown {
+        static void Try(std::function<void(QWidget&)> step) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [step = std::move(step)] {
+                    if (QWidget* window = QApplication::activeModalWidget())
+                        step(*window);
+                    else
+                        Try(step);
+                },
+                Qt::QueuedConnection);
+        }
     };
+    const auto whenShown = [](std::function<void(QWidget&)> step) { WhenShown::Try(std::move(step)); };
     whenShown([&](QWidget&) {
         whenShown([](QWidget& window) { test::Click(window, "Cancel"); });
         innerCancelled = cancelled(inner);
