@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -862,18 +863,30 @@ struct WaitWatcher final : LibraryWaitObserver {
     bool Waiting(const fs::path& waitedFile, std::chrono::milliseconds waited) override {
         file = waitedFile;
         longest = std::max(longest, waited);
-        told = true;
-        told.notify_all();
+        {
+            const std::lock_guard lock(toldGuard);
+            told = true;
+        }
+        toldChange.notify_all();
         return waited < patience;
     }
     void Ended() override { ++ends; }
 
+    /// For another thread: whether a wait is told within `within`.
+    bool AwaitTold(std::chrono::milliseconds within) {
+        std::unique_lock lock(toldGuard);
+        return toldChange.wait_for(lock, within, [this] { return told; });
+    }
+
     std::chrono::milliseconds patience;
     fs::path file;
     std::chrono::milliseconds longest{0};
-    /// For another thread, which may wait for it.
-    std::atomic<bool> told = false;
     int ends = 0;
+
+private:
+    std::mutex toldGuard;
+    std::condition_variable toldChange;
+    bool told = false;
 };
 
 /// A change that waits for another program tells the program, which may show it and give it up: one given up fails
@@ -903,13 +916,15 @@ TEST_F(LibraryTest, AWaitForAnotherWriterIsToldAndMayBeGivenUp) {
     {
         WaitWatcher watcher(longestLibraryWait);
         other.RunScript("BEGIN IMMEDIATE");
-        std::thread finisher([&other, &watcher] {
-            watcher.told.wait(false);
+        // Should the wait not be told, the other program finishes all the same, and the test fails rather than hangs.
+        bool told = false;
+        std::thread finisher([&other, &watcher, &told] {
+            told = watcher.AwaitTold(longestLibraryWait / 2);
             other.RunScript("COMMIT");
         });
         EXPECT_EQ(library.Add(SampleSpectrum("third")), 3);
         finisher.join();
-        EXPECT_TRUE(watcher.told);
+        EXPECT_TRUE(told);
         EXPECT_EQ(watcher.ends, 1);
     }
     EXPECT_EQ(Library(folder).Count(), 3);

@@ -119,6 +119,23 @@ TEST_F(HitListFiles, OutliveALibrary) {
     }
 }
 
+// A list read back after some of its hits were deleted, or their library, says so: emptied, it would otherwise claim
+// that its search found nothing.
+TEST_F(HitListFiles, ReadBackSayWhetherHitsWereDeletedSince) {
+    hits.SetResults(FullResult());
+    const QString path = Written();
+    ASSERT_TRUE(hits.ReadFile(path));
+    EXPECT_FALSE(hits.HitsOfDeletedSpectraLeftOut());
+    ASSERT_TRUE(DeleteSpectrumFromLibrary(engine, Spectrum("own", 1)));
+    ASSERT_TRUE(hits.ReadFile(path));
+    EXPECT_EQ(Column(HitColumn::Name), "Caffeine|Toluene");
+    EXPECT_TRUE(hits.HitsOfDeletedSpectraLeftOut());
+    ASSERT_TRUE(DeleteLibrary(engine, "tandem"));
+    ASSERT_TRUE(hits.ReadFile(path));
+    EXPECT_EQ(Column(HitColumn::Name), "Toluene");
+    EXPECT_TRUE(hits.HitsOfDeletedSpectraLeftOut());
+}
+
 // The numbers of a library that has been deleted and made anew name other spectra: the hits of the old one are left out
 // of a list read back, and said to be, the query is held as it was saved, and the rest stays. A file written before
 // the libraries' identities were kept is read as it always was.

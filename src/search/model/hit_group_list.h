@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,8 @@ public:
 
     /// Every hit, shown or not, in the order of the search.
     std::vector<HitRecord> Hits() const;
+    /// Of every hit, shown or not.
+    std::size_t HitCount() const { return groups.size(); }
     bool HasMsMsHits() const;
 
     int ShownCount() const { return static_cast<int>(shown.size()); }

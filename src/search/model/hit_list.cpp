@@ -306,8 +306,12 @@ bool CHitsCB::ReadFile(const QString& path, bool quiet) {
     }
     search = std::move(file->search);
     search.queryRi = FindQueryRi();
+    const std::size_t listed = file->hits.size();
     const UnreadRecords unread = SetHits(std::move(file->hits));
     replacedLeftOut = !file->replaced.IsEmpty();
+    // Hits whose library has gone since, or whose spectrum has been deleted or changed, are left out as they would have
+    // been removed from the list shown.
+    deletedLeftOut = file->ofLibrariesGone > 0 || groups.HitCount() < listed;
     if (!quiet) {
         file->replaced.Tell(ReplacedLibraries::hits);
         unread.Tell(UnreadRecords::hits);

@@ -153,16 +153,19 @@ HitRecord ReadHit(BinaryReader& reader) {
 }
 
 /// The hits with locators into `to`, without those of libraries that it lacks or has another of, which `replaced`
-/// counts.
+/// counts, and `gone` those of libraries that it lacks.
 std::vector<HitRecord> Remapped(const std::vector<HitRecord>& hits, const CLibraryList& from, const CLibraryList& to,
-                                ReplacedLibraries* replaced = nullptr) {
+                                ReplacedLibraries* replaced = nullptr, int* gone = nullptr) {
     std::vector<HitRecord> remapped;
     for (HitRecord hit : hits) {
-        if (replaced != nullptr && !hit.locator.IsHeld()) {
-            replaced->Check(to, hit.locator, from);
+        if (hit.locator.IsHeld()) {
+            continue;
         }
-        if (!hit.locator.IsHeld() && to.RemapLocator(hit.locator, from)) {
+        const bool isReplaced = replaced != nullptr && replaced->Check(to, hit.locator, from);
+        if (to.RemapLocator(hit.locator, from)) {
             remapped.push_back(std::move(hit));
+        } else if (!isReplaced && gone != nullptr) {
+            ++*gone;
         }
     }
     return remapped;
@@ -220,7 +223,7 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
         PlaceQuery(engine, search.libraries, search.query);
     }
     HitListFile file{search, {}};
-    file.hits = Remapped(hits, search.libraries, engine.Libraries(), &file.replaced);
+    file.hits = Remapped(hits, search.libraries, engine.Libraries(), &file.replaced, &file.ofLibrariesGone);
     return file;
 }
 

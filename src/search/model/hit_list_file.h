@@ -22,6 +22,8 @@ struct HitListFile {
     std::vector<HitRecord> hits;
     /// The hits left out because their library is now another one.
     ReplacedLibraries replaced;
+    /// The hits left out because their library has gone.
+    int ofLibrariesGone = 0;
 };
 
 /// The hits are located in `libraries`; a query structure that the run alone holds passes through the work folder.
