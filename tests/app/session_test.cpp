@@ -255,7 +255,9 @@ TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
     const auto now = fs::file_time_type::clock::now();
     for (std::size_t age = 0; age < searched.size(); ++age)
         fs::last_write_time(work / ToPath(searched[age].fileName), now - std::chrono::minutes(age));
+    fs::last_write_time(work / ToPath(otherSearch), now - std::chrono::hours(1));
     const std::string whole = ReadFile(work / "Library.his");
+    const std::string otherWhole = ReadFile(work / "Other.his");
     const auto lineEnd = [&whole](int line) {
         std::size_t end = 0;
         for (int nth = 0; nth < line; ++nth)
@@ -264,42 +266,51 @@ TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
     };
     std::string noise(whole.size(), '\0');
     std::ranges::generate(noise, [random = std::mt19937()]() mutable { return static_cast<char>(random()); });
+    const auto told = [&work](const char* history, int recovered) {
+        return Sprintf(
+            "Error: cannot read history file: %s.\nThe hit lists of the work folder are kept, and %d "
+            "searches that it no longer named are listed in the history again.",
+            FromPath(work / history), recovered);
+    };
 
     struct Case {
         const char* what;
         std::string history;
         int recovered;
+        bool otherDamaged = false;
     };
     const Case cases[] = {{"whole", whole, -1},
                           {"random bytes", noise, 4},
                           {"only its first line", lineEnd(1), 4},
-                          {"cut after two entries", lineEnd(3), 2}};
+                          {"cut after two entries", lineEnd(3), 2},
+                          {"both histories random bytes", noise, 4, true}};
     for (const Case& given : cases) {
         SCOPED_TRACE(given.what);
         work.Write("Library.his", given.history);
+        work.Write("Other.his", given.otherDamaged ? noise : otherWhole);
         // Neither history names these: a search of the other window, and a file that tells no search.
         work.Write("00000001.HLM", ReadFile(work / ToPath(otherSearch)));
         work.Write("00000002.HLM", "neither");
+        const QStringList otherSearches =
+            given.otherDamaged ? QStringList{"00000001.HLM", otherSearch} : QStringList{otherSearch};
         messages.texts.clear();
         {
             CZarnmsApp app(folders);
             ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
             EXPECT_EQ(app.Document<CSeekerUU_Doc>().History().Entries(), searched);
-            EXPECT_EQ(app.Document<CSeekerETC_Doc>().History().FileNames(), QStringList{otherSearch});
+            EXPECT_EQ(app.Document<CSeekerETC_Doc>().History().FileNames(), otherSearches);
+            EXPECT_EQ(app.Document<CSeekerETC_Doc>().History().NumberedTitles().value(0), "1. Any Peaks Search");
             for (const HistoryEntry& entry : searched)
                 EXPECT_TRUE(fs::exists(work / ToPath(entry.fileName))) << entry.fileName.toStdString();
-            EXPECT_FALSE(fs::exists(work / "00000001.HLM"));
+            EXPECT_EQ(fs::exists(work / "00000001.HLM"), given.otherDamaged);
             const bool damaged = given.recovered >= 0;
             EXPECT_EQ(fs::exists(work / "00000002.HLM"), damaged);
-            if (damaged) {
-                ASSERT_EQ(messages.texts.size(), 1);
-                EXPECT_EQ(messages.texts[0], Sprintf("Error: cannot read history file: %s.\nThe hit lists of the work "
-                                                     "folder are kept, and %d searches that it no longer named are "
-                                                     "listed in the history again.",
-                                                     FromPath(work / "Library.his"), given.recovered));
-            } else {
-                EXPECT_EQ(messages.texts, QStringList());
-            }
+            QStringList expected;
+            if (damaged)
+                expected += told("Library.his", given.recovered);
+            if (given.otherDamaged)
+                expected += told("Other.his", 2);
+            EXPECT_EQ(messages.texts, expected);
             SaveSession(app);
         }
         CSearchHistory saved;
