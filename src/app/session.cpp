@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 #include <array>
 #include <exception>
@@ -23,6 +24,7 @@
 #include "platform/messages.h"
 #include "search/library/library_search_document.h"
 #include "search/model/hit_list_file.h"
+#include "search/model/search_history.h"
 #include "search/other/other_search_document.h"
 #include "shell/commands/command.h"
 #include "shell/commands/command_table.h"
@@ -283,6 +285,17 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
     return {};
 }
 
+/// What a damaged history's message adds: nothing of the searches that it no longer names is lost.
+QString KeptHitLists(const CSearchHistory& history) {
+    const int recovered = history.RecoveredCount();
+    if (recovered == 0)
+        return "\nThe hit lists of the work folder are kept.";
+    return Sprintf(
+        "\nThe hit lists of the work folder are kept, and %d %s that it no longer named %s listed in the "
+        "history again.",
+        recovered, recovered == 1 ? "search" : "searches", recovered == 1 ? "is" : "are");
+}
+
 /// The windows that keep a search history.
 std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
     return {&app.Document<CSeekerUU_Doc>(), &app.Document<CSeekerETC_Doc>()};
@@ -523,7 +536,7 @@ void RestoreSession(CZarnmsApp& app, SessionRecords* kept) {
         damages += ReadSession(app, folder, *session, kept, replaced);
     for (const HitListDocument* window : WindowsWithHistory(app)) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
-            damages += MessageText(Message::CannotReadHistory, path);
+            damages += MessageText(Message::CannotReadHistory, path) + KeptHitLists(window->History());
     }
     if (app.IsAutomated())
         return;
@@ -534,8 +547,16 @@ void RestoreSession(CZarnmsApp& app, SessionRecords* kept) {
 
 void CleanUpHitListFiles(CZarnmsApp& app) {
     QStringList kept;
-    for (const HitListDocument* window : WindowsWithHistory(app))
+    QStringList damaged;
+    for (const HitListDocument* window : WindowsWithHistory(app)) {
         kept += window->History().FileNames();
+        if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
+            damaged += QFileInfo(path).fileName();
+    }
+    // What a damaged history no longer names may be a search that the user still wants, beyond those it lists again;
+    // the next start, with the history written whole, removes what that leaves out.
+    if (!damaged.isEmpty())
+        kept += HitListFilesOfDamaged(app.Engine().WorkFolder(), damaged);
     DeleteHitListFiles(app.Engine().WorkFolder(), kept);
 }
 

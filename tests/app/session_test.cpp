@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 
 #include "app/application.h"
 #include "base/binary_stream.h"
@@ -20,6 +21,8 @@
 #include "display/compare/compare_document.h"
 #include "engine/library/library_kind.h"
 #include "librarian/libraries/library_operations.h"
+#include "search/library/library_search_document.h"
+#include "search/other/other_search_document.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/options_command_ids.h"
 #include "support/failing_calls.h"
@@ -224,6 +227,97 @@ TEST(Session, SpectraOfALibraryMadeAnewSinceComeBackAsTheyWereSaved) {
                           "another, and its numbers name other spectra.\n"
                           "The spectra are kept as they were saved, as spectra of the program's own and no longer "
                           "the library's."});
+}
+
+// The program replaces a history whole, so one that is damaged was damaged by the disk, and names fewer searches than
+// the work folder holds: none of their hit lists is removed at the start, and those of its window come back into its
+// history, newest first, under the names of their unknowns. A whole history goes on removing what it does not name.
+TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+    std::vector<HistoryEntry> searched;
+    QString otherSearch;
+    {
+        CZarnmsApp app(folders);
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        std::vector<SpectrumLocator> spectra = SpectraOf(app.Engine(), "mainlib");
+        spectra.resize(4);
+        app.SearchSpectra(spectra, SearchKind::Spectrum);
+        app.Document<CSeekerETC_Doc>().TakeResult({.kind = SearchKind::AnyPeaks, .title = "Any Peaks Search"});
+        searched = app.Document<CSeekerUU_Doc>().History().Entries();
+        otherSearch = app.Document<CSeekerETC_Doc>().History().FileNames().value(0);
+        SaveSession(app);
+    }
+    ASSERT_EQ(searched.size(), 4);
+    ASSERT_FALSE(otherSearch.isEmpty());
+    // Each file was written when its search ended, which a batch of searches does within a second.
+    const auto now = fs::file_time_type::clock::now();
+    for (std::size_t age = 0; age < searched.size(); ++age)
+        fs::last_write_time(work / ToPath(searched[age].fileName), now - std::chrono::minutes(age));
+    fs::last_write_time(work / ToPath(otherSearch), now - std::chrono::hours(1));
+    const std::string whole = ReadFile(work / "Library.his");
+    const std::string otherWhole = ReadFile(work / "Other.his");
+    const auto lineEnd = [&whole](int line) {
+        std::size_t end = 0;
+        for (int nth = 0; nth < line; ++nth)
+            end = whole.find('\n', end) + 1;
+        return whole.substr(0, end);
+    };
+    std::string noise(whole.size(), '\0');
+    std::ranges::generate(noise, [random = std::mt19937()]() mutable { return static_cast<char>(random()); });
+    const auto told = [&work](const char* history, int recovered) {
+        return Sprintf(
+            "Error: cannot read history file: %s.\nThe hit lists of the work folder are kept, and %d "
+            "searches that it no longer named are listed in the history again.",
+            FromPath(work / history), recovered);
+    };
+
+    struct Case {
+        const char* what;
+        std::string history;
+        int recovered;
+        bool otherDamaged = false;
+    };
+    const Case cases[] = {{"whole", whole, -1},
+                          {"random bytes", noise, 4},
+                          {"only its first line", lineEnd(1), 4},
+                          {"cut after two entries", lineEnd(3), 2},
+                          {"both histories random bytes", noise, 4, true}};
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.what);
+        work.Write("Library.his", given.history);
+        work.Write("Other.his", given.otherDamaged ? noise : otherWhole);
+        // Neither history names these: a search of the other window, and a file that tells no search.
+        work.Write("00000001.HLM", ReadFile(work / ToPath(otherSearch)));
+        work.Write("00000002.HLM", "neither");
+        const QStringList otherSearches =
+            given.otherDamaged ? QStringList{"00000001.HLM", otherSearch} : QStringList{otherSearch};
+        messages.texts.clear();
+        {
+            CZarnmsApp app(folders);
+            ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+            EXPECT_EQ(app.Document<CSeekerUU_Doc>().History().Entries(), searched);
+            EXPECT_EQ(app.Document<CSeekerETC_Doc>().History().FileNames(), otherSearches);
+            EXPECT_EQ(app.Document<CSeekerETC_Doc>().History().NumberedTitles().value(0), "1. Any Peaks Search");
+            for (const HistoryEntry& entry : searched)
+                EXPECT_TRUE(fs::exists(work / ToPath(entry.fileName))) << entry.fileName.toStdString();
+            EXPECT_EQ(fs::exists(work / "00000001.HLM"), given.otherDamaged);
+            const bool damaged = given.recovered >= 0;
+            EXPECT_EQ(fs::exists(work / "00000002.HLM"), damaged);
+            QStringList expected;
+            if (damaged)
+                expected += told("Library.his", given.recovered);
+            if (given.otherDamaged)
+                expected += told("Other.his", 2);
+            EXPECT_EQ(messages.texts, expected);
+            SaveSession(app);
+        }
+        CSearchHistory saved;
+        saved.Load(folders.work, CSearchHistory::librarySearchFile);
+        EXPECT_EQ(saved.Entries(), searched);
+        EXPECT_EQ(saved.DamagedFile(), QString());
+    }
 }
 
 // What a damaged or unreadable session still holds is lost once the next save replaces it, so it is set aside first.

@@ -176,6 +176,28 @@ TEST_F(HitListFiles, LeaveOutTheHitsOfALibraryMadeAnewSince) {
     EXPECT_EQ(messages.texts, QStringList());
 }
 
+// A history that has lost its lines names its searches again from their files: read only as far as the unknown, which
+// is not held for it, unlike a list opened from the history.
+TEST_F(HitListFiles, TellTheirSearchAndUnknownWithoutHoldingIt) {
+    CSearchResult result = SpectrumResult({At("mainlib", toluene)});
+    result.query = CSpectrum(CSpectrumData{.name = "typed", .peaks = {{91, 999}}});
+    engine.HeldSpectra().Add(result.query, HeldSource::Edited);
+    hits.SetResults(result);
+    const std::string bytes = zarnms::ReadFile(ToPath(Written()));
+    const std::size_t held = engine.HeldSpectra().Count();
+    const auto summary = PeekHitListFile(bytes);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->kind, SearchKind::Spectrum);
+    EXPECT_EQ(summary->queryName, "typed");
+    EXPECT_EQ(engine.HeldSpectra().Count(), held);
+
+    hits.SetResults({.kind = SearchKind::AnyPeaks, .title = "Any Peaks Search"});
+    EXPECT_EQ(PeekHitListFile(zarnms::ReadFile(ToPath(Written()))).value().queryName, QString());
+    // Cut before the unknown ends, it tells nothing.
+    for (std::size_t position = 0; position < bytes.size() / 2; ++position)
+        EXPECT_FALSE(PeekHitListFile(bytes.substr(0, position)).has_value()) << position;
+}
+
 TEST_F(HitListFiles, FailuresAreReported) {
     hits.SetResults(FullResult());
     EXPECT_THAT([&] { hits.WriteFile("absent/1.HLM"); },

@@ -192,15 +192,41 @@ std::string EncodeHitListFile(const CLibraryList& libraries, const QString& work
     return writer.Bytes();
 }
 
-std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes) {
-    BinaryReader reader(bytes);
+namespace {
+
+/// Reads the start of a file, up to the kind of its search; false for bytes that are no hit-list file.
+bool ReadKind(BinaryReader& reader, SearchDescription& search) {
     if (reader.ReadInt() != magic) {
-        return std::nullopt;
+        return false;
     }
-    SearchDescription search{.riSettings = engine.Settings().ri};
     search.libraries = CLibraryList(ReadLibraryEntries(reader));
     search.kind = reader.Read<SearchKind>();
-    if (search.kind < SearchKind::None || search.kind > SearchKind::RegistryCompound) {
+    return reader.Ok() && search.kind >= SearchKind::None && search.kind <= SearchKind::RegistryCompound;
+}
+
+}  // namespace
+
+std::optional<HitListSummary> PeekHitListFile(std::string_view bytes) {
+    BinaryReader reader(bytes);
+    SearchDescription search;
+    if (!ReadKind(reader, search)) {
+        return std::nullopt;
+    }
+    HitListSummary summary{.kind = search.kind};
+    if (search.IsLibrarySearch()) {
+        search.options.Read(reader);
+        summary.queryName = CSpectrumData::Read(reader).name;
+    }
+    if (!reader.Ok()) {
+        return std::nullopt;
+    }
+    return summary;
+}
+
+std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes) {
+    BinaryReader reader(bytes);
+    SearchDescription search{.riSettings = engine.Settings().ri};
+    if (!ReadKind(reader, search)) {
         return std::nullopt;
     }
     const bool queryToPlace = ReadSearchInput(reader, engine, search);
@@ -240,9 +266,13 @@ QString MakeHitListFileName(const QString& folder) {
     }
 }
 
+QStringList HitListFileNames(const QString& folder) {
+    return QDir(folder).entryList({QString("*") + extension}, QDir::Files);
+}
+
 void DeleteHitListFiles(const QString& folder, const QStringList& keptNames) {
     QDir directory(folder);
-    for (const QString& name : directory.entryList({QString("*") + extension}, QDir::Files)) {
+    for (const QString& name : HitListFileNames(folder)) {
         if (!keptNames.contains(name, Qt::CaseInsensitive)) {
             directory.remove(name);
         }

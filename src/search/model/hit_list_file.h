@@ -34,6 +34,20 @@ std::string EncodeHitListFile(const CLibraryList& libraries, const QString& work
 /// program holds any other, as a spectrum of the history.
 [[nodiscard]] std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes);
 
+/// What a hit-list file tells of its search before its hits.
+struct HitListSummary {
+    SearchKind kind = SearchKind::None;
+    /// The name of the unknown of a library search; empty for other kinds.
+    QString queryName;
+};
+
+/// Reads no further than the unknown and touches nothing the engine holds, so that a file can be named without being
+/// opened. Nothing for bytes that do not start as a hit-list file.
+[[nodiscard]] std::optional<HitListSummary> PeekHitListFile(std::string_view bytes);
+
+/// The names of the hit-list files of the folder.
+QStringList HitListFileNames(const QString& folder);
+
 /// A name that no file of the folder has yet.
 QString MakeHitListFileName(const QString& folder);
 

@@ -1,6 +1,10 @@
 #include "search/model/search_history.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -8,6 +12,7 @@
 #include "base/text_damage.h"
 #include "common/engine_client/spectrum_texts.h"
 #include "platform/strings.h"
+#include "search/model/hit_list_file.h"
 
 namespace zarnms {
 namespace {
@@ -18,6 +23,38 @@ constexpr FileMarks marks{"; zarnms history", "; end of zarnms history"};
 bool IsDamagedHistory(std::string_view text) {
     // A file without the marks, such as one written by hand, may well lack the last line end.
     return HasControlCodes(text) || marks.IsCutShort(text);
+}
+
+/// Nothing for a file that cannot be read, or does not start as a hit-list file.
+std::optional<HitListSummary> PeekFile(const QString& path) {
+    try {
+        const auto bytes = TryReadFile(ToPath(path));
+        return bytes ? PeekHitListFile(*bytes) : std::nullopt;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+bool IsHistoryOf(const QString& fileName, SearchKind kind) {
+    return kind != SearchKind::None && fileName.compare(CSearchHistory::FileOf(kind), Qt::CaseInsensitive) == 0;
+}
+
+/// The title of a search whose line is lost: what its own title was, but for the text that was searched for.
+QString TitleOf(const HitListSummary& summary) {
+    switch (summary.kind) {
+        case SearchKind::Spectrum: return summary.queryName;
+        case SearchKind::Structure: return "Structure: " + summary.queryName;
+        case SearchKind::Name: return "Name";
+        case SearchKind::Formula: return "Formula";
+        case SearchKind::Id: return "ID number";
+        case SearchKind::NominalMass: return "MW";
+        case SearchKind::AnyPeaks: return "Any Peaks Search";
+        case SearchKind::Cas: return "CAS number";
+        case SearchKind::Sequential: return "Sequential Search";
+        case SearchKind::ExactMass: return "Exact Mass";
+        case SearchKind::Precursor: return "Precursor Search";
+        default: return "ZARN number";
+    }
 }
 
 }  // namespace
@@ -62,6 +99,50 @@ void CSearchHistory::Load(const QString& folder, const QString& fileName) {
         }
     }
     DropMissing(folder);
+    if (!damagedFile.isEmpty())
+        AddUnnamed(folder, fileName);
+}
+
+const char* CSearchHistory::FileOf(SearchKind kind) {
+    return kind == SearchKind::Spectrum || kind == SearchKind::Structure ? librarySearchFile : otherSearchFile;
+}
+
+void CSearchHistory::AddUnnamed(const QString& folder, const QString& fileName) {
+    struct Found {
+        QDateTime written;
+        HistoryEntry entry;
+    };
+    std::vector<Found> found;
+    const QStringList named = FileNames();
+    const QDir directory(folder);
+    for (const QString& name : HitListFileNames(folder)) {
+        if (named.contains(name, Qt::CaseInsensitive))
+            continue;
+        const QString path = directory.filePath(name);
+        const auto summary = PeekFile(path);
+        if (summary && IsHistoryOf(fileName, summary->kind))
+            found.push_back({QFileInfo(path).lastModified(), {name, TitleOf(*summary)}});
+    }
+    // Each file is written once, when its search ends.
+    std::ranges::stable_sort(found, std::ranges::greater(), &Found::written);
+    for (Found& each : found) {
+        if (entries.size() >= maxEntries)
+            break;
+        entries.push_back(std::move(each.entry));
+        ++recovered;
+    }
+}
+
+QStringList HitListFilesOfDamaged(const QString& folder, const QStringList& damagedHistories) {
+    QStringList names;
+    for (const QString& name : HitListFileNames(folder)) {
+        const auto summary = PeekFile(QDir(folder).filePath(name));
+        if (!summary || std::ranges::any_of(damagedHistories, [&summary](const QString& history) {
+                return IsHistoryOf(history, summary->kind);
+            }))
+            names += name;
+    }
+    return names;
 }
 
 void CSearchHistory::Save(const QString& folder, const QString& fileName) const {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/libraries/search_kind.h"
+
 namespace zarnms {
 
 struct HistoryEntry {
@@ -35,11 +37,17 @@ public:
     QStringList NumberedTitles() const;
     QStringList FileNames() const;
 
-    /// Takes the entries whose hit-list files are still in the folder. Without a readable file nothing changes.
+    /// The history that keeps the searches of a kind.
+    static const char* FileOf(SearchKind kind);
+
+    /// Takes the entries whose hit-list files are still in the folder. Without a readable file nothing changes. A
+    /// damaged file is followed by the searches of its kind whose hit-list files it no longer names, newest first.
     void Load(const QString& folder, const QString& fileName);
 
     /// The path of the loaded file if that was cut or held something else; empty otherwise.
     const QString& DamagedFile() const { return damagedFile; }
+    /// How many entries of a damaged file were found again from their hit-list files.
+    int RecoveredCount() const { return recovered; }
 
     /// Throws `Error`, with the earlier file as it was, on failure.
     void Save(const QString& folder, const QString& fileName) const;
@@ -47,8 +55,15 @@ public:
     void DropMissing(const QString& folder);
 
 private:
+    void AddUnnamed(const QString& folder, const QString& fileName);
+
     std::vector<HistoryEntry> entries;
     QString damagedFile;
+    int recovered = 0;
 };
+
+/// The hit-list files of the folder that the named histories, which are damaged, may have held: those of the searches
+/// that they keep, and those whose search cannot be told.
+QStringList HitListFilesOfDamaged(const QString& folder, const QStringList& damagedHistories);
 
 }  // namespace zarnms
