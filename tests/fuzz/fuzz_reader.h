@@ -13,6 +13,7 @@
 #include "chem/molecule.h"
 #include "engine/api/owned_spectrum_buffer.h"
 #include "engine/api/spectrum_conversion.h"
+#include "formats/import_options.h"
 #include "formats/runs/run_file.h"
 #include "formats/spectrum_file.h"
 #include "formats/spectrum_writer.h"
@@ -66,6 +67,26 @@ inline int FuzzSpectrumReader(const char* name, const std::uint8_t* data, std::s
         RequireExportable(spectrum);
         RequireTold(spectrum);
     }
+    // Once more as an import with the options of its dialog changed, which the input's size chooses among.
+    const formats::ImportOptions options{
+        .synonyms = false,
+        .requirePeaks = size % 2 == 0,
+        .withoutPrecursor = static_cast<formats::WithoutPrecursor>(size % 4),
+        .mzFactor = 1.0005,
+        .mzOffset = -0.3,
+        .productDecimals = size % 3 == 0 ? std::optional<int>() : 2,
+        .precursorDecimals = static_cast<int>(size % 5),
+        .noPrecursorDecimals = 1,
+        .relativeThreshold = 0.01,
+        .absoluteThreshold = 2,
+        .unspecifiedColumn = formats::ColumnType::SemiStandardNonPolar,
+    };
+    file->ReadEach(options, [](std::size_t, formats::Spectrum&& spectrum) {
+        // One kept without peaks is refused again by an import that asks for them.
+        if (!spectrum.peaks.empty())
+            RequireExportable(spectrum);
+        RequireTold(spectrum);
+    });
     return 0;
 }
 

@@ -107,7 +107,9 @@ bool CLibraryList::Remove(const QString& name) {
 }
 
 int CLibraryList::FindByName(const QString& name) const {
-    const auto entry = std::ranges::find(entries, name.toLower(), &LibraryEntry::name);
+    // A list read from a file keeps its names as they were written there.
+    const QString sought = name.toLower();
+    const auto entry = std::ranges::find_if(entries, [&](const LibraryEntry& e) { return e.name.toLower() == sought; });
     return entry == entries.end() ? -1 : static_cast<int>(entry - entries.begin());
 }
 

@@ -131,6 +131,19 @@ TEST_F(LibraryList, NamesSourcesAndRemapsLocatorsOfAHitListFile) {
     EXPECT_EQ(lost.recordNumber, 0);
 }
 
+// A hit list saved again maps its hits back into the list that its file named, whose names may differ in case.
+TEST_F(LibraryList, RemapsLocatorsIntoAListWhoseNamesDifferInCase) {
+    std::vector<LibraryEntry> entries = list.Entries();
+    entries[0].name = "MainLiB";
+    const CLibraryList then(std::move(entries));
+    SpectrumLocator installed{5, 0, 0};
+    ASSERT_TRUE(then.RemapLocator(installed, list));
+    EXPECT_EQ(installed.libraryIndex, 0);
+    SpectrumLocator saved{5, 0, 0};
+    ASSERT_TRUE(list.RemapLocator(saved, then));
+    EXPECT_EQ(saved.libraryIndex, 0);
+}
+
 // A library deleted and made anew under its name, or replaced by a copy of another, is another library, whose numbers
 // name other spectra; a list that does not know the identities, as one from a file written before them, takes any.
 TEST_F(LibraryList, TellsALibraryMadeAnewUnderItsNameFromTheOneThatWasSaved) {
