@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -266,6 +267,35 @@ TEST_F(ProgressWindowsTest, AWaitWithinAWaitSharesItsWindowAndItsCancel) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     other.RunScript("COMMIT");
+}
+
+// The bar of the shared window goes on from the time of the wait around a wait within it, and neither jumps back nor
+// passes its end.
+TEST_F(ProgressWindowsTest, AWaitWithinAWaitGoesOnWithTheTimeOfTheWaitAroundIt) {
+    LibraryWaitWindows waits(workbench, 0ms);
+    workbench.MainWindow()->show();
+    const std::filesystem::path file = folder / "userlib" / "library.db";
+    const auto shown = [] {
+        QWidget* window = QApplication::activeModalWidget();
+        return window ? window->findChild<QProgressBar*>()->value() : -1;
+    };
+    std::vector<int> withinTheWait;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            for (const std::chrono::milliseconds waited : {100ms, 300ms, 12'000ms}) {
+                EXPECT_TRUE(waits.Waiting(file, waited));
+                withinTheWait.push_back(shown());
+            }
+            waits.Ended();
+        },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(waits.Waiting(file, 5000ms));
+    EXPECT_THAT(withinTheWait, testing::ElementsAre(5100, 5300, 15000));
+    EXPECT_TRUE(waits.Waiting(file, 17'100ms));
+    EXPECT_EQ(shown(), 15000);
+    waits.Ended();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

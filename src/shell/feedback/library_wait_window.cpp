@@ -7,6 +7,9 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/process_signals.h"
 #include "platform/strings.h"
 #include "shell/dialogs/layout.h"
@@ -72,7 +75,10 @@ public:
         setLayout(Column({text, bar, Row({Stretch(), CancelButton()})}));
     }
 
-    void Display(std::chrono::milliseconds waited) { bar->setValue(static_cast<int>(waited.count())); }
+    /// A bar given a value beyond its range would keep the one before.
+    void Display(std::chrono::milliseconds waited) {
+        bar->setValue(static_cast<int>(std::min(waited, engine::longestLibraryWait).count()));
+    }
 
 private:
     QProgressBar* bar = new QProgressBar;
@@ -105,12 +111,16 @@ bool LibraryWaitWindows::Waiting(const std::filesystem::path& file, std::chrono:
         window->PlaceOverParent();
         window->show();
     }
-    window->Display(waited);
+    // The user waits for the library for as long as the outermost wait lasts, which a wait within it goes on with.
+    const std::chrono::milliseconds shown = passingEvents > 0 ? shownWhilePassing + waited : waited;
+    window->Display(shown);
     {
         const OnlyWindowPainted hold(*window);
+        const std::chrono::milliseconds outer = std::exchange(shownWhilePassing, shown);
         ++passingEvents;
         QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
         --passingEvents;
+        shownWhilePassing = outer;
         if (hold.HeldBack())
             heldBack = true;
     }

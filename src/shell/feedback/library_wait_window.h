@@ -18,7 +18,8 @@ class SharedState;
 /// waits at most, and offers Cancel, which gives the change up; so does a signal that asks the program to end. Only
 /// that window is painted and takes input meanwhile: the library's connection is in the middle of a statement and can
 /// serve no other, which a view that is painted may ask of it. A statement that the events let through run meanwhile,
-/// and that waits in turn, shares the window and its Cancel. Unattended, and on other threads, nothing is shown.
+/// and that waits in turn, shares the window and its Cancel, and its bar goes on with the time of the wait around it.
+/// Unattended, and on other threads, nothing is shown.
 class LibraryWaitWindows final : public engine::LibraryWaitObserver {
 public:
     explicit LibraryWaitWindows(SharedState& workbench,
@@ -41,6 +42,8 @@ private:
     bool heldBack = false;
     /// How deep the waits are in letting events through.
     int passingEvents = 0;
+    /// How long the innermost wait that lets them through had been shown to wait then.
+    std::chrono::milliseconds shownWhilePassing{0};
 };
 
 }  // namespace zarnms

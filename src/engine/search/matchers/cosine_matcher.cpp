@@ -8,6 +8,7 @@
 #include "engine/search/matchers/lanes.h"
 #include "engine/search/matchers/mass_range.h"
 #include "engine/search/matchers/matcher.h"
+#include "engine/search/matchers/peak_census.h"
 #include "engine/search/matchers/weighting.h"
 #include "formats/spectrum_record.h"
 
@@ -192,13 +193,6 @@ bool HasAvx2() {
     return has;
 }
 
-/// What `CosineMatcher::SurveyOf` counts of a reference's peaks.
-struct PeakCensus {
-    int peaks = 0;
-    int weakest = formats::baseAbundance;
-    int basePeakMz = 0;
-};
-
 /// The lanes of eight peaks from `place` on that lie before `end`.
 [[gnu::target("avx2")]] inline __m256i LanesBefore(std::size_t place, std::size_t end) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -212,22 +206,25 @@ struct PeakCensus {
     return _mm256_srli_epi32(_mm256_maskload_epi32(reinterpret_cast<const int*>(peaks), lanes), 16);
 }
 
-[[gnu::target("avx2")]] inline int HighestOf(__m256i eight) {
-    __m128i four = _mm_max_epi32(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));
-    four = _mm_max_epi32(four, _mm_shuffle_epi32(four, 0x4E));
-    return _mm_cvtsi128_si32(_mm_max_epi32(four, _mm_shuffle_epi32(four, 0xB1)));
+/// How the lanes of a vector are folded into one.
+enum class Fold { Highest, Lowest, Total };
+
+template <Fold fold>
+[[gnu::target("avx2")]] inline __m128i Folded(__m128i one, __m128i other) {
+    if constexpr (fold == Fold::Highest)
+        return _mm_max_epi32(one, other);
+    else if constexpr (fold == Fold::Lowest)
+        return _mm_min_epi32(one, other);
+    else
+        return _mm_add_epi32(one, other);
 }
 
-[[gnu::target("avx2")]] inline int LowestOf(__m256i eight) {
-    __m128i four = _mm_min_epi32(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));
-    four = _mm_min_epi32(four, _mm_shuffle_epi32(four, 0x4E));
-    return _mm_cvtsi128_si32(_mm_min_epi32(four, _mm_shuffle_epi32(four, 0xB1)));
-}
-
-[[gnu::target("avx2")]] inline int TotalOf(__m256i eight) {
-    __m128i four = _mm_add_epi32(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));
-    four = _mm_add_epi32(four, _mm_shuffle_epi32(four, 0x4E));
-    return _mm_cvtsi128_si32(_mm_add_epi32(four, _mm_shuffle_epi32(four, 0xB1)));
+/// The highest, the lowest or the total of eight lanes.
+template <Fold fold>
+[[gnu::target("avx2")]] inline int FoldOf(__m256i eight) {
+    __m128i four = Folded<fold>(_mm256_castsi256_si128(eight), _mm256_extracti128_si256(eight, 1));
+    four = Folded<fold>(four, _mm_shuffle_epi32(four, 0x4E));
+    return _mm_cvtsi128_si32(Folded<fold>(four, _mm_shuffle_epi32(four, 0xB1)));
 }
 
 /// Of the peaks from `first` to `afterHeld`, those at least `weakestHeld` strong: how many lie before `afterBoth`, the
@@ -253,9 +250,9 @@ struct PeakCensus {
         count = _mm256_sub_epi32(count, both);
         weakest = _mm256_min_epi32(weakest, _mm256_blendv_epi8(none, abundance, both));
     }
-    PeakCensus census{.peaks = TotalOf(count), .weakest = LowestOf(weakest)};
+    PeakCensus census{.peaks = FoldOf<Fold::Total>(count), .weakest = FoldOf<Fold::Lowest>(weakest)};
     // The first peak of the highest abundance is held, as that is at least `weakestHeld`; the lanes left out read 0.
-    if (const int highest = HighestOf(strongest); highest > 0) {
+    if (const int highest = FoldOf<Fold::Highest>(strongest); highest > 0) {
         const __m256i sought = _mm256_set1_epi32(highest);
         place = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (std::size_t i = first;; i += 8, place = _mm256_add_epi32(place, eight)) {
@@ -279,9 +276,54 @@ struct PeakCensus {
         count = _mm256_sub_epi32(
             count, _mm256_and_si256(lanes, _mm256_cmpgt_epi32(AbundancesOf(peaks.data() + i, lanes), below)));
     }
-    return TotalOf(count);
+    return FoldOf<Fold::Total>(count);
 }
 #endif
+
+/// The same census one peak at a time.
+PeakCensus PortableCensus(std::span<const NominalPeak> all, std::size_t first, std::size_t afterBoth,
+                          std::size_t afterHeld, int weakestHeld) {
+    PeakCensus census;
+    int strongest = 0;
+    for (std::size_t i = first; i < afterHeld; ++i) {
+        const int abundance = all[i].abundance >= weakestHeld ? all[i].abundance : 0;
+        const bool both = i < afterBoth && abundance > 0;
+        census.peaks += both ? 1 : 0;
+        census.weakest = std::min(census.weakest, both ? abundance : formats::baseAbundance);
+        // Only a stronger peak moves the base peak: it is the lightest of equals.
+        if (abundance > strongest) {
+            strongest = abundance;
+            census.basePeakMz = all[i].mz;
+        }
+    }
+    return census;
+}
+
+}  // namespace
+
+PeakCensus CensusOf(std::span<const NominalPeak> all, std::size_t first, std::size_t afterBoth, std::size_t afterHeld,
+                    int weakestHeld, Vectors vectors) {
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+    if (vectors != Vectors::Portable && HasAvx2())
+        return CensusWithAvx2(all.data(), first, afterBoth, afterHeld, weakestHeld);
+#else
+    static_cast<void>(vectors);
+#endif
+    return PortableCensus(all, first, afterBoth, afterHeld, weakestHeld);
+}
+
+int CountAtLeast(std::span<const NominalPeak> peaks, int least, Vectors vectors) {
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+    if (vectors != Vectors::Portable && HasAvx2())
+        return CountAtLeastWithAvx2(peaks, least);
+#else
+    static_cast<void>(vectors);
+#endif
+    return static_cast<int>(
+        std::ranges::count_if(peaks, [least](NominalPeak peak) { return peak.abundance >= least; }));
+}
+
+namespace {
 
 /// What the reference's peaks say of it, beside the unknown.
 struct Survey {
@@ -446,7 +488,8 @@ private:
         const int end = std::min<int>(lastMz, reference.nominalPeaks.back().mz);
         const auto from = peaks.begin() + masses[start].peaksBelow;
         const auto to = peaks.begin() + masses[end + 1].peaksBelow;
-        const auto unknownPeaks = to - from > survey.peaks ? CountAtLeast(std::span(from, to), survey.weakest) : 0;
+        const auto unknownPeaks =
+            to - from > survey.peaks ? CountAtLeast(std::span(from, to), survey.weakest, vectors) : 0;
         const float excess =
             survey.peaks > 0 && unknownPeaks > survey.peaks
                 ? std::min(1.0F, std::log(static_cast<float>(unknownPeaks) / static_cast<float>(survey.peaks)))
@@ -456,33 +499,6 @@ private:
         return {.basePeak = survey.basePeakMz == basePeakMz ? 0 : otherBasePeakPenalty,
                 .unknownOnly = sparseReferencePenalty * clean * excess,
                 .referenceOnly = survey.missesMolecularIon ? missedMolecularIonPenalty : 0};
-    }
-
-    /// The census of `SurveyOf`, one peak at a time.
-    static Survey CensusOf(std::span<const NominalPeak> all, std::size_t first, std::size_t afterBoth,
-                           std::size_t afterHeld, int weakestHeld) {
-        Survey survey;
-        int strongest = 0;
-        for (std::size_t i = first; i < afterHeld; ++i) {
-            const int abundance = all[i].abundance >= weakestHeld ? all[i].abundance : 0;
-            const bool both = i < afterBoth && abundance > 0;
-            survey.peaks += both ? 1 : 0;
-            survey.weakest = std::min(survey.weakest, both ? abundance : formats::baseAbundance);
-            // Only a stronger peak moves the base peak: it is the lightest of equals.
-            if (abundance > strongest) {
-                strongest = abundance;
-                survey.basePeakMz = all[i].mz;
-            }
-        }
-        return survey;
-    }
-
-    static std::ptrdiff_t CountAtLeast(std::span<const NominalPeak> peaks, int least) {
-#ifdef ZARNMS_HAS_AVX2_VARIANT
-        if (HasAvx2())
-            return CountAtLeastWithAvx2(peaks, least);
-#endif
-        return std::ranges::count_if(peaks, [least](NominalPeak peak) { return peak.abundance >= least; });
     }
 
     Survey SurveyOf(const Reference& reference) const {
@@ -501,16 +517,8 @@ private:
         while (afterBoth > first && all[afterBoth - 1].mz > lastOfBoth)
             --afterBoth;
         const int weakestHeld = std::max(1, range.Weakest());
-        Survey survey;
-#ifdef ZARNMS_HAS_AVX2_VARIANT
-        if (HasAvx2()) {
-            const PeakCensus census = CensusWithAvx2(all.data(), first, afterBoth, afterHeld, weakestHeld);
-            survey.peaks = census.peaks;
-            survey.weakest = census.weakest;
-            survey.basePeakMz = census.basePeakMz;
-        } else
-#endif
-            survey = CensusOf(all, first, afterBoth, afterHeld, weakestHeld);
+        const PeakCensus census = CensusOf(all, first, afterBoth, afterHeld, weakestHeld, vectors);
+        Survey survey{.peaks = census.peaks, .weakest = census.weakest, .basePeakMz = census.basePeakMz};
         const int molecularWeight = static_cast<int>(reference.traits.mass);
         std::size_t ion = all.size();
         while (ion > 0 && all[ion - 1].mz > molecularWeight)
@@ -527,9 +535,7 @@ private:
         return reach > 0 ? score * std::exp(-cost * (1 - score) * reach) : score;
     }
 
-    float WeightOf(NominalPeak peak) const {
-        return factors[peak.abundance][Product] * weighting.OfMz(peak.mz);
-    }
+    float WeightOf(NominalPeak peak) const { return factors[peak.abundance][Product] * weighting.OfMz(peak.mz); }
 
     /// What a base peak of the reference adds to the sums.
     Lanes TermsAt(int mz) const {
@@ -662,6 +668,8 @@ private:
     std::span<const Lanes> factors;
     std::vector<Lanes> terms;
     mutable SharedPeaks shared;
+    /// Those that the census of a near match uses.
+    Vectors vectors = WidestVectors();
 };
 
 }  // namespace
