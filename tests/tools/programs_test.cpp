@@ -69,6 +69,37 @@ TEST_F(Programs, AFailureThatCannotBeToldEndsWithItsCode) {
     }
 }
 
+// A signal stops a batch search after the spectra at hand: the table it was writing is cleared away, not left hidden
+// beside the target, and the user is told that the table there is still the old one.
+TEST_F(Programs, Pelvorn64StoppedBySignalLeavesTheOldTableAndSaysSo) {
+    const std::string reference = folder.Write("ref.msp", "Name: Ethanol\nNum Peaks: 2\n31 999\n45 500\n\n");
+    ASSERT_EQ(Run("mklibrary", {"--kind", "main", folder / "mainlib", reference}), 0) << output;
+    std::string spectra;
+    for (int i = 0; i < 400'000; ++i)
+        spectra += fmt::format("Name: u{}\nNum Peaks: 2\n31 999\n{} 300\n\n", i, 40 + i % 100);
+    const fs::path in = folder.Write("in.msp", spectra);
+    const fs::path table = folder.Write("hits.tsv", "old\n");
+    fs::remove(folder / "output");
+    ChildProcess search(test::ProgramFolder() / "Pelvorn/Pelvorn64",
+                        std::vector<std::string>{"I", "/MAIN", (folder / "mainlib").string(), "/INP", in.string(),
+                                                 "/OUTTAB", table.string()},
+                        folder / "output");
+    const auto writing = [&] {
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            if (entry.path().filename().string().starts_with(".hits.tsv"))
+                return true;
+        }
+        return false;
+    };
+    while (!writing() && !search.TryWait())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(search.Id(), SIGTERM);
+    EXPECT_EQ(search.Wait(), 1);
+    EXPECT_THAT(ReadFile(folder / "output"), HasSubstr("no table was written, " + table.string() + " is as it was"));
+    EXPECT_EQ(ReadFile(table), "old\n");
+    EXPECT_FALSE(writing());
+}
+
 TEST_F(Programs, MzmlscanRewritesTheAccessionsOfAFile) {
     const std::string group =
         "<referenceableParamGroup id=\"g\"><cvParam accession=\"{}\" unitAccession=\"MS:7\"/>"

@@ -1,8 +1,10 @@
 #include "pelvorn/pelvorn.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "base/command_line.h"
@@ -53,7 +55,23 @@ std::string NothingToCompare(const Job& job, std::size_t spectra) {
                        spectra, formats::nothingIdentifiedEnding);
 }
 
+volatile std::sig_atomic_t interrupted = 0;
+
+/// The first signal stops the search after the spectra at hand, so that the table being written is cleared away
+/// rather than left as a hidden file beside the target. A second one ends the program at once.
+void Interrupt(int) {
+    if (interrupted == 0) {
+        interrupted = 1;
+        return;
+    }
+    constexpr char message[] = "\nPelvorn64: interrupted\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(exitFailure);
+}
+
 void Run(const Job& job) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, Interrupt);
     if (std::error_code absent; fs::equivalent(job.input, job.output, absent))
         throw UsageError("/OUTTAB {} is the file of /INP, whose spectra the table would replace", job.output.string());
     const formats::SpectrumFile file = OpenInput(job.input);
@@ -63,6 +81,10 @@ void Run(const Job& job) {
     AtomicFile table(job.output);
     table.Write(layout.Header());
     for (std::size_t first = 0; first < file.Count(); first += spectraPerBatch) {
+        if (interrupted != 0) {
+            throw Error("interrupted after {} of the {} spectra; no table was written, {} is as it was", first,
+                        file.Count(), job.output.string());
+        }
         std::vector<std::string> texts(std::min(spectraPerBatch, file.Count() - first));
         ParallelFor(texts.size(), [&](std::size_t i) {
             const formats::Spectrum unknown = ReadUnknown(file, first + i, job);
