@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/exit_code.h"
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -39,6 +40,22 @@ volatile std::sig_atomic_t endSignal = 0;
 
 extern "C" void AskToEnd(int signal) {
     endSignal = signal;
+}
+
+volatile std::sig_atomic_t askedToStop = 0;
+const char* stoppingProgram = "";
+
+extern "C" void StopOrEnd(int) {
+    if (askedToStop == 0) {
+        askedToStop = 1;
+        return;
+    }
+    // Only calls that a signal handler may make.
+    constexpr std::string_view ending = ": interrupted\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, "\n", 1);
+    written = write(STDERR_FILENO, stoppingProgram, std::strlen(stoppingProgram));
+    written = write(STDERR_FILENO, ending.data(), ending.size());
+    _exit(exitFailure);
 }
 
 /// The exit code of a child that could not become the program.
@@ -278,6 +295,16 @@ bool IsRunning(std::string_view identity) {
     // An ended process that waits for its parent, which may never come, as when the first process of a container
     // reaps no orphans. For this process, its own child runs until it has been seen to end.
     return fields[stateField] != "Z" || ParseNumber<pid_t>(fields[parentField]) == getpid();
+}
+
+void StopCleanlyAtFirstSignal(const char* program) {
+    stoppingProgram = program;
+    for (const int signal : endSignals)
+        std::signal(signal, StopOrEnd);
+}
+
+bool IsAskedToStop() {
+    return askedToStop != 0;
 }
 
 }  // namespace zarnms

@@ -97,6 +97,12 @@ public:
     int signal;
 };
 
+/// For a console program that can stop cleanly between its steps: from now on the first SIGINT, SIGTERM or SIGHUP only
+/// asks it to stop, which `IsAskedToStop` then tells, and a second one ends it at once with `exitFailure`, after
+/// "PROGRAM: interrupted" on standard error. `program` must live as long as the process.
+void StopCleanlyAtFirstSignal(const char* program);
+bool IsAskedToStop();
+
 /// The exit codes of the children, once all have ended. Throws `Interrupted` as soon as a signal has asked the program
 /// to end; the children are then stopped as their objects go.
 std::vector<int> WaitForAll(std::span<ChildProcess> children);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "base/command_line.h"
 #include "base/exit_code.h"
 #include "base/files.h"
+#include "base/process.h"
 #include "engine/databases/other_databases.h"
 #include "engine/databases/retention_database.h"
 #include "engine/library/library.h"
@@ -100,33 +100,20 @@ Arguments Parse(std::span<const std::string> words) {
     return arguments;
 }
 
-volatile std::sig_atomic_t interrupted = 0;
-
-/// The first signal cancels, so that the half-made library is cleared away once the step at hand ends. A second one
-/// ends the program at once: the library is still in its hidden folder beside the target, which the next library made
-/// there clears away.
-void Interrupt(int) {
-    if (interrupted == 0) {
-        interrupted = 1;
-        return;
-    }
-    constexpr char message[] = "\nmklibrary: interrupted\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
-    _exit(exitFailure);
-}
-
 /// One line that rewrites itself, when standard error is a terminal.
 class TerminalProgress : public engine::Progress {
 public:
     TerminalProgress() {
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            std::signal(signal, Interrupt);
+        // The first signal cancels, so that the half-made library is cleared away once the step at hand ends. A
+        // second one ends the program at once: the library is still in its hidden folder beside the target, which
+        // the next library made there clears away.
+        StopCleanlyAtFirstSignal("mklibrary");
     }
     ~TerminalProgress() override { Draw(""); }
 
     void ShowText(std::string_view text) override { activity = text; }
     void ShowFraction(double fraction) override { Draw(fmt::format("{:3.0f}%  {}", 100 * fraction, activity)); }
-    bool IsCancelled() override { return interrupted != 0; }
+    bool IsCancelled() override { return IsAskedToStop(); }
 
     void Warn(const std::string& warning) {
         Draw("");

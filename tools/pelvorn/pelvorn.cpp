@@ -1,16 +1,15 @@
 #include "pelvorn/pelvorn.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 #include "base/command_line.h"
 #include "base/exit_code.h"
 #include "base/files.h"
 #include "base/parallel.h"
+#include "base/process.h"
 #include "base/text.h"
 #include "formats/search_log.h"
 #include "formats/spectrum_file.h"
@@ -55,23 +54,10 @@ std::string NothingToCompare(const Job& job, std::size_t spectra) {
                        spectra, formats::nothingIdentifiedEnding);
 }
 
-volatile std::sig_atomic_t interrupted = 0;
-
-/// The first signal stops the search after the spectra at hand, so that the table being written is cleared away
-/// rather than left as a hidden file beside the target. A second one ends the program at once.
-void Interrupt(int) {
-    if (interrupted == 0) {
-        interrupted = 1;
-        return;
-    }
-    constexpr char message[] = "\nPelvorn64: interrupted\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
-    _exit(exitFailure);
-}
-
 void Run(const Job& job) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, Interrupt);
+    // The first signal stops the search after the spectra at hand, so that the table being written is cleared away
+    // rather than left as a hidden file beside the target. A second one ends the program at once.
+    StopCleanlyAtFirstSignal("Pelvorn64");
     if (std::error_code absent; fs::equivalent(job.input, job.output, absent))
         throw UsageError("/OUTTAB {} is the file of /INP, whose spectra the table would replace", job.output.string());
     const formats::SpectrumFile file = OpenInput(job.input);
@@ -81,7 +67,7 @@ void Run(const Job& job) {
     AtomicFile table(job.output);
     table.Write(layout.Header());
     for (std::size_t first = 0; first < file.Count(); first += spectraPerBatch) {
-        if (interrupted != 0) {
+        if (IsAskedToStop()) {
             throw Error("interrupted after {} of the {} spectra; no table was written, {} is as it was", first,
                         file.Count(), job.output.string());
         }
