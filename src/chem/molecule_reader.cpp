@@ -275,6 +275,99 @@ std::optional<std::size_t> CountSmilesBonds(std::string_view smiles) {
     }
 }
 
+namespace {
+
+struct AbbreviatedGroup {
+    /// Its spellings, each between blanks.
+    std::string_view names;
+    /// Begins with the atom that is bonded to the rest of the structure.
+    std::string_view smiles;
+};
+
+constexpr AbbreviatedGroup abbreviatedGroups[] = {
+    {" Me CH3 H3C ", "C"},
+    {" Et C2H5 ", "CC"},
+    {" nPr ", "CCC"},
+    {" iPr ", "C(C)C"},
+    {" Bu nBu ", "CCCC"},
+    {" iBu ", "CC(C)C"},
+    {" tBu ", "C(C)(C)C"},
+    {" Ph C6H5 ", "c1ccccc1"},
+    {" Bn ", "Cc1ccccc1"},
+    {" Bz ", "C(=O)c1ccccc1"},
+    {" Ac ", "C(C)=O"},
+    {" OH HO ", "O"},
+    {" OMe MeO OCH3 ", "OC"},
+    {" OEt EtO ", "OCC"},
+    {" OAc AcO ", "OC(C)=O"},
+    {" CO2Me COOMe ", "C(=O)OC"},
+    {" CO2Et COOEt ", "C(=O)OCC"},
+    {" CHO OHC ", "C=O"},
+    {" COOH CO2H HOOC ", "C(=O)O"},
+    {" NH2 H2N ", "N"},
+    {" NO2 O2N ", "[N+](=O)[O-]"},
+    {" CN ", "C#N"},
+    {" CF3 F3C ", "C(F)(F)F"},
+    {" SO3H ", "S(=O)(=O)O"},
+    {" TMS ", "[Si](C)(C)C"},
+    {" OTMS TMSO ", "O[Si](C)(C)C"},
+};
+
+std::optional<std::string_view> GroupSmiles(const std::string& label) {
+    if (label.empty() || label.find(' ') != std::string::npos)
+        return std::nullopt;
+    const std::string key = ' ' + label + ' ';
+    for (const AbbreviatedGroup& group : abbreviatedGroups) {
+        if (group.names.find(key) != std::string_view::npos)
+            return group.smiles;
+    }
+    return std::nullopt;
+}
+
+/// A SMILES has no place for a label, so an abbreviated group that hangs on one atom is written out atom by atom;
+/// it would otherwise be an unknown atom when the SMILES is read back. The labelled atom becomes the group's first
+/// atom, which keeps the order of its neighbour's bonds and with it that neighbour's stereochemistry.
+void ExpandAbbreviations(RDKit::RWMol& graph) {
+    bool expanded = false;
+    for (unsigned index = 0, atoms = graph.getNumAtoms(); index < atoms; ++index) {
+        RDKit::Atom* atom = graph.getAtomWithIdx(index);
+        std::string label;
+        if (atom->getAtomicNum() != 0 || atom->getDegree() != 1 ||
+            !atom->getPropIfPresent(property::molFileAlias, label))
+            continue;
+        const auto smiles = GroupSmiles(label);
+        if (!smiles)
+            continue;
+        const std::unique_ptr<RDKit::RWMol> group(RDKit::SmilesToMol(std::string(*smiles)));
+        const RDKit::Atom* first = group->getAtomWithIdx(0);
+        atom->setAtomicNum(first->getAtomicNum());
+        atom->setFormalCharge(first->getFormalCharge());
+        atom->setIsAromatic(first->getIsAromatic());
+        atom->setIsotope(0);
+        atom->setNoImplicit(false);
+        atom->setNumExplicitHs(0);
+        atom->clearProp(property::molFileAlias);
+        atom->clearProp(property::dummyLabel);
+        const unsigned offset = graph.getNumAtoms();
+        graph.insertMol(*group);
+        for (const RDKit::Bond* bond : group->bonds()) {
+            const unsigned from = bond->getBeginAtomIdx(), to = bond->getEndAtomIdx();
+            const auto place = [&](unsigned member) { return member == 0 ? index : offset + member; };
+            if (from == 0 || to == 0) {
+                graph.addBond(place(from), place(to), bond->getBondType());
+                if (bond->getIsAromatic())
+                    graph.getBondBetweenAtoms(place(from), place(to))->setIsAromatic(true);
+            }
+        }
+        graph.removeAtom(offset);
+        expanded = true;
+    }
+    if (expanded)
+        ops::sanitizeMol(graph);
+}
+
+}  // namespace
+
 std::string WriteSmiles(const Molecule& molecule) {
     if (molecule.glycan)
         return {};
@@ -282,7 +375,15 @@ std::string WriteSmiles(const Molecule& molecule) {
     try {
         // It is the MOL reader that perceives stereochemistry from wedges and coordinates.
         const std::unique_ptr<RDKit::RWMol> graph = ReadMolBlock(WriteMolText(molecule), true, true, true);
-        return graph ? RDKit::MolToSmiles(*graph) : std::string();
+        if (!graph)
+            return {};
+        const std::string smiles = RDKit::MolToSmiles(*graph);
+        try {
+            ExpandAbbreviations(*graph);
+        } catch (const std::exception&) {
+            return smiles;
+        }
+        return RDKit::MolToSmiles(*graph);
     } catch (const std::exception&) {
         return {};
     }

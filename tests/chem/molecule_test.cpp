@@ -269,6 +269,34 @@ TEST(Smiles, WritingKeepsTheStereochemistry) {
     EXPECT_EQ(rewritten("C/C=C\\C"), "C/C=C\\C");
 }
 
+// A SMILES cannot hold a label, so a drawing's abbreviated groups are written out, and what names no group stays "*".
+TEST(Smiles, AbbreviatedGroupsAreWrittenAtomByAtom) {
+    const struct {
+        const char* drawn;
+        std::vector<const char*> labels;
+        const char* written;
+    } cases[] = {
+        {"C[C@H](N)*", {"COOH"}, "C[C@H](N)C(=O)O"},
+        {"*c1ccccc1*", {"NO2", "HOOC"}, "O=C(O)c1ccccc1[N+](=O)[O-]"},
+        {"*c1ccccc1*", {"Ph", "R1"}, "*c1ccccc1-c1ccccc1"},
+        {"*CC*", {"tBu", "OTMS"}, "CC(C)(C)CCO[Si](C)(C)C"},
+    };
+    for (const auto& [drawn, labels, written] : cases) {
+        Molecule molecule = MoleculeFromSmiles(drawn);
+        auto label = labels.begin();
+        for (Atom& atom : molecule.atoms) {
+            if (atom.element == 0 && label != labels.end())
+                atom.label = *label++;
+        }
+        const std::string smiles = WriteSmiles(molecule);
+        EXPECT_EQ(CanonicalSmiles(MoleculeFromSmiles(smiles)), CanonicalSmiles(MoleculeFromSmiles(written)))
+            << drawn << " gave " << smiles;
+        if (std::string_view(drawn).find('@') != std::string_view::npos) {
+            EXPECT_EQ(smiles, written);
+        }
+    }
+}
+
 TEST(Smiles, LaysOutNoDoubleBondGeometryThatItDoesNotState) {
     struct Case {
         const char* smiles;
