@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "common/engine_client/library_maintenance.h"
+#include "common/engine_client/structure_access.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "formats/openable_files.h"
@@ -338,6 +339,28 @@ TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
     const std::vector<std::string_view> lines = Lines(exported);
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines[2], "Wood spirit");
+}
+
+// A text file holds the structure as SMILES, which has no place for a drawing's abbreviations such as COOH.
+TEST_F(Exchange, AnAbbreviatedGroupGoesIntoATextExportAtomByAtom) {
+    constexpr std::string_view nitrobenzoicAcid =
+        "Nitrobenzoic acid\n\n\n  8  8  0  0  0  0  0  0  0  0999 V2000\n"
+        "   -1.3000    1.5000    0.0000 *   0  0\n   -1.3000    0.7500    0.0000 C   0  0\n"
+        "   -0.6500    0.3750    0.0000 C   0  0\n   -0.6500   -0.3750    0.0000 C   0  0\n"
+        "   -1.3000   -0.7500    0.0000 C   0  0\n   -1.9500   -0.3750    0.0000 C   0  0\n"
+        "   -1.9500    0.3750    0.0000 C   0  0\n   -2.6000    0.7500    0.0000 *   0  0\n"
+        "  1  2  1  0\n  2  7  1  0\n  2  3  2  0\n  3  4  1  0\n  4  5  2  0\n  5  6  1  0\n  6  7  2  0\n"
+        "  7  8  1  0\nA    1\nNO2\nA    8\nCOOH\nM  END\n$$$$\n";
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    ASSERT_EQ(ImportSpectraFile(bench, File("drawn.sdf", nitrobenzoicAcid), {.structureFile = true}), 1);
+    EXPECT_EQ(Row(0)->formula, "C7H5NO4");
+
+    const std::string exported = Export("out.msp", Rows());
+    EXPECT_THAT(exported, testing::HasSubstr("SMILES: O=C(O)c1ccccc1[N+](=O)[O-]\r\n"));
+    ASSERT_EQ(ImportSpectraFile(bench, PathOf("out.msp"), {.withoutDialog = true, .mode = SpecListMode::Overwrite}), 1);
+    const CSpectrum read = Row(0);
+    ASSERT_TRUE(read->HasStructure());
+    EXPECT_EQ(FormulaFromMolecule(read->molecule).formula, "C7H5NO4");
 }
 
 // As mklibrary takes it: the peaks of a record are worth keeping when its connection table is malformed.
