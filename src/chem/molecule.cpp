@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "chem/abbreviations.h"
 #include "chem/elements.h"
 
 namespace zarnms::chem {
@@ -16,31 +17,6 @@ struct NamedGroup {
     /// Its spellings, each between blanks.
     std::string_view names;
     std::string_view formula;
-};
-
-constexpr NamedGroup abbreviations[] = {
-    {" Me CH3 H3C ", "CH3"},
-    {" Et C2H5 ", "C2H5"},
-    {" iPr nPr ", "C3H7"},
-    {" Bu nBu iBu tBu ", "C4H9"},
-    {" Ph C6H5 ", "C6H5"},
-    {" Bn ", "C7H7"},
-    {" Bz ", "C7H5O"},
-    {" Ac ", "C2H3O"},
-    {" OH HO ", "HO"},
-    {" OMe MeO OCH3 ", "CH3O"},
-    {" OEt EtO ", "C2H5O"},
-    {" OAc AcO CO2Me COOMe ", "C2H3O2"},
-    {" CO2Et COOEt ", "C3H5O2"},
-    {" CHO OHC ", "CHO"},
-    {" COOH CO2H HOOC ", "CHO2"},
-    {" NH2 H2N ", "H2N"},
-    {" NO2 O2N ", "NO2"},
-    {" CN ", "CN"},
-    {" CF3 F3C ", "CF3"},
-    {" SO3H ", "HO3S"},
-    {" TMS ", "C3H9Si"},
-    {" OTMS TMSO ", "C3H9OSi"},
 };
 
 /// The free molecules; each link between two of them costs a water.
@@ -75,6 +51,14 @@ std::optional<Formula> FindGroup(std::span<const NamedGroup> groups, const std::
     return std::nullopt;
 }
 
+/// Of the residue or abbreviated group that a label names.
+std::optional<Formula> GroupFormula(const Molecule& molecule, const std::string& label) {
+    if (molecule.glycan)
+        return FindGroup(residues, label);
+    const AbbreviatedGroup* group = FindAbbreviation(label);
+    return group ? std::optional(Formula::Parse(group->formula)) : std::nullopt;
+}
+
 struct Composition {
     Formula formula;
     bool complete = true;
@@ -92,8 +76,7 @@ Composition Compose(const Molecule& molecule) {
         if (plain) {
             result.formula.Add(atom.element, 1, atom.isotope);
             result.formula.Add(element::H, atom.hydrogens);
-        } else if (const auto group =
-                       molecule.glycan ? FindGroup(residues, atom.label) : FindGroup(abbreviations, atom.label)) {
+        } else if (const auto group = GroupFormula(molecule, atom.label)) {
             result.formula.Add(*group);
         } else {
             known[i] = result.complete = false;

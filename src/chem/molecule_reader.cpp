@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "chem/abbreviations.h"
 #include "chem/glycan_lines.h"
 #include "chem/molecule_text.h"
 #include "chem/rdkit_graph.h"
@@ -277,53 +278,6 @@ std::optional<std::size_t> CountSmilesBonds(std::string_view smiles) {
 
 namespace {
 
-struct AbbreviatedGroup {
-    /// Its spellings, each between blanks.
-    std::string_view names;
-    /// Begins with the atom that is bonded to the rest of the structure.
-    std::string_view smiles;
-};
-
-constexpr AbbreviatedGroup abbreviatedGroups[] = {
-    {" Me CH3 H3C ", "C"},
-    {" Et C2H5 ", "CC"},
-    {" nPr ", "CCC"},
-    {" iPr ", "C(C)C"},
-    {" Bu nBu ", "CCCC"},
-    {" iBu ", "CC(C)C"},
-    {" tBu ", "C(C)(C)C"},
-    {" Ph C6H5 ", "c1ccccc1"},
-    {" Bn ", "Cc1ccccc1"},
-    {" Bz ", "C(=O)c1ccccc1"},
-    {" Ac ", "C(C)=O"},
-    {" OH HO ", "O"},
-    {" OMe MeO OCH3 ", "OC"},
-    {" OEt EtO ", "OCC"},
-    {" OAc AcO ", "OC(C)=O"},
-    {" CO2Me COOMe ", "C(=O)OC"},
-    {" CO2Et COOEt ", "C(=O)OCC"},
-    {" CHO OHC ", "C=O"},
-    {" COOH CO2H HOOC ", "C(=O)O"},
-    {" NH2 H2N ", "N"},
-    {" NO2 O2N ", "[N+](=O)[O-]"},
-    {" CN ", "C#N"},
-    {" CF3 F3C ", "C(F)(F)F"},
-    {" SO3H ", "S(=O)(=O)O"},
-    {" TMS ", "[Si](C)(C)C"},
-    {" OTMS TMSO ", "O[Si](C)(C)C"},
-};
-
-std::optional<std::string_view> GroupSmiles(const std::string& label) {
-    if (label.empty() || label.find(' ') != std::string::npos)
-        return std::nullopt;
-    const std::string key = ' ' + label + ' ';
-    for (const AbbreviatedGroup& group : abbreviatedGroups) {
-        if (group.names.find(key) != std::string_view::npos)
-            return group.smiles;
-    }
-    return std::nullopt;
-}
-
 /// A SMILES has no place for a label, so an abbreviated group that hangs on one atom is written out atom by atom;
 /// it would otherwise be an unknown atom when the SMILES is read back. The labelled atom becomes the group's first
 /// atom, which keeps the order of its neighbour's bonds and with it that neighbour's stereochemistry.
@@ -335,10 +289,10 @@ void ExpandAbbreviations(RDKit::RWMol& graph) {
         if (atom->getAtomicNum() != 0 || atom->getDegree() != 1 ||
             !atom->getPropIfPresent(property::molFileAlias, label))
             continue;
-        const auto smiles = GroupSmiles(label);
-        if (!smiles)
+        const AbbreviatedGroup* abbreviation = FindAbbreviation(label);
+        if (!abbreviation)
             continue;
-        const std::unique_ptr<RDKit::RWMol> group(RDKit::SmilesToMol(std::string(*smiles)));
+        const std::unique_ptr<RDKit::RWMol> group(RDKit::SmilesToMol(std::string(abbreviation->smiles)));
         const RDKit::Atom* first = group->getAtomWithIdx(0);
         atom->setAtomicNum(first->getAtomicNum());
         atom->setFormalCharge(first->getFormalCharge());

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "chem/abbreviations.h"
 #include "chem/elements.h"
 #include "chem/group_matcher.h"
 #include "chem/molecule_text.h"
@@ -294,6 +295,16 @@ TEST(Smiles, AbbreviatedGroupsAreWrittenAtomByAtom) {
         if (std::string_view(drawn).find('@') != std::string_view::npos) {
             EXPECT_EQ(smiles, written);
         }
+    }
+}
+
+// The formula that a label counts is that of the atoms that a SMILES writes for it, here bonded to a methyl.
+TEST(Smiles, EachAbbreviationsFormulaIsThatOfItsAtoms) {
+    for (const AbbreviatedGroup& group : AbbreviatedGroups()) {
+        Formula atoms = FormulaOf(MoleculeFromSmiles("C" + std::string(group.smiles)));
+        atoms.Add(element::C, -1);
+        atoms.Add(element::H, -3);
+        EXPECT_EQ(atoms.HillText(), Formula::Parse(group.formula).value().HillText()) << group.names;
     }
 }
 
