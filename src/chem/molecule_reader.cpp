@@ -286,8 +286,8 @@ void ExpandAbbreviations(RDKit::RWMol& graph) {
     for (unsigned index = 0, atoms = graph.getNumAtoms(); index < atoms; ++index) {
         RDKit::Atom* atom = graph.getAtomWithIdx(index);
         std::string label;
-        if (atom->getAtomicNum() != 0 || atom->getDegree() != 1 ||
-            !atom->getPropIfPresent(property::molFileAlias, label))
+        // An alias stands for the group on an element's atom too, as it does in the formula.
+        if (atom->getDegree() != 1 || !atom->getPropIfPresent(property::molFileAlias, label))
             continue;
         const AbbreviatedGroup* abbreviation = FindAbbreviation(label);
         if (!abbreviation)

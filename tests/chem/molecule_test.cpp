@@ -296,6 +296,12 @@ TEST(Smiles, AbbreviatedGroupsAreWrittenAtomByAtom) {
             EXPECT_EQ(smiles, written);
         }
     }
+    // Some programs put the alias on a carbon atom.
+    Molecule toluene = MoleculeFromSmiles("Cc1ccccc1");
+    toluene.atoms.at(0).label = "COOH";
+    EXPECT_EQ(CanonicalSmiles(MoleculeFromSmiles(WriteSmiles(toluene))),
+              CanonicalSmiles(MoleculeFromSmiles("OC(=O)c1ccccc1")));
+    EXPECT_EQ(FormulaOf(toluene).HillText(), "C7H6O2");
 }
 
 // The formula that a label counts is that of the atoms that a SMILES writes for it, here bonded to a methyl.
