@@ -576,6 +576,27 @@ TEST_F(Exchange, ExportOverwritesAppendsOrLeavesAlone) {
     EXPECT_EQ(bench.Options().spectrumExport.filter, 2);
 }
 
+// Records of a text file are parted by an empty line, as the export writes them and as some readers need them.
+TEST_F(Exchange, SpectraAppendedToATextFileFollowAnEmptyLine) {
+    ImportText(threeSpectra);
+    const struct {
+        const char* old;
+        const char* joined;
+    } cases[] = {
+        {"41 999", "41 999\r\n\r\nName: B"},
+        {"41 999\n", "41 999\n\r\nName: B"},
+        {"41 999\r\n", "41 999\r\n\r\nName: B"},
+        {"41 999\r\n\r\n", "41 999\r\n\r\nName: B"},
+    };
+    for (const auto& [old, joined] : cases) {
+        folder.Write("old.msp", "Name: Old\r\nNum Peaks: 1\r\n" + std::string(old));
+        messages.answers = {1};
+        const std::string appended = Export("old.msp", {Rows()[1]});
+        EXPECT_THAT(appended, testing::HasSubstr(joined)) << testing::PrintToString(old);
+        EXPECT_EQ(ImportAll(appended).size(), 2);
+    }
+}
+
 // The import reads a file that begins with a UTF-16 mark as UTF-16 throughout, so what is added to one must be too.
 TEST_F(Exchange, SpectraAddedToAUtf16FileAreReadBack) {
     ImportText(threeSpectra);

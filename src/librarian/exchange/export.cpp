@@ -109,7 +109,22 @@ struct OldContent {
     std::optional<QStringConverter::Encoding> wide;
 };
 
-OldContent CopyOldContent(const fs::path& from, const fs::path& to) {
+/// What parts the old content from the first new record: a line end, so that the record does not continue the old
+/// file's last line, and in a text file, which the export writes with an empty line after each record, an empty line
+/// too, since some readers take the records to be parted by them.
+std::string_view Separation(std::string_view text, ExportType type) {
+    if (text.empty())
+        return {};
+    const bool endsLine = text.ends_with('\n');
+    if (type != ExportType::Text)
+        return endsLine ? "" : "\r\n";
+    if (!endsLine)
+        return "\r\n\r\n";
+    const std::string_view lastLines = text.substr(0, text.size() - 1);
+    return lastLines.ends_with('\n') || lastLines.ends_with("\n\r") || lastLines.empty() ? "" : "\r\n";
+}
+
+OldContent CopyOldContent(const fs::path& from, const fs::path& to, ExportType type) {
     const MappedFile old(from);
     const std::string_view text = old.Bytes();
     OldContent content{.size = text.size()};
@@ -119,9 +134,11 @@ OldContent CopyOldContent(const fs::path& from, const fs::path& to) {
         content.wide = QStringConverter::Utf16BE;
     try {
         AppendToFile(to, text);
-        // Otherwise the first new record would continue the old file's last line.
-        if (!text.empty() && !text.ends_with('\n'))
+        // Added in code page 1252, so a UTF-16 file gets only a line end, which is made wide with the new records.
+        if (content.wide && !text.ends_with('\n'))
             AppendToFile(to, "\r\n");
+        else if (!content.wide)
+            AppendToFile(to, Separation(text, type));
     } catch (const Error&) {
         throw Error("cannot append to {}: its folder has no room for a copy of it", from.string());
     }
@@ -204,7 +221,8 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
 std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const SpectrumLocator> spectra,
                                    const ExportFile& file) {
     AtomicFile output(ToPath(file.path));
-    const OldContent old = file.append ? CopyOldContent(ToPath(file.path), output.TemporaryPath()) : OldContent();
+    const OldContent old =
+        file.append ? CopyOldContent(ToPath(file.path), output.TemporaryPath(), file.type) : OldContent();
 
     // The engine writes a molfile, rather than an SD record, only to a new file with that extension.
     const bool isMol = file.type == ExportType::Mol;
