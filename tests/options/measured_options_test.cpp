@@ -1,0 +1,247 @@
+// Sets the options on their pages, searches the measured libraries with them, and checks every hit against the rule.
+#include <QRegularExpression>
+
+#include <fstream>
+#include <ranges>
+
+#include "common/engine_client/library_search.h"
+#include "common/engine_client/other_searches.h"
+#include "options/sheet_fixture.h"
+#include "support/locations.h"
+
+namespace zarnms::test {
+namespace {
+
+using enum SearchKind;
+
+/// The element counts of a formula as the libraries write it.
+std::map<QString, int> Elements(const QString& formula) {
+    std::map<QString, int> counts;
+    static const QRegularExpression element("([A-Z][a-z]?)(\\d*)");
+    for (auto match = element.globalMatch(formula); match.hasNext();) {
+        const auto found = match.next();
+        counts[found.captured(1)] += found.captured(2).isEmpty() ? 1 : found.captured(2).toInt();
+    }
+    return counts;
+}
+
+int Abundance(const CSpectrum& spectrum, int mz) {
+    for (const SpectrumPeak& peak : spectrum->peaks)
+        if (peak.mz == mz)
+            return peak.abundance;
+    return -1;
+}
+
+bool Within(double value, double centre, double ppm) {
+    return std::abs(value - centre) <= centre * ppm * 1e-6;
+}
+
+std::string FirstRecord(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line, text;
+    while (std::getline(in, line) && !line.empty())
+        text += line + '\n';
+    return text;
+}
+
+class MeasuredOptions : public OptionsTest {
+protected:
+    MeasuredOptions() {
+        if (!HasRealData())
+            return;
+        const std::filesystem::path ei[] = {RealData("library/ei-reference.msp")};
+        engine::BuildLibrary(folder.Path() / "massbank", engine::LibraryKind::User, ei);
+        const std::filesystem::path msms[] = {RealData("library/msms-reference.msp")};
+        engine::BuildLibrary(folder.Path() / "msmsbank", engine::LibraryKind::User, msms);
+        engine.UpdateLibraryList();
+        withMeasured = engine.Libraries();
+    }
+
+    void Use(const QString& library) {
+        OptionsTest::Reset();
+        engine.Libraries() = withMeasured;
+        for (const SearchKind kind : {Spectrum, Formula, NominalMass, AnyPeaks, Sequential, ExactMass, Precursor})
+            engine.Libraries().SetSearchOrder({library}, kind);
+    }
+
+    CSearchResult Search(SearchKind kind, const CSpectrum& query = {}) {
+        switch (kind) {
+            case Spectrum: return SearchLibrary(engine, query).value();
+            case Formula: return SearchByFormulaText(engine).value();
+            case NominalMass: return SearchByMw(engine).value();
+            case AnyPeaks: return SearchAnyPeaks(engine).value();
+            case ExactMass: return SearchByExactMass(engine).value();
+            case Precursor: return SearchByPrecursorMz(engine).value();
+            default: return SequentialSearch(engine).value();
+        }
+    }
+
+    std::vector<CSpectrum> Hits(const CSearchResult& result) const {
+        std::vector<CSpectrum> spectra;
+        for (const SpectrumLocator& locator : result.hits)
+            spectra.push_back(ReadSpectrum(engine, locator, {.molecule = false}).value());
+        return spectra;
+    }
+
+    CLibraryList withMeasured;
+};
+
+TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
+    SKIP_WITHOUT_REAL_DATA();
+    using Rule = std::function<bool(const CSpectrum&)>;
+    const Step many = Do({Page("Options"), Set("Max Num of Hits", "6000")});
+    const auto count = [](QString element, QString relation, QString number) {
+        return Do({Set("Element", element), Set("<, =, or >", relation), Set("than number", number), Press("Add")});
+    };
+    const auto mass = [](QString type, QString value) {
+        return Do({Set("Select type", type), Set("Search value", value)});
+    };
+    const struct {
+        const char* what;
+        QString library;
+        SearchKind kind;
+        Steps steps;
+        Rule rule;
+    } cases[] = {
+        {"MW",
+         "massbank",
+         Sequential,
+         {Set("From", "150"), Set("To", "152")},
+         [](const CSpectrum& s) { return s->nominalMass >= 150 && s->nominalMass <= 152; }},
+        {"name",
+         "massbank",
+         Sequential,
+         {Constraint("Name Fragment"), Set("Name Fragment", "chloro")},
+         [](const CSpectrum& s) { return s.DisplayName().contains("chloro", Qt::CaseInsensitive); }},
+        {"all elements",
+         "massbank",
+         Sequential,
+         {Constraint("Elements Present"), Set("Elements", "Cl Br C H")},
+         [](const CSpectrum& s) {
+             return std::ranges::equal(Elements(s->formula) | std::views::keys, QStringList{"Br", "C", "Cl", "H"});
+         }},
+        {"among elements",
+         "massbank",
+         Sequential,
+         {Set("From", "300"), Constraint("Elements Present"), Set("Elements", "C H O"),
+          Press("All elements in each hit are in this list of elements")},
+         [](const CSpectrum& s) {
+             return std::ranges::all_of(Elements(s->formula), [](const auto& e) {
+                 return e.first == "C" || e.first == "H" || e.first == "O";
+             });
+         }},
+        {"element counts",
+         "massbank",
+         Sequential,
+         {Constraint("Elements Value"), count("C", "=", "6"), count("N", ">", "1"), count("O", "<", "2")},
+         [](const CSpectrum& s) {
+             auto e = Elements(s->formula);
+             return e["C"] == 6 && e["N"] > 1 && e["O"] < 2;
+         }},
+        {"peak",
+         "massbank",
+         Sequential,
+         {Constraint("Peaks"), Peak("Normal", "m/z", "91", 50, 100)},
+         [](const CSpectrum& s) { return Abundance(s, 91) >= 500; }},
+        {"tags",
+         "massbank",
+         Sequential,
+         {Constraint("Tags in Comment"), Set("Tags, one on each line", "Fac_Eng_Univ_Tokyo")},
+         [](const CSpectrum& s) { return s->comment.contains("Fac_Eng_Univ_Tokyo"); }},
+        {"exact mass",
+         "massbank",
+         Sequential,
+         {Toggle("Exact Mass"), mass("mass", "194.0804"), Set("Uncertainty*", "5")},
+         [](const CSpectrum& s) { return Within(s.ExactMass(), 194.0804, 5.5); }},
+        {"formula",
+         "massbank",
+         Formula,
+         {Set("Enter Chemical Formula:", "C8H10")},
+         [](const CSpectrum& s) {
+             return Elements(s->formula) == std::map<QString, int>{{"C", 8}, {"H", 10}};
+         }},
+        {"nominal mass",
+         "massbank",
+         NominalMass,
+         {Set("Enter Molecular Weight:", "128")},
+         [](const CSpectrum& s) { return s->nominalMass == 128; }},
+        {"exact mass search",
+         "massbank",
+         ExactMass,
+         {mass("mass", "194.0804"), Set("Uncertainty*", "5")},
+         [](const CSpectrum& s) { return Within(s.ExactMass(), 194.0804, 5.5); }},
+        {"precursor",
+         "msmsbank",
+         Precursor,
+         {mass("m/z", "195.0877")},
+         [](const CSpectrum& s) { return std::abs(s.PrecursorMz() - 195.0877) < 0.05 && s->polarity == 'P'; }},
+        {"negative precursor",
+         "msmsbank",
+         Precursor,
+         {mass("m/z", "179.0350"), Set("Polarity", "negative")},
+         [](const CSpectrum& s) { return std::abs(s.PrecursorMz() - 179.035) < 0.05 && s->polarity == 'N'; }},
+        {"any peaks",
+         "massbank",
+         AnyPeaks,
+         {Peak("Normal", "Value", "91", 50, 100), Peak("Normal", "Value", "65", 5, 100)},
+         [](const CSpectrum& s) { return Abundance(s, 91) >= 500 && Abundance(s, 65) >= 50; }},
+        {"base peak",
+         "massbank",
+         AnyPeaks,
+         {Peak("Normal", "Value", "105", 100, 100)},
+         [](const CSpectrum& s) { return Abundance(s, 105) == 999; }},
+    };
+    for (const auto& [what, library, kind, steps, rule] : cases) {
+        SCOPED_TRACE(what);
+        Use(library);
+        Steps all = steps;
+        if (kind == Sequential)
+            all.push_back(many);
+        ASSERT_TRUE(Edit(kind, all)) << messages.texts.join('\n').toStdString();
+        const auto hits = Hits(Search(kind));
+        EXPECT_FALSE(hits.empty());
+        for (const CSpectrum& hit : hits)
+            EXPECT_TRUE(rule(hit)) << hit.DisplayName().toStdString() << " " << hit->formula.toStdString() << " MW "
+                                   << hit->nominalMass << " exact " << hit.ExactMass() << " precursor "
+                                   << hit.PrecursorMz();
+    }
+}
+
+TEST_F(MeasuredOptions, TandemSearchKeepsToItsWindows) {
+    SKIP_WITHOUT_REAL_DATA();
+    const CSpectrum query = Import(FirstRecord(RealData("library/msms-queries.msp")));
+    const double precursor = query.PrecursorMz();
+    const struct {
+        const char* what;
+        Steps steps;
+        double ppm;
+        bool samePolarity;
+    } cases[] = {
+        {"20 ppm", {}, 20, false},
+        {"5 ppm", {Page("MS/MS"), Set("Precursor tolerance", "5")}, 5, false},
+        {"0.5 m/z",
+         {Page("MS/MS"), Set("Precursor tolerance", "0.5"), Set("Precursor units", "m/z")},
+         0.5 / precursor * 1e6,
+         false},
+        {"polarity",
+         {Page("MS/MS"), Set("Precursor tolerance", "0.5"), Set("Precursor units", "m/z"), Press("Match Ion Polarity")},
+         0.5 / precursor * 1e6,
+         true},
+    };
+    for (const auto& [what, steps, ppm, samePolarity] : cases) {
+        SCOPED_TRACE(what);
+        Use("msmsbank");
+        Steps all{Page("Search"), Set("Type", "MS/MS")};
+        all.insert(all.end(), steps.begin(), steps.end());
+        ASSERT_TRUE(Edit(Spectrum, all)) << messages.texts.join('\n').toStdString();
+        const auto hits = Hits(Search(Spectrum, query));
+        EXPECT_FALSE(hits.empty());
+        for (const CSpectrum& hit : hits)
+            EXPECT_TRUE(Within(hit.PrecursorMz(), precursor, ppm * 1.01) &&
+                        (!samePolarity || hit->polarity == query->polarity))
+                << hit.DisplayName().toStdString() << " at " << hit.PrecursorMz() << ", polarity " << hit->polarity;
+    }
+}
+
+}  // namespace
+}  // namespace zarnms::test
