@@ -6,6 +6,7 @@
 
 #include "common/engine_client/library_search.h"
 #include "common/engine_client/other_searches.h"
+#include "common/spectrum/tagged_fields.h"
 #include "options/sheet_fixture.h"
 #include "support/locations.h"
 
