@@ -208,6 +208,42 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
     }
 }
 
+TEST_F(MeasuredOptions, ConstraintsKeepTheLibrarySearchToThem) {
+    SKIP_WITHOUT_REAL_DATA();
+    const CSpectrum query = Import(FirstRecord(RealData("library/ei-queries.msp")));
+    const struct {
+        const char* what;
+        Steps steps;
+        std::function<bool(const CSpectrum&)> rule;
+    } cases[] = {
+        {"MW",
+         {Page("Constraints"), Set("From", "150"), Set("To", "190")},
+         [](const CSpectrum& s) { return s->nominalMass >= 150 && s->nominalMass <= 190; }},
+        {"peak",
+         {Constraint("Peaks"), Peak("Normal", "m/z", "154", 20, 100)},
+         [](const CSpectrum& s) { return Abundance(s, 154) >= 200; }},
+        {"elements",
+         {Constraint("Elements Value"), Set("Element", "N"), Set("<, =, or >", "="), Set("than number", "0"),
+          Press("Add")},
+         [](const CSpectrum& s) { return !Elements(s->formula).contains("N"); }},
+        {"similarity",
+         {Set("Scoring", "Impurity Tolerant Search (Rev-Dot)"), Page("Constraints"), Set("From", "150")},
+         [](const CSpectrum& s) { return s->nominalMass >= 150; }},
+    };
+    for (const auto& [what, steps, rule] : cases) {
+        SCOPED_TRACE(what);
+        Use("massbank");
+        Steps all{Page("Search"), Press("Use Constraints")};
+        all.insert(all.end(), steps.begin(), steps.end());
+        ASSERT_TRUE(Edit(Spectrum, all)) << messages.texts.join('\n').toStdString();
+        const auto hits = Hits(Search(Spectrum, query));
+        EXPECT_FALSE(hits.empty());
+        for (const CSpectrum& hit : hits)
+            EXPECT_TRUE(rule(hit)) << hit.DisplayName().toStdString() << " " << hit->formula.toStdString() << " MW "
+                                   << hit->nominalMass;
+    }
+}
+
 TEST_F(MeasuredOptions, TandemSearchKeepsToItsWindows) {
     SKIP_WITHOUT_REAL_DATA();
     const CSpectrum query = Import(FirstRecord(RealData("library/msms-queries.msp")));
