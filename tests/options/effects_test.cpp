@@ -237,6 +237,15 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
     }
 }
 
+TEST_F(OptionEffects, MassRangeOfAnotherSearchLeavesThePrecursorSearchAlone) {
+    // The precursor search's page shows the range disabled, so nothing there could untick it.
+    ASSERT_TRUE(Edit(Spectrum, {Page("Constraints"), Set("From", "200")}));
+    const Step precursor = Do({Set("Select type", "m/z"), Set("Search value", "181.072"), Press("Use Constraints")});
+    QStringList names = NamesOf(EditAndSearch(Precursor, {precursor}).hits);
+    EXPECT_EQ(names.join(' '), "Theophylline");
+    EXPECT_TRUE(engine.Settings().constraints.mwActive) << "kept for the searches that take it";
+}
+
 TEST_F(OptionEffects, LibrarySearchOptionsMoveTheScores) {
     enum Change { Appears, Rises, Falls, Vanishes, Climbs, Differs };
     const CSpectrum ei = Import(impureToluene);

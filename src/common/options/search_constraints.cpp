@@ -146,7 +146,7 @@ const bool* CSearchConstraints::UseFlagFor(SearchKind kind) const {
 }
 
 bool CSearchConstraints::TakesMwRange(SearchKind kind) {
-    return TakesExactMass(kind) && kind != SearchKind::ExactMass;
+    return TakesExactMass(kind) && kind != SearchKind::ExactMass && kind != SearchKind::Precursor;
 }
 
 bool CSearchConstraints::TakesExactMass(SearchKind kind) {
