@@ -237,13 +237,31 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
     }
 }
 
-TEST_F(OptionEffects, MassRangeOfAnotherSearchLeavesThePrecursorSearchAlone) {
-    // The precursor search's page shows the range disabled, so nothing there could untick it.
-    ASSERT_TRUE(Edit(Spectrum, {Page("Constraints"), Set("From", "200")}));
-    const Step precursor = Do({Set("Select type", "m/z"), Set("Search value", "181.072"), Press("Use Constraints")});
-    QStringList names = NamesOf(EditAndSearch(Precursor, {precursor}).hits);
-    EXPECT_EQ(names.join(' '), "Theophylline");
-    EXPECT_TRUE(engine.Settings().constraints.mwActive) << "kept for the searches that take it";
+TEST_F(OptionEffects, MassRowsOfAnotherSearchLeaveTheSearchesThatFixTheMassAlone) {
+    const auto mass = [](QString type, QString value) {
+        return Do({Set("Select type", type), Set("Search value", value)});
+    };
+    const struct {
+        const char* what;
+        Steps elsewhere;
+        SearchKind kind;
+        Steps steps;
+        QString hits;
+    } cases[] = {
+        {"weights", {Page("Constraints"), Set("From", "200")}, Precursor, {mass("m/z", "181.072")}, "Theophylline"},
+        {"exact mass", {Toggle("Exact Mass"), mass("mass", "92.0626")}, ExactMass, {mass("mass", "94.04")}, "Phenol"},
+    };
+    for (const auto& [what, elsewhere, kind, steps, hits] : cases) {
+        SCOPED_TRACE(what);
+        Reset();
+        // Ticked for the library search; the page of the search at hand shows the row disabled, with nothing to untick.
+        ASSERT_TRUE(Edit(Spectrum, elsewhere));
+        const CSearchConstraints ticked = engine.Settings().constraints;
+        EXPECT_EQ(NamesOf(EditAndSearch(kind, {Do(steps), Press("Use Constraints")}).hits).join(' '), hits);
+        EXPECT_TRUE(engine.Settings().constraints.mwActive == ticked.mwActive &&
+                    engine.Settings().constraints.exactMassActive == ticked.exactMassActive)
+            << "kept for the searches that take it";
+    }
 }
 
 TEST_F(OptionEffects, LibrarySearchOptionsMoveTheScores) {
