@@ -47,18 +47,17 @@ std::string FirstRecord(const std::filesystem::path& file) {
 
 class MeasuredOptions : public OptionsTest {
 protected:
-    MeasuredOptions() {
-        if (!HasRealData())
-            return;
-        const std::filesystem::path ei[] = {RealData("library/ei-reference.msp")};
-        engine::BuildLibrary(folder.Path() / "massbank", engine::LibraryKind::User, ei);
-        const std::filesystem::path msms[] = {RealData("library/msms-reference.msp")};
-        engine::BuildLibrary(folder.Path() / "msmsbank", engine::LibraryKind::User, msms);
-        engine.UpdateLibraryList();
-        withMeasured = engine.Libraries();
-    }
-
+    /// Searches only the library made of this file, which is made when it is first asked for.
     void Use(const QString& library) {
+        static const std::map<QString, std::filesystem::path> sources{{"massbank", "library/ei-reference.msp"},
+                                                                      {"msmsbank", "library/msms-reference.msp"}};
+        if (withMeasured.FindByName(library) < 0) {
+            const std::filesystem::path source[] = {RealData(sources.at(library))};
+            engine::BuildLibrary(folder.Path() / library.toStdString(), engine::LibraryKind::User, source);
+            engine.Libraries() = withMeasured.Count() > 0 ? withMeasured : installed;
+            engine.UpdateLibraryList();
+            withMeasured = engine.Libraries();
+        }
         OptionsTest::Reset();
         engine.Libraries() = withMeasured;
         for (const SearchKind kind : {Spectrum, Formula, NominalMass, AnyPeaks, Sequential, ExactMass, Precursor})
