@@ -1,5 +1,6 @@
 // Sets the options on their pages, searches the measured libraries with them, and checks every hit against the rule.
 #include <QRegularExpression>
+#include <QSpinBox>
 
 #include <fstream>
 #include <ranges>
@@ -240,6 +241,26 @@ TEST_F(MeasuredOptions, ConstraintsKeepTheLibrarySearchToThem) {
         for (const CSpectrum& hit : hits)
             EXPECT_TRUE(rule(hit)) << hit.DisplayName().toStdString() << " " << hit->formula.toStdString() << " MW "
                                    << hit->nominalMass;
+    }
+}
+
+TEST_F(MeasuredOptions, PeakPageCountsWhatTheSearchFinds) {
+    SKIP_WITHOUT_REAL_DATA();
+    Use("massbank");
+    QStringList rows, tallies;
+    const Step read = [&](QDialog& sheet) {
+        rows = Entries(sheet, "Rows");
+        tallies = Entries(sheet, "Tallies");
+    };
+    const Step peaks = Do({Peak("Normal", "Value", "91", 50, 100), Peak("Normal", "Value", "65", 5, 100),
+                           Peak("Rank", "Value", "77", 1, 3), Set("Max Num of Hits", "6000"), read});
+    for (const int required : {1, 2, 3}) {
+        SCOPED_TRACE(required);
+        const Step require = [=](QDialog& sheet) { sheet.findChild<QSpinBox*>()->setValue(required); };
+        ASSERT_TRUE(Edit(AnyPeaks, {peaks, require})) << messages.texts.join('\n').toStdString();
+        ASSERT_EQ(tallies.size(), 3);
+        EXPECT_EQ(QString::number(Search(AnyPeaks).hits.size()), tallies.at(required - 1).section(' ', 1));
+        Use("massbank");
     }
 }
 
