@@ -34,6 +34,15 @@ int Abundance(const CSpectrum& spectrum, int mz) {
     return -1;
 }
 
+/// By name, or by silicon with the trimethylsilyl ion where the name tells of no other silyl group.
+bool IsTms(const CSpectrum& spectrum) {
+    const QString name = spectrum.DisplayName();
+    if (name.contains("TMS") || name.contains("trimethylsil", Qt::CaseInsensitive))
+        return true;
+    return Elements(spectrum->formula).contains("Si") && !name.contains("sil", Qt::CaseInsensitive) &&
+           !name.contains("DMS") && Abundance(spectrum, 73) >= 0;
+}
+
 bool Within(double value, double centre, double ppm) {
     return std::abs(value - centre) <= centre * ppm * 1e-6;
 }
@@ -223,7 +232,7 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
     }
 }
 
-TEST_F(MeasuredOptions, ConstraintsKeepTheLibrarySearchToThem) {
+TEST_F(MeasuredOptions, LibrarySearchKeepsToTheConstraintsAndTmsMode) {
     SKIP_WITHOUT_REAL_DATA();
     const CSpectrum query = Import(FirstRecord(RealData("library/ei-queries.msp")));
     const struct {
@@ -244,6 +253,8 @@ TEST_F(MeasuredOptions, ConstraintsKeepTheLibrarySearchToThem) {
         {"similarity",
          {Set("Scoring", "Impurity Tolerant Search (Rev-Dot)"), Page("Constraints"), Set("From", "150")},
          [](const CSpectrum& s) { return s->nominalMass >= 150; }},
+        {"TMS", {Set("TMS mode", "TMS")}, IsTms},
+        {"non-TMS", {Set("TMS mode", "Non-TMS")}, [](const CSpectrum& s) { return !IsTms(s); }},
     };
     for (const auto& [what, steps, rule] : cases) {
         SCOPED_TRACE(what);
