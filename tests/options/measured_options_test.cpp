@@ -158,6 +158,20 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
          Sequential,
          {Constraint("Tags in Comment"), Set("Tags, one on each line", "Fac_Eng_Univ_Tokyo")},
          [](const CSpectrum& s) { return s->comment.contains("Fac_Eng_Univ_Tokyo"); }},
+        {"named field",
+         "msmsbank",
+         Sequential,
+         {Constraint("Tags in Comment"), Set("Tags, one on each line", "Instrument_type = QFT")},
+         [](const CSpectrum& s) { return GetPrecursorFields(s->taggedFields).instrumentType.contains("QFT"); }},
+        {"named fields, exact and excluded",
+         "msmsbank",
+         Sequential,
+         {Constraint("Tags in Comment"),
+          Set("Tags, one on each line", "Precursor type = \"[M-H]-\"\nInstrument type = ^QFT")},
+         [](const CSpectrum& s) {
+             const PrecursorFields fields = GetPrecursorFields(s->taggedFields);
+             return fields.precursorType == "[M-H]-" && !fields.instrumentType.contains("QFT");
+         }},
         {"exact mass",
          "massbank",
          Sequential,
