@@ -5,8 +5,6 @@
 #include <fstream>
 #include <ranges>
 
-#include "common/engine_client/library_search.h"
-#include "common/engine_client/other_searches.h"
 #include "common/spectrum/tagged_fields.h"
 #include "options/sheet_fixture.h"
 #include "support/locations.h"
@@ -47,6 +45,19 @@ bool Within(double value, double centre, double ppm) {
     return std::abs(value - centre) <= centre * ppm * 1e-6;
 }
 
+using Rule = std::function<bool(const CSpectrum&)>;
+
+/// A precursor of this m/z, measured as such a search takes it, and of this polarity.
+Rule Ion(double mz, char polarity) {
+    constexpr double measured = 0.01;
+    return [=](const CSpectrum& s) { return std::abs(s.PrecursorMz() - mz) < measured && s->polarity == polarity; };
+}
+
+/// Within 5 ppm, and the rounding of the stored mass.
+Rule OfExactMass(double mass) {
+    return [=](const CSpectrum& s) { return Within(s.ExactMass(), mass, 5.5); };
+}
+
 std::string FirstRecord(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::string line, text;
@@ -74,18 +85,6 @@ protected:
             engine.Libraries().SetSearchOrder({library}, kind);
     }
 
-    CSearchResult Search(SearchKind kind, const CSpectrum& query = {}) {
-        switch (kind) {
-            case Spectrum: return SearchLibrary(engine, query).value();
-            case Formula: return SearchByFormulaText(engine).value();
-            case NominalMass: return SearchByMw(engine).value();
-            case AnyPeaks: return SearchAnyPeaks(engine).value();
-            case ExactMass: return SearchByExactMass(engine).value();
-            case Precursor: return SearchByPrecursorMz(engine).value();
-            default: return SequentialSearch(engine).value();
-        }
-    }
-
     std::vector<CSpectrum> Hits(const CSearchResult& result) const {
         std::vector<CSpectrum> spectra;
         for (const SpectrumLocator& locator : result.hits)
@@ -98,13 +97,9 @@ protected:
 
 TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
     SKIP_WITHOUT_REAL_DATA();
-    using Rule = std::function<bool(const CSpectrum&)>;
     const Step many = Do({Page("Options"), Set("Max Num of Hits", "6000")});
     const auto count = [](QString element, QString relation, QString number) {
         return Do({Set("Element", element), Set("<, =, or >", relation), Set("than number", number), Press("Add")});
-    };
-    const auto mass = [](QString type, QString value) {
-        return Do({Set("Select type", type), Set("Search value", value)});
     };
     const struct {
         const char* what;
@@ -180,8 +175,8 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
         {"exact mass",
          "massbank",
          Sequential,
-         {Toggle("Exact Mass"), mass("mass", "194.0804"), Set("Uncertainty*", "5")},
-         [](const CSpectrum& s) { return Within(s.ExactMass(), 194.0804, 5.5); }},
+         {Toggle("Exact Mass"), Mass("mass", "194.0804"), Set("Uncertainty*", "5")},
+         OfExactMass(194.0804)},
         {"formula",
          "massbank",
          Formula,
@@ -197,33 +192,29 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
         {"exact mass search",
          "massbank",
          ExactMass,
-         {mass("mass", "194.0804"), Set("Uncertainty*", "5")},
-         [](const CSpectrum& s) { return Within(s.ExactMass(), 194.0804, 5.5); }},
-        {"precursor",
-         "msmsbank",
-         Precursor,
-         {mass("m/z", "195.0877")},
-         [](const CSpectrum& s) { return std::abs(s.PrecursorMz() - 195.0877) < 0.05 && s->polarity == 'P'; }},
+         {Mass("mass", "194.0804"), Set("Uncertainty*", "5")},
+         OfExactMass(194.0804)},
+        {"precursor", "msmsbank", Precursor, {Mass("m/z", "195.0877")}, Ion(195.0877, 'P')},
         {"negative precursor",
          "msmsbank",
          Precursor,
-         {mass("m/z", "179.0350"), Set("Polarity", "negative")},
-         [](const CSpectrum& s) { return std::abs(s.PrecursorMz() - 179.035) < 0.05 && s->polarity == 'N'; }},
+         {Mass("m/z", "179.0350"), Set("Polarity", "negative")},
+         Ion(179.035, 'N')},
         {"precursor by formula",
          "msmsbank",
          Precursor,
-         {mass("formula", "C8H10N4O2"), Press("Charge due to (de)protonation")},
-         [](const CSpectrum& s) { return std::abs(s.PrecursorMz() - 195.0877) < 0.01 && s->polarity == 'P'; }},
+         {Mass("formula", "C8H10N4O2"), Press("Charge due to (de)protonation")},
+         Ion(195.0877, 'P')},
         {"deprotonated",
          "msmsbank",
          Precursor,
-         {mass("formula", "C10H8ClN3O"), Set("Charge", "-1"), Press("Charge due to (de)protonation")},
-         [](const CSpectrum& s) { return std::abs(s.PrecursorMz() - 220.0283) < 0.01 && s->polarity == 'N'; }},
+         {Mass("formula", "C10H8ClN3O"), Set("Charge", "-1"), Press("Charge due to (de)protonation")},
+         Ion(220.0283, 'N')},
         {"exact mass by formula",
          "massbank",
          ExactMass,
-         {mass("formula", "C8H10N4O2"), Set("Uncertainty*", "5")},
-         [](const CSpectrum& s) { return Within(s.ExactMass(), 194.0804, 5.5); }},
+         {Mass("formula", "C8H10N4O2"), Set("Uncertainty*", "5")},
+         OfExactMass(194.0804)},
         {"any peaks",
          "massbank",
          AnyPeaks,
