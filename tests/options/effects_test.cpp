@@ -2,8 +2,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "common/engine_client/library_search.h"
-#include "common/engine_client/other_searches.h"
 #include "common/engine_client/structure_queries.h"
 #include "options/dialogs/weights_dialog.h"
 #include "options/sheet_fixture.h"
@@ -62,19 +60,6 @@ protected:
         engine.Libraries().SetSearchOrder({"zarn_msms"}, Precursor);
     }
 
-    CSearchResult Search(SearchKind kind, const CSpectrum& query = {}) {
-        switch (kind) {
-            case Spectrum: return SearchLibrary(engine, query).value();
-            case Structure: return StructureSimilaritySearch(engine, query).value();
-            case Formula: return SearchByFormulaText(engine).value();
-            case NominalMass: return SearchByMw(engine).value();
-            case AnyPeaks: return SearchAnyPeaks(engine).value();
-            case ExactMass: return SearchByExactMass(engine).value();
-            case Precursor: return SearchByPrecursorMz(engine).value();
-            default: return SequentialSearch(engine).value();
-        }
-    }
-
     /// Confirms the sheet, and searches before and after the settings have gone through the profile.
     CSearchResult EditAndSearch(SearchKind kind, const Steps& steps, const CSpectrum& query = {}) {
         EXPECT_TRUE(Edit(kind == Structure ? Spectrum : kind, steps)) << messages.texts.join('\n').toStdString();
@@ -107,9 +92,6 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
     const auto count = [](QString element, QString relation, QString number) {
         return Do({Set("Element", element), Set("<, =, or >", relation), Set("than number", number), Press("Add")});
     };
-    const auto mass = [](QString type, QString value) {
-        return Do({Set("Select type", type), Set("Search value", value)});
-    };
     const Step requireOne = [](QDialog& sheet) { sheet.findChild<QSpinBox*>()->setValue(1); };
 
     const struct {
@@ -119,8 +101,8 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
         QString hits;
     } cases[] = {
         {"MW, reversed", Sequential, {Set("From", "100"), Set("To", "93")}, "Heptane Phenol"},
-        {"exact mass", Sequential, {Toggle("Exact Mass"), mass("mass", "92.0626")}, "Toluene"},
-        {"exact mass by formula", Sequential, {Toggle("Exact Mass"), mass("formula", "OH6C6")}, "Phenol"},
+        {"exact mass", Sequential, {Toggle("Exact Mass"), Mass("mass", "92.0626")}, "Toluene"},
+        {"exact mass by formula", Sequential, {Toggle("Exact Mass"), Mass("formula", "OH6C6")}, "Phenol"},
         {"name", Sequential, {Constraint("Name Fragment"), Set("Name Fragment", " ane ")}, "Heptane Hexane"},
         {"Greek name", Sequential, {Constraint("Name Fragment"), Set("Name Fragment", "α-pin")}, "α-Pinene"},
         {"element counts",
@@ -195,37 +177,37 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
           Set("to", "100"), Press("Accept")},
          "Salicylic acid"},
 
-        {"mass", ExactMass, {mass("mass", "94.04")}, "Phenol"},
-        {"ppm", ExactMass, {mass("mass", "94.04"), Set("Uncertainty*", "5")}, ""},
-        {"mmu", ExactMass, {mass("mass", "94.04"), Set("Uncertainty*", "5"), Set("Units", "mmu")}, "Phenol"},
+        {"mass", ExactMass, {Mass("mass", "94.04")}, "Phenol"},
+        {"ppm", ExactMass, {Mass("mass", "94.04"), Set("Uncertainty*", "5")}, ""},
+        {"mmu", ExactMass, {Mass("mass", "94.04"), Set("Uncertainty*", "5"), Set("Units", "mmu")}, "Phenol"},
         {"adduct",
          ExactMass,
-         {mass("m/z", "217.0696"), Set("Gain or loss, formula*", "Na"), Set("Uncertainty*", "1")},
+         {Mass("m/z", "217.0696"), Set("Gain or loss, formula*", "Na"), Set("Uncertainty*", "1")},
          "Caffeine"},
         {"no electron",
          ExactMass,
-         {mass("m/z", "217.0696"), Set("Gain or loss, formula*", "Na"), Set("Uncertainty*", "1"),
+         {Mass("m/z", "217.0696"), Set("Gain or loss, formula*", "Na"), Set("Uncertainty*", "1"),
           Press("No electron mass correction in calibration")},
          ""},
         {"loss and charge",
          ExactMass,
-         {mass("m/z", "93.0346"), Set("Gain or loss, formula*", "H"), Set("Gain or loss", "loss"), Set("Charge", "-1")},
+         {Mass("m/z", "93.0346"), Set("Gain or loss, formula*", "H"), Set("Gain or loss", "loss"), Set("Charge", "-1")},
          "Phenol"},
-        {"isotope", ExactMass, {mass("mass", "114.005"), Press("Among"), Set("Isotopes", "2")}, "Chlorobenzene"},
-        {"too few isotopes", ExactMass, {mass("mass", "114.005"), Press("Among"), Set("Isotopes", "1")}, ""},
+        {"isotope", ExactMass, {Mass("mass", "114.005"), Press("Among"), Set("Isotopes", "2")}, "Chlorobenzene"},
+        {"too few isotopes", ExactMass, {Mass("mass", "114.005"), Press("Among"), Set("Isotopes", "1")}, ""},
 
-        {"precursor", Precursor, {mass("m/z", "181.072")}, "Theophylline"},
-        {"wrong polarity", Precursor, {mass("m/z", "137.024")}, ""},
-        {"polarity", Precursor, {mass("m/z", "137.024"), Set("Polarity", "negative")}, "Salicylic acid"},
-        {"any polarity", Precursor, {mass("m/z", "137.024"), Press("Match polarity (ion mode)")}, "Salicylic acid"},
+        {"precursor", Precursor, {Mass("m/z", "181.072")}, "Theophylline"},
+        {"wrong polarity", Precursor, {Mass("m/z", "137.024")}, ""},
+        {"polarity", Precursor, {Mass("m/z", "137.024"), Set("Polarity", "negative")}, "Salicylic acid"},
+        {"any polarity", Precursor, {Mass("m/z", "137.024"), Press("Match polarity (ion mode)")}, "Salicylic acid"},
         {"deprotonation",
          Precursor,
-         {mass("formula", "C7H6O3"), Set("Charge", "-1"), Press("Charge due to (de)protonation")},
+         {Mass("formula", "C7H6O3"), Set("Charge", "-1"), Press("Charge due to (de)protonation")},
          "Salicylic acid"},
-        {"precursor isotope", Precursor, {mass("formula", "C7H9N4O2"), Press("Isotope")}, ""},
+        {"precursor isotope", Precursor, {Mass("formula", "C7H9N4O2"), Press("Isotope")}, ""},
         {"precursor and instrument",
          Precursor,
-         {mass("formula", "C8H11N4O2"), Constraint("MS/MS Instrument Type"), Press("HCD")},
+         {Mass("formula", "C8H11N4O2"), Constraint("MS/MS Instrument Type"), Press("HCD")},
          "Caffeine"},
     };
     for (const auto& [what, kind, steps, hits] : cases) {
@@ -234,6 +216,30 @@ TEST_F(OptionEffects, ConstraintsAndInputsDecideTheHits) {
         QStringList names = NamesOf(EditAndSearch(kind, steps).hits);
         names.sort();
         EXPECT_EQ(names.join(' '), hits);
+    }
+}
+
+TEST_F(OptionEffects, MassRowsOfAnotherSearchLeaveTheSearchesThatFixTheMassAlone) {
+    const struct {
+        const char* what;
+        Steps elsewhere;
+        SearchKind kind;
+        Steps steps;
+        QString hits;
+    } cases[] = {
+        {"weights", {Page("Constraints"), Set("From", "200")}, Precursor, {Mass("m/z", "181.072")}, "Theophylline"},
+        {"exact mass", {Toggle("Exact Mass"), Mass("mass", "92.0626")}, ExactMass, {Mass("mass", "94.04")}, "Phenol"},
+    };
+    for (const auto& [what, elsewhere, kind, steps, hits] : cases) {
+        SCOPED_TRACE(what);
+        Reset();
+        // Ticked for the library search; the page of the search at hand shows the row disabled, with nothing to untick.
+        ASSERT_TRUE(Edit(Spectrum, elsewhere));
+        const CSearchConstraints ticked = engine.Settings().constraints;
+        EXPECT_EQ(NamesOf(EditAndSearch(kind, {Do(steps), Press("Use Constraints")}).hits).join(' '), hits);
+        EXPECT_TRUE(engine.Settings().constraints.mwActive == ticked.mwActive &&
+                    engine.Settings().constraints.exactMassActive == ticked.exactMassActive)
+            << "kept for the searches that take it";
     }
 }
 

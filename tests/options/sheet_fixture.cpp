@@ -5,6 +5,9 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "common/engine_client/library_search.h"
+#include "common/engine_client/other_searches.h"
+#include "common/engine_client/structure_queries.h"
 #include "options/sheet/sheet_data.h"
 #include "shell/dialogs/property_sheet.h"
 
@@ -76,6 +79,10 @@ Step Peak(QString type, QString valueLabel, QString value, int from, int to) {
                Set(anyPeaksPage ? "to" : "To", QString::number(to)), Press("Accept")});
 }
 
+Step Mass(QString type, QString value) {
+    return Do({Set("Select type", type), Set("Search value", value)});
+}
+
 Step Shows(QString label, QString text) {
     return [=](QDialog& dialog) {
         QWidget& control = ControlLabelled(dialog, label);
@@ -119,6 +126,20 @@ bool OptionsTest::Edit(SearchKind kind, Steps steps) {
     steps.push_back(confirm);
     Expect(std::move(steps));
     return EditSearchOptions(workbench, kind);
+}
+
+CSearchResult OptionsTest::Search(SearchKind kind, const CSpectrum& query) {
+    switch (kind) {
+        using enum SearchKind;
+        case Spectrum: return SearchLibrary(engine, query).value();
+        case Structure: return StructureSimilaritySearch(engine, query).value();
+        case Formula: return SearchByFormulaText(engine).value();
+        case NominalMass: return SearchByMw(engine).value();
+        case AnyPeaks: return SearchAnyPeaks(engine).value();
+        case ExactMass: return SearchByExactMass(engine).value();
+        case Precursor: return SearchByPrecursorMz(engine).value();
+        default: return SequentialSearch(engine).value();
+    }
 }
 
 void OptionsTest::Reset(ProgramMode mode) {

@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 #include <gmock/gmock.h>
 
+#include "common/engine_client/search_result.h"
 #include "options/sheet/search_options_sheet.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -26,6 +27,8 @@ Step Constraint(QString name);
 /// Toggles the check of a constraint, as far as a user can.
 Step Toggle(QString name);
 Step Peak(QString type, QString valueLabel, QString value, int from, int to);
+/// The value of an exact mass or a precursor, on its page or in the exact-mass constraint.
+Step Mass(QString type, QString value);
 Step Shows(QString label, QString text);
 
 /// The cells of each row, joined by blanks; or the entries of a list or a drop-down list.
@@ -42,6 +45,8 @@ protected:
     /// The next dialog is worked and then cancelled.
     void Expect(Steps steps) { driver.Expect(Do(std::move(steps))); }
     void Reset(ProgramMode mode = ProgramMode::Any);
+    /// Searches as the sheet of that kind was last confirmed; the structure search as the library search's sheet was.
+    CSearchResult Search(SearchKind kind, const CSpectrum& query = {});
 
     static inline const Step confirm = [](QDialog& dialog) { dialog.accept(); };
 

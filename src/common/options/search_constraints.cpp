@@ -146,11 +146,11 @@ const bool* CSearchConstraints::UseFlagFor(SearchKind kind) const {
 }
 
 bool CSearchConstraints::TakesMwRange(SearchKind kind) {
-    return TakesExactMass(kind) && kind != SearchKind::ExactMass;
+    return TakesExactMass(kind) && kind != SearchKind::Precursor;
 }
 
 bool CSearchConstraints::TakesExactMass(SearchKind kind) {
-    return kind != SearchKind::Formula && kind != SearchKind::NominalMass;
+    return kind != SearchKind::Formula && kind != SearchKind::NominalMass && kind != SearchKind::ExactMass;
 }
 
 bool CSearchConstraints::AppliesTo(SearchKind kind, ProgramMode mode) const {

@@ -91,9 +91,9 @@ struct CSearchConstraints {
     /// Null for a kind of search that never uses constraints.
     bool* UseFlagFor(SearchKind kind);
     const bool* UseFlagFor(SearchKind kind) const;
-    /// The searches for a formula or a nominal mass fix the mass themselves, and so does that for an exact mass as far
-    /// as whole masses go: a mass row that their page shows disabled, left ticked by another search, does not narrow
-    /// them, where a range of weights would empty a search for a mass outside it.
+    /// The searches for a formula, a nominal mass and an exact mass fix the mass themselves, and that for a precursor
+    /// m/z does as far as whole masses go: a mass row that their page shows disabled, left ticked by another search,
+    /// does not narrow them, where it would empty a search for a mass outside it.
     static bool TakesMwRange(SearchKind kind);
     static bool TakesExactMass(SearchKind kind);
     /// Whether the constraints are switched on for this kind of search and any of them says something. Those of tandem

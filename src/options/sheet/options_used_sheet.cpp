@@ -182,7 +182,7 @@ class CConstrShowPropertyPage final : public PropertyPage {
 public:
     CConstrShowPropertyPage(const CSearchConstraints& c, SearchKind kind) : PropertyPage("Constraints", topic) {
         QVBoxLayout* content = Column({Note("Name Fragment : " + (c.nameActive ? c.nameFragment : "None"))});
-        if (CSearchConstraints::TakesExactMass(kind))
+        if (kind != SearchKind::Formula && kind != SearchKind::NominalMass)
             content->addWidget(Note(MassLine(c, kind)));
         content->addWidget(PeaksGroup(c), 1);
         if (kind != SearchKind::Formula)

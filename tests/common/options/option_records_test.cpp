@@ -280,11 +280,11 @@ TEST_F(Constraints, ReachTheEngineAsFarAsSearchAndModeAllow) {
     const engine::Constraints few = engine::ReadConstraintBlock(&block);
     EXPECT_TRUE(!few.molecularWeight && few.elements.empty() && !few.mobileProtons && !few.exactMass);
 
-    // The searches that fix the mass are narrowed by no mass row that their page shows disabled; the exact-mass search
-    // by the exact mass alone.
+    // The searches that fix the mass are narrowed by no mass row that their page shows disabled; that for a precursor
+    // m/z by the exact mass alone.
     const std::tuple<SearchKind, bool, bool> kinds[] = {{SearchKind::NominalMass, false, false},
-                                                        {SearchKind::ExactMass, false, true},
-                                                        {SearchKind::Precursor, true, true}};
+                                                        {SearchKind::ExactMass, false, false},
+                                                        {SearchKind::Precursor, false, true}};
     for (const auto& [kind, weights, exactMass] : kinds) {
         ASSERT_TRUE(c.ToEngineBlock(block, kind, ProgramMode::Any));
         const engine::Constraints read = engine::ReadConstraintBlock(&block);
@@ -314,18 +314,17 @@ TEST_F(Constraints, ApplyAndAreDescribedByKindOfSearch) {
               "MW; Elements Value; Elements Present; Tags in Comment;Peptide specific;Exact Mass;");
     EXPECT_EQ(c.Describe(SearchKind::Formula, Any, SearchType::Normal, PresearchMode::Off), "Tags in Comment;");
     EXPECT_EQ(c.Describe(SearchKind::Precursor, Any, SearchType::Normal, PresearchMode::Off),
-              "MW; Elements Value; Elements Present; Tags in Comment;Exact Mass;");
+              "Elements Value; Elements Present; Tags in Comment;Exact Mass;");
     EXPECT_FALSE(c.AppliesTo(SearchKind::Cas, Any) || c.AppliesTo(SearchKind::Sequential, Any));
 
     c.tagsActive = c.protons.active = false;
     EXPECT_FALSE(c.AppliesTo(SearchKind::Formula, Any));
     c.elementsActive = c.elementCountsActive = false;
     c.useInExactMassSearch = c.useInMwSearch = true;
-    EXPECT_FALSE(c.AppliesTo(SearchKind::NominalMass, Any));
-    EXPECT_TRUE(c.AppliesTo(SearchKind::ExactMass, Any));
-    c.exactMassActive = false;
-    EXPECT_FALSE(c.AppliesTo(SearchKind::ExactMass, Any));
+    EXPECT_FALSE(c.AppliesTo(SearchKind::NominalMass, Any) || c.AppliesTo(SearchKind::ExactMass, Any));
     EXPECT_TRUE(c.AppliesTo(SearchKind::Precursor, Any));
+    c.exactMassActive = false;
+    EXPECT_FALSE(c.AppliesTo(SearchKind::Precursor, Any));
     c.elementsActive = c.elementCountsActive = c.exactMassActive = false;
     EXPECT_TRUE(c.AppliesTo(SearchKind::Structure, Any));
     c.minMw = 1;
