@@ -85,7 +85,7 @@ Folders FindFolders() {
 
 /// The user can work without what other programs need.
 void OpenToOtherPrograms(SingleInstance& instance, CZarnmsApp& app, const Folders& folders) try {
-    instance.Listen([](const QByteArray& line) { return OutsideRequest::Parse(line).has_value(); }, app.Frame(),
+    instance.Listen([](const QByteArray& line) { return OutsideRequest::Parse(line).has_value(); },
                     [&instance, &app] {
                         for (const QByteArray& line : instance.TakeLines())
                             static_cast<void>(app.PostRequest(line));

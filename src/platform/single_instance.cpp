@@ -5,12 +5,16 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -64,11 +68,20 @@ bool IsUnsignedForLong(const QString& lockFile) {
 
 }  // namespace
 
-/// Serves the socket in the thread of the instance: the lines of each connection are answered as they come.
+/// Serves the socket in the listener's thread: the lines of each connection are answered as they come.
 class SingleInstance::Server final : public QObject {
 public:
-    Server(SingleInstance& owner, Filter understood, QObject& context, std::function<void()> arrived)
-        : owner(owner), understood(std::move(understood)), context(&context), arrived(std::move(arrived)) {}
+    Server(SingleInstance& owner, const Filter& understood) : owner(owner), understood(understood) {}
+    ~Server() override {
+        // The connections go with the server, before what they would tell of their end.
+        if (server) {
+            for (QLocalSocket* peer : server->findChildren<QLocalSocket*>())
+                disconnect(peer, nullptr, this, nullptr);
+            delete server;
+        }
+    }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
     /// Empty once it listens, else why not, in words.
     QString Start();
@@ -85,11 +98,38 @@ private:
     void Forget(QLocalSocket& peer);
 
     SingleInstance& owner;
-    Filter understood;
-    QObject* context;
-    std::function<void()> arrived;
+    const Filter& understood;
     QLocalServer* server = nullptr;
     std::vector<QLocalSocket*> peers;
+};
+
+/// The thread of the server, which it makes and ends there.
+class SingleInstance::Listener final : public QThread {
+public:
+    Listener(SingleInstance& owner, Filter understood) : owner(owner), understood(std::move(understood)) {
+        setObjectName("requests of other programs");
+    }
+
+    /// Empty once the server listens, else why not.
+    std::future<QString> Started() { return started.get_future(); }
+    /// Once all that the thread did is done, the server and its connections gone.
+    std::future<void> Finished() { return finished.get_future(); }
+
+private:
+    void run() override {
+        {
+            Server server(owner, understood);
+            started.set_value(server.Start());
+            // Ends at `quit`, even one that came before.
+            exec();
+        }
+        finished.set_value();
+    }
+
+    SingleInstance& owner;
+    const Filter understood;
+    std::promise<QString> started;
+    std::promise<void> finished;
 };
 
 QString SingleInstance::Server::Start() {
@@ -158,12 +198,11 @@ bool SingleInstance::Server::Answer(QLocalSocket& peer, const QByteArray& line) 
         return false;
     }
     const bool isUnderstood = line.size() <= maxLineLength && understood(line);
-    // Under the lock: a line answered `OK` is one that the program either takes or is given as it begins to close,
-    // after which `context` is told nothing more and may go.
+    // Under the lock: a line answered `OK` is one that the program either takes or is given as it begins to close.
     if (isUnderstood) {
         owner.waiting += line;
         if (owner.waiting.size() == 1)
-            QMetaObject::invokeMethod(context, arrived, Qt::QueuedConnection);
+            eventfd_write(owner.bell, 1);
     }
     peer.write(isUnderstood ? okAnswer : errorAnswer);
     return true;
@@ -200,12 +239,15 @@ SingleInstance::SingleInstance(const std::filesystem::path& workFolder)
 }
 
 SingleInstance::~SingleInstance() {
-    if (server) {
-        // The server and its connections belong to the thread, and go with it.
-        server->deleteLater();
-        thread.quit();
-        thread.wait();
+    if (listener) {
+        auto finished = listener->Finished();
+        listener->quit();
+        finished.wait();
+        listener->wait();
     }
+    bellRinging.reset();
+    if (bell >= 0)
+        close(bell);
     close(folderDescriptor);
 }
 
@@ -259,16 +301,20 @@ std::optional<QString> SingleInstance::Holder() {
                    host.isEmpty() ? QString("an unnamed computer") : host);
 }
 
-void SingleInstance::Listen(Filter understood, QObject& context, std::function<void()> arrived) {
-    auto served = std::make_unique<Server>(*this, std::move(understood), context, std::move(arrived));
-    served->moveToThread(&thread);
-    thread.setObjectName("requests of other programs");
-    thread.start();
-    QString failure;
-    QMetaObject::invokeMethod(
-        served.get(), [&] { failure = served->Start(); }, Qt::BlockingQueuedConnection);
-    server = served.release();
-    if (!failure.isEmpty())
+void SingleInstance::Listen(Filter understood, std::function<void()> arrived) {
+    bell = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (bell < 0)
+        throw Error("cannot take the requests of other programs: {}", std::generic_category().message(errno));
+    bellRinging = std::make_unique<QSocketNotifier>(bell, QSocketNotifier::Read);
+    QObject::connect(bellRinging.get(), &QSocketNotifier::activated, [this, arrived = std::move(arrived)] {
+        eventfd_t rings = 0;
+        eventfd_read(bell, &rings);
+        arrived();
+    });
+    listener = std::make_unique<Listener>(*this, std::move(understood));
+    auto started = listener->Started();
+    listener->start();
+    if (const QString failure = started.get(); !failure.isEmpty())
         throw Error("cannot take the requests of other programs: {}", failure.toStdString());
 }
 

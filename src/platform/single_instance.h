@@ -2,13 +2,13 @@
 
 #include <QByteArrayList>
 #include <QLockFile>
-#include <QObject>
-#include <QThread>
+#include <QSocketNotifier>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -58,9 +58,9 @@ public:
     std::optional<QString> Holder();
 
     /// For the first instance: serves the socket from a thread of its own, refusing lines until `StartTaking`.
-    /// `arrived` is called in the thread of `context` when lines wait for `TakeLines`. Throws `Error` when the folder
-    /// cannot hold a socket.
-    void Listen(Filter understood, QObject& context, std::function<void()> arrived);
+    /// `arrived` is called by the event loop of the thread that called this one when lines wait for `TakeLines`.
+    /// Throws `Error` when the folder cannot hold a socket.
+    void Listen(Filter understood, std::function<void()> arrived);
     /// Once the program can carry lines out, and again when it stays open after it began to close.
     void StartTaking();
     /// The lines answered `OK` since the last call, in the order in which they came.
@@ -73,14 +73,16 @@ public:
 
 private:
     class Server;
+    class Listener;
 
     QString SocketPath() const;
 
     int folderDescriptor;
     QLockFile lock;
-    QThread thread;
-    /// Lives in `thread`.
-    Server* server = nullptr;
+    std::unique_ptr<Listener> listener;
+    /// Rung by the listener when lines wait where there were none.
+    int bell = -1;
+    std::unique_ptr<QSocketNotifier> bellRinging;
 
     std::mutex mutex;
     bool taking = false;

@@ -42,7 +42,7 @@ protected:
 
     /// The lines that are understood are taken as they arrive, while the event loop runs.
     void Listen() {
-        first->Listen([](const QByteArray& line) { return line != "nonsense"; }, context,
+        first->Listen([](const QByteArray& line) { return line != "nonsense"; },
                       [this] { received += first->TakeLines(); });
         first->StartTaking();
     }
@@ -73,7 +73,6 @@ protected:
     test::TempFolder temporary;
     std::filesystem::path folder;
     int folderDescriptor = -1;
-    QObject context;
     std::optional<SingleInstance> first;
     QByteArrayList received;
 };
@@ -89,7 +88,7 @@ TEST_F(SingleInstanceTest, SecondWaitsForAFirstThatIsStarting) {
 // A first that has opened its socket but is not ready, its libraries not yet open say, refuses the lines; the second
 // waits for it to be ready, or, when it does not start after all, takes the folder itself.
 TEST_F(SingleInstanceTest, AFirstThatIsNotReadyRefusesUntilItIs) {
-    first->Listen([](const QByteArray&) { return true; }, context, [this] { received += first->TakeLines(); });
+    first->Listen([](const QByteArray&) { return true; }, [this] { received += first->TakeLines(); });
     auto second = StartSecond({"one"}, 100ms);
     QTest::qWait(300);
     first->StartTaking();
@@ -186,8 +185,7 @@ TEST(SingleInstance, AFolderInThePlaceOfTheSocketIsToldAsSuch) {
     SingleInstance instance(folder.Path());
     ASSERT_EQ(instance.ClaimOrHandOver({}), First);
     try {
-        QObject context;
-        instance.Listen([](const QByteArray&) { return true; }, context, [] {});
+        instance.Listen([](const QByteArray&) { return true; }, [] {});
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.what(),
@@ -245,8 +243,7 @@ TEST(SingleInstanceFirstProgram, Plays) {
     const QByteArray role = qgetenv(firstRoleVariable);
     SingleInstance first(folder);
     ASSERT_EQ(first.ClaimOrHandOver({}), First);
-    QObject context;
-    first.Listen([](const QByteArray&) { return true; }, context, [] {});
+    first.Listen([](const QByteArray&) { return true; }, [] {});
     first.StartTaking();
     const auto write = [&](const char* name, const QByteArrayList& lines) {
         std::ofstream(folder / name, std::ios::app) << (lines.join('\n') + '\n').toStdString();
@@ -282,7 +279,7 @@ protected:
 
     std::string CarriedOut() {
         EXPECT_TRUE(child.waitForFinished(30000));
-        EXPECT_EQ(child.exitCode(), 0);
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         return ReadFile(folder / "carried out");
     }
 
