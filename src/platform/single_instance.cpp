@@ -53,9 +53,9 @@ Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) 
     // of a long search, which would let the lines be lost when the program then closes.
     if (answers == okAnswer.repeated(lines.size()))
         return Delivery::Taken;
-    // A program that closes refuses the lines that it has not answered, and carries out those that it has before it
-    // goes: they may go to the program that comes after it, which carries out all again, as doing again what the first
-    // has done changes nothing.
+    // A program that is starting or closing refuses the lines, and one that begins to close between them carries out
+    // those that it answered before it goes: all may go to the program that is ready or comes after it, which carries
+    // out all again, as doing again what the first has done changes nothing.
     return first.state() == QLocalSocket::ConnectedState ? Delivery::Unanswered : Delivery::Dropped;
 }
 
@@ -281,7 +281,7 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
                 case Delivery::Refused: return Outcome::Refused;
                 case Delivery::Unanswered: return Outcome::Unreachable;
                 case Delivery::Dropped:
-                    // A program that is closing ends in its own time, and then the folder is free.
+                    // A program that refuses the lines, starting or closing, is ready or gone in its own time.
                     if (!std::exchange(refusedOnce, true) && deadline.remainingTimeAsDuration() < ending)
                         deadline.setRemainingTime(ending);
                     break;
