@@ -188,11 +188,11 @@ void CZarnmsApp::ApplyProgramMode() {
     Table().Update();
 }
 
-bool CZarnmsApp::PostRequest(const QByteArray& line, std::function<void()> taken) {
+bool CZarnmsApp::PostRequest(const QByteArray& line) {
     auto request = OutsideRequest::Parse(line);
     if (!request)
         return false;
-    requests.Post(std::move(*request), std::move(taken));
+    requests.Post(std::move(*request));
     idle.Schedule();
     return true;
 }
@@ -224,6 +224,20 @@ void CZarnmsApp::ReloadSettings() {
 }
 
 bool CZarnmsApp::OnClose() {
+    // Their senders were told that they are taken, and have gone: only this program can carry them out.
+    if (stopTakingRequests) {
+        for (const QByteArray& line : stopTakingRequests())
+            static_cast<void>(PostRequest(line));
+    }
+    if (requests.HasPending())
+        requests.RunPending();
+    const bool closes = SaveForClose();
+    if (!closes && resumeTakingRequests)
+        resumeTakingRequests();
+    return closes;
+}
+
+bool CZarnmsApp::SaveForClose() {
     const WaitCursor wait;
     const Busy busy(*this);
     ShowStatus("Saving...");

@@ -36,9 +36,16 @@ public:
     /// False, after a message, when the program cannot run. Closing the main window saves everything.
     [[nodiscard]] bool InitInstance(const CommandLine& commandLine);
 
-    /// Takes a line from the local socket, to be carried out when the program is idle, and calls `taken`, unless null,
-    /// as it begins; a program that closes first leaves it uncalled. False when it is no request.
-    [[nodiscard]] bool PostRequest(const QByteArray& line, std::function<void()> taken = {});
+    /// Takes a line from the local socket, to be carried out when the program is idle, or else before it closes. False
+    /// when it is no request.
+    [[nodiscard]] bool PostRequest(const QByteArray& line);
+    /// Where the lines come from that other programs have been told are taken: `stop`, as the program begins to close,
+    /// takes no more and gives those that wait, which are carried out before it goes; `resume` takes lines again when
+    /// the user keeps the program open after all.
+    void TakeRequestsFrom(std::function<QByteArrayList()> stop, std::function<void()> resume) {
+        stopTakingRequests = std::move(stop);
+        resumeTakingRequests = std::move(resume);
+    }
 
     void CloseWhenIdle() { idle.CloseMainWindow(); }
     bool FailedToSave() const { return failedToSave; }
@@ -107,6 +114,8 @@ private:
     void ApplyProgramMode();
     /// Saves everything. False when the user keeps the program open after something could not be saved.
     bool OnClose();
+    /// Saves what the program holds, and asks the user when that fails. True when the program is to close.
+    bool SaveForClose();
 
     void BindFileCommands();
     void BindSearchCommands();
@@ -130,6 +139,8 @@ private:
     SessionKeeper sessionKeeper{*this};
     ProfileKeeper profileKeeper{*this};
     bool failedToSave = false;
+    std::function<QByteArrayList()> stopTakingRequests;
+    std::function<void()> resumeTakingRequests;
 };
 
 }  // namespace zarnms

@@ -61,7 +61,7 @@ void IdlePass::OnIdle() {
         if (!workbench.MainWindow()->close())
             ForgetTerminationRequest();
     } else if (requests.HasPending()) {
-        // A close asked for while a request is carried out comes before the requests that wait behind it.
+        // A close asked for while a request is carried out comes next, and carries out those that wait behind it.
         requests.RunPending([this] { return closing; });
     }
 }

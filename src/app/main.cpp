@@ -85,9 +85,12 @@ Folders FindFolders() {
 
 /// The user can work without what other programs need.
 void OpenToOtherPrograms(SingleInstance& instance, CZarnmsApp& app, const Folders& folders) try {
-    instance.Listen([&app](const QByteArray& line, SingleInstance::Answer taken) {
-        return app.PostRequest(line, std::move(taken));
-    });
+    instance.Listen([](const QByteArray& line) { return OutsideRequest::Parse(line).has_value(); },
+                    [&instance, &app] {
+                        for (const QByteArray& line : instance.TakeLines())
+                            static_cast<void>(app.PostRequest(line));
+                    });
+    app.TakeRequestsFrom([&instance] { return instance.StopTaking(); }, [&instance] { instance.StartTaking(); });
     PublishFolders(folders.program, folders.work);
 } catch (const Error& error) {
     PrintToStandardError(error.what());
@@ -125,7 +128,11 @@ int Run() {
     OpenToOtherPrograms(instance, app, folders);
     if (!app.InitInstance(commandLine))
         return exitFailure;
+    // A second start meanwhile waits, and takes the folder itself when this one could not start.
+    instance.StartTaking();
     const int status = QApplication::exec();
+    // An end without the close of the main window, asked for by a message box say, is too late for any line.
+    static_cast<void>(instance.StopTaking());
     QuitInterpreter();
     return status == 0 && app.FailedToSave() ? exitFailure : status;
 }

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -41,6 +42,7 @@ MappedFile::MappedFile(const std::filesystem::path& path) : path(path) {
         } else {
             bytes = {static_cast<const char*>(start), size};
             mapped = IdentityOf(status);
+            edges = EdgesOf(bytes);
         }
     }
     if (error)
@@ -71,7 +73,16 @@ bool MappedFile::IsChangedInPlace() const {
     if (stat(path.c_str(), &status) != 0)
         return false;
     const Identity now = IdentityOf(status);
-    return now.device == mapped.device && now.inode == mapped.inode && now != mapped;
+    // With the size unchanged, the mapping reaches as far as the file, and shows what it holds now.
+    return now.device == mapped.device && now.inode == mapped.inode && (now != mapped || EdgesOf(bytes) != edges);
+}
+
+MappedFile::Edges MappedFile::EdgesOf(std::string_view bytes) {
+    Edges edges;
+    const std::size_t size = std::min(bytes.size(), edgeBytes);
+    std::copy_n(bytes.begin(), size, edges.head.begin());
+    std::copy_n(bytes.end() - static_cast<std::ptrdiff_t>(size), size, edges.tail.begin());
+    return edges;
 }
 
 void MappedFile::PreferLargePages() {

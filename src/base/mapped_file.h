@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -22,11 +23,13 @@ public:
         : bytes(std::exchange(other.bytes, {})),
           path(std::move(other.path)),
           mapped(other.mapped),
+          edges(other.edges),
           gathering(std::move(other.gathering)) {}
     MappedFile& operator=(MappedFile&& other) noexcept {
         std::swap(bytes, other.bytes);
         std::swap(path, other.path);
         std::swap(mapped, other.mapped);
+        std::swap(edges, other.edges);
         std::swap(gathering, other.gathering);
         return *this;
     }
@@ -43,8 +46,9 @@ public:
     /// Whether another program has written into the file, or cut it short, in place since it was mapped: the mapping
     /// shows what it wrote, unchecked, and a read beyond a new end ends the process. A file that is replaced, as this
     /// program replaces its files, or removed leaves the mapping as it was. The file's time of change, which no
-    /// program can set back, may move in steps of a few milliseconds: a write that keeps the size and comes within the
-    /// step in which the file was mapped passes unseen.
+    /// program can set back, may move in steps of a few milliseconds, so the first and the last bytes of the file,
+    /// where its header and its checksums are, are compared too: a write that keeps the size, comes within the step in
+    /// which the file was mapped and leaves both ends as they were passes unseen.
     bool IsChangedInPlace() const;
 
 private:
@@ -60,9 +64,21 @@ private:
 
     static Identity IdentityOf(const struct stat& status);
 
+    /// The first and the last bytes of a file, where a file of another build or another library differs, as the
+    /// header of an index names its library and the revision that it was built at.
+    static constexpr std::size_t edgeBytes = 64;
+    struct Edges {
+        std::array<char, edgeBytes> head{};
+        std::array<char, edgeBytes> tail{};
+
+        bool operator==(const Edges&) const = default;
+    };
+    static Edges EdgesOf(std::string_view bytes);
+
     std::string_view bytes;
     std::filesystem::path path;
     Identity mapped;
+    Edges edges;
     /// Gathers the small pages into large ones; stopped before the mapping goes.
     std::jthread gathering;
 };

@@ -3,17 +3,23 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
+#include <QThread>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <deque>
+#include <future>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -24,8 +30,8 @@ namespace {
 
 constexpr const char* lockName = "_ZarnMsPreventReentry_";
 constexpr std::chrono::milliseconds retryInterval(50);
-const QByteArray understood = "OK\n";
-const QByteArray refused = "ERROR\n";
+const QByteArray okAnswer = "OK\n";
+const QByteArray errorAnswer = "ERROR\n";
 
 bool IsSameUser(const QLocalSocket& peer) {
     ucred credentials{};
@@ -41,17 +47,16 @@ Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) 
     QByteArray answers;
     while (answers.count('\n') < lines.size() && first.waitForReadyRead(patienceMs))
         answers += first.readAll();
-    if (answers.contains(refused))
+    if (answers.contains(errorAnswer))
         return Delivery::Refused;
-    const bool connected = first.state() == QLocalSocket::ConnectedState;
-    // A program answers the lines in order as it takes them, which one in the middle of a long search does when that
-    // is over.
-    if (answers == understood.repeated(lines.size()) || (connected && first.bytesToWrite() == 0))
+    // The program answers each line as it keeps it, from a thread that waits for nothing else, so silence is no sign
+    // of a long search, which would let the lines be lost when the program then closes.
+    if (answers == okAnswer.repeated(lines.size()))
         return Delivery::Taken;
-    // A program that ends, as one asked by a signal does, leaves the lines that it has not taken unanswered and
-    // carries out none of them: they may go to the program that comes after it, which carries out all again, as
-    // doing again what the first has done changes nothing.
-    return connected ? Delivery::Unanswered : Delivery::Dropped;
+    // A program that is starting or closing refuses the lines, and one that begins to close between them carries out
+    // those that it answered before it goes: all may go to the program that is ready or comes after it, which carries
+    // out all again, as doing again what the first has done changes nothing.
+    return first.state() == QLocalSocket::ConnectedState ? Delivery::Unanswered : Delivery::Dropped;
 }
 
 /// Far longer than the owner takes from making its lock to signing it.
@@ -63,38 +68,166 @@ bool IsUnsignedForLong(const QString& lockFile) {
 
 }  // namespace
 
-/// The answers of a connection, in the order of its lines: one that is refused waits for those before it.
-struct SingleInstance::Answers {
-    QPointer<QLocalSocket> peer;
-    std::deque<std::optional<bool>> waiting;
-    std::size_t firstWaiting = 0;
-    /// After a line that could never be whole, nothing more is read, and the connection closes once it is answered.
-    bool closing = false;
-
-    explicit Answers(QLocalSocket& peer) : peer(&peer) {}
-
-    /// Keeps a place for the answer to the next line.
-    std::size_t Expect() {
-        waiting.emplace_back();
-        return firstWaiting + waiting.size() - 1;
+/// Serves the socket in the listener's thread: the lines of each connection are answered as they come.
+class SingleInstance::Server final : public QObject {
+public:
+    Server(SingleInstance& owner, const Filter& understood) : owner(owner), understood(understood) {}
+    ~Server() override {
+        // The connections go with the server, before what they would tell of their end.
+        if (server) {
+            for (QLocalSocket* peer : server->findChildren<QLocalSocket*>())
+                disconnect(peer, nullptr, this, nullptr);
+            delete server;
+        }
     }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
-    void Give(std::size_t line, bool isUnderstood) {
-        // A line is answered once.
-        if (line < firstWaiting || line - firstWaiting >= waiting.size() || waiting[line - firstWaiting].has_value())
-            return;
-        waiting[line - firstWaiting] = isUnderstood;
-        QByteArray text;
-        for (; !waiting.empty() && waiting.front().has_value(); waiting.pop_front(), ++firstWaiting)
-            text += *waiting.front() ? understood : refused;
-        if (!peer || peer->state() != QLocalSocket::ConnectedState)
-            return;
-        peer->write(text);
-        peer->flush();
-        if (closing && waiting.empty())
-            peer->abort();
-    }
+    /// Empty once it listens, else why not, in words.
+    QString Start();
+
+private:
+    QString ListenFailure() const;
+    void Accept(QLocalSocket& peer);
+    void ReadLines(QLocalSocket& peer);
+    /// False when the program takes no lines, and the connection has been closed unanswered.
+    bool Answer(QLocalSocket& peer, const QByteArray& line);
+    /// A line that can never be read whole is refused, so that its sender does not take it for unread and try again.
+    void Refuse(QLocalSocket& peer);
+    qsizetype WaitingBytes() const;
+    void Forget(QLocalSocket& peer);
+
+    SingleInstance& owner;
+    const Filter& understood;
+    QLocalServer* server = nullptr;
+    std::vector<QLocalSocket*> peers;
 };
+
+/// The thread of the server, which it makes and ends there.
+class SingleInstance::Listener final : public QThread {
+public:
+    Listener(SingleInstance& owner, Filter understood) : owner(owner), understood(std::move(understood)) {
+        setObjectName("requests of other programs");
+    }
+
+    /// Empty once the server listens, else why not.
+    std::future<QString> Started() { return started.get_future(); }
+    /// Once all that the thread did is done, the server and its connections gone.
+    std::future<void> Finished() { return finished.get_future(); }
+
+private:
+    void run() override {
+        {
+            Server server(owner, understood);
+            started.set_value(server.Start());
+            // Ends at `quit`, even one that came before.
+            exec();
+        }
+        finished.set_value();
+    }
+
+    SingleInstance& owner;
+    const Filter understood;
+    std::promise<QString> started;
+    std::promise<void> finished;
+};
+
+QString SingleInstance::Server::Start() {
+    server = new QLocalServer(this);
+    connect(server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = server->nextPendingConnection())
+            Accept(*peer);
+    });
+    QLocalServer::removeServer(owner.SocketPath());
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    return server->listen(owner.SocketPath()) ? QString() : ListenFailure();
+}
+
+QString SingleInstance::Server::ListenFailure() const {
+    const fs::path socket = fs::path(ToPath(owner.lock.fileName())).parent_path() / socketName;
+    // What stands in the socket's place and is no socket is not taken away.
+    if (std::error_code absent; fs::is_directory(socket, absent))
+        return Sprintf("%s is a folder, where the socket that they call belongs", FromPath(socket));
+    // The server names only a few of the system's reasons, and gives the others as numbers.
+    QString reason = server->errorString().remove("QLocalServer::listen: ");
+    constexpr QStringView numbered = u"Unknown error ";
+    if (bool isNumber = false; reason.startsWith(numbered)) {
+        const int code = reason.sliced(numbered.size()).toInt(&isNumber);
+        if (isNumber)
+            reason = FromUtf8(std::generic_category().message(code));
+    }
+    return FromPath(socket) + ": " + reason;
+}
+
+void SingleInstance::Server::Accept(QLocalSocket& peer) {
+    connect(&peer, &QLocalSocket::disconnected, this, [this, &peer] { Forget(peer); });
+    if (!IsSameUser(peer) || std::ssize(peers) >= maxConnections) {
+        peer.abort();
+        peer.deleteLater();
+        return;
+    }
+    peers.push_back(&peer);
+    owner.openConnections = static_cast<int>(peers.size());
+    // Connections' buffers are large and freed one by one, so the heap keeps them unless told.
+    connect(&peer, &QObject::destroyed, this, [this] {
+        if (peers.empty())
+            malloc_trim(0);
+    });
+    // Beyond this a line can never be complete; reading stops there, and so does the growth of the buffer.
+    peer.setReadBufferSize(maxLineLength + 2);
+    connect(&peer, &QLocalSocket::readyRead, this, [this, &peer] { ReadLines(peer); });
+    ReadLines(peer);
+}
+
+void SingleInstance::Server::ReadLines(QLocalSocket& peer) {
+    while (peer.canReadLine()) {
+        QByteArray line = peer.readLine();
+        line.chop(line.endsWith("\r\n") ? 2 : 1);
+        if (!Answer(peer, line))
+            return;
+    }
+    peer.flush();
+    if (peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes)
+        Refuse(peer);
+}
+
+bool SingleInstance::Server::Answer(QLocalSocket& peer, const QByteArray& line) {
+    const std::scoped_lock guard(owner.mutex);
+    if (!owner.taking) {
+        peer.abort();
+        return false;
+    }
+    const bool isUnderstood = line.size() <= maxLineLength && understood(line);
+    // Under the lock: a line answered `OK` is one that the program either takes or is given as it begins to close.
+    if (isUnderstood) {
+        owner.waiting += line;
+        if (owner.waiting.size() == 1)
+            eventfd_write(owner.bell, 1);
+    }
+    peer.write(isUnderstood ? okAnswer : errorAnswer);
+    return true;
+}
+
+void SingleInstance::Server::Refuse(QLocalSocket& peer) {
+    disconnect(&peer, &QLocalSocket::readyRead, this, nullptr);
+    peer.write(errorAnswer);
+    // After what has been written, which includes the answers before.
+    peer.disconnectFromServer();
+}
+
+qsizetype SingleInstance::Server::WaitingBytes() const {
+    qsizetype bytes = 0;
+    for (const QLocalSocket* peer : peers)
+        bytes += peer->bytesAvailable();
+    return bytes;
+}
+
+void SingleInstance::Server::Forget(QLocalSocket& peer) {
+    if (std::erase(peers, &peer) == 0)
+        return;
+    owner.openConnections = static_cast<int>(peers.size());
+    peer.deleteLater();
+}
 
 SingleInstance::SingleInstance(const std::filesystem::path& workFolder)
     : folderDescriptor(open(workFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
@@ -106,7 +239,15 @@ SingleInstance::SingleInstance(const std::filesystem::path& workFolder)
 }
 
 SingleInstance::~SingleInstance() {
-    server.close();
+    if (listener) {
+        auto finished = listener->Finished();
+        listener->quit();
+        finished.wait();
+        listener->wait();
+    }
+    bellRinging.reset();
+    if (bell >= 0)
+        close(bell);
     close(folderDescriptor);
 }
 
@@ -115,10 +256,11 @@ QString SingleInstance::SocketPath() const {
     return Sprintf("/proc/self/fd/%d/%s", folderDescriptor, socketName);
 }
 
-SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& lines,
-                                                        std::chrono::milliseconds patience) {
+SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& lines, std::chrono::milliseconds patience,
+                                                        std::chrono::milliseconds ending) {
     const int patienceMs = static_cast<int>(patience.count());
-    for (const QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
+    bool refusedOnce = false;
+    for (QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
         if (lock.tryLock())
             return Outcome::First;
         // Only a lock that another program holds is worth waiting for.
@@ -138,7 +280,11 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
                 case Delivery::Taken: return Outcome::HandedOver;
                 case Delivery::Refused: return Outcome::Refused;
                 case Delivery::Unanswered: return Outcome::Unreachable;
-                case Delivery::Dropped: break;
+                case Delivery::Dropped:
+                    // A program that refuses the lines, starting or closing, is ready or gone in its own time.
+                    if (!std::exchange(refusedOnce, true) && deadline.remainingTimeAsDuration() < ending)
+                        deadline.setRemainingTime(ending);
+                    break;
             }
         }
     }
@@ -155,85 +301,37 @@ std::optional<QString> SingleInstance::Holder() {
                    host.isEmpty() ? QString("an unnamed computer") : host);
 }
 
-void SingleInstance::Listen(Receiver lineReceiver) {
-    receiver = std::move(lineReceiver);
-    QObject::connect(&server, &QLocalServer::newConnection, [this] {
-        while (QLocalSocket* peer = server.nextPendingConnection())
-            Accept(*peer);
+void SingleInstance::Listen(Filter understood, std::function<void()> arrived) {
+    bell = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (bell < 0)
+        throw Error("cannot take the requests of other programs: {}", std::generic_category().message(errno));
+    bellRinging = std::make_unique<QSocketNotifier>(bell, QSocketNotifier::Read);
+    QObject::connect(bellRinging.get(), &QSocketNotifier::activated, [this, arrived = std::move(arrived)] {
+        eventfd_t rings = 0;
+        eventfd_read(bell, &rings);
+        arrived();
     });
-    QLocalServer::removeServer(SocketPath());
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server.listen(SocketPath()))
-        throw Error("cannot take the requests of other programs: {}", ListenFailure().toStdString());
+    listener = std::make_unique<Listener>(*this, std::move(understood));
+    auto started = listener->Started();
+    listener->start();
+    if (const QString failure = started.get(); !failure.isEmpty())
+        throw Error("cannot take the requests of other programs: {}", failure.toStdString());
 }
 
-QString SingleInstance::ListenFailure() const {
-    const fs::path socket = fs::path(ToPath(lock.fileName())).parent_path() / socketName;
-    // What stands in the socket's place and is no socket is not taken away.
-    if (std::error_code absent; fs::is_directory(socket, absent))
-        return Sprintf("%s is a folder, where the socket that they call belongs", FromPath(socket));
-    // The server names only a few of the system's reasons, and gives the others as numbers.
-    QString reason = server.errorString().remove("QLocalServer::listen: ");
-    constexpr QStringView numbered = u"Unknown error ";
-    if (bool isNumber = false; reason.startsWith(numbered)) {
-        const int code = reason.sliced(numbered.size()).toInt(&isNumber);
-        if (isNumber)
-            reason = FromUtf8(std::generic_category().message(code));
-    }
-    return FromPath(socket) + ": " + reason;
+QByteArrayList SingleInstance::TakeLines() {
+    const std::scoped_lock guard(mutex);
+    return std::exchange(waiting, {});
 }
 
-void SingleInstance::Accept(QLocalSocket& peer) {
-    QObject::connect(&peer, &QLocalSocket::disconnected, &server, [this, &peer] { Forget(peer); });
-    if (!IsSameUser(peer) || std::ssize(peers) >= maxConnections) {
-        peer.abort();
-        peer.deleteLater();
-        return;
-    }
-    peers.push_back(&peer);
-    // Connections' buffers are large and freed one by one, so the heap keeps them unless told.
-    QObject::connect(&peer, &QObject::destroyed, &server, [this] {
-        if (peers.empty())
-            malloc_trim(0);
-    });
-    // Beyond this a line can never be complete; reading stops there, and so does the growth of the buffer.
-    peer.setReadBufferSize(maxLineLength + 2);
-    QObject::connect(&peer, &QLocalSocket::readyRead, &server,
-                     [this, &peer, answers = std::make_shared<Answers>(peer)] { ReadLines(peer, answers); });
+QByteArrayList SingleInstance::StopTaking() {
+    const std::scoped_lock guard(mutex);
+    taking = false;
+    return std::exchange(waiting, {});
 }
 
-void SingleInstance::ReadLines(QLocalSocket& peer, const std::shared_ptr<Answers>& answers) {
-    if (answers->closing)
-        return;
-    while (peer.canReadLine()) {
-        QByteArray line = peer.readLine();
-        line.chop(line.endsWith("\r\n") ? 2 : 1);
-        const std::size_t place = answers->Expect();
-        const auto taken = [weak = std::weak_ptr(answers), place] {
-            if (const auto kept = weak.lock())
-                kept->Give(place, true);
-        };
-        if (line.size() > maxLineLength || !receiver(line, taken))
-            answers->Give(place, false);
-    }
-    // A line that can never be read whole is refused, so that its sender does not take it for unread and try again.
-    if (peer.bytesAvailable() > maxLineLength || WaitingBytes() > maxWaitingBytes) {
-        answers->closing = true;
-        answers->Give(answers->Expect(), false);
-    }
-}
-
-qsizetype SingleInstance::WaitingBytes() const {
-    qsizetype bytes = 0;
-    for (const QLocalSocket* peer : peers)
-        bytes += peer->bytesAvailable();
-    return bytes;
-}
-
-void SingleInstance::Forget(QLocalSocket& peer) {
-    if (std::erase(peers, &peer) == 0)
-        return;
-    peer.deleteLater();
+void SingleInstance::StartTaking() {
+    const std::scoped_lock guard(mutex);
+    taking = true;
 }
 
 }  // namespace zarnms

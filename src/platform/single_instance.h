@@ -1,20 +1,26 @@
 #pragma once
 
 #include <QByteArrayList>
-#include <QLocalServer>
 #include <QLockFile>
+#include <QSocketNotifier>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <vector>
 
 namespace zarnms {
 
 /// Keeps a work folder to one running program, which takes requests of the same user's other programs as lines of
 /// text on a local socket in that folder. docs/automation.md describes it for their authors.
+///
+/// The socket is served by a thread of its own, so that a line is answered at once, whatever the program is doing:
+/// `OK` when it is understood and kept for the program, which is then bound to carry it out, and `ERROR` when it is
+/// not. A program that is not yet ready, or has begun to close, takes no lines and closes the connections that send
+/// them, unanswered, so that a second start knows that its lines were not taken.
 class SingleInstance {
 public:
     static constexpr const char* socketName = "zarnms.socket";
@@ -23,49 +29,65 @@ public:
     /// program that has gone wrong; its further connections are closed at once.
     static constexpr int maxConnections = 16;
     static constexpr qsizetype maxWaitingBytes = 4 * maxLineLength;
+    /// How long a second start waits for a program that refuses its lines, as one does that is closing: saving a large
+    /// session may take that long.
+    static constexpr std::chrono::seconds endingPatience{60};
 
     /// `Refused` when the program that has the folder did not understand a line.
     enum class Outcome { First, HandedOver, Refused, Unreachable };
 
-    /// Answers a line that was understood once it is taken to be carried out. A line whose program ends before that
-    /// stays unanswered, so that its sender knows that it was not carried out and may send it again. It may be called
-    /// after the connection has gone, and then does nothing.
-    using Answer = std::function<void()>;
-    /// Tells whether the line, which has no line end, was understood; if it was, `taken` is to be called once.
-    using Receiver = std::function<bool(const QByteArray& line, Answer taken)>;
+    /// Tells whether the line, which has no line end, is understood. It is called on the thread that serves the
+    /// socket, so it must touch nothing that the program's other threads change.
+    using Filter = std::function<bool(const QByteArray& line)>;
 
     /// Throws `Error` when the folder cannot be opened.
     explicit SingleInstance(const std::filesystem::path& workFolder);
     ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
-    /// Takes the folder, or else sends the lines to the program that has it. One that is just starting or ending is
-    /// waited for. Throws `Error` when the lock cannot be written, as on a full disk.
-    Outcome ClaimOrHandOver(const QByteArrayList& lines, std::chrono::milliseconds patience = std::chrono::seconds(5));
+    /// Takes the folder, or else sends the lines to the program that has it. One that is just starting is waited for
+    /// up to `patience`, and one that refuses the lines, as one does that is closing, up to `ending` for it to end,
+    /// when the folder is taken and the lines are this program's to carry out. Throws `Error` when the lock cannot be
+    /// written, as on a full disk.
+    Outcome ClaimOrHandOver(const QByteArrayList& lines, std::chrono::milliseconds patience = std::chrono::seconds(5),
+                            std::chrono::milliseconds ending = endingPatience);
 
     /// Who holds the folder, "PROGRAM, process N on HOST", as the lock says; nothing when it names nobody. For a
     /// program that does not answer, which may run on another computer that shares the folder, or hang.
     std::optional<QString> Holder();
 
-    /// For the first instance; lines arrive from its event loop. Throws `Error` when the folder cannot hold a socket.
-    void Listen(Receiver receiver);
-    int OpenConnections() const { return static_cast<int>(peers.size()); }
+    /// For the first instance: serves the socket from a thread of its own, refusing lines until `StartTaking`.
+    /// `arrived` is called by the event loop of the thread that called this one when lines wait for `TakeLines`.
+    /// Throws `Error` when the folder cannot hold a socket.
+    void Listen(Filter understood, std::function<void()> arrived);
+    /// Once the program can carry lines out, and again when it stays open after it began to close.
+    void StartTaking();
+    /// The lines answered `OK` since the last call, in the order in which they came.
+    QByteArrayList TakeLines();
+    /// From the moment that the program begins to close: no line is answered `OK` any more. The lines answered so that
+    /// have not been taken are given, for the program to carry out before it goes.
+    QByteArrayList StopTaking();
+
+    int OpenConnections() const { return openConnections; }
 
 private:
-    QString SocketPath() const;
-    /// Why the server could not listen, in words.
-    QString ListenFailure() const;
-    struct Answers;
+    class Server;
+    class Listener;
 
-    void Accept(QLocalSocket& peer);
-    void ReadLines(QLocalSocket& peer, const std::shared_ptr<Answers>& answers);
-    qsizetype WaitingBytes() const;
-    void Forget(QLocalSocket& peer);
+    QString SocketPath() const;
 
     int folderDescriptor;
     QLockFile lock;
-    QLocalServer server;
-    Receiver receiver;
-    std::vector<QLocalSocket*> peers;
+    std::unique_ptr<Listener> listener;
+    /// Rung by the listener when lines wait where there were none.
+    int bell = -1;
+    std::unique_ptr<QSocketNotifier> bellRinging;
+
+    std::mutex mutex;
+    bool taking = false;
+    QByteArrayList waiting;
+    std::atomic<int> openConnections = 0;
 };
 
 }  // namespace zarnms

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "base/files.h"
 #include "librarian/exchange/import.h"
 #include "platform/process_signals.h"
 #include "support/failing_calls.h"
@@ -59,32 +60,35 @@ TEST(ClosingOnRequest, AsksAWindowOnceAndEndsWhenTheUserHasClosedIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app.MainWindow()->isVisible(); }));
 }
 
-// Requests wait while a dialog is open. A close asked for then leaves them untaken, and so unanswered, which tells
-// their senders that they were not carried out; without the close they are taken once the dialog has gone.
-TEST(ClosingOnRequest, LeavesTheRequestsThatWaitUntaken) {
+// Requests wait while a dialog is open. Their senders were told that they are taken, so a close asked for then carries
+// them out before the program goes, and so does one through the main window, with the lines that the socket has
+// answered and the program has not yet taken; without the close they are carried out once the dialog has gone.
+TEST(ClosingOnRequest, CarriesOutTheRequestsThatWaitBeforeItGoes) {
     const test::MessageRecorder messages;
     const test::SampleLibraries work;
     for (const bool closing : {true, false}) {
         SCOPED_TRACE(closing);
+        std::filesystem::remove(work / "MWReady.txt");
         CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
         ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
         app.MainWindow()->show();
-        int taken = 0;
+        const auto ready = [&work] { return TryReadFile(work / "MWReady.txt").value_or("").substr(0, 5); };
+        app.TakeRequestsFrom([] { return QByteArrayList{"MW 93"}; }, [] {});
         QDialog dialog(app.MainWindow());
         QTimer::singleShot(0, &dialog, [&] {
-            ASSERT_TRUE(app.PostRequest("MW 92", [&taken] { ++taken; }));
+            ASSERT_TRUE(app.PostRequest("MW 92"));
             if (closing)
                 app.CloseWhenIdle();
             else
                 dialog.accept();
         });
         dialog.exec();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closing ? !app.MainWindow()->isVisible() : taken > 0; }));
-        QTest::qWait(300);
-        EXPECT_EQ(taken, closing ? 0 : 1);
-        EXPECT_EQ(exists(work / "MWReady.txt"), !closing);
-        if (!closing)
+        if (!closing) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ready() == "MW=92"; }));
             app.MainWindow()->close();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !app.MainWindow()->isVisible(); }));
+        EXPECT_EQ(ready(), "MW=93") << "the request given at the close comes last";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <string>
 
 #include "base/error.h"
@@ -47,6 +48,25 @@ TEST(MappedFile, ASmallFileIsReadAsBefore) {
     MappedFile small(folder.Write("small.bin", "a few bytes"));
     small.PreferLargePages();
     EXPECT_EQ(small.Bytes(), "a few bytes");
+}
+
+// Another program writes into the file in place, keeping its size, at once, within the step by which the system moves
+// the time of change on: a file of another build, which differs in its header or its checksums, is seen all the same.
+TEST(MappedFile, AWriteInPlaceThatKeepsTheSizeIsSeenByTheEndsOfTheFile) {
+    const test::TempFolder folder;
+    const std::string sound = Pattern('a').substr(0, 4096);
+    for (const std::size_t place : {std::size_t{8}, sound.size() - 4}) {
+        SCOPED_TRACE(place);
+        const fs::path path = folder.Write("index.bin", sound);
+        const MappedFile mapped(path);
+        EXPECT_FALSE(mapped.IsChangedInPlace());
+        {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(place));
+            file << "ZMIX";
+        }
+        EXPECT_TRUE(mapped.IsChangedInPlace());
+    }
 }
 
 // A device or a pipe has no size to map, and "Operation not supported" would say nothing to the user.

@@ -1,6 +1,10 @@
 #include "platform/single_instance.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTest>
 #include <fcntl.h>
@@ -10,11 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <thread>
 
 #include "base/error.h"
+#include "base/files.h"
 #include "platform/strings.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
@@ -34,28 +40,17 @@ protected:
         ASSERT_EQ(first->ClaimOrHandOver({}), First);
     }
 
-    /// The lines that are understood are taken at once, or, when `holding`, by `Take`.
-    void Listen(bool holding = false) {
-        first->Listen([this, holding](const QByteArray& line, const SingleInstance::Answer& taken) {
-            received += line;
-            if (line == "nonsense")
-                return false;
-            if (holding)
-                untaken.push_back(taken);
-            else
-                taken();
-            return true;
-        });
+    /// The lines that are understood are taken as they arrive, while the event loop runs.
+    void Listen() {
+        first->Listen([](const QByteArray& line) { return line != "nonsense"; },
+                      [this] { received += first->TakeLines(); });
+        first->StartTaking();
     }
 
-    void Take() {
-        untaken.front()();
-        untaken.erase(untaken.begin());
-    }
-
-    std::future<SingleInstance::Outcome> StartSecond(const QByteArrayList& lines, std::chrono::milliseconds patience) {
+    std::future<SingleInstance::Outcome> StartSecond(const QByteArrayList& lines, std::chrono::milliseconds patience,
+                                                     std::chrono::milliseconds ending = 10s) {
         return std::async(std::launch::async,
-                          [=, this] { return SingleInstance(folder).ClaimOrHandOver(lines, patience); });
+                          [=, this] { return SingleInstance(folder).ClaimOrHandOver(lines, patience, ending); });
     }
 
     static SingleInstance::Outcome Await(std::future<SingleInstance::Outcome> second) {
@@ -64,11 +59,22 @@ protected:
         return second.get();
     }
 
+    QString SocketPath() {
+        if (folderDescriptor < 0)
+            folderDescriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return Sprintf("/proc/self/fd/%d/%s", folderDescriptor, SingleInstance::socketName);
+    }
+
+    void TearDown() override {
+        if (folderDescriptor >= 0)
+            close(folderDescriptor);
+    }
+
     test::TempFolder temporary;
     std::filesystem::path folder;
+    int folderDescriptor = -1;
     std::optional<SingleInstance> first;
     QByteArrayList received;
-    std::vector<SingleInstance::Answer> untaken;
 };
 
 TEST_F(SingleInstanceTest, SecondWaitsForAFirstThatIsStarting) {
@@ -76,13 +82,25 @@ TEST_F(SingleInstanceTest, SecondWaitsForAFirstThatIsStarting) {
     QTest::qWait(100);
     Listen();
     EXPECT_EQ(Await(std::move(second)), HandedOver);
-    EXPECT_EQ(received, QByteArrayList({"one", "two"}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return received == QByteArrayList({"one", "two"}); }));
 }
 
-TEST_F(SingleInstanceTest, BusyFirstGetsTheLinesLater) {
-    Listen();
-    EXPECT_EQ(StartSecond({"late"}, 200ms).get(), HandedOver);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return received == QByteArrayList{"late"}; }));
+// A first that has opened its socket but is not ready, its libraries not yet open say, refuses the lines; the second
+// waits for it to be ready, or, when it does not start after all, takes the folder itself.
+TEST_F(SingleInstanceTest, AFirstThatIsNotReadyRefusesUntilItIs) {
+    first->Listen([](const QByteArray&) { return true; }, [this] { received += first->TakeLines(); });
+    auto second = StartSecond({"one"}, 100ms);
+    QTest::qWait(300);
+    first->StartTaking();
+    EXPECT_EQ(Await(std::move(second)), HandedOver);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return received == QByteArrayList{"one"}; }));
+
+    static_cast<void>(first->StopTaking());
+    second = StartSecond({"two"}, 100ms);
+    QTest::qWait(300);
+    first.reset();
+    EXPECT_EQ(Await(std::move(second)), First);
+    EXPECT_EQ(received, QByteArrayList{"one"});
 }
 
 TEST_F(SingleInstanceTest, SecondFailsWhenTheFirstIsDeafAndTakesOverWhenItEnds) {
@@ -96,45 +114,26 @@ TEST_F(SingleInstanceTest, SecondFailsWhenTheFirstIsDeafAndTakesOverWhenItEnds) 
     EXPECT_EQ(Await(std::move(second)), First);
 }
 
-// A second start just after the first was asked to end: the first closes without reading the lines, and the second,
-// once the folder is free, carries them out itself rather than failing.
-TEST_F(SingleInstanceTest, LinesThatAClosingFirstLeavesUnreadGoToTheNext) {
+// Each line is answered as it comes, in order, while the program is busy and reads nothing; those answered `OK` are
+// the program's to carry out, and are given to it as it begins to close, after which no line is taken.
+TEST_F(SingleInstanceTest, LinesAreAnsweredAtOnceAndThoseTakenAreGivenAtTheClose) {
     Listen();
-    auto second = StartSecond({"one"}, 5s);
-    // The first is busy saving and reads nothing.
-    std::this_thread::sleep_for(300ms);
-    first.reset();
-    EXPECT_EQ(Await(std::move(second)), First);
-    EXPECT_THAT(received, testing::IsEmpty());
-}
-
-// A caller learns which lines a first that was asked to end had taken: each is answered, in order, as it is taken, and
-// those that waited behind a long search are left unanswered as the first ends, and go to the next program.
-TEST_F(SingleInstanceTest, OnlyTakenLinesAreAnsweredInTheirOrder) {
-    Listen(true);
-    const int folderDescriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     QLocalSocket caller;
-    caller.connectToServer(Sprintf("/proc/self/fd/%d/%s", folderDescriptor, SingleInstance::socketName));
+    caller.connectToServer(SocketPath());
     ASSERT_TRUE(caller.waitForConnected());
     caller.write("one\nnonsense\ntwo\n");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return untaken.size() == 2; }));
-    QTest::qWait(50);
-    EXPECT_EQ(caller.readAll(), "");
-    Take();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caller.bytesAvailable() >= 9; }));
-    EXPECT_EQ(caller.readAll(), "OK\nERROR\n");
+    QByteArray answers;
+    while (answers.count('\n') < 3 && caller.waitForReadyRead(5000))
+        answers += caller.readAll();
+    EXPECT_EQ(answers, "OK\nERROR\nOK\n");
+    EXPECT_EQ(first->StopTaking(), QByteArrayList({"one", "two"}));
 
-    // The second is answered for the line that the first takes before it ends, and tries the rest on the next.
-    auto second = StartSecond({"three", "four"}, 5s);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return untaken.size() == 3; }));
-    Take();
-    Take();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return caller.bytesAvailable() >= 3; }));
-    EXPECT_EQ(caller.readAll(), "OK\n");
+    caller.write("three\n");
+    EXPECT_TRUE(caller.waitForDisconnected(5000));
+    EXPECT_EQ(caller.readAll(), "");
+    EXPECT_EQ(Await(StartSecond({"four"}, 100ms, 300ms)), Unreachable);
     QTest::qWait(50);
-    first.reset();
-    EXPECT_EQ(Await(std::move(second)), First);
-    close(folderDescriptor);
+    EXPECT_THAT(received, testing::IsEmpty());
 }
 
 // Another program has just made the lock and not yet signed it: the second waits for it rather than taking the lock
@@ -158,9 +157,10 @@ TEST(SingleInstance, ALockThatIsBeingSignedIsNotTakenForAbandoned) {
 TEST_F(SingleInstanceTest, RefusedAndOverlongLinesAreNoHandOver) {
     Listen();
     EXPECT_EQ(Await(StartSecond({"fine", "nonsense"}, 1s)), Refused);
-    EXPECT_EQ(received, QByteArrayList({"fine", "nonsense"}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return received == QByteArrayList{"fine"}; }));
     EXPECT_EQ(Await(StartSecond({QByteArray(2 * SingleInstance::maxLineLength, 'x')}, 1s)), Refused);
-    EXPECT_EQ(received.size(), 2);
+    QTest::qWait(50);
+    EXPECT_EQ(received, QByteArrayList{"fine"});
 }
 
 // A lock that cannot be written is no sign of another program in the folder: waiting for that one to answer would end
@@ -185,7 +185,7 @@ TEST(SingleInstance, AFolderInThePlaceOfTheSocketIsToldAsSuch) {
     SingleInstance instance(folder.Path());
     ASSERT_EQ(instance.ClaimOrHandOver({}), First);
     try {
-        instance.Listen([](const QByteArray&, const SingleInstance::Answer&) { return true; });
+        instance.Listen([](const QByteArray&) { return true; }, [] {});
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.what(),
@@ -199,8 +199,7 @@ TEST(SingleInstance, AFolderInThePlaceOfTheSocketIsToldAsSuch) {
 /// line end beyond the limit as soon as it comes. Then the program takes requests as before.
 TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
     Listen();
-    const int folderDescriptor = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const QString socket = Sprintf("/proc/self/fd/%d/%s", folderDescriptor, SingleInstance::socketName);
+    const QString socket = SocketPath();
     std::vector<std::unique_ptr<QLocalSocket>> peers;
     for (int i = 0; i < SingleInstance::maxConnections + 4; ++i) {
         peers.push_back(std::make_unique<QLocalSocket>());
@@ -212,7 +211,7 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == SingleInstance::maxConnections; }));
     EXPECT_EQ(first->OpenConnections(), SingleInstance::maxConnections);
-    EXPECT_EQ(Await(StartSecond({"refused"}, 1s)), Unreachable);
+    EXPECT_EQ(Await(StartSecond({"refused"}, 1s, 1s)), Unreachable);
 
     for (const auto& peer : peers)
         peer->write(QByteArray(SingleInstance::maxLineLength, 'x'));
@@ -227,8 +226,89 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
     peers.clear();
     EXPECT_TRUE(QTest::qWaitFor([&] { return first->OpenConnections() == 0; }));
     EXPECT_EQ(Await(StartSecond({"after"}, 1s)), HandedOver);
-    EXPECT_EQ(received, QByteArrayList{"after"});
-    close(folderDescriptor);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return received == QByteArrayList{"after"}; }));
+}
+
+/// The first program in a process of its own: this test program run again, with the folder and the part it plays named.
+constexpr const char* firstFolderVariable = "ZARNMS_TEST_FIRST_FOLDER";
+constexpr const char* firstRoleVariable = "ZARNMS_TEST_FIRST_ROLE";
+
+/// Plays the first program: it takes the folder, says "ready", and then is either busy, answering on its socket but
+/// reading nothing, and closes when it is done, or begins to close at once and takes long to end. At its close it
+/// carries out the lines that it was given, by writing them to "carried out".
+TEST(SingleInstanceFirstProgram, Plays) {
+    const std::filesystem::path folder = qgetenv(firstFolderVariable).toStdString();
+    if (folder.empty())
+        GTEST_SKIP() << "run by the tests below";
+    const QByteArray role = qgetenv(firstRoleVariable);
+    SingleInstance first(folder);
+    ASSERT_EQ(first.ClaimOrHandOver({}), First);
+    first.Listen([](const QByteArray&) { return true; }, [] {});
+    first.StartTaking();
+    const auto write = [&](const char* name, const QByteArrayList& lines) {
+        std::ofstream(folder / name, std::ios::app) << (lines.join('\n') + '\n').toStdString();
+    };
+    write("ready", {});
+    if (role == "busy") {
+        std::this_thread::sleep_for(2s);
+        write("carried out", first.StopTaking());
+    } else {
+        write("carried out", first.StopTaking());
+        write("closing", {});
+        std::this_thread::sleep_for(3s);
+    }
+}
+
+class SingleInstanceOfTwoPrograms : public testing::Test {
+protected:
+    void StartFirst(const char* role) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(firstFolderVariable, FromPath(folder.Path()));
+        environment.insert(firstRoleVariable, role);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceFirstProgram.Plays"});
+        ASSERT_TRUE(child.waitForStarted());
+    }
+
+    void WaitFor(const char* name) {
+        for (QDeadlineTimer deadline(30s); !std::filesystem::exists(folder / name) && !deadline.hasExpired();)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(std::filesystem::exists(folder / name)) << name;
+    }
+
+    std::string CarriedOut() {
+        EXPECT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        return ReadFile(folder / "carried out");
+    }
+
+    const test::TempFolder folder;
+    QProcess child;
+};
+
+// The first is in the middle of a long search, as it were: its lines are answered at once, not taken for handed over
+// after a silence, and carried out, here at its close.
+TEST_F(SingleInstanceOfTwoPrograms, ABusyFirstAnswersAtOnceAndCarriesTheLinesOut) {
+    StartFirst("busy");
+    WaitFor("ready");
+    const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    EXPECT_EQ(SingleInstance(folder.Path()).ClaimOrHandOver({"FLAGS 2", "ACTIVATE"}, 1s), HandedOver);
+    EXPECT_LT(clock.elapsed(), 900);
+    EXPECT_EQ(CarriedOut(), "FLAGS 2\nACTIVATE\n");
+}
+
+// The first has begun to close and takes longer to end than the second waits for an answer: the second, refused,
+// waits for it to end and takes the folder and its lines itself, where silence would have lost them.
+TEST_F(SingleInstanceOfTwoPrograms, ASecondStartDuringASlowCloseTakesTheFolderItself) {
+    StartFirst("closing");
+    WaitFor("closing");
+    EXPECT_EQ(SingleInstance(folder.Path()).ClaimOrHandOver({"ACTIVATE"}, 1s), First);
+    EXPECT_EQ(CarriedOut(), "\n");
 }
 
 }  // namespace

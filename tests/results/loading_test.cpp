@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "common/engine_client/library_maintenance.h"
 #include "deconv/model/results_settings.h"
+#include "deconv/model/runs/run_files.h"
 #include "deconv/model/table/component_statistics.h"
 #include "deconv/model/table/result_readers.h"
 #include "results/run_fixture.h"
@@ -192,6 +193,17 @@ struct ResultLoading : test::RunFixture {
         WriteResult("a.tsv.b.tic", "Scan\tRT\tTIC\r\n5\t1.5\t4000\r\n6\r\n7\t1.6\t1e3\tmore\r\n");
     }
 
+    /// Makes the library, in place of any of its name, with spectrum `number` of mainlib as its ID 1.
+    void MakeAnew(const QString& name, int number) {
+        if (engine.Libraries().FindByName(name) >= 0) {
+            ASSERT_TRUE(DeleteLibrary(engine, name));
+        }
+        ASSERT_TRUE(CreateLibrary(engine, name));
+        CSpectrum spectrum = Read("mainlib", number);
+        ASSERT_TRUE(AddSpectrumToLibrary(engine, spectrum, name));
+        messages.texts.clear();
+    }
+
     RunRecord run{.inputPath = "/runs/a.cdf", .resultName = "a.tsv.b", .analysis = EiAnalysis::WithEstimation};
 };
 
@@ -351,11 +363,7 @@ TEST_F(ResultLoading, LeavesOutTheHitsOfALibraryMadeAnewSinceTheRun) {
     run.SetLibraries({"mainlib", "userlib"});
     RunRecord before = run;
     run.KeepIdentities(engine.Libraries());
-    ASSERT_TRUE(DeleteLibrary(engine, "userlib"));
-    ASSERT_TRUE(CreateLibrary(engine, "userlib"));
-    CSpectrum other = Read("mainlib", 1);
-    ASSERT_TRUE(AddSpectrumToLibrary(engine, other, "userlib"));
-    messages.texts.clear();
+    MakeAnew("userlib", 1);
 
     ASSERT_TRUE(Load(run));
     EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene"));
@@ -370,6 +378,26 @@ TEST_F(ResultLoading, LeavesOutTheHitsOfALibraryMadeAnewSinceTheRun) {
     ASSERT_TRUE(Load(before));
     EXPECT_THAT(CellsOf(table, Name), ElementsAre("Toluene", "Own"));
     EXPECT_EQ(messages.texts.filter("made anew"), QStringList());
+}
+
+// A linked part is a library of its own, with an identity of its own: one made anew after the run gives the IDs of the
+// run's hits in it to other spectra, as the whole would, and its hits are left out while those of the whole stay.
+TEST_F(ResultLoading, LeavesOutTheHitsOfALinkedPartMadeAnewSinceTheRun) {
+    MakeAnew("userlib#2", 1);
+    WriteResult("a.tsv.b.TSV", Table(eiHeader + "1,|SC5|RT1.5,1,900,0,0,1,userlib#2,K,50,0,F,Of the part\n"
+                                                "2,|SC7,1,900,0,0,1,userlib,K,50,0,F,Own\n"));
+    run.SetLibraries({"mainlib", "userlib", "userlib#2"});
+    run.KeepIdentities(engine.Libraries());
+    ASSERT_TRUE(WriteRunFile(engine.Companions(), run));
+    const RunRecord kept = ReadRunFile(engine.Companions(), run.resultName).value();
+    ASSERT_TRUE(Load(kept));
+    EXPECT_THAT(CellsOf(table, Name), ElementsAre("Of the part", "Own"));
+
+    MakeAnew("userlib#2", 2);
+    ASSERT_TRUE(Load(kept));
+    EXPECT_THAT(CellsOf(table, Name), ElementsAre("Own"));
+    EXPECT_THAT(messages.texts.join('\n').toStdString(),
+                testing::HasSubstr("deleted and made anew, or replaced by others: userlib#2.\n"));
 }
 
 TEST_F(ResultLoading, NamesSpectraWithoutAHit) {

@@ -5,8 +5,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <climits>
-
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -34,48 +32,11 @@ void RemoveFiles(const fs::path& folder, std::initializer_list<const char*> name
         fs::remove(folder / name, ignored);
 }
 
-/// A relative path means the same to every instance, whichever folder it was started from.
-QString InWorkFolder(const fs::path& workFolder, const QString& path) {
-    return path.isEmpty() ? path : QDir(FromPath(workFolder)).absoluteFilePath(path);
-}
-
-/// A request is a line of text and at most the two numbers of a window. The pointer file may name anything, a program
-/// say, and what has another form is no request: nothing.
-std::optional<AutomationRequest> ParseRequest(const fs::path& workFolder, std::string_view text) {
-    constexpr int halfWindowBits = 16;
-    if (text.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    AutomationRequest request;
-    QString line = FromOutsideText(Trim(TakeLine(text).value_or("")));
-
-    const auto high = TakeNumber<std::int64_t>(text);
-    const auto low = TakeNumber<std::int64_t>(text);
-    if (!Trim(text).empty())
-        return std::nullopt;
-    if (high && low)
-        request.callerWindow = static_cast<std::uint32_t>(*high) << halfWindowBits | static_cast<std::uint32_t>(*low);
-
-    for (const auto& [word, mode] :
-         {std::pair{" APPEND", SpecListMode::Prepend}, {" OVERWRITE", SpecListMode::Overwrite}}) {
-        if (line.endsWith(word, Qt::CaseInsensitive)) {
-            line = line.left(line.lastIndexOf(' ')).trimmed();
-            request.mode = mode;
-            break;
-        }
-    }
-    if (const QFileInfo file(InWorkFolder(workFolder, line));
-        !line.startsWith('+') && file.isFile() && file.isReadable())
-        request.spectrumFile = file.filePath();
-    return request;
-}
-
 std::optional<AutomationRequest> ReadRequestFile(const fs::path& workFolder, const QString& path) {
-    // The longest path, the window numbers and some blanks.
-    constexpr qint64 longestRequest = 2 * PATH_MAX;
-    if (const QFileInfo file(path); !file.isFile() || file.size() > longestRequest)
+    if (const QFileInfo file(path); !file.isFile() || file.size() > LongestRequestFile())
         return std::nullopt;
     const auto text = TryReadFile(ToPath(path));
-    return text ? ParseRequest(workFolder, *text) : std::nullopt;
+    return text ? ParseAutomationRequest(workFolder, *text) : std::nullopt;
 }
 
 }  // namespace

@@ -7,18 +7,12 @@
 #include <optional>
 
 #include "common/options/program_options.h"
+#include "common/requests/request_file.h"
 
 // The files of the work folder through which other programs ask and are answered. See docs/automation.md.
 namespace zarnms {
 
 class CSearchEngine;
-
-struct AutomationRequest {
-    /// Empty when the request names none, or one that cannot be read.
-    QString spectrumFile;
-    std::uint32_t callerWindow = 0;
-    SpecListMode mode = SpecListMode::Ask;
-};
 
 /// Takes the request that "AUTOIMP.MSD" points to: deletes the results of the one before, and then the request file.
 /// Nothing for a file that cannot be read or has not the form of a request, which stays where it is.

@@ -58,11 +58,9 @@ void RequestHandler::RunPending(const std::function<bool()>& stop) {
             if (queue.empty()) {
                 RunAutomation();
             } else {
-                const Posted posted = std::move(queue.front());
+                const OutsideRequest request = std::move(queue.front());
                 queue.pop_front();
-                if (posted.taken)
-                    posted.taken();
-                Run(posted.request);
+                Run(request);
             }
         } catch (const Error& error) {
             ShowError(error.what());

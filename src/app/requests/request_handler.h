@@ -36,17 +36,15 @@ public:
     /// At the end of start-up.
     void RunCommandLine(const CommandLine& line);
 
-    /// Keeps the request for `RunPending`, which calls `taken`, unless null, as it begins to carry it out. Those left
-    /// when the program closes are not carried out, and their `taken` is not called.
-    void Post(OutsideRequest request, std::function<void()> taken = {}) {
-        queue.push_back({std::move(request), std::move(taken)});
-    }
+    /// Keeps the request for `RunPending`.
+    void Post(OutsideRequest request) { queue.push_back(std::move(request)); }
 
     /// The user or a caller has switched to the program, so a request file may be waiting.
     void OnActivateApp() { automationPending = true; }
 
     bool HasPending() const { return !queue.empty() || automationPending; }
-    /// Takes no further request once `stop`, unless null, holds: a program that is to close leaves them untaken.
+    /// Takes no further request once `stop`, unless null, holds: a program that is to close carries out the rest as it
+    /// closes.
     void RunPending(const std::function<bool()>& stop = {});
 
     bool CanSwitchToCaller() const;
@@ -62,11 +60,7 @@ private:
     int flags = 0;
     bool automationPending = false;
     std::uint32_t callerWindow = 0;
-    struct Posted {
-        OutsideRequest request;
-        std::function<void()> taken;
-    };
-    std::deque<Posted> queue;
+    std::deque<OutsideRequest> queue;
 };
 
 }  // namespace zarnms

@@ -18,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // An identity for each library, or none.
         if (!run->libraryIdentities.empty() && std::ssize(run->libraryIdentities) != run->libraries.size())
             std::abort();
+        // Those of linked parts only beside them, each part named.
+        if (!run->partIdentities.empty() && run->libraryIdentities.empty())
+            std::abort();
+        for (const auto& [part, identity] : run->partIdentities) {
+            if (part.isEmpty())
+                std::abort();
+        }
         run->LibrariesMadeAnew(engine.Libraries());
     }
     return 0;

@@ -218,6 +218,12 @@ std::string RecordText(const RunRecord& run) {
         for (const std::int64_t identity : run.libraryIdentities)
             identities += QString::number(identity);
         text += identities.join(u'\t') + "\r\n";
+        // Those of the linked parts on one more, as pairs of a name and an identity.
+        QStringList parts;
+        for (const auto& [name, identity] : run.partIdentities)
+            parts << name << QString::number(identity);
+        if (!parts.isEmpty())
+            text += parts.join(u'\t') + "\r\n";
     }
     return text.toStdString();
 }
@@ -232,6 +238,19 @@ std::vector<std::int64_t> ParseIdentities(std::string_view line, qsizetype libra
         identities.push_back(*identity);
     }
     return std::ssize(identities) == libraryCount ? identities : std::vector<std::int64_t>();
+}
+
+/// As `RecordText` writes them; none unless each name has its identity.
+std::vector<std::pair<QString, std::int64_t>> ParsePartIdentities(std::string_view line) {
+    const QStringList fields = FromOutsideText(Trim(line, "\r")).split(u'\t');
+    std::vector<std::pair<QString, std::int64_t>> parts;
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        const auto identity = ParseNumber<std::int64_t>(fields[i + 1].toStdString());
+        if (fields[i].isEmpty() || !identity)
+            return {};
+        parts.emplace_back(fields[i], *identity);
+    }
+    return fields.size() % 2 == 0 ? parts : decltype(parts)();
 }
 
 /// Whether the table's header names the columns that the hybrid stage adds.
@@ -395,6 +414,8 @@ std::optional<RunRecord> ReadRunFile(const CompanionPrograms& companions, const 
     // A line cut short may end in part of a number, which would pass for another library's.
     if (const auto identities = TakeLine(rest); identities && content.ends_with('\n'))
         run.libraryIdentities = ParseIdentities(*identities, run.libraries.size());
+    if (const auto parts = TakeLine(rest); parts && !run.libraryIdentities.empty())
+        run.partIdentities = ParsePartIdentities(*parts);
     return run;
 }
 

@@ -100,9 +100,15 @@ void RunRecord::SetLibraries(const QStringList& names) {
 
 void RunRecord::KeepIdentities(const CLibraryList& installed) {
     libraryIdentities.clear();
+    partIdentities.clear();
     for (const QString& name : libraries) {
         const int index = installed.FindByName(name);
         libraryIdentities.push_back(index >= 0 ? installed[index].identity : 0);
+        // A part made anew gives its numbers to other spectra as a whole library does.
+        for (const int part : index >= 0 ? installed.FindWithLinkedParts(name) : std::vector<int>()) {
+            if (part != index)
+                partIdentities.emplace_back(installed[part].name, installed[part].identity);
+        }
     }
 }
 
@@ -113,6 +119,10 @@ QStringList RunRecord::LibrariesMadeAnew(const CLibraryList& installed) const {
     for (qsizetype i = 0; i < libraries.size(); ++i) {
         if (installed.IsReplaced(libraries[i], libraryIdentities[static_cast<std::size_t>(i)]))
             madeAnew += libraries[i];
+    }
+    for (const auto& [part, identity] : partIdentities) {
+        if (installed.IsReplaced(part, identity))
+            madeAnew += part;
     }
     return madeAnew;
 }

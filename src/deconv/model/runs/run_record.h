@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "common/options/library_search_options.h"
@@ -90,6 +91,9 @@ struct RunRecord {
     /// Of the same libraries, as the run found them (`LibraryEntry::identity`); empty, or 0 for one, where the run file
     /// does not tell.
     std::vector<std::int64_t> libraryIdentities;
+    /// The linked parts of those libraries, such as "name#2", which the run searched with them, and their identities;
+    /// empty where the run file does not tell.
+    std::vector<std::pair<QString, std::int64_t>> partIdentities;
     /// False when the run file's line of parameters could not be read.
     bool optionsValid = false;
     /// When the run file was written; null in a record that was not read from one.
@@ -101,10 +105,10 @@ struct RunRecord {
 
     /// Leaves out the linked parts of libraries, such as "name#2".
     void SetLibraries(const QStringList& names);
-    /// Takes the identities of the libraries from those installed.
+    /// Takes the identities of the libraries and of their linked parts from those installed.
     void KeepIdentities(const CLibraryList& installed);
-    /// The libraries that have been deleted and made anew, or replaced by others, since the run: the IDs of its hits
-    /// name other spectra in them.
+    /// The libraries and linked parts that have been deleted and made anew, or replaced by others, since the run: the
+    /// IDs of its hits name other spectra in them.
     QStringList LibrariesMadeAnew(const CLibraryList& installed) const;
 
     bool operator==(const RunRecord&) const = default;
