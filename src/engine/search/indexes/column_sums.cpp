@@ -290,7 +290,7 @@ template <std::size_t Blocks, bool ByTable, bool First = false>
 }
 
 /// `AddColumn` of each of `addends`; with `FromNothing`, the first makes the sums, whatever they held. Where the
-/// addends' count is known, the loop is written out: its count, its step and its test took 3 of the 48 instructions of
+/// addends' count is known, the loop is written out: its count, its step and its test took 3 of the 45 instructions of
 /// each two columns of four blocks.
 template <std::size_t Blocks, bool ByTable, std::size_t Count = std::dynamic_extent, bool FromNothing = false>
 [[gnu::target("avx2"), gnu::always_inline]] inline void AddColumns(std::span<const Addend, Count> addends,
