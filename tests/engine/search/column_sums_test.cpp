@@ -135,24 +135,22 @@ TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
     // Lengths with and without a remainder of single blocks and of pairs, and of more than one stretch of 8,192 spectra
     // that the columns are added over a few at a time, the last of them too short for four blocks; an odd number of
     // columns, one more than are added at a time and just as many; and sums that wrap around.
-    for (const auto& [spectra, count] : {std::pair<std::size_t, std::size_t>{32, 1},
-                                         {96, 3},
-                                         {160, 5},
-                                         {4096, 24},
-                                         {4192, 40},
-                                         {4192, 23},
-                                         {16832, 13},
-                                         {16832, 12},
-                                         {8256, 13},
-                                         {20480, 25}}) {
+    std::vector<std::pair<std::size_t, std::size_t>> cases = {{32, 1},    {96, 3},    {160, 5},    {4096, 24},
+                                                              {4192, 40}, {4192, 23}, {16832, 13}, {16832, 12},
+                                                              {8256, 13}, {20480, 25}};
+    // Every number of columns from none to two turns and one more, as the loop over a turn's columns is written out
+    // for each number of them.
+    for (std::size_t count = 0; count <= 25; ++count)
+        cases.emplace_back(4192, count);
+    for (const auto& [spectra, count] : cases) {
         for (const bool byTable : {false, true}) {
             const Columns columns(spectra, count, byTable);
             for (const Vectors vectors : kinds) {
                 for (const Columns::Way way :
                      {Columns::Way::InTwoStretches, Columns::Way::ByStretches, Columns::Way::AddingByStretches}) {
                     EXPECT_EQ(columns.Sum(vectors, way), columns.Expected())
-                        << spectra << " spectra, vectors " << int(vectors) << (byTable ? ", by table" : "") << ", way "
-                        << int(way);
+                        << spectra << " spectra, " << count << " columns, vectors " << int(vectors)
+                        << (byTable ? ", by table" : "") << ", way " << int(way);
                 }
             }
         }

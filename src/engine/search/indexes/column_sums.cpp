@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/search/indexes/tally.h"
@@ -103,8 +104,24 @@ constexpr std::size_t prefetchBytes = 512;
 /// The addition is written out so that it adds in place: the compiler would add into another register and copy the
 /// sum back, and the loop over the columns then had more to do than its sums of four blocks and the copies fitted in
 /// the processor's registers.
+/// `First` makes them the sums, as the first column of sums of nothing does.
+template <bool First = false>
 [[gnu::target("avx2"), gnu::always_inline]] inline void AddProducts(__m256i& sums, __m256i factors, __m256i weights) {
-    asm("vpaddw %1, %0, %0" : "+x"(sums) : "x"(_mm256_maddubs_epi16(factors, weights)));
+    if constexpr (First)
+        sums = _mm256_maddubs_epi16(factors, weights);
+    else
+        asm("vpaddw %1, %0, %0" : "+x"(sums) : "x"(_mm256_maddubs_epi16(factors, weights)));
+}
+
+/// Adds to each 16-bit sum the byte in the same place of `terms`, in place as `AddProducts` adds. Written as additions,
+/// the terms of a turn's columns written out one after another were summed in another order, most of them through the
+/// stack.
+template <bool First = false>
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddBytes(__m256i& sums, __m256i terms) {
+    if constexpr (First)
+        sums = terms;
+    else
+        asm("vpaddw %1, %0, %0" : "+x"(sums) : "x"(terms));
 }
 
 /// Whether any of 16 values reaches the floor's.
@@ -113,17 +130,20 @@ constexpr std::size_t prefetchBytes = 512;
 }
 
 /// Scales the sums of `Blocks` blocks from `block` on, each in two halves, and keeps those that reach the floor. Most
-/// blocks of a large library reach none, which one comparison of them all finds.
+/// blocks of a large library reach none, which one comparison of them all finds. The scaled scores go to an array of
+/// their own: were they written over the sums, the sums would have a place in memory, and the compiler wrote them
+/// there after every column of the last turn.
 template <std::size_t Blocks>
 [[gnu::target("avx2"), gnu::always_inline]] inline void ScaleAndKeep(const ColumnSum& sum, std::size_t block,
-                                                                     __m256i* scores, BestBlocks& best) {
+                                                                     const __m256i* sums, BestBlocks& best) {
     const std::size_t row = (sum.firstBlock + block) * blockSize;
+    __m256i scores[2 * Blocks];
     __m256i higher[Blocks];
     __m256i highest = _mm256_setzero_si256();
 #pragma GCC unroll 8
     for (std::size_t each = 0; each < Blocks; ++each) {
-        const __m256i first = Scaled(scores[2 * each], Load(&sum.scales[row + each * blockSize]));
-        const __m256i second = Scaled(scores[2 * each + 1], Load(&sum.scales[row + each * blockSize + bytesPerBlock]));
+        const __m256i first = Scaled(sums[2 * each], Load(&sum.scales[row + each * blockSize]));
+        const __m256i second = Scaled(sums[2 * each + 1], Load(&sum.scales[row + each * blockSize + bytesPerBlock]));
         scores[2 * each] = first;
         scores[2 * each + 1] = second;
         higher[each] = _mm256_max_epu16(first, second);
@@ -131,8 +151,9 @@ template <std::size_t Blocks>
     }
     if (!Reaches(highest, _mm256_set1_epi16(static_cast<short>(best.Floor()))))
         return;
-    // Each block kept may raise the floor for the next.
+#pragma GCC unroll 8
     for (std::size_t each = 0; each < Blocks; ++each) {
+        // Each block kept may raise the floor for the next. Written out, the loop takes the scores from registers.
         std::uint16_t* place = best.Place();
         Store(place, scores[2 * each]);
         Store(place + bytesPerBlock, scores[2 * each + 1]);
@@ -156,16 +177,6 @@ template <std::size_t Blocks>
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < 2 * Blocks; ++i)
         sums.halves[i] = _mm256_load_si256(&kept.halves[i]);
-    return sums;
-}
-
-/// Sums of nothing, in registers as `Reload` gives them.
-template <std::size_t Blocks>
-[[gnu::target("avx2"), gnu::always_inline]] inline Sums<Blocks> NoSums() {
-    Sums<Blocks> sums;
-#pragma GCC unroll 8
-    for (std::size_t i = 0; i < 2 * Blocks; ++i)
-        sums.halves[i] = _mm256_setzero_si256();
     return sums;
 }
 
@@ -236,47 +247,65 @@ Addends::Addends(const ColumnSum& sum) {
     }
 }
 
-/// Adds `addends`, from byte `offset` of each column, to the sums of `Blocks` blocks, two blocks at a time: the 32
+/// Adds `addend`, from byte `offset` of its columns, to the sums of `Blocks` blocks, two blocks at a time: the 32
 /// bytes of two blocks of a column hold 64 weights.
-template <std::size_t Blocks, bool ByTable>
-[[gnu::target("avx2"), gnu::always_inline]] inline void AddColumns(std::span<const Addend> addends, std::size_t offset,
-                                                                   Sums<Blocks>& sums) {
+template <std::size_t Blocks, bool ByTable, bool First = false>
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddColumn(const Addend& addend, std::size_t offset,
+                                                                  Sums<Blocks>& sums) {
     const __m256i lowMask = _mm256_set1_epi8(lowBits);
-    for (const Addend& addend : addends) {
-        const __m256i multipliers = LoadBytes(addend.multipliers.data());
-        const std::uint8_t* one = addend.one + offset;
-        _mm_prefetch(reinterpret_cast<const char*>(one + prefetchBytes), _MM_HINT_T0);
-        if constexpr (ByTable) {
-            const __m256i zero = _mm256_setzero_si256();
+    const __m256i multipliers = LoadBytes(addend.multipliers.data());
+    const std::uint8_t* one = addend.one + offset;
+    _mm_prefetch(reinterpret_cast<const char*>(one + prefetchBytes), _MM_HINT_T0);
+    if constexpr (ByTable) {
+        const __m256i zero = _mm256_setzero_si256();
 #pragma GCC unroll 8
-            for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-                const __m256i both = LoadBytes(one + pair * 2 * bytesPerBlock);
-                const __m256i low = _mm256_shuffle_epi8(multipliers, _mm256_and_si256(both, lowMask));
-                const __m256i high =
-                    _mm256_shuffle_epi8(multipliers, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
-                __m256i* four = &sums.halves[4 * pair];
-                four[0] = _mm256_add_epi16(four[0], _mm256_unpacklo_epi8(low, zero));
-                four[1] = _mm256_add_epi16(four[1], _mm256_unpackhi_epi8(low, zero));
-                four[2] = _mm256_add_epi16(four[2], _mm256_unpacklo_epi8(high, zero));
-                four[3] = _mm256_add_epi16(four[3], _mm256_unpackhi_epi8(high, zero));
-            }
-        } else {
-            const std::uint8_t* other = addend.other + offset;
-            _mm_prefetch(reinterpret_cast<const char*>(other + prefetchBytes), _MM_HINT_T0);
-#pragma GCC unroll 8
-            for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
-                const __m256i once = LoadBytes(one + pair * 2 * bytesPerBlock);
-                const __m256i twice = LoadBytes(other + pair * 2 * bytesPerBlock);
-                // Each 16 bits hold a byte of either column, with the weights of two spectra each.
-                const __m256i low = _mm256_unpacklo_epi8(once, twice);
-                const __m256i high = _mm256_unpackhi_epi8(once, twice);
-                __m256i* four = &sums.halves[4 * pair];
-                AddProducts(four[0], multipliers, _mm256_and_si256(low, lowMask));
-                AddProducts(four[1], multipliers, _mm256_and_si256(high, lowMask));
-                AddProducts(four[2], multipliers, _mm256_and_si256(_mm256_srli_epi16(low, weightBits), lowMask));
-                AddProducts(four[3], multipliers, _mm256_and_si256(_mm256_srli_epi16(high, weightBits), lowMask));
-            }
+        for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
+            const __m256i both = LoadBytes(one + pair * 2 * bytesPerBlock);
+            const __m256i low = _mm256_shuffle_epi8(multipliers, _mm256_and_si256(both, lowMask));
+            const __m256i high =
+                _mm256_shuffle_epi8(multipliers, _mm256_and_si256(_mm256_srli_epi16(both, weightBits), lowMask));
+            __m256i* four = &sums.halves[4 * pair];
+            AddBytes<First>(four[0], _mm256_unpacklo_epi8(low, zero));
+            AddBytes<First>(four[1], _mm256_unpackhi_epi8(low, zero));
+            AddBytes<First>(four[2], _mm256_unpacklo_epi8(high, zero));
+            AddBytes<First>(four[3], _mm256_unpackhi_epi8(high, zero));
         }
+    } else {
+        const std::uint8_t* other = addend.other + offset;
+        _mm_prefetch(reinterpret_cast<const char*>(other + prefetchBytes), _MM_HINT_T0);
+#pragma GCC unroll 8
+        for (std::size_t pair = 0; pair < Blocks / 2; ++pair) {
+            const __m256i once = LoadBytes(one + pair * 2 * bytesPerBlock);
+            const __m256i twice = LoadBytes(other + pair * 2 * bytesPerBlock);
+            // Each 16 bits hold a byte of either column, with the weights of two spectra each.
+            const __m256i low = _mm256_unpacklo_epi8(once, twice);
+            const __m256i high = _mm256_unpackhi_epi8(once, twice);
+            __m256i* four = &sums.halves[4 * pair];
+            AddProducts<First>(four[0], multipliers, _mm256_and_si256(low, lowMask));
+            AddProducts<First>(four[1], multipliers, _mm256_and_si256(high, lowMask));
+            AddProducts<First>(four[2], multipliers, _mm256_and_si256(_mm256_srli_epi16(low, weightBits), lowMask));
+            AddProducts<First>(four[3], multipliers, _mm256_and_si256(_mm256_srli_epi16(high, weightBits), lowMask));
+        }
+    }
+}
+
+/// `AddColumn` of each of `addends`; with `FromNothing`, the first makes the sums, whatever they held. Where the
+/// addends' count is known, the loop is written out: its count, its step and its test took 3 of the 45 instructions of
+/// each two columns of four blocks.
+template <std::size_t Blocks, bool ByTable, std::size_t Count = std::dynamic_extent, bool FromNothing = false>
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddColumns(std::span<const Addend, Count> addends,
+                                                                   std::size_t offset, Sums<Blocks>& sums) {
+    if constexpr (Count == std::dynamic_extent) {
+        static_assert(!FromNothing);
+        for (const Addend& addend : addends)
+            AddColumn<Blocks, ByTable>(addend, offset, sums);
+    } else {
+        std::size_t each = 0;
+        if constexpr (FromNothing && Count > 0)
+            AddColumn<Blocks, ByTable, true>(addends[each++], offset, sums);
+#pragma GCC unroll 16
+        for (; each < Count; ++each)
+            AddColumn<Blocks, ByTable>(addends[each], offset, sums);
     }
 }
 
@@ -296,12 +325,24 @@ template <std::size_t Blocks>
 }
 
 /// Adds up `Blocks` blocks from `block` on, all columns at once.
-template <std::size_t Blocks, bool ByTable>
-[[gnu::target("avx2")]] void SumBlocks(const ColumnSum& sum, std::span<const Addend> addends, std::size_t block,
-                                       BestBlocks& best) {
+template <std::size_t Blocks, bool ByTable, std::size_t Count = std::dynamic_extent>
+[[gnu::target("avx2"), gnu::always_inline]] inline void SumBlocks(const ColumnSum& sum,
+                                                                  std::span<const Addend, Count> addends,
+                                                                  std::size_t block, BestBlocks& best) {
     Sums<Blocks> sums = SumsOf<Blocks>(&sum.scores[block * blockSize]);
-    AddColumns<Blocks, ByTable>(addends, (sum.firstBlock + block) * bytesPerBlock, sums);
+    AddColumns<Blocks, ByTable, Count>(addends, (sum.firstBlock + block) * bytesPerBlock, sums);
     Finish<Blocks>(sum, block, sums, best);
+}
+
+/// Calls `call` with `std::integral_constant<std::size_t, count>`, `count` being from `Count` to `Most`: so that a loop
+/// over that many columns, chosen once, can be written out for each block.
+template <std::size_t Most, std::size_t Count = 0, typename Call>
+[[gnu::target("avx2"), gnu::always_inline]] inline void WithCount(std::size_t count, const Call& call) {
+    if constexpr (Count < Most) {
+        if (count != Count)
+            return WithCount<Most, Count + 1>(count, call);
+    }
+    call(std::integral_constant<std::size_t, Count>());
 }
 
 /// One core reads memory fastest from a few places at a time: so the columns are added a few at a time, each over a
@@ -348,8 +389,8 @@ template <bool ByTable>
     std::size_t turn = 0;
     if (adds) {
         for (std::size_t group = 0; group < groups; ++group) {
-            Group sums = NoSums<blocksAtOnce>();
-            AddColumns<blocksAtOnce, ByTable>(addends.first(atOnce), offset(group), sums);
+            Group sums;
+            AddColumns<blocksAtOnce, ByTable, atOnce, true>(addends.first<atOnce>(), offset(group), sums);
             stretch[group] = sums;
         }
         static_assert(sizeof(Group) == ColumnSum::groupSpectra * sizeof(std::uint16_t));
@@ -363,15 +404,19 @@ template <bool ByTable>
     for (std::size_t first = turn; first < last; first += atOnce) {
         for (std::size_t group = 0; group < groups; ++group) {
             Group sums = Reload(stretch[group]);
-            AddColumns<blocksAtOnce, ByTable>(addends.subspan(first, atOnce), offset(group), sums);
+            AddColumns<blocksAtOnce, ByTable>(addends.subspan(first).template first<atOnce>(), offset(group), sums);
             stretch[group] = sums;
         }
     }
-    for (std::size_t group = 0; group < groups; ++group) {
-        Group sums = Reload(stretch[group]);
-        AddColumns<blocksAtOnce, ByTable>(addends.subspan(last), offset(group), sums);
-        Finish<blocksAtOnce>(sum, block + group * blocksAtOnce, sums, best);
-    }
+    WithCount<atOnce>(
+        addends.size() - last, [&](auto count) __attribute__((target("avx2"))) {
+            for (std::size_t group = 0; group < groups; ++group) {
+                Group sums = Reload(stretch[group]);
+                AddColumns<blocksAtOnce, ByTable, count>(addends.subspan(last).template first<count>(), offset(group),
+                                                         sums);
+                Finish<blocksAtOnce>(sum, block + group * blocksAtOnce, sums, best);
+            }
+        });
 }
 
 /// `SumWithAvx2` of a stretch of `count` spectra from `first` on, of more columns than one turn takes: the scores of
@@ -400,8 +445,11 @@ template <bool ByTable>
     const std::size_t blocks = sum.scores.size() / blockSize;
     std::size_t block = 0;
     if (addends.size() <= addendsAtOnce<ByTable>) {
-        for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
-            SumBlocks<blocksAtOnce, ByTable>(sum, addends, block, best);
+        WithCount<addendsAtOnce<ByTable>>(
+            addends.size(), [&](auto count) __attribute__((target("avx2"))) {
+                for (; block + blocksAtOnce <= blocks; block += blocksAtOnce)
+                    SumBlocks<blocksAtOnce, ByTable, count>(sum, addends.template first<count>(), block, best);
+            });
     }
     for (; block + blocksAtOnce <= blocks; block += blocksPerStretch)
         SumStretch<ByTable>(sum, addends, block,

@@ -551,7 +551,8 @@ private:
         Lanes sums{};
         for (; !peaks.empty() && peaks.back().mz > tabledMz; peaks = peaks.first(peaks.size() - 1))
             sums += TermsAt(peaks.back().mz) * factors[peaks.back().abundance];
-        for (const NominalPeak peak : peaks)
+        // By reference, each half of a peak is read on its own: a copy was read whole and taken apart in four steps.
+        for (const NominalPeak& peak : peaks)
             sums += terms[peak.mz] * factors[peak.abundance];
         return sums;
     }
