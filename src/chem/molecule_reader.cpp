@@ -111,16 +111,28 @@ bool IsDrawnAsStated(const RDKit::RWMol& graph, const RDKit::Bond& bond) {
     return IsDrawnCis(graph, bond) == (stereo == Stereo::STEREOZ || stereo == Stereo::STEREOCIS);
 }
 
+/// Whether the atom is the middle of cumulated double bonds, as the central nitrogen of an azide or carbon of an
+/// allene is, and so linear.
+bool IsCumulated(const RDKit::RWMol& graph, const RDKit::Atom& atom) {
+    int doubles = 0;
+    for (const RDKit::Bond* bond : graph.atomBonds(&atom))
+        doubles += bond->getBondType() == RDKit::Bond::DOUBLE;
+    return doubles > 1;
+}
+
 /// A MOL file reads the geometry of a double bond from the coordinates unless the bond is marked "either". A layout
 /// puts the ends of every double bond on one side or the other, so one whose geometry the source did not state, or
 /// that the layout could not draw as stated, gets that mark, lest the structure claim a cis or trans form that nobody
-/// gave it.
+/// gave it. A bond with one linear end has no such form, whatever the perception offers: the bonds of an azide or an
+/// allene stay plain, and the geometry of a longer cumulene is told by its middle bond, whose two ends are linear.
 void MarkDoubleBondsOfUnknownGeometry(RDKit::RWMol& graph) {
     constexpr unsigned either = static_cast<unsigned>(BondStereo::Crossed);
     for (const RDKit::Chirality::StereoInfo& found : RDKit::Chirality::findPotentialStereo(graph)) {
         if (found.type != RDKit::Chirality::StereoType::Bond_Double)
             continue;
         RDKit::Bond& bond = *graph.getBondWithIdx(found.centeredOn);
+        if (IsCumulated(graph, *bond.getBeginAtom()) != IsCumulated(graph, *bond.getEndAtom()))
+            continue;
         if (found.specified != RDKit::Chirality::StereoSpecified::Specified || !IsDrawnAsStated(graph, bond))
             bond.setProp(property::_MolFileBondStereo, either);
     }

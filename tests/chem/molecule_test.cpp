@@ -329,6 +329,10 @@ TEST(Smiles, LaysOutNoDoubleBondGeometryThatItDoesNotState) {
         {"C1=CCCCC1", "C1=CCCCC1", 0},
         // A ring drawn as a polygon has its bonds cis, so a stated trans bond in it cannot be drawn.
         {"C1CCCCC/C=C/CCCC1", "C1=CCCCCCCCCCC1", 1},
+        // An atom with two double bonds is linear, so the bonds of an azide or an allene have no cis or trans form.
+        {"CN=[N+]=[N-]", "CN=[N+]=[N-]", 0},
+        {"CC=C=CC", "CC=C=CC", 0},
+        {"CC=C=C=CC", "CC=C=C=CC", 1},
     };
     for (const auto& [smiles, rewritten, either] : cases) {
         const Molecule molecule = Rounded(MoleculeFromSmiles(smiles));

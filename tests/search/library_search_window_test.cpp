@@ -543,6 +543,25 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysWhenTheUnknownHasNoPrecursor) 
     EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
 
+// A presearch by the unknown's own InChIKey finds nothing for an unknown without one, and the list says why.
+TEST_F(LibrarySearchWindow, AnEmptyHitListSaysWhenTheUnknownHasNoInChIKeyToPresearchBy) {
+    CSearchOptions& options = engine.Settings().search;
+    options.presearch = PresearchMode::ByInchiKey;
+    options.structureKey = "RYYVLZVUVIJVGH-UHFFFAOYSA-N";
+    const CSpectrum keyless = Import("Name: Unknown of no key\nNum Peaks: 3\n82 300\n109 400\n194 999\n");
+    // A key typed in the options is looked for.
+    Search(keyless);
+    EXPECT_EQ(NameOf(Pane::Reference), "Caffeine");
+
+    options.structureKey.clear();
+    Search(keyless);
+    EXPECT_EQ(hits.Names().EmptyHint(),
+              "No hits found.\nThe unknown has no InChIKey, which the presearch by InChIKey looks for; type one, or "
+              "choose another presearch, in the Library Search Options.")
+        << document.Hits().RowCount() << " hits";
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
+}
+
 TEST_F(LibrarySearchWindow, TheComparisonScoresAHitAsItsSearchDidWhateverTheNextSearchIsSetTo) {
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
     CSearchOptions& options = engine.Settings().search;

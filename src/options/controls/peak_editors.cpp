@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 
 #include "options/controls/edits.h"
@@ -179,7 +180,12 @@ QLayout* LabelledAbove(const std::vector<std::pair<QString, QWidget*>>& controls
 }
 
 QTreeWidget* PeakList(const QStringList& furtherTitles) {
-    return ColumnList(QStringList{"Type", "m/z", "From", "To"} + furtherTitles, ColumnWidths::Equal);
+    QTreeWidget* list = ColumnList(QStringList{"Type", "m/z", "From", "To"} + furtherTitles, ColumnWidths::Equal);
+    // The m/z column, fitted to its values where they are descriptions of accurate masses, would otherwise end where
+    // "From" begins, and "194" beside "90" would read as one number.
+    constexpr int columnDigits = 7;
+    list->header()->setMinimumSectionSize(list->fontMetrics().horizontalAdvance('0') * columnDigits);
+    return list;
 }
 
 QStringList PeakCells(const PeakConstraint& peak, const QString& valueText) {

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_messages.h"
+#include "common/spectrum/tagged_fields.h"
 #include "common/view/list_view_props.h"
 #include "display/dialogs/range_dialogs.h"
 #include "options/dialogs/display_filter_dialogs.h"
@@ -39,6 +40,13 @@ constexpr auto allOfDeletedSpectraText =
 /// that this is why, lest it be taken for a failure; not where constraints or a key chose the spectra, nor where no
 /// spectrum of the libraries lay within the precursor tolerance, or the list was read back without that count.
 QString NoHitsHint(const SearchDescription& search) {
+    // A presearch by the unknown's own key has nothing to look for when the unknown has none, as one read from a text
+    // file or typed in seldom has.
+    if (search.kind == SearchKind::Spectrum && search.options.presearch == PresearchMode::ByInchiKey &&
+        search.options.structureKey.trimmed().isEmpty() && GetInChIKey(search.query->taggedFields).isEmpty())
+        return QString(noHitsText) +
+               "\nThe unknown has no InChIKey, which the presearch by InChIKey looks for; type one, or choose "
+               "another presearch, in the Library Search Options.";
     // An MS/MS search looks only at the spectra of the unknown's precursor, and a spectrum without one, such as an EI
     // spectrum searched while the type is still MS/MS, finds nothing, as surely as it is searched.
     const bool ownPrecursor = search.options.precursorInSpectrum || search.options.precursorMz <= 1;

@@ -93,6 +93,10 @@ private:
             if (table[index].selected)
                 AddRow(inUse, QString::number(inUse->topLevelItemCount() + 1), index);
         }
+        // A list left empty that had the focus kept showing its old rows on the screen until it was clicked, as if
+        // the substructures just left out were still estimated present.
+        for (QTreeWidget* list : {present, absent, inUse})
+            list->viewport()->update();
     }
 
     /// The three lists share one selection.
