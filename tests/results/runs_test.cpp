@@ -20,6 +20,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 struct Runs : test::RunFixture {
     Runs() {
@@ -373,6 +374,21 @@ TEST_F(Runs, TheCommandFileFollowsTheOptions) {
     EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
     EXPECT_THAT(messages.texts, ElementsAre("No libraries selected"));
     EXPECT_TRUE(engine.Companions().runnerPresent && ReadRunFile(engine.Companions(), "t"));
+}
+
+// A library of EI spectra in the order of a run of tandem spectra, as the main library is in that of peptide runs from
+// the start, would leave every spectrum of the run without a hit.
+TEST_F(Runs, ARunSearchesOnlyLibrariesOfItsSpectra) {
+    engine.Libraries().SetSearchOrder({"mainlib", "zarn_msms"}, SearchKind::MsMsRun);
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    EXPECT_EQ(slot.Wait().run.libraries, QStringList("zarn_msms"));
+    EXPECT_THAT(Text("RunKelpa/options.txt"), Not(HasSubstr("mainlib")));
+
+    engine.Libraries().SetSearchOrder({"mainlib", "replib"}, SearchKind::PeptideRun);
+    EXPECT_FALSE(RunTandemSearch(engine, {tandem.dataFile, DravoResultKind::Peptide}, slot));
+    EXPECT_FALSE(slot.IsBusy());
+    EXPECT_THAT(messages.texts, ElementsAre("No libraries selected\nmainlib, replib cannot be searched in a peptide "
+                                            "run. Choose its libraries with Libraries."));
 }
 
 TEST_F(Runs, ALibraryNamedWithCapitalsBeyondAsciiIsSearchedInItsOwnFolder) {
