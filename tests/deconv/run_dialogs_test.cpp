@@ -216,9 +216,9 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
 
 // The order of peptide runs starts with the main library, whose EI spectra such a run cannot identify.
 TEST_F(RunDialogs, APeptideRunIsNotSetUpOnTheMainLibrary) {
-    settings.tandemInput = input;
     engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::PeptideRun);
-    user.Expect([](QDialog& dialog) {
+    user.Expect([this](QDialog& dialog) {
+        Enter(dialog, "Input File", input);
         Click(dialog, "OK");
         Click(dialog, "Cancel");
     });
