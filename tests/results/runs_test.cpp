@@ -226,6 +226,16 @@ TEST_F(Runs, ARunAsksBeforeReplacingTheResultsOfAnotherDataFile) {
     EXPECT_EQ(ReadFile(Result("Probe 0.tsv")), "/data/Probe 0.7mg.mzML\n");
     messages.texts.clear();
 
+    // So does another kind of run of the same data file, whose results would be listed in the place of these.
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
+    EXPECT_FALSE(
+        RunTandemSearch(engine, {.dataFile = "/data/Probe 0.7mg.mzML", .kind = DravoResultKind::Peptide}, slot));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("\"Probe 0\" are those of an MS/MS run of\n/data/Probe "
+                                                           "0.7mg.mzML\nThe results of this peptide run take"));
+    EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
+    messages.texts.clear();
+
     // A data folder and the data file in it are one run's data.
     ASSERT_TRUE(succeeds(gc("/gc/a.D/DATA.MS")));
     ASSERT_TRUE(succeeds(hiRes("/gc/a.D/")));
