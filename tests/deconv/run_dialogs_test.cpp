@@ -214,6 +214,19 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
     EXPECT_EQ(messages.texts, QStringList(2, "Enter a number between 0.015 and 100000."));
 }
 
+// The order of peptide runs starts with the main library, whose EI spectra such a run cannot identify.
+TEST_F(RunDialogs, APeptideRunIsNotSetUpOnTheMainLibrary) {
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::PeptideRun);
+    user.Expect([this](QDialog& dialog) {
+        Enter(dialog, "Input File", input);
+        Click(dialog, "OK");
+        Click(dialog, "Cancel");
+    });
+    EXPECT_FALSE(SetUpTandemRun(nullptr, engine, settings, DravoResultKind::Peptide));
+    EXPECT_EQ(messages.texts, QStringList("No libraries selected\nmainlib cannot be searched in a peptide run. Choose "
+                                          "its libraries with Libraries."));
+}
+
 TEST_F(RunDialogs, TheProductIonToleranceIsRefusedBeforeThePrecursorTolerance) {
     settings.tandemInput = input;
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::MsMsRun);

@@ -158,7 +158,9 @@ TEST_F(Analysis, IdentifiesTheSpectraOfAnLcRun) {
     EXPECT_NEAR(table.ShownTime(0, true), 1.5, 0.01);
     EXPECT_TRUE(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).at(0).hybridMerged);
 
+    // Its results are to take the place of those of the MS/MS run, which the user is asked to let go.
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
+    messages.answers = {0};
     ASSERT_TRUE(
         Shows(RunTandemSearch(engine, {.dataFile = file, .kind = DravoResultKind::Peptide, .hybrid = true}, slot)));
     EXPECT_EQ(table.CountVisible(), 1);

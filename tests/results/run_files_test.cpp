@@ -103,7 +103,7 @@ TEST_F(RunFiles, DeletingSparesTheInputAndReportsFailure) {
 TEST_F(RunFiles, EarlierResultsThatCannotComeBackWaitAsideWhole) {
     for (const char* name : {"t.ELU", "t.tsv"})
         WriteResult(name, "earlier");
-    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
     // What the failed run left in the place of one of them cannot be removed.
     WriteResult("t.tsv/in the way", "");
 
@@ -122,14 +122,14 @@ TEST_F(RunFiles, EarlierResultsThatCannotComeBackWaitAsideWhole) {
 TEST_F(RunFiles, ARunWithoutANameLeavesTheEarlierFilesOfOtherRunsAlone) {
     for (const char* name : {"t.ELU", "t.tsv"})
         WriteResult(name, "earlier");
-    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
 
-    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "", "/"));
-    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "..", "/runs/.."));
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "", "/", DravoResultKind::Ei));
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "..", "/runs/..", DravoResultKind::Ei));
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(messages.texts[0].contains("gives no name")) << messages.texts[0].toStdString();
     // A file of Linux may have a backslash in its name.
-    EXPECT_TRUE(SetAsideRunFiles(engine.Companions(), "a\\b", "/runs/a\\b.cdf"));
+    EXPECT_TRUE(SetAsideRunFiles(engine.Companions(), "a\\b", "/runs/a\\b.cdf", DravoResultKind::Ei));
     SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
     for (const char* name : {"t.ELU", "t.tsv"})
         EXPECT_EQ(TryReadFile(Result(name)), "earlier") << name;
@@ -144,7 +144,7 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
         WriteResult(name, "earlier");
     ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
 
-    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
     KeepRunForLater(engine.Companions(), later, ProcessIdentity(getpid()));
     WriteResult("t.ELU", "later");
     EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "its table is not there yet";
@@ -156,10 +156,10 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 
     // One that goes on keeps the next run of its name from starting, since the two would write the same files.
-    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
     KeepRunForLater(engine.Companions(), earlier, ProcessIdentity(getpid()));
     WriteResult("t.ELU", "going on");
-    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].contains("\"t\", started before the program last ended, is still going on"));
     EXPECT_EQ(TryReadFile(Result("t.ELU")), "going on");
@@ -170,7 +170,7 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     ChildProcess ended("true", {});
     KeepRunForLater(engine.Companions(), earlier, ProcessIdentity(ended.Id()));
     ended.Wait();
-    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf"));
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
     SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
     EXPECT_EQ(ListEiRuns(engine.Companions()).at(0).deconvolution.combineScans, 3);
     EXPECT_FALSE(fs::exists(Result(".earlier")));
@@ -184,13 +184,13 @@ TEST_F(RunFiles, AHybridStageThatOutlivesTheProgramIsListedOnceItHasEnded) {
         .inputPath = "/t.mzML", .resultName = "t", .kind = DravoResultKind::Tandem, .optionsValid = true};
     for (const char* name : {"t.mgf", "t.tsv"})
         WriteResult(name, "earlier");
-    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML"));
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML", DravoResultKind::Tandem));
     WriteResult("t.mgf", "first stage");
     WriteResult("t.tsv", "Num\tScore\r\n");
     KeepRunForLater(engine.Companions(), run, ProcessIdentity(getpid()), true);
 
     EXPECT_TRUE(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).empty());
-    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML"));
+    EXPECT_FALSE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML", DravoResultKind::Tandem));
     EXPECT_EQ(TryReadFile(Result("t.mgf")), "first stage");
     messages.texts.clear();
 

@@ -20,6 +20,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 struct Runs : test::RunFixture {
     Runs() {
@@ -225,6 +226,16 @@ TEST_F(Runs, ARunAsksBeforeReplacingTheResultsOfAnotherDataFile) {
     EXPECT_EQ(ReadFile(Result("Probe 0.tsv")), "/data/Probe 0.7mg.mzML\n");
     messages.texts.clear();
 
+    // So does another kind of run of the same data file, whose results would be listed in the place of these.
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::PeptideRun);
+    EXPECT_FALSE(
+        RunTandemSearch(engine, {.dataFile = "/data/Probe 0.7mg.mzML", .kind = DravoResultKind::Peptide}, slot));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("\"Probe 0\" are those of an MS/MS run of\n/data/Probe "
+                                                           "0.7mg.mzML\nThe results of this peptide run take"));
+    EXPECT_EQ(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).size(), 1);
+    messages.texts.clear();
+
     // A data folder and the data file in it are one run's data.
     ASSERT_TRUE(succeeds(gc("/gc/a.D/DATA.MS")));
     ASSERT_TRUE(succeeds(hiRes("/gc/a.D/")));
@@ -373,6 +384,21 @@ TEST_F(Runs, TheCommandFileFollowsTheOptions) {
     EXPECT_FALSE(RunTandemSearch(engine, tandem, slot));
     EXPECT_THAT(messages.texts, ElementsAre("No libraries selected"));
     EXPECT_TRUE(engine.Companions().runnerPresent && ReadRunFile(engine.Companions(), "t"));
+}
+
+// A library of EI spectra in the order of a run of tandem spectra, as the main library is in that of peptide runs from
+// the start, would leave every spectrum of the run without a hit.
+TEST_F(Runs, ARunSearchesOnlyLibrariesOfItsSpectra) {
+    engine.Libraries().SetSearchOrder({"mainlib", "zarn_msms"}, SearchKind::MsMsRun);
+    ASSERT_TRUE(RunTandemSearch(engine, tandem, slot));
+    EXPECT_EQ(slot.Wait().run.libraries, QStringList("zarn_msms"));
+    EXPECT_THAT(Text("RunKelpa/options.txt"), Not(HasSubstr("mainlib")));
+
+    engine.Libraries().SetSearchOrder({"mainlib", "replib"}, SearchKind::PeptideRun);
+    EXPECT_FALSE(RunTandemSearch(engine, {tandem.dataFile, DravoResultKind::Peptide}, slot));
+    EXPECT_FALSE(slot.IsBusy());
+    EXPECT_THAT(messages.texts, ElementsAre("No libraries selected\nmainlib, replib cannot be searched in a peptide "
+                                            "run. Choose its libraries with Libraries."));
 }
 
 TEST_F(Runs, ALibraryNamedWithCapitalsBeyondAsciiIsSearchedInItsOwnFolder) {

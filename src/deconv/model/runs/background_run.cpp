@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/run_setup.h"
 #include "deconv/model/runs/tandem_runs.h"
 #include "formats/search_log.h"
 #include "platform/messages.h"
@@ -112,7 +113,7 @@ std::optional<RunOutcome> BackgroundRun::Poll() {
     auto hybrid = HybridSearchCommand(engine, run);
     if (!hybrid) {
         RunOutcome outcome = Finish(0);
-        ShowMessage("No libraries selected");
+        ShowMessage(NoRunLibrariesMessage(engine.Libraries(), run.kind));
         return outcome;
     }
     Launch(Stage::Hybrid, hybrid);

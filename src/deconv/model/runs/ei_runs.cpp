@@ -110,7 +110,7 @@ bool StartEiRun(const CSearchEngine& engine, const EiRunRequest& request, bool h
     // The record of the run holds both files.
     if (!CanStartRun(programs, engine.Libraries(), run.kind, present, slot) ||
         !FitRunFiles({run.inputPath, run.calibrationFile}) ||
-        !SetAsideRunFiles(programs, run.resultName, run.inputPath))
+        !SetAsideRunFiles(programs, run.resultName, run.inputPath, run.kind))
         return false;
     run.SetLibraries(RunLibraries(engine.Libraries(), run.kind));
     run.KeepIdentities(engine.Libraries());

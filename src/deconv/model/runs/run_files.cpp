@@ -337,20 +337,38 @@ bool IsSameDataFile(const QString& first, const QString& second) {
     return same(one, other) || same(one.parent_path(), other) || same(one, other.parent_path());
 }
 
+const char* KindName(DravoResultKind kind) {
+    return kind == DravoResultKind::Ei ? "EI" : kind == DravoResultKind::Tandem ? "MS/MS" : "peptide";
+}
+
 /// Two data files may give one result name, as "a.pos.mzML" and "a.neg.mzML" or "a.cdf" and "a.mzXML" do, and the
-/// results of the one would otherwise go without a word once the other had run. Analysing the same data file again
-/// replaces its results unasked. Nobody is there to answer in unattended use, and the question, which says why the run
-/// does not start, is declined.
-bool MayReplaceResultsOfAnotherInput(const CompanionPrograms& companions, const QString& resultName,
-                                     const QString& input) {
+/// results of the one would otherwise go without a word once the other had run. So may two kinds of run of one data
+/// file, as an MS/MS and a peptide run of an LC-MS/MS run do, and only one of them is listed. Analysing the same data
+/// file again in the same way replaces its results unasked. Nobody is there to answer in unattended use, and the
+/// question, which says why the run does not start, is declined.
+bool MayReplaceEarlierResults(const CompanionPrograms& companions, const QString& resultName, const QString& input,
+                              DravoResultKind kind) {
     const std::optional<RunRecord> earlier = ReadRunFile(companions, resultName);
-    if (!earlier || earlier->inputPath.isEmpty() || IsSameDataFile(earlier->inputPath, input) ||
+    if (!earlier || earlier->inputPath.isEmpty() ||
         !QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())
         return true;
-    const QString question = Sprintf(
-        "The results \"%s\" are those of\n%s\nThe results of\n%s\ntake the same name and would replace "
-        "them.\n\nReplace them? Nothing is started unless you answer Yes.",
-        resultName, earlier->inputPath, input);
+    QString question;
+    if (!IsSameDataFile(earlier->inputPath, input)) {
+        question = Sprintf(
+            "The results \"%s\" are those of\n%s\nThe results of\n%s\ntake the same name and would "
+            "replace them.",
+            resultName, earlier->inputPath, input);
+    } else if (earlier->kind != kind) {
+        const QString earlierKind = KindName(earlier->kind);
+        question = Sprintf(
+            "The results \"%s\" are those of %s %s run of\n%s\nThe results of this %s run take the "
+            "same name and would replace them.",
+            resultName, earlier->kind == DravoResultKind::Peptide ? "a" : "an", earlierKind, earlier->inputPath,
+            KindName(kind));
+    } else {
+        return true;
+    }
+    question += "\n\nReplace them? Nothing is started unless you answer Yes.";
     return Ask({.text = question, .answers = {"&Yes", "&No"}, .defaultAnswer = 1}) == 0;
 }
 
@@ -438,7 +456,8 @@ bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultNa
     return true;
 }
 
-bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {
+bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
+                      DravoResultKind kind) {
     // Such as the empty name of the root folder, whose files could not be told from those of other runs, and which
     // would make the folder of the earlier files of all runs this run's own.
     if (resultName.isEmpty() || resultName == "." || resultName == ".." || resultName.contains(u'/')) {
@@ -459,7 +478,7 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
     if (fs::exists(held, error))
         SettleRunFiles(companions, resultName, input, false);
-    if (!MayReplaceResultsOfAnotherInput(companions, resultName, input))
+    if (!MayReplaceEarlierResults(companions, resultName, input, kind))
         return false;
     // Needed also by a run that has no earlier files, which the user would not know of: the folder is at fault.
     if (fs::create_directories(held, error); error) {

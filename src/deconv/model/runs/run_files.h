@@ -47,9 +47,9 @@ std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, Dravo
 /// earlier one. So before a run its earlier files are moved aside, sparing the inputs as `DeleteRunFiles` does, and
 /// settled when it ends. False after a message, and then nothing of the new run is aside: also while a run of that name
 /// that outlived the program goes on, since the two would write the same files, and when the earlier results are of
-/// another data file and the user, asked, keeps them.
+/// another data file, or of another `kind` of run, and the user, asked, keeps them.
 [[nodiscard]] bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& resultName,
-                                    const QString& input);
+                                    const QString& input, DravoResultKind kind);
 
 /// For a run whose `process`, a `ProcessIdentity`, has just started, in case it outlives the program, which could then
 /// not see it to its end. Its record waits beside its earlier files until the run is settled; should the program end

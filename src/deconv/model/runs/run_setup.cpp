@@ -10,10 +10,40 @@
 
 namespace zarnms {
 
+SearchKind RunSearchKind(DravoResultKind kind) {
+    return kind == DravoResultKind::Ei       ? SearchKind::EiRun
+           : kind == DravoResultKind::Tandem ? SearchKind::MsMsRun
+                                             : SearchKind::PeptideRun;
+}
+
+namespace {
+
+QString RunName(DravoResultKind kind) {
+    return kind == DravoResultKind::Ei ? "an EI" : kind == DravoResultKind::Tandem ? "an MS/MS" : "a peptide";
+}
+
+}  // namespace
+
 QStringList RunLibraries(const CLibraryList& libraries, DravoResultKind kind) {
-    return libraries.SearchOrderNames(kind == DravoResultKind::Ei       ? SearchKind::EiRun
-                                      : kind == DravoResultKind::Tandem ? SearchKind::MsMsRun
-                                                                        : SearchKind::PeptideRun);
+    const SearchKind search = RunSearchKind(kind);
+    QStringList searchable;
+    for (const QString& name : libraries.GetNamesForSearchKind(search)) {
+        for (const int index : libraries.FindWithLinkedParts(name))
+            searchable += libraries[index].name;
+    }
+    // The main library, which holds EI spectra, is in the order of peptide runs from the start, and a profile may hold
+    // any library in any order: searched, it would leave every spectrum of a long run without a hit.
+    QStringList names = libraries.SearchOrderNames(search);
+    names.removeIf([&](const QString& name) { return !searchable.contains(name); });
+    return names;
+}
+
+QString NoRunLibrariesMessage(const CLibraryList& libraries, DravoResultKind kind) {
+    const QStringList chosen = libraries.SearchOrderNames(RunSearchKind(kind));
+    if (chosen.isEmpty())
+        return "No libraries selected";
+    return Sprintf("No libraries selected\n%s cannot be searched in %s run. Choose its libraries with Libraries.",
+                   chosen.join(", "), RunName(kind));
 }
 
 bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& libraries, DravoResultKind kind,
@@ -22,7 +52,7 @@ bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& librar
         return false;
     const bool hasLibraries = !RunLibraries(libraries, kind).isEmpty();
     if (!hasLibraries)
-        ShowMessage("No libraries selected");
+        ShowMessage(NoRunLibrariesMessage(libraries, kind));
     return hasLibraries;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/libraries/search_kind.h"
 #include "common/view/list_view_props.h"
 
 // What the command lines of all runs are made of.
@@ -12,8 +13,15 @@ class BackgroundRun;
 class CLibraryList;
 struct CompanionPrograms;
 
-/// The names of the libraries that such a run searches, in order.
+/// Whose search order gives the libraries of such a run.
+SearchKind RunSearchKind(DravoResultKind kind);
+
+/// The names of the libraries that such a run searches, in order: those of its search order that hold spectra of its
+/// kind, with their parts.
 QStringList RunLibraries(const CLibraryList& libraries, DravoResultKind kind);
+
+/// "No libraries selected", and why, when the search order of such a run holds only libraries that it cannot search.
+QString NoRunLibrariesMessage(const CLibraryList& libraries, DravoResultKind kind);
 
 /// Whether a run can start now. The user is told when only the choice of libraries is lacking.
 bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& libraries, DravoResultKind kind,

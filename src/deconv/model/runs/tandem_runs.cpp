@@ -125,7 +125,7 @@ bool RunTandemSearch(CSearchEngine& engine, const TandemRunRequest& request, Bac
         return false;
     }
     const RunRecord run = RecordOf(engine.Libraries(), engine.Settings().search, request);
-    if (!SetAsideRunFiles(programs, run.resultName, run.inputPath))
+    if (!SetAsideRunFiles(programs, run.resultName, run.inputPath, run.kind))
         return false;
     const HelperCommand command{
         programs.runnerFolder + "RunKelpa",

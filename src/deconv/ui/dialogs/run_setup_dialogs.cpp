@@ -10,6 +10,7 @@
 #include "common/engine_client/search_engine.h"
 #include "deconv/model/results_settings.h"
 #include "deconv/model/runs/ei_runs.h"
+#include "deconv/model/runs/run_setup.h"
 #include "deconv/ui/dialogs/data_files.h"
 #include "deconv/ui/dialogs/run_setting_dialogs.h"
 #include "options/controls/edits.h"
@@ -17,7 +18,6 @@
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
-#include "shell/views/spectrum_commands.h"
 #include "shell/wait_cursor.h"
 
 namespace zarnms {
@@ -60,10 +60,12 @@ protected:
         return RequiredFile(path, std::move(browse), "Please Select Input File file");
     }
 
-    QPushButton* LibrariesButton(SearchKind kind, const std::function<bool()>& needed) {
-        QPushButton* button = Button("&Libraries", [this, kind] { ChooseLibrariesToSearch(this, libraries, kind); });
+    QPushButton* LibrariesButton(DravoResultKind kind, const std::function<bool()>& needed) {
+        QPushButton* button =
+            Button("&Libraries", [this, kind] { ChooseLibrariesToSearch(this, libraries, RunSearchKind(kind)); });
         fields.Check(button, [this, kind, needed] {
-            return Require(!needed() || HasLibrariesForSearch(libraries, kind), "No libraries selected");
+            return Require(!needed() || !RunLibraries(libraries, kind).isEmpty(),
+                           NoRunLibrariesMessage(libraries, kind));
         });
         return button;
     }
@@ -113,7 +115,8 @@ public:
         QLayout* settingButtons = Row(
             {Button("&Dravo Deconvolution Settings", [=, this] { EditDeconvolutionSettings(this, draft, resolution); }),
              Button("&RI Settings", [this] { EditRiSettings(this, draft); }),
-             LibrariesButton(SearchKind::EiRun, [this] { return draft.analysis != GenerateCalibration; }), Stretch()});
+             LibrariesButton(DravoResultKind::Ei, [this] { return draft.analysis != GenerateCalibration; }),
+             Stretch()});
         SetContent(Column({form, Stretch(), settingButtons, BackgroundBox()}));
         followAnalysis();
     }
@@ -172,8 +175,7 @@ public:
         const DataFileTypes types = TandemFileTypes(companions);
         ForgetUnless(!types.LacksReaderFor(draft.tandemInput), draft.tandemInput);
 
-        QPushButton* librariesButton = LibrariesButton(
-            kind == DravoResultKind::Peptide ? SearchKind::PeptideRun : SearchKind::MsMsRun, [] { return true; });
+        QPushButton* librariesButton = LibrariesButton(kind, [] { return true; });
         FileField* input = InputFile(draft.tandemInput, [this](const QString& path) {
             return ChooseDataFile(this, path, TandemInputFilters(companions, draft.tandemFileType));
         });
