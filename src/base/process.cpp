@@ -38,6 +38,13 @@ std::array<void (*)(int), endSignals.size()> previousHandlers{};
 /// The signal that asked the program to end, or 0.
 volatile std::sig_atomic_t endSignal = 0;
 
+/// What the program was started to ignore it goes on ignoring: `nohup` leaves SIGHUP so, and a shell SIGINT for a
+/// program that it runs in the background, so that the user's terminal cannot end it.
+bool IsIgnored(int signal) {
+    struct sigaction action {};
+    return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
 extern "C" void AskToEnd(int signal) {
     endSignal = signal;
 }
@@ -146,7 +153,7 @@ constexpr std::size_t startTimeField = 19;
 EndRequests::EndRequests() {
     endSignal = 0;
     for (std::size_t i = 0; i < endSignals.size(); ++i)
-        previousHandlers[i] = std::signal(endSignals[i], AskToEnd);
+        previousHandlers[i] = IsIgnored(endSignals[i]) ? SIG_IGN : std::signal(endSignals[i], AskToEnd);
 }
 
 EndRequests::~EndRequests() {
@@ -299,8 +306,10 @@ bool IsRunning(std::string_view identity) {
 
 void StopCleanlyAtFirstSignal(const char* program) {
     stoppingProgram = program;
-    for (const int signal : endSignals)
-        std::signal(signal, StopOrEnd);
+    for (const int signal : endSignals) {
+        if (!IsIgnored(signal))
+            std::signal(signal, StopOrEnd);
+    }
 }
 
 bool IsAskedToStop() {
