@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include <QAction>
-#include <QFileInfo>
 
 #include <array>
 #include <exception>
@@ -296,6 +295,22 @@ QString KeptHitLists(const CSearchHistory& history) {
         recovered, recovered == 1 ? "search" : "searches", recovered == 1 ? "is" : "are");
 }
 
+/// Writes a history recovered from its damaged file at once, lest a program killed before its next search or its
+/// close recover it again; what the message adds when it cannot, which the close then tells again.
+QString WrittenAgain(HitListDocument& window) {
+    try {
+        window.WriteHistoryNow();
+    } catch (const UnsyncedSave&) {
+        // It is in place; a power cut may bring back the damaged file, which the next start reads as this one did.
+    } catch (const Error& error) {
+        return Sprintf(
+            "\nThe history cannot be written again, so the next start finds it as this one did until a search or the "
+            "close writes it:\n%s",
+            FromUtf8(error.what()));
+    }
+    return {};
+}
+
 /// The windows that keep a search history.
 std::array<HitListDocument*, 2> WindowsWithHistory(const CZarnmsApp& app) {
     return {&app.Document<CSeekerUU_Doc>(), &app.Document<CSeekerETC_Doc>()};
@@ -534,29 +549,28 @@ void RestoreSession(CZarnmsApp& app, SessionRecords* kept) {
     ReplacedInSession replaced;
     if (session)
         damages += ReadSession(app, folder, *session, kept, replaced);
-    for (const HitListDocument* window : WindowsWithHistory(app)) {
+    // Told as warnings, since no search is lost.
+    QStringList recovered;
+    for (HitListDocument* window : WindowsWithHistory(app)) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
-            damages += MessageText(Message::CannotReadHistory, path) + KeptHitLists(window->History());
+            recovered +=
+                MessageText(Message::CannotReadHistory, path) + KeptHitLists(window->History()) + WrittenAgain(*window);
     }
     if (app.IsAutomated())
         return;
     std::ranges::for_each(damages, ShowError);
+    std::ranges::for_each(recovered, ShowAsWarning);
     if (const QString note = replaced.Describe(); !note.isEmpty())
         ShowMessage(note, MessageIcon::Warning);
 }
 
 void CleanUpHitListFiles(CZarnmsApp& app) {
     QStringList kept;
-    QStringList damaged;
     for (const HitListDocument* window : WindowsWithHistory(app)) {
-        kept += window->History().FileNames();
-        if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
-            damaged += QFileInfo(path).fileName();
+        // What a damaged history no longer names may be a search that the user still wants, beyond those it lists
+        // again; the next start, with the history written whole, removes what that leaves out.
+        kept += window->History().FileNames() + window->History().SparedFiles();
     }
-    // What a damaged history no longer names may be a search that the user still wants, beyond those it lists again;
-    // the next start, with the history written whole, removes what that leaves out.
-    if (!damaged.isEmpty())
-        kept += HitListFilesOfDamaged(app.Engine().WorkFolder(), damaged);
     DeleteHitListFiles(app.Engine().WorkFolder(), kept);
 }
 
