@@ -277,10 +277,14 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
         stream.Fail();
 
     if (!stream.Ok() || stream.Remaining() > 0)
-        return {MessageText(Message::InvalidSpecListFile) + SetAside(folder / sessionName)};
+        return {MessageText(Message::InvalidSpecListFile) + SetAside(folder / sessionName) +
+                "\nThe Spec List and the Compare window hold what could be read of it; add the other spectra again "
+                "from their libraries or files."};
     if (seal && !IsCopyOf(*seal, folder / structureCopyName))
-        return {Sprintf("%s is damaged; imported spectra may have lost their structures.",
-                        FromPath(folder / structureCopyName))};
+        return {
+            Sprintf("%s is damaged; imported spectra may have lost their structures. Import them again from their "
+                    "files to have the structures back.",
+                    FromPath(folder / structureCopyName))};
     return {};
 }
 
