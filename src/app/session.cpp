@@ -251,11 +251,11 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
     app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith, &replaced.inCompare);
 }
 
-/// The next save replaces the session, and with it what could not be read back. Says where it has gone.
-QString SetAside(const fs::path& session) {
-    const fs::path aside = fs::path(session) += ".damaged";
+/// The next save replaces the file, and with it what could not be read back. Says where it has gone.
+QString SetAside(const fs::path& damaged) {
+    const fs::path aside = fs::path(damaged) += ".damaged";
     std::error_code failure;
-    fs::rename(session, aside, failure);
+    fs::rename(damaged, aside, failure);
     if (failure)
         return Sprintf("\nNo copy of it could be kept: %s", failure.message());
     return Sprintf("\nIt is kept as %s.", FromPath(aside.filename()));
@@ -280,11 +280,17 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
         return {MessageText(Message::InvalidSpecListFile) + SetAside(folder / sessionName) +
                 "\nThe Spec List and the Compare window hold what could be read of it; add the other spectra again "
                 "from their libraries or files."};
-    if (seal && !IsCopyOf(*seal, folder / structureCopyName))
+    if (seal && !IsCopyOf(*seal, folder / structureCopyName)) {
+        // The next save writes the copy anew from the structures that were read, and would take what the user may still
+        // rescue from it by hand.
+        std::error_code absent;
+        const QString aside =
+            fs::exists(folder / structureCopyName, absent) ? SetAside(folder / structureCopyName) : QString();
         return {
-            Sprintf("%s is damaged; imported spectra may have lost their structures. Import them again from their "
-                    "files to have the structures back.",
-                    FromPath(folder / structureCopyName))};
+            Sprintf("%s is damaged; imported spectra may have lost their structures.%s\nImport them again from "
+                    "their files to have the structures back.",
+                    FromPath(folder / structureCopyName), aside)};
+    }
     return {};
 }
 

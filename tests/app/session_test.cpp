@@ -392,6 +392,18 @@ TEST(Session, OneThatCannotBeReadBackIsKeptAsideFromTheNextSave) {
         EXPECT_TRUE(fs::is_regular_file(path));
         EXPECT_TRUE(fs::exists(aside));
     }
+
+    // So is the copy of the structures, an SDF file that the user may still rescue structures from.
+    work.Write("$zarnms$.sdf", "damaged");
+    messages.texts.clear();
+    RestoreSession(app);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(
+        messages.texts[0].toStdString(),
+        testing::AllOf(testing::HasSubstr("may have lost their structures.\nIt is kept as $zarnms$.sdf.damaged."),
+                       testing::HasSubstr("Import them again")));
+    SaveSession(app);
+    EXPECT_EQ(TryReadFile(work / "$zarnms$.sdf.damaged"), "damaged");
 }
 
 // A run that is killed, or loses its power, saves nothing at its end: what it gathered reaches the disk as it comes.
