@@ -124,6 +124,10 @@ struct Start {
         // The parent may have ended before the child asked to follow it.
         if (getppid() != start.parent)
             _exit(signalledExitBase + SIGTERM);
+    } else if (setpgid(0, 0) != 0) {
+        // One that may outlive this process is no part of its job: the Ctrl+C or the hang-up of the terminal that
+        // started this process, which reach all of its process group, would otherwise end the run with it.
+        FailToStart(start);
     }
     ResetSignalHandlers();
     pthread_sigmask(SIG_SETMASK, &start.signalMask, nullptr);

@@ -20,7 +20,8 @@ enum class ChildLifetime {
     /// starts it must live as long as it does, since the system sends the signal when that thread ends.
     EndsWithThisProcess,
     /// For a run that the user may leave to go on after closing the program, and that a later start of the program
-    /// finds again by its `ProcessIdentity`.
+    /// finds again by its `ProcessIdentity`. It has a process group of its own, so that what a terminal sends to the
+    /// program's group, a Ctrl+C or a hang-up, does not end it.
     MayOutliveThisProcess,
 };
 

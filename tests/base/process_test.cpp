@@ -98,6 +98,15 @@ TEST(ChildProcess, EndsWithAParentKilledBySigkillUnlessItMayOutliveIt) {
         EXPECT_EQ(EndOfOrphan(lifetime), endedBy) << strsignal(endedBy);
 }
 
+// The terminal from which the program was started sends a Ctrl+C or a hang-up to the program's whole process group, and
+// a run that is to outlive the program must be outside it.
+TEST(ChildProcess, ThatMayOutliveThisProcessIsOutsideItsProcessGroup) {
+    ChildProcess outliving("sleep", Arguments{"600"}, {}, {}, ChildLifetime::MayOutliveThisProcess);
+    ChildProcess ending("sleep", Arguments{"600"});
+    EXPECT_EQ(getpgid(outliving.Id()), outliving.Id());
+    EXPECT_EQ(getpgid(ending.Id()), getpgrp());
+}
+
 TEST(ChildProcess, IsKnownByItsIdentityUntilItHasEnded) {
     ChildProcess child("sleep", Arguments{"600"});
     const std::string identity = ProcessIdentity(child.Id());
