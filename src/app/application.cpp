@@ -49,7 +49,8 @@ void KeepAndReportIfDamaged(const fs::path& profile) {
         ShowError(damaged + Sprintf(" No copy of it could be kept:\n%s", error.what()));
         return;
     }
-    ShowError(damaged + Sprintf(" A copy is kept as %s.", FromPath(copy.filename())));
+    ShowError(damaged + Sprintf(" A copy is kept as %s, in which they can be looked up to set them again.",
+                                FromPath(copy.filename())));
 }
 
 /// Holds the texts told while the documents are filled from the saved session, to be shown once the main window is up:

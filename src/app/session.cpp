@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include <QAction>
-#include <QFileInfo>
 
 #include <array>
 #include <exception>
@@ -252,11 +251,11 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
     app.Document<CCompareDoc>().ReadSession(stream, structures, savedWith, &replaced.inCompare);
 }
 
-/// The next save replaces the session, and with it what could not be read back. Says where it has gone.
-QString SetAside(const fs::path& session) {
-    const fs::path aside = fs::path(session) += ".damaged";
+/// The next save replaces the file, and with it what could not be read back. Says where it has gone.
+QString SetAside(const fs::path& damaged) {
+    const fs::path aside = fs::path(damaged) += ".damaged";
     std::error_code failure;
-    fs::rename(session, aside, failure);
+    fs::rename(damaged, aside, failure);
     if (failure)
         return Sprintf("\nNo copy of it could be kept: %s", failure.message());
     return Sprintf("\nIt is kept as %s.", FromPath(aside.filename()));
@@ -278,10 +277,20 @@ QStringList ReadSession(CZarnmsApp& app, const fs::path& folder, std::string_vie
         stream.Fail();
 
     if (!stream.Ok() || stream.Remaining() > 0)
-        return {MessageText(Message::InvalidSpecListFile) + SetAside(folder / sessionName)};
-    if (seal && !IsCopyOf(*seal, folder / structureCopyName))
-        return {Sprintf("%s is damaged; imported spectra may have lost their structures.",
-                        FromPath(folder / structureCopyName))};
+        return {MessageText(Message::InvalidSpecListFile) + SetAside(folder / sessionName) +
+                "\nThe Spec List and the Compare window hold what could be read of it; add the other spectra again "
+                "from their libraries or files."};
+    if (seal && !IsCopyOf(*seal, folder / structureCopyName)) {
+        // The next save writes the copy anew from the structures that were read, and would take what the user may still
+        // rescue from it by hand.
+        std::error_code absent;
+        const QString aside =
+            fs::exists(folder / structureCopyName, absent) ? SetAside(folder / structureCopyName) : QString();
+        return {
+            Sprintf("%s is damaged; imported spectra may have lost their structures.%s\nImport them again from "
+                    "their files to have the structures back.",
+                    FromPath(folder / structureCopyName), aside)};
+    }
     return {};
 }
 
@@ -294,6 +303,22 @@ QString KeptHitLists(const CSearchHistory& history) {
         "\nThe hit lists of the work folder are kept, and %d %s that it no longer named %s listed in the "
         "history again.",
         recovered, recovered == 1 ? "search" : "searches", recovered == 1 ? "is" : "are");
+}
+
+/// Writes a history recovered from its damaged file at once, lest a program killed before its next search or its
+/// close recover it again; what the message adds when it cannot, which the close then tells again.
+QString WrittenAgain(HitListDocument& window) {
+    try {
+        window.WriteHistoryNow();
+    } catch (const UnsyncedSave&) {
+        // It is in place; a power cut may bring back the damaged file, which the next start reads as this one did.
+    } catch (const Error& error) {
+        return Sprintf(
+            "\nThe history cannot be written again, so the next start finds it as this one did until a search or the "
+            "close writes it:\n%s",
+            FromUtf8(error.what()));
+    }
+    return {};
 }
 
 /// The windows that keep a search history.
@@ -534,29 +559,28 @@ void RestoreSession(CZarnmsApp& app, SessionRecords* kept) {
     ReplacedInSession replaced;
     if (session)
         damages += ReadSession(app, folder, *session, kept, replaced);
-    for (const HitListDocument* window : WindowsWithHistory(app)) {
+    // Told as warnings, since no search is lost.
+    QStringList recovered;
+    for (HitListDocument* window : WindowsWithHistory(app)) {
         if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
-            damages += MessageText(Message::CannotReadHistory, path) + KeptHitLists(window->History());
+            recovered +=
+                MessageText(Message::CannotReadHistory, path) + KeptHitLists(window->History()) + WrittenAgain(*window);
     }
     if (app.IsAutomated())
         return;
     std::ranges::for_each(damages, ShowError);
+    std::ranges::for_each(recovered, ShowAsWarning);
     if (const QString note = replaced.Describe(); !note.isEmpty())
         ShowMessage(note, MessageIcon::Warning);
 }
 
 void CleanUpHitListFiles(CZarnmsApp& app) {
     QStringList kept;
-    QStringList damaged;
     for (const HitListDocument* window : WindowsWithHistory(app)) {
-        kept += window->History().FileNames();
-        if (const QString& path = window->History().DamagedFile(); !path.isEmpty())
-            damaged += QFileInfo(path).fileName();
+        // What a damaged history no longer names may be a search that the user still wants, beyond those it lists
+        // again; the next start, with the history written whole, removes what that leaves out.
+        kept += window->History().FileNames() + window->History().SparedFiles();
     }
-    // What a damaged history no longer names may be a search that the user still wants, beyond those it lists again;
-    // the next start, with the history written whole, removes what that leaves out.
-    if (!damaged.isEmpty())
-        kept += HitListFilesOfDamaged(app.Engine().WorkFolder(), damaged);
     DeleteHitListFiles(app.Engine().WorkFolder(), kept);
 }
 

@@ -557,4 +557,8 @@ void TakeFileSizeLimitAsFullDisk() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void TakeClosedPipeAsUnwritable() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace zarnms

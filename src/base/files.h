@@ -196,4 +196,11 @@ fs::path ExecutableFolder();
 /// the programs that it starts inherit it.
 void TakeFileSizeLimitAsFullDisk();
 
+/// For a console program, whose results are files and whose output only tells of them: from now on a write to a pipe
+/// whose reader has gone fails, as one to a closed stream does, and the program goes on to its end and its own exit
+/// code. By default the system ends it by SIGPIPE at the next line that it says, which cuts short a job at its first
+/// line of progress, and reports one that has just written its results as ended by a signal. The programs that it
+/// starts inherit it.
+void TakeClosedPipeAsUnwritable();
+
 }  // namespace zarnms

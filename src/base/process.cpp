@@ -38,6 +38,13 @@ std::array<void (*)(int), endSignals.size()> previousHandlers{};
 /// The signal that asked the program to end, or 0.
 volatile std::sig_atomic_t endSignal = 0;
 
+/// What the program was started to ignore it goes on ignoring: `nohup` leaves SIGHUP so, and a shell SIGINT for a
+/// program that it runs in the background, so that the user's terminal cannot end it.
+bool IsIgnored(int signal) {
+    struct sigaction action {};
+    return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
 extern "C" void AskToEnd(int signal) {
     endSignal = signal;
 }
@@ -117,6 +124,10 @@ struct Start {
         // The parent may have ended before the child asked to follow it.
         if (getppid() != start.parent)
             _exit(signalledExitBase + SIGTERM);
+    } else if (setpgid(0, 0) != 0) {
+        // One that may outlive this process is no part of its job: the Ctrl+C or the hang-up of the terminal that
+        // started this process, which reach all of its process group, would otherwise end the run with it.
+        FailToStart(start);
     }
     ResetSignalHandlers();
     pthread_sigmask(SIG_SETMASK, &start.signalMask, nullptr);
@@ -146,7 +157,7 @@ constexpr std::size_t startTimeField = 19;
 EndRequests::EndRequests() {
     endSignal = 0;
     for (std::size_t i = 0; i < endSignals.size(); ++i)
-        previousHandlers[i] = std::signal(endSignals[i], AskToEnd);
+        previousHandlers[i] = IsIgnored(endSignals[i]) ? SIG_IGN : std::signal(endSignals[i], AskToEnd);
 }
 
 EndRequests::~EndRequests() {
@@ -299,8 +310,10 @@ bool IsRunning(std::string_view identity) {
 
 void StopCleanlyAtFirstSignal(const char* program) {
     stoppingProgram = program;
-    for (const int signal : endSignals)
-        std::signal(signal, StopOrEnd);
+    for (const int signal : endSignals) {
+        if (!IsIgnored(signal))
+            std::signal(signal, StopOrEnd);
+    }
 }
 
 bool IsAskedToStop() {

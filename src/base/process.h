@@ -20,7 +20,8 @@ enum class ChildLifetime {
     /// starts it must live as long as it does, since the system sends the signal when that thread ends.
     EndsWithThisProcess,
     /// For a run that the user may leave to go on after closing the program, and that a later start of the program
-    /// finds again by its `ProcessIdentity`.
+    /// finds again by its `ProcessIdentity`. It has a process group of its own, so that what a terminal sends to the
+    /// program's group, a Ctrl+C or a hang-up, does not end it.
     MayOutliveThisProcess,
 };
 
@@ -75,7 +76,8 @@ bool IsRunning(std::string_view identity);
 
 /// While one lives, SIGINT, SIGTERM and SIGHUP ask the program to end instead of ending it at once, so that
 /// `WaitForAll` can stop its children: they would otherwise run on for nobody, and could write over the files of a
-/// later run, which would take them for its own. Only one may live at a time.
+/// later run, which would take them for its own. A signal that the program was started to ignore, as under `nohup`,
+/// stays ignored. Only one may live at a time.
 class EndRequests {
 public:
     EndRequests();
@@ -99,7 +101,8 @@ public:
 
 /// For a console program that can stop cleanly between its steps: from now on the first SIGINT, SIGTERM or SIGHUP only
 /// asks it to stop, which `IsAskedToStop` then tells, and a second one ends it at once with `exitFailure`, after
-/// "PROGRAM: interrupted" on standard error. `program` must live as long as the process.
+/// "PROGRAM: interrupted" on standard error. A signal that the program was started to ignore, as SIGHUP under `nohup`
+/// or SIGINT in a shell's background job, stays ignored. `program` must live as long as the process.
 void StopCleanlyAtFirstSignal(const char* program);
 bool IsAskedToStop();
 

@@ -60,6 +60,10 @@ void ShowError(const QString& cause) {
     ShowMessage("Error: " + cause);
 }
 
+void ShowAsWarning(const QString& text) {
+    ShowMessage("Warning:" + text, MessageIcon::Information);
+}
+
 void ShowMessageText(Message message, const QString& text) {
     const int id = static_cast<int>(message);
     if (!MessageFormat(message)) {
@@ -67,7 +71,7 @@ void ShowMessageText(Message message, const QString& text) {
     } else if (id < firstWarning) {
         ShowError(text);
     } else if (id < firstFatalError) {
-        ShowMessage("Warning:" + text, MessageIcon::Information);
+        ShowAsWarning(text);
     } else {
         ShowError(text + "\nThis is the fatal error, now terminating.");
         if (MessageSink* sink = ScopedMessageSink::Current())

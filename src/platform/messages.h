@@ -77,6 +77,9 @@ void ShowWarning(const QString& caption, const QString& text);
 /// Shows a failure that has no number, such as an `Error`, in the form of the numbered ones.
 void ShowError(const QString& cause);
 
+/// Shows a text in the form of the numbered warnings, for a numbered error that has lost nothing, as told after it.
+void ShowAsWarning(const QString& text);
+
 /// The text of a failure with why it happened on a line of its own, where something says why.
 QString WithReason(const QString& text, const QString& reason);
 

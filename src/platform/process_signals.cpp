@@ -107,8 +107,13 @@ void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest) {
         eventfd_read(wakeUp, &count);
         onRequest();
     });
-    for (const int signalNumber : {SIGTERM, SIGINT})
-        Handle(signalNumber, NoteTermination, SA_RESTART);
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        // What the program was started to ignore it goes on ignoring: a shell that runs it in the background without
+        // job control, as a script does, leaves SIGINT so, so that the terminal's Ctrl+C cannot end it.
+        struct sigaction found {};
+        if (sigaction(signalNumber, nullptr, &found) != 0 || found.sa_handler != SIG_IGN)
+            Handle(signalNumber, NoteTermination, SA_RESTART);
+    }
 }
 
 bool IsTerminationRequested() {

@@ -8,6 +8,7 @@ class QObject;
 namespace zarnms {
 
 /// From now on SIGTERM and SIGINT do not end the process, but call `onRequest` from the event loop while `owner` lives.
+/// One that the program was started to ignore stays ignored.
 void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest);
 
 /// Whether such a signal has come; for an operation that keeps the event loop waiting.

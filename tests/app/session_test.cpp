@@ -266,27 +266,35 @@ TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
     };
     std::string noise(whole.size(), '\0');
     std::ranges::generate(noise, [random = std::mt19937()]() mutable { return static_cast<char>(random()); });
+    // Nothing is lost, so it is a warning.
     const auto told = [&work](const char* history, int recovered) {
         return Sprintf(
-            "Error: cannot read history file: %s.\nThe hit lists of the work folder are kept, and %d "
+            "Warning:cannot read history file: %s.\nThe hit lists of the work folder are kept, and %d "
             "searches that it no longer named are listed in the history again.",
             FromPath(work / history), recovered);
     };
 
     struct Case {
         const char* what;
-        std::string history;
+        std::optional<std::string> history;
         int recovered;
         bool otherDamaged = false;
     };
+    // A history that cannot be read is no history without searches; a folder in its place cannot be read, nor
+    // replaced by the history recovered.
     const Case cases[] = {{"whole", whole, -1},
                           {"random bytes", noise, 4},
                           {"only its first line", lineEnd(1), 4},
                           {"cut after two entries", lineEnd(3), 2},
-                          {"both histories random bytes", noise, 4, true}};
+                          {"both histories random bytes", noise, 4, true},
+                          {"a folder", std::nullopt, 4}};
     for (const Case& given : cases) {
         SCOPED_TRACE(given.what);
-        work.Write("Library.his", given.history);
+        fs::remove_all(work / "Library.his");
+        if (given.history)
+            work.Write("Library.his", *given.history);
+        else
+            fs::create_directories(work / "Library.his" / "in the way");
         work.Write("Other.his", given.otherDamaged ? noise : otherWhole);
         // Neither history names these: a search of the other window, and a file that tells no search.
         work.Write("00000001.HLM", ReadFile(work / ToPath(otherSearch)));
@@ -308,9 +316,26 @@ TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
             QStringList expected;
             if (damaged)
                 expected += told("Library.his", given.recovered);
+            if (!given.history)
+                expected.back() +=
+                    "\nThe history cannot be written again, so the next start finds it as this one did "
+                    "until a search or the close writes it:";
             if (given.otherDamaged)
                 expected += told("Other.his", 2);
-            EXPECT_EQ(messages.texts, expected);
+            ASSERT_EQ(messages.texts.size(), expected.size()) << messages.texts.join('\n').toStdString();
+            for (qsizetype message = 0; message < expected.size(); ++message)
+                EXPECT_TRUE(messages.texts[message].startsWith(expected[message]))
+                    << messages.texts[message].toStdString();
+            // Written as recovered, so that a kill now does not find it damaged again at the next start.
+            for (const char* file : {"Library.his", "Other.his"}) {
+                if (!given.history && file == std::string_view("Library.his"))
+                    continue;
+                CSearchHistory written;
+                written.Load(folders.work, file);
+                EXPECT_EQ(written.DamagedFile(), QString()) << file;
+            }
+            if (!given.history)
+                fs::remove_all(work / "Library.his");
             SaveSession(app);
         }
         CSearchHistory saved;
@@ -367,6 +392,18 @@ TEST(Session, OneThatCannotBeReadBackIsKeptAsideFromTheNextSave) {
         EXPECT_TRUE(fs::is_regular_file(path));
         EXPECT_TRUE(fs::exists(aside));
     }
+
+    // So is the copy of the structures, an SDF file that the user may still rescue structures from.
+    work.Write("$zarnms$.sdf", "damaged");
+    messages.texts.clear();
+    RestoreSession(app);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(
+        messages.texts[0].toStdString(),
+        testing::AllOf(testing::HasSubstr("may have lost their structures.\nIt is kept as $zarnms$.sdf.damaged."),
+                       testing::HasSubstr("Import them again")));
+    SaveSession(app);
+    EXPECT_EQ(TryReadFile(work / "$zarnms$.sdf.damaged"), "damaged");
 }
 
 // A run that is killed, or loses its power, saves nothing at its end: what it gathered reaches the disk as it comes.

@@ -98,6 +98,15 @@ TEST(ChildProcess, EndsWithAParentKilledBySigkillUnlessItMayOutliveIt) {
         EXPECT_EQ(EndOfOrphan(lifetime), endedBy) << strsignal(endedBy);
 }
 
+// The terminal from which the program was started sends a Ctrl+C or a hang-up to the program's whole process group, and
+// a run that is to outlive the program must be outside it.
+TEST(ChildProcess, ThatMayOutliveThisProcessIsOutsideItsProcessGroup) {
+    ChildProcess outliving("sleep", Arguments{"600"}, {}, {}, ChildLifetime::MayOutliveThisProcess);
+    ChildProcess ending("sleep", Arguments{"600"});
+    EXPECT_EQ(getpgid(outliving.Id()), outliving.Id());
+    EXPECT_EQ(getpgid(ending.Id()), getpgrp());
+}
+
 TEST(ChildProcess, IsKnownByItsIdentityUntilItHasEnded) {
     ChildProcess child("sleep", Arguments{"600"});
     const std::string identity = ProcessIdentity(child.Id());
@@ -133,6 +142,36 @@ TEST(ChildProcess, IsKnownByItsIdentityUntilItHasEnded) {
     EXPECT_FALSE(IsRunning(std::string_view(named.data(), static_cast<std::size_t>(size))));
     kill(parent, SIGKILL);
     waitpid(parent, nullptr, 0);
+}
+
+// A program that `nohup` or a shell's background job started ignoring SIGHUP or SIGINT goes on as its user asked, and
+// stops at the signals that it was not made to ignore.
+TEST(EndRequests, LeaveIgnoredWhatTheProgramWasStartedToIgnore) {
+    const auto previous = std::signal(SIGHUP, SIG_IGN);
+    {
+        const EndRequests requests;
+        raise(SIGHUP);
+        EXPECT_NO_THROW(EndRequests::Check());
+        raise(SIGTERM);
+        EXPECT_THROW(EndRequests::Check(), Interrupted);
+    }
+    EXPECT_EQ(std::signal(SIGHUP, previous), SIG_IGN);
+
+    // Once asked to stop, a program cannot be set back: it runs in a process of its own.
+    const pid_t stopping = fork();
+    if (stopping == 0) {
+        std::signal(SIGINT, SIG_IGN);
+        StopCleanlyAtFirstSignal("test");
+        raise(SIGINT);
+        if (IsAskedToStop())
+            _exit(3);
+        raise(SIGTERM);
+        _exit(IsAskedToStop() ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(stopping, &status, 0), stopping);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: taken over SIGINT; 1: SIGTERM taken for a second signal";
 }
 
 }  // namespace

@@ -159,7 +159,11 @@ TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
 
     folder.Write("ZARNMS.SPL", "something else");
     Start();
-    EXPECT_EQ(messages.texts, QStringList(2, "Error: not valid spec. list file.\nIt is kept as ZARNMS.SPL.damaged."));
+    // What the user can do: it holds only what the Spec List and the Compare window held.
+    EXPECT_EQ(messages.texts, QStringList(2,
+                                          "Error: not valid spec. list file.\nIt is kept as ZARNMS.SPL.damaged.\n"
+                                          "The Spec List and the Compare window hold what could be read of it; add "
+                                          "the other spectra again from their libraries or files."));
     EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged"), "something else");
 }
 

@@ -475,9 +475,17 @@ TEST_F(LibraryTest, ReferenceAndTandemLibrariesAreReadOnly) {
 
 TEST_F(LibraryTest, OpeningWhatIsNoLibrarySaysWhatIsThere) {
     temp.Write("notes/readme.txt", "");
+    temp.Write("emptied/library.kind", "");
+    temp.Write("unknown/library.kind", "mian\r\n");
     const struct {
         std::string folder, message;
-    } cases[] = {{"missing", "no such folder"}, {"notes", "is not a library"}};
+    } cases[] = {{"missing", "no such folder"},
+                 {"notes", "is not a library"},
+                 {"emptied",
+                  "library.kind is empty, so it names no kind of library. Nothing in the library has been "
+                  "changed; write its kind in that file, one of the words main, replicates, user, tandem "
+                  "and evaluation, or restore the file from a copy"},
+                 {"unknown", "library.kind names no kind of library. Nothing"}};
     for (const auto& [folder, message] : cases) {
         EXPECT_THAT([&] { Library{temp / folder}; },
                     testing::ThrowsMessage<Error>(

@@ -1,5 +1,7 @@
 #include "platform/process_signals.h"
 
+#include <QObject>
+#include <QTest>
 #include <gmock/gmock.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +83,25 @@ TEST(CrashDumpFilter, TellsOfACrashWithoutStandardIoAndEndsTheProcessByItsSignal
         EXPECT_EQ(crash.told, c.told);
         EXPECT_THAT(crash.dump, HasSubstr("platform_tests"));
     }
+}
+
+// A script that starts the program in the background, or `nohup`, has it ignore SIGINT: a Ctrl+C in that terminal,
+// meant for what runs there now, must not close it. SIGTERM, which it was not made to ignore, still asks it to close.
+TEST(TerminationSignals, LeaveIgnoredWhatTheProgramWasStartedToIgnore) {
+    const auto previous = std::signal(SIGINT, SIG_IGN);
+    {
+        QObject owner;
+        int requests = 0;
+        CatchTerminationSignals(owner, [&requests] { ++requests; });
+        raise(SIGINT);
+        EXPECT_FALSE(IsTerminationRequested());
+        raise(SIGTERM);
+        EXPECT_TRUE(IsTerminationRequested());
+        EXPECT_TRUE(QTest::qWaitFor([&requests] { return requests == 1; }));
+        ForgetTerminationRequest();
+    }
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, previous);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The console programs that zarnms does not start itself, run as the built programs from a shell would run them.
 
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -98,6 +101,41 @@ TEST_F(Programs, Pelvorn64StoppedBySignalLeavesTheOldTableAndSaysSo) {
     EXPECT_THAT(ReadFile(folder / "output"), HasSubstr("no table was written, " + table.string() + " is as it was"));
     EXPECT_EQ(ReadFile(table), "old\n");
     EXPECT_FALSE(writing());
+}
+
+// A user who pipes a program's words into a pager or `head`, and quits it, leaves the program a pipe that nobody reads:
+// the results are files, and the job goes on to them and its own exit code, with nothing more to say.
+TEST_F(Programs, APipeThatNobodyReadsLeavesThemToTheirWorkAndTheirExitCode) {
+    const auto intoClosedPipe = [](const fs::path& program, std::vector<std::string> arguments) {
+        std::array<int, 2> pipeEnds{};
+        EXPECT_EQ(pipe(pipeEnds.data()), 0);
+        close(pipeEnds[0]);
+        arguments.insert(arguments.begin(), program.string());
+        std::vector<char*> words;
+        for (std::string& argument : arguments)
+            words.push_back(argument.data());
+        words.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGPIPE, SIG_DFL);
+            dup2(pipeEnds[1], STDOUT_FILENO);
+            execv(words[0], words.data());
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    };
+    const std::string spectra = folder.Write("in.msp", "Name: Ethanol\nNum Peaks: 2\n31 999\n45 500\n\n");
+    EXPECT_EQ(intoClosedPipe(test::ProgramFolder() / "mklibrary", {"--kind", "main", folder / "mainlib", spectra}), 0);
+    EXPECT_EQ(engine::Library(folder / "mainlib").Count(), 1);
+    const fs::path table = folder / "hits.tsv";
+    EXPECT_EQ(intoClosedPipe(test::ProgramFolder() / "Pelvorn/Pelvorn64",
+                             {"I", "/MAIN", (folder / "mainlib").string(), "/INP", spectra, "/OUTTAB", table.string()}),
+              0);
+    EXPECT_THAT(ReadFile(table), HasSubstr("Ethanol"));
+    EXPECT_EQ(intoClosedPipe(test::ProgramFolder() / "RunDravo/RunDravo", {(folder / "missing.cdf").string()}), 3);
 }
 
 TEST_F(Programs, MzmlscanRewritesTheAccessionsOfAFile) {

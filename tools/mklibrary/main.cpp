@@ -6,5 +6,6 @@
 
 int main(int argc, char** argv) {
     zarnms::TakeFileSizeLimitAsFullDisk();
+    zarnms::TakeClosedPipeAsUnwritable();
     return zarnms::RunMkLibrary(std::vector<std::string>(argv + 1, argv + argc));
 }

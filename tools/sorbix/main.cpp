@@ -159,6 +159,7 @@ int ShowWindow(const Request& request) {
 int main(int argc, char** argv) {
     using namespace zarnms;
     TakeFileSizeLimitAsFullDisk();
+    TakeClosedPipeAsUnwritable();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::optional<sorbix::Request> request;
     try {

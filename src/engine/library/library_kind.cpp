@@ -31,9 +31,14 @@ LibraryKind ReadLibraryKind(const fs::path& folder) {
         throw Error("there is no library at {}: no such folder", folder.string());
     if (std::error_code error; !fs::exists(marker, error))
         throw Error("{} is not a library: it has no {}", folder.string(), kindFileName);
-    if (const auto kind = KindFromName(Trim(ReadFile(marker))))
+    const std::string text = ReadFile(marker);
+    if (const auto kind = KindFromName(Trim(text)))
         return *kind;
-    throw Error("{} names no kind of library", marker.string());
+    // A file of one word that is written once, which a crash or a hand may have emptied or changed since.
+    throw Error(
+        "{} {}names no kind of library. Nothing in the library has been changed; write its kind in that file, one of "
+        "the words main, replicates, user, tandem and evaluation, or restore the file from a copy",
+        marker.string(), Trim(text).empty() ? "is empty, so it " : "");
 }
 
 void WriteLibraryKind(const fs::path& folder, LibraryKind kind) {

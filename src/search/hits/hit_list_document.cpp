@@ -141,11 +141,15 @@ void HitListDocument::SaveHistory() {
     list.SaveHistory();
 }
 
-void HitListDocument::KeepHistory() {
+void HitListDocument::WriteHistoryNow() {
     if (Settings().list.clearHistory && !History().Entries().empty())
         return;
+    list.SaveHistory();
+}
+
+void HitListDocument::KeepHistory() {
     try {
-        list.SaveHistory();
+        WriteHistoryNow();
     } catch (const Error&) {
         // The save at the end of the run tries again, and tells the user why it cannot.
     }

@@ -28,6 +28,9 @@ public:
 
     /// For the end of the run. With the option "Clear History" the history is saved empty. Throws `Error`.
     void SaveHistory();
+    /// Writes the history as it stands, unless it is to be cleared on exit and is not empty yet, such as one that the
+    /// start has recovered from a damaged file. Throws `Error`; the file is then as it was.
+    void WriteHistoryNow();
 
     /// Brings back the hit list of a line of the history.
     virtual void OnHistory(int line);

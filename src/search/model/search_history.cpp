@@ -87,12 +87,16 @@ QStringList CSearchHistory::FileNames() const {
 void CSearchHistory::Load(const QString& folder, const QString& fileName) {
     const fs::path path = ToPath(folder) / ToPath(fileName);
     const auto text = TryReadFile(path);
-    if (!text) {
+    std::error_code ignored;
+    // One that is there but cannot be read, as without the right to read it, is no history without searches: the start
+    // would remove every hit list that it names.
+    if (!text && fs::symlink_status(path, ignored).type() == fs::file_type::not_found)
         return;
-    }
     entries.clear();
-    damagedFile = IsDamagedHistory(*text) ? FromPath(path) : QString();
-    for (const std::string_view line : Lines(*text)) {
+    spared.clear();
+    recovered = 0;
+    damagedFile = !text || IsDamagedHistory(*text) ? FromPath(path) : QString();
+    for (const std::string_view line : Lines(text ? std::string_view(*text) : std::string_view())) {
         const std::string_view name = line.substr(0, line.find(' '));
         if (IsPlainFileName(name) && !name.starts_with(';') && entries.size() < maxEntries) {
             entries.push_back({FromCp1252(name), FromCp1252(line).mid(std::ssize(name) + 1)});
@@ -120,7 +124,10 @@ void CSearchHistory::AddUnnamed(const QString& folder, const QString& fileName) 
             continue;
         const QString path = directory.filePath(name);
         const auto summary = PeekFile(path);
-        if (summary && IsHistoryOf(fileName, summary->kind))
+        if (summary && !IsHistoryOf(fileName, summary->kind))
+            continue;
+        spared += name;
+        if (summary)
             found.push_back({QFileInfo(path).lastModified(), {name, TitleOf(*summary)}});
     }
     // Each file is written once, when its search ends.
@@ -131,18 +138,6 @@ void CSearchHistory::AddUnnamed(const QString& folder, const QString& fileName) 
         entries.push_back(std::move(each.entry));
         ++recovered;
     }
-}
-
-QStringList HitListFilesOfDamaged(const QString& folder, const QStringList& damagedHistories) {
-    QStringList names;
-    for (const QString& name : HitListFileNames(folder)) {
-        const auto summary = PeekFile(QDir(folder).filePath(name));
-        if (!summary || std::ranges::any_of(damagedHistories, [&summary](const QString& history) {
-                return IsHistoryOf(history, summary->kind);
-            }))
-            names += name;
-    }
-    return names;
 }
 
 void CSearchHistory::Save(const QString& folder, const QString& fileName) const {

@@ -40,14 +40,18 @@ public:
     /// The history that keeps the searches of a kind.
     static const char* FileOf(SearchKind kind);
 
-    /// Takes the entries whose hit-list files are still in the folder. Without a readable file nothing changes. A
-    /// damaged file is followed by the searches of its kind whose hit-list files it no longer names, newest first.
+    /// Takes the entries whose hit-list files are still in the folder. Without a file nothing changes. A damaged file,
+    /// or one that cannot be read, is followed by the searches of its kind whose hit-list files it no longer names,
+    /// newest first.
     void Load(const QString& folder, const QString& fileName);
 
-    /// The path of the loaded file if that was cut or held something else; empty otherwise.
+    /// The path of the loaded file if that was cut, held something else or could not be read; empty otherwise.
     const QString& DamagedFile() const { return damagedFile; }
     /// How many entries of a damaged file were found again from their hit-list files.
     int RecoveredCount() const { return recovered; }
+    /// The hit-list files of the folder that a damaged file may have named beyond its entries: those of the searches
+    /// of its kind, listed again or beyond its room, and those whose search cannot be told. Empty for a whole file.
+    const QStringList& SparedFiles() const { return spared; }
 
     /// Throws `Error`, with the earlier file as it was, on failure.
     void Save(const QString& folder, const QString& fileName) const;
@@ -60,10 +64,7 @@ private:
     std::vector<HistoryEntry> entries;
     QString damagedFile;
     int recovered = 0;
+    QStringList spared;
 };
-
-/// The hit-list files of the folder that the named histories, which are damaged, may have held: those of the searches
-/// that they keep, and those whose search cannot be told.
-QStringList HitListFilesOfDamaged(const QString& folder, const QStringList& damagedHistories);
 
 }  // namespace zarnms
