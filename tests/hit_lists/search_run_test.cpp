@@ -187,6 +187,20 @@ TEST_F(SearchRunTest, CancelledAtAnyStepTheHistoryNamesEachSearchDoneAndNoOther)
     EXPECT_GE(cancels, 2 * std::ssize(batch));
 }
 
+// The bar says how far the batch has got, also where a search has nothing to tell of its own way, as an MS/MS search
+// of spectra without a precursor, which ends before it looks at a library.
+TEST_F(SearchRunTest, TheBarMovesOnWithEachSpectrumOfABatch) {
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
+    for (const SearchType type : {SearchType::Normal, SearchType::Tandem}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        engine.Settings().search.type = type;
+        progress.positions.clear();
+        const std::vector<SpectrumLocator> batch(4, Main(test::benzeneId));
+        EXPECT_EQ(RunSearches(list, batch, {}), 4);
+        EXPECT_THAT(progress.positions, testing::IsSupersetOf({25, 50, 75}));
+    }
+}
+
 // As the history and the hit log will name it, Greek letters spelled out.
 TEST_F(SearchRunTest, TheProgressNamesTheSpectrumAsTheEngineWritesNames) {
     engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);

@@ -126,6 +126,10 @@ int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra,
         // far the batch got. A search that Cancel stopped gives no result.
         if (progress ? progress->IsCanceled() : IsTerminationRequested())
             break;
+        // The engine moves the bar only where it has a way of its own to tell, and not at all for a search that ends
+        // before it looks at a library, such as one for a precursor that the unknown does not have.
+        if (progress)
+            progress->SetPos(whole.At(i, count));
         const auto result = Search(engine, spectra[i], run, whole.Part(i, i + 1, count), unreadQueries);
         if (!result)
             continue;
