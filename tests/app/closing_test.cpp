@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,14 @@ protected:
         event->ignore();
     }
 };
+
+/// The program on the sample libraries, started and shown.
+std::unique_ptr<CZarnmsApp> StartShown(const test::SampleLibraries& work, const test::MessageRecorder& messages) {
+    auto app = std::make_unique<CZarnmsApp>(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    EXPECT_TRUE(app->InitInstance({})) << messages.texts.join('\n').toStdString();
+    app->MainWindow()->show();
+    return app;
+}
 
 // A program asked to end by a signal closes its windows as the user would. One that the user keeps open is not asked
 // again and again, which would put the same question after every answer, but once for each request, and the program
@@ -71,9 +80,8 @@ TEST(ClosingOnRequest, CarriesOutTheRequestsThatWaitBeforeItGoes) {
     for (const bool closing : {true, false}) {
         SCOPED_TRACE(closing);
         std::filesystem::remove(work / "MWReady.txt");
-        CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
-        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
-        app.MainWindow()->show();
+        const auto started = StartShown(work, messages);
+        CZarnmsApp& app = *started;
         const auto ready = [&work] { return TryReadFile(work / "MWReady.txt").value_or("").substr(0, 5); };
         app.TakeRequestsFrom([] { return QByteArrayList{"MW 93"}; }, [] {});
         QDialog dialog(app.MainWindow());
@@ -99,8 +107,8 @@ TEST(ClosingOnRequest, CarriesOutTheRequestsThatWaitBeforeItGoes) {
 TEST(ClosingOnRequest, AnEndWithoutTheCloseCarriesOutTheLinesAnswered) {
     const test::MessageRecorder messages;
     const test::SampleLibraries work;
-    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
-    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    const auto started = StartShown(work, messages);
+    CZarnmsApp& app = *started;
     QByteArrayList answered{"MW 93"};
     app.TakeRequestsFrom([&answered] { return std::exchange(answered, {}); }, [] {});
     app.CarryOutTakenRequests();
@@ -108,7 +116,6 @@ TEST(ClosingOnRequest, AnEndWithoutTheCloseCarriesOutTheLinesAnswered) {
 
     std::filesystem::remove(work / "MWReady.txt");
     answered = {"MW 92"};
-    app.MainWindow()->show();
     ASSERT_TRUE(app.MainWindow()->close());
     EXPECT_EQ(TryReadFile(work / "MWReady.txt").value_or("").substr(0, 5), "MW=92");
     std::filesystem::remove(work / "MWReady.txt");
@@ -130,9 +137,8 @@ TEST(ClosingOnRequest, AStructureThatWaitsAtTheCloseAsksNothing) {
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing);
         std::filesystem::remove(work / "MWReady.txt");
-        CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
-        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
-        app.MainWindow()->show();
+        const auto started = StartShown(work, messages);
+        CZarnmsApp& app = *started;
         const int held = app.SpecList()->GetCount();
         const QByteArrayList lines{"MOL " + QByteArray(mol.c_str()), "MW 93"};
         const auto ready = [&work] { return TryReadFile(work / "MWReady.txt").value_or("").substr(0, 5) == "MW=93"; };
