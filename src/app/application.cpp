@@ -224,15 +224,23 @@ void CZarnmsApp::ReloadSettings() {
     ApplyProgramMode();
 }
 
-bool CZarnmsApp::OnClose() {
+void CZarnmsApp::CarryOutTakenRequests() {
+    // After the close, whose requests were carried out before it saved.
+    if (closed)
+        return;
     // Their senders were told that they are taken, and have gone: only this program can carry them out.
     if (stopTakingRequests) {
         for (const QByteArray& line : stopTakingRequests())
             static_cast<void>(PostRequest(line));
     }
     if (requests.HasPending())
-        requests.RunPending();
+        requests.RunBeforeClose();
+}
+
+bool CZarnmsApp::OnClose() {
+    CarryOutTakenRequests();
     const bool closes = SaveForClose();
+    closed = closes;
     if (!closes && resumeTakingRequests)
         resumeTakingRequests();
     return closes;

@@ -47,6 +47,10 @@ public:
         resumeTakingRequests = std::move(resume);
     }
 
+    /// Carries out the lines that other programs were told are taken, and takes no more: as the program closes, or
+    /// when it ends without the close of its main window. Nothing of it waits on the user.
+    void CarryOutTakenRequests();
+
     void CloseWhenIdle() { idle.CloseMainWindow(); }
     bool FailedToSave() const { return failedToSave; }
 
@@ -139,6 +143,7 @@ private:
     SessionKeeper sessionKeeper{*this};
     ProfileKeeper profileKeeper{*this};
     bool failedToSave = false;
+    bool closed = false;
     std::function<QByteArrayList()> stopTakingRequests;
     std::function<void()> resumeTakingRequests;
 };

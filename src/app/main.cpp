@@ -126,13 +126,15 @@ int Run() {
     CatchTerminationSignals(*app.MainWindow(), [&app] { app.CloseWhenIdle(); });
     QObject::connect(&app.Frame(), &CMainFrame::Closing, [] { QApplication::exit(); });
     OpenToOtherPrograms(instance, app, folders);
+    // A start that gives way to a request to end, as by a signal, ends as a close does.
     if (!app.InitInstance(commandLine))
-        return exitFailure;
+        return IsTerminationRequested() ? 0 : exitFailure;
     // A second start meanwhile waits, and takes the folder itself when this one could not start.
     instance.StartTaking();
     const int status = QApplication::exec();
-    // An end without the close of the main window, asked for by a message box say, is too late for any line.
-    static_cast<void>(instance.StopTaking());
+    // An end without the close of the main window, asked for by a message box say, still carries out the lines that
+    // other programs were told are taken.
+    app.CarryOutTakenRequests();
     QuitInterpreter();
     return status == 0 && app.FailedToSave() ? exitFailure : status;
 }

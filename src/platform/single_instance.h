@@ -65,8 +65,8 @@ public:
     void StartTaking();
     /// The lines answered `OK` since the last call, in the order in which they came.
     QByteArrayList TakeLines();
-    /// From the moment that the program begins to close: no line is answered `OK` any more. The lines answered so that
-    /// have not been taken are given, for the program to carry out before it goes.
+    /// From the moment that the program begins to close: no line is answered `OK` any more. The lines answered so far
+    /// that have not been taken are given, for the program to carry out before it goes.
     QByteArrayList StopTaking();
 
     int OpenConnections() const { return openConnections; }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "app/application.h"
 #include "base/files.h"
@@ -15,6 +17,7 @@
 #include "support/full_disk.h"
 #include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
+#include "support/widgets/user.h"
 
 namespace zarnms {
 namespace {
@@ -32,6 +35,14 @@ protected:
         event->ignore();
     }
 };
+
+/// The program on the sample libraries, started and shown.
+std::unique_ptr<CZarnmsApp> StartShown(const test::SampleLibraries& work, const test::MessageRecorder& messages) {
+    auto app = std::make_unique<CZarnmsApp>(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    EXPECT_TRUE(app->InitInstance({})) << messages.texts.join('\n').toStdString();
+    app->MainWindow()->show();
+    return app;
+}
 
 // A program asked to end by a signal closes its windows as the user would. One that the user keeps open is not asked
 // again and again, which would put the same question after every answer, but once for each request, and the program
@@ -69,9 +80,8 @@ TEST(ClosingOnRequest, CarriesOutTheRequestsThatWaitBeforeItGoes) {
     for (const bool closing : {true, false}) {
         SCOPED_TRACE(closing);
         std::filesystem::remove(work / "MWReady.txt");
-        CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
-        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
-        app.MainWindow()->show();
+        const auto started = StartShown(work, messages);
+        CZarnmsApp& app = *started;
         const auto ready = [&work] { return TryReadFile(work / "MWReady.txt").value_or("").substr(0, 5); };
         app.TakeRequestsFrom([] { return QByteArrayList{"MW 93"}; }, [] {});
         QDialog dialog(app.MainWindow());
@@ -89,6 +99,63 @@ TEST(ClosingOnRequest, CarriesOutTheRequestsThatWaitBeforeItGoes) {
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return !app.MainWindow()->isVisible(); }));
         EXPECT_EQ(ready(), "MW=93") << "the request given at the close comes last";
+    }
+}
+
+// A program that ends without the close of its main window, as after a fatal message or an exception, still carries
+// out the lines that the socket answered and the program had not taken, and only once.
+TEST(ClosingOnRequest, AnEndWithoutTheCloseCarriesOutTheLinesAnswered) {
+    const test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const auto started = StartShown(work, messages);
+    CZarnmsApp& app = *started;
+    QByteArrayList answered{"MW 93"};
+    app.TakeRequestsFrom([&answered] { return std::exchange(answered, {}); }, [] {});
+    app.CarryOutTakenRequests();
+    EXPECT_EQ(TryReadFile(work / "MWReady.txt").value_or("").substr(0, 5), "MW=93");
+
+    std::filesystem::remove(work / "MWReady.txt");
+    answered = {"MW 92"};
+    ASSERT_TRUE(app.MainWindow()->close());
+    EXPECT_EQ(TryReadFile(work / "MWReady.txt").value_or("").substr(0, 5), "MW=92");
+    std::filesystem::remove(work / "MWReady.txt");
+    app.CarryOutTakenRequests();
+    EXPECT_FALSE(std::filesystem::exists(work / "MWReady.txt")) << "the close carried them out";
+}
+
+// The user who closes the program asked for no question of another program: a structure that waits for the user's
+// confirmation is not imported, and the close asks nothing; the requests after it are carried out. Without the close
+// the structure is confirmed as ever.
+TEST(ClosingOnRequest, AStructureThatWaitsAtTheCloseAsksNothing) {
+    test::DialogDriver user;
+    const test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const fs::path mol = work.Write("methanol.mol",
+                                    "Methanol\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                    "    0.0000    0.0000    0.0000 C   0  0\n    1.5000    0.0000    0.0000 O   0  0\n"
+                                    "  1  2  1  0\nM  END\n");
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing);
+        std::filesystem::remove(work / "MWReady.txt");
+        const auto started = StartShown(work, messages);
+        CZarnmsApp& app = *started;
+        const int held = app.SpecList()->GetCount();
+        const QByteArrayList lines{"MOL " + QByteArray(mol.c_str()), "MW 93"};
+        const auto ready = [&work] { return TryReadFile(work / "MWReady.txt").value_or("").substr(0, 5) == "MW=93"; };
+        if (closing) {
+            app.TakeRequestsFrom([&lines] { return lines; }, [] {});
+            ASSERT_TRUE(app.MainWindow()->close());
+            EXPECT_TRUE(ready());
+            EXPECT_EQ(app.SpecList()->GetCount(), held);
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+        } else {
+            user.Expect([](QDialog& dialog) { dialog.accept(); });
+            for (const QByteArray& line : lines)
+                ASSERT_TRUE(app.PostRequest(line));
+            EXPECT_TRUE(QTest::qWaitFor(ready));
+            EXPECT_EQ(app.SpecList()->GetCount(), held + 1);
+            app.MainWindow()->close();
+        }
     }
 }
 

@@ -8,9 +8,10 @@
 
 namespace zarnms::test {
 
-/// Starts the real program on a work folder, without a display unless one is named.
+/// Starts the real program on a work folder, without a display unless one or a platform is named. On the minimal
+/// platform boxes and dialogs wait for an answer, as on a display that nobody looks at.
 inline void StartProgram(QProcess& process, const TempFolder& work, const QStringList& arguments,
-                         const QString& display = {}) {
+                         const QString& display = {}, const QString& platform = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ZARNMS_WORKING_DIR", FromPath(work.Path()));
     environment.insert("XDG_CONFIG_HOME", FromPath(work.Path()));
@@ -18,6 +19,8 @@ inline void StartProgram(QProcess& process, const TempFolder& work, const QStrin
         environment.remove(name);
     if (!display.isEmpty())
         environment.insert("DISPLAY", display);
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(FromPath(work.Path()));
     process.start(FromPath(ProgramFolder() / "zarnms"), arguments);

@@ -131,6 +131,39 @@ TEST_F(Program, ALibraryThatCannotBeUsedIsNamedToAnUnattendedStart) {
     EXPECT_THAT(said, HasSubstr("restore it from a copy"));
 }
 
+// A signal while the start shows a box, the one that asks for the libraries' folder say, ends the program as a close
+// does: no dialog or fatal message follows, a start that found its libraries saves what it holds, and the end is an
+// orderly one.
+TEST_F(Program, ASignalWhileTheStartShowsABoxEndsItAsAClose) {
+    // Long after the box has come up; a signal that comes sooner must end the program all the same.
+    constexpr int boxShownMs = 2000;
+    const std::string endOfProfile = "; end of zarnms settings";
+    struct Case {
+        const char* what;
+        std::string profile;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"no libraries", "[MAIN]\r\nLibrary Directory=" + (work / "nothing").string() + "\r\n", false},
+        {"a damaged profile",
+         "; zarnms settings\r\n[MAIN]\r\nLibrary Directory=" + work.Path().string() + "\r\n[Search", true},
+    };
+    fs::create_directory(work / "nothing");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        work.Write("zarnms.INI", test.profile);
+        QProcess program;
+        StartProgram(program, work, {}, {}, "minimal");
+        QTest::qWait(boxShownMs);
+        kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        EXPECT_EQ(ExitCode(program), 0);
+        const std::string said = program.readAllStandardError().toStdString();
+        EXPECT_THAT(said, testing::Not(HasSubstr("fatal error"))) << said;
+        const std::string profile = TryReadFile(work / "zarnms.INI").value_or("");
+        EXPECT_EQ(profile.find(endOfProfile) != std::string::npos, test.saves) << profile;
+    }
+}
+
 TEST_F(Program, ADisplayThatCannotBeReachedIsSaidSoAndLeavesNoBacktrace) {
     StartProgram(first, work, {}, ":65432");
     EXPECT_EQ(ExitCode(first), -1);

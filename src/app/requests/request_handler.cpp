@@ -1,6 +1,7 @@
 #include "app/requests/request_handler.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include "app/application.h"
 #include "app/main_frame.h"
@@ -68,11 +69,24 @@ void RequestHandler::RunPending(const std::function<bool()>& stop) {
     }
 }
 
+void RequestHandler::RunBeforeClose() {
+    const QScopedValueRollback atClose(closing, true);
+    const UnattendedMessages nobodyAsked;
+    RunPending();
+}
+
 void RequestHandler::Run(const OutsideRequest& request) {
     using enum OutsideRequest::Kind;
     switch (request.kind) {
         case Flags: SetFlags(request.numbers.front()); break;
-        case ImportStructure: ImportFromCaller(request.path); break;
+        case ImportStructure:
+            if (closing)
+                PrintToStandardError(
+                    Sprintf("zarnms: the structure of %s is not imported: the program closed before it was confirmed.",
+                            request.path));
+            else
+                ImportFromCaller(request.path);
+            break;
         case NominalMass: MwEstimationAutomation(app.Engine(), request.numbers.front()); break;
         case Compare: app.ShowCompareIdList(request.numbers); break;
         case RegistryNumber:

@@ -46,6 +46,10 @@ public:
     /// Takes no further request once `stop`, unless null, holds: a program that is to close carries out the rest as it
     /// closes.
     void RunPending(const std::function<bool()>& stop = {});
+    /// Carries out those that wait as the program closes, for the user, who asked for the close and not for them, is
+    /// not held up: their texts go to standard error, their questions are declined, and a structure that would wait
+    /// for the user's confirmation is not imported.
+    void RunBeforeClose();
 
     bool CanSwitchToCaller() const;
     void OnSwitchToCaller() const;
@@ -59,6 +63,7 @@ private:
     CZarnmsApp& app;
     int flags = 0;
     bool automationPending = false;
+    bool closing = false;
     std::uint32_t callerWindow = 0;
     std::deque<OutsideRequest> queue;
 };

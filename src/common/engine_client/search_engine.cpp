@@ -12,6 +12,7 @@
 #include "engine/databases/structure_groups.h"
 #include "engine/library/library_kind.h"
 #include "platform/messages.h"
+#include "platform/process_signals.h"
 #include "platform/profile.h"
 #include "platform/strings.h"
 
@@ -119,10 +120,15 @@ bool CSearchEngine::FindLibraries(const FolderQuestion& askForFolder) {
             text += "\n\n" + note;
         unusableLibraries.clear();
         ShowMessageText(Message::LibrariesNotFound, text);
+        // A program asked to end meanwhile, as by a signal, ends without asking for the folder or telling that none was
+        // chosen: it did not fail.
+        if (IsTerminationRequested())
+            return false;
         const auto chosen =
             askForFolder ? askForFolder("Select ZARN MS Database Directory", libraryFolder) : std::nullopt;
         if (!chosen) {
-            ShowMessageById(Message::BaseDirectoryUndefined);
+            if (!IsTerminationRequested())
+                ShowMessageById(Message::BaseDirectoryUndefined);
             return false;
         }
         libraryFolder = WithSeparator(*chosen);

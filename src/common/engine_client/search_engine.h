@@ -68,7 +68,8 @@ public:
     bool IsReady() const { return ready; }
 
     /// Loads the settings and the saved search orders, finds and opens the libraries and what belongs to them. Asks for
-    /// another folder as long as it finds no library. False, after a message, when the program cannot go on.
+    /// another folder as long as it finds no library. False, after a message, when the program cannot go on, and
+    /// without one when the program is asked to end meanwhile.
     bool Startup(const QString& programFolder, const QString& workFolder, const Profile& profile,
                  const FolderQuestion& askForFolder);
 
