@@ -22,6 +22,8 @@ std::atomic<bool> terminationRequested;
 int wakeUp = -1;
 void (*showCrash)(int) = nullptr;
 volatile std::sig_atomic_t crashSignal = 0;
+std::atomic<bool> crashing = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "set in a signal handler");
 
 void Handle(int signalNumber, void (*handler)(int), int flags) {
     struct sigaction action {};
@@ -77,6 +79,7 @@ void EndAsCrashed(int) {
 void CrashDumpFilter(int signalNumber) {
     constexpr int deepestFrame = 128;
     constexpr unsigned secondsToRead = 60;
+    crashing = true;
     for (const int crash : crashSignals)
         Handle(crash, SIG_DFL, 0);
 
@@ -114,6 +117,10 @@ void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest) {
         if (sigaction(signalNumber, nullptr, &found) != 0 || found.sa_handler != SIG_IGN)
             Handle(signalNumber, NoteTermination, SA_RESTART);
     }
+}
+
+bool IsCrashing() {
+    return crashing;
 }
 
 bool IsTerminationRequested() {

@@ -22,5 +22,8 @@ void ForgetTerminationRequest();
 /// process as it would have without this. Those two are written whatever the crash interrupted, even an allocation;
 /// `showError` can rely on nothing.
 void InstallCrashDumpFilter(void (*showError)(int signalNumber));
+/// Whether the process has crashed and is telling so before it ends: what its other threads still promise to carry
+/// out is lost with it.
+bool IsCrashing();
 
 }  // namespace zarnms

@@ -23,6 +23,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
+#include "platform/process_signals.h"
 #include "platform/strings.h"
 
 namespace zarnms {
@@ -193,7 +194,8 @@ void SingleInstance::Server::ReadLines(QLocalSocket& peer) {
 
 bool SingleInstance::Server::Answer(QLocalSocket& peer, const QByteArray& line) {
     const std::scoped_lock guard(owner.mutex);
-    if (!owner.taking) {
+    // A program that has crashed may take a minute to tell the user before it ends, and would carry out nothing.
+    if (!owner.taking || IsCrashing()) {
         peer.abort();
         return false;
     }

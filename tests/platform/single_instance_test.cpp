@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
+#include "platform/process_signals.h"
 #include "platform/strings.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
@@ -233,9 +235,15 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
 constexpr const char* firstFolderVariable = "ZARNMS_TEST_FIRST_FOLDER";
 constexpr const char* firstRoleVariable = "ZARNMS_TEST_FIRST_ROLE";
 
+/// As the program's message box that tells of a crash, which the user may take long to read.
+void TellOfCrashSlowly(int) {
+    std::ofstream(std::filesystem::path(qgetenv(firstFolderVariable).toStdString()) / "crashed");
+    std::this_thread::sleep_for(2s);
+}
+
 /// Plays the first program: it takes the folder, says "ready", and then is either busy, answering on its socket but
-/// reading nothing, and closes when it is done, or begins to close at once and takes long to end. At its close it
-/// carries out the lines that it was given, by writing them to "carried out".
+/// reading nothing, and closes when it is done, or begins to close at once and takes long to end, or crashes and tells
+/// of it slowly. At its close it carries out the lines that it was given, by writing them to "carried out".
 TEST(SingleInstanceFirstProgram, Plays) {
     const std::filesystem::path folder = qgetenv(firstFolderVariable).toStdString();
     if (folder.empty())
@@ -249,7 +257,10 @@ TEST(SingleInstanceFirstProgram, Plays) {
         std::ofstream(folder / name, std::ios::app) << (lines.join('\n') + '\n').toStdString();
     };
     write("ready", {});
-    if (role == "busy") {
+    if (role == "crashing") {
+        InstallCrashDumpFilter(TellOfCrashSlowly);
+        raise(SIGSEGV);
+    } else if (role == "busy") {
         std::this_thread::sleep_for(2s);
         write("carried out", first.StopTaking());
     } else {
@@ -267,6 +278,8 @@ protected:
         environment.insert(firstRoleVariable, role);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Where a crash leaves its dump.
+        child.setWorkingDirectory(FromPath(folder.Path()));
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceFirstProgram.Plays"});
         ASSERT_TRUE(child.waitForStarted());
     }
@@ -309,6 +322,16 @@ TEST_F(SingleInstanceOfTwoPrograms, ASecondStartDuringASlowCloseTakesTheFolderIt
     WaitFor("closing");
     EXPECT_EQ(SingleInstance(folder.Path()).ClaimOrHandOver({"ACTIVATE"}, 1s), First);
     EXPECT_EQ(CarriedOut(), "\n");
+}
+
+// The first has crashed and tells the user so, which may take a minute: the lines sent meanwhile are refused, as it
+// will carry out none of them, and the second takes the folder and the lines itself once the first has gone.
+TEST_F(SingleInstanceOfTwoPrograms, ASecondStartWhileTheFirstTellsOfACrashTakesTheFolderItself) {
+    StartFirst("crashing");
+    WaitFor("crashed");
+    EXPECT_EQ(SingleInstance(folder.Path()).ClaimOrHandOver({"ACTIVATE"}, 1s), First);
+    EXPECT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 }
 
 }  // namespace
