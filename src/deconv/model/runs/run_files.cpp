@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "base/process.h"
 #include "common/engine_client/companion_programs.h"
+#include "deconv/model/runs/run_setup.h"
 #include "formats/result_table_text.h"
 #include "platform/messages.h"
 
@@ -337,10 +338,6 @@ bool IsSameDataFile(const QString& first, const QString& second) {
     return same(one, other) || same(one.parent_path(), other) || same(one, other.parent_path());
 }
 
-const char* KindName(DravoResultKind kind) {
-    return kind == DravoResultKind::Ei ? "EI" : kind == DravoResultKind::Tandem ? "MS/MS" : "peptide";
-}
-
 /// Two data files may give one result name, as "a.pos.mzML" and "a.neg.mzML" or "a.cdf" and "a.mzXML" do, and the
 /// results of the one would otherwise go without a word once the other had run. So may two kinds of run of one data
 /// file, as an MS/MS and a peptide run of an LC-MS/MS run do, and only one of them is listed. Analysing the same data
@@ -359,12 +356,10 @@ bool MayReplaceEarlierResults(const CompanionPrograms& companions, const QString
             "replace them.",
             resultName, earlier->inputPath, input);
     } else if (earlier->kind != kind) {
-        const QString earlierKind = KindName(earlier->kind);
         question = Sprintf(
-            "The results \"%s\" are those of %s %s run of\n%s\nThe results of this %s run take the "
-            "same name and would replace them.",
-            resultName, earlier->kind == DravoResultKind::Peptide ? "a" : "an", earlierKind, earlier->inputPath,
-            KindName(kind));
+            "The results \"%s\" are those of %s run of\n%s\nThe results of this %s run take the same name and "
+            "would replace them.",
+            resultName, RunKindWithArticle(earlier->kind), earlier->inputPath, RunKindName(kind));
     } else {
         return true;
     }

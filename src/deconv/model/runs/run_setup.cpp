@@ -16,13 +16,13 @@ SearchKind RunSearchKind(DravoResultKind kind) {
                                              : SearchKind::PeptideRun;
 }
 
-namespace {
-
-QString RunName(DravoResultKind kind) {
-    return kind == DravoResultKind::Ei ? "an EI" : kind == DravoResultKind::Tandem ? "an MS/MS" : "a peptide";
+const char* RunKindName(DravoResultKind kind) {
+    return kind == DravoResultKind::Ei ? "EI" : kind == DravoResultKind::Tandem ? "MS/MS" : "peptide";
 }
 
-}  // namespace
+QString RunKindWithArticle(DravoResultKind kind) {
+    return Sprintf("%s %s", kind == DravoResultKind::Peptide ? "a" : "an", RunKindName(kind));
+}
 
 QStringList RunLibraries(const CLibraryList& libraries, DravoResultKind kind) {
     const SearchKind search = RunSearchKind(kind);
@@ -43,7 +43,7 @@ QString NoRunLibrariesMessage(const CLibraryList& libraries, DravoResultKind kin
     if (chosen.isEmpty())
         return "No libraries selected";
     return Sprintf("No libraries selected\n%s cannot be searched in %s run. Choose its libraries with Libraries.",
-                   chosen.join(", "), RunName(kind));
+                   chosen.join(", "), RunKindWithArticle(kind));
 }
 
 bool CanStartRun(const CompanionPrograms& companions, const CLibraryList& libraries, DravoResultKind kind,

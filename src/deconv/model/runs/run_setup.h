@@ -16,6 +16,11 @@ struct CompanionPrograms;
 /// Whose search order gives the libraries of such a run.
 SearchKind RunSearchKind(DravoResultKind kind);
 
+/// "EI", "MS/MS" or "peptide", as a text names such a run.
+const char* RunKindName(DravoResultKind kind);
+/// The same after its article: "an EI", "an MS/MS" or "a peptide".
+QString RunKindWithArticle(DravoResultKind kind);
+
 /// The names of the libraries that such a run searches, in order: those of its search order that hold spectra of its
 /// kind, with their parts.
 QStringList RunLibraries(const CLibraryList& libraries, DravoResultKind kind);
