@@ -38,13 +38,6 @@ std::array<void (*)(int), endSignals.size()> previousHandlers{};
 /// The signal that asked the program to end, or 0.
 volatile std::sig_atomic_t endSignal = 0;
 
-/// What the program was started to ignore it goes on ignoring: `nohup` leaves SIGHUP so, and a shell SIGINT for a
-/// program that it runs in the background, so that the user's terminal cannot end it.
-bool IsIgnored(int signal) {
-    struct sigaction action {};
-    return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
-}
-
 extern "C" void AskToEnd(int signal) {
     endSignal = signal;
 }
@@ -157,7 +150,7 @@ constexpr std::size_t startTimeField = 19;
 EndRequests::EndRequests() {
     endSignal = 0;
     for (std::size_t i = 0; i < endSignals.size(); ++i)
-        previousHandlers[i] = IsIgnored(endSignals[i]) ? SIG_IGN : std::signal(endSignals[i], AskToEnd);
+        previousHandlers[i] = IsIgnoredSignal(endSignals[i]) ? SIG_IGN : std::signal(endSignals[i], AskToEnd);
 }
 
 EndRequests::~EndRequests() {
@@ -296,6 +289,11 @@ std::string ProcessIdentity(pid_t id) {
     return IdentityOf(id, StatusFields(id));
 }
 
+bool IsIgnoredSignal(int signal) {
+    struct sigaction action {};
+    return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
 bool IsRunning(std::string_view identity) {
     const auto id = ParseNumber<pid_t>(identity.substr(0, identity.find(' ')));
     if (!id || *id <= 0)
@@ -311,7 +309,7 @@ bool IsRunning(std::string_view identity) {
 void StopCleanlyAtFirstSignal(const char* program) {
     stoppingProgram = program;
     for (const int signal : endSignals) {
-        if (!IsIgnored(signal))
+        if (!IsIgnoredSignal(signal))
             std::signal(signal, StopOrEnd);
     }
 }

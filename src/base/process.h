@@ -74,6 +74,10 @@ std::string ProcessIdentity(pid_t id);
 /// had. False for an empty or unreadable identity.
 bool IsRunning(std::string_view identity);
 
+/// Whether the process was started to ignore the signal: `nohup` leaves SIGHUP so, and a shell SIGINT for a program
+/// that it runs in the background, so that the user's terminal cannot end it. A program goes on ignoring it.
+bool IsIgnoredSignal(int signal);
+
 /// While one lives, SIGINT, SIGTERM and SIGHUP ask the program to end instead of ending it at once, so that
 /// `WaitForAll` can stop its children: they would otherwise run on for nobody, and could write over the files of a
 /// later run, which would take them for its own. A signal that the program was started to ignore, as under `nohup`,

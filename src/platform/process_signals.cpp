@@ -13,6 +13,8 @@
 #include <csignal>
 #include <string_view>
 
+#include "base/process.h"
+
 namespace zarnms {
 namespace {
 
@@ -111,10 +113,8 @@ void CatchTerminationSignals(QObject& owner, std::function<void()> onRequest) {
         onRequest();
     });
     for (const int signalNumber : {SIGTERM, SIGINT}) {
-        // What the program was started to ignore it goes on ignoring: a shell that runs it in the background without
-        // job control, as a script does, leaves SIGINT so, so that the terminal's Ctrl+C cannot end it.
-        struct sigaction found {};
-        if (sigaction(signalNumber, nullptr, &found) != 0 || found.sa_handler != SIG_IGN)
+        // A shell that runs the program in the background without job control, as a script does, leaves SIGINT so.
+        if (!IsIgnoredSignal(signalNumber))
             Handle(signalNumber, NoteTermination, SA_RESTART);
     }
 }
