@@ -113,24 +113,18 @@ public:
 
     /// Empty once the server listens, else why not.
     std::future<QString> Started() { return started.get_future(); }
-    /// Once all that the thread did is done, the server and its connections gone.
-    std::future<void> Finished() { return finished.get_future(); }
 
 private:
     void run() override {
-        {
-            Server server(owner, understood);
-            started.set_value(server.Start());
-            // Ends at `quit`, even one that came before.
-            exec();
-        }
-        finished.set_value();
+        Server server(owner, understood);
+        started.set_value(server.Start());
+        // Ends at `quit`, even one that came before.
+        exec();
     }
 
     SingleInstance& owner;
     const Filter understood;
     std::promise<QString> started;
-    std::promise<void> finished;
 };
 
 QString SingleInstance::Server::Start() {
@@ -241,16 +235,20 @@ SingleInstance::SingleInstance(const std::filesystem::path& workFolder)
 }
 
 SingleInstance::~SingleInstance() {
+    StopListening();
+    close(folderDescriptor);
+}
+
+void SingleInstance::StopListening() {
     if (listener) {
-        auto finished = listener->Finished();
+        // Once it returns, the server and its connections are gone.
         listener->quit();
-        finished.wait();
         listener->wait();
+        listener.reset();
     }
     bellRinging.reset();
     if (bell >= 0)
-        close(bell);
-    close(folderDescriptor);
+        close(std::exchange(bell, -1));
 }
 
 QString SingleInstance::SocketPath() const {
@@ -316,8 +314,10 @@ void SingleInstance::Listen(Filter understood, std::function<void()> arrived) {
     listener = std::make_unique<Listener>(*this, std::move(understood));
     auto started = listener->Started();
     listener->start();
-    if (const QString failure = started.get(); !failure.isEmpty())
+    if (const QString failure = started.get(); !failure.isEmpty()) {
+        StopListening();
         throw Error("cannot take the requests of other programs: {}", failure.toStdString());
+    }
 }
 
 QByteArrayList SingleInstance::TakeLines() {

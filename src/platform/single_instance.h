@@ -76,6 +76,8 @@ private:
     class Listener;
 
     QString SocketPath() const;
+    /// Ends the listener's thread, with its server and connections, and what rings for it.
+    void StopListening();
 
     int folderDescriptor;
     QLockFile lock;

@@ -195,6 +195,15 @@ TEST(SingleInstance, AFolderInThePlaceOfTheSocketIsToldAsSuch) {
                       " is a folder, where the socket that they call belongs");
     }
     EXPECT_TRUE(std::filesystem::exists(folder / SingleInstance::socketName / "kept"));
+    // Nor is the thread that would have served it left to run for nothing. One that has just ended may take a moment to
+    // leave the system's list, as may that of a test before.
+    const auto listeners = [] {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+            count += TryReadFile(task.path() / "comm").value_or("").starts_with("requests of");
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&listeners] { return listeners() == 0; })) << listeners();
 }
 
 /// Connections of a program gone wrong: those beyond the limit are closed at once, and those whose text waits for a
