@@ -196,6 +196,12 @@ bool SingleInstance::Server::Answer(QLocalSocket& peer, const QByteArray& line) 
     const bool isUnderstood = line.size() <= maxLineLength && understood(line);
     // Under the lock: a line answered `OK` is one that the program either takes or is given as it begins to close.
     if (isUnderstood) {
+        // A program that has gone wrong could otherwise fill the memory while this one takes nothing.
+        if (owner.waitingBytes + line.size() + 1 > maxWaitingBytes) {
+            peer.abort();
+            return false;
+        }
+        owner.waitingBytes += line.size() + 1;
         owner.waiting += line;
         if (owner.waiting.size() == 1)
             eventfd_write(owner.bell, 1);
@@ -322,12 +328,14 @@ void SingleInstance::Listen(Filter understood, std::function<void()> arrived) {
 
 QByteArrayList SingleInstance::TakeLines() {
     const std::scoped_lock guard(mutex);
+    waitingBytes = 0;
     return std::exchange(waiting, {});
 }
 
 QByteArrayList SingleInstance::StopTaking() {
     const std::scoped_lock guard(mutex);
     taking = false;
+    waitingBytes = 0;
     return std::exchange(waiting, {});
 }
 

@@ -28,6 +28,8 @@ public:
     /// A caller connects, sends a few lines and goes, so more at once, or more text waiting for its line end, means a
     /// program that has gone wrong; its further connections are closed at once.
     static constexpr int maxConnections = 16;
+    /// Of the text that waits in the connections for its line end, and of the lines kept for a program that has not
+    /// taken them yet, as one busy with a long search: a line beyond it goes unanswered, for its sender to try again.
     static constexpr qsizetype maxWaitingBytes = 4 * maxLineLength;
     /// How long a second start waits for a program that refuses its lines, as one does that is closing: saving a large
     /// session may take that long.
@@ -89,6 +91,8 @@ private:
     std::mutex mutex;
     bool taking = false;
     QByteArrayList waiting;
+    /// Of `waiting`, with a line end for each.
+    qsizetype waitingBytes = 0;
     std::atomic<int> openConnections = 0;
 };
 

@@ -240,6 +240,23 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return received == QByteArrayList{"after"}; }));
 }
 
+// A program busy for long takes none of the lines meanwhile: those that it keeps for it are limited too, and a line
+// beyond them goes unanswered, for its sender to try again once the program has taken those before.
+TEST_F(SingleInstanceTest, TheLinesKeptForABusyProgramAreLimited) {
+    first->Listen([](const QByteArray&) { return true; }, [] {});
+    first->StartTaking();
+    QLocalSocket caller;
+    caller.connectToServer(SocketPath());
+    ASSERT_TRUE(caller.waitForConnected());
+    const QByteArray line = QByteArray(SingleInstance::maxLineLength - 1, 'x') + '\n';
+    const auto kept = SingleInstance::maxWaitingBytes / line.size();
+    caller.write(line.repeated(kept + 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caller.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(first->TakeLines().size(), kept);
+    EXPECT_EQ(Await(StartSecond({"after"}, 1s)), HandedOver);
+    EXPECT_EQ(first->TakeLines(), QByteArrayList{"after"});
+}
+
 /// The first program in a process of its own: this test program run again, with the folder and the part it plays named.
 constexpr const char* firstFolderVariable = "ZARNMS_TEST_FIRST_FOLDER";
 constexpr const char* firstRoleVariable = "ZARNMS_TEST_FIRST_ROLE";
