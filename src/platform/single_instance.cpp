@@ -54,9 +54,9 @@ Delivery Send(QLocalSocket& first, const QByteArrayList& lines, int patienceMs) 
     // of a long search, which would let the lines be lost when the program then closes.
     if (answers == okAnswer.repeated(lines.size()))
         return Delivery::Taken;
-    // A program that is starting or closing refuses the lines, and one that begins to close between them carries out
-    // those that it answered before it goes: all may go to the program that is ready or comes after it, which carries
-    // out all again, as doing again what the first has done changes nothing.
+    // A program that is starting or closing closes the connection unanswered, and one that begins to close between them
+    // carries out those that it answered before it goes: all may go to the program that is ready or comes after it,
+    // which carries out all again, as doing again what the first has done changes nothing.
     return first.state() == QLocalSocket::ConnectedState ? Delivery::Unanswered : Delivery::Dropped;
 }
 
@@ -265,7 +265,7 @@ QString SingleInstance::SocketPath() const {
 SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& lines, std::chrono::milliseconds patience,
                                                         std::chrono::milliseconds ending) {
     const int patienceMs = static_cast<int>(patience.count());
-    bool refusedOnce = false;
+    bool droppedOnce = false;
     for (QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
         if (lock.tryLock())
             return Outcome::First;
@@ -287,8 +287,8 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
                 case Delivery::Refused: return Outcome::Refused;
                 case Delivery::Unanswered: return Outcome::Unreachable;
                 case Delivery::Dropped:
-                    // A program that refuses the lines, starting or closing, is ready or gone in its own time.
-                    if (!std::exchange(refusedOnce, true) && deadline.remainingTimeAsDuration() < ending)
+                    // A program that takes no lines, starting or closing, is ready or gone in its own time.
+                    if (!std::exchange(droppedOnce, true) && deadline.remainingTimeAsDuration() < ending)
                         deadline.setRemainingTime(ending);
                     break;
             }

@@ -31,8 +31,8 @@ public:
     /// Of the text that waits in the connections for its line end, and of the lines kept for a program that has not
     /// taken them yet, as one busy with a long search: a line beyond it goes unanswered, for its sender to try again.
     static constexpr qsizetype maxWaitingBytes = 4 * maxLineLength;
-    /// How long a second start waits for a program that refuses its lines, as one does that is closing: saving a large
-    /// session may take that long.
+    /// How long a second start waits for a program that takes no lines and closes the connection unanswered, as one
+    /// does that is closing: saving a large session may take that long.
     static constexpr std::chrono::seconds endingPatience{60};
 
     /// `Refused` when the program that has the folder did not understand a line.
@@ -49,9 +49,9 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     /// Takes the folder, or else sends the lines to the program that has it. One that is just starting is waited for
-    /// up to `patience`, and one that refuses the lines, as one does that is closing, up to `ending` for it to end,
-    /// when the folder is taken and the lines are this program's to carry out. Throws `Error` when the lock cannot be
-    /// written, as on a full disk.
+    /// up to `patience`, and one that closes the connection unanswered, as one does that is closing, up to `ending`
+    /// for it to end, when the folder is taken and the lines are this program's to carry out. Throws `Error` when the
+    /// lock cannot be written, as on a full disk.
     Outcome ClaimOrHandOver(const QByteArrayList& lines, std::chrono::milliseconds patience = std::chrono::seconds(5),
                             std::chrono::milliseconds ending = endingPatience);
 
