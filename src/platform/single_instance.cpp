@@ -113,18 +113,25 @@ public:
 
     /// Empty once the server listens, else why not.
     std::future<QString> Started() { return started.get_future(); }
+    /// Once all that the thread did is done, the server and its connections gone. `QThread::wait` says as much, but
+    /// in a way that the thread sanitizer, which does not see into Qt, cannot tell.
+    std::future<void> Finished() { return finished.get_future(); }
 
 private:
     void run() override {
-        Server server(owner, understood);
-        started.set_value(server.Start());
-        // Ends at `quit`, even one that came before.
-        exec();
+        {
+            Server server(owner, understood);
+            started.set_value(server.Start());
+            // Ends at `quit`, even one that came before.
+            exec();
+        }
+        finished.set_value();
     }
 
     SingleInstance& owner;
     const Filter understood;
     std::promise<QString> started;
+    std::promise<void> finished;
 };
 
 QString SingleInstance::Server::Start() {
@@ -247,8 +254,10 @@ SingleInstance::~SingleInstance() {
 
 void SingleInstance::StopListening() {
     if (listener) {
-        // Once it returns, the server and its connections are gone.
+        // Once both return, the server and its connections are gone.
+        auto finished = listener->Finished();
         listener->quit();
+        finished.wait();
         listener->wait();
         listener.reset();
     }
