@@ -528,6 +528,25 @@ TEST_F(SpectrumEditor, AnEmptiedSpectrumCanBeHeldButNotStored) {
     EXPECT_FALSE(Row(0)->HasPeaks());
 }
 
+// The list shows a trace peak's abundance as "Tr", which a double click puts into the fields as any other.
+TEST_F(SpectrumEditor, ATracePeakCanBeTakenUpAgainAndTyped) {
+    Import("Name: Traces\nNum Peaks: 3\n40 0; 41 1; 43 999\n");
+    Edit(0, [](QDialog& editor) {
+        auto& list = *editor.findChild<QTreeWidget*>();
+        list.setCurrentItem(list.topLevelItem(0));
+        emit list.itemDoubleClicked(list.topLevelItem(0), 0);
+        EXPECT_EQ(dynamic_cast<QLineEdit&>(ControlLabelled(editor, "Abund.")).text(), "Tr");
+        QTest::keyClick(&ControlLabelled(editor, "Abund."), Qt::Key_Return);
+        TypePeak(editor, "42", "tr");
+        Enter(editor, "m/z", "44");
+        Enter(editor, "Abund.", "Tr");
+        Click(editor, "Add to List");
+    });
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_THAT(Row(0)->peaks, ElementsAre(SpectrumPeak{40, 0}, SpectrumPeak{41, 1}, SpectrumPeak{42, 0},
+                                           SpectrumPeak{43, 999}, SpectrumPeak{44, 0}));
+}
+
 TEST_F(SpectrumEditor, AStructureComesFromTheMainOrAUserLibraryAndCanBeRemoved) {
     List({Locate("userlib", 2)});
     const auto getStructure = [this](QDialog& editor) {

@@ -27,7 +27,7 @@ QString ColumnLabel(int columnType) {
 AnnotatedPeak AsText(const SpectrumPeak& peak) {
     const QChar mark(peak.mark);
     return {.mz = QString::number(peak.mz),
-            .intensity = peak.abundance == 0 ? QStringLiteral("Tr") : QString::number(peak.abundance),
+            .intensity = peak.abundance == 0 ? QString(AnnotatedPeak::traceIntensity) : QString::number(peak.abundance),
             .annotation = mark.isNull() ? QString() : QString(mark),
             .flag = mark};
 }

@@ -28,6 +28,9 @@ struct SpectrumPeak {
 
 /// An accurate-mass peak. It is kept as text, so that it is shown and exported with the digits it came with.
 struct AnnotatedPeak {
+    /// The intensity of a trace peak, whose abundance is 0.
+    static constexpr QLatin1String traceIntensity{"Tr"};
+
     QString mz;
     QString intensity;
     QString annotation;

@@ -87,7 +87,9 @@ bool PeakListEditor::AcceptPeak() {
         mz->clear();
         return Refuse(mz);
     }
-    if (NumberIn(abundance) <= 0) {
+    // The list shows a trace peak so, and a double click puts that into the field.
+    const bool isTrace = abundance->text().trimmed().compare(AnnotatedPeak::traceIntensity, Qt::CaseInsensitive) == 0;
+    if (!isTrace && NumberIn(abundance) <= 0) {
         ShowMessageById(Message::AbundanceMustBePositive);
         abundance->clear();
         return Refuse(abundance);
@@ -96,7 +98,8 @@ bool PeakListEditor::AcceptPeak() {
     if (!note)
         return Refuse(annotation);
 
-    const int row = draft.PutPeak({mz->text().trimmed(), abundance->text().trimmed(), *note});
+    const QString intensity = isTrace ? QString(AnnotatedPeak::traceIntensity) : abundance->text().trimmed();
+    const int row = draft.PutPeak({mz->text().trimmed(), intensity, *note});
     FillList();
     list->setCurrentItem(list->topLevelItem(row));
     for (QLineEdit* edit : {mz, abundance, annotation})
