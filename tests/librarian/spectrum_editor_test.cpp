@@ -491,6 +491,8 @@ TEST_F(SpectrumEditor, BadInputIsRefusedWithItsReason) {
                           {"Mol. Weight", "59", "inconsistent"},
                           {"CAS Number", "67-64-2", "Invalid CAS"},
                           {"CAS Number", "unknown", "Invalid CAS"},
+                          // Numbers so high stand for the registry number 4 of a compound that has no CAS number.
+                          {"CAS Number", "4294967292", "Invalid CAS"},
                           {"Comments", QString(40000, 'x'), "too long"},
                           {"m/z", "0.5", "1 - 2000"},
                           {"m/z", "2001", "1 - 2000"},
@@ -579,6 +581,21 @@ TEST_F(SpectrumEditor, AStructureComesFromTheMainOrAUserLibraryAndCanBeRemoved) 
         getStructure(editor);
     });
     EXPECT_EQ(Row(0)->molecule, Read("mainlib", phenolId)->molecule);
+
+    TakeMessages();
+    Edit(newSpectrumRow, [&](QDialog& editor) {
+        Enter(editor, "CAS Number", "4294967292");
+        for (const char* chooserThenAttaching : {"Open Structure File", "Attach"}) {
+            dialogs.Expect([chooserThenAttaching](QDialog& dialog) {
+                EXPECT_THAT(dialog.windowTitle().toStdString(), HasSubstr(chooserThenAttaching));
+                dialog.reject();
+            });
+        }
+        Click(editor, "Get Struct");
+        EXPECT_THAT(TakeMessages(), IsEmpty()) << "no CAS number, and no structure of the main library's compound 4";
+        messages.answers = {yes};
+        Click(editor, "Cancel");
+    });
 }
 
 TEST_F(SpectrumEditor, ASearchOfStructureNamesGoesThroughTheSourceChosenInTheList) {

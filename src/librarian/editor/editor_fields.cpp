@@ -1,5 +1,6 @@
 #include "librarian/editor/editor_fields.h"
 
+#include "chem/cas_number.h"
 #include "platform/messages.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/list_controls.h"
@@ -18,6 +19,11 @@ QLineEdit* RequiredText(Fields& fields, QString& value, const QString& message) 
         return !value.isEmpty();
     });
     return edit;
+}
+
+std::uint32_t TypedCasNumber(const QString& text) {
+    const std::uint32_t number = chem::Str2Cas(text.toStdString());
+    return chem::IsCasNumber(number) ? number : 0;
 }
 
 QWidget* EvaluationList(const QStringList& lines) {

@@ -245,7 +245,7 @@ bool CDlgSpectEdit::TakeWeight() {
 }
 
 bool CDlgSpectEdit::TakeCasNumber() {
-    const std::uint32_t number = chem::Str2Cas(cas->text().toStdString());
+    const std::uint32_t number = TypedCasNumber(cas->text());
     const bool isUnreadable = number == 0 && cas->text().contains(QRegularExpression("[^0\\s-]"));
     if ((isUnreadable || !chem::bIsCasCorrect(number)) &&
         !AskYesNo("Invalid CAS registry number.\nWould you like to continue?")) {

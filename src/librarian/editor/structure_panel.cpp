@@ -3,12 +3,12 @@
 #include <QEvent>
 #include <QPushButton>
 
-#include "chem/cas_number.h"
 #include "common/engine_client/search_engine.h"
 #include "common/text/names.h"
 #include "engine/api/hit_entry.h"
 #include "librarian/editor/attach_structure_dialog.h"
 #include "librarian/editor/draft_pictures.h"
+#include "librarian/editor/editor_fields.h"
 #include "librarian/editor/model/spectrum_draft.h"
 #include "librarian/exchange/import.h"
 #include "platform/messages.h"
@@ -65,8 +65,7 @@ bool StructurePanel::event(QEvent* event) {
 
 void StructurePanel::GetStructure() {
     const CSearchEngine& engine = workbench.Engine();
-    const CSpectrumData compound{.casNumber = chem::Str2Cas(casText().toStdString()),
-                                 .registryNumber = draft.record.registryNumber};
+    const CSpectrumData compound{.casNumber = TypedCasNumber(casText()), .registryNumber = draft.record.registryNumber};
     const bool isInMainLibrary = HasStructureNumber(engine.Libraries(), compound.StructureNumber());
     Choice choice = Choice::Second;
     if (isInMainLibrary) {
