@@ -260,6 +260,20 @@ TEST_F(NamesWindow, FollowsLibrariesThatChangeOrGo) {
     EXPECT_EQ(Shown()->locator, Read("mainlib", 1)->locator);
 }
 
+// A library whose name merely began with that of the one shown had the names listed anew, and the isomer chosen gave
+// way to the first name of its key.
+TEST_F(NamesWindow, RemovingAnotherLibraryLeavesTheChosenNameAlone) {
+    AddLibrary("alcohols", {"1-Butanol", "2-Butanol"});
+    AddLibrary("alcohols2", {"Ethanol"});
+    Choose("alcohols");
+    test::Click(frame, "a-z");
+    document.FindName("2-Butanol");
+    ASSERT_EQ(Shown()->name, "2-Butanol");
+    RemoveLibrary(bench, "alcohols2");
+    EXPECT_EQ(Shown()->name, "2-Butanol");
+    EXPECT_EQ(frame.findChild<QComboBox*>()->findText("alcohols2"), -1);
+}
+
 TEST_F(NamesWindow, AMissingNameIndexIsBuiltOnlyWithConsent) {
     std::filesystem::remove(folder / "userlib/alphanam.inu");
     Choose("userlib");
