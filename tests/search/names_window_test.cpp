@@ -75,6 +75,32 @@ TEST_F(NamesWindow, ANameLongerThanTheEngineTakesKeepsItsKey) {
     EXPECT_TRUE(edit.text().startsWith("ALPHAPINENEXXX"));
 }
 
+// The box turned each typed letter into upper case after it was typed, which emptied its undo history.
+TEST_F(NamesWindow, TypingAndPastingCanBeUndone) {
+    Type("p-x y");
+    EXPECT_EQ(edit.text(), "PXY");
+    Type("tol");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "");
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit.text(), "TOL");
+    EXPECT_EQ(Shown()->name, "Toluene");
+
+    QApplication::clipboard()->setText("α-Pin");
+    edit.selectAll();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "ALPHAPIN");
+    EXPECT_EQ(Shown().DisplayName(), "α-Pinene");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "TOL");
+    EXPECT_EQ(Shown()->name, "Toluene");
+    edit.end(false);
+    bench.Trigger(cmd::paste);
+    EXPECT_EQ(edit.text(), "TOLALPHAPIN");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "TOL");
+}
+
 TEST_F(NamesWindow, IsomersKeepTheirIdentityWhenDigitsDoNotCount) {
     AddLibrary("alcohols", {"1-Butanol", "2-Butanol", "3-Pentanol", "Ethanol"});
     Choose("alcohols");
