@@ -1,6 +1,8 @@
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "search/msms/msms_document.h"
+#include "shell/commands/layout_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -72,12 +74,14 @@ TEST_F(MsmsWindow, ALeafWhoseRecordIsDamagedSaysSoWhenChosen) {
     EXPECT_EQ(messages.texts, QStringList{"Error: spectrum 3 of library zarn_msms is damaged"});
 }
 
-TEST_F(MsmsWindow, KeepsTheSelectedLeafInViewWhenItsFontGrows) {
+// Change Layout had left the leaf below the shorter pane.
+TEST_F(MsmsWindow, KeepsTheSelectedLeafInViewWhenItsFontGrowsOrItsPaneShrinks) {
     std::string text;
     for (int compound = 0; compound < 80; ++compound)
         text += "C" + std::to_string(compound) + "\n\tPositive ions\n\t\tIon\n\t\t\tQ-TOF\n\t\t\t\tMS2\n\t\t\t\t\t3\n";
     folder.Write("zarn_msms/tree.txt", text);
-    CMSMSView& view = bench.Open<CMSMSDoc>().Frame().Tree();
+    CMSMSFrame& frame = bench.Open<CMSMSDoc>().Frame();
+    CMSMSView& view = frame.Tree();
     const QAbstractItemModel& tree = *view.model();
     view.SetPointSize(8);
     for (int compound = 0; compound < tree.rowCount(); ++compound)
@@ -90,6 +94,20 @@ TEST_F(MsmsWindow, KeepsTheSelectedLeafInViewWhenItsFontGrows) {
     ASSERT_TRUE(view.viewport()->rect().contains(view.visualRect(leaf)));
     view.SetPointSize(14);
     EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(leaf)));
+
+    const int height = view.height();
+    bench.Trigger(cmd::changeLayout);
+    ASSERT_EQ(frame.GetOrientation(), CSpectrumWindowFrame::Arrangement::ListOnTop);
+    ASSERT_LT(view.height(), height);
+    EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(leaf)));
+
+    // A leaf that the user has scrolled away from is not brought back.
+    view.scrollToTop();
+    bench.Trigger(cmd::changeLayout);
+    bench.Trigger(cmd::changeLayout);
+    ASSERT_EQ(frame.GetOrientation(), CSpectrumWindowFrame::Arrangement::SideBySide);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(view.viewport()->rect().intersects(view.visualRect(leaf)));
 }
 
 TEST_F(MsmsWindow, ExpandsADamagedChainOfSingleItemsOnlyAsDeepAsATreeGoes) {

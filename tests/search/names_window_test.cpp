@@ -75,6 +75,32 @@ TEST_F(NamesWindow, ANameLongerThanTheEngineTakesKeepsItsKey) {
     EXPECT_TRUE(edit.text().startsWith("ALPHAPINENEXXX"));
 }
 
+// The box turned each typed letter into upper case after it was typed, which emptied its undo history.
+TEST_F(NamesWindow, TypingAndPastingCanBeUndone) {
+    Type("p-x y");
+    EXPECT_EQ(edit.text(), "PXY");
+    Type("tol");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "");
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit.text(), "TOL");
+    EXPECT_EQ(Shown()->name, "Toluene");
+
+    QApplication::clipboard()->setText("α-Pin");
+    edit.selectAll();
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "ALPHAPIN");
+    EXPECT_EQ(Shown().DisplayName(), "α-Pinene");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "TOL");
+    EXPECT_EQ(Shown()->name, "Toluene");
+    edit.end(false);
+    bench.Trigger(cmd::paste);
+    EXPECT_EQ(edit.text(), "TOLALPHAPIN");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "TOL");
+}
+
 TEST_F(NamesWindow, IsomersKeepTheirIdentityWhenDigitsDoNotCount) {
     AddLibrary("alcohols", {"1-Butanol", "2-Butanol", "3-Pentanol", "Ethanol"});
     Choose("alcohols");
@@ -258,6 +284,20 @@ TEST_F(NamesWindow, FollowsLibrariesThatChangeOrGo) {
     RemoveLibrary(bench, "zlast");
     EXPECT_EQ(frame.ChosenLibrary(), "mainlib");
     EXPECT_EQ(Shown()->locator, Read("mainlib", 1)->locator);
+}
+
+// A library whose name merely began with that of the one shown had the names listed anew, and the isomer chosen gave
+// way to the first name of its key.
+TEST_F(NamesWindow, RemovingAnotherLibraryLeavesTheChosenNameAlone) {
+    AddLibrary("alcohols", {"1-Butanol", "2-Butanol"});
+    AddLibrary("alcohols2", {"Ethanol"});
+    Choose("alcohols");
+    test::Click(frame, "a-z");
+    document.FindName("2-Butanol");
+    ASSERT_EQ(Shown()->name, "2-Butanol");
+    RemoveLibrary(bench, "alcohols2");
+    EXPECT_EQ(Shown()->name, "2-Butanol");
+    EXPECT_EQ(frame.findChild<QComboBox*>()->findText("alcohols2"), -1);
 }
 
 TEST_F(NamesWindow, AMissingNameIndexIsBuiltOnlyWithConsent) {

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QResizeEvent>
 
 namespace zarnms {
 namespace {
@@ -39,6 +40,17 @@ bool CMSMSView::eventFilter(QObject* watched, QEvent* event) {
 void CMSMSView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton)
         QTreeView::mousePressEvent(event);
+}
+
+void CMSMSView::resizeEvent(QResizeEvent* event) {
+    // The pane shrinks under Change Layout or the splitter, and the rows above the selected item stay where they were.
+    // The item that was in view stays so; one that the user has scrolled away from is left there.
+    const int oldHeight = viewport()->height() - (event->size().height() - event->oldSize().height());
+    const QRect item = visualRect(currentIndex());
+    const bool wasShown = item.isValid() && item.top() >= 0 && item.bottom() < oldHeight;
+    QTreeView::resizeEvent(event);
+    if (wasShown)
+        scrollTo(currentIndex());
 }
 
 void CMSMSView::SetPointSize(int points) {

@@ -1,5 +1,7 @@
 #include "search/names/name_edit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -41,6 +43,31 @@ void CIncrEdit::SetAlpha(bool lettersOnly) {
 
 void CIncrEdit::SetSearchText(const QString& name) {
     setText(SearchKeyOf(name, !alpha));
+}
+
+void CIncrEdit::PasteKey() {
+    if (const QString text = QApplication::clipboard()->text(); !text.isEmpty())
+        insert(SearchKeyOf(text, !alpha));
+}
+
+void CIncrEdit::keyPressEvent(QKeyEvent* event) {
+    // Text that comes in as its key leaves the validator nothing to change, which would empty the undo history.
+    if (event->matches(QKeySequence::Paste)) {
+        PasteKey();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.front().isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // Blanks, punctuation and, with letters alone, digits are not typed at all.
+    if (const QString key = SearchKeyOf(typed, !alpha); !key.isEmpty()) {
+        QKeyEvent keyed(event->type(), event->key(), event->modifiers(), key, event->isAutoRepeat(), event->count());
+        QLineEdit::keyPressEvent(&keyed);
+    }
+    event->accept();
 }
 
 bool CIncrEdit::event(QEvent* event) {

@@ -20,9 +20,12 @@ public:
 
     /// Shows the key of a name. This does not count as typing.
     void SetSearchText(const QString& name);
+    /// Puts the key of the text on the clipboard in place of the selection, as typing would.
+    void PasteKey();
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Router router;

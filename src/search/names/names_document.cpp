@@ -43,6 +43,9 @@ void CSeekerINCR_Doc::LoadNames(const QString& preferredName) {
     const QString library = frame->ChosenLibrary();
     Engine().SetTypeAhead({.alphanumeric = !frame->Edit().IsAlpha(), .library = library});
     Engine().Libraries().SetSearchOrder({library}, SearchKind::Name);
+    listedLibraries = {library};
+    if (const int index = Engine().Libraries().FindByName(library); index >= 0)
+        listedLibraries += Engine().Libraries()[index].linkedParts + Engine().Libraries()[index].subLibraries;
     outdated = false;
     names.Reload();
     SelectRow(NameIndex::noRow);
@@ -150,8 +153,7 @@ void CSeekerINCR_Doc::OnLibraryAdded(const QString&) {
 int CSeekerINCR_Doc::OnLibraryRemoved(int libraryIndex, const QString& name) {
     const int dropped = LibraryBrowserDocument::OnLibraryRemoved(libraryIndex, name);
     frame->FillLibraries(Engine().TypeAhead().library);
-    // The name of a linked part begins with that of its library.
-    if (name.startsWith(Engine().TypeAhead().library, Qt::CaseInsensitive))
+    if (listedLibraries.contains(name, Qt::CaseInsensitive))
         LoadNames();
     return dropped;
 }

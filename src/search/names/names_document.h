@@ -58,6 +58,8 @@ private:
     QItemSelectionModel selection{&names};
     /// The row whose spectrum is shown; it lags behind the selected one without "Auto Display".
     std::optional<TypeAheadRow> shownRow;
+    /// The libraries whose names the list holds: the chosen one with its parts, as they were when it was listed.
+    QStringList listedLibraries;
     /// Copying a hundred thousand spectra announces each, so the names are listed anew only when they are looked at.
     bool outdated = false;
     std::unique_ptr<CSeekerINCR_Frame> frame;

@@ -44,7 +44,7 @@ CSeekerINCR_Frame::CSeekerINCR_Frame(CSeekerINCR_Doc& document, CIncrementalSear
     setWindowTitle("Name search");
     SpectrumPane().BindFixedRange(commands, layout.display);
     SpectrumPane().SetEmptyHint("Type the beginning of a name, or double-click one in the list.");
-    commands.Bind(cmd::paste, [this] { edit->paste(); });
+    commands.Bind(cmd::paste, [this] { edit->PasteKey(); });
 
     const auto prepare = [this](auto& view) {
         view.setFocusProxy(edit);
