@@ -1,5 +1,8 @@
 #include "shell/printing/print_job.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <gmock/gmock.h>
@@ -9,6 +12,7 @@
 #include "support/full_disk.h"
 #include "support/qt/recorders.h"
 #include "support/temp_folder.h"
+#include "support/widgets/user.h"
 
 namespace zarnms {
 namespace {
@@ -84,6 +88,28 @@ TEST(PrintJob, ManyPagesShowTheirProgressAndCancelLeavesTheFileAsItWas) {
     EXPECT_THAT(progress.titles, ElementsAre("Printing", "Printing"));
     EXPECT_EQ(progress.shown[0], "Page 30 of 30");
     EXPECT_THAT(ReadFile(path), StartsWith("%PDF"));
+}
+
+TEST(PrintJob, ThePrintDialogOffersTheFileThatTheLastOneOfTheRunPrintedTo) {
+    const test::TempFolder folder;
+    const QString first = FromPath(folder.Path() / "first report.pdf");
+    NumberedPages job(2);
+    test::DialogDriver dialogs;
+    QString offered;
+    dialogs.Expect([&](QDialog& dialog) {
+        // The file is the dialog's last printer, whatever printers the machine has.
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        ASSERT_TRUE(printers);
+        printers->setCurrentIndex(printers->count() - 1);
+        dialog.findChild<QLineEdit*>("filename")->setText(first);
+        dialog.accept();
+    });
+    dialogs.Expect([&](QDialog& dialog) { offered = dialog.findChild<QLineEdit*>("filename")->text(); });
+
+    ASSERT_TRUE(job.Print(nullptr));
+    EXPECT_THAT(ReadFile(ToPath(first)), StartsWith("%PDF"));
+    EXPECT_FALSE(job.Print(nullptr)) << "the second dialog was cancelled";
+    EXPECT_EQ(offered, first);
 }
 
 }  // namespace

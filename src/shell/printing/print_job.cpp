@@ -1,6 +1,7 @@
 #include "shell/printing/print_job.h"
 
 #include <QGuiApplication>
+#include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
@@ -41,13 +42,48 @@ bool IsWholePdf(std::string_view bytes) {
            content.substr(offset).starts_with(table);
 }
 
+/// What the print dialog was last left with: the printer or the PDF file, and the page. The next print dialog and
+/// preview of the run start from it, so that reports printed one after another go where the first one went, rather
+/// than to the file that the dialog would propose afresh each time.
+struct PrinterChoice {
+    QString printer;
+    QString file;
+    std::optional<QPageLayout> page;
+};
+
+PrinterChoice& LastChoice() {
+    static PrinterChoice choice;
+    return choice;
+}
+
+void OfferLastChoice(QPrinter& printer) {
+    const PrinterChoice& choice = LastChoice();
+    if (!choice.file.isEmpty())
+        printer.setOutputFileName(choice.file);
+    else if (!choice.printer.isEmpty())
+        printer.setPrinterName(choice.printer);
+    if (choice.page)
+        printer.setPageLayout(*choice.page);
+}
+
+void KeepChoice(const QPrinter& printer) {
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    LastChoice() = {.printer = toFile ? QString() : printer.printerName(),
+                    .file = toFile ? printer.outputFileName() : QString(),
+                    .page = printer.pageLayout()};
+}
+
 }  // namespace
 
 bool CPrintJob::Print(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
+    OfferLastChoice(printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    return dialog.exec() == QDialog::Accepted && PrintTo(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    KeepChoice(printer);
+    return PrintTo(printer);
 }
 
 bool CPrintJob::PrintOnDefaultPrinter() {
@@ -66,6 +102,7 @@ bool CPrintJob::PrintWithoutAskingIfPossible(QWidget* parent) {
 
 void CPrintJob::Preview(QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
+    OfferLastChoice(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     // A page that cannot be drawn has been reported, and the preview shows what was drawn.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [this](QPrinter* target) {

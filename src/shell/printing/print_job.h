@@ -17,7 +17,8 @@ public:
     virtual ~CPrintJob() = default;
 
     /// Each tells the user of a failure, and returns whether anything was printed. A progress window counts the pages
-    /// and may cancel them, which prints nothing.
+    /// and may cancel them, which prints nothing. The print dialog and the preview start from the printer or file and
+    /// the page that the last print dialog of the run was left with.
     [[nodiscard]] bool Print(QWidget* parent);
     [[nodiscard]] bool PrintOnDefaultPrinter();
     /// A PDF file is replaced only when it was written whole; what stood there before is otherwise kept.
