@@ -98,6 +98,30 @@ TEST_F(OtherSearchWindow, TheNumbersOfAHitListOfThousandsAreNotCutShort) {
     EXPECT_GE(list.columnWidth(0), list.sizeHintForIndex(last).width());
 }
 
+// A broad window, or a formula of many isomers, would otherwise end in "search failed with error code: -305." and
+// show none of the hits found, where the searches by nominal mass keep as many as the list holds.
+TEST_F(OtherSearchWindow, AFormulaOrExactMassSearchThatFindsMoreThanTheListHoldsKeepsThatMany) {
+    std::string text;
+    for (int id = 1; id <= 6010; ++id)
+        text += fmt::format("Name: Isomer {}\nFormula: C7H8\nMW: 92\nNum Peaks: 1\n91 999;\n\n", id);
+    folder.Build("isomers", engine::LibraryKind::User, text);
+    engine.UpdateLibraryList();
+    SearchSettings& settings = engine.Settings();
+    settings.other.formula = "C7H8";
+    settings.exactMass.value = "92.0626";
+    settings.exactMass.uncertainty = "10";
+    for (const auto& [command, kind] :
+         {std::pair(cmd::searchFormula, SearchKind::Formula), std::pair(cmd::searchExactMass, SearchKind::ExactMass)}) {
+        engine.Libraries().SetSearchOrder({"isomers"}, kind);
+        messages.texts.clear();
+        driver.Expect([](QDialog& sheet) { sheet.accept(); });
+        bench.Trigger(command);
+        EXPECT_THAT(messages.texts, ElementsAre("Warning:too many similar spectra. Search may be incomplete..."));
+        EXPECT_EQ(document.Hits().RowCount(), 6000) << static_cast<int>(kind);
+        EXPECT_EQ(document.Hits().Search().kind, kind);
+    }
+}
+
 // The engine takes 511 characters, and failed a longer text with its code alone.
 TEST_F(OtherSearchWindow, ANumberDialogRefusesATextLongerThanTheEngineTakes) {
     QString numbers = "1";
