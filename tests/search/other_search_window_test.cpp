@@ -1,5 +1,7 @@
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <fmt/format.h>
@@ -94,6 +96,30 @@ TEST_F(OtherSearchWindow, TheNumbersOfAHitListOfThousandsAreNotCutShort) {
     const QModelIndex last = list.model()->index(count - 1, 0);
     EXPECT_EQ(last.data().toString(), QString::number(count));
     EXPECT_GE(list.columnWidth(0), list.sizeHintForIndex(last).width());
+}
+
+// A broad window, or a formula of many isomers, would otherwise end in "search failed with error code: -305." and
+// show none of the hits found, where the searches by nominal mass keep as many as the list holds.
+TEST_F(OtherSearchWindow, AFormulaOrExactMassSearchThatFindsMoreThanTheListHoldsKeepsThatMany) {
+    std::string text;
+    for (int id = 1; id <= 6010; ++id)
+        text += fmt::format("Name: Isomer {}\nFormula: C7H8\nMW: 92\nNum Peaks: 1\n91 999;\n\n", id);
+    folder.Build("isomers", engine::LibraryKind::User, text);
+    engine.UpdateLibraryList();
+    SearchSettings& settings = engine.Settings();
+    settings.other.formula = "C7H8";
+    settings.exactMass.value = "92.0626";
+    settings.exactMass.uncertainty = "10";
+    for (const auto& [command, kind] :
+         {std::pair(cmd::searchFormula, SearchKind::Formula), std::pair(cmd::searchExactMass, SearchKind::ExactMass)}) {
+        engine.Libraries().SetSearchOrder({"isomers"}, kind);
+        messages.texts.clear();
+        driver.Expect([](QDialog& sheet) { sheet.accept(); });
+        bench.Trigger(command);
+        EXPECT_THAT(messages.texts, ElementsAre("Warning:too many similar spectra. Search may be incomplete..."));
+        EXPECT_EQ(document.Hits().RowCount(), 6000) << static_cast<int>(kind);
+        EXPECT_EQ(document.Hits().Search().kind, kind);
+    }
 }
 
 // The engine takes 511 characters, and failed a longer text with its code alone.
@@ -209,6 +235,44 @@ TEST_F(OtherSearchWindow, AnIdListFileThatCannotBeReadIsNamedWithTheReason) {
     // The reason is the system's, in the user's language.
     const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
     EXPECT_THAT(messages.texts, ElementsAre("Error: cannot open " + missing + ": " + QString::fromStdString(reason)));
+}
+
+// A chemist keeps the files of numbers together, and would otherwise be taken back to the home folder each time.
+TEST_F(OtherSearchWindow, TheFileChooserOpensAtTheFileOfNumbersGivenLast) {
+    const QString file = FromPath(folder.Write("lists/numbers.txt", "1-3\n"));
+    const QString lists = QFileInfo(file).absolutePath();
+    const struct {
+        Command command;
+        QString remembered;
+        QStringList recent;
+        QString chosen;
+    } cases[] = {
+        {cmd::searchRegistryNumber, "F=" + file, {}, file},
+        {cmd::searchCas, "50-00-0", {"f=\"" + file + '"', "64-17-5"}, file},
+        {cmd::searchId, "f=" + lists + "/gone.txt", {}, ""},
+    };
+    for (const auto& [command, remembered, recent, chosen] : cases) {
+        engine.Settings().other.registryNumber = remembered;
+        engine.Settings().other.cas = remembered;
+        engine.Settings().other.id = remembered;
+        std::pair<QString, QString> opened;
+        driver.Expect([&, recent = recent](QDialog& dialog) {
+            auto* entry = dialog.findChild<QComboBox*>();
+            entry->insertItems(0, recent);
+            entry->setEditText(remembered);
+            driver.Expect([&opened](QDialog& chooser) {
+                const auto* files = qobject_cast<QFileDialog*>(&chooser);
+                ASSERT_TRUE(files);
+                const QString selected = files->selectedFiles().value(0);
+                opened = {files->directory().absolutePath(), QFileInfo(selected).isFile() ? selected : QString()};
+                chooser.reject();
+            });
+            test::Click(dialog, "....");
+            dialog.reject();
+        });
+        bench.Trigger(command);
+        EXPECT_EQ(opened, std::pair(lists, chosen)) << remembered.toStdString();
+    }
 }
 
 /// Tells, for each progress window, whether the busy pointer was shown when it opened.

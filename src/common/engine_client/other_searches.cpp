@@ -28,8 +28,6 @@ struct TextQuery {
     EngineOp op;
     std::string text;
     int capacity = hitCapacity::search;
-    /// More hits than the buffer holds are a warning, not a failure.
-    bool mayOverflow = false;
 };
 
 std::int32_t Run(Request& request, EngineOp op, std::string_view text) {
@@ -44,7 +42,8 @@ bool Search(SearchRequest& request, const TextQuery& query) {
         ShowError(FromUtf8(FieldText(request.text)));
         return false;
     }
-    if (!(query.mayOverflow ? SearchSucceededOrOverflowed(outcome) : SearchSucceeded(outcome)) || !request.FilterHits())
+    // More hits than the buffer holds are a warning, and those that it holds are kept.
+    if (!SearchSucceededOrOverflowed(outcome) || !request.FilterHits())
         return false;
     request.result.hits = hits.Locators();
     return true;
@@ -62,7 +61,7 @@ std::optional<CSearchResult> SearchByNumbers(const CSearchEngine& engine, Search
     request->textArea = names.data();
     request->outputSize = nameAreaSize;
     // The text may hold a path.
-    if (!Search(*request, {op, ToPath(text).native(), hitCapacity::named, true}))
+    if (!Search(*request, {op, ToPath(text).native(), hitCapacity::named}))
         return std::nullopt;
 
     CSearchResult& result = request->result;
@@ -192,7 +191,7 @@ private:
 std::optional<CSearchResult> SearchByFormulaText(const CSearchEngine& engine) {
     const QString& formula = engine.Settings().other.formula;
     const auto request = SearchRequest::Prepare(engine, SearchKind::Formula);
-    if (!request || !Search(*request, {EngineOp::SearchByFormula, ToCp1252(formula)}))
+    if (!request || !Search(*request, {.op = EngineOp::SearchByFormula, .text = ToCp1252(formula)}))
         return std::nullopt;
     request->result.title = Titled(*request, "Formula: " + formula);
     return std::move(request->result);
@@ -201,8 +200,7 @@ std::optional<CSearchResult> SearchByFormulaText(const CSearchEngine& engine) {
 std::optional<CSearchResult> SearchByMw(const CSearchEngine& engine) {
     const int mass = engine.Settings().other.nominalMass;
     const auto request = SearchRequest::Prepare(engine, SearchKind::NominalMass);
-    if (!request ||
-        !Search(*request, {.op = EngineOp::SearchByNominalMass, .text = std::to_string(mass), .mayOverflow = true}))
+    if (!request || !Search(*request, {.op = EngineOp::SearchByNominalMass, .text = std::to_string(mass)}))
         return std::nullopt;
     request->result.title = Sprintf(request->IsConstrained() ? "Constrained MW: %d" : "MW: %d ", mass);
     return std::move(request->result);
@@ -224,7 +222,7 @@ std::optional<CSearchResult> SearchByExactMass(const CSearchEngine& engine) {
     if (!request)
         return std::nullopt;
     request->mode = options.IsotopeCount();
-    if (!Search(*request, {EngineOp::SearchByExactMass, ToCp1252(options.ToEngineText())}))
+    if (!Search(*request, {.op = EngineOp::SearchByExactMass, .text = ToCp1252(options.ToEngineText())}))
         return std::nullopt;
     request->result.title = Titled(*request, "Exact Mass");
     request->result.exactMassOptions = options;
@@ -234,8 +232,7 @@ std::optional<CSearchResult> SearchByExactMass(const CSearchEngine& engine) {
 std::optional<CSearchResult> SearchByPrecursorMz(const CSearchEngine& engine) {
     const CPrecursorSearchOptions& options = engine.Settings().precursor;
     const auto request = SearchRequest::Prepare(engine, SearchKind::Precursor);
-    const TextQuery query{
-        .op = EngineOp::SearchByPrecursorMz, .text = ToCp1252(options.ToEngineText()), .mayOverflow = true};
+    const TextQuery query{.op = EngineOp::SearchByPrecursorMz, .text = ToCp1252(options.ToEngineText())};
     if (!request || !Search(*request, query))
         return std::nullopt;
     request->result.title = Titled(*request, "Precursor Search");
@@ -255,7 +252,7 @@ std::optional<CSearchResult> SearchByCas(const CSearchEngine& engine, const QStr
     const bool isFile = IsFileListReference(text);
     const QString sent = isFile ? text : QString::number(chem::Str2Cas(text.toStdString()));
     const auto request = SearchRequest::Prepare(engine, SearchKind::Cas);
-    if (!request || !Search(*request, {EngineOp::SearchByCas, ToPath(sent).native(), hitCapacity::named, true}))
+    if (!request || !Search(*request, {EngineOp::SearchByCas, ToPath(sent).native(), hitCapacity::named}))
         return std::nullopt;
     request->result.title = "CAS number: " + sent;
     return std::move(request->result);
@@ -285,7 +282,7 @@ int WriteMwSearchHits(const CSearchEngine& engine, std::string& output, int nomi
         return 0;
     SearchRequest request;
     request.Select(engine.Libraries(), main);
-    Search(request, {.op = EngineOp::SearchByNominalMass, .text = std::to_string(nominalMass), .mayOverflow = true});
+    Search(request, {.op = EngineOp::SearchByNominalMass, .text = std::to_string(nominalMass)});
 
     int lines = 0;
     UnreadRecords unread;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,10 +76,23 @@ QStringList& RecentEntries(SearchKind kind) {
     return entries[kind];
 }
 
-std::optional<QString> ChooseNumberListFile(QWidget* parent) {
-    const auto file = ChooseFileToOpen(
-        parent, {.title = "File of Numbers", .filters = "Text File (*.txt)|*.txt|All Files (*.*)|*.*||"});
+/// `start` is a file to choose again, or empty. When it is gone, the chooser opens in its folder.
+std::optional<QString> ChooseNumberListFile(QWidget* parent, const QString& start) {
+    const QFileInfo again(start);
+    const auto file = ChooseFileToOpen(parent, {.title = "File of Numbers",
+                                                .filters = "Text File (*.txt)|*.txt|All Files (*.*)|*.*||",
+                                                .folder = start.isEmpty() || again.exists() ? start : again.path()});
     return file ? std::optional(file->path) : std::nullopt;
+}
+
+/// The file that a reference names, as the engine reads it: quotes around the path are allowed.
+QString ReferencedFile(const QString& reference) {
+    QString path = reference.mid(2).trimmed();
+    while (path.startsWith('"'))
+        path.remove(0, 1);
+    while (path.endsWith('"'))
+        path.chop(1);
+    return path.trimmed();
 }
 
 class NumberSearchDialog final : public Dialog {
@@ -116,10 +130,22 @@ public:
 
 private:
     void Browse() {
-        if (const auto path = ChooseNumberListFile(this)) {
+        if (const auto path = ChooseNumberListFile(this, LastReferencedFile())) {
             entry->insertItem(0, "f=" + *path);
             entry->setCurrentIndex(0);
         }
+    }
+
+    /// Files of numbers are kept together, so the chooser opens at the one given last: the text shown, else the
+    /// newest entry that names a file.
+    QString LastReferencedFile() const {
+        if (IsFileListReference(Text()))
+            return ReferencedFile(Text());
+        for (int i = 0; i < entry->count(); ++i) {
+            if (const QString text = entry->itemText(i).trimmed(); IsFileListReference(text))
+                return ReferencedFile(text);
+        }
+        return {};
     }
 
     LayoutItem LibrariesChoice(SearchKind kind) {
