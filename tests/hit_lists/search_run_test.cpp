@@ -43,15 +43,31 @@ TEST_F(SearchRunTest, AutomationAnswersEachRunAfreshWhileTheLogGrows) {
     EXPECT_THAT(Titles(), ElementsAre("1. Phenol", "2. Benzene", "3. Phenol", "4. Benzene"));
 }
 
-TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlong) {
-    const std::vector<SpectrumLocator> batch(CSearchHistory::maxEntries + 3, Main(test::benzeneId));
-    EXPECT_EQ(RunSearches(list, batch, {.automation = true}), std::ssize(batch));
-    QStringList files = QDir(engine.WorkFolder()).entryList({"*.HLM"}, QDir::Files);
-    QStringList named = list.History().FileNames();
-    EXPECT_EQ(named.size(), CSearchHistory::maxEntries);
-    files.sort();
-    named.sort();
-    EXPECT_EQ(files, named);
+// The history is written now and then in a batch, which may be ended at any moment, as by a power cut: the files
+// that the history on disk names stay until it is written without them, or the next start, which removes the files
+// that no history names, would find none of the searches.
+TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlongOnceTheHistoryIsWritten) {
+    const auto files = [this] {
+        QStringList names = QDir(engine.WorkFolder()).entryList({"*.HLM"}, QDir::Files);
+        names.sort();
+        return names;
+    };
+    const auto named = [](const RecordedHitList& hits) {
+        QStringList names = hits.History().FileNames();
+        names.sort();
+        return names;
+    };
+    const std::vector<SpectrumLocator> batch(CSearchHistory::maxEntries, Main(test::benzeneId));
+    ASSERT_EQ(RunSearches(list, batch, {.automation = true}), std::ssize(batch));
+    list.SaveHistory();
+    const QStringList written = named(list);
+    ASSERT_EQ(written.size(), CSearchHistory::maxEntries);
+
+    ASSERT_EQ(RunSearches(list, {batch.data(), 3}, {.automation = true}), 3);
+    EXPECT_EQ(named(RecordedHitList(engine, CSearchHistory::librarySearchFile)), written);
+    list.SaveHistory();
+    EXPECT_EQ(named(list).size(), CSearchHistory::maxEntries);
+    EXPECT_EQ(files(), named(list));
 }
 
 // Nobody can press Cancel in a batch that another program asked for, which may hold thousands of spectra: a signal

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -374,6 +375,27 @@ TEST_F(LibrarySearchWindow, TheHistoryIsOnDiskAfterEachSearchAndWhenItIsCleared)
     messages.answers = {0};
     bench.Trigger(cmd::clearHistory);
     EXPECT_THAT(onDisk(), testing::IsEmpty());
+}
+
+// Nor does the work folder keep the hit lists that such a history has dropped until the exit, which, for an
+// instrument's requests over weeks, may be far off.
+TEST_F(LibrarySearchWindow, AHistoryClearedOnExitTakesTheFilesOfTheSearchesThatItDropsAlongAtOnce) {
+    CLibrarySearchLayout layout = document.Layout();
+    layout.hitList.clearHistory = true;
+    layout.Write(bench.UserProfile());
+    document.ReloadSettings();
+    std::vector<CSpectrum> unknowns;
+    while (unknowns.size() < CSearchHistory::maxEntries + 2)
+        unknowns.push_back(Import(test::unknownToluene));
+    bench.SpecList().AddToFront(unknowns);
+    ASSERT_TRUE(bench.Trigger(cmd::librarySearch));
+
+    QStringList named = document.History().FileNames();
+    ASSERT_EQ(named.size(), CSearchHistory::maxEntries);
+    QStringList files = QDir(engine.WorkFolder()).entryList({"*.HLM"}, QDir::Files);
+    named.sort();
+    files.sort();
+    EXPECT_EQ(files, named);
 }
 
 TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {

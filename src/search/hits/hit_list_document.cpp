@@ -142,8 +142,11 @@ void HitListDocument::SaveHistory() {
 }
 
 void HitListDocument::WriteHistoryNow() {
-    if (Settings().list.clearHistory && !History().Entries().empty())
+    // A history that is cleared at the end is not written before, and so names none of the files it drops.
+    if (Settings().list.clearHistory && !History().Entries().empty()) {
+        list.RemoveDroppedFiles();
         return;
+    }
     list.SaveHistory();
 }
 

@@ -28,8 +28,8 @@ UnreadRecords RecordedHitList::Take(const CSearchResult& result, bool& unkept) {
         hits.WriteFile(shown.fileName);
         // A batch of thousands of spectra, or an instrument's requests over weeks, would otherwise fill the work
         // folder with files of searches that no history names, until the next start removed them.
-        if (const auto dropped = history.Add(shown.fileName, shown.title))
-            QFile::remove(hits.Engine().WorkFolder() + *dropped);
+        if (auto file = history.Add(shown.fileName, shown.title))
+            dropped.push_back(std::move(*file));
     } catch (const Error& error) {
         if (!std::exchange(unkept, true))
             ShowError(Sprintf("The hits of %s are shown, but cannot be kept in the history.\n%s",
@@ -49,8 +49,14 @@ bool RecordedHitList::Reopen(int entry, bool quiet) {
     return false;
 }
 
-void RecordedHitList::SaveHistory() const {
+void RecordedHitList::SaveHistory() {
     history.Save(hits.Engine().WorkFolder(), historyFile);
+    RemoveDroppedFiles();
+}
+
+void RecordedHitList::RemoveDroppedFiles() {
+    for (const QString& file : std::exchange(dropped, {}))
+        QFile::remove(hits.Engine().WorkFolder() + file);
 }
 
 }  // namespace zarnms

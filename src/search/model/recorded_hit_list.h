@@ -38,14 +38,21 @@ public:
 
     /// The hit list and the files stay.
     void ClearHistory() { history.Clear(); }
-    /// Throws `Error`.
-    void SaveHistory() const;
+    /// Throws `Error`. Once the history is written, the files of the searches that it has dropped since it was last
+    /// written go too.
+    void SaveHistory();
+    /// For a history that is not written until the program ends, and then empty.
+    void RemoveDroppedFiles();
 
 private:
     CHitsCB hits;
     CSearchHistory history;
     QString historyFile;
     HistoryEntry shown;
+    /// Dropped from the history since it was last written, which still names them: should the program end before
+    /// it writes the history again, the next start would otherwise find them named but gone, and remove as unnamed
+    /// the files of the newest searches.
+    QStringList dropped;
 };
 
 }  // namespace zarnms
