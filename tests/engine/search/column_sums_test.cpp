@@ -157,6 +157,40 @@ TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
     }
 }
 
+TEST(ColumnSums, KeepABlockExactlyWhenItsScaledScoreReachesTheFloor) {
+    // The vectors look at the high halves of the products first, whose 32nd of the floor a score reaching it must
+    // reach: floors either side of a multiple of 32, scores just below, at and above them, and products beyond 27 bits,
+    // whose 16 bits wrap around.
+    struct Case {
+        std::uint16_t floor;
+        std::uint16_t score;
+        std::uint16_t scale;
+    };
+    constexpr std::uint16_t one = 1 << ColumnSum::scaleBits;
+    const std::vector<Case> cases = {{3200, 3199, one},     {3200, 3200, one},    {3231, 3230, one}, {3231, 3231, one},
+                                     {3231, 3232, one},     {3199, 3198, one},    {3199, 3199, one}, {1, 1, one},
+                                     {40000, 65535, 65535}, {40000, 4096, 32768}, {31, 31, one},     {32, 31, one},
+                                     {65535, 65535, one},   {65535, 65534, one}};
+    constexpr std::size_t spectra = 8 * Tally::blockSize;
+    // In the second half of a block of the second group of four.
+    constexpr std::size_t place = 5 * Tally::blockSize + 17;
+    for (const auto [floor, score, scale] : cases) {
+        std::vector<std::uint16_t> scores(spectra);
+        std::vector<std::uint16_t> scales(spectra, one);
+        scores[place] = score;
+        scales[place] = scale;
+        const auto scaled = static_cast<std::uint16_t>(std::uint32_t{score} * scale >> ColumnSum::scaleBits);
+        const std::vector<std::uint32_t> expected =
+            scaled >= floor ? std::vector<std::uint32_t>{place / Tally::blockSize} : std::vector<std::uint32_t>{};
+        for (const Vectors vectors : KindsOfVectors()) {
+            BestBlocks best(600, spectra / Tally::blockSize, floor);
+            SumColumns({.scales = scales, .scores = scores}, best, vectors);
+            EXPECT_THAT(best.Blocks(), testing::ElementsAreArray(expected))
+                << score << " scaled by " << scale << " against " << floor << ", vectors " << int(vectors);
+        }
+    }
+}
+
 /// The best `count` spectra by sorting them all: by grades of 64, the higher first, then by number.
 std::vector<int> SortedBest(std::span<const std::uint16_t> scores, std::size_t count) {
     std::vector<int> numbers;
