@@ -158,6 +158,37 @@ EndRequests::~EndRequests() {
         std::signal(endSignals[i], previousHandlers[i]);
 }
 
+namespace {
+
+volatile std::sig_atomic_t heldSignal = 0;
+
+extern "C" void HoldSignal(int signal) {
+    heldSignal = signal;
+}
+
+}  // namespace
+
+HeldEndSignals::HeldEndSignals() {
+    static_assert(std::tuple_size_v<decltype(previous)> == endSignals.size());
+    heldSignal = 0;
+    struct sigaction holding {};
+    holding.sa_handler = HoldSignal;
+    sigfillset(&holding.sa_mask);
+    holding.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < endSignals.size(); ++i) {
+        sigaction(endSignals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN)
+            sigaction(endSignals[i], &holding, nullptr);
+    }
+}
+
+HeldEndSignals::~HeldEndSignals() {
+    for (std::size_t i = 0; i < endSignals.size(); ++i)
+        sigaction(endSignals[i], &previous[i], nullptr);
+    if (const int signal = heldSignal; signal != 0)
+        raise(signal);
+}
+
 void EndRequests::Check() {
     if (endSignal != 0)
         throw Interrupted(endSignal);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -91,6 +93,21 @@ public:
 
     /// Throws `Interrupted` once a signal has asked the program to end.
     static void Check();
+};
+
+/// While one lives, SIGINT, SIGTERM and SIGHUP wait: one that comes acts once this goes, as it would have then, so that
+/// files that are replaced one by one are all old or all new whenever such a signal ends the program. Under an
+/// `EndRequests` it asks the program to end as that one would have. A signal that the program was started to ignore
+/// stays ignored. Only one may live at a time.
+class HeldEndSignals {
+public:
+    HeldEndSignals();
+    HeldEndSignals(const HeldEndSignals&) = delete;
+    HeldEndSignals& operator=(const HeldEndSignals&) = delete;
+    ~HeldEndSignals();
+
+private:
+    std::array<struct sigaction, 3> previous{};
 };
 
 class Interrupted : public Error {

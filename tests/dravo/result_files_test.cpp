@@ -2,7 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "base/files.h"
 #include "dravo/recovery.h"
@@ -48,6 +53,42 @@ TEST(ResultFiles, ADiskThatFailsAsTheFirstNewFileTakesItsPlaceLeavesTheEarlierRe
             EXPECT_THROW(files.Write(recording, components, {}, std::nullopt), Error) << first;
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 0) << "after call " << first;
+    }
+}
+
+// A Ctrl+C or a kill may come between any two of the renames that put the new files in place: the earlier results must
+// be there then, or the new ones, and never the new chromatogram beside nothing, or neither.
+TEST(ResultFiles, ASignalWhileTheFilesAreReplacedEndsTheProgramWithOneWholeSet) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const test::TempFolder folder;
+    const test::SimulatedRun run{.elutions = {{{{57, 999}, {85, 400}, {100, 200}}, 100}}, .scanCount = 200};
+    const Recording recording = test::Record(run.Scans());
+    const std::vector<Component> components = Deconvolve(recording, {});
+    const ResultFiles files(folder / "run.cdf", folder.Path());
+    const fs::path earlier[] = {files.Report(), SpectraOf(files.Report()), files.Chromatogram(),
+                                HitTableOf(files.Report())};
+    // Two set the earlier table and spectra aside, three put the new files in place.
+    for (int rename = 1; rename <= 5; ++rename) {
+        SCOPED_TRACE(rename);
+        for (const fs::path& file : earlier)
+            WriteFileAtomically(file, "earlier");
+        EXPECT_EXIT(
+            {
+                const test::SignalAtCall signal(SystemCall::Rename, SIGTERM, rename);
+                files.Write(recording, components, {}, std::nullopt);
+                std::exit(0);
+            },
+            testing::KilledBySignal(SIGTERM), "");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            left.push_back(entry.path().filename());
+        const bool allEarlier =
+            std::ranges::all_of(earlier, [](const fs::path& file) { return TryReadFile(file) == "earlier"; });
+        const bool allNew =
+            left.size() == 3 && std::ranges::all_of(earlier, [&](const fs::path& file) {
+                return file == HitTableOf(files.Report()) ? !fs::exists(file) : TryReadFile(file) != "earlier";
+            });
+        EXPECT_TRUE((allEarlier && left.size() == 4) || allNew) << testing::PrintToString(left);
     }
 }
 

@@ -19,4 +19,17 @@ private:
     SystemCall call;
 };
 
+/// While it lives, the `nth` call of `call` (1 is the next one) first raises `signal` in this process, as a Ctrl+C or a
+/// kill may come at any moment; then the call is made.
+class SignalAtCall {
+public:
+    SignalAtCall(SystemCall call, int signal, int nth);
+    SignalAtCall(const SignalAtCall&) = delete;
+    SignalAtCall& operator=(const SignalAtCall&) = delete;
+    ~SignalAtCall();
+
+private:
+    SystemCall call;
+};
+
 }  // namespace zarnms::test
