@@ -121,6 +121,13 @@ struct Start {
         // One that may outlive this process is no part of its job: the Ctrl+C or the hang-up of the terminal that
         // started this process, which reach all of its process group, would otherwise end the run with it.
         FailToStart(start);
+    } else {
+        // A job that is not the terminal's foreground one is stopped when it reads from the terminal.
+        const int input = open("/dev/null", O_RDONLY);
+        if (input < 0 || dup2(input, STDIN_FILENO) < 0)
+            FailToStart(start);
+        if (input > STDERR_FILENO)
+            close(input);
     }
     ResetSignalHandlers();
     pthread_sigmask(SIG_SETMASK, &start.signalMask, nullptr);

@@ -23,7 +23,8 @@ enum class ChildLifetime {
     EndsWithThisProcess,
     /// For a run that the user may leave to go on after closing the program, and that a later start of the program
     /// finds again by its `ProcessIdentity`. It has a process group of its own, so that what a terminal sends to the
-    /// program's group, a Ctrl+C or a hang-up, does not end it.
+    /// program's group, a Ctrl+C or a hang-up, does not end it. Its standard input is /dev/null: a job that is not
+    /// the terminal's foreground one is stopped when it reads from the terminal.
     MayOutliveThisProcess,
 };
 
