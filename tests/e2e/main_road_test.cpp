@@ -263,7 +263,7 @@ TEST_F(MainRoad, AnImportedStructureIsSearchedAtOnceWithTheDefaultWeights) {
     EXPECT_GT(LibrarySearch().Hits().RowCount(), 0);
 }
 
-TEST_F(MainRoad, AnUnnamedStructureIsCalledAfterItsFile) {
+TEST_F(MainRoad, AStructureFileOfTheCommandLineIsImportedOnceTheStartIsThroughAndCalledAfterItsFile) {
     const auto file = folder.Write("ethane.mol",
                                    "\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
                                    "    0.0000    0.0000    0.0000 C   0  0\n"
@@ -271,6 +271,17 @@ TEST_F(MainRoad, AnUnnamedStructureIsCalledAfterItsFile) {
     user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
     Start({.molPath = FromPath(file)});
     EXPECT_EQ(SpecListNames(), QStringList{"ethane"});
+
+    // Also once a start that found no libraries has said so and asked for their folder.
+    const TempFolder work;
+    fs::create_directory(work / "nothing");
+    work.Write("zarnms.INI", "[MAIN]\r\nLibrary Directory=" + (work / "nothing").string() + "\r\n");
+    messages.texts.clear();
+    user.ExpectFile(FromPath(folder.Path()));
+    user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    StartIn(ProgramFolder(), work.Path(), {.molPath = FromPath(file)});
+    EXPECT_EQ(SpecListNames(), QStringList{"ethane"});
+    EXPECT_EQ(messages.texts, QStringList{"Warning:Libraries not found. Press OK and specify location."});
 }
 
 TEST_F(MainRoad, StructureOfAnotherProgramOutlastsTheRunAndARunThatDies) {
