@@ -81,6 +81,8 @@ TEST(ResultFiles, ASignalWhileTheFilesAreReplacedEndsTheProgramWithOneWholeSet) 
             WriteFileAtomically(file, "earlier");
         EXPECT_EXIT(
             {
+                // As the program starts, whatever the tests before have left.
+                std::signal(SIGTERM, SIG_DFL);
                 const test::SignalAtCall signal(SystemCall::Rename, SIGTERM, rename);
                 files.Write(given.recording, given.components, {}, std::nullopt);
                 std::exit(0);

@@ -250,6 +250,8 @@ TEST_F(RunKelpa, ASignalWhileTheFilesAreReplacedEndsItWithOneWholeSet) {
             WriteFileAtomically(file, "earlier");
         EXPECT_EXIT(
             {
+                // As the program starts, whatever the tests before have left.
+                std::signal(SIGTERM, SIG_DFL);
                 const SignalAtCall signal(SystemCall::Rename, SIGTERM, rename);
                 RunKelpaMain(std::vector<std::string>{command, data, results});
                 std::exit(0);
