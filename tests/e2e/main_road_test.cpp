@@ -159,12 +159,17 @@ TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
 
     folder.Write("ZARNMS.SPL", "something else");
     Start();
-    // What the user can do: it holds only what the Spec List and the Compare window held.
-    EXPECT_EQ(messages.texts, QStringList(2,
-                                          "Error: not valid spec. list file.\nIt is kept as ZARNMS.SPL.damaged.\n"
-                                          "The Spec List and the Compare window hold what could be read of it; add "
-                                          "the other spectra again from their libraries or files."));
-    EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged"), "something else");
+    // What the user can do: it holds only what the Spec List and the Compare window held. Each damaged file is kept
+    // under a name of its own.
+    QStringList told;
+    for (const char* kept : {"ZARNMS.SPL.damaged", "ZARNMS.SPL.damaged.2"})
+        told += Sprintf(
+            "Error: not valid spec. list file.\nIt is kept as %s.\nThe Spec List and the Compare window hold what "
+            "could be read of it; add the other spectra again from their libraries or files.",
+            kept);
+    EXPECT_EQ(messages.texts, told);
+    EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged"), session.substr(0, session.find("Alcohol")));
+    EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged.2"), "something else");
 }
 
 TEST_F(MainRoad, FailureToSaveIsReported) {
