@@ -336,11 +336,17 @@ int RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    // A file system that cannot rename so can link.
-    if (link(from.c_str(), to.c_str()) != 0)
+    // A file system that cannot rename so can link a file, and a folder is renamed once no file has the name.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST)
         return errno;
-    unlink(from.c_str());
-    return 0;
+    struct stat status {};
+    if (lstat(to.c_str(), &status) == 0)
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 /// Gives `from` the first free name that `DamagedName` makes of `path`.

@@ -86,6 +86,13 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     return Fails(SystemCall::Rename) ? -1 : next(from, to);
 }
 
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
+    static auto* const next = zarnms::test::Next<int(int, const char*, int, const char*, unsigned)>("renameat2");
+    return (flags & RENAME_NOREPLACE) != 0 && Fails(SystemCall::RenameWithoutReplacing)
+               ? -1
+               : next(fromFolder, from, toFolder, to, flags);
+}
+
 extern "C" int fsync(int descriptor) {
     static auto* const next = zarnms::test::Next<int(int)>("fsync");
     struct stat status {};
