@@ -39,12 +39,12 @@ void KeepAndReportIfDamaged(const fs::path& profile) {
     const auto text = TryReadFile(profile);
     if (!text || !IsDamagedProfile(*text))
         return;
-    const fs::path copy = fs::path(profile) += ".damaged";
     const QString damaged =
         Sprintf("%s is damaged; the settings that it has lost take their defaults.", FromPath(profile));
     // The copy is for rescuing by hand, and a full disk or a read-only folder must not keep the program from starting.
+    fs::path copy;
     try {
-        WriteFileAtomically(copy, *text);
+        copy = KeepDamagedCopy(profile, *text);
     } catch (const Error& error) {
         ShowError(damaged + Sprintf(" No copy of it could be kept:\n%s", error.what()));
         return;

@@ -253,12 +253,11 @@ void ReadRecords(CZarnmsApp& app, BinaryReader& stream, const CLibraryList& save
 
 /// The next save replaces the file, and with it what could not be read back. Says where it has gone.
 QString SetAside(const fs::path& damaged) {
-    const fs::path aside = fs::path(damaged) += ".damaged";
-    std::error_code failure;
-    fs::rename(damaged, aside, failure);
-    if (failure)
-        return Sprintf("\nNo copy of it could be kept: %s", failure.message());
-    return Sprintf("\nIt is kept as %s.", FromPath(aside.filename()));
+    try {
+        return Sprintf("\nIt is kept as %s.", FromPath(KeepDamaged(damaged).filename()));
+    } catch (const Error& error) {
+        return Sprintf("\nNo copy of it could be kept: %s", FromUtf8(error.what()));
+    }
 }
 
 /// Says what was damaged.

@@ -322,6 +322,79 @@ void SetAsideFile::Restore() {
 
 namespace {
 
+constexpr std::string_view damagedSuffix = ".damaged";
+
+/// The names that `KeepDamaged` tries in turn, counted from 1.
+fs::path DamagedName(const fs::path& path, int number) {
+    fs::path name = fs::path(path) += damagedSuffix;
+    return number == 1 ? name : name += fmt::format(".{}", number);
+}
+
+/// 0, or why `from` could not take the name `to`; EEXIST when a file has it, which is never replaced.
+int RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot rename so can link a file, and a folder is renamed once no file has the name.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return errno;
+    struct stat status {};
+    if (lstat(to.c_str(), &status) == 0)
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+/// Gives `from` the first free name that `DamagedName` makes of `path`.
+fs::path KeepUnderFreeName(const fs::path& from, const fs::path& path) {
+    constexpr int names = 10'000;
+    for (int number = 1; number <= names; ++number) {
+        fs::path name = DamagedName(path, number);
+        const int failure = RenameWithoutReplacing(from, name);
+        if (failure == 0) {
+            try {
+                SyncFolderOfSaved(name);
+            } catch (const UnsyncedSave&) {
+                // The copy is there; a power cut may undo the rename, and the next start then finds the damage again.
+            }
+            return name;
+        }
+        if (failure != EEXIST)
+            ThrowFileError("keep a copy of", path, failure);
+    }
+    ThrowFileError("keep a copy of", path, EEXIST);
+}
+
+}  // namespace
+
+fs::path KeepDamaged(const fs::path& path) {
+    return KeepUnderFreeName(path, path);
+}
+
+fs::path KeepDamagedCopy(const fs::path& path, std::string_view bytes) {
+    SiblingFile copy = CreateSibling(path);
+    const bool written = (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), copy.file) == bytes.size()) &&
+                         std::fflush(copy.file) == 0 && fsync(fileno(copy.file)) == 0;
+    const int code = errno;
+    std::fclose(copy.file);
+    if (!written) {
+        unlink(copy.path.c_str());
+        ThrowFileError("keep a copy of", path, code);
+    }
+    try {
+        return KeepUnderFreeName(copy.path, path);
+    } catch (const Error&) {
+        unlink(copy.path.c_str());
+        throw;
+    }
+}
+
+namespace {
+
 /// 0, or why the folder could not be synced.
 int FolderSyncFailure(const fs::path& folder) {
     const Descriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -99,6 +99,15 @@ private:
     Descriptor lock{-1};
 };
 
+/// Gives a damaged file, which the next save would replace, a name of its own beside it for rescuing by hand:
+/// "NAME.damaged", or where an earlier copy has that name, "NAME.damaged.2" and so on, so that no copy kept earlier is
+/// lost. Returns the name given. Throws `Error` when the file cannot be moved.
+fs::path KeepDamaged(const fs::path& path);
+
+/// As `KeepDamaged`, for a file that stays where it is: a copy of its `bytes` is kept under such a name, whole or not
+/// at all. Throws `Error` when it cannot be written.
+fs::path KeepDamagedCopy(const fs::path& path, std::string_view bytes);
+
 /// Waits until the entries of a folder, a rename into it above all, are on the disk, so that a power cut cannot undo
 /// them after their change was reported. Throws `Error` when the folder cannot be synced.
 void SyncFolder(const fs::path& folder);

@@ -121,6 +121,13 @@ struct Start {
         // One that may outlive this process is no part of its job: the Ctrl+C or the hang-up of the terminal that
         // started this process, which reach all of its process group, would otherwise end the run with it.
         FailToStart(start);
+    } else {
+        // A job that is not the terminal's foreground one is stopped when it reads from the terminal.
+        const int input = open("/dev/null", O_RDONLY);
+        if (input < 0 || dup2(input, STDIN_FILENO) < 0)
+            FailToStart(start);
+        if (input > STDERR_FILENO)
+            close(input);
     }
     ResetSignalHandlers();
     pthread_sigmask(SIG_SETMASK, &start.signalMask, nullptr);
@@ -156,6 +163,37 @@ EndRequests::EndRequests() {
 EndRequests::~EndRequests() {
     for (std::size_t i = 0; i < endSignals.size(); ++i)
         std::signal(endSignals[i], previousHandlers[i]);
+}
+
+namespace {
+
+volatile std::sig_atomic_t heldSignal = 0;
+
+extern "C" void HoldSignal(int signal) {
+    heldSignal = signal;
+}
+
+}  // namespace
+
+HeldEndSignals::HeldEndSignals() {
+    static_assert(std::tuple_size_v<decltype(previous)> == endSignals.size());
+    heldSignal = 0;
+    struct sigaction holding {};
+    holding.sa_handler = HoldSignal;
+    sigfillset(&holding.sa_mask);
+    holding.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < endSignals.size(); ++i) {
+        sigaction(endSignals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN)
+            sigaction(endSignals[i], &holding, nullptr);
+    }
+}
+
+HeldEndSignals::~HeldEndSignals() {
+    for (std::size_t i = 0; i < endSignals.size(); ++i)
+        sigaction(endSignals[i], &previous[i], nullptr);
+    if (const int signal = heldSignal; signal != 0)
+        raise(signal);
 }
 
 void EndRequests::Check() {

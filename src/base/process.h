@@ -1,7 +1,9 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -21,7 +23,8 @@ enum class ChildLifetime {
     EndsWithThisProcess,
     /// For a run that the user may leave to go on after closing the program, and that a later start of the program
     /// finds again by its `ProcessIdentity`. It has a process group of its own, so that what a terminal sends to the
-    /// program's group, a Ctrl+C or a hang-up, does not end it.
+    /// program's group, a Ctrl+C or a hang-up, does not end it. Its standard input is /dev/null: a job that is not
+    /// the terminal's foreground one is stopped when it reads from the terminal.
     MayOutliveThisProcess,
 };
 
@@ -91,6 +94,21 @@ public:
 
     /// Throws `Interrupted` once a signal has asked the program to end.
     static void Check();
+};
+
+/// While one lives, SIGINT, SIGTERM and SIGHUP wait: one that comes acts once this goes, as it would have then, so that
+/// files that are replaced one by one are all old or all new whenever such a signal ends the program. Under an
+/// `EndRequests` it asks the program to end as that one would have. A signal that the program was started to ignore
+/// stays ignored. Only one may live at a time.
+class HeldEndSignals {
+public:
+    HeldEndSignals();
+    HeldEndSignals(const HeldEndSignals&) = delete;
+    HeldEndSignals& operator=(const HeldEndSignals&) = delete;
+    ~HeldEndSignals();
+
+private:
+    std::array<struct sigaction, 3> previous{};
 };
 
 class Interrupted : public Error {

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
+#include "base/process.h"
 #include "formats/result_name.h"
 #include "formats/text/outside_text.h"
 
@@ -76,7 +77,9 @@ void ResultFiles::Write(const Recording& recording, std::vector<Component> compo
 
     // The earlier spectra, by which a run is known and which the search reads, go first, and the new ones take their
     // place last: a run ended between two of the steps would otherwise leave new files beside earlier ones. Until a
-    // new file has taken the place of an earlier one, the earlier table and spectra can come back.
+    // new file has taken the place of an earlier one, the earlier table and spectra can come back. A signal that would
+    // end the program meanwhile waits until the files are one set again.
+    const HeldEndSignals heldUntilOneSet;
     std::optional<SetAsideFile> earlierTable;
     std::optional<SetAsideFile> earlierSpectra;
     try {

@@ -33,5 +33,29 @@ TEST(DamagedProfile, StartsWhenNoCopyOfItCanBeKept) {
     EXPECT_EQ(TryReadFile(work / "zarnms.INI"), cut);
 }
 
+// Each start that finds the profile damaged keeps a copy of its own, also beside an earlier one that is read-only, and
+// names it: a later damage must not take what an earlier copy still holds.
+TEST(DamagedProfile, EachDamageIsKeptBesideTheEarlierCopies) {
+    test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    const std::string head = "; zarnms settings\r\n[MAIN]\r\nLibrary Directory=" + work.Path().string() + "/\r\n";
+    work.Write("zarnms.INI.damaged", "earlier");
+    std::filesystem::permissions(work / "zarnms.INI.damaged", std::filesystem::perms::owner_read);
+    for (const char* kept : {"zarnms.INI.damaged.2", "zarnms.INI.damaged.3"}) {
+        SCOPED_TRACE(kept);
+        const std::string cut = head + "[" + kept;
+        work.Write("zarnms.INI", cut);
+        messages.texts.clear();
+        {
+            CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+            ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        }
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_THAT(messages.texts.front().toStdString(), HasSubstr(std::string("A copy is kept as ") + kept + ","));
+        EXPECT_EQ(TryReadFile(work / kept), cut);
+    }
+    EXPECT_EQ(TryReadFile(work / "zarnms.INI.damaged"), "earlier");
+}
+
 }  // namespace
 }  // namespace zarnms

@@ -357,53 +357,58 @@ TEST(Session, OneThatCannotBeReadBackIsKeptAsideFromTheNextSave) {
     app.SpecList().AddToSpecList(listed, false);
     SaveSession(app);
     const fs::path path = work / "ZARNMS.SPL";
-    const fs::path aside = work / "ZARNMS.SPL.damaged";
     const std::string cut = ReadFile(path).substr(0, ReadFile(path).size() / 2);
 
+    // Each damage is kept under a name of its own, lest the second take what the first still held.
     struct Case {
         const char* what;
         std::function<void()> damage;
+        const char* keptAs;
         std::optional<std::string> keptBytes;
     };
     const Case cases[] = {
-        {"cut short", [&] { work.Write("ZARNMS.SPL", cut); }, cut},
+        {"cut short", [&] { work.Write("ZARNMS.SPL", cut); }, "ZARNMS.SPL.damaged", cut},
         {"a folder",
          [&] {
              fs::remove(path);
              fs::create_directory(path);
          },
-         std::nullopt},
+         "ZARNMS.SPL.damaged.2", std::nullopt},
+        {"cut again", [&] { work.Write("ZARNMS.SPL", "again"); }, "ZARNMS.SPL.damaged.3", "again"},
     };
     for (const Case& given : cases) {
         SCOPED_TRACE(given.what);
-        fs::remove_all(aside);
         given.damage();
         messages.texts.clear();
         app.SpecList().Clear();
         RestoreSession(app);
         ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].contains("kept as ZARNMS.SPL.damaged")) << messages.texts[0].toStdString();
+        EXPECT_TRUE(messages.texts[0].contains(Sprintf("kept as %s.", given.keptAs)))
+            << messages.texts[0].toStdString();
         if (given.keptBytes)
-            EXPECT_TRUE(TryReadFile(aside) == given.keptBytes);
+            EXPECT_TRUE(TryReadFile(work / given.keptAs) == given.keptBytes);
         else
-            EXPECT_TRUE(fs::is_directory(aside));
+            EXPECT_TRUE(fs::is_directory(work / given.keptAs));
 
         SaveSession(app);
         EXPECT_TRUE(fs::is_regular_file(path));
-        EXPECT_TRUE(fs::exists(aside));
     }
+    EXPECT_EQ(TryReadFile(work / "ZARNMS.SPL.damaged"), cut);
 
     // So is the copy of the structures, an SDF file that the user may still rescue structures from.
-    work.Write("$zarnms$.sdf", "damaged");
-    messages.texts.clear();
-    RestoreSession(app);
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_THAT(
-        messages.texts[0].toStdString(),
-        testing::AllOf(testing::HasSubstr("may have lost their structures.\nIt is kept as $zarnms$.sdf.damaged."),
-                       testing::HasSubstr("Import them again")));
-    SaveSession(app);
-    EXPECT_EQ(TryReadFile(work / "$zarnms$.sdf.damaged"), "damaged");
+    for (const char* kept : {"$zarnms$.sdf.damaged", "$zarnms$.sdf.damaged.2"}) {
+        work.Write("$zarnms$.sdf", kept);
+        messages.texts.clear();
+        RestoreSession(app);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_THAT(
+            messages.texts[0].toStdString(),
+            testing::AllOf(
+                testing::HasSubstr(Sprintf("may have lost their structures.\nIt is kept as %s.", kept).toStdString()),
+                testing::HasSubstr("Import them again")));
+        SaveSession(app);
+        EXPECT_EQ(TryReadFile(work / kept), kept);
+    }
 }
 
 // A run that is killed, or loses its power, saves nothing at its end: what it gathered reaches the disk as it comes.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -249,6 +250,29 @@ TEST(ProcessFolder, ClearsTheUnmarkedFoldersOfEndedMakers) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
         left.push_back(entry.path().filename());
     EXPECT_THAT(left, testing::UnorderedElementsAre(making, work.Path().filename()));
+}
+
+// A damaged file that the next save would replace goes aside for rescuing by hand, and a second damage must not take
+// what the first copy holds, also on a file system that cannot rename without replacing.
+TEST(Files, EachDamagedFileIsKeptUnderANameOfItsOwn) {
+    for (const bool canRefuseToReplace : {true, false}) {
+        SCOPED_TRACE(canRefuseToReplace);
+        const test::TempFolder folder;
+        std::optional<test::FailingCall> failing;
+        if (!canRefuseToReplace)
+            failing.emplace(test::SystemCall::RenameWithoutReplacing, EINVAL);
+        const fs::path session = folder / "ZARNMS.SPL";
+        folder.Write("ZARNMS.SPL", "first");
+        EXPECT_EQ(KeepDamaged(session), folder / "ZARNMS.SPL.damaged");
+        fs::create_directory(session);
+        EXPECT_EQ(KeepDamaged(session), folder / "ZARNMS.SPL.damaged.2") << "a folder in its place";
+        EXPECT_EQ(KeepDamagedCopy(session, "third"), folder / "ZARNMS.SPL.damaged.3");
+        EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged"), "first");
+        EXPECT_TRUE(fs::is_directory(folder / "ZARNMS.SPL.damaged.2"));
+        EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged.3"), "third");
+        EXPECT_THROW(KeepDamaged(session), Error) << "it has gone";
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 3) << "nothing is left beside them";
+    }
 }
 
 TEST(Files, AFullDiskIsReportedAndLosesNothing) {

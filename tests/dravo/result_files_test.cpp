@@ -2,7 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "base/files.h"
 #include "dravo/recovery.h"
@@ -15,14 +21,23 @@ namespace {
 using test::FailingCall;
 using test::SystemCall;
 
+/// The results of a run of one component, to be written into a folder of their own.
+struct OneComponent {
+    test::TempFolder folder;
+    test::SimulatedRun run{.elutions = {{{{57, 999}, {85, 400}, {100, 200}}, 100}}, .scanCount = 200};
+    Recording recording = test::Record(run.Scans());
+    std::vector<Component> components = Deconvolve(recording, {});
+    ResultFiles files{folder / "run.cdf", folder.Path()};
+    /// Their files, the table of the search last.
+    std::array<fs::path, 4> earlier{files.Report(), SpectraOf(files.Report()), files.Chromatogram(),
+                                    HitTableOf(files.Report())};
+};
+
 TEST(ResultFiles, ADiskThatFailsAsTheFirstNewFileTakesItsPlaceLeavesTheEarlierResults) {
-    const test::TempFolder folder;
-    const test::SimulatedRun run{.elutions = {{{{57, 999}, {85, 400}, {100, 200}}, 100}}, .scanCount = 200};
-    const Recording recording = test::Record(run.Scans());
-    const std::vector<Component> components = Deconvolve(recording, {});
-    const ResultFiles files(folder / "run.cdf", folder.Path());
-    const fs::path earlier[] = {files.Report(), SpectraOf(files.Report()), files.Chromatogram(),
-                                HitTableOf(files.Report())};
+    const OneComponent given;
+    const test::TempFolder& folder = given.folder;
+    const ResultFiles& files = given.files;
+    const auto& earlier = given.earlier;
     // The three files are synced as they are written, and again as the first takes its place; renames set the
     // earlier table and spectra aside before that.
     const std::pair<SystemCall, int> failures[] = {
@@ -32,7 +47,7 @@ TEST(ResultFiles, ADiskThatFailsAsTheFirstNewFileTakesItsPlaceLeavesTheEarlierRe
             WriteFileAtomically(file, "earlier");
         {
             const FailingCall failing(call, EIO, first, 1);
-            EXPECT_THROW(files.Write(recording, components, {}, std::nullopt), Error) << first;
+            EXPECT_THROW(files.Write(given.recording, given.components, {}, std::nullopt), Error) << first;
         }
         for (const fs::path& file : earlier)
             EXPECT_EQ(TryReadFile(file), "earlier") << file.filename() << " after call " << first;
@@ -45,9 +60,44 @@ TEST(ResultFiles, ADiskThatFailsAsTheFirstNewFileTakesItsPlaceLeavesTheEarlierRe
             WriteFileAtomically(file, "earlier");
         {
             const FailingCall failing(call, EIO, first, 1);
-            EXPECT_THROW(files.Write(recording, components, {}, std::nullopt), Error) << first;
+            EXPECT_THROW(files.Write(given.recording, given.components, {}, std::nullopt), Error) << first;
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 0) << "after call " << first;
+    }
+}
+
+// A Ctrl+C or a kill may come between any two of the renames that put the new files in place: the earlier results must
+// be there then, or the new ones, and never the new chromatogram beside nothing, or neither.
+TEST(ResultFiles, ASignalWhileTheFilesAreReplacedEndsTheProgramWithOneWholeSet) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const OneComponent given;
+    const test::TempFolder& folder = given.folder;
+    const ResultFiles& files = given.files;
+    const auto& earlier = given.earlier;
+    // Two set the earlier table and spectra aside, three put the new files in place.
+    for (int rename = 1; rename <= 5; ++rename) {
+        SCOPED_TRACE(rename);
+        for (const fs::path& file : earlier)
+            WriteFileAtomically(file, "earlier");
+        EXPECT_EXIT(
+            {
+                // As the program starts, whatever the tests before have left.
+                std::signal(SIGTERM, SIG_DFL);
+                const test::SignalAtCall signal(SystemCall::Rename, SIGTERM, rename);
+                files.Write(given.recording, given.components, {}, std::nullopt);
+                std::exit(0);
+            },
+            testing::KilledBySignal(SIGTERM), "");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            left.push_back(entry.path().filename());
+        const bool allEarlier =
+            std::ranges::all_of(earlier, [](const fs::path& file) { return TryReadFile(file) == "earlier"; });
+        const bool allNew =
+            left.size() == 3 && std::ranges::all_of(earlier, [&](const fs::path& file) {
+                return file == HitTableOf(files.Report()) ? !fs::exists(file) : TryReadFile(file) != "earlier";
+            });
+        EXPECT_TRUE((allEarlier && left.size() == 4) || allNew) << testing::PrintToString(left);
     }
 }
 

@@ -159,12 +159,17 @@ TEST_F(MainRoad, DamagedSessionKeepsWhatPrecedesTheDamage) {
 
     folder.Write("ZARNMS.SPL", "something else");
     Start();
-    // What the user can do: it holds only what the Spec List and the Compare window held.
-    EXPECT_EQ(messages.texts, QStringList(2,
-                                          "Error: not valid spec. list file.\nIt is kept as ZARNMS.SPL.damaged.\n"
-                                          "The Spec List and the Compare window hold what could be read of it; add "
-                                          "the other spectra again from their libraries or files."));
-    EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged"), "something else");
+    // What the user can do: it holds only what the Spec List and the Compare window held. Each damaged file is kept
+    // under a name of its own.
+    QStringList told;
+    for (const char* kept : {"ZARNMS.SPL.damaged", "ZARNMS.SPL.damaged.2"})
+        told += Sprintf(
+            "Error: not valid spec. list file.\nIt is kept as %s.\nThe Spec List and the Compare window hold what "
+            "could be read of it; add the other spectra again from their libraries or files.",
+            kept);
+    EXPECT_EQ(messages.texts, told);
+    EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged"), session.substr(0, session.find("Alcohol")));
+    EXPECT_EQ(TryReadFile(folder / "ZARNMS.SPL.damaged.2"), "something else");
 }
 
 TEST_F(MainRoad, FailureToSaveIsReported) {
@@ -263,7 +268,7 @@ TEST_F(MainRoad, AnImportedStructureIsSearchedAtOnceWithTheDefaultWeights) {
     EXPECT_GT(LibrarySearch().Hits().RowCount(), 0);
 }
 
-TEST_F(MainRoad, AnUnnamedStructureIsCalledAfterItsFile) {
+TEST_F(MainRoad, AStructureFileOfTheCommandLineIsImportedOnceTheStartIsThroughAndCalledAfterItsFile) {
     const auto file = folder.Write("ethane.mol",
                                    "\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
                                    "    0.0000    0.0000    0.0000 C   0  0\n"
@@ -271,6 +276,17 @@ TEST_F(MainRoad, AnUnnamedStructureIsCalledAfterItsFile) {
     user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
     Start({.molPath = FromPath(file)});
     EXPECT_EQ(SpecListNames(), QStringList{"ethane"});
+
+    // Also once a start that found no libraries has said so and asked for their folder.
+    const TempFolder work;
+    fs::create_directory(work / "nothing");
+    work.Write("zarnms.INI", "[MAIN]\r\nLibrary Directory=" + (work / "nothing").string() + "\r\n");
+    messages.texts.clear();
+    user.ExpectFile(FromPath(folder.Path()));
+    user.Expect([](QDialog& dialog) { Click(dialog, "OK"); });
+    StartIn(ProgramFolder(), work.Path(), {.molPath = FromPath(file)});
+    EXPECT_EQ(SpecListNames(), QStringList{"ethane"});
+    EXPECT_EQ(messages.texts, QStringList{"Warning:Libraries not found. Press OK and specify location."});
 }
 
 TEST_F(MainRoad, StructureOfAnotherProgramOutlastsTheRunAndARunThatDies) {

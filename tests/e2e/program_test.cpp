@@ -1,6 +1,7 @@
 // The real program, as a child process without a display.
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
@@ -135,8 +136,6 @@ TEST_F(Program, ALibraryThatCannotBeUsedIsNamedToAnUnattendedStart) {
 // does: no dialog or fatal message follows, a start that found its libraries saves what it holds, and the end is an
 // orderly one.
 TEST_F(Program, ASignalWhileTheStartShowsABoxEndsItAsAClose) {
-    // Long after the box has come up; a signal that comes sooner must end the program all the same.
-    constexpr int boxShownMs = 2000;
     const std::string endOfProfile = "; end of zarnms settings";
     struct Case {
         const char* what;
@@ -149,15 +148,25 @@ TEST_F(Program, ASignalWhileTheStartShowsABoxEndsItAsAClose) {
          "; zarnms settings\r\n[MAIN]\r\nLibrary Directory=" + work.Path().string() + "\r\n[Search", true},
     };
     fs::create_directory(work / "nothing");
+    // The program says in its log of dialogs when one has come up and waits for an answer.
+    qputenv("QT_LOGGING_RULES", "zarnms.dialogs.debug=true");
+    const auto rules = qScopeGuard([] { qunsetenv("QT_LOGGING_RULES"); });
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         work.Write("zarnms.INI", test.profile);
         QProcess program;
         StartProgram(program, work, {}, {}, "minimal");
-        QTest::qWait(boxShownMs);
+        std::string said;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                said += program.readAllStandardError().toStdString();
+                return said.find("zarnms.dialogs: shown: ") != std::string::npos;
+            },
+            patienceMs))
+            << said;
         kill(static_cast<pid_t>(program.processId()), SIGTERM);
         EXPECT_EQ(ExitCode(program), 0);
-        const std::string said = program.readAllStandardError().toStdString();
+        said += program.readAllStandardError().toStdString();
         EXPECT_THAT(said, testing::Not(HasSubstr("fatal error"))) << said;
         const std::string profile = TryReadFile(work / "zarnms.INI").value_or("");
         EXPECT_EQ(profile.find(endOfProfile) != std::string::npos, test.saves) << profile;

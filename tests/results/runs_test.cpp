@@ -1,19 +1,26 @@
 // The launching of runs, with scripts in place of the companion programs.
 
+#include <QDir>
 #include <QTest>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
 
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
 #include "deconv/model/runs/ei_runs.h"
+#include "deconv/model/runs/helper_process.h"
 #include "deconv/model/runs/run_files.h"
 #include "deconv/model/runs/tandem_runs.h"
 #include "results/run_fixture.h"
 #include "support/full_disk.h"
+#include "support/temp_folder.h"
 
 namespace zarnms {
 namespace {
@@ -448,6 +455,39 @@ TEST_F(Runs, TheScanEstimateIsReadFromTheLog) {
     const test::FullDisk full(0);
     EXPECT_THAT(EstimateCombinedScans(engine.Companions(), "/h.cdf").cause.toStdString(),
                 testing::EndsWith(" cannot be written: " + std::generic_category().message(EFBIG)));
+}
+
+// A run may go on in the background, in a process group of its own that is no foreground job of the terminal that
+// the program was started from, which stops such a job at its first line there when `tostop` is set, or when it reads.
+// Where its log cannot be opened, it writes to one of its own in the temporary folder, and reads nothing.
+TEST(HelperProcess, AProgramWhoseLogCannotBeOpenedWritesToOneOfItsOwnAndNotToTheTerminal) {
+    const test::TempFolder folder;
+    const fs::path terminal = folder / "terminal";
+    const HelperCommand command{"/bin/sh",
+                                {"-c", "echo said; echo told >&2; readlink /proc/$$/fd/0"},
+                                FromPath(folder.Path()),
+                                folder / "gone" / "run7.log"};
+    fs::path log;
+    std::optional<int> exitCode;
+    {
+        // This process's own output, as the terminal would show it.
+        std::fflush(nullptr);
+        const Descriptor shown(open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        const Descriptor output(dup(STDOUT_FILENO));
+        const Descriptor errors(dup(STDERR_FILENO));
+        dup2(shown.Get(), STDOUT_FILENO);
+        dup2(shown.Get(), STDERR_FILENO);
+        if (auto started = StartHelperProcess(command, nullptr, &log))
+            exitCode = WaitForHelper(*started);
+        dup2(output.Get(), STDOUT_FILENO);
+        dup2(errors.Get(), STDERR_FILENO);
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(TryReadFile(terminal), "");
+    EXPECT_EQ(log.parent_path(), ToPath(QDir::tempPath()));
+    EXPECT_TRUE(log.filename().string().starts_with("zarnms-run7-")) << log;
+    EXPECT_EQ(TryReadFile(log), "said\ntold\n/dev/null\n");
+    fs::remove(log);
 }
 
 TEST(RunInputs, NameTheirCalibrationAndDataFiles) {

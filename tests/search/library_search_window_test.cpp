@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -702,6 +703,24 @@ TEST_F(LibrarySearchWindow, F10InTheLibrarianShowsItsOneSpectrumInTheSpecListTab
     test::Screenshot(frame, "library_before_f10_search");
     frame.UnknownPane().LeaveSpecList();
     EXPECT_EQ(frame.UnknownPane().currentIndex(), 1) << "the tab shown before comes back after the search";
+}
+
+// A history of a hundred searches opens as a list of a screenful below the box, which scrolls, rather than one as tall
+// as the screen over the window.
+TEST_F(LibrarySearchWindow, TheHistoryOpensAsAListOfAFewLinesThatScrolls) {
+    frame.show();
+    QComboBox& box = frame.HistoryBox();
+    for (int search = 1; search <= 100; ++search)
+        box.addItem(QString("%1. Unknown %1").arg(search));
+    box.setCurrentIndex(50);
+    box.showPopup();
+    QAbstractItemView& list = *box.view();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list.window()));
+    EXPECT_LE(list.window()->height(), (box.maxVisibleItems() + 1) * list.sizeHintForRow(0));
+    EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(list.visualRect(list.currentIndex()).intersects(list.viewport()->rect()))
+        << "the search shown is in view";
+    box.hidePopup();
 }
 
 }  // namespace

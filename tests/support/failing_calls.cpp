@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 
@@ -21,6 +22,9 @@ struct Failure {
     std::atomic<int> spared = 0;
     /// Calls that fail after them.
     std::atomic<int> failing = 0;
+    std::atomic<int> signal = 0;
+    /// Calls before the one that raises `signal`.
+    std::atomic<int> beforeSignal = 0;
 };
 
 std::array<Failure, static_cast<std::size_t>(SystemCall::Count)> failures;
@@ -29,9 +33,11 @@ Failure& Of(SystemCall call) {
     return failures[static_cast<std::size_t>(call)];
 }
 
-/// Whether this call is to fail; errno is set if so.
+/// Whether this call is to fail; errno is set if so. Raises the signal that is to come with it first.
 bool Fails(SystemCall call) {
     Failure& failure = Of(call);
+    if (const int signal = failure.signal.load(); signal != 0 && failure.beforeSignal.fetch_sub(1) == 0)
+        raise(signal);
     const int error = failure.error.load();
     if (error == 0 || failure.spared.fetch_sub(1) > 0 || failure.failing.fetch_sub(1) <= 0)
         return false;
@@ -56,6 +62,15 @@ FailingCall::~FailingCall() {
     Of(call).error = 0;
 }
 
+SignalAtCall::SignalAtCall(SystemCall call, int signal, int nth) : call(call) {
+    Of(call).beforeSignal = nth - 1;
+    Of(call).signal = signal;
+}
+
+SignalAtCall::~SignalAtCall() {
+    Of(call).signal = 0;
+}
+
 }  // namespace zarnms::test
 
 using zarnms::test::Fails;
@@ -69,6 +84,13 @@ extern "C" int flock(int descriptor, int operation) noexcept {
 extern "C" int rename(const char* from, const char* to) noexcept {
     static auto* const next = zarnms::test::Next<int(const char*, const char*)>("rename");
     return Fails(SystemCall::Rename) ? -1 : next(from, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept {
+    static auto* const next = zarnms::test::Next<int(int, const char*, int, const char*, unsigned)>("renameat2");
+    return (flags & RENAME_NOREPLACE) != 0 && Fails(SystemCall::RenameWithoutReplacing)
+               ? -1
+               : next(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int fsync(int descriptor) {

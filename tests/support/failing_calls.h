@@ -3,7 +3,8 @@
 namespace zarnms::test {
 
 /// `SyncFolder` is the sync of a folder alone, which follows the sync of each file saved and its rename.
-enum class SystemCall { Lock, Rename, Sync, SyncFolder, StartThread, Count };
+/// `RenameWithoutReplacing` is the rename that never replaces a file, which some file systems cannot do (EINVAL).
+enum class SystemCall { Lock, Rename, RenameWithoutReplacing, Sync, SyncFolder, StartThread, Count };
 
 /// While it lives, this process's calls of `call` fail with `error` from the `first` on (1 is the next one), as a disk
 /// may fail them: one that reports an error, or a file system without locks; with `times`, only so many of them. Calls
@@ -14,6 +15,19 @@ public:
     FailingCall(const FailingCall&) = delete;
     FailingCall& operator=(const FailingCall&) = delete;
     ~FailingCall();
+
+private:
+    SystemCall call;
+};
+
+/// While it lives, the `nth` call of `call` (1 is the next one) first raises `signal` in this process, as a Ctrl+C or a
+/// kill may come at any moment; then the call is made.
+class SignalAtCall {
+public:
+    SignalAtCall(SystemCall call, int signal, int nth);
+    SignalAtCall(const SignalAtCall&) = delete;
+    SignalAtCall& operator=(const SignalAtCall&) = delete;
+    ~SignalAtCall();
 
 private:
     SystemCall call;

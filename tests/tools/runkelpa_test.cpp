@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/numbers.h"
 #include "batch_fixture.h"
@@ -231,6 +233,39 @@ TEST_F(RunKelpa, NamesThePeptideOfTheMeasuredCharge) {
     EXPECT_EQ(rows[0].at("Num"), "2");
     EXPECT_EQ(rows[0].at("Name_for_Tolvane"), "PEPTIDEK/2_1(0,P,Acetyl)");
     EXPECT_EQ(NumberIn(rows[0], "xic_rt"), 1.5);
+}
+
+// A Ctrl+C or a kill between the renames that put the new chromatogram and spectra in place leaves the earlier results
+// or the new ones, never a chromatogram without its spectra.
+TEST_F(RunKelpa, ASignalWhileTheFilesAreReplacedEndsItWithOneWholeSet) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const fs::path data = folder.Write("a.mzML", SimulateRun({{120, contaminant}}));
+    const std::string command = WriteCommandFile();
+    const fs::path earlier[] = {results / "a.TIC", results / "a.mgf", results / "a.tsv"};
+    fs::create_directories(results);
+    // Two set the earlier table and spectra aside, two put the new files in place.
+    for (int rename = 1; rename <= 4; ++rename) {
+        SCOPED_TRACE(rename);
+        for (const fs::path& file : earlier)
+            WriteFileAtomically(file, "earlier");
+        EXPECT_EXIT(
+            {
+                // As the program starts, whatever the tests before have left.
+                std::signal(SIGTERM, SIG_DFL);
+                const SignalAtCall signal(SystemCall::Rename, SIGTERM, rename);
+                RunKelpaMain(std::vector<std::string>{command, data, results});
+                std::exit(0);
+            },
+            testing::KilledBySignal(SIGTERM), "");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(results))
+            left.push_back(entry.path().filename());
+        const bool allEarlier =
+            std::ranges::all_of(earlier, [](const fs::path& file) { return TryReadFile(file) == "earlier"; });
+        const bool allNew = left.size() == 2 && TryReadFile(earlier[0]) != "earlier" &&
+                            TryReadFile(earlier[1]).value_or("").starts_with("BEGIN IONS");
+        EXPECT_TRUE((allEarlier && left.size() == 3) || allNew) << testing::PrintToString(left);
+    }
 }
 
 TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {

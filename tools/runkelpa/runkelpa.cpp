@@ -74,6 +74,8 @@ void WriteSpectra(const std::string& base, const TandemRun& run) {
             spectra->Write(formats::ToMgf(spectrum.scan));
         spectra->Flush();
     });
+    // A signal that would end the program while the files are replaced waits until they are one set again.
+    const HeldEndSignals heldUntilOneSet;
     std::optional<SetAsideFile> earlierTable;
     std::optional<SetAsideFile> earlierSpectra;
     FailingWith(CannotDeleteTable, [&] { earlierTable.emplace(base + ".tsv"); });

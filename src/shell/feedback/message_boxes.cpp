@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -22,16 +23,20 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+Q_LOGGING_CATEGORY(shownDialogs, "zarnms.dialogs", QtInfoMsg)
+
 }  // namespace
 
 MessageBoxes::MessageBoxes(bool hasDisplay) : hasDisplay(hasDisplay) {
-    if (!hasDisplay)
-        qApp->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 bool MessageBoxes::eventFilter(QObject* watched, QEvent* event) {
     auto* dialog = event->type() == QEvent::Show ? qobject_cast<QDialog*>(watched) : nullptr;
-    if (dialog && dialog->isModal()) {
+    if (!dialog || !dialog->isModal())
+        return false;
+    qCDebug(shownDialogs, "shown: \"%s\"", qUtf8Printable(dialog->windowTitle()));
+    if (!hasDisplay) {
         PrintToStandardError(Sprintf("\"%s\" was cancelled: there is no display.", dialog->windowTitle()));
         QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
     }

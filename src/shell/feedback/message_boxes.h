@@ -11,7 +11,9 @@ namespace zarnms {
 /// Shows the program's messages and questions while it lives.
 class MessageBoxes final : public QObject, public MessageSink {
 public:
-    /// With nobody to see them, texts go to standard error, and questions and modal dialogs are declined.
+    /// With nobody to see them, texts go to standard error, and questions and modal dialogs are declined. Each modal
+    /// dialog that comes up is logged in the category "zarnms.dialogs", whose debug messages are off unless Qt's
+    /// logging rules turn them on: a program that drives this one can then tell when it waits for an answer.
     explicit MessageBoxes(bool hasDisplay);
 
     void Show(const QString& text, MessageIcon icon) override;

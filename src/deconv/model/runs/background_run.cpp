@@ -142,8 +142,11 @@ void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& comma
     programName = command ? QFileInfo(command->program).fileName() : QString();
     std::error_code absent;
     const std::uintmax_t logSize = command ? fs::file_size(command->log, absent) : 0;
-    logStart = next == Stage::Hybrid && !absent ? logSize : 0;
-    if (auto started = command ? StartHelperProcess(*command, &startFailure) : std::nullopt) {
+    stageLog.clear();
+    auto started = command ? StartHelperProcess(*command, &startFailure, &stageLog) : std::nullopt;
+    // A log of the program's own is new.
+    logStart = next == Stage::Hybrid && !absent && command && stageLog == command->log ? logSize : 0;
+    if (started) {
         process.emplace(std::move(*started));
         // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
         KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()), next == Stage::Hybrid,
@@ -170,9 +173,12 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
 }
 
 QString BackgroundRun::CauseOfFailure(std::span<const std::string_view> marks) {
-    // The output of the programs is captured in the run's log, which cluster also writes itself.
+    // The output of the programs is captured in the run's log, which cluster also writes itself, or where that could
+    // not be opened, in a log of the program's own.
     const fs::path logPath = RunFilePath(engine.Companions(), run.resultName, runExtension::log);
-    std::string log = TryReadFile(logPath).value_or("");
+    std::string log = TryReadFile(stageLog.empty() ? logPath : stageLog).value_or("");
+    if (!stageLog.empty() && stageLog != logPath)
+        log += TryReadFile(logPath).value_or("");
     log.erase(0, std::min<std::size_t>(logStart, log.size()));
     QString cause = std::exchange(startFailure, {});
     for (const std::string_view mark : marks) {

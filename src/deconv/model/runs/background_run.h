@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -78,6 +79,8 @@ private:
     QString programName;
     /// Where the stage's part of the log begins: a hybrid stage adds to the log of its first stage.
     std::uintmax_t logStart = 0;
+    /// The file that takes the output of the stage's program: the run's log, or one of its own.
+    std::filesystem::path stageLog;
     /// For the outcome, once the hybrid stage has failed.
     bool hybridFailed = false;
     QString hybridCause;

@@ -19,12 +19,16 @@ struct HelperCommand {
     QString program;
     QStringList arguments;
     QString workingFolder;
-    /// The program's output is added to this file. It runs without one when that cannot be opened.
+    /// The program's output is added to this file. Where it cannot be opened, or none is named, the program writes to
+    /// a log of its own in the temporary folder, "zarnms-NAME-XXXXXX.log" with the log's or the program's name: it may
+    /// outlive this program, and the terminal that this one was started from may stop a job that writes to it.
     std::filesystem::path log;
 };
 
-/// Nothing when the program did not start; the log then says why, and so does `whyNot` when it is given.
-[[nodiscard]] std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command, QString* whyNot = nullptr);
+/// Nothing when the program did not start; the log then says why, and so does `whyNot` when it is given. `usedLog`,
+/// unless null, is given the file that takes the program's output: the command's log or the one of its own.
+[[nodiscard]] std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command, QString* whyNot = nullptr,
+                                                             std::filesystem::path* usedLog = nullptr);
 
 /// The exit code. Windows are repainted meanwhile, but take no input.
 int WaitForHelper(ChildProcess& process);
