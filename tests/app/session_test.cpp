@@ -298,6 +298,8 @@ TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
         work.Write("Other.his", given.otherDamaged ? noise : otherWhole);
         // Neither history names these: a search of the other window, and a file that tells no search.
         work.Write("00000001.HLM", ReadFile(work / ToPath(otherSearch)));
+        // Written before its history, which would take it back otherwise, as a search that ended after it.
+        fs::last_write_time(work / "00000001.HLM", now - std::chrono::minutes(30));
         work.Write("00000002.HLM", "neither");
         const QStringList otherSearches =
             given.otherDamaged ? QStringList{"00000001.HLM", otherSearch} : QStringList{otherSearch};

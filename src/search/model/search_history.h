@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -42,7 +43,8 @@ public:
 
     /// Takes the entries whose hit-list files are still in the folder. Without a file nothing changes. A damaged file,
     /// or one that cannot be read, is followed by the searches of its kind whose hit-list files it no longer names,
-    /// newest first.
+    /// newest first. A whole one is preceded by those of its searches that ended after it was written, newest first,
+    /// within its room.
     void Load(const QString& folder, const QString& fileName);
 
     /// The path of the loaded file if that was cut, held something else or could not be read; empty otherwise.
@@ -59,7 +61,15 @@ public:
     void DropMissing(const QString& folder);
 
 private:
+    struct Unnamed {
+        std::filesystem::file_time_type written;
+        HistoryEntry entry;
+    };
+    /// The hit-list files of the folder that the entries do not name and that hold searches of the history's kind,
+    /// newest first. Those whose search cannot be told are added to `unknown`, when given.
+    std::vector<Unnamed> UnnamedSearches(const QString& folder, const QString& fileName, QStringList* unknown) const;
     void AddUnnamed(const QString& folder, const QString& fileName);
+    void AddNewer(const QString& folder, const QString& fileName, std::filesystem::file_time_type historyWritten);
 
     std::vector<HistoryEntry> entries;
     QString damagedFile;
