@@ -278,6 +278,38 @@ TEST_F(HitListFiles, TellWhereASelectedHitWillBeAlthoughTheyKeepNoSortAndNoOpene
     }
 }
 
+// Each opening of a history entry reads its file again: its query, with a structure that came along or without, is
+// held once for as long as the program still holds it, not under a new ID number each time.
+TEST_F(HitListFiles, AQueryHeldFromAFileIsHeldOnceForAllItsReadings) {
+    CSpectrum typed(CSpectrumData{.name = "typed", .peaks = {{91, 999}}});
+    engine.HeldSpectra().Add(typed, HeldSource::Edited);
+    for (const CSpectrum& query : {Spectrum("own", 1), typed}) {
+        SCOPED_TRACE(query->name.toStdString());
+        CSearchResult result = SpectrumResult({At("mainlib", toluene)});
+        result.query = query;
+        hits.SetResults(result);
+        const QString file = Written();
+        CHitsCB read(engine);
+        ASSERT_TRUE(read.ReadFile(file));
+        const CSpectrum first = read.Search().query;
+        const std::size_t held = engine.HeldSpectra().Count();
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_TRUE(read.ReadFile(file));
+            EXPECT_EQ(read.Search().query->locator, first->locator);
+            EXPECT_EQ(read.Search().query->idNumber, first->idNumber);
+            EXPECT_EQ(read.Search().query->structureLocator, first->structureLocator);
+        }
+        EXPECT_EQ(engine.HeldSpectra().Count(), held);
+
+        // Once nothing uses it, the program lets it go, and the next reading holds it anew.
+        engine.HeldSpectra().Purge({});
+        ASSERT_TRUE(read.ReadFile(file));
+        EXPECT_NE(read.Search().query->locator, first->locator);
+        EXPECT_EQ(read.Search().query->peaks, query->peaks);
+        EXPECT_EQ(engine.Libraries().GetSourceName(read.Search().query->locator), "History");
+    }
+}
+
 TEST_F(HitListFiles, LiveAsLongAsAHistoryNamesThem) {
     hits.SetResults(FullResult());
     const QString& work = engine.WorkFolder();
