@@ -363,6 +363,7 @@ TEST_F(HitListFiles, SearchesEndedAfterTheHistoryWasWrittenComeBackIntoIt) {
 
     CSearchHistory loaded;
     loaded.Load(work, "Library.his");
+    loaded.TakeBackNewer(work, "Library.his");
     EXPECT_EQ(loaded.DamagedFile(), "");
     EXPECT_TRUE(loaded.SparedFiles().isEmpty());
     ASSERT_EQ(loaded.Entries().size(), CSearchHistory::maxEntries);

@@ -69,7 +69,9 @@ TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlongOnceT
     const fs::path history = folder / CSearchHistory::librarySearchFile;
     fs::last_write_time(history, fs::last_write_time(history) - std::chrono::seconds(1));
     EXPECT_EQ(files().size(), CSearchHistory::maxEntries + 3);
-    EXPECT_EQ(named(RecordedHitList(engine, CSearchHistory::librarySearchFile)), named(list));
+    RecordedHitList next(engine, CSearchHistory::librarySearchFile);
+    next.TakeBackNewerSearches();
+    EXPECT_EQ(named(next), named(list));
     list.SaveHistory();
     EXPECT_EQ(named(list).size(), CSearchHistory::maxEntries);
     EXPECT_EQ(files(), named(list));

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -101,10 +102,11 @@ void CSearchHistory::Load(const QString& folder, const QString& fileName) {
         }
     }
     DropMissing(folder);
+    written = fs::file_time_type::min();
     if (!damagedFile.isEmpty())
         AddUnnamed(folder, fileName);
     else
-        AddNewer(folder, fileName, fs::last_write_time(path, ignored));
+        written = fs::last_write_time(path, ignored);
 }
 
 const char* CSearchHistory::FileOf(SearchKind kind) {
@@ -147,7 +149,8 @@ void CSearchHistory::AddUnnamed(const QString& folder, const QString& fileName) 
     }
 }
 
-void CSearchHistory::AddNewer(const QString& folder, const QString& fileName, fs::file_time_type historyWritten) {
+void CSearchHistory::TakeBackNewer(const QString& folder, const QString& fileName) {
+    const fs::file_time_type historyWritten = std::exchange(written, fs::file_time_type::min());
     if (historyWritten == fs::file_time_type::min())
         return;
     std::vector<Unnamed> found = UnnamedSearches(folder, fileName, nullptr);
