@@ -298,6 +298,8 @@ TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
         work.Write("Other.his", given.otherDamaged ? noise : otherWhole);
         // Neither history names these: a search of the other window, and a file that tells no search.
         work.Write("00000001.HLM", ReadFile(work / ToPath(otherSearch)));
+        // Written before its history, which would take it back otherwise, as a search that ended after it.
+        fs::last_write_time(work / "00000001.HLM", now - std::chrono::minutes(30));
         work.Write("00000002.HLM", "neither");
         const QStringList otherSearches =
             given.otherDamaged ? QStringList{"00000001.HLM", otherSearch} : QStringList{otherSearch};
@@ -342,6 +344,49 @@ TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
         saved.Load(folders.work, CSearchHistory::librarySearchFile);
         EXPECT_EQ(saved.Entries(), searched);
         EXPECT_EQ(saved.DamagedFile(), QString());
+    }
+}
+
+// A batch writes its history now and then, so a kill leaves the hit lists of its last searches newer than the history:
+// the next start lists them again, newest first, but not in a history that is to be cleared on exit, whose searches
+// the user does not keep beyond the run.
+TEST(Session, TheSearchesOfABatchAfterItsLastHistoryComeBackUnlessTheHistoryIsClearedOnExit) {
+    test::MessageRecorder messages;
+    for (const bool clearedOnExit : {false, true}) {
+        SCOPED_TRACE(clearedOnExit);
+        const test::SampleLibraries work;
+        const Folders folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")};
+        QStringList searched;
+        {
+            CZarnmsApp app(folders);
+            ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+            std::vector<SpectrumLocator> spectra = SpectraOf(app.Engine(), "mainlib");
+            spectra.resize(3);
+            app.SearchSpectra(spectra, SearchKind::Spectrum);
+            searched = app.Document<CSeekerUU_Doc>().History().FileNames();
+            CLibrarySearchLayout layout = app.Document<CSeekerUU_Doc>().Layout();
+            layout.hitList.clearHistory = clearedOnExit;
+            layout.Write(app.UserProfile());
+            app.UserProfile().Save(app.ProfilePath());
+        }
+        ASSERT_EQ(searched.size(), 3);
+        // Killed after the history named the oldest alone.
+        CSearchHistory written;
+        written.Load(folders.work, CSearchHistory::librarySearchFile);
+        written.Clear();
+        written.Add(searched.back(), "oldest");
+        written.Save(folders.work, CSearchHistory::librarySearchFile);
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(work / CSearchHistory::librarySearchFile, now - std::chrono::minutes(10));
+        for (qsizetype age = 0; age < searched.size(); ++age)
+            fs::last_write_time(work / ToPath(searched[age]), now - std::chrono::minutes(age + (age == 2 ? 20 : 1)));
+
+        CZarnmsApp next(folders);
+        ASSERT_TRUE(next.InitInstance({})) << messages.texts.join('\n').toStdString();
+        EXPECT_EQ(next.Document<CSeekerUU_Doc>().History().FileNames(), clearedOnExit ? searched.mid(2) : searched);
+        for (qsizetype entry = 0; entry < 2; ++entry)
+            EXPECT_EQ(fs::exists(work / ToPath(searched[entry])), !clearedOnExit) << entry;
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
     }
 }
 

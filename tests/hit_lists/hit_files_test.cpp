@@ -278,6 +278,38 @@ TEST_F(HitListFiles, TellWhereASelectedHitWillBeAlthoughTheyKeepNoSortAndNoOpene
     }
 }
 
+// Each opening of a history entry reads its file again: its query, with a structure that came along or without, is
+// held once for as long as the program still holds it, not under a new ID number each time.
+TEST_F(HitListFiles, AQueryHeldFromAFileIsHeldOnceForAllItsReadings) {
+    CSpectrum typed(CSpectrumData{.name = "typed", .peaks = {{91, 999}}});
+    engine.HeldSpectra().Add(typed, HeldSource::Edited);
+    for (const CSpectrum& query : {Spectrum("own", 1), typed}) {
+        SCOPED_TRACE(query->name.toStdString());
+        CSearchResult result = SpectrumResult({At("mainlib", toluene)});
+        result.query = query;
+        hits.SetResults(result);
+        const QString file = Written();
+        CHitsCB read(engine);
+        ASSERT_TRUE(read.ReadFile(file));
+        const CSpectrum first = read.Search().query;
+        const std::size_t held = engine.HeldSpectra().Count();
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_TRUE(read.ReadFile(file));
+            EXPECT_EQ(read.Search().query->locator, first->locator);
+            EXPECT_EQ(read.Search().query->idNumber, first->idNumber);
+            EXPECT_EQ(read.Search().query->structureLocator, first->structureLocator);
+        }
+        EXPECT_EQ(engine.HeldSpectra().Count(), held);
+
+        // Once nothing uses it, the program lets it go, and the next reading holds it anew.
+        engine.HeldSpectra().Purge({});
+        ASSERT_TRUE(read.ReadFile(file));
+        EXPECT_NE(read.Search().query->locator, first->locator);
+        EXPECT_EQ(read.Search().query->peaks, query->peaks);
+        EXPECT_EQ(engine.Libraries().GetSourceName(read.Search().query->locator), "History");
+    }
+}
+
 TEST_F(HitListFiles, LiveAsLongAsAHistoryNamesThem) {
     hits.SetResults(FullResult());
     const QString& work = engine.WorkFolder();
@@ -294,6 +326,54 @@ TEST_F(HitListFiles, LiveAsLongAsAHistoryNamesThem) {
     loaded.Load(work, "Library.his");
     loaded.Load(work, "Absent.his");
     EXPECT_THAT(loaded.NumberedTitles(), ElementsAre("1. .alpha. b c", "2. two lines"));
+}
+
+// A batch writes its history at most every few hundred milliseconds, so a program killed in one leaves the files of
+// its last searches named by no history: those newer than the history come back into it, newest first, and push out
+// its oldest entries as the program would have done. What is older, cannot be read or is of the other window stays out.
+TEST_F(HitListFiles, SearchesEndedAfterTheHistoryWasWrittenComeBackIntoIt) {
+    const QString& work = engine.WorkFolder();
+    const auto written = [this, &work] { return Written().mid(work.size()); };
+    const auto age = [&work](const QString& name, std::chrono::minutes minutes) {
+        fs::last_write_time(ToPath(work + name), fs::file_time_type::clock::now() - minutes);
+    };
+    using std::chrono::minutes;
+    hits.SetResults(FullResult());
+    CSearchHistory history;
+    constexpr int kept = CSearchHistory::maxEntries - 2;
+    for (int entry = 0; entry < kept; ++entry) {
+        const QString name = written();
+        history.Add(name, "kept");
+        age(name, minutes(200 - entry));
+    }
+    const QString older = written();
+    age(older, minutes(50));
+    history.Save(work, "Library.his");
+    age("Library.his", minutes(30));
+    std::vector<QString> newer;
+    for (const int minutesAgo : {3, 1, 2}) {
+        newer.push_back(written());
+        age(newer.back(), minutes(minutesAgo));
+    }
+    const QString unknown = hits.Search().query->name;
+    hits.SetResults({.kind = SearchKind::AnyPeaks});
+    const QString otherKind = written();
+    const QString unreadable = MakeHitListFileName(work);
+    ASSERT_TRUE(QFile(work + unreadable).open(QIODevice::WriteOnly));
+
+    CSearchHistory loaded;
+    loaded.Load(work, "Library.his");
+    loaded.TakeBackNewer(work, "Library.his");
+    EXPECT_EQ(loaded.DamagedFile(), "");
+    EXPECT_TRUE(loaded.SparedFiles().isEmpty());
+    ASSERT_EQ(loaded.Entries().size(), CSearchHistory::maxEntries);
+    const QStringList names = loaded.FileNames();
+    EXPECT_EQ(names.mid(0, 3), QStringList({newer[1], newer[2], newer[0]}));
+    EXPECT_EQ(loaded.Entries()[0].title, unknown);
+    // The oldest entry makes room, as it would have had the history been written after the last search.
+    EXPECT_EQ(names.mid(3), history.FileNames().mid(0, kept - 1));
+    for (const QString& out : {older, otherKind, unreadable})
+        EXPECT_FALSE(names.contains(out)) << out.toStdString();
 }
 
 TEST(SearchHistory, IsKnownAsDamagedWhenCutAtTheEndOfAnyLine) {

@@ -45,7 +45,7 @@ TEST_F(SearchRunTest, AutomationAnswersEachRunAfreshWhileTheLogGrows) {
 
 // The history is written now and then in a batch, which may be ended at any moment, as by a power cut: the files
 // that the history on disk names stay until it is written without them, or the next start, which removes the files
-// that no history names, would find none of the searches.
+// that no history names, would find none of the searches; and those of the searches since are found again.
 TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlongOnceTheHistoryIsWritten) {
     const auto files = [this] {
         QStringList names = QDir(engine.WorkFolder()).entryList({"*.HLM"}, QDir::Files);
@@ -64,7 +64,14 @@ TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlongOnceT
     ASSERT_EQ(written.size(), CSearchHistory::maxEntries);
 
     ASSERT_EQ(RunSearches(list, {batch.data(), 3}, {.automation = true}), 3);
-    EXPECT_EQ(named(RecordedHitList(engine, CSearchHistory::librarySearchFile)), written);
+    // The next start takes the searches that ended since back into the history, which pushes out as many of its
+    // oldest, as the history written now does.
+    const fs::path history = folder / CSearchHistory::librarySearchFile;
+    fs::last_write_time(history, fs::last_write_time(history) - std::chrono::seconds(1));
+    EXPECT_EQ(files().size(), CSearchHistory::maxEntries + 3);
+    RecordedHitList next(engine, CSearchHistory::librarySearchFile);
+    next.TakeBackNewerSearches();
+    EXPECT_EQ(named(next), named(list));
     list.SaveHistory();
     EXPECT_EQ(named(list).size(), CSearchHistory::maxEntries);
     EXPECT_EQ(files(), named(list));

@@ -241,11 +241,14 @@ TEST_F(LibrarySearchWindow, TheEmptyComparisonNamesTheSpectrumThatItWaitsFor) {
     ASSERT_TRUE(frame.UnknownPane().ShowsSpecList());
     EXPECT_FALSE(compare.HasContent());
     EXPECT_EQ(compare.EmptyHint(), "The spectrum chosen in the Spec List and the hit are compared here.");
+    // Nor does it keep the scores of the pair it compared, in the corner beside its tabs.
+    EXPECT_EQ(frame.ComparePane().Caption(), "");
     test::Screenshot(frame, "library_spec_list_emptied");
 
     ClickRow(hits.Names(), 0);
     EXPECT_EQ(NameOf(Pane::Query), "Unknown solvent");
     EXPECT_TRUE(compare.HasContent());
+    EXPECT_NE(frame.ComparePane().Caption(), "");
     EXPECT_EQ(compare.EmptyHint(), "The search spectrum and the hit are compared here.");
 }
 

@@ -262,4 +262,11 @@ bool ReadUserStructureFromStream(const QString& workFolder, CUserSpectrumCache& 
     return true;
 }
 
+bool SkipUserStructureInStream(BinaryReader& stream, const CSpectrum& spectrum) {
+    if (!IsUserStructure(spectrum->structureLocator))
+        return false;
+    stream.ReadBytes(stream.ReadCount(1));
+    return true;
+}
+
 }  // namespace zarnms

@@ -69,5 +69,7 @@ void WriteUserStructureToStream(const QString& workFolder, BinaryWriter& stream,
 /// False, with nothing read, for a spectrum whose structure is not of such a store: nothing travelled with it.
 bool ReadUserStructureFromStream(const QString& workFolder, CUserSpectrumCache& heldSpectra, BinaryReader& stream,
                                  CSpectrum& spectrum);
+/// Passes over what that would read, for a spectrum that the program holds already. False as it is.
+bool SkipUserStructureInStream(BinaryReader& stream, const CSpectrum& spectrum);
 
 }  // namespace zarnms

@@ -72,7 +72,17 @@ void CCompareResultTabsWnd::SetEmptyHint(const QString& hint) {
         view->SetEmptyHint(hint);
 }
 
+void CCompareResultTabsWnd::SetScores(const QString& text) {
+    scores = text;
+    ShowScores();
+}
+
+void CCompareResultTabsWnd::ShowScores() {
+    SetCaption(views.front()->HasContent() ? scores : QString());
+}
+
 void CCompareResultTabsWnd::Refresh() {
+    ShowScores();
     currentWidget()->update();
 }
 

@@ -22,6 +22,8 @@ public:
     void SetProperties(const CCompareResultViewProp& settings);
     void SetRightMargin(int pixels);
     void SetEmptyHint(const QString& hint);
+    /// The scores of the pair, shown beside the tabs while the views show the pair.
+    void SetScores(const QString& text);
 
     /// Call when a spectrum or a range has changed.
     void Refresh();
@@ -31,7 +33,11 @@ signals:
     void StepRequested(int step);
 
 private:
+    /// An empty comparison shows no scores, which would be those of a pair no longer compared.
+    void ShowScores();
+
     std::vector<CCompareResultView*> views;
+    QString scores;
 };
 
 }  // namespace zarnms

@@ -112,6 +112,9 @@ void HitListDocument::Attach(CSeekerListsTabsWnd& hitListPane, QComboBox& histor
 }
 
 void HitListDocument::OpenNewestSearch() {
+    // A history cleared on exit keeps no search of a run that was killed before its end.
+    if (!Settings().list.clearHistory)
+        list.TakeBackNewerSearches();
     if (!History().Entries().empty())
         Reopen(0);
     ShowNewHitList();

@@ -71,6 +71,8 @@ protected:
     /// For the derived constructor, as soon as the frame with these two is there.
     void Attach(CSeekerListsTabsWnd& hitListPane, QComboBox& history);
 
+    /// Once the settings are read: takes back the searches that a killed run left beyond the history, unless it is
+    /// cleared on exit, and shows the newest.
     void OpenNewestSearch();
 
     /// Groups the hits as the settings say, without touching the views. Returns the row to which `row` has gone.

@@ -205,7 +205,7 @@ void CSeekerUU_Frame::ShowComparisonHint() {
 
 void CSeekerUU_Frame::ShowHitSpectrum(const QString& scores) {
     hitSpectrum->Refresh();
-    comparison->SetCaption(scores);
+    comparison->SetScores(scores);
     histogram->update();
 }
 

@@ -297,7 +297,9 @@ bool CHitsCB::ReadFile(const QString& path, bool quiet) {
         return false;
     }
     Clear();
-    auto file = DecodeHitListFile(engine, *bytes);
+    const auto heldBefore = heldQueries.find(path);
+    auto file = DecodeHitListFile(
+        engine, *bytes, heldBefore == heldQueries.end() ? std::nullopt : engine.HeldSpectra().Find(heldBefore->second));
     if (!file) {
         if (!quiet) {
             ShowMessageById(Message::InvalidHitListFile, path);
@@ -305,6 +307,8 @@ bool CHitsCB::ReadFile(const QString& path, bool quiet) {
         return false;
     }
     search = std::move(file->search);
+    if (search.query->locator.libraryIndex == static_cast<int>(HeldSource::History))
+        heldQueries[path] = search.query->locator.recordNumber;
     search.queryRi = FindQueryRi();
     const std::size_t listed = file->hits.size();
     const UnreadRecords unread = SetHits(std::move(file->hits));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -105,6 +107,9 @@ private:
     bool sortDescending = true;
     bool replacedLeftOut = false;
     bool deletedLeftOut = false;
+    /// The number under which the program holds the query of each file read, which it holds again only once that
+    /// spectrum has gone: a file is written once, and its name is not given twice in a run.
+    std::map<QString, std::int32_t> heldQueries;
 };
 
 }  // namespace zarnms

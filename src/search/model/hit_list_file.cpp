@@ -75,14 +75,20 @@ void WriteSearchInput(BinaryWriter& writer, const QString& workFolder, const CLi
 /// A query whose structure came along, one that the program held, or one whose library has gone, is held again: the
 /// number of a held spectrum means nothing beyond the run that wrote the file. A library's spectrum stays the
 /// library's.
-void PlaceQuery(CSearchEngine& engine, const CLibraryList& savedWith, CSpectrum& query) {
+void PlaceQuery(CSearchEngine& engine, const CLibraryList& savedWith, CSpectrum& query,
+                const std::optional<CSpectrum>& heldQuery) {
     query = Relocated(query, engine.Libraries(), savedWith);
-    if (query->locator.IsHeld() || !engine.Libraries().IsValidLocator(query->locator))
+    if (!query->locator.IsHeld() && engine.Libraries().IsValidLocator(query->locator))
+        return;
+    if (heldQuery)
+        query = *heldQuery;
+    else
         engine.HeldSpectra().Add(query, HeldSource::History);
 }
 
 /// True when the query is still to be placed, once the identities of the libraries are known.
-bool ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescription& search) {
+bool ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescription& search,
+                     const std::optional<CSpectrum>& heldQuery) {
     if (search.IsLibrarySearch()) {
         search.options.Read(reader);
         search.query = CSpectrum(CSpectrumData::Read(reader));
@@ -90,8 +96,14 @@ bool ReadSearchInput(BinaryReader& reader, CSearchEngine& engine, SearchDescript
         if (search.kind == SearchKind::Spectrum) {
             search.riSettings = ReadRiSettings(reader);
         }
-        return reader.Ok() &&
-               !ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, search.query);
+        if (!reader.Ok())
+            return false;
+        if (!heldQuery)
+            return !ReadUserStructureFromStream(engine.WorkFolder(), engine.HeldSpectra(), reader, search.query);
+        if (!SkipUserStructureInStream(reader, search.query))
+            return true;
+        search.query = *heldQuery;
+        return false;
     } else if (search.kind == SearchKind::AnyPeaks) {
         search.anyPeaksOptions.Read(reader);
     } else if (search.kind == SearchKind::ExactMass) {
@@ -223,13 +235,14 @@ std::optional<HitListSummary> PeekHitListFile(std::string_view bytes) {
     return summary;
 }
 
-std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes) {
+std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes,
+                                             const std::optional<CSpectrum>& heldQuery) {
     BinaryReader reader(bytes);
     SearchDescription search{.riSettings = engine.Settings().ri};
     if (!ReadKind(reader, search)) {
         return std::nullopt;
     }
-    const bool queryToPlace = ReadSearchInput(reader, engine, search);
+    const bool queryToPlace = ReadSearchInput(reader, engine, search, heldQuery);
     if (reader.ReadFlag()) {
         search.constraints.emplace().Read(reader);
     }
@@ -246,7 +259,7 @@ std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_
     }
     search.libraries = CLibraryList(std::move(libraries));
     if (queryToPlace) {
-        PlaceQuery(engine, search.libraries, search.query);
+        PlaceQuery(engine, search.libraries, search.query, heldQuery);
     }
     HitListFile file{search, {}};
     file.hits = Remapped(hits, search.libraries, engine.Libraries(), &file.replaced, &file.ofLibrariesGone);

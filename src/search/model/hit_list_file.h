@@ -31,8 +31,10 @@ std::string EncodeHitListFile(const CLibraryList& libraries, const QString& work
 
 /// Nothing for bytes that are no whole hit-list file. Hits of libraries that have gone, or that have been deleted and
 /// made anew since, are left out. A query of a library that is still the same stays that library's spectrum; the
-/// program holds any other, as a spectrum of the history.
-[[nodiscard]] std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes);
+/// program holds any other, as a spectrum of the history. `heldQuery`, what the program still holds from an earlier
+/// read of the same file, stands for such a query instead of a new one under a new ID number.
+[[nodiscard]] std::optional<HitListFile> DecodeHitListFile(CSearchEngine& engine, std::string_view bytes,
+                                                           const std::optional<CSpectrum>& heldQuery = std::nullopt);
 
 /// What a hit-list file tells of its search before its hits.
 struct HitListSummary {

@@ -49,6 +49,10 @@ bool RecordedHitList::Reopen(int entry, bool quiet) {
     return false;
 }
 
+void RecordedHitList::TakeBackNewerSearches() {
+    history.TakeBackNewer(hits.Engine().WorkFolder(), historyFile);
+}
+
 void RecordedHitList::SaveHistory() {
     history.Save(hits.Engine().WorkFolder(), historyFile);
     RemoveDroppedFiles();

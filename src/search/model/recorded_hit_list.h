@@ -38,6 +38,8 @@ public:
 
     /// The hit list and the files stay.
     void ClearHistory() { history.Clear(); }
+    /// Takes back into the history the searches that ended after it was last written, before a kill.
+    void TakeBackNewerSearches();
     /// Throws `Error`. Once the history is written, the files of the searches that it has dropped since it was last
     /// written go too.
     void SaveHistory();

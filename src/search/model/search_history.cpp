@@ -1,10 +1,9 @@
 #include "search/model/search_history.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -103,41 +102,70 @@ void CSearchHistory::Load(const QString& folder, const QString& fileName) {
         }
     }
     DropMissing(folder);
+    written = fs::file_time_type::min();
     if (!damagedFile.isEmpty())
         AddUnnamed(folder, fileName);
+    else
+        written = fs::last_write_time(path, ignored);
 }
 
 const char* CSearchHistory::FileOf(SearchKind kind) {
     return kind == SearchKind::Spectrum || kind == SearchKind::Structure ? librarySearchFile : otherSearchFile;
 }
 
-void CSearchHistory::AddUnnamed(const QString& folder, const QString& fileName) {
-    struct Found {
-        QDateTime written;
-        HistoryEntry entry;
-    };
-    std::vector<Found> found;
+std::vector<CSearchHistory::Unnamed> CSearchHistory::UnnamedSearches(const QString& folder, const QString& fileName,
+                                                                     QStringList* unknown) const {
+    std::vector<Unnamed> found;
     const QStringList named = FileNames();
-    const QDir directory(folder);
     for (const QString& name : HitListFileNames(folder)) {
         if (named.contains(name, Qt::CaseInsensitive))
             continue;
-        const QString path = directory.filePath(name);
-        const auto summary = PeekFile(path);
+        const fs::path path = ToPath(folder) / ToPath(name);
+        const auto summary = PeekFile(FromPath(path));
         if (summary && !IsHistoryOf(fileName, summary->kind))
             continue;
-        spared += name;
-        if (summary)
-            found.push_back({QFileInfo(path).lastModified(), {name, TitleOf(*summary)}});
+        if (!summary) {
+            if (unknown)
+                *unknown += name;
+            continue;
+        }
+        std::error_code failure;
+        // One whose time cannot be told is the oldest.
+        found.push_back({fs::last_write_time(path, failure), {name, TitleOf(*summary)}});
     }
     // Each file is written once, when its search ends.
-    std::ranges::stable_sort(found, std::ranges::greater(), &Found::written);
-    for (Found& each : found) {
-        if (entries.size() >= maxEntries)
-            break;
-        entries.push_back(std::move(each.entry));
-        ++recovered;
+    std::ranges::stable_sort(found, std::ranges::greater(), &Unnamed::written);
+    return found;
+}
+
+void CSearchHistory::AddUnnamed(const QString& folder, const QString& fileName) {
+    const std::vector<Unnamed> found = UnnamedSearches(folder, fileName, &spared);
+    for (const Unnamed& each : found) {
+        spared += each.entry.fileName;
+        if (entries.size() < maxEntries) {
+            entries.push_back(each.entry);
+            ++recovered;
+        }
     }
+}
+
+void CSearchHistory::TakeBackNewer(const QString& folder, const QString& fileName) {
+    const fs::file_time_type historyWritten = std::exchange(written, fs::file_time_type::min());
+    if (historyWritten == fs::file_time_type::min())
+        return;
+    std::vector<Unnamed> found = UnnamedSearches(folder, fileName, nullptr);
+    // Searches that ended after the history was last written, as a batch does between its writes: a program killed
+    // then would otherwise lose them, and their files would be removed as named by no history. They are the newest,
+    // and push out the oldest entries as they would have done had the history been written.
+    std::erase_if(found, [historyWritten](const Unnamed& each) { return each.written <= historyWritten; });
+    if (found.size() > maxEntries)
+        found.resize(maxEntries);
+    std::vector<HistoryEntry> newer;
+    for (Unnamed& each : found)
+        newer.push_back(std::move(each.entry));
+    entries.insert(entries.begin(), newer.begin(), newer.end());
+    if (entries.size() > maxEntries)
+        entries.resize(maxEntries);
 }
 
 void CSearchHistory::Save(const QString& folder, const QString& fileName) const {

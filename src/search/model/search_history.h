@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     /// or one that cannot be read, is followed by the searches of its kind whose hit-list files it no longer names,
     /// newest first.
     void Load(const QString& folder, const QString& fileName);
+    /// Puts the searches of the history's kind whose hit-list files were written after the whole file that was loaded,
+    /// as the searches of a batch between two writes of its history, before the entries, newest first, within its
+    /// room. Once after a load; nothing after a damaged file, whose searches are listed again already.
+    void TakeBackNewer(const QString& folder, const QString& fileName);
 
     /// The path of the loaded file if that was cut, held something else or could not be read; empty otherwise.
     const QString& DamagedFile() const { return damagedFile; }
@@ -59,10 +64,19 @@ public:
     void DropMissing(const QString& folder);
 
 private:
+    struct Unnamed {
+        std::filesystem::file_time_type written;
+        HistoryEntry entry;
+    };
+    /// The hit-list files of the folder that the entries do not name and that hold searches of the history's kind,
+    /// newest first. Those whose search cannot be told are added to `unknown`, when given.
+    std::vector<Unnamed> UnnamedSearches(const QString& folder, const QString& fileName, QStringList* unknown) const;
     void AddUnnamed(const QString& folder, const QString& fileName);
 
     std::vector<HistoryEntry> entries;
     QString damagedFile;
+    /// When the whole file that was loaded was written; `min()` once its newer searches are taken.
+    std::filesystem::file_time_type written = std::filesystem::file_time_type::min();
     int recovered = 0;
     QStringList spared;
 };
