@@ -355,6 +355,9 @@ TEST_F(HitListFiles, SearchesEndedAfterTheHistoryWasWrittenComeBackIntoIt) {
         newer.push_back(written());
         age(newer.back(), minutes(minutesAgo));
     }
+    // The clock of the file times moves in steps of milliseconds, and a batch may end a search within the same one.
+    const QString sameTime = written();
+    fs::last_write_time(ToPath(work + sameTime), fs::last_write_time(ToPath(work + "Library.his")));
     const QString unknown = hits.Search().query->name;
     hits.SetResults({.kind = SearchKind::AnyPeaks});
     const QString otherKind = written();
@@ -368,10 +371,10 @@ TEST_F(HitListFiles, SearchesEndedAfterTheHistoryWasWrittenComeBackIntoIt) {
     EXPECT_TRUE(loaded.SparedFiles().isEmpty());
     ASSERT_EQ(loaded.Entries().size(), CSearchHistory::maxEntries);
     const QStringList names = loaded.FileNames();
-    EXPECT_EQ(names.mid(0, 3), QStringList({newer[1], newer[2], newer[0]}));
+    EXPECT_EQ(names.mid(0, 4), QStringList({newer[1], newer[2], newer[0], sameTime}));
     EXPECT_EQ(loaded.Entries()[0].title, unknown);
-    // The oldest entry makes room, as it would have had the history been written after the last search.
-    EXPECT_EQ(names.mid(3), history.FileNames().mid(0, kept - 1));
+    // The oldest entries make room, as they would have had the history been written after the last search.
+    EXPECT_EQ(names.mid(4), history.FileNames().mid(0, kept - 2));
     for (const QString& out : {older, otherKind, unreadable})
         EXPECT_FALSE(names.contains(out)) << out.toStdString();
 }

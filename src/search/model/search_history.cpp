@@ -157,7 +157,9 @@ void CSearchHistory::TakeBackNewer(const QString& folder, const QString& fileNam
     // Searches that ended after the history was last written, as a batch does between its writes: a program killed
     // then would otherwise lose them, and their files would be removed as named by no history. They are the newest,
     // and push out the oldest entries as they would have done had the history been written.
-    std::erase_if(found, [historyWritten](const Unnamed& each) { return each.written <= historyWritten; });
+    // The system tells file times in steps of a few milliseconds, within which a batch may end a search after writing
+    // the history: a file that the history does not name, of the same time as it, ended after it.
+    std::erase_if(found, [historyWritten](const Unnamed& each) { return each.written < historyWritten; });
     if (found.size() > maxEntries)
         found.resize(maxEntries);
     std::vector<HistoryEntry> newer;
