@@ -369,6 +369,19 @@ fs::path KeepUnderFreeName(const fs::path& from, const fs::path& path) {
     ThrowFileError("keep a copy of", path, EEXIST);
 }
 
+/// The copy of `path` that holds `bytes` already, if one does.
+std::optional<fs::path> KeptAlready(const fs::path& path, std::string_view bytes) {
+    for (int number = 1;; ++number) {
+        fs::path name = DamagedName(path, number);
+        std::error_code failure;
+        const fs::file_status status = fs::symlink_status(name, failure);
+        if (!fs::exists(status))
+            return std::nullopt;
+        if (fs::is_regular_file(status) && fs::file_size(name, failure) == bytes.size() && TryReadFile(name) == bytes)
+            return name;
+    }
+}
+
 }  // namespace
 
 fs::path KeepDamaged(const fs::path& path) {
@@ -376,6 +389,9 @@ fs::path KeepDamaged(const fs::path& path) {
 }
 
 fs::path KeepDamagedCopy(const fs::path& path, std::string_view bytes) {
+    // A program that ends before it saves again finds the same damage at its next start.
+    if (auto kept = KeptAlready(path, bytes))
+        return *std::move(kept);
     SiblingFile copy = CreateSibling(path);
     const bool written = (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), copy.file) == bytes.size()) &&
                          std::fflush(copy.file) == 0 && fsync(fileno(copy.file)) == 0;

@@ -105,7 +105,8 @@ private:
 fs::path KeepDamaged(const fs::path& path);
 
 /// As `KeepDamaged`, for a file that stays where it is: a copy of its `bytes` is kept under such a name, whole or not
-/// at all. Throws `Error` when it cannot be written.
+/// at all, unless a copy of its own holds these bytes already, whose name is returned. Throws `Error` when it cannot be
+/// written.
 fs::path KeepDamagedCopy(const fs::path& path, std::string_view bytes);
 
 /// Waits until the entries of a folder, a rename into it above all, are on the disk, so that a power cut cannot undo

@@ -275,6 +275,18 @@ TEST(Files, EachDamagedFileIsKeptUnderANameOfItsOwn) {
     }
 }
 
+// A program that ends before it saves again, as a start that finds no libraries, finds the same damage each time.
+TEST(Files, TheSameDamageIsKeptOnce) {
+    const test::TempFolder folder;
+    const fs::path profile = folder.Write("zarnms.INI", "cut");
+    folder.Write("zarnms.INI.damaged", "earlier");
+    const fs::path kept = folder / "zarnms.INI.damaged.2";
+    for (int start = 0; start < 3; ++start)
+        EXPECT_EQ(KeepDamagedCopy(profile, "cut"), kept);
+    EXPECT_EQ(TryReadFile(kept), "cut");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 3);
+}
+
 TEST(Files, AFullDiskIsReportedAndLosesNothing) {
     const test::TempFolder folder;
     const fs::path target = folder.Write("a.txt", "old");
