@@ -39,6 +39,13 @@ std::vector<SpectrumLocator> SpectraOf(const CSearchEngine& engine, const QStrin
     return spectra;
 }
 
+/// Searches the first `count` spectra of the main library in one batch, as the library search window does.
+void SearchFirstOfMainLibrary(CZarnmsApp& app, std::size_t count) {
+    std::vector<SpectrumLocator> spectra = SpectraOf(app.Engine(), "mainlib");
+    spectra.resize(count);
+    app.SearchSpectra(spectra, SearchKind::Spectrum);
+}
+
 /// Whether the main window was up when each text was told.
 class WindowWitness final : public MessageSink {
 public:
@@ -241,9 +248,7 @@ TEST(Session, ADamagedHistoryKeepsTheHitListsItNoLongerNamesAndListsThemAgain) {
     {
         CZarnmsApp app(folders);
         ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
-        std::vector<SpectrumLocator> spectra = SpectraOf(app.Engine(), "mainlib");
-        spectra.resize(4);
-        app.SearchSpectra(spectra, SearchKind::Spectrum);
+        SearchFirstOfMainLibrary(app, 4);
         app.Document<CSeekerETC_Doc>().TakeResult({.kind = SearchKind::AnyPeaks, .title = "Any Peaks Search"});
         searched = app.Document<CSeekerUU_Doc>().History().Entries();
         otherSearch = app.Document<CSeekerETC_Doc>().History().FileNames().value(0);
@@ -360,9 +365,7 @@ TEST(Session, TheSearchesOfABatchAfterItsLastHistoryComeBackUnlessTheHistoryIsCl
         {
             CZarnmsApp app(folders);
             ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
-            std::vector<SpectrumLocator> spectra = SpectraOf(app.Engine(), "mainlib");
-            spectra.resize(3);
-            app.SearchSpectra(spectra, SearchKind::Spectrum);
+            SearchFirstOfMainLibrary(app, 3);
             searched = app.Document<CSeekerUU_Doc>().History().FileNames();
             CLibrarySearchLayout layout = app.Document<CSeekerUU_Doc>().Layout();
             layout.hitList.clearHistory = clearedOnExit;

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/files.h"
 #include "dravo/recovery.h"
 #include "support/failing_calls.h"
+#include "support/signal_at_renames.h"
 #include "support/temp_folder.h"
 
 namespace zarnms::dravo {
@@ -69,36 +68,17 @@ TEST(ResultFiles, ADiskThatFailsAsTheFirstNewFileTakesItsPlaceLeavesTheEarlierRe
 // A Ctrl+C or a kill may come between any two of the renames that put the new files in place: the earlier results must
 // be there then, or the new ones, and never the new chromatogram beside nothing, or neither.
 TEST(ResultFiles, ASignalWhileTheFilesAreReplacedEndsTheProgramWithOneWholeSet) {
-    GTEST_FLAG_SET(death_test_style, "fast");
     const OneComponent given;
-    const test::TempFolder& folder = given.folder;
     const ResultFiles& files = given.files;
     const auto& earlier = given.earlier;
     // Two set the earlier table and spectra aside, three put the new files in place.
-    for (int rename = 1; rename <= 5; ++rename) {
-        SCOPED_TRACE(rename);
-        for (const fs::path& file : earlier)
-            WriteFileAtomically(file, "earlier");
-        EXPECT_EXIT(
-            {
-                // As the program starts, whatever the tests before have left.
-                std::signal(SIGTERM, SIG_DFL);
-                const test::SignalAtCall signal(SystemCall::Rename, SIGTERM, rename);
-                files.Write(given.recording, given.components, {}, std::nullopt);
-                std::exit(0);
-            },
-            testing::KilledBySignal(SIGTERM), "");
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(folder.Path()))
-            left.push_back(entry.path().filename());
-        const bool allEarlier =
-            std::ranges::all_of(earlier, [](const fs::path& file) { return TryReadFile(file) == "earlier"; });
-        const bool allNew =
-            left.size() == 3 && std::ranges::all_of(earlier, [&](const fs::path& file) {
-                return file == HitTableOf(files.Report()) ? !fs::exists(file) : TryReadFile(file) != "earlier";
-            });
-        EXPECT_TRUE((allEarlier && left.size() == 4) || allNew) << testing::PrintToString(left);
-    }
+    test::ExpectOneWholeSetAfterASignalAtEachRename(
+        5, given.folder.Path(), earlier, [&] { files.Write(given.recording, given.components, {}, std::nullopt); },
+        [&](const std::vector<std::string>& left) {
+            return left.size() == 3 && std::ranges::all_of(earlier, [&](const fs::path& file) {
+                       return file == HitTableOf(files.Report()) ? !fs::exists(file) : TryReadFile(file) != "earlier";
+                   });
+        });
 }
 
 }  // namespace

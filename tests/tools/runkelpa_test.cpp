@@ -15,6 +15,7 @@
 #include "support/failing_calls.h"
 #include "support/full_disk.h"
 #include "support/run_files.h"
+#include "support/signal_at_renames.h"
 
 namespace zarnms::test {
 namespace {
@@ -238,34 +239,20 @@ TEST_F(RunKelpa, NamesThePeptideOfTheMeasuredCharge) {
 // A Ctrl+C or a kill between the renames that put the new chromatogram and spectra in place leaves the earlier results
 // or the new ones, never a chromatogram without its spectra.
 TEST_F(RunKelpa, ASignalWhileTheFilesAreReplacedEndsItWithOneWholeSet) {
-    GTEST_FLAG_SET(death_test_style, "fast");
     const fs::path data = folder.Write("a.mzML", SimulateRun({{120, contaminant}}));
     const std::string command = WriteCommandFile();
     const fs::path earlier[] = {results / "a.TIC", results / "a.mgf", results / "a.tsv"};
     fs::create_directories(results);
     // Two set the earlier table and spectra aside, two put the new files in place.
-    for (int rename = 1; rename <= 4; ++rename) {
-        SCOPED_TRACE(rename);
-        for (const fs::path& file : earlier)
-            WriteFileAtomically(file, "earlier");
-        EXPECT_EXIT(
-            {
-                // As the program starts, whatever the tests before have left.
-                std::signal(SIGTERM, SIG_DFL);
-                const SignalAtCall signal(SystemCall::Rename, SIGTERM, rename);
-                RunKelpaMain(std::vector<std::string>{command, data, results});
-                std::exit(0);
-            },
-            testing::KilledBySignal(SIGTERM), "");
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(results))
-            left.push_back(entry.path().filename());
-        const bool allEarlier =
-            std::ranges::all_of(earlier, [](const fs::path& file) { return TryReadFile(file) == "earlier"; });
-        const bool allNew = left.size() == 2 && TryReadFile(earlier[0]) != "earlier" &&
-                            TryReadFile(earlier[1]).value_or("").starts_with("BEGIN IONS");
-        EXPECT_TRUE((allEarlier && left.size() == 3) || allNew) << testing::PrintToString(left);
-    }
+    test::ExpectOneWholeSetAfterASignalAtEachRename(
+        4, results, earlier,
+        [&] {
+            RunKelpaMain(std::vector<std::string>{command, data, results});
+        },
+        [&](const std::vector<std::string>& left) {
+            return left.size() == 2 && TryReadFile(earlier[0]) != "earlier" &&
+                   TryReadFile(earlier[1]).value_or("").starts_with("BEGIN IONS");
+        });
 }
 
 TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
