@@ -1,7 +1,8 @@
 // The time of whole EI searches through the engine's entry point, beside a plain loop over the same spectra.
 // usage: search_benchmark LIBRARY... [benchmark options]; each library lies in a folder of its own.
 // With --hits=FILE it times nothing, and writes to FILE the hits of each search that it would time, so that the hits
-// of two builds can be compared.
+// of two builds can be compared. With --lost=FILE it times nothing either, and writes to FILE the unknowns whose
+// exhaustive first hit the presearch does not keep, with both first hits.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -228,6 +229,54 @@ void WriteHits(std::FILE* file, const fs::path& folder) {
     }
 }
 
+/// Each unknown whose first hit by the default presearch, with background or by the fast presearch is not that of the
+/// search of every spectrum, with both first hits and where the presearch lists the exhaustive one, if at all. The
+/// numbers are the unknowns' places in the file of queries.
+void WriteLost(std::FILE* file, const fs::path& folder) {
+    test::SearchClient client(folder.parent_path());
+    const Library library(folder);
+    const Region normal = test::DefaultSearchRegion();
+    struct First {
+        int number = 0;
+        std::int32_t score = 0;
+    };
+    const auto search = [&client](const formats::Spectrum& unknown, const Region& options) {
+        std::vector<First> listed;
+        const int count = client.Search(unknown, options);
+        for (int i = 0; i < count; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            listed.push_back({client.hits[at].number.Get(), client.first[at]});
+        }
+        return listed;
+    };
+    const auto named = [&library](int number) {
+        const std::optional<formats::Spectrum> spectrum = library.Read(number);
+        return spectrum ? spectrum->name : std::string("?");
+    };
+    const auto compare = [&](std::string_view kind, std::size_t place, const formats::Spectrum& unknown,
+                             const std::vector<First>& every, const std::vector<First>& byPresearch) {
+        if (every.empty() || (!byPresearch.empty() && byPresearch.front().number == every.front().number))
+            return;
+        const auto found = std::ranges::find(byPresearch, every.front().number, &First::number);
+        const std::string where = found == byPresearch.end()
+                                      ? std::string("not listed")
+                                      : fmt::format("listed {} with {}", found - byPresearch.begin() + 1, found->score);
+        const First presearchFirst = byPresearch.empty() ? First{} : byPresearch.front();
+        fmt::print(file, "{} {} \"{}\": every {} {} \"{}\" ({}); presearch {} {} \"{}\"\n", kind, place, unknown.name,
+                   every.front().number, every.front().score, named(every.front().number), where, presearchFirst.number,
+                   presearchFirst.score, named(presearchFirst.number));
+    };
+    for (std::size_t turn = 0; turn < Unknowns().size(); ++turn) {
+        const formats::Spectrum& unknown = Unknown(turn);
+        const std::size_t place = test::PlaceInTurn(Unknowns().size(), turn);
+        const std::vector<First> every = search(unknown, WithoutPresearch(normal));
+        compare("normal", place, unknown, every, search(unknown, normal));
+        compare("fast", place, unknown, every, search(unknown, WithFastPresearch(normal)));
+        const formats::Spectrum noisy = NoisyUnknown(turn);
+        compare("noisy", place, noisy, search(noisy, WithoutPresearch(normal)), search(noisy, normal));
+    }
+}
+
 void Register(const fs::path& folder, test::RatioReporter& reporter) {
     const int spectra = Library(folder).Count();
     const auto add = [&](std::string_view name, std::size_t iterations, auto function, auto... arguments) {
@@ -259,22 +308,34 @@ void Register(const fs::path& folder, test::RatioReporter& reporter) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    // What to write in place of timing, from the last argument.
     std::string hitsFile;
-    if (argc > 1 && std::string_view(argv[argc - 1]).starts_with("--hits="))
-        hitsFile = std::string_view(argv[--argc]).substr(std::string_view("--hits=").size());
+    void (*write)(std::FILE*, const std::filesystem::path&) = nullptr;
+    if (argc > 1) {
+        const std::string_view last = argv[argc - 1];
+        if (last.starts_with("--hits="))
+            write = &zarnms::engine::WriteHits;
+        else if (last.starts_with("--lost="))
+            write = &zarnms::engine::WriteLost;
+        if (write) {
+            hitsFile = last.substr(std::string_view("--hits=").size());
+            --argc;
+        }
+    }
     if (argc < 2 || !zarnms::test::HasRealData()) {
-        fmt::print(stderr, "usage: search_benchmark LIBRARY...\nThe unknowns are read from {}.\n",
+        fmt::print(stderr,
+                   "usage: search_benchmark LIBRARY... [--hits=FILE | --lost=FILE]\nThe unknowns are read from {}.\n",
                    zarnms::test::RealData("library").string());
         return 2;
     }
-    if (!hitsFile.empty()) {
+    if (write) {
         std::FILE* file = std::fopen(hitsFile.c_str(), "w");
         if (!file) {
             fmt::print(stderr, "{} cannot be written.\n", hitsFile);
             return 1;
         }
         for (int i = 1; i < argc; ++i)
-            zarnms::engine::WriteHits(file, std::filesystem::canonical(argv[i]));
+            write(file, std::filesystem::canonical(argv[i]));
         return std::fclose(file) == 0 ? 0 : 1;
     }
     zarnms::test::RatioReporter reporter;

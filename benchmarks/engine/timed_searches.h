@@ -25,10 +25,14 @@ inline const std::vector<KnownUnknown>& UnknownsOf(const std::string& set) {
     return found->second;
 }
 
-/// The query of a turn, spread over the whole set however few are taken.
-inline const formats::Spectrum& InTurn(const std::vector<KnownUnknown>& unknowns, std::size_t turn) {
+/// The place in the set of `count` queries of the one of a turn, spread over the whole set however few are taken.
+inline std::size_t PlaceInTurn(std::size_t count, std::size_t turn) {
     constexpr std::size_t stride = 101;
-    return unknowns[turn * stride % unknowns.size()].spectrum;
+    return turn * stride % count;
+}
+
+inline const formats::Spectrum& InTurn(const std::vector<KnownUnknown>& unknowns, std::size_t turn) {
+    return unknowns[PlaceInTurn(unknowns.size(), turn)].spectrum;
 }
 
 inline double ResidentMegabytes() {
