@@ -351,6 +351,9 @@ std::optional<std::vector<HitLocation>> Contest::Rateable() const {
         return std::nullopt;
     SearchOptions picking = query.options;
     picking.presearch = PresearchMode::Default;
+    // The program asks a search of every spectrum for 400 hits and one after the presearch for 100: the candidates
+    // rated are those of the list of 100, so that both put the same hit first.
+    picking.hitLimit = std::min(picking.hitLimit, usualPresearchHits);
     std::optional<std::vector<HitLocation>> picked = Presearch(picking);
     if (picked)
         std::ranges::sort(*picked);

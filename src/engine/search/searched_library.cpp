@@ -21,13 +21,12 @@ struct Effort {
 Effort EffortOf(const SearchOptions& options) {
     constexpr Effort usual{40, 600};
     constexpr Effort fast{12, 200};
-    // Those are the candidates for a list of 100 hits. A longer list keeps as many for each of its hits: with only as
-    // many candidates as hits, its later hits would be in the columns' order rather than the score's, and better ones
-    // left out.
-    constexpr std::size_t usualHits = 100;
+    // Those are the candidates for a list of `usualPresearchHits`. A longer list keeps as many for each of its hits:
+    // with only as many candidates as hits, its later hits would be in the columns' order rather than the score's, and
+    // better ones left out.
     Effort effort = options.presearch == PresearchMode::Fast ? fast : usual;
     const auto hits = static_cast<std::size_t>(std::max(options.hitLimit, 0));
-    effort.spectra = std::max(effort.spectra, effort.spectra * hits / usualHits);
+    effort.spectra = std::max(effort.spectra, effort.spectra * hits / std::size_t{usualPresearchHits});
     return effort;
 }
 

@@ -62,6 +62,10 @@ private:
     std::vector<bool> tandem;
 };
 
+/// The longest list of hits that the program asks for after a presearch, for which the presearch keeps its usual
+/// number of candidates; a longer list keeps as many for each of its hits.
+inline constexpr int usualPresearchHits = 100;
+
 /// Whether the presearch merely guesses at the best spectra, rather than saying which may be hits at all.
 bool PresearchGuesses(const SearchOptions& options);
 

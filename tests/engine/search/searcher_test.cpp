@@ -218,30 +218,37 @@ TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPic
     const auto [unknown, spectra] = NearerInTheColumnsThanTheBest(700);
     Build(AsEi(spectra));
     const Searcher searcher(libraries, SearchType::Normal);
-    const SearchOptions byPresearch{.hitLimit = 20};
-    std::vector<HitLocation> picked = searcher.Presearch({unknown, byPresearch}, spectra.size());
-    ASSERT_LT(picked.size(), spectra.size());
-    std::ranges::sort(picked);
-    const SearchResult found = searcher.Search({unknown, byPresearch});
-    ASSERT_EQ(found.hits.size(), 20U);
-    const int tenthScore = found.hits[rerankedCandidates - 1].scores.match;
+    // The lists of hits after the presearch and of the search of every spectrum: the same, and the program's, whose
+    // longer list would have the presearch keep more candidates than the shorter one rated.
+    for (const auto& [listed, listedOfEvery] : {std::pair{20, 20}, std::pair{100, 400}}) {
+        SCOPED_TRACE(testing::Message() << listed << " and " << listedOfEvery << " hits");
+        const SearchOptions byPresearch{.hitLimit = listed};
+        std::vector<HitLocation> picked = searcher.Presearch({unknown, byPresearch}, spectra.size());
+        ASSERT_LT(picked.size(), spectra.size());
+        std::ranges::sort(picked);
+        const SearchResult found = searcher.Search({unknown, byPresearch});
+        ASSERT_EQ(found.hits.size(), static_cast<std::size_t>(listed));
+        const int tenthScore = found.hits[rerankedCandidates - 1].scores.match;
 
-    SearchOptions everything = byPresearch;
-    everything.presearch = PresearchMode::Off;
-    std::vector<int> ofPicked;
-    int droppedAmongBest = 0;
-    for (const Hit& hit : searcher.Search({unknown, everything}).hits) {
-        if (std::ranges::binary_search(picked, hit.location))
-            ofPicked.push_back(hit.location.number);
-        else
-            droppedAmongBest += hit.scores.match > tenthScore;
+        SearchOptions everything = byPresearch;
+        everything.presearch = PresearchMode::Off;
+        everything.hitLimit = listedOfEvery;
+        std::vector<int> ofPicked;
+        int droppedAmongBest = 0;
+        for (const Hit& hit : searcher.Search({unknown, everything}).hits) {
+            if (std::ranges::binary_search(picked, hit.location))
+                ofPicked.push_back(hit.location.number);
+            else
+                droppedAmongBest += hit.scores.match > tenthScore;
+        }
+        ASSERT_GT(droppedAmongBest, 0) << "the presearch keeps the ten best by score";
+        // The rating of those that the presearch picks does not see the others, so it orders them as the presearch
+        // does.
+        std::vector<int> expected = NumbersOf(found);
+        ofPicked.resize(rerankedCandidates);
+        expected.resize(rerankedCandidates);
+        EXPECT_EQ(ofPicked, expected);
     }
-    ASSERT_GT(droppedAmongBest, 0) << "the presearch keeps the ten best by score";
-    // The rating of those that the presearch picks does not see the others, so it orders them as the presearch does.
-    std::vector<int> expected = NumbersOf(found);
-    ofPicked.resize(rerankedCandidates);
-    expected.resize(rerankedCandidates);
-    EXPECT_EQ(ofPicked, expected);
 }
 
 TEST_F(SearcherTest, ALongerListOfHitsIsTheBestByScoreAsAShortOneIs) {
