@@ -202,7 +202,8 @@ void MemoryBound(benchmark::State& state, const fs::path& folder) {
 }
 
 /// Every hit of each unknown, clean and with background, by the default and the fast presearch and by none, with the
-/// values that the search gives it, one line each.
+/// values that the search gives it, one line each. The unknowns are numbered by their turns, as the timed searches take
+/// them: the unknown of turn t is the query at `PlaceInTurn` of t, not the tth.
 void WriteHits(std::FILE* file, const fs::path& folder) {
     test::SearchClient client(folder.parent_path());
     const Region normal = test::DefaultSearchRegion();
