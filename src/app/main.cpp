@@ -96,6 +96,43 @@ void OpenToOtherPrograms(SingleInstance& instance, CZarnmsApp& app, const Folder
     PrintToStandardError(error.what());
 }
 
+/// A start by hand is told in a box, which the user who gave the file sees; one of another program, with the flag of
+/// unattended requests, on standard error, where no box holds up its caller.
+void TellOfSecondStart(const CommandLine& commandLine, const QString& text) {
+    if (commandLine.flags & requestFlag::automation)
+        PrintToStandardError("zarnms: " + text);
+    else
+        ShowError(text);
+}
+
+/// The exit status of a second start.
+int TellOfHandOver(SingleInstance& instance, SingleInstance::Outcome outcome, const CommandLine& commandLine,
+                   const QString& workFolder) {
+    using enum SingleInstance::Outcome;
+    const auto holder = instance.Holder();
+    const QString program =
+        Sprintf("the program that works in %s%s", workFolder, holder ? " (" + *holder + ")" : QString());
+    switch (outcome) {
+        case First:
+        case HandedOver: return 0;
+        case LeftWithEarlierVersion:
+            // Not a failure: that program carries the request out, as its own second starts expect.
+            PrintToStandardError(
+                Sprintf("zarnms: %s is of an earlier version, which answers only when it is not busy, "
+                        "and is busy: it carries out the request when it is done.",
+                        program));
+            return 0;
+        case Refused: TellOfSecondStart(commandLine, program + " did not understand the request."); break;
+        case NotTaking:
+            TellOfSecondStart(commandLine, program +
+                                               " answers, but takes no requests, and may hang: the request is not "
+                                               "carried out. Start again once that program responds, or end it.");
+            break;
+        case Unreachable: TellOfSecondStart(commandLine, program + " does not answer."); break;
+    }
+    return exitFailure;
+}
+
 int Run() {
     const CommandLine commandLine = ParseSwitches(QApplication::arguments().mid(1));
     const Folders folders = FindFolders();
@@ -105,21 +142,9 @@ int Run() {
     }
 
     SingleInstance instance(ToPath(folders.work));
-    switch (instance.ClaimOrHandOver(commandLine.HandOverLines())) {
-        case SingleInstance::Outcome::First: break;
-        case SingleInstance::Outcome::HandedOver: return 0;
-        case SingleInstance::Outcome::Refused:
-            PrintToStandardError(
-                Sprintf("zarnms: the program that works in %s did not understand the request.", folders.work));
-            return exitFailure;
-        case SingleInstance::Outcome::Unreachable: {
-            const auto holder = instance.Holder();
-            PrintToStandardError(Sprintf("zarnms: the program that works in %s%s does not answer.", folders.work,
-                                         holder ? " (" + *holder + ")" : QString()));
-            return exitFailure;
-        }
-    }
-
+    const SingleInstance::Outcome outcome = instance.ClaimOrHandOver(commandLine.HandOverLines());
+    if (outcome != SingleInstance::Outcome::First)
+        return TellOfHandOver(instance, outcome, commandLine, folders.work);
     if (!(commandLine.flags & (requestFlag::instrument | requestFlag::automation)))
         CreateSplash();
     CZarnmsApp app(folders);

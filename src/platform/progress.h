@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 #include "platform/scoped_service.h"
@@ -41,6 +42,10 @@ using ScopedProgressSink = ScopedService<ProgressSink>;
 
 /// Never null.
 std::unique_ptr<Progress> OpenProgress(const QString& title, int low = 0, int high = 100);
+
+/// When a `Progress` was last called: a long operation of the program's own thread that processes no events, as an
+/// unattended search, still shows so that the thread is at work and not hung. The epoch before any was.
+std::chrono::steady_clock::time_point LastProgress();
 
 /// Puts a text in the first pane of the status bar.
 void ShowStatus(const QString& text);

@@ -4,12 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 
 #include "app/application.h"
 #include "app/requests/control_files.h"
 #include "app/requests/outside_request.h"
 #include "base/files.h"
+#include "support/failing_calls.h"
 #include "support/qt/printers.h"
 #include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
@@ -126,6 +128,33 @@ TEST(AutomationRequest, ReadsRelativePathsFromTheWorkFolder) {
     EXPECT_EQ(request.mode, SpecListMode::Prepend);
     EXPECT_FALSE(exists(work / "request"));
     EXPECT_EQ(TryReadFile(elsewhere / "request"), decoy);
+}
+
+// A request file that cannot be deleted cannot tell its caller that it was taken, and the next activation would take it
+// again: it is told of, and taken once, until it or its spectrum file is written anew.
+TEST(AutomationRequest, OneThatCannotBeDeletedIsToldOfAndTakenOnce) {
+    const test::MessageRecorder messages;
+    const test::TempFolder work;
+    const fs::path spectra = work.Write("spectra.msp", "Name: x");
+    const fs::path requestFile = work.Write("request", spectra.string() + " OVERWRITE\n");
+    work.Write("AUTOIMP.MSD", requestFile.string());
+    UndeletedRequests undeleted;
+    {
+        const test::FailingCall cannotDelete(test::SystemCall::Unlink, EACCES, 1, 1);
+        ASSERT_TRUE(ReadAutomationRequest(work.Path(), &undeleted));
+    }
+    ASSERT_TRUE(exists(requestFile));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::AllOf(testing::HasSubstr("cannot delete the request file " + requestFile.string()),
+                               testing::HasSubstr("carried out once")));
+    EXPECT_FALSE(ReadAutomationRequest(work.Path(), &undeleted)) << "taken again";
+    EXPECT_TRUE(exists(requestFile));
+
+    // The caller has measured the run anew under the same name.
+    work.Write("spectra.msp", "Name: x\nName: y");
+    EXPECT_TRUE(ReadAutomationRequest(work.Path(), &undeleted));
+    EXPECT_FALSE(exists(requestFile));
 }
 
 TEST(FollowUpProgram, GetsTheFileAsItsLastArgumentAndOneThatCannotStartIsTold) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSysInfo>
@@ -23,6 +24,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/process_signals.h"
+#include "platform/progress.h"
 #include "platform/strings.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
@@ -42,10 +44,13 @@ protected:
         ASSERT_EQ(first->ClaimOrHandOver({}), First);
     }
 
-    /// The lines that are understood are taken as they arrive, while the event loop runs.
+    /// The lines that are understood are taken as they arrive, while the event loop runs, unless the program is busy.
     void Listen() {
         first->Listen([](const QByteArray& line) { return line != "nonsense"; },
-                      [this] { received += first->TakeLines(); });
+                      [this] {
+                          if (!busy)
+                              received += first->TakeLines();
+                      });
         first->StartTaking();
     }
 
@@ -77,6 +82,7 @@ protected:
     int folderDescriptor = -1;
     std::optional<SingleInstance> first;
     QByteArrayList received;
+    bool busy = false;
 };
 
 TEST_F(SingleInstanceTest, SecondWaitsForAFirstThatIsStarting) {
@@ -116,26 +122,84 @@ TEST_F(SingleInstanceTest, SecondFailsWhenTheFirstIsDeafAndTakesOverWhenItEnds) 
     EXPECT_EQ(Await(std::move(second)), First);
 }
 
-// Each line is answered as it comes, in order, while the program is busy and reads nothing; those answered `OK` are
-// the program's to carry out, and are given to it as it begins to close, after which no line is taken.
-TEST_F(SingleInstanceTest, LinesAreAnsweredAtOnceAndThoseTakenAreGivenAtTheClose) {
-    Listen();
+// Each line is answered in order once the program has taken it, as its events are processed, and a line that is not
+// understood waits for those before it. The lines that wait when the program begins to close are taken for it to
+// carry out, and answered so; after that no line is taken.
+TEST_F(SingleInstanceTest, LinesAreAnsweredInOrderAsTheProgramTakesThemAndThoseWaitingAtTheClose) {
+    int arrivals = 0;
+    first->Listen([](const QByteArray& line) { return line != "nonsense"; }, [&arrivals] { ++arrivals; });
+    first->StartTaking();
     QLocalSocket caller;
     caller.connectToServer(SocketPath());
     ASSERT_TRUE(caller.waitForConnected());
     caller.write("one\nnonsense\ntwo\n");
+    ASSERT_TRUE(caller.waitForBytesWritten());
+    // For the listener to have read them all.
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrivals > 0; }));
+    EXPECT_EQ(caller.bytesAvailable(), 0) << "answered before it was taken";
+    EXPECT_EQ(first->TakeLines(), QByteArrayList({"one", "two"}));
     QByteArray answers;
     while (answers.count('\n') < 3 && caller.waitForReadyRead(5000))
         answers += caller.readAll();
     EXPECT_EQ(answers, "OK\nERROR\nOK\n");
-    EXPECT_EQ(first->StopTaking(), QByteArrayList({"one", "two"}));
 
     caller.write("three\n");
+    ASSERT_TRUE(caller.waitForBytesWritten());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrivals > 1; }));
+    EXPECT_EQ(first->StopTaking(), QByteArrayList{"three"});
+    EXPECT_TRUE(caller.waitForReadyRead(5000));
+    EXPECT_EQ(caller.readAll(), "OK\n");
+
+    caller.write("four\n");
     EXPECT_TRUE(caller.waitForDisconnected(5000));
     EXPECT_EQ(caller.readAll(), "");
-    EXPECT_EQ(Await(StartSecond({"four"}, 100ms, 300ms)), Unreachable);
-    QTest::qWait(50);
-    EXPECT_THAT(received, testing::IsEmpty());
+    EXPECT_EQ(Await(StartSecond({"five"}, 100ms, 300ms)), Unreachable);
+    EXPECT_THAT(first->TakeLines(), testing::IsEmpty());
+}
+
+// A caller that had no answer in time, or lost it, sends its lines again under the same ID: those taken are answered
+// `OK` again and taken once, also when both wait at once, while the same lines under another ID, or none, as earlier
+// senders send them, are a new request.
+TEST_F(SingleInstanceTest, LinesSentAgainUnderTheirIdAreTakenOnceAndAnsweredAgain) {
+    Listen();
+    const auto send = [this](const QByteArray& text, qsizetype count) {
+        QLocalSocket caller;
+        caller.connectToServer(SocketPath());
+        EXPECT_TRUE(caller.waitForConnected());
+        caller.write(text);
+        QByteArray answers;
+        for (QDeadlineTimer deadline(10s); answers.count('\n') < count && !deadline.hasExpired();) {
+            QTest::qWait(5);
+            answers += caller.readAll();
+        }
+        return answers;
+    };
+    const QByteArray request = "ID 7f3a\nMW 92\nMOL /a.mol\n";
+    EXPECT_EQ(send(request, 3), "OK\nOK\nOK\n");
+    EXPECT_EQ(send(request, 3), "OK\nOK\nOK\n");
+    EXPECT_EQ(received, QByteArrayList({"MW 92", "MOL /a.mol"}));
+    EXPECT_EQ(send("ID 7f3a\nMOL /a.mol\nMW 93\n", 3), "OK\nOK\nOK\n") << "what was not taken under it is";
+    EXPECT_EQ(send("ID 91c0\nMW 92\n", 2), "OK\nOK\n");
+    EXPECT_EQ(send("MW 92\n", 1), "OK\n");
+    EXPECT_EQ(received, QByteArrayList({"MW 92", "MOL /a.mol", "MW 93", "MW 92", "MW 92"}));
+    EXPECT_EQ(send("ID \nMW 94\n", 2), "ERROR\nOK\n") << "an empty ID names nothing";
+
+    // Both are sent before the program takes either.
+    received.clear();
+    QLocalSocket once;
+    QLocalSocket again;
+    for (QLocalSocket* caller : {&once, &again}) {
+        caller->connectToServer(SocketPath());
+        ASSERT_TRUE(caller->waitForConnected());
+        caller->write("ID 55\nMW 95\n");
+        ASSERT_TRUE(caller->waitForBytesWritten());
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return once.bytesAvailable() >= 6 && again.bytesAvailable() >= 6; }));
+    EXPECT_EQ(once.readAll(), "OK\nOK\n");
+    EXPECT_EQ(again.readAll(), "OK\nOK\n");
+    EXPECT_EQ(received, QByteArrayList{"MW 95"});
 }
 
 // Another program has just made the lock and not yet signed it: the second waits for it rather than taking the lock
@@ -240,11 +304,11 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return received == QByteArrayList{"after"}; }));
 }
 
-// A program busy for long takes none of the lines meanwhile: those that it keeps for it are limited too, and a line
-// beyond them goes unanswered, for its sender to try again once the program has taken those before.
+// A program busy for long takes none of the lines meanwhile: those that wait for it are limited too, and a line beyond
+// them closes its connection unanswered, and withdraws the lines of it that wait, for its sender to send them again.
 TEST_F(SingleInstanceTest, TheLinesKeptForABusyProgramAreLimited) {
-    first->Listen([](const QByteArray&) { return true; }, [] {});
-    first->StartTaking();
+    busy = true;
+    Listen();
     QLocalSocket caller;
     caller.connectToServer(SocketPath());
     ASSERT_TRUE(caller.waitForConnected());
@@ -252,9 +316,11 @@ TEST_F(SingleInstanceTest, TheLinesKeptForABusyProgramAreLimited) {
     const auto kept = SingleInstance::maxWaitingBytes / line.size();
     caller.write(line.repeated(kept + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return caller.state() == QLocalSocket::UnconnectedState; }));
-    EXPECT_EQ(first->TakeLines().size(), kept);
+    EXPECT_EQ(caller.readAll(), "");
+    EXPECT_THAT(first->TakeLines(), testing::IsEmpty());
+    busy = false;
     EXPECT_EQ(Await(StartSecond({"after"}, 1s)), HandedOver);
-    EXPECT_EQ(first->TakeLines(), QByteArrayList{"after"});
+    EXPECT_EQ(received, QByteArrayList{"after"});
 }
 
 /// The first program in a process of its own: this test program run again, with the folder and the part it plays named.
@@ -267,9 +333,39 @@ void TellOfCrashSlowly(int) {
     std::this_thread::sleep_for(2s);
 }
 
-/// Plays the first program: it takes the folder, says "ready", and then is either busy, answering on its socket but
-/// reading nothing, and closes when it is done, or begins to close at once and takes long to end, or crashes and tells
-/// of it slowly. At its close it carries out the lines that it was given, by writing them to "carried out".
+/// As a program of an earlier version served the socket: from its own thread, which answers only when it is not busy,
+/// `ERROR` to an ID among the rest.
+void ServeAsEarlierVersion(const std::filesystem::path& folder, QByteArrayList& carriedOut) {
+    auto* server = new QLocalServer(qApp);
+    QObject::connect(server, &QLocalServer::newConnection, [server, &carriedOut] {
+        while (QLocalSocket* peer = server->nextPendingConnection()) {
+            const auto read = [peer, &carriedOut] {
+                while (peer->canReadLine()) {
+                    const QByteArray line = peer->readLine().chopped(1);
+                    const bool understood = !line.startsWith("ID ");
+                    if (understood)
+                        carriedOut += line;
+                    peer->write(understood ? "OK\n" : "ERROR\n");
+                }
+            };
+            QObject::connect(peer, &QLocalSocket::readyRead, read);
+            read();
+        }
+    });
+    ASSERT_TRUE(server->listen(FromPath(folder / SingleInstance::socketName)));
+}
+
+/// Processes what the program's events would bring, as a search does while it shows its progress, for a while.
+void ProcessEventsFor(std::chrono::milliseconds time, QEventLoop::ProcessEventsFlags flags) {
+    for (QDeadlineTimer deadline(time); !deadline.hasExpired(); std::this_thread::sleep_for(20ms))
+        QCoreApplication::processEvents(flags);
+}
+
+/// Plays the first program: it takes the folder, says "ready", and then is either busy, taking lines only as a search
+/// processes the events of its progress window, or searching unattended, processing none but showing progress, and
+/// closes when it is done, or hangs for longer than the lines wait, or begins to close at once
+/// and takes long to end, or crashes and tells of it slowly, or is of an earlier version and busy. At its close it
+/// carries out the lines that it took, by writing them to "carried out".
 TEST(SingleInstanceFirstProgram, Plays) {
     const std::filesystem::path folder = qgetenv(firstFolderVariable).toStdString();
     if (folder.empty())
@@ -277,7 +373,11 @@ TEST(SingleInstanceFirstProgram, Plays) {
     const QByteArray role = qgetenv(firstRoleVariable);
     SingleInstance first(folder);
     ASSERT_EQ(first.ClaimOrHandOver({}), First);
-    first.Listen([](const QByteArray&) { return true; }, [] {});
+    QByteArrayList taken;
+    if (role == "earlier")
+        ServeAsEarlierVersion(folder, taken);
+    else
+        first.Listen([](const QByteArray&) { return true; }, [&] { taken += first.TakeLines(); });
     first.StartTaking();
     const auto write = [&](const char* name, const QByteArrayList& lines) {
         std::ofstream(folder / name, std::ios::app) << (lines.join('\n') + '\n').toStdString();
@@ -287,8 +387,20 @@ TEST(SingleInstanceFirstProgram, Plays) {
         InstallCrashDumpFilter(TellOfCrashSlowly);
         raise(SIGSEGV);
     } else if (role == "busy") {
+        ProcessEventsFor(2s, QEventLoop::ExcludeSocketNotifiers);
+        write("carried out", taken + first.StopTaking());
+    } else if (role == "searching") {
+        const auto progress = OpenProgress("Search");
+        for (QDeadlineTimer deadline(2s); !deadline.hasExpired(); std::this_thread::sleep_for(50ms))
+            progress->StepIt();
+        write("carried out", taken + first.StopTaking());
+    } else if (role == "hung") {
+        std::this_thread::sleep_for(SingleInstance::takingPatience + 1s);
+        write("carried out", taken + first.StopTaking());
+    } else if (role == "earlier") {
         std::this_thread::sleep_for(2s);
-        write("carried out", first.StopTaking());
+        ProcessEventsFor(1s, QEventLoop::AllEvents);
+        write("carried out", taken);
     } else {
         write("carried out", first.StopTaking());
         write("closing", {});
@@ -326,18 +438,41 @@ protected:
     QProcess child;
 };
 
-// The first is in the middle of a long search, as it were: its lines are answered at once, not taken for handed over
+// The first is in the middle of a long search, as it were, and takes lines as it shows its progress, whether it
+// processes the events of its progress window or, unattended, none: they are answered soon, not taken for handed over
 // after a silence, and carried out, here at its close.
-TEST_F(SingleInstanceOfTwoPrograms, ABusyFirstAnswersAtOnceAndCarriesTheLinesOut) {
-    StartFirst("busy");
+TEST_F(SingleInstanceOfTwoPrograms, ABusyFirstAnswersSoonAndCarriesTheLinesOut) {
+    for (const char* role : {"busy", "searching"}) {
+        SCOPED_TRACE(role);
+        std::filesystem::remove(folder / "ready");
+        std::filesystem::remove(folder / "carried out");
+        StartFirst(role);
+        WaitFor("ready");
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(SingleInstance(folder.Path()).ClaimOrHandOver({"FLAGS 2", "ACTIVATE"}, 1s), HandedOver);
+        EXPECT_LT(clock.elapsed(), 900);
+        EXPECT_EQ(CarriedOut(), "FLAGS 2\nACTIVATE\n");
+    }
+}
+
+// The first hangs: its socket is served all the same, but the program itself takes no line. The second is told so in
+// time, rather than handing its lines to a program that would not carry them out, and the first, should it come back,
+// does not carry out what its sender was told it did not take.
+TEST_F(SingleInstanceOfTwoPrograms, AHungFirstIsToldAsNotTakingAndCarriesNothingOut) {
+    StartFirst("hung");
     WaitFor("ready");
-    const QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    EXPECT_EQ(SingleInstance(folder.Path()).ClaimOrHandOver({"FLAGS 2", "ACTIVATE"}, 1s), HandedOver);
-    EXPECT_LT(clock.elapsed(), 900);
+    EXPECT_EQ(SingleInstance(folder.Path()).ClaimOrHandOver({"FLAGS 2", "ACTIVATE"}, 1s), NotTaking);
+    EXPECT_EQ(CarriedOut(), "\n");
+}
+
+// A first of an earlier version serves its socket from its own thread, which says nothing while it is busy. Its lines
+// wait for it there, and it carries them out when it is done, as its own second starts expected: they are left with it
+// rather than told as unanswered, which would have the caller send them again.
+TEST_F(SingleInstanceOfTwoPrograms, ABusyFirstOfAnEarlierVersionIsLeftTheLines) {
+    StartFirst("earlier");
+    WaitFor("ready");
+    EXPECT_EQ(SingleInstance(folder.Path()).ClaimOrHandOver({"FLAGS 2", "ACTIVATE"}, 1s), LeftWithEarlierVersion);
     EXPECT_EQ(CarriedOut(), "FLAGS 2\nACTIVATE\n");
 }
 

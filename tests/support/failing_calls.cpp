@@ -93,6 +93,11 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
                : next(fromFolder, from, toFolder, to, flags);
 }
 
+extern "C" int unlink(const char* path) noexcept {
+    static auto* const next = zarnms::test::Next<int(const char*)>("unlink");
+    return Fails(SystemCall::Unlink) ? -1 : next(path);
+}
+
 extern "C" int fsync(int descriptor) {
     static auto* const next = zarnms::test::Next<int(int)>("fsync");
     struct stat status {};

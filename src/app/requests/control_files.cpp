@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/text.h"
@@ -32,22 +36,52 @@ void RemoveFiles(const fs::path& folder, std::initializer_list<const char*> name
         fs::remove(folder / name, ignored);
 }
 
-std::optional<AutomationRequest> ReadRequestFile(const fs::path& workFolder, const QString& path) {
+std::optional<std::string> ReadRequestText(const QString& path) {
     if (const QFileInfo file(path); !file.isFile() || file.size() > LongestRequestFile())
         return std::nullopt;
-    const auto text = TryReadFile(ToPath(path));
-    return text ? ParseAutomationRequest(workFolder, *text) : std::nullopt;
+    return TryReadFile(ToPath(path));
 }
 
 }  // namespace
 
-std::optional<AutomationRequest> ReadAutomationRequest(const fs::path& workFolder) {
+UndeletedRequests::Kept UndeletedRequests::Describe(const QString& path, std::string text,
+                                                    const QString& spectrumFile) {
+    const QFileInfo file(spectrumFile);
+    return {.path = path,
+            .text = std::move(text),
+            .spectrumFile = spectrumFile,
+            .size = file.exists() ? file.size() : -1,
+            .modified = file.lastModified()};
+}
+
+bool UndeletedRequests::WasTaken(const QString& path, const std::string& text, const QString& spectrumFile) const {
+    return std::ranges::find(kept, Describe(path, text, spectrumFile)) != kept.end();
+}
+
+void UndeletedRequests::Keep(const QString& path, std::string text, const QString& spectrumFile) {
+    constexpr std::size_t mostKept = 16;
+    std::erase_if(kept, [&path](const Kept& request) { return request.path == path; });
+    if (kept.size() == mostKept)
+        kept.erase(kept.begin());
+    kept.push_back(Describe(path, std::move(text), spectrumFile));
+}
+
+std::optional<AutomationRequest> ReadAutomationRequest(const fs::path& workFolder, UndeletedRequests* undeleted) {
     const QString requestFile = InWorkFolder(workFolder, FirstLineOf(workFolder, "AUTOIMP.MSD"));
-    auto request = ReadRequestFile(workFolder, requestFile);
-    if (!request)
+    const auto text = ReadRequestText(requestFile);
+    auto request = text ? ParseAutomationRequest(workFolder, *text) : std::nullopt;
+    if (!request || (undeleted && undeleted->WasTaken(requestFile, *text, request->spectrumFile)))
         return std::nullopt;
     RemoveFiles(workFolder, {"SRCREADY.TXT", "SRCRESLT.TXT"});
-    QFile::remove(requestFile);
+    if (QFile file(requestFile); !file.remove()) {
+        // Its caller would wait for the deletion in vain, and send it again.
+        ShowError(
+            Sprintf("cannot delete the request file %s: %s\nThe request is carried out once; its results tell "
+                    "that it was taken.",
+                    requestFile, file.errorString()));
+        if (undeleted)
+            undeleted->Keep(requestFile, *text, request->spectrumFile);
+    }
     return request;
 }
 

@@ -109,7 +109,7 @@ void RequestHandler::RunAutomation() {
     });
 
     const std::filesystem::path workFolder = ToPath(app.Engine().WorkFolder());
-    const auto request = ReadAutomationRequest(workFolder);
+    const auto request = ReadAutomationRequest(workFolder, &undeletedRequests);
     if (!request)
         return;
     callerWindow = request->callerWindow;

@@ -4,13 +4,13 @@
 #include <deque>
 #include <functional>
 
+#include "app/requests/control_files.h"
 #include "app/requests/outside_request.h"
 #include "platform/messages.h"
 
 namespace zarnms {
 
 class CZarnmsApp;
-struct AutomationRequest;
 
 /// A box that nobody closes would hold up the results of an unattended request and all later ones, so while this
 /// lives texts go to standard error and questions are declined.
@@ -66,6 +66,7 @@ private:
     bool closing = false;
     std::uint32_t callerWindow = 0;
     std::deque<OutsideRequest> queue;
+    UndeletedRequests undeletedRequests;
 };
 
 }  // namespace zarnms
