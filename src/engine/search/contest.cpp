@@ -310,8 +310,8 @@ void Contest::Rerank() {
         // The spectra as the libraries hold them, beside the candidates, which may be their unlabelled forms.
         std::vector<Reference> held;
         std::vector<std::size_t> ratedAt;
-        // The copies of a candidate's spectrum, each with the candidate it copies.
-        std::vector<std::pair<std::size_t, std::size_t>> copies;
+        // The hits whose spectra copy a candidate's, each with the candidate.
+        std::vector<std::pair<std::size_t, std::size_t>> copiesOfRated;
         // A candidate is rated in the form that scored it; those of unlabelled forms keep their peaks here.
         std::vector<std::vector<NominalPeak>> unlabelledPeaks(rerankedCandidates);
         for (std::size_t i = 0; i < best.size(); ++i) {
@@ -326,14 +326,16 @@ void Contest::Rerank() {
                 continue;
             const Reference reference = Find(LibraryOf(entrant.location), entrant.location.number);
             // A copy scores as its spectrum did, and is compared peak by peak with those of the same scores alone.
+            const auto copies = [&](std::size_t k) {
+                const Entrant& rated = best[ratedAt[k]];
+                return rated.score == entrant.score && rated.unlabelled == entrant.unlabelled &&
+                       rated.similarity->dot == entrant.similarity->dot && IsCopy(held[k], reference);
+            };
             std::size_t copied = 0;
-            while (copied < candidates.size() && !(best[ratedAt[copied]].score == entrant.score &&
-                                                   best[ratedAt[copied]].unlabelled == entrant.unlabelled &&
-                                                   best[ratedAt[copied]].similarity->dot == entrant.similarity->dot &&
-                                                   IsCopy(held[copied], reference)))
+            while (copied < candidates.size() && !copies(copied))
                 ++copied;
             if (copied < candidates.size()) {
-                copies.emplace_back(i, copied);
+                copiesOfRated.emplace_back(i, copied);
                 continue;
             }
             if (full)
@@ -355,7 +357,7 @@ void Contest::Rerank() {
         for (std::size_t k = 0; k < rated.size(); ++k) {
             ratings[ratedAt[k]] = rated[k];
         }
-        for (const auto& [i, k] : copies)
+        for (const auto& [i, k] : copiesOfRated)
             ratings[i] = rated[k];
         std::vector<std::size_t> order(best.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
