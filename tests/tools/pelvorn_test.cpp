@@ -96,6 +96,26 @@ TEST_F(Pelvorn, UncertainPeaksCountAsTheOptionsSay) {
     EXPECT_EQ(Search("I /UseUncPeaks /UseMatchUncPeaks", input).at(0)["MF"], "999");
 }
 
+// Hits that the uncertain peaks leave as they scored keep the probabilities that the search gave them: scored again,
+// they are rated by the constants of the ratings, as the search rated them.
+TEST_F(Pelvorn, UncertainPeaksThatEveryReferenceMatchesLeaveTheProbabilitiesAsTheyWere) {
+    MakeLibrary(folder.Write("ei.msp",
+                             "Name: xylene\nNum Peaks: 3\n77 120; 91 999; 106 500\n"
+                             "Name: other\nNum Peaks: 4\n77 150; 91 999; 105 90; 106 450\n"),
+                engine::LibraryKind::Main);
+    const auto probability = [&](bool uncertain) {
+        const fs::path input = folder.Write(
+            "run.ELU", formats::ToElu({.scan = 5}, {{77, 120}, {91, 999}, {105, 30}, {106, 500, uncertain}}));
+        const std::vector<TableRow> rows = Search("I /UseUncPeaks /UseMatchUncPeaks /Prob25 /HITS 1", input);
+        EXPECT_EQ(rows.at(0).at("Name"), "xylene");
+        return NumberIn(rows.at(0), "Prob(%)");
+    };
+    const double certain = probability(false);
+    EXPECT_GT(certain, 60);
+    EXPECT_LT(certain, 90);
+    EXPECT_DOUBLE_EQ(probability(true), certain);
+}
+
 // The first hit of each component is the one that the search's ratings put first, whether or not the probabilities
 // are asked for, and the uncertain peaks that a reference lacks do not count against it. Each n-alkane of a pyrolysate,
 // decane to octadecane, shows its molecular ion; ordered by the match factor alone, most were named as larger alkanes.

@@ -6,6 +6,7 @@
 #include "base/code_page.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "engine/search/candidate_ranking.h"
 #include "engine/search/probability.h"
 #include "engine/search/scorer.h"
 #include "formats/derived_fields.h"
@@ -44,8 +45,9 @@ bool IsUncertain(const formats::Peak& peak) {
     return peak.mark == formats::uncertainMark;
 }
 
-/// Sorts hits whose ratings have changed, and rates their compounds anew.
-void Rerank(std::vector<engine::Hit>& hits, engine::SearchType type) {
+/// Sorts hits whose ratings have changed, and rates their compounds anew, by the constants of the ratings where the
+/// search ordered its best by them.
+void Rerank(std::vector<engine::Hit>& hits, const engine::SearchOptions& options) {
     std::ranges::stable_sort(hits, std::greater(), &engine::Hit::rating);
     std::vector<int> compounds;
     std::vector<double> ratings;
@@ -55,7 +57,7 @@ void Rerank(std::vector<engine::Hit>& hits, engine::SearchType type) {
             ratings.push_back(hit.rating);
         }
     }
-    engine::ScoresToProbabilities(type, ratings);
+    engine::ScoresToProbabilities(options.type, ratings, engine::RatesItsBest(options));
     for (engine::Hit& hit : hits)
         hit.probability = ratings[std::ranges::find(compounds, hit.compoundSet) - compounds.begin()];
 }
@@ -120,7 +122,7 @@ void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std:
         hit.scores = rescored.scores;
         hit.matchWithoutRetention = rescored.matchWithoutRetention;
     }
-    Rerank(hits, job.search.type);
+    Rerank(hits, job.search);
 }
 
 std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Spectrum& unknown) const {
@@ -144,7 +146,7 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
                 kept.push_back(std::move(hits[place]));
         }
         hits = std::move(kept);
-        Rerank(hits, job.search.type);
+        Rerank(hits, job.search);
     }
 
     std::vector<TableLine> lines;

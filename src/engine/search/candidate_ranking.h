@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/search/reference.h"
+#include "engine/search/search_options.h"
 
 namespace zarnms::engine {
 
@@ -14,6 +15,12 @@ namespace zarnms::engine {
 /// match factor stays a comparison of two spectra; the rating that orders the hits is shown as their probability.
 /// docs/scoring.md tells how the weights were fitted.
 inline constexpr int rerankedCandidates = 10;
+
+/// Whether a search with these options orders its best hits by their ratings: the normal search of the full spectrum,
+/// without limits that leave peaks out, as the traits were fitted on whole spectra.
+constexpr bool RatesItsBest(const SearchOptions& options) {
+    return options.type == SearchType::Normal && options.ranking == Ranking::Full && !HasLimits(options.limits);
+}
 
 /// A candidate as the normal search scored it.
 struct RankedCandidate {

@@ -79,6 +79,13 @@ std::vector<std::size_t> GroupsInOrder(std::span<const Key> keys) {
     return groups;
 }
 
+/// Whether the rating would see the two spectra as one: the same peaks, and the same masses that it reads.
+bool IsCopy(const Reference& one, const Reference& other) {
+    return one.traits.mass == other.traits.mass && one.traits.labelMass == other.traits.labelMass &&
+           std::ranges::equal(one.nominalPeaks, other.nominalPeaks,
+                              [](NominalPeak a, NominalPeak b) { return a.mz == b.mz && a.abundance == b.abundance; });
+}
+
 }  // namespace
 
 Contest::Contest(std::span<const SearchedLibrary> libraries, const Query& query)
@@ -90,8 +97,11 @@ Contest::Contest(std::span<const SearchedLibrary> libraries, const Query& query)
       passesOver(std::ranges::any_of(
           libraries,
           [this](const SearchedLibrary& each) { return !each.HoldsAny(referenceKind) || each.HoldsBoth(); })),
-      capacity(Reranks() && query.options.hitLimit > 0 ? std::max(query.options.hitLimit, rerankedCandidates)
-                                                       : query.options.hitLimit) {}
+      // Room for ten spectra to rate, each held in every library: a copy is rated as the spectrum it copies.
+      capacity(Reranks() && query.options.hitLimit > 0
+                   ? std::max<int>(query.options.hitLimit,
+                                   rerankedCandidates * std::max<int>(1, static_cast<int>(libraries.size())))
+                   : query.options.hitLimit) {}
 
 const SearchedLibrary& Contest::LibraryOf(HitLocation location) const {
     if (location.library < 0 || location.library >= std::ssize(libraries)) {
@@ -101,9 +111,7 @@ const SearchedLibrary& Contest::LibraryOf(HitLocation location) const {
 }
 
 bool Contest::Reranks() const {
-    // The rating's traits read whole spectra, as they were fitted.
-    return query.options.type == SearchType::Normal && query.options.ranking == Ranking::Full &&
-           !HasLimits(query.options.limits);
+    return RatesItsBest(query.options);
 }
 
 Reference Contest::Find(const SearchedLibrary& library, int number) const {
@@ -299,19 +307,43 @@ void Contest::Rerank() {
     if (Reranks()) {
         const std::optional<std::vector<HitLocation>> rateable = Rateable();
         std::vector<RankedCandidate> candidates;
+        // The spectra as the libraries hold them, beside the candidates, which may be their unlabelled forms.
+        std::vector<Reference> held;
         std::vector<std::size_t> ratedAt;
+        // The hits whose spectra copy a candidate's, each with the candidate.
+        std::vector<std::pair<std::size_t, std::size_t>> copiesOfRated;
         // A candidate is rated in the form that scored it; those of unlabelled forms keep their peaks here.
         std::vector<std::vector<NominalPeak>> unlabelledPeaks(rerankedCandidates);
         for (std::size_t i = 0; i < best.size(); ++i) {
             const Entrant& entrant = best[i];
-            if (std::ssize(candidates) == rerankedCandidates || !entrant.similarity)
+            if (!entrant.similarity)
+                break;
+            const bool full = std::ssize(candidates) == rerankedCandidates;
+            // Only a copy of a candidate, which scores as it did, may follow the last of them.
+            if (full && entrant.score < best[ratedAt.back()].score)
                 break;
             if (rateable && !std::ranges::binary_search(*rateable, entrant.location))
                 continue;
             const Reference reference = Find(LibraryOf(entrant.location), entrant.location.number);
+            // A copy scores as its spectrum did, and is compared peak by peak with those of the same scores alone.
+            const auto copies = [&](std::size_t k) {
+                const Entrant& rated = best[ratedAt[k]];
+                return rated.score == entrant.score && rated.unlabelled == entrant.unlabelled &&
+                       rated.similarity->dot == entrant.similarity->dot && IsCopy(held[k], reference);
+            };
+            std::size_t copied = 0;
+            while (copied < candidates.size() && !copies(copied))
+                ++copied;
+            if (copied < candidates.size()) {
+                copiesOfRated.emplace_back(i, copied);
+                continue;
+            }
+            if (full)
+                continue;
             candidates.push_back(
                 {entrant.unlabelled ? scorer.UnlabelledForm(reference, unlabelledPeaks[candidates.size()]) : reference,
                  entrant.score / perfectScore, entrant.similarity->dot, entrant.unlabelled});
+            held.push_back(reference);
             ratedAt.push_back(i);
         }
         const std::vector<double> rated = RateCandidates(scorer.Unknown().nominalPeaks, candidates);
@@ -325,6 +357,8 @@ void Contest::Rerank() {
         for (std::size_t k = 0; k < rated.size(); ++k) {
             ratings[ratedAt[k]] = rated[k];
         }
+        for (const auto& [i, k] : copiesOfRated)
+            ratings[i] = rated[k];
         std::vector<std::size_t> order(best.size());
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::stable_sort(order.begin(), order.end(),

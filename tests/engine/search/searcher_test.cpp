@@ -213,6 +213,53 @@ TEST_F(SearcherTest, TheNormalSearchOrdersItsBestByRatingAndTheRestByScore) {
     }
 }
 
+TEST_F(SearcherTest, CopiesOfTheSameSpectraInOtherLibrariesChangeNoRatingNorProbability) {
+    // Near matches of one spectrum, which the rating orders among themselves, and two more libraries that hold the same
+    // spectra: the copies would fill the ten that are rated, and each would stand among its own copies.
+    std::vector<Spectrum> spectra = RandomSpectra(300);
+    const Spectrum unknown = spectra[99];
+    std::mt19937 random(2);
+    for (int near = 0; near < 12; ++near) {
+        Spectrum changed = unknown;
+        changed.name = "Near " + std::to_string(near);
+        std::erase_if(changed.peaks, [&](const formats::Peak&) { return random() % 5 == 0; });
+        for (formats::Peak& peak : changed.peaks)
+            peak.abundance = random() % 3 == 0 ? peak.abundance * 2 + 1 : peak.abundance;
+        changed.accuratePeaks.clear();
+        spectra.push_back(changed);
+    }
+    spectra = AsEi(spectra);
+    Build(spectra);
+    const Library& one = *libraries[0];
+    const Library& other = Build(spectra);
+    const Library& third = Build(spectra);
+    const int all = static_cast<int>(spectra.size());
+    // A short list, which holds fewer spectra with their copies; and lists of every spectrum that scores, which hold
+    // the same compounds, so that the probabilities too must be as they were.
+    for (const auto& [options, listsAll] : {std::pair(SearchOptions{.hitLimit = 10}, false),
+                                            {SearchOptions{.presearch = PresearchMode::Off, .hitLimit = all}, true}}) {
+        SCOPED_TRACE(options.hitLimit);
+        libraries = {&one};
+        const SearchResult alone = Search(unknown, options);
+        ASSERT_TRUE(std::ranges::any_of(alone.hits, [](const Hit& hit) { return hit.rating != hit.scores.match; }))
+            << "the rating orders these hits";
+        libraries = {&one, &other, &third};
+        SearchOptions ofCopies = options;
+        ofCopies.hitLimit = listsAll ? 3 * all : options.hitLimit;
+        const SearchResult copied = Search(unknown, ofCopies);
+        ASSERT_EQ(copied.hits.size(), listsAll ? 3 * alone.hits.size() : alone.hits.size());
+        // Each spectrum is listed with its copies, in the order of the libraries, where it was listed alone.
+        for (std::size_t i = 0; i < copied.hits.size(); ++i) {
+            const Hit& hit = copied.hits[i];
+            EXPECT_EQ(hit.location, (HitLocation{static_cast<int>(i % 3), alone.hits[i / 3].location.number})) << i;
+            EXPECT_DOUBLE_EQ(hit.rating, alone.hits[i / 3].rating) << i;
+            if (listsAll) {
+                EXPECT_NEAR(hit.probability, alone.hits[i / 3].probability, 1e-9) << i;
+            }
+        }
+    }
+}
+
 TEST_F(SearcherTest, ASearchOfEverySpectrumRatesTheCandidatesThatThePresearchPicks) {
     // More than the presearch keeps of spectra that the columns find nearer than the ten that score better.
     const auto [unknown, spectra] = NearerInTheColumnsThanTheBest(700);
