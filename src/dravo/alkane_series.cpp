@@ -46,6 +46,16 @@ public:
     double Alkenyl(int carbons) const { return (*this)[methyleneMass * carbons - 1]; }
     double MolecularIon(int carbons) const { return (*this)[methyleneMass * carbons + 2]; }
 
+    /// An n-alkane seldom loses a methyl group, so its alkyl ion one carbon short of the molecule is weak beside the
+    /// one two short; a methyl branch makes that loss easy. Among the smallest alkanes, where no longer alkyl ion is
+    /// left to show a branch, so 2-methylbutane (57 at two thirds of 43) is told from pentane (57 at an eighth).
+    bool LosesMethylAs(int carbons) const {
+        constexpr double noticeableShare = 0.03;
+        constexpr double mostOfShorter = 0.5;
+        const double lostMethyl = Alkyl(carbons - 1);
+        return lostMethyl > noticeableShare && lostMethyl > mostOfShorter * Alkyl(carbons - 2);
+    }
+
 private:
     std::map<int, double> shares;
 };
@@ -87,9 +97,12 @@ struct Candidate {
     double merit = 0;
     /// By its molecular ion; 0 when it shows none.
     int carbons = 0;
+    /// The carbon numbers that its loss of a methyl group says it has a branch at.
+    ByCarbons<bool> branchedAs{};
 
     double PointsAs(int alkane) const {
-        return merit + (carbons == 0 ? 0 : carbons == alkane ? molecularIonPoints : contradictionPoints);
+        const double ion = carbons == 0 ? 0 : carbons == alkane ? molecularIonPoints : contradictionPoints;
+        return merit + ion + (branchedAs[static_cast<std::size_t>(alkane)] ? contradictionPoints : 0);
     }
 };
 
@@ -110,6 +123,7 @@ std::vector<Candidate> FindCandidates(std::span<const Component> components) {
         // A stray peak can stand out as well; the true molecular ion is the stronger.
         double strongestIon = 0;
         for (int carbons = fewestCarbons; carbons <= mostCarbons; ++carbons) {
+            candidate.branchedAs[static_cast<std::size_t>(carbons)] = spectrum.LosesMethylAs(carbons);
             if (ShowsMolecularIon(spectrum, carbons) && spectrum.MolecularIon(carbons) > strongestIon) {
                 strongestIon = spectrum.MolecularIon(carbons);
                 candidate.carbons = carbons;

@@ -61,6 +61,17 @@ TEST(AlkaneSeries, IsFoundInACrowdedPyrolysate) {
     }
 }
 
+// Petrol holds n-pentane to n-tridecane, and three seconds before pentane three times as much 2-methylbutane, whose
+// spectrum has the same ions and molecular ion. Its easy loss of a methyl group tells it from the n-alkane.
+TEST(AlkaneSeries, TakesNoBranchedAlkaneForAnNAlkane) {
+    SKIP_WITHOUT_REAL_DATA();
+    const Calibration calibration =
+        CalibrateByAlkanes(Deconvolve(ReadRecording(test::RealData("runs/petrol.cdf")), {}));
+    ASSERT_FALSE(calibration.Points().empty());
+    EXPECT_EQ(calibration.Points().front().retentionIndex, 500);
+    EXPECT_NEAR(calibration.Points().front().retentionTime, 1.8165, 0.001);
+}
+
 TEST(Calibration, InterpolatesAndContinuesBeyondItsEnds) {
     const test::TempFolder folder;
     const auto calibration = Calibration::Read(folder.Write("a.CAL", "# by hand\n10 1000\n\n12\t1100 C11\n13 1300\n"));

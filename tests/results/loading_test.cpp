@@ -400,6 +400,21 @@ TEST_F(ResultLoading, LeavesOutTheHitsOfALinkedPartMadeAnewSinceTheRun) {
                 testing::HasSubstr("deleted and made anew, or replaced by others: userlib#2.\n"));
 }
 
+// A run that found no compound and one whose compounds have lost their hits both show no row. The user is told which,
+// since the one wants another run or other settings and the other another library.
+TEST_F(ResultLoading, SaysWhyARunShowsNoRow) {
+    WriteResult("e.tsv", Table(eiHeader));
+    WriteResult("e.ELU", "");
+    ASSERT_TRUE(Load({.inputPath = "/runs/e.cdf", .resultName = "e"}));
+    EXPECT_EQ(table.CountRows(), 0);
+    EXPECT_EQ(table.WhyNoRows(), "The analysis found no compounds in this run.");
+
+    WriteResult("a.tsv.b.TSV", Table(eiHeader + "1,|SC5|RT1.5,1,900,0,0,2,gone,K,50,0,F,Toluene\n"));
+    ASSERT_TRUE(Load(run));
+    EXPECT_EQ(table.CountRows(), 0);
+    EXPECT_EQ(table.WhyNoRows(), "None of the compounds of this run has a hit in the present libraries.");
+}
+
 TEST_F(ResultLoading, NamesSpectraWithoutAHit) {
     WriteResult("t.tsv", Table(tandemHeader + "\n1,0,0,,,,,,,195.0877,0,1,0,1,10,0,11,\n"));
     WriteResult("t.mgf", "BEGIN IONS\nPEPMASS=195.0877\n138.0662 10\nEND IONS\n");

@@ -31,6 +31,17 @@ DeconvResultTable::DeconvResultTable(ResultSet results) : set(std::move(results)
     ListVisibleRows();
 }
 
+QString DeconvResultTable::WhyNoRows() const {
+    // Every component and every MS/MS spectrum of a run has a line in its table, with a hit or without; peptide tables
+    // list only the spectra that a peptide was found for.
+    if (set.kind == DravoResultKind::Peptide)
+        return "No spectrum of this run has a hit in the present libraries.";
+    if (set.listedSpectra == 0)
+        return IsEi() ? "The analysis found no compounds in this run." : "This run has no MS/MS spectra.";
+    return IsEi() ? "None of the compounds of this run has a hit in the present libraries."
+                  : "None of the spectra of this run has a hit in the present libraries.";
+}
+
 int DeconvResultTable::RowOfVisibleIndex(int index) const {
     return index >= 0 && index < CountVisible() ? visible[index] : -1;
 }

@@ -77,6 +77,9 @@ public:
     EiAnalysis RiMode() const { return set.riMode; }
     bool HasHybridColumns() const { return set.hasHybridColumns; }
     const std::vector<DravoTic>& Tic() const { return set.tic; }
+    /// Why a run that was opened shows no row: it found nothing, or none of what it found has a hit in the libraries
+    /// there are now. The two want different remedies, another run or another library.
+    QString WhyNoRows() const;
     /// Where a logarithmic axis puts an abundance of 0.
     double AbundanceFloor() const { return abundanceFloor; }
 

@@ -24,7 +24,7 @@ CDravoView::CDravoView(CDravoDoc& results) : CZarnmsView(results), results(resul
 void CDravoView::ApplyProperties() {
     const CDravoViewProp look = Themed(results.Settings().views.chromatogram);
     SetLook(ToQFont(look.font), ToQColor(look.Color(ColorId::Background)));
-    SetEmptyHint(results.LoadedRun() ? "The analysis found no compounds in this run."
+    SetEmptyHint(results.LoadedRun() ? results.Table().WhyNoRows()
                                      : "Choose one of the Analyze commands of the File menu to identify the compounds "
                                        "of a run, or reopen earlier results there.");
 }

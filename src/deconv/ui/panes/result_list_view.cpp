@@ -73,7 +73,7 @@ void CDravoNamesView::ShowFilteredRows() {
     SetRowCount(table.CountVisible());
     header()->setSortIndicatorShown(sorted);
     SetEmptyHint(table.CountRows() > 0 ? "The filters above, or the zoom of the chromatogram, hide every row."
-                 : results.LoadedRun() ? "This run has no hit in the present libraries."
+                 : results.LoadedRun() ? table.WhyNoRows()
                                        : "The compounds of an analysed run are listed here.");
 }
 
