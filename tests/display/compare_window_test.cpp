@@ -205,6 +205,31 @@ TEST_F(CompareWindow, ALegendTooLongForOneLineIsCutInItsTip) {
     EXPECT_EQ(tip.toPlainText(), legend.left(259));
 }
 
+// The legend sets the comment off in quotes after the name, and a comment quoted already at an end, as those of many
+// collections are, keeps its own quote there rather than having it doubled. A name keeps its quotes as they are.
+TEST_F(CompareWindow, TheLegendQuotesTheCommentOnceAtEachEnd) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain words", R"("plain words")"},
+        {R"("SMILES=CO" "accession=MB1")", R"("SMILES=CO" "accession=MB1")"},
+        {R"("Purity" 99%)", R"("Purity" 99%")"},
+        {R"(measured at "70 eV")", R"("measured at "70 eV")"},
+        {R"(")", R"(""")"},
+    };
+    const auto legendOf = [this](const std::string& text) {
+        const CSpectrum spectrum = Import(text);
+        window.SendCopyListToCompare(std::array{spectrum->locator}, nullptr);
+        return std::pair(spectrum, window.GetItemCaption(window.FocusedRow()));
+    };
+    for (const auto& [comment, shown] : cases) {
+        const auto [noted, legend] =
+            legendOf("Name: Dye \"Red 3\"\nComment: " + comment + "\nNum Peaks: 2\n85 999; 100 500\n");
+        ASSERT_EQ(noted->comment.toStdString(), comment);
+        EXPECT_TRUE(legend.endsWith(QString::fromStdString("Dye \"Red 3\" " + shown))) << legend.toStdString();
+    }
+    EXPECT_TRUE(legendOf("Name: Bare\nNum Peaks: 1\n85 999\n").second.endsWith(R"(Bare "")"))
+        << "an empty comment is quoted too";
+}
+
 /// The program takes the desktop's colours when it starts.
 struct CompareWindowOnADarkDesktop : OnADarkDesktop, CompareWindow {};
 

@@ -33,6 +33,17 @@
 namespace zarnms {
 namespace {
 
+/// In quotes, which tell where the comment begins and ends after the name. A comment that is quoted already at an
+/// end, as those of many collections are ("SMILES=..." "accession=..."), keeps its own quote there rather than having
+/// it doubled.
+QString QuotedComment(const QString& comment) {
+    const QString text = comment.trimmed();
+    // A lone quote is all the comment says, and is quoted as a text of its own.
+    const bool opens = text.size() > 1 && text.startsWith('"');
+    const bool closes = text.size() > 1 && text.endsWith('"');
+    return (opens ? "" : "\"") + text + (closes ? "" : "\"");
+}
+
 /// Room for the count of the longest hit list and a digit to spare; any count may be typed, and a list sends what it
 /// has.
 constexpr int hitCountDigits = 5;
@@ -294,7 +305,7 @@ QString CCompareDoc::GetItemCaption(int row) const {
         caption += Sprintf("Hit %d. ", *hitRow + 1);
     caption +=
         CaptionTextOf(Engine().Libraries(), Engine().Settings(), spectrum, layout.list.caption, layout.list.names);
-    return caption + Sprintf(" \"%s\"", spectrum->comment.isEmpty() ? spectrum->contributor : spectrum->comment);
+    return caption + ' ' + QuotedComment(spectrum->comment.isEmpty() ? spectrum->contributor : spectrum->comment);
 }
 
 const CSpectrum* CCompareDoc::GetSpectrum(Pane pane) const {
