@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "base/binary_stream.h"
+#include "common/engine_client/library_maintenance.h"
 #include "display/compare/compare_document.h"
 #include "display/compare/compare_frame.h"
 #include "display/compare/compare_list_view.h"
@@ -228,6 +229,26 @@ TEST_F(CompareWindow, TheLegendQuotesTheCommentOnceAtEachEnd) {
     }
     EXPECT_TRUE(legendOf("Name: Bare\nNum Peaks: 1\n85 999\n").second.endsWith(R"(Bare "")"))
         << "an empty comment is quoted too";
+}
+
+// The window shows an edited spectrum, in the list and on top, as it is now, and scores it so: one of a library, which
+// keeps its number, and one that the program holds, which the edit holds anew under another.
+TEST_F(CompareWindow, ShowsAnEditedSpectrumAsItIsNow) {
+    const SpectrumLocator anisole = Read("userlib", 2)->locator;
+    window.SendCopyListToCompare(std::array{unknown->locator, anisole}, nullptr);
+    ASSERT_TRUE(window.PasteSpectrum(anisole));
+    CSpectrum edited = Read("userlib", 2);
+    edited.MakeUnique().name = "Methoxybenzene";
+    ASSERT_TRUE(OverwriteLibrarySpectrum(engine, edited));
+    EXPECT_EQ(window.OnSpectrumChanged(anisole, anisole), 0) << "it holds no score of the spectrum as it was";
+    EXPECT_EQ(Listed(window), "Methoxybenzene: *Unknown solvent Methoxybenzene");
+
+    CSpectrum held = unknown;
+    held.MakeUnique().name = "Toluene, checked";
+    engine.HeldSpectra().Add(held, HeldSource::Edited);
+    ASSERT_FALSE(held->locator.IsSameSpectrum(unknown->locator));
+    EXPECT_EQ(window.OnSpectrumChanged(unknown->locator, held->locator), 0);
+    EXPECT_EQ(Listed(window), "Methoxybenzene: *Toluene, checked Methoxybenzene");
 }
 
 /// The program takes the desktop's colours when it starts.

@@ -427,6 +427,28 @@ int CCompareDoc::OnSpectrumRemoved(const SpectrumLocator& locator) {
     return topGone + DropSpectra(isGone);
 }
 
+int CCompareDoc::OnSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now) {
+    const auto isIt = [&](const CSpectrum& spectrum) {
+        return !spectrum->IsEmpty() && spectrum->locator.IsSameSpectrum(old);
+    };
+    // What cannot be read any longer has gone, as a deleted spectrum goes.
+    const auto readAgain = [&](CSpectrum& spectrum) {
+        if (!isIt(spectrum))
+            return false;
+        const auto read = ReadSpectrum(Engine(), now, {.tellDamage = true});
+        spectrum = read.value_or(CSpectrum());
+        return !read;
+    };
+    const bool topShown = isIt(top);
+    static_cast<void>(readAgain(top));
+    const bool listHolds = std::ranges::any_of(Spectra(), isIt);
+    if (listHolds)
+        static_cast<void>(DropSpectra(readAgain));
+    else if (topShown)
+        ResetZoom(false);
+    return 0;
+}
+
 int CCompareDoc::OnLibraryRemoved(int libraryIndex, const QString&) {
     const auto isGone = [&](CSpectrum& spectrum) {
         return !spectrum->IsEmpty() && !spectrum.OnLibraryRemoved(libraryIndex);
