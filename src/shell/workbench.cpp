@@ -61,6 +61,13 @@ int Workbench::RemoveReferences(std::span<const SpectrumLocator> spectra) {
     return dropped;
 }
 
+int Workbench::TellSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now) {
+    int hitLists = 0;
+    for (const auto& document : documents)
+        hitLists += document->OnSpectrumChanged(old, now);
+    return hitLists;
+}
+
 int Workbench::RemoveLibraryReferences(int libraryIndex, const QString& name) {
     FollowLibraryRemoval(shared.CopyList(), libraryIndex);
     FollowLibraryRemoval(shared.DragList(), libraryIndex);

@@ -48,6 +48,10 @@ public:
     int RemoveReferences(const SpectrumLocator& spectrum) { return RemoveReferences({&spectrum, 1}); }
     int RemoveReferences(std::span<const SpectrumLocator> spectra);
 
+    /// Has every window show the spectrum that an edit stored anew, and counts the hit lists that hold it; see
+    /// `CZarnmsDocument::OnSpectrumChanged`.
+    int TellSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now);
+
     /// Drops the spectra of a library that leaves the list, and renumbers every other locator: in the windows, the
     /// Spec List and the copy and drag lists. Counts the references dropped.
     int RemoveLibraryReferences(int libraryIndex, const QString& name);

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "base/binary_stream.h"
+#include "common/engine_client/library_maintenance.h"
 #include "display/compare/compare_document.h"
 #include "display/compare/compare_frame.h"
 #include "display/compare/compare_list_view.h"
@@ -203,6 +204,51 @@ TEST_F(CompareWindow, ALegendTooLongForOneLineIsCutInItsTip) {
     QTextDocument tip;
     tip.setHtml(QToolTip::text());
     EXPECT_EQ(tip.toPlainText(), legend.left(259));
+}
+
+// The legend sets the comment off in quotes after the name, and a comment quoted already at an end, as those of many
+// collections are, keeps its own quote there rather than having it doubled. A name keeps its quotes as they are.
+TEST_F(CompareWindow, TheLegendQuotesTheCommentOnceAtEachEnd) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain words", R"("plain words")"},
+        {R"("SMILES=CO" "accession=MB1")", R"("SMILES=CO" "accession=MB1")"},
+        {R"("Purity" 99%)", R"("Purity" 99%")"},
+        {R"(measured at "70 eV")", R"("measured at "70 eV")"},
+        {R"(")", R"(""")"},
+    };
+    const auto legendOf = [this](const std::string& text) {
+        const CSpectrum spectrum = Import(text);
+        window.SendCopyListToCompare(std::array{spectrum->locator}, nullptr);
+        return std::pair(spectrum, window.GetItemCaption(window.FocusedRow()));
+    };
+    for (const auto& [comment, shown] : cases) {
+        const auto [noted, legend] =
+            legendOf("Name: Dye \"Red 3\"\nComment: " + comment + "\nNum Peaks: 2\n85 999; 100 500\n");
+        ASSERT_EQ(noted->comment.toStdString(), comment);
+        EXPECT_TRUE(legend.endsWith(QString::fromStdString("Dye \"Red 3\" " + shown))) << legend.toStdString();
+    }
+    EXPECT_TRUE(legendOf("Name: Bare\nNum Peaks: 1\n85 999\n").second.endsWith(R"(Bare "")"))
+        << "an empty comment is quoted too";
+}
+
+// The window shows an edited spectrum, in the list and on top, as it is now, and scores it so: one of a library, which
+// keeps its number, and one that the program holds, which the edit holds anew under another.
+TEST_F(CompareWindow, ShowsAnEditedSpectrumAsItIsNow) {
+    const SpectrumLocator anisole = Read("userlib", 2)->locator;
+    window.SendCopyListToCompare(std::array{unknown->locator, anisole}, nullptr);
+    ASSERT_TRUE(window.PasteSpectrum(anisole));
+    CSpectrum edited = Read("userlib", 2);
+    edited.MakeUnique().name = "Methoxybenzene";
+    ASSERT_TRUE(OverwriteLibrarySpectrum(engine, edited));
+    EXPECT_EQ(window.OnSpectrumChanged(anisole, anisole), 0) << "it holds no score of the spectrum as it was";
+    EXPECT_EQ(Listed(window), "Methoxybenzene: *Unknown solvent Methoxybenzene");
+
+    CSpectrum held = unknown;
+    held.MakeUnique().name = "Toluene, checked";
+    engine.HeldSpectra().Add(held, HeldSource::Edited);
+    ASSERT_FALSE(held->locator.IsSameSpectrum(unknown->locator));
+    EXPECT_EQ(window.OnSpectrumChanged(unknown->locator, held->locator), 0);
+    EXPECT_EQ(Listed(window), "Methoxybenzene: *Toluene, checked Methoxybenzene");
 }
 
 /// The program takes the desktop's colours when it starts.

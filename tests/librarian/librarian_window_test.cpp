@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QTest>
 #include <QToolBar>
@@ -110,6 +112,32 @@ TEST_F(LibrarianWindow, APasteOfManyRowsShowsItsProgressAndCancelKeepsTheList) {
     ASSERT_EQ(bench.SpecList()->GetCount(), 4);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(bench.SpecList()->GetAt(row).locator, pasted[row]) << row;
+}
+
+// Paste (Ctrl+V) takes what was copied last: spectra copied from another program as text, which it imports as Insert
+// Clipboard Spectra does, or rows copied here since.
+TEST_F(LibrarianWindow, PasteTakesWhatWasCopiedLastInThisProgramOrAnother) {
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    list.SelectRow(3);
+    bench.Trigger(cmd::copy);
+    clipboard.setText("Name: Copied elsewhere\nNum Peaks: 2\n41 999\n43 500\n");
+    ASSERT_TRUE(bench.Table().IsEnabled(cmd::paste));
+    bench.Trigger(cmd::paste);
+    ASSERT_EQ(bench.SpecList()->GetCount(), 5);
+    EXPECT_EQ(bench.SpecList()->GetAt(0).name, "Copied elsewhere");
+
+    list.SelectRow(2);
+    bench.Trigger(cmd::copy);
+    bench.Trigger(cmd::paste);
+    EXPECT_EQ(bench.SpecList()->GetCount(), 5) << "a row already listed is chosen, not added";
+    EXPECT_EQ(Shown(), bench.SpecList()->GetAt(2).locator);
+
+    bench.CopyList().clear();
+    clipboard.setText("Name: Copied again\nNum Peaks: 1\n57 999\n");
+    bench.Trigger(cmd::paste);
+    EXPECT_EQ(bench.SpecList()->GetAt(0).name, "Copied again");
+    clipboard.clear();
+    EXPECT_FALSE(bench.Table().IsEnabled(cmd::paste)) << "with nothing copied anywhere";
 }
 
 TEST_F(LibrarianWindow, EveryPaneKeepsItsSpectrumThroughASort) {

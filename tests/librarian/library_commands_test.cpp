@@ -15,6 +15,7 @@
 #include "librarian/libraries/library_operations.h"
 #include "librarian/libraries/reindex.h"
 #include "librarian_session.h"
+#include "shell/commands/pane_command_ids.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
 
@@ -339,6 +340,9 @@ TEST_F(LibraryCommands, DeletingAsksByNameAndPassesOverProtectedSpectra) {
     EXPECT_EQ(Names(), "Toluene, Acetone");
     EXPECT_EQ(Count("userlib"), 1);
     EXPECT_EQ(Count("checked"), 2);
+    // The unknown, which no library holds, may be the only copy of a spectrum typed in.
+    bench->Trigger(cmd::paste);
+    EXPECT_EQ(Names(), "Unknown solvent, Toluene, Acetone");
 }
 
 // A library that takes no change, such as one on a disk mounted read-only, is named with the reason why it keeps its

@@ -20,6 +20,7 @@
 #include "display/views/plot_view.h"
 #include "display/views/spectrum_tabs.h"
 #include "engine/databases/other_databases.h"
+#include "librarian/editor/edit_commands.h"
 #include "librarian/libraries/library_operations.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/window/spec_list_document.h"
@@ -410,6 +411,46 @@ TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {
     EXPECT_EQ(hits.Names().RowCount(), rows - 1);
     EXPECT_EQ(NameOf(Pane::Query), "");
     EXPECT_NE(NameOf(Pane::Reference), "Anisole");
+}
+
+// An edited spectrum keeps its number, and its hit stays: it shows the spectrum as it is now, as the list read back
+// after a restart does, and when the edit changed what the search scored the user is told that the scores are those
+// of the spectrum that was searched.
+TEST_F(LibrarySearchWindow, AnEditedHitStaysAndShowsTheSpectrumAsItIsNow) {
+    const CSpectrum anisole = Read("userlib", 2);
+    Search(anisole);
+    const auto rowOf = [&] { return document.Hits().Groups().FindRow(anisole->locator); };
+    ASSERT_GE(rowOf(), 0);
+    const QString match = document.Hits().GetCellText(rowOf(), HitColumn::Match);
+    test::DialogDriver driver;
+    const auto edit = [&](const QString& name, const QString& peak) {
+        driver.Expect([&](QDialog& editor) {
+            test::Enter(editor, "Name", name);
+            if (!peak.isEmpty()) {
+                test::Enter(editor, "m/z", peak);
+                test::Enter(editor, "Abund.", "400");
+                QTest::keyClick(&test::ControlLabelled(editor, "Abund."), Qt::Key_Return);
+            }
+            test::Click(editor, "Replace");
+        });
+        EditSpectrum(bench, *bench.SpecList()->Find(anisole->locator));
+    };
+
+    edit("Methoxybenzene", {});
+    EXPECT_THAT(messages.texts, testing::IsEmpty()) << "a new name changes no score";
+    ASSERT_GE(rowOf(), 0);
+    EXPECT_EQ(document.Hits().GetCellText(rowOf(), HitColumn::Name), "Methoxybenzene");
+    EXPECT_EQ(document.Hits().GetCellText(rowOf(), HitColumn::Match), match);
+
+    edit("Anisole, edited", "64");
+    ASSERT_GE(rowOf(), 0);
+    EXPECT_EQ(document.Hits().GetCellText(rowOf(), HitColumn::Name), "Anisole, edited");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::HasSubstr("A hit list holds spectrum 2 of the library \"userlib\". It is shown as it is now, "
+                                   "with the scores of the spectrum as it was searched"));
+    hits.SelectRow(rowOf());
+    EXPECT_EQ(NameOf(Pane::Reference), "Anisole, edited");
 }
 
 // A list emptied by deletions does not claim that its search found nothing; the next search that finds nothing does.

@@ -33,6 +33,17 @@
 namespace zarnms {
 namespace {
 
+/// In quotes, which tell where the comment begins and ends after the name. A comment that is quoted already at an
+/// end, as those of many collections are ("SMILES=..." "accession=..."), keeps its own quote there rather than having
+/// it doubled.
+QString QuotedComment(const QString& comment) {
+    const QString text = comment.trimmed();
+    // A lone quote is all the comment says, and is quoted as a text of its own.
+    const bool opens = text.size() > 1 && text.startsWith('"');
+    const bool closes = text.size() > 1 && text.endsWith('"');
+    return (opens ? "" : "\"") + text + (closes ? "" : "\"");
+}
+
 /// Room for the count of the longest hit list and a digit to spare; any count may be typed, and a list sends what it
 /// has.
 constexpr int hitCountDigits = 5;
@@ -294,7 +305,7 @@ QString CCompareDoc::GetItemCaption(int row) const {
         caption += Sprintf("Hit %d. ", *hitRow + 1);
     caption +=
         CaptionTextOf(Engine().Libraries(), Engine().Settings(), spectrum, layout.list.caption, layout.list.names);
-    return caption + Sprintf(" \"%s\"", spectrum->comment.isEmpty() ? spectrum->contributor : spectrum->comment);
+    return caption + ' ' + QuotedComment(spectrum->comment.isEmpty() ? spectrum->contributor : spectrum->comment);
 }
 
 const CSpectrum* CCompareDoc::GetSpectrum(Pane pane) const {
@@ -414,6 +425,28 @@ int CCompareDoc::OnSpectrumRemoved(const SpectrumLocator& locator) {
     if (topGone)
         top = {};
     return topGone + DropSpectra(isGone);
+}
+
+int CCompareDoc::OnSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now) {
+    const auto isIt = [&](const CSpectrum& spectrum) {
+        return !spectrum->IsEmpty() && spectrum->locator.IsSameSpectrum(old);
+    };
+    // What cannot be read any longer has gone, as a deleted spectrum goes.
+    const auto readAgain = [&](CSpectrum& spectrum) {
+        if (!isIt(spectrum))
+            return false;
+        const auto read = ReadSpectrum(Engine(), now, {.tellDamage = true});
+        spectrum = read.value_or(CSpectrum());
+        return !read;
+    };
+    const bool topShown = isIt(top);
+    static_cast<void>(readAgain(top));
+    const bool listHolds = std::ranges::any_of(Spectra(), isIt);
+    if (listHolds)
+        static_cast<void>(DropSpectra(readAgain));
+    else if (topShown)
+        ResetZoom(false);
+    return 0;
 }
 
 int CCompareDoc::OnLibraryRemoved(int libraryIndex, const QString&) {

@@ -94,6 +94,8 @@ public:
     void ReloadSettings() override;
     void SaveSettings(Profile& profile) override;
     int OnSpectrumRemoved(const SpectrumLocator& locator) override;
+    /// The Compare window scores its pairs as it shows them, so it holds no score of the spectrum as it was.
+    int OnSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now) override;
     int OnLibraryRemoved(int libraryIndex, const QString& name) override;
     std::vector<SpectrumLocator> SpectraInUse() const override;
 

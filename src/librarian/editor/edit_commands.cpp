@@ -84,22 +84,46 @@ bool Hold(CUserSpectrumCache& held, CSpectrum& spectrum) {
     return isWhole;
 }
 
+/// Whether a search would score the two spectra alike: of one compound, the same peaks and masses.
+bool ScoresAlike(const CSpectrumData& one, const CSpectrumData& other) {
+    return one.peaks == other.peaks && one.annotatedPeaks == other.annotatedPeaks &&
+           one.nominalMass == other.nominalMass && one.precursorMz == other.precursorMz &&
+           one.exactMass == other.exactMass && one.retentionIndexes == other.retentionIndexes &&
+           one.polarity == other.polarity;
+}
+
+/// A hit list keeps the scores of its search, and its hit now shows the spectrum as it was stored, which the search
+/// never saw.
+void TellOfOldScores(SharedState& workbench, const SpectrumLocator& locator, int hitLists) {
+    const QString lists = hitLists == 1 ? QString("A hit list holds") : Sprintf("%d hit lists hold", hitLists);
+    ShowMessage(
+        Sprintf("%s spectrum %d of the library \"%s\". It is shown as it is now, with the scores of the "
+                "spectrum as it was searched; search again to score it anew.",
+                lists, locator.recordNumber, workbench.Engine().Libraries().GetSourceName(locator)));
+}
+
 bool StoreEdited(SharedState& workbench, Tries& tries, QWidget* editor, EditAction action, CSpectrum spectrum) {
     LibraryChanges changes(workbench);
     const SpectrumLocator old = spectrum->locator;
+    bool replacedInLibrary = false;
     if (action == EditAction::AddToLibrary) {
         if (!StoreInChosenLibrary(workbench, tries, editor, spectrum))
             return false;
     } else if (action == EditAction::Replace && !old.IsHeld()) {
         if (!StoreInOwnLibrary(workbench, tries, editor, spectrum))
             return false;
+        replacedInLibrary = true;
     } else {
         if (!Hold(workbench.Engine().HeldSpectra(), spectrum))
             return false;
+        // The program keeps the spectrum as it was while anything names it, such as the hit list that searched it.
         if (action == EditAction::Replace)
-            changes.OnSpectrumRemoved(old);
+            changes.OnSpectrumReplaced(old, spectrum->locator);
     }
     changes.Announce();
+    if (replacedInLibrary && changes.HitListsOfReplaced() > 0 && tries.opened &&
+        !ScoresAlike(**tries.opened, *spectrum))
+        TellOfOldScores(workbench, spectrum->locator, changes.HitListsOfReplaced());
 
     if (const auto row = workbench.SpecList()->Find(old); row && action == EditAction::Replace)
         workbench.SpecList().Replace(*row, spectrum);
@@ -147,7 +171,8 @@ bool ReplaceSpectrum(SharedState& workbench, int row) {
         ShowMessageById(Message::CannotAddSpectrum, library);
         return false;
     }
-    changes.OnSpectrumRemoved(locator);
+    // The spectrum keeps its number and its peaks, and its hits their scores.
+    changes.OnSpectrumReplaced(locator, locator);
     changes.Announce();
     workbench.SpecList().Replace(row, *spectrum);
     return true;

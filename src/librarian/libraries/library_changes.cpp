@@ -25,6 +25,9 @@ void LibraryChanges::OnLibraryAdded(const QString& name) {
 }
 
 void LibraryChanges::OnSpectrumAdded(const SpectrumLocator& locator) {
+    // A number is never given twice, so a spectrum that comes back under the number of one removed has replaced it.
+    if (std::erase_if(removed, [&](const SpectrumLocator& gone) { return gone.IsSameSpectrum(locator); }) > 0)
+        replaced.emplace_back(locator, locator);
     changed[locator.libraryIndex] = locator;
 }
 
@@ -32,6 +35,12 @@ void LibraryChanges::OnSpectrumRemoved(const SpectrumLocator& locator) {
     removed.push_back(locator);
     if (!locator.IsHeld())
         changed[locator.libraryIndex] = locator;
+}
+
+void LibraryChanges::OnSpectrumReplaced(const SpectrumLocator& old, const SpectrumLocator& now) {
+    replaced.emplace_back(old, now);
+    if (!now.IsHeld())
+        changed[now.libraryIndex] = now;
 }
 
 bool LibraryChanges::Delete(int row, const CSpectrum& spectrum) {
@@ -45,6 +54,8 @@ bool LibraryChanges::Delete(int row, const CSpectrum& spectrum) {
 
 int LibraryChanges::Announce() {
     const int dropped = workbench.Windows().RemoveReferences(removed);
+    for (const auto& [old, now] : replaced)
+        hitListsOfReplaced += workbench.Windows().TellSpectrumChanged(old, now);
     std::ranges::sort(removedRows);
     workbench.SpecList().RemoveFromSpecList(removedRows);
     for (const auto& [library, spectrum] : changed) {

@@ -139,6 +139,7 @@ void DeleteSpectraFromLibrary(SharedState& workbench, std::span<const int> rows)
     LibraryChanges changes(workbench);
     // A library that has failed once would fail, with a message, for each of its rows.
     std::set<int> failedLibraries;
+    SharedState::Locators held;
     WalkRows(workbench, rows, {"Deleting spectra...", {}, Direction::Up}, [&](int row, const SpecListEntry& entry) {
         const SpectrumLocator& locator = entry.locator;
         if (!locator.IsHeld() &&
@@ -146,9 +147,15 @@ void DeleteSpectraFromLibrary(SharedState& workbench, std::span<const int> rows)
             return true;
         if (!changes.Delete(row, CSpectrum(CSpectrumData{.locator = locator})))
             failedLibraries.insert(locator.libraryIndex);
+        else if (locator.IsHeld())
+            held.insert(held.begin(), locator);
         return true;
     });
     changes.Announce();
+    // A spectrum in no library leaves only the Spec List, unasked, and may be the only copy of one typed in or edited:
+    // it can be pasted back, as an erased row can.
+    if (!held.empty())
+        workbench.CopyList() = std::move(held);
 }
 
 void RemoveLibrary(SharedState& workbench, const QString& name) {

@@ -15,7 +15,10 @@ CSpecListTabsWnd::CSpecListTabsWnd(CZarnmsDocument& document, Added added)
     : CSpecListTabsWnd(new CNamesView(document), added) {}
 
 CSpecListTabsWnd::CSpecListTabsWnd(CNamesView* names, Added added)
-    : CListTabsWnd(names, new CSpecListStructsView(*names)), list(*names), workbench(names->Bench()) {
+    : CListTabsWnd(names, new CSpecListStructsView(*names)),
+      list(*names),
+      workbench(names->Bench()),
+      paste(*this, workbench) {
     SetCaption("Spec List");
     SetEmptyHint("Open a file of spectra or structures (Ctrl+O), or drag spectra here.");
     // A model without columns has no rows to select either.
@@ -83,8 +86,7 @@ void CSpecListTabsWnd::BindCommands() {
                           .any = any});
     commands.Bind(cmd::cut, [this] { RemoveSelected(); }).EnabledWhen(any);
     commands.Bind(cmd::erase, [this] { RemoveSelected(); }).EnabledWhen(any);
-    commands.Bind(cmd::paste, [this] { workbench.SpecList().AddToSpecList(workbench.CopyList(), true); })
-        .EnabledWhen([this] { return !workbench.CopyList().empty(); });
+    commands.Bind(cmd::paste, [this] { paste.Paste(); }).EnabledWhen([this] { return paste.CanPaste(); });
     commands.Bind(cmd::insertClipboardStructure, [this] { InsertClipboardStructure(workbench); })
         .EnabledWhen(IsMDLClipboardAvailable);
 }

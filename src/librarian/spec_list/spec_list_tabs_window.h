@@ -3,6 +3,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "common/spectrum/spectrum.h"
 #include "display/grid/list_tabs_window.h"
+#include "librarian/spec_list/spec_list_paste.h"
 
 namespace zarnms {
 
@@ -47,6 +48,7 @@ private:
 
     const CNamesView& list;
     SharedState& workbench;
+    SpecListPaste paste;
     /// The spectrum last read for the current row. Commands ask about it after every input.
     mutable CSpectrum current;
     /// Finds the current row again after a sort.

@@ -71,8 +71,7 @@ int CSpecListDoc::OnLibraryRemoved(int, const QString&) {
 
 void CSpecListDoc::BindListCommands() {
     const auto hasOne = [this] { return List().GetSelectedCount() == 1; };
-    commands.Bind(cmd::paste, [this] { workbench.SpecList().AddToSpecList(workbench.CopyList(), true); })
-        .EnabledWhen([this] { return !workbench.CopyList().empty(); });
+    commands.Bind(cmd::paste, [this] { paste.Paste(); }).EnabledWhen([this] { return paste.CanPaste(); });
     commands.Bind(cmd::newSpectrum, [this] { EditSpectrum(workbench, newSpectrumRow); });
     commands.Bind(cmd::editSpectrum, [this] { EditSpectrum(workbench, List().GetSelection().front()); })
         .EnabledWhen(hasOne);

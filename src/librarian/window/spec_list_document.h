@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/view/window_layouts.h"
+#include "librarian/spec_list/spec_list_paste.h"
 #include "librarian/window/spec_list_frame.h"
 #include "shell/windows/document.h"
 
@@ -44,6 +45,7 @@ private:
     /// What the plot and the text show; empty while no row is current.
     CSpectrum current;
     std::unique_ptr<CSpecListFrame> frame;
+    SpecListPaste paste{*this, workbench};
 };
 
 }  // namespace zarnms

@@ -1,5 +1,6 @@
 #include "search/browser/browser_document.h"
 
+#include "common/engine_client/spectrum_access.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/search_command_ids.h"
 #include "shell/views/spectrum_commands.h"
@@ -38,6 +39,12 @@ int LibraryBrowserDocument::OnSpectrumRemoved(const SpectrumLocator& spectrum) {
         return 0;
     Show(std::nullopt);
     return 1;
+}
+
+int LibraryBrowserDocument::OnSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now) {
+    if (!current->IsEmpty() && current->locator.IsSameSpectrum(old))
+        Show(ReadSpectrum(Engine(), now, {.tellDamage = true}));
+    return 0;
 }
 
 int LibraryBrowserDocument::OnLibraryRemoved(int libraryIndex, const QString&) {

@@ -15,6 +15,7 @@ public:
     void OnPrepareContextMenu(QWidget& view, Menu& menu) override;
 
     int OnSpectrumRemoved(const SpectrumLocator& spectrum) override;
+    int OnSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now) override;
     int OnLibraryRemoved(int libraryIndex, const QString& name) override;
     std::vector<SpectrumLocator> SpectraInUse() const override { return {current->locator}; }
 

@@ -273,6 +273,15 @@ int HitListDocument::RemoveSpectrumFromHits(const SpectrumLocator& locator) {
     return removed->count;
 }
 
+int HitListDocument::OnSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now) {
+    // Hits are library spectra, which keep their numbers. The query stays as it was searched.
+    if (!old.IsSameSpectrum(now) || !Hits().ReadHitsAgain(now))
+        return 0;
+    ApplyHitFilter(true);
+    // The other searches give no scores that an edit could leave behind.
+    return Hits().Search().IsLibrarySearch() ? 1 : 0;
+}
+
 int HitListDocument::OnLibraryRemoved(int libraryIndex, const QString&) {
     const int rowsBefore = Hits().RowCount();
     const int hitsRemoved = Hits().RemoveLibrary(libraryIndex);

@@ -43,6 +43,7 @@ public:
     void ToggleReplicates(int row) override;
     const CSpectrum* GetActiveSpectrum() const override { return &hitSpectrum; }
     int OnSpectrumRemoved(const SpectrumLocator& locator) final { return RemoveSpectrumFromHits(locator); }
+    int OnSpectrumChanged(const SpectrumLocator& old, const SpectrumLocator& now) final;
     int OnLibraryRemoved(int libraryIndex, const QString& name) override;
     std::vector<SpectrumLocator> SpectraInUse() const override { return {hitSpectrum->locator}; }
 

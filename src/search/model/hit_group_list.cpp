@@ -189,6 +189,15 @@ std::optional<SpectrumLocator> CHitGroupList::GetHitAtRow(int row) const {
     return HasRow(row) ? std::optional(Row(row).locator) : std::nullopt;
 }
 
+bool CHitGroupList::Holds(const SpectrumLocator& locator) const {
+    const auto isIt = [&locator](const SpectrumLocator& other) { return other.IsSameSpectrum(locator); };
+    return std::ranges::any_of(groups, [&](const auto& group) {
+        return isIt(group->hit.locator) || std::ranges::any_of(group->members, [&](const HitGroupMember& member) {
+                   return std::ranges::any_of(member.spectra, isIt);
+               });
+    });
+}
+
 int CHitGroupList::FindRow(const SpectrumLocator& locator) const {
     const auto row = std::ranges::find_if(rows, [&](const HitRow& row) { return row.locator.IsSameSpectrum(locator); });
     return row == rows.end() ? -1 : static_cast<int>(row - rows.begin());

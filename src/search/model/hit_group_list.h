@@ -106,6 +106,9 @@ public:
     HitRowKind GetRowKind(int row) const { return HasRow(row) ? Row(row).kind : HitRowKind::Single; }
     int GroupIndexOfRow(int row) const { return HasRow(row) ? Row(row).groupIndex : -1; }
 
+    /// Whether a group, shown or not, holds the spectrum as its hit or as one of its compounds' spectra.
+    bool Holds(const SpectrumLocator& locator) const;
+
     /// The first row that shows the spectrum; -1 when none does.
     int FindRow(const SpectrumLocator& locator) const;
 

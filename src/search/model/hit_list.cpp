@@ -157,6 +157,17 @@ int CHitsCB::RemoveLibrary(int libraryIndex) {
     return removed;
 }
 
+bool CHitsCB::ReadHitsAgain(const SpectrumLocator& locator) {
+    if (!groups.Holds(locator)) {
+        return false;
+    }
+    // A hit that cannot be read any longer is left out, as it is when the list is read back from its file.
+    const std::size_t before = groups.HitCount();
+    SetHits(groups.Hits()).Tell(UnreadRecords::hits);
+    deletedLeftOut = deletedLeftOut || groups.HitCount() < before;
+    return true;
+}
+
 std::optional<RemovedHitRows> CHitsCB::RemoveSpectrum(const SpectrumLocator& locator) {
     auto removed = groups.RemoveSpectrum(locator);
     deletedLeftOut = deletedLeftOut || removed.has_value();

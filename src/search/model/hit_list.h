@@ -59,6 +59,11 @@ public:
     /// order round. Nothing for an empty list, or a column that cannot be sorted by.
     std::optional<SortResult> SortByColumn(HitColumn column, int selectedRow = -1);
 
+    /// To be called when the spectrum has been stored anew under its number: reads every hit again, as a list read
+    /// back from its file is, with the scores of the search. The grouping is the caller's to make again. False, and
+    /// nothing read, when the list does not hold the spectrum.
+    bool ReadHitsAgain(const SpectrumLocator& locator);
+
     /// To be called when the library at that index has left the engine's list. Returns the number of hits taken out.
     int RemoveLibrary(int libraryIndex);
     /// To be called when the spectrum has been deleted from its library; see `CHitGroupList::RemoveSpectrum`.

@@ -124,6 +124,10 @@ public:
     /// Each counts the references that it dropped.
     virtual int OnSpectrumRemoved(const SpectrumLocator&) { return 0; }
     virtual int OnLibraryRemoved(int /*libraryIndex*/, const QString& /*name*/) { return 0; }
+    /// An edit stored the spectrum at `old` anew, at `now`: under its own number in a library, under a new one when
+    /// the program holds it. A window that shows it shows it as it is now. Returns 1 when the window's hit list holds
+    /// it with scores, which are those of the spectrum as it was searched.
+    virtual int OnSpectrumChanged(const SpectrumLocator& /*old*/, const SpectrumLocator& /*now*/) { return 0; }
 
     virtual void OnLibraryAdded(const QString& /*name*/) {}
     virtual void OnLibraryContentChanged(const SpectrumLocator&) {}
