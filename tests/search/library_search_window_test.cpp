@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -400,6 +401,42 @@ TEST_F(LibrarySearchWindow, AHistoryClearedOnExitTakesTheFilesOfTheSearchesThatI
     named.sort();
     files.sort();
     EXPECT_EQ(files, named);
+}
+
+// A hit list deleted from the work folder while the program runs is gone for good; its line stayed in the history until
+// the next start, and choosing it said only that a "history file" could not be read.
+TEST_F(LibrarySearchWindow, ASearchWhoseHitListWasDeletedLeavesTheHistoryWhenChosen) {
+    SearchToluene();
+    Search(Read("mainlib", test::hexaneId));
+    Search(Read("mainlib", test::caffeineId));
+    QFile::remove(engine.WorkFolder() + document.History().Entries()[2].fileName);
+    QFile::remove(engine.WorkFolder() + document.History().Entries()[1].fileName);
+    const int shownRows = hits.Names().RowCount();
+    emit frame.HistoryBox().activated(2);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0],
+              "The hit list of \"Unknown solvent\" has been deleted from the work folder, so the "
+              "search is taken out of the history.\nSo has the hit list of another search, which is "
+              "taken out too.");
+    EXPECT_EQ(messages.icons[0], MessageIcon::Warning);
+    messages.texts.clear();
+    EXPECT_EQ(NameOf(Pane::Query), "Caffeine") << "the search shown stays";
+    EXPECT_EQ(hits.Names().RowCount(), shownRows);
+    EXPECT_THAT(document.History().NumberedTitles(), ElementsAre("1. Caffeine"));
+    EXPECT_EQ(frame.HistoryBox().count(), 1);
+    EXPECT_EQ(frame.HistoryBox().currentIndex(), 0);
+    CSearchHistory onDisk;
+    onDisk.Load(engine.WorkFolder(), CSearchHistory::librarySearchFile);
+    EXPECT_EQ(onDisk.Entries(), document.History().Entries());
+
+    const QString shown = engine.WorkFolder() + document.History().Entries()[0].fileName;
+    QFile::remove(shown);
+    QDir().mkdir(shown);
+    emit frame.HistoryBox().activated(0);
+    EXPECT_THAT(messages.texts, ElementsAre("Error: cannot read " + shown + ": Is a directory."));
+    messages.texts.clear();
+    EXPECT_EQ(NameOf(Pane::Query), "Caffeine");
+    EXPECT_EQ(frame.HistoryBox().currentIndex(), 0);
 }
 
 TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {

@@ -9,11 +9,13 @@
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_messages.h"
 #include "common/spectrum/tagged_fields.h"
+#include "common/text/names.h"
 #include "common/view/list_view_props.h"
 #include "display/dialogs/range_dialogs.h"
 #include "options/dialogs/display_filter_dialogs.h"
 #include "options/sheet/options_used_sheet.h"
 #include "platform/messages.h"
+#include "platform/strings.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/reports/hit_list_reports.h"
 #include "shell/commands/file_command_ids.h"
@@ -120,10 +122,32 @@ void HitListDocument::OpenNewestSearch() {
     ShowNewHitList();
 }
 
-void HitListDocument::OnHistory(int line) {
+bool HitListDocument::OnHistory(int line) {
+    if (!list.IsKept(line)) {
+        ForgetGoneSearches(line);
+        return false;
+    }
     Reopen(line);
     ShowNewHitList();
     WarnIfAllFilteredOut();
+    return true;
+}
+
+void HitListDocument::ForgetGoneSearches(int line) {
+    // Its line would otherwise stay until the next start, and say each time only that a file could not be read.
+    const QString title = DecodeGreekLetters(History().Entries().at(line).title);
+    const int others = list.DropGoneSearches() - 1;
+    ShowHistory();
+    KeepHistory();
+    QString text = Sprintf(
+        "The hit list of \"%s\" has been deleted from the work folder, so the search is taken out "
+        "of the history.",
+        title);
+    if (others == 1)
+        text += "\nSo has the hit list of another search, which is taken out too.";
+    else if (others > 1)
+        text += Sprintf("\nSo have the hit lists of %d other searches, which are taken out too.", others);
+    ShowMessage(text, MessageIcon::Warning);
 }
 
 void HitListDocument::Reopen(int line) {

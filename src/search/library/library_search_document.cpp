@@ -133,9 +133,11 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
     frame->UnknownPane().LeaveSpecList();
 }
 
-void CSeekerUU_Doc::OnHistory(int line) {
-    HitListDocument::OnHistory(line);
+bool CSeekerUU_Doc::OnHistory(int line) {
+    if (!HitListDocument::OnHistory(line))
+        return false;
     workbench.Routes().SendHitListToCompare();
+    return true;
 }
 
 void CSeekerUU_Doc::ShowNewHitList() {

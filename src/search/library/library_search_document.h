@@ -38,7 +38,7 @@ public:
     /// logs, and the last one stays on show.
     void RunSearch(Locators spectra, SearchKind kind, bool defaultWeights = true);
 
-    void OnHistory(int line) override;
+    bool OnHistory(int line) override;
     void SendHitsToCompare(const std::vector<SpectrumLocator>& hits) override;
     int RemoveSpectrumFromHits(const SpectrumLocator& locator) override;
 

@@ -291,15 +291,23 @@ void CHitsCB::WriteFile(const QString& fileName) const {
 }
 
 bool CHitsCB::ReadFile(const QString& path, bool quiet) {
-    const auto bytes = TryReadFile(ToPath(path));
-    if (!bytes) {
-        ShowMessageById(Message::CannotReadHistory, path);
+    std::string bytes;
+    try {
+        bytes = zarnms::ReadFile(ToPath(path));
+    } catch (const Error& error) {
+        // One that is there but cannot be read, as a folder of that name or without the right to read it, says why,
+        // with its path.
+        std::error_code ignored;
+        if (fs::symlink_status(ToPath(path), ignored).type() == fs::file_type::not_found)
+            ShowMessageById(Message::CannotReadHistory, path);
+        else
+            ShowMessageText(Message::CannotReadHistory, FromUtf8(error.what()) + '.');
         return false;
     }
     Clear();
     const auto heldBefore = heldQueries.find(path);
     auto file = DecodeHitListFile(
-        engine, *bytes, heldBefore == heldQueries.end() ? std::nullopt : engine.HeldSpectra().Find(heldBefore->second));
+        engine, bytes, heldBefore == heldQueries.end() ? std::nullopt : engine.HeldSpectra().Find(heldBefore->second));
     if (!file) {
         if (!quiet) {
             ShowMessageById(Message::InvalidHitListFile, path);
