@@ -38,6 +38,9 @@ public:
 
     virtual void SendHitsToCompare(const std::vector<SpectrumLocator>& hits);
 
+    /// What the printed and exported hit list was searched for, above its rows: the search's title and how it was made.
+    virtual QStringList HitListHeading() const = 0;
+
     /// Drops a spectrum that has left its library, and counts the references dropped.
     virtual int RemoveSpectrumFromHits(const SpectrumLocator& locator);
 

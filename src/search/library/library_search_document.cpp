@@ -4,6 +4,7 @@
 
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_messages.h"
+#include "common/text/names.h"
 #include "display/model/zoom.h"
 #include "display/results/result_tabs.h"
 #include "display/views/plot_text_splitter.h"
@@ -138,6 +139,15 @@ bool CSeekerUU_Doc::OnHistory(int line) {
         return false;
     workbench.Routes().SendHitListToCompare();
     return true;
+}
+
+QStringList CSeekerUU_Doc::HitListHeading() const {
+    const SearchDescription& search = Hits().Search();
+    if (search.kind == SearchKind::None)
+        return {};
+    // The title of a search by structure says so; that of a search by spectrum is the unknown's name.
+    const QString title = DecodeGreekLetters(list.Title().isEmpty() ? search.query->name : list.Title());
+    return {search.kind == SearchKind::Spectrum ? "Unknown: " + title : title, Hits().GetTitle()};
 }
 
 void CSeekerUU_Doc::ShowNewHitList() {

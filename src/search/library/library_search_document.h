@@ -39,6 +39,7 @@ public:
     void RunSearch(Locators spectra, SearchKind kind, bool defaultWeights = true);
 
     bool OnHistory(int line) override;
+    QStringList HitListHeading() const override;
     void SendHitsToCompare(const std::vector<SpectrumLocator>& hits) override;
     int RemoveSpectrumFromHits(const SpectrumLocator& locator) override;
 
