@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -297,6 +298,31 @@ TEST_F(LibrarySearchWindow, EachBarOfTheHistogramSelectsItsOwnHitInAnyOrderOfRow
     EXPECT_TRUE(std::ranges::is_sorted(scores, std::greater()));
     EXPECT_GT(scores.front(), 900);
     EXPECT_LT(scores.back(), 900);
+}
+
+// A chart without bars said nothing: a range that holds none of the scores says so, and the width of 0 that an older
+// profile may hold gives way to the default.
+TEST_F(LibrarySearchWindow, TheHistogramSaysWhyItHasNoBars) {
+    const auto drawn = [this] {
+        frame.Histogram().CopyToClipboard(ColorMode::Color);
+        return QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data("image/svg+xml"));
+    };
+    SearchToluene();
+    const QString bars = drawn();
+    const QString noBars = "No hit scores between 0 and 50, the range that Properties sets";
+    EXPECT_FALSE(bars.contains(noBars));
+    CLibrarySearchLayout layout = document.Layout();
+    layout.histogram.automatic = false;
+    layout.histogram.maxScore = 50;
+    layout.Write(bench.UserProfile());
+    document.ReloadSettings();
+    EXPECT_TRUE(drawn().contains(noBars));
+
+    layout.histogram.automatic = true;
+    layout.Write(bench.UserProfile());
+    bench.UserProfile().SetInt("Library Histogram", "Discret", 0);
+    document.ReloadSettings();
+    EXPECT_EQ(drawn(), bars);
 }
 
 TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {

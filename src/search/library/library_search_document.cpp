@@ -281,12 +281,19 @@ int CSeekerUU_Doc::RemoveSpectrumFromHits(const SpectrumLocator& locator) {
 
 int CSeekerUU_Doc::OnLibraryRemoved(int libraryIndex, const QString& name) {
     const int hits = HitListDocument::OnLibraryRemoved(libraryIndex, name);
+    // The histogram's heading names the library as deleted since the search, whether it held hits or not.
+    frame->Histogram().update();
     // The Spec List has been renumbered already, and its spectrum may have been read since.
     specListSpectrum = frame->SpecListPane().CurrentSpectrum();
     if (searchSpectrum->IsEmpty() || searchSpectrum.OnLibraryRemoved(libraryIndex))
         return hits;
     SetSearchSpectrum({});
     return hits + 1;
+}
+
+void CSeekerUU_Doc::OnLibraryAdded(const QString&) {
+    // One made anew under the name of a library searched is named so in the histogram's heading.
+    frame->Histogram().update();
 }
 
 std::vector<SpectrumLocator> CSeekerUU_Doc::SpectraInUse() const {

@@ -61,6 +61,7 @@ public:
     void ReloadSettings() override;
     void SaveSettings(Profile& profile) override;
     int OnLibraryRemoved(int libraryIndex, const QString& name) override;
+    void OnLibraryAdded(const QString& name) override;
     std::vector<SpectrumLocator> SpectraInUse() const override;
     QStringList StatusPanes() const override;
 

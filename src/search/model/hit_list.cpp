@@ -176,7 +176,18 @@ QString CHitsCB::GetTitle() const {
 }
 
 QString CHitsCB::GetLibrariesText() const {
-    const QStringList names = search.libraries.SearchOrderNames(search.kind);
+    QStringList names;
+    for (const QString& name : search.libraries.SearchOrderNames(search.kind)) {
+        // The text tells where the search looked, and a library that has left the list since, or whose numbers name
+        // other spectra now, holds none of the hits.
+        const int then = search.libraries.FindByName(name);
+        if (engine.Libraries().FindByName(name) < 0)
+            names += name + " (deleted since)";
+        else if (engine.Libraries().IsReplaced(name, search.libraries[then].identity))
+            names += name + " (made anew since)";
+        else
+            names += name;
+    }
     if (names.isEmpty()) {
         return {};
     }
