@@ -1,6 +1,5 @@
 #include "search/hits/hit_list_document.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 
 #include <algorithm>
@@ -99,17 +98,9 @@ void HitListDocument::BindCommands() {
 }
 
 void HitListDocument::Attach(CSeekerListsTabsWnd& hitListPane, QComboBox& history) {
-    constexpr int linesShown = 20;
     pane = &hitListPane;
     historyBox = &history;
     history.setPlaceholderText("Earlier searches");
-    // Styles such as Fusion open a list that is not editable over the box, as tall as all its lines, up to the whole
-    // height of the screen, and ignore the lines to be shown; a history of a hundred searches then hides the window.
-    // As a list below the box, it shows so many and scrolls.
-    history.setStyleSheet("QComboBox { combobox-popup: 0; }");
-    history.setMaxVisibleItems(linesShown);
-    // The box chose its list's scroll bar under the style that it was made with.
-    history.view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(&history, &QComboBox::activated, this, &HitListDocument::OnHistory);
 }
 
