@@ -119,6 +119,27 @@ TEST_F(HitListFiles, OutliveALibrary) {
     }
 }
 
+// The libraries named above a list's histogram are those that its search looked in, as they were; one that has been
+// deleted since, or made anew, is said to be, lest it be taken for a library whose spectra the list still holds.
+TEST_F(HitListFiles, NameTheLibrariesSearchedAndWhichOfThemHaveGoneSince) {
+    engine.Libraries().SetSearchOrder({"own", "mainlib"}, SearchKind::Spectrum);
+    hits.SetResults(FullResult());
+    const QString path = Written();
+    const QString total = hits.GetLibrariesText().section(';', 2);
+    const auto searched = [this] { return hits.GetLibrariesText().section(';', 0, 1); };
+    EXPECT_EQ(searched(), "own; mainlib");
+
+    const int removed = engine.Libraries().FindByName("own");
+    ASSERT_TRUE(DeleteLibrary(engine, "own"));
+    hits.RemoveLibrary(removed);
+    EXPECT_EQ(searched(), "own (deleted since); mainlib");
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    EXPECT_EQ(searched(), "own (made anew since); mainlib");
+    ASSERT_TRUE(hits.ReadFile(path, true));
+    EXPECT_EQ(searched(), "own (made anew since); mainlib");
+    EXPECT_EQ(hits.GetLibrariesText().section(';', 2), total) << "the count is of the search";
+}
+
 // A list read back after some of its hits were deleted, or their library, says so: emptied, it would otherwise claim
 // that its search found nothing.
 TEST_F(HitListFiles, ReadBackSayWhetherHitsWereDeletedSince) {

@@ -77,6 +77,30 @@ TEST_F(SearchRunTest, ASearchThatTheHistoryCanNoLongerHoldTakesItsFileAlongOnceT
     EXPECT_EQ(files(), named(list));
 }
 
+// A first run that is killed before it ever wrote its history, as in a batch that ends sooner than the history's first
+// write, leaves the files of its searches and no history: the next start takes them all back, newest first, as it takes
+// back those newer than a history, and leaves the other window's search to that window's history.
+TEST_F(SearchRunTest, TheSearchesOfAFirstRunKilledBeforeItWroteItsHistoryComeBack) {
+    const std::vector batch{Main(test::benzeneId), Main(test::tolueneId), Main(test::phenolId)};
+    ASSERT_EQ(RunSearches(list, batch, {}), 3);
+    RecordedHitList other{engine, CSearchHistory::otherSearchFile};
+    static_cast<void>(other.Take({.kind = SearchKind::AnyPeaks}));
+    // Within one step of the file clock, the order in which the files were made still tells.
+    const fs::file_time_type ended = fs::last_write_time(folder / list.History().FileNames().front().toStdString());
+    for (const QString& file : list.History().FileNames() + other.History().FileNames())
+        fs::last_write_time(folder / file.toStdString(), ended);
+    for (const char* history : {CSearchHistory::librarySearchFile, CSearchHistory::otherSearchFile})
+        ASSERT_FALSE(fs::exists(folder / history));
+
+    RecordedHitList next{engine, CSearchHistory::librarySearchFile};
+    next.TakeBackNewerSearches();
+    EXPECT_EQ(next.History().FileNames(), list.History().FileNames());
+    EXPECT_THAT(next.History().NumberedTitles(), ElementsAre("1. Phenol", "2. Toluene", "3. Benzene"));
+    RecordedHitList nextOther{engine, CSearchHistory::otherSearchFile};
+    nextOther.TakeBackNewerSearches();
+    EXPECT_EQ(nextOther.History().FileNames(), other.History().FileNames());
+}
+
 // Nobody can press Cancel in a batch that another program asked for, which may hold thousands of spectra: a signal
 // that asks the program to end stops it after the spectrum at hand, and the ready file counts what was searched. A
 // signal that comes while a spectrum is searched, which nothing can cancel unattended, lets that search end, and its

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -299,6 +301,31 @@ TEST_F(LibrarySearchWindow, EachBarOfTheHistogramSelectsItsOwnHitInAnyOrderOfRow
     EXPECT_LT(scores.back(), 900);
 }
 
+// A chart without bars said nothing: a range that holds none of the scores says so, and the width of 0 that an older
+// profile may hold gives way to the default.
+TEST_F(LibrarySearchWindow, TheHistogramSaysWhyItHasNoBars) {
+    const auto drawn = [this] {
+        frame.Histogram().CopyToClipboard(ColorMode::Color);
+        return QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data("image/svg+xml"));
+    };
+    SearchToluene();
+    const QString bars = drawn();
+    const QString noBars = "No hit scores between 0 and 50, the range that Properties sets";
+    EXPECT_FALSE(bars.contains(noBars));
+    CLibrarySearchLayout layout = document.Layout();
+    layout.histogram.automatic = false;
+    layout.histogram.maxScore = 50;
+    layout.Write(bench.UserProfile());
+    document.ReloadSettings();
+    EXPECT_TRUE(drawn().contains(noBars));
+
+    layout.histogram.automatic = true;
+    layout.Write(bench.UserProfile());
+    bench.UserProfile().SetInt("Library Histogram", "Discret", 0);
+    document.ReloadSettings();
+    EXPECT_EQ(drawn(), bars);
+}
+
 TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     SearchToluene();
     Search(Read("mainlib", test::hexaneId));
@@ -401,6 +428,42 @@ TEST_F(LibrarySearchWindow, AHistoryClearedOnExitTakesTheFilesOfTheSearchesThatI
     named.sort();
     files.sort();
     EXPECT_EQ(files, named);
+}
+
+// A hit list deleted from the work folder while the program runs is gone for good; its line stayed in the history until
+// the next start, and choosing it said only that a "history file" could not be read.
+TEST_F(LibrarySearchWindow, ASearchWhoseHitListWasDeletedLeavesTheHistoryWhenChosen) {
+    SearchToluene();
+    Search(Read("mainlib", test::hexaneId));
+    Search(Read("mainlib", test::caffeineId));
+    QFile::remove(engine.WorkFolder() + document.History().Entries()[2].fileName);
+    QFile::remove(engine.WorkFolder() + document.History().Entries()[1].fileName);
+    const int shownRows = hits.Names().RowCount();
+    emit frame.HistoryBox().activated(2);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts[0],
+              "The hit list of \"Unknown solvent\" has been deleted from the work folder, so the "
+              "search is taken out of the history.\nSo has the hit list of another search, which is "
+              "taken out too.");
+    EXPECT_EQ(messages.icons[0], MessageIcon::Warning);
+    messages.texts.clear();
+    EXPECT_EQ(NameOf(Pane::Query), "Caffeine") << "the search shown stays";
+    EXPECT_EQ(hits.Names().RowCount(), shownRows);
+    EXPECT_THAT(document.History().NumberedTitles(), ElementsAre("1. Caffeine"));
+    EXPECT_EQ(frame.HistoryBox().count(), 1);
+    EXPECT_EQ(frame.HistoryBox().currentIndex(), 0);
+    CSearchHistory onDisk;
+    onDisk.Load(engine.WorkFolder(), CSearchHistory::librarySearchFile);
+    EXPECT_EQ(onDisk.Entries(), document.History().Entries());
+
+    const QString shown = engine.WorkFolder() + document.History().Entries()[0].fileName;
+    QFile::remove(shown);
+    QDir().mkdir(shown);
+    emit frame.HistoryBox().activated(0);
+    EXPECT_THAT(messages.texts, ElementsAre("Error: cannot read " + shown + ": Is a directory."));
+    messages.texts.clear();
+    EXPECT_EQ(NameOf(Pane::Query), "Caffeine");
+    EXPECT_EQ(frame.HistoryBox().currentIndex(), 0);
 }
 
 TEST_F(LibrarySearchWindow, ADeletedSpectrumLeavesBothPanes) {

@@ -1,6 +1,10 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -75,6 +79,14 @@ TEST_F(NamesWindow, ANameLongerThanTheEngineTakesKeepsItsKey) {
     EXPECT_TRUE(edit.text().startsWith("ALPHAPINENEXXX"));
 }
 
+QAction& ItemOf(const QMenu& menu, const QString& text) {
+    for (QAction* item : menu.actions()) {
+        if (item->text().section('\t', 0, 0) == text)
+            return *item;
+    }
+    throw std::runtime_error("no such item");
+}
+
 // The box turned each typed letter into upper case after it was typed, which emptied its undo history.
 TEST_F(NamesWindow, TypingAndPastingCanBeUndone) {
     Type("p-x y");
@@ -94,11 +106,54 @@ TEST_F(NamesWindow, TypingAndPastingCanBeUndone) {
     Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), "TOL");
     EXPECT_EQ(Shown()->name, "Toluene");
-    edit.end(false);
-    bench.Trigger(cmd::paste);
-    EXPECT_EQ(edit.text(), "TOLALPHAPIN");
-    Press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(edit.text(), "TOL");
+
+    // The box's own menu pasted the text as it stood, and a drop took it so too, which the box then turned into its
+    // key: that emptied the undo history.
+    const auto drop = [this] {
+        QMimeData data;
+        data.setText("α-Pin");
+        const QPoint end(edit.width() - 2, edit.height() / 2);
+        QDragEnterEvent entered(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&edit, &entered);
+        QDropEvent dropped(end, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&edit, &dropped);
+    };
+    const std::pair<const char*, std::function<void()>> pastes[] = {
+        {"the window's Paste", [this] { bench.Trigger(cmd::paste); }},
+        {"the box's menu", [this] { ItemOf(*edit.MakeContextMenu(), "&Paste").trigger(); }},
+        {"a drop", drop},
+    };
+    for (const auto& [way, paste] : pastes) {
+        SCOPED_TRACE(way);
+        Type("tol");
+        // Moving the caret parts the typing from what follows, which Undo then takes back alone.
+        edit.home(false);
+        edit.end(false);
+        paste();
+        EXPECT_EQ(edit.text(), "TOLALPHAPIN");
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit.text(), "TOL");
+    }
+}
+
+// A list of many libraries opened over the window as tall as the screen; it opens below its box, as the history of a
+// search window does, a screenful of lines at most, and scrolls.
+TEST_F(NamesWindow, TheLibrariesOpenAsAListOfAFewLinesThatScrolls) {
+    frame.show();
+    QComboBox& box = *frame.findChild<QComboBox*>();
+    // Libraries that do not exist, which the window would replace by those that do once one is chosen.
+    const QSignalBlocker quiet(box);
+    while (box.count() < 60)
+        box.addItem(QString("library %1").arg(box.count()));
+    box.setCurrentIndex(40);
+    box.showPopup();
+    QAbstractItemView& list = *box.view();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list.window()));
+    EXPECT_LE(list.window()->height(), (box.maxVisibleItems() + 1) * list.sizeHintForRow(0));
+    EXPECT_GE(list.window()->geometry().top(), box.mapToGlobal(QPoint(0, box.height())).y() - 1) << "below the box";
+    EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(list.visualRect(list.currentIndex()).intersects(list.viewport()->rect()));
+    box.hidePopup();
 }
 
 TEST_F(NamesWindow, IsomersKeepTheirIdentityWhenDigitsDoNotCount) {

@@ -146,7 +146,8 @@ PeakColorTable CCompareListProp::GetPeakColors() const {
 CHistogramViewProp::CHistogramViewProp() : CAnyViewProp(HistogramColors()) {}
 
 void CHistogramViewProp::VisitSettings(const SettingVisitor& visit) {
-    visit(Setting{"Discret", barWidth}.Default(25).Within(0, 500));
+    // A width of 0, which older versions let the user give, makes a chart without bars.
+    visit(Setting{"Discret", barWidth}.Default(25).Within(1, 500));
     visit(Setting{"Axis", logarithmic}.Default(true));
     visit(Setting{"Automatic", automatic}.Default(true));
     visit(Setting{"Min", minScore}.Within(0, 1000));

@@ -107,7 +107,9 @@ int CStructListView::CurrentItem() const {
 }
 
 std::unique_ptr<CPrintJob> CStructListView::MakePrintJob() {
-    return std::make_unique<PrintJob>(*this);
+    auto job = std::make_unique<PrintJob>(*this);
+    job->SetHeading(Heading());
+    return job;
 }
 
 void CStructListView::SetLook(const CAnyViewProp& properties, int size) {

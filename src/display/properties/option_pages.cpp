@@ -136,7 +136,7 @@ CHistogramPropPage::CHistogramPropPage(const PagePlace& place, CHistogramViewPro
     : CAnyViewPropPage(place, prop, "chart-properties") {
     constexpr int widestBar = 500;
     constexpr int highestScore = 1000;
-    QWidget* bars = Group("Bars", Column({Row({"&Bar Width", fields.Integer(prop.barWidth, 0, widestBar), Stretch()}),
+    QWidget* bars = Group("Bars", Column({Row({"&Bar Width", fields.Integer(prop.barWidth, 1, widestBar), Stretch()}),
                                           fields.CheckBox("&Logarithmic Y Axis", prop.logarithmic),
                                           fields.CheckBox("&Show libraries searched", prop.showLibraries)}));
 

@@ -1,6 +1,5 @@
 #include "search/hits/hit_list_document.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 
 #include <algorithm>
@@ -9,11 +8,13 @@
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_messages.h"
 #include "common/spectrum/tagged_fields.h"
+#include "common/text/names.h"
 #include "common/view/list_view_props.h"
 #include "display/dialogs/range_dialogs.h"
 #include "options/dialogs/display_filter_dialogs.h"
 #include "options/sheet/options_used_sheet.h"
 #include "platform/messages.h"
+#include "platform/strings.h"
 #include "search/hits/hit_list_pane.h"
 #include "search/reports/hit_list_reports.h"
 #include "shell/commands/file_command_ids.h"
@@ -97,17 +98,9 @@ void HitListDocument::BindCommands() {
 }
 
 void HitListDocument::Attach(CSeekerListsTabsWnd& hitListPane, QComboBox& history) {
-    constexpr int linesShown = 20;
     pane = &hitListPane;
     historyBox = &history;
     history.setPlaceholderText("Earlier searches");
-    // Styles such as Fusion open a list that is not editable over the box, as tall as all its lines, up to the whole
-    // height of the screen, and ignore the lines to be shown; a history of a hundred searches then hides the window.
-    // As a list below the box, it shows so many and scrolls.
-    history.setStyleSheet("QComboBox { combobox-popup: 0; }");
-    history.setMaxVisibleItems(linesShown);
-    // The box chose its list's scroll bar under the style that it was made with.
-    history.view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(&history, &QComboBox::activated, this, &HitListDocument::OnHistory);
 }
 
@@ -120,10 +113,32 @@ void HitListDocument::OpenNewestSearch() {
     ShowNewHitList();
 }
 
-void HitListDocument::OnHistory(int line) {
+bool HitListDocument::OnHistory(int line) {
+    if (!list.IsKept(line)) {
+        ForgetGoneSearches(line);
+        return false;
+    }
     Reopen(line);
     ShowNewHitList();
     WarnIfAllFilteredOut();
+    return true;
+}
+
+void HitListDocument::ForgetGoneSearches(int line) {
+    // Its line would otherwise stay until the next start, and say each time only that a file could not be read.
+    const QString title = DecodeGreekLetters(History().Entries().at(line).title);
+    const int others = list.DropGoneSearches() - 1;
+    ShowHistory();
+    KeepHistory();
+    QString text = Sprintf(
+        "The hit list of \"%s\" has been deleted from the work folder, so the search is taken out "
+        "of the history.",
+        title);
+    if (others == 1)
+        text += "\nSo has the hit list of another search, which is taken out too.";
+    else if (others > 1)
+        text += Sprintf("\nSo have the hit lists of %d other searches, which are taken out too.", others);
+    ShowMessage(text, MessageIcon::Warning);
 }
 
 void HitListDocument::Reopen(int line) {

@@ -32,10 +32,14 @@ public:
     /// start has recovered from a damaged file. Throws `Error`; the file is then as it was.
     void WriteHistoryNow();
 
-    /// Brings back the hit list of a line of the history.
-    virtual void OnHistory(int line);
+    /// Brings back the hit list of a line of the history. A line whose hit list has been deleted from the work folder
+    /// since leaves the history, with any other such line, and the list shown stays; then it returns false.
+    virtual bool OnHistory(int line);
 
     virtual void SendHitsToCompare(const std::vector<SpectrumLocator>& hits);
+
+    /// What the printed and exported hit list was searched for, above its rows: the search's title and how it was made.
+    virtual QStringList HitListHeading() const = 0;
 
     /// Drops a spectrum that has left its library, and counts the references dropped.
     virtual int RemoveSpectrumFromHits(const SpectrumLocator& locator);
@@ -110,6 +114,7 @@ protected:
 private:
     void BindCommands();
     void Reopen(int line);
+    void ForgetGoneSearches(int line);
     void ShowHistory();
     void OnClearHistory();
     void OnHitListFilter();

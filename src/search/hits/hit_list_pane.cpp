@@ -50,6 +50,9 @@ CSeekerListsTabsWnd::CSeekerListsTabsWnd(HitListDocument& owner, CHitsNamesView*
     : CListTabsWnd(names, new CHitsStructsView(owner, owner.Hits(), *names)), document(owner) {
     SetCaption("Hit List");
     SetContextMenu(HitMenu());
+    // A page or a file of hits would otherwise not say which unknown they are the hits of.
+    for (DocumentView* view : std::initializer_list<DocumentView*>{&Names(), &Structures()})
+        view->SetHeading([this] { return document.HitListHeading(); });
     connect(this, &CListTabsWnd::MouseActivated, this, [this] { document.OnHitListActivate(); });
 
     const auto hasSelection = [this] { return HasSelection(); };

@@ -6,6 +6,7 @@
 #include "display/grid/list_tabs_window.h"
 #include "drawing/plot/score_histogram.h"
 #include "drawing/view_style.h"
+#include "platform/strings.h"
 #include "search/model/hit_list.h"
 #include "shell/commands/pane_command_ids.h"
 
@@ -13,6 +14,8 @@ namespace zarnms {
 namespace {
 
 constexpr QMargins headingMargins{6, 3, 6, 0};
+/// Where the automatic range of scores ends.
+constexpr int bestScore = 1000;
 
 }  // namespace
 
@@ -33,6 +36,11 @@ bool CHistogramView::HasContent() const {
 
 QString CHistogramView::Heading() const {
     return settings.showLibraries ? hits.GetLibrariesText() : QString();
+}
+
+QString CHistogramView::NoBarsText() const {
+    return Sprintf("No hit scores between %d and %d, the range that Properties sets for this chart.",
+                   settings.automatic ? 0 : settings.minScore, settings.automatic ? bestScore : settings.maxScore);
 }
 
 QRect CHistogramView::ChartRect(const QFontMetrics& metrics, const QRect& rect) const {
@@ -67,8 +75,14 @@ void CHistogramView::DrawContent(QPainter& painter, const QRect& rect, ColorMode
     const QRect chart = ChartRect(painter.fontMetrics(), rect);
     const std::vector<int> scores = Scores();
     CScoreHistogram histogram;
-    if (chart.isEmpty() || !histogram.Fill(scores, settings))
+    if (chart.isEmpty())
         return;
+    if (!histogram.Fill(scores, settings)) {
+        // A range that holds none of the scores would otherwise leave the chart blank without a word.
+        if (!scores.empty())
+            painter.drawText(chart - headingMargins, Qt::AlignCenter | Qt::TextWordWrap, NoBarsText());
+        return;
+    }
     const int selected = hits.Groups().GroupIndexOfRow(listPane.GetSelectedRow());
     histogram.Draw(painter, chart, selected < 0 ? std::nullopt : std::optional(scores[selected]), colors);
 }

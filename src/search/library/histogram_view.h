@@ -25,6 +25,8 @@ private:
     void mousePressEvent(QMouseEvent* event) override;
 
     QString Heading() const;
+    /// Why a chart of hits has no bar: the range set holds none of their scores.
+    QString NoBarsText() const;
 
     /// What the heading leaves; may be empty.
     QRect ChartRect(const QFontMetrics& metrics, const QRect& rect) const;

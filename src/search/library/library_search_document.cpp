@@ -4,6 +4,7 @@
 
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/search_messages.h"
+#include "common/text/names.h"
 #include "display/model/zoom.h"
 #include "display/results/result_tabs.h"
 #include "display/views/plot_text_splitter.h"
@@ -133,9 +134,20 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
     frame->UnknownPane().LeaveSpecList();
 }
 
-void CSeekerUU_Doc::OnHistory(int line) {
-    HitListDocument::OnHistory(line);
+bool CSeekerUU_Doc::OnHistory(int line) {
+    if (!HitListDocument::OnHistory(line))
+        return false;
     workbench.Routes().SendHitListToCompare();
+    return true;
+}
+
+QStringList CSeekerUU_Doc::HitListHeading() const {
+    const SearchDescription& search = Hits().Search();
+    if (search.kind == SearchKind::None)
+        return {};
+    // The title of a search by structure says so; that of a search by spectrum is the unknown's name.
+    const QString title = DecodeGreekLetters(list.Title().isEmpty() ? search.query->name : list.Title());
+    return {search.kind == SearchKind::Spectrum ? "Unknown: " + title : title, Hits().GetTitle()};
 }
 
 void CSeekerUU_Doc::ShowNewHitList() {
@@ -269,12 +281,19 @@ int CSeekerUU_Doc::RemoveSpectrumFromHits(const SpectrumLocator& locator) {
 
 int CSeekerUU_Doc::OnLibraryRemoved(int libraryIndex, const QString& name) {
     const int hits = HitListDocument::OnLibraryRemoved(libraryIndex, name);
+    // The histogram's heading names the library as deleted since the search, whether it held hits or not.
+    frame->Histogram().update();
     // The Spec List has been renumbered already, and its spectrum may have been read since.
     specListSpectrum = frame->SpecListPane().CurrentSpectrum();
     if (searchSpectrum->IsEmpty() || searchSpectrum.OnLibraryRemoved(libraryIndex))
         return hits;
     SetSearchSpectrum({});
     return hits + 1;
+}
+
+void CSeekerUU_Doc::OnLibraryAdded(const QString&) {
+    // One made anew under the name of a library searched is named so in the histogram's heading.
+    frame->Histogram().update();
 }
 
 std::vector<SpectrumLocator> CSeekerUU_Doc::SpectraInUse() const {

@@ -38,7 +38,8 @@ public:
     /// logs, and the last one stays on show.
     void RunSearch(Locators spectra, SearchKind kind, bool defaultWeights = true);
 
-    void OnHistory(int line) override;
+    bool OnHistory(int line) override;
+    QStringList HitListHeading() const override;
     void SendHitsToCompare(const std::vector<SpectrumLocator>& hits) override;
     int RemoveSpectrumFromHits(const SpectrumLocator& locator) override;
 
@@ -60,6 +61,7 @@ public:
     void ReloadSettings() override;
     void SaveSettings(Profile& profile) override;
     int OnLibraryRemoved(int libraryIndex, const QString& name) override;
+    void OnLibraryAdded(const QString& name) override;
     std::vector<SpectrumLocator> SpectraInUse() const override;
     QStringList StatusPanes() const override;
 

@@ -187,7 +187,18 @@ QString CHitsCB::GetTitle() const {
 }
 
 QString CHitsCB::GetLibrariesText() const {
-    const QStringList names = search.libraries.SearchOrderNames(search.kind);
+    QStringList names;
+    for (const QString& name : search.libraries.SearchOrderNames(search.kind)) {
+        // The text tells where the search looked, and a library that has left the list since, or whose numbers name
+        // other spectra now, holds none of the hits.
+        const int then = search.libraries.FindByName(name);
+        if (engine.Libraries().FindByName(name) < 0)
+            names += name + " (deleted since)";
+        else if (engine.Libraries().IsReplaced(name, search.libraries[then].identity))
+            names += name + " (made anew since)";
+        else
+            names += name;
+    }
     if (names.isEmpty()) {
         return {};
     }
@@ -302,15 +313,23 @@ void CHitsCB::WriteFile(const QString& fileName) const {
 }
 
 bool CHitsCB::ReadFile(const QString& path, bool quiet) {
-    const auto bytes = TryReadFile(ToPath(path));
-    if (!bytes) {
-        ShowMessageById(Message::CannotReadHistory, path);
+    std::string bytes;
+    try {
+        bytes = zarnms::ReadFile(ToPath(path));
+    } catch (const Error& error) {
+        // One that is there but cannot be read, as a folder of that name or without the right to read it, says why,
+        // with its path.
+        std::error_code ignored;
+        if (fs::symlink_status(ToPath(path), ignored).type() == fs::file_type::not_found)
+            ShowMessageById(Message::CannotReadHistory, path);
+        else
+            ShowMessageText(Message::CannotReadHistory, FromUtf8(error.what()) + '.');
         return false;
     }
     Clear();
     const auto heldBefore = heldQueries.find(path);
     auto file = DecodeHitListFile(
-        engine, *bytes, heldBefore == heldQueries.end() ? std::nullopt : engine.HeldSpectra().Find(heldBefore->second));
+        engine, bytes, heldBefore == heldQueries.end() ? std::nullopt : engine.HeldSpectra().Find(heldBefore->second));
     if (!file) {
         if (!quiet) {
             ShowMessageById(Message::InvalidHitListFile, path);

@@ -70,7 +70,8 @@ public:
     [[nodiscard]] std::optional<RemovedHitRows> RemoveSpectrum(const SpectrumLocator& locator);
 
     QString GetTitle() const;
-    /// The libraries searched and their size; empty when there were none.
+    /// The libraries searched and their size then, each that has been deleted or made anew since marked so; empty when
+    /// there were none.
     QString GetLibrariesText() const;
 
     ColumnSet GetColumnSet() const;

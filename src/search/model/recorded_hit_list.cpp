@@ -1,6 +1,7 @@
 #include "search/model/recorded_hit_list.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -47,6 +48,16 @@ bool RecordedHitList::Reopen(int entry, bool quiet) {
     if (hits.Search().kind == SearchKind::None)
         shown = {};
     return false;
+}
+
+bool RecordedHitList::IsKept(int entry) const {
+    return QFileInfo::exists(hits.Engine().WorkFolder() + history.Entries().at(entry).fileName);
+}
+
+int RecordedHitList::DropGoneSearches() {
+    const std::size_t before = history.Entries().size();
+    history.DropMissing(hits.Engine().WorkFolder());
+    return static_cast<int>(before - history.Entries().size());
 }
 
 void RecordedHitList::TakeBackNewerSearches() {

@@ -35,6 +35,11 @@ public:
 
     /// Reads the list of an entry; see `CHitsCB::ReadFile`.
     [[nodiscard]] bool Reopen(int entry, bool quiet);
+    /// Whether the hit-list file of an entry is still in the work folder.
+    bool IsKept(int entry) const;
+    /// Takes the entries whose hit-list files have left the work folder out of the history, and counts them. The list
+    /// stays as it is.
+    int DropGoneSearches();
 
     /// The hit list and the files stay.
     void ClearHistory() { history.Clear(); }

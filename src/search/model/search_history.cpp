@@ -38,6 +38,14 @@ bool IsHistoryOf(const QString& fileName, SearchKind kind) {
     return kind != SearchKind::None && fileName.compare(CSearchHistory::FileOf(kind), Qt::CaseInsensitive) == 0;
 }
 
+/// Where a hit-list file stands among those that the program made before and after it: its name holds the last digits
+/// of a count that moves on with each new file, in reverse order. 0 for a name of another form.
+std::int64_t CountOf(const QString& fileName) {
+    QString digits = fileName.section('.', 0, 0);
+    std::ranges::reverse(digits);
+    return digits.toLongLong();
+}
+
 /// The title of a search whose line is lost: what its own title was, but for the text that was searched for.
 QString TitleOf(const HitListSummary& summary) {
     switch (summary.kind) {
@@ -89,8 +97,12 @@ void CSearchHistory::Load(const QString& folder, const QString& fileName) {
     std::error_code ignored;
     // One that is there but cannot be read, as without the right to read it, is no history without searches: the start
     // would remove every hit list that it names.
-    if (!text && fs::symlink_status(path, ignored).type() == fs::file_type::not_found)
+    if (!text && fs::symlink_status(path, ignored).type() == fs::file_type::not_found) {
+        // No history has been written in the folder, yet a first run that was killed before its first write leaves
+        // the files of its searches: they are all newer than it.
+        newerFrom = fs::file_time_type::min();
         return;
+    }
     entries.clear();
     spared.clear();
     recovered = 0;
@@ -102,11 +114,11 @@ void CSearchHistory::Load(const QString& folder, const QString& fileName) {
         }
     }
     DropMissing(folder);
-    written = fs::file_time_type::min();
+    newerFrom.reset();
     if (!damagedFile.isEmpty())
         AddUnnamed(folder, fileName);
     else
-        written = fs::last_write_time(path, ignored);
+        newerFrom = fs::last_write_time(path, ignored);
 }
 
 const char* CSearchHistory::FileOf(SearchKind kind) {
@@ -133,8 +145,9 @@ std::vector<CSearchHistory::Unnamed> CSearchHistory::UnnamedSearches(const QStri
         // One whose time cannot be told is the oldest.
         found.push_back({fs::last_write_time(path, failure), {name, TitleOf(*summary)}});
     }
-    // Each file is written once, when its search ends.
-    std::ranges::stable_sort(found, std::ranges::greater(), &Unnamed::written);
+    // Each file is written once, when its search ends; a fast batch ends several within one step of the file clock.
+    std::ranges::sort(found, std::ranges::greater(),
+                      [](const Unnamed& each) { return std::pair(each.written, CountOf(each.entry.fileName)); });
     return found;
 }
 
@@ -150,8 +163,8 @@ void CSearchHistory::AddUnnamed(const QString& folder, const QString& fileName) 
 }
 
 void CSearchHistory::TakeBackNewer(const QString& folder, const QString& fileName) {
-    const fs::file_time_type historyWritten = std::exchange(written, fs::file_time_type::min());
-    if (historyWritten == fs::file_time_type::min())
+    const auto from = std::exchange(newerFrom, std::nullopt);
+    if (!from)
         return;
     std::vector<Unnamed> found = UnnamedSearches(folder, fileName, nullptr);
     // Searches that ended after the history was last written, as a batch does between its writes: a program killed
@@ -159,7 +172,7 @@ void CSearchHistory::TakeBackNewer(const QString& folder, const QString& fileNam
     // and push out the oldest entries as they would have done had the history been written.
     // The system tells file times in steps of a few milliseconds, within which a batch may end a search after writing
     // the history: a file that the history does not name, of the same time as it, ended after it.
-    std::erase_if(found, [historyWritten](const Unnamed& each) { return each.written < historyWritten; });
+    std::erase_if(found, [from](const Unnamed& each) { return each.written < *from; });
     if (found.size() > maxEntries)
         found.resize(maxEntries);
     std::vector<HistoryEntry> newer;

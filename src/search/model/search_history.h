@@ -41,13 +41,14 @@ public:
     /// The history that keeps the searches of a kind.
     static const char* FileOf(SearchKind kind);
 
-    /// Takes the entries whose hit-list files are still in the folder. Without a file nothing changes. A damaged file,
-    /// or one that cannot be read, is followed by the searches of its kind whose hit-list files it no longer names,
-    /// newest first.
+    /// Takes the entries whose hit-list files are still in the folder. Without a file the entries stay as they are. A
+    /// damaged file, or one that cannot be read, is followed by the searches of its kind whose hit-list files it no
+    /// longer names, newest first.
     void Load(const QString& folder, const QString& fileName);
     /// Puts the searches of the history's kind whose hit-list files were written after the whole file that was loaded,
     /// as the searches of a batch between two writes of its history, before the entries, newest first, within its
-    /// room. Once after a load; nothing after a damaged file, whose searches are listed again already.
+    /// room; every search of its kind when no such file had been written, as in a first run that was killed before
+    /// its first write. Once after a load; nothing after a damaged file, whose searches are listed again already.
     void TakeBackNewer(const QString& folder, const QString& fileName);
 
     /// The path of the loaded file if that was cut, held something else or could not be read; empty otherwise.
@@ -75,8 +76,10 @@ private:
 
     std::vector<HistoryEntry> entries;
     QString damagedFile;
-    /// When the whole file that was loaded was written; `min()` once its newer searches are taken.
-    std::filesystem::file_time_type written = std::filesystem::file_time_type::min();
+    /// The searches whose files were written from this time on ended after the history was last written: when the
+    /// whole file that was loaded was written, or the earliest time when none had been. Empty after a damaged file,
+    /// and once they are taken.
+    std::optional<std::filesystem::file_time_type> newerFrom;
     int recovered = 0;
     QStringList spared;
 };

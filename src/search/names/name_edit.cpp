@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QValidator>
 
 #include "search/names/name_index.h"
@@ -45,13 +48,60 @@ void CIncrEdit::SetSearchText(const QString& name) {
     setText(SearchKeyOf(name, !alpha));
 }
 
-void CIncrEdit::PasteKey() {
-    if (const QString text = QApplication::clipboard()->text(); !text.isEmpty())
+void CIncrEdit::InsertKey(const QString& text) {
+    if (!text.isEmpty())
         insert(SearchKeyOf(text, !alpha));
 }
 
+void CIncrEdit::PasteKey() {
+    InsertKey(QApplication::clipboard()->text());
+}
+
+std::unique_ptr<QMenu> CIncrEdit::MakeContextMenu() {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* item : menu->actions()) {
+        // Named so from Qt 6.5 on, and known by its text before.
+        if (item->objectName() == "edit-paste" || item->text().section('\t', 0, 0) == QLineEdit::tr("&Paste")) {
+            item->disconnect(this);
+            connect(item, &QAction::triggered, this, &CIncrEdit::PasteKey);
+        }
+    }
+    return menu;
+}
+
+void CIncrEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = MakeContextMenu().release();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void CIncrEdit::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData key;
+    key.setText(SearchKeyOf(event->mimeData()->text(), !alpha));
+    QDropEvent asKey(event->position(), event->possibleActions(), &key, event->buttons(), event->modifiers());
+    asKey.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&asKey);
+    event->setDropAction(asKey.dropAction());
+    event->setAccepted(asKey.isAccepted());
+}
+
+void CIncrEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes what is selected anywhere on the screen, where the system has such a selection.
+    const QClipboard& clipboard = *QApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard.supportsSelection() && !isReadOnly()) {
+        deselect();
+        InsertKey(clipboard.text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
 void CIncrEdit::keyPressEvent(QKeyEvent* event) {
-    // Text that comes in as its key leaves the validator nothing to change, which would empty the undo history.
     if (event->matches(QKeySequence::Paste)) {
         PasteKey();
         event->accept();

@@ -3,6 +3,9 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <memory>
+
+class QMenu;
 
 namespace zarnms {
 
@@ -23,11 +26,21 @@ public:
     /// Puts the key of the text on the clipboard in place of the selection, as typing would.
     void PasteKey();
 
+    /// The box's menu, whose Paste is `PasteKey`.
+    std::unique_ptr<QMenu> MakeContextMenu();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    /// In place of the selection. Text that comes in as its key leaves the validator nothing to change, which would
+    /// empty the undo history.
+    void InsertKey(const QString& text);
+
     Router router;
     bool alpha = false;
 };

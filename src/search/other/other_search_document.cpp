@@ -162,6 +162,11 @@ void CSeekerETC_Doc::UpdateTitle() {
     frame->setWindowTitle(TitleOf(list));
 }
 
+QStringList CSeekerETC_Doc::HitListHeading() const {
+    // The title names what was searched for, such as the formula, and counts the hits.
+    return Hits().Search().kind == SearchKind::None ? QStringList() : QStringList(TitleOf(list));
+}
+
 void CSeekerETC_Doc::OnSelectItem(QWidget&, int row) {
     ShowSpectrum(Hits().GetHitSpectrum(row, {.tellDamage = true}).value_or(CSpectrum()));
 }

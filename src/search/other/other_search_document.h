@@ -35,6 +35,7 @@ public:
     std::vector<int> GetListColumns(ColumnSet) const override { return layout.selectedColumns; }
     void ReloadSettings() override;
     void SaveSettings(Profile& profile) override;
+    QStringList HitListHeading() const override;
 
 private:
     HitSettings Settings() override;

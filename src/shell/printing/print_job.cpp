@@ -167,7 +167,14 @@ bool CPrintJob::PrintPages(QPrinter& printer, const QString& file) {
         return false;
     }
     SelectPointFont(painter, printFontPoints);
-    const QRect area = GetPrintableRect(printer);
+    const QRect printable = GetPrintableRect(printer);
+    constexpr int headingFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QString headingText = heading.join('\n');
+    const int headingHeight = headingText.isEmpty()
+                                  ? 0
+                                  : painter.boundingRect(printable, headingFlags, headingText).height() +
+                                        painter.fontMetrics().lineSpacing() / 2;
+    const QRect area = printable.adjusted(0, headingHeight, 0, 0);
 
     const int pageCount = OnBeginPrinting(painter, area);
     if (pageCount == 0) {
@@ -193,6 +200,8 @@ bool CPrintJob::PrintPages(QPrinter& printer, const QString& file) {
             return false;
         }
         const PainterScope scope(painter);
+        if (!headingText.isEmpty())
+            painter.drawText(printable, headingFlags, headingText);
         OnPrint(painter, area, page);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {

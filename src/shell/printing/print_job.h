@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,10 @@ public:
 
     void Preview(QWidget* parent);
 
+    /// Lines at the top of every page that say what the pages are of, such as the search of a hit list. The job has
+    /// the rest of the page.
+    void SetHeading(QStringList lines) { heading = std::move(lines); }
+
 protected:
     /// Lays the job out and counts its pages.
     virtual int OnBeginPrinting(QPainter& painter, const QRect& area) = 0;
@@ -44,6 +49,7 @@ private:
     /// they go to a printer.
     [[nodiscard]] bool PrintPages(QPrinter& printer, const QString& file = {});
 
+    QStringList heading;
     bool previewing = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ public:
     /// What the view says, while it has nothing to show, about how to fill it.
     void SetEmptyHint(const QString& text) { emptyHint = text; }
     const QString& EmptyHint() const { return emptyHint; }
+
+    /// What the rows that the view prints or exports are of, such as the search of a hit list: lines above them.
+    void SetHeading(std::function<QStringList()> lines) { heading = std::move(lines); }
+    QStringList Heading() const { return heading ? heading() : QStringList(); }
 
 protected:
     using Locators = std::vector<SpectrumLocator>;
@@ -72,6 +77,7 @@ private:
     CZarnmsDocument& document;
     Menu contextMenu;
     QString emptyHint;
+    std::function<QStringList()> heading;
     std::function<void(const Locators&)> dropAction;
     CommandBinding::Condition dropCondition;
 };

@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <optional>
 
@@ -419,7 +420,11 @@ void CRowListView::ExportSelection() {
         return;
     }
     try {
-        exported->Write(EncodeRows(SelectionWithTitles(), format));
+        std::vector<QStringList> lines;
+        for (const QString& line : Heading())
+            lines.push_back({line});
+        std::ranges::move(SelectionWithTitles(), std::back_inserter(lines));
+        exported->Write(EncodeRows(lines, format));
         exported->Commit();
     } catch (const Error& error) {
         ShowMessage(Sprintf("The rows were not exported\n%s", error.what()));
@@ -431,7 +436,9 @@ std::unique_ptr<CPrintJob> CRowListView::MakePrintJob() const {
     std::ranges::stable_partition(codes, [](int code) { return code != nameCode; });
     std::vector<int> all(RowCount());
     std::iota(all.begin(), all.end(), 0);
-    return std::make_unique<TablePrintJob>(TextOfRows(std::array{titleRow}, codes).front(), TextOfRows(all, codes));
+    auto job = std::make_unique<TablePrintJob>(TextOfRows(std::array{titleRow}, codes).front(), TextOfRows(all, codes));
+    job->SetHeading(Heading());
+    return job;
 }
 
 std::vector<std::pair<int, int>> ConsecutiveRuns(std::span<const int> rows) {

@@ -35,7 +35,8 @@ protected:
     /// Adds buttons to the tool bar, which the first call creates.
     QToolBar& AddTools(const Menu& items);
 
-    /// Adds a drop-down list to the tool bar, about `characters` wide.
+    /// Adds a drop-down list to the tool bar, about `characters` wide. It opens below the box, 20 lines high at most,
+    /// and scrolls.
     QComboBox& AddComboBox(const QString& toolTip, int characters);
 
     /// Fills the rest of the frame. `firstView` gets the focus until the user moves it.
