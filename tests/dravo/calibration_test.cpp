@@ -85,25 +85,32 @@ test::Elution RealisticAlkane(int carbons, double apex, double methylLoss, doubl
 }
 
 // Each n-alkane loses a little methyl, and three of them follow, three seconds later, a methyl-branched isomer three
-// times as abundant with the same ions and molecular ion: the series is that of the n-alkanes, from pentane on.
+// times as abundant with the same ions and molecular ion: the series is that of the n-alkanes, from pentane on. So it
+// is in a run that scans from m/z 50, as many do, where pentane's propyl ion, which its methyl loss is weighed against,
+// is not seen.
 TEST(AlkaneSeries, TellsNAlkanesFromTheirMethylBranchedIsomers) {
     constexpr double nAlkaneLoss = 0.12;
     constexpr double branchedLoss = 0.65;
     constexpr double spacing = 80;
-    test::SimulatedRun run{.scanCount = 1000};
-    std::vector<double> times;
-    for (int carbons = 5; carbons <= 14; ++carbons) {
-        const double apex = 100 + spacing * (carbons - 5);
-        run.elutions.push_back(RealisticAlkane(carbons, apex, nAlkaneLoss));
-        times.push_back(run.MinutesAt(apex));
-        if (carbons == 5 || carbons == 6 || carbons == 9)
-            run.elutions.push_back(RealisticAlkane(carbons, apex - 6, branchedLoss, 300'000));
-    }
-    const Calibration calibration = CalibrateByAlkanes(Deconvolve(test::Record(run.Scans()), {}));
-    ASSERT_EQ(calibration.Points().size(), times.size());
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        EXPECT_EQ(calibration.Points()[i].retentionIndex, 100.0 * (5 + static_cast<int>(i)));
-        EXPECT_NEAR(calibration.Points()[i].retentionTime, times[i], 0.02) << calibration.Points()[i].compound;
+    for (const double lowestMz : {0.0, 50.0}) {
+        SCOPED_TRACE(lowestMz);
+        test::SimulatedRun run{.scanCount = 1000};
+        std::vector<double> times;
+        for (int carbons = 5; carbons <= 14; ++carbons) {
+            const double apex = 100 + spacing * (carbons - 5);
+            run.elutions.push_back(RealisticAlkane(carbons, apex, nAlkaneLoss));
+            times.push_back(run.MinutesAt(apex));
+            if (carbons == 5 || carbons == 6 || carbons == 9)
+                run.elutions.push_back(RealisticAlkane(carbons, apex - 6, branchedLoss, 300'000));
+        }
+        for (test::Elution& elution : run.elutions)
+            std::erase_if(elution.peaks, [lowestMz](const auto& peak) { return peak.first < lowestMz; });
+        const Calibration calibration = CalibrateByAlkanes(Deconvolve(test::Record(run.Scans()), {}));
+        ASSERT_EQ(calibration.Points().size(), times.size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            EXPECT_EQ(calibration.Points()[i].retentionIndex, 100.0 * (5 + static_cast<int>(i)));
+            EXPECT_NEAR(calibration.Points()[i].retentionTime, times[i], 0.02) << calibration.Points()[i].compound;
+        }
     }
 }
 
