@@ -72,6 +72,48 @@ TEST(AlkaneSeries, TakesNoBranchedAlkaneForAnNAlkane) {
     EXPECT_NEAR(calibration.Points().front().retentionTime, 1.8165, 0.001);
 }
 
+/// An alkane of `carbons` whose alkyl ion one carbon short of the molecule is `methylLoss` of the one two short: an
+/// n-alkane's is small, a methyl-branched one's large. Each shows its molecular ion and a weak one a hydrogen short.
+test::Elution RealisticAlkane(int carbons, double apex, double methylLoss, double height = 100'000) {
+    test::Elution alkane = test::Alkane(carbons, apex);
+    const double shorter = 999 * std::pow(0.55, std::abs(carbons - 2 - 4));
+    alkane.peaks.insert(alkane.peaks.end(), {{14 * carbons - 15, shorter * methylLoss / 4},
+                                             {14 * carbons - 13, shorter * methylLoss},
+                                             {14 * carbons + 1, 5}});
+    alkane.height = height;
+    return alkane;
+}
+
+// Each n-alkane loses a little methyl, and three of them follow, three seconds later, a methyl-branched isomer three
+// times as abundant with the same ions and molecular ion: the series is that of the n-alkanes, from pentane on. So it
+// is in a run that scans from m/z 50, as many do, where pentane's propyl ion, which its methyl loss is weighed against,
+// is not seen.
+TEST(AlkaneSeries, TellsNAlkanesFromTheirMethylBranchedIsomers) {
+    constexpr double nAlkaneLoss = 0.12;
+    constexpr double branchedLoss = 0.65;
+    constexpr double spacing = 80;
+    for (const double lowestMz : {0.0, 50.0}) {
+        SCOPED_TRACE(lowestMz);
+        test::SimulatedRun run{.scanCount = 1000};
+        std::vector<double> times;
+        for (int carbons = 5; carbons <= 14; ++carbons) {
+            const double apex = 100 + spacing * (carbons - 5);
+            run.elutions.push_back(RealisticAlkane(carbons, apex, nAlkaneLoss));
+            times.push_back(run.MinutesAt(apex));
+            if (carbons == 5 || carbons == 6 || carbons == 9)
+                run.elutions.push_back(RealisticAlkane(carbons, apex - 6, branchedLoss, 300'000));
+        }
+        for (test::Elution& elution : run.elutions)
+            std::erase_if(elution.peaks, [lowestMz](const auto& peak) { return peak.first < lowestMz; });
+        const Calibration calibration = CalibrateByAlkanes(Deconvolve(test::Record(run.Scans()), {}));
+        ASSERT_EQ(calibration.Points().size(), times.size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            EXPECT_EQ(calibration.Points()[i].retentionIndex, 100.0 * (5 + static_cast<int>(i)));
+            EXPECT_NEAR(calibration.Points()[i].retentionTime, times[i], 0.02) << calibration.Points()[i].compound;
+        }
+    }
+}
+
 TEST(Calibration, InterpolatesAndContinuesBeyondItsEnds) {
     const test::TempFolder folder;
     const auto calibration = Calibration::Read(folder.Write("a.CAL", "# by hand\n10 1000\n\n12\t1100 C11\n13 1300\n"));
