@@ -136,25 +136,21 @@ struct SharedPeaks {
         const __m512i lowHalves = _mm512_set1_epi32(0xFFFF);
         const __m512i belowWeakest = _mm512_set1_epi32(weakest - 1);
         std::size_t last = 0;
-        std::size_t i = 0;
-        for (; i + 16 <= all.size(); i += 16) {
-            const __m512i both = _mm512_loadu_si512(&all[i]);
+        for (std::size_t i = 0; i < all.size(); i += 16) {
+            // The lanes beyond the last peak are neither read nor kept.
+            const auto within = static_cast<__mmask16>(all.size() - i >= 16 ? 0xFFFF : (1U << (all.size() - i)) - 1);
+            const __m512i both = _mm512_maskz_loadu_epi32(within, &all[i]);
             const __m512i mz = _mm512_and_si512(both, lowHalves);
             // Each read takes the abundance at the mass and the one after it.
-            const __m512i there = _mm512_and_si512(_mm512_i32gather_epi32(mz, abundances, 2), lowHalves);
-            __mmask16 kept = _mm512_test_epi32_mask(there, there);
+            const __m512i there = _mm512_and_si512(
+                _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), within, mz, abundances, 2), lowHalves);
+            __mmask16 kept = _mm512_mask_test_epi32_mask(within, there, there);
             if constexpr (!EveryAbundance)
                 kept &= _mm512_cmpgt_epi32_mask(_mm512_srli_epi32(both, 16), belowWeakest);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(toUnknown + last + 1),
                                 _mm512_cvtepi32_epi16(_mm512_maskz_compress_epi32(kept, there)));
             _mm512_storeu_si512(toPeaks + last + 1, _mm512_maskz_compress_epi32(kept, both));
             last += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(kept)));
-        }
-        for (const NominalPeak peak : all.subspan(i)) {
-            const std::uint16_t abundance = abundances[peak.mz];
-            toUnknown[last + 1] = abundance;
-            toPeaks[last + 1] = peak;
-            last += static_cast<std::size_t>((abundance != 0) & (EveryAbundance || peak.abundance >= weakest));
         }
         return last;
     }
