@@ -588,7 +588,7 @@ template <bool ByTable>
 template <bool ByTable>
 [[gnu::target("avx512f,avx512bw")]] void SumWideBlocks(const ColumnSum& sum, std::span<const Addend> addends,
                                                        std::size_t block, BestBlocks& best) {
-    WideSums sums = WideSumsOf(&sum.scores[block * blockSize]);
+    WideSums sums = sum.scoresAreZero ? WideSums{} : WideSumsOf(&sum.scores[block * blockSize]);
     AddWideColumns<ByTable>(addends, (sum.firstBlock + block) * bytesPerBlock, sums);
     FinishWide(sum, block, sums, best);
 }
