@@ -15,7 +15,9 @@ namespace {
 /// Random columns of 4-bit weights, large factors or tables of what each weight adds, scales, and scores that the lists
 /// left.
 struct Columns {
-    Columns(std::size_t spectra, std::size_t count, bool byTable) : scales(spectra), scores(spectra) {
+    /// With `listless`, the scores are 0 and said to be.
+    Columns(std::size_t spectra, std::size_t count, bool byTable, bool listless = false)
+        : scales(spectra), scores(spectra), listless(listless) {
         std::mt19937 random(static_cast<unsigned>(spectra + count));
         std::uniform_int_distribution<int> byte(0, 255);
         bytes.resize(count, std::vector<std::uint8_t>(spectra / 2));
@@ -29,7 +31,7 @@ struct Columns {
         }
         for (std::size_t i = 0; i < spectra; ++i) {
             scales[i] = static_cast<std::uint16_t>(std::uniform_int_distribution<int>(0, 65535)(random));
-            scores[i] = static_cast<std::uint16_t>(byte(random));
+            scores[i] = listless ? std::uint16_t{0} : static_cast<std::uint16_t>(byte(random));
         }
     }
 
@@ -63,7 +65,8 @@ struct Columns {
                         .tables = tables,
                         .scales = scales,
                         .firstBlock = first / Tally::blockSize,
-                        .scores = std::span(scores).subspan(first, end - first)},
+                        .scores = std::span(scores).subspan(first, end - first),
+                        .scoresAreZero = listless},
                        best, vectors);
         }
     }
@@ -93,9 +96,9 @@ struct Columns {
             }
         };
         if (way != Way::InTwoStretches) {
-            SumColumnsByStretches({.columns = columns, .factors = factors, .tables = tables, .scales = scales},
-                                  scores.size(), given, best, vectors,
-                                  way == Way::AddingByStretches ? &added : nullptr);
+            SumColumnsByStretches(
+                {.columns = columns, .factors = factors, .tables = tables, .scales = scales, .scoresAreZero = listless},
+                scores.size(), given, best, vectors, way == Way::AddingByStretches ? &added : nullptr);
             EXPECT_EQ(std::ranges::count(asked, 1), std::ssize(asked));
         } else {
             Sum(vectors, scores.size() / Tally::blockSize / 2 * Tally::blockSize, best);
@@ -118,6 +121,7 @@ struct Columns {
     std::vector<ColumnSum::Table> tables;
     std::vector<std::uint16_t> scales;
     std::vector<std::uint16_t> scores;
+    bool listless;
 };
 
 /// Every kind that this processor has.
@@ -143,14 +147,14 @@ TEST(ColumnSums, EveryKindOfVectorsGivesTheSameSums) {
     for (std::size_t count = 0; count <= 25; ++count)
         cases.emplace_back(4192, count);
     for (const auto& [spectra, count] : cases) {
-        for (const bool byTable : {false, true}) {
-            const Columns columns(spectra, count, byTable);
+        for (const auto& [byTable, listless] : {std::pair{false, false}, {true, false}, {false, true}}) {
+            const Columns columns(spectra, count, byTable, listless);
             for (const Vectors vectors : kinds) {
                 for (const Columns::Way way :
                      {Columns::Way::InTwoStretches, Columns::Way::ByStretches, Columns::Way::AddingByStretches}) {
                     EXPECT_EQ(columns.Sum(vectors, way), columns.Expected())
                         << spectra << " spectra, " << count << " columns, vectors " << int(vectors)
-                        << (byTable ? ", by table" : "") << ", way " << int(way);
+                        << (byTable ? ", by table" : "") << (listless ? ", no lists" : "") << ", way " << int(way);
                 }
             }
         }

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/search/matchers/matcher.h"
 #include "engine/search/modifications.h"
 #include "engine/search/reference.h"
 #include "engine/search/searcher.h"
@@ -478,6 +480,42 @@ TEST(Scores, TheFittedUnlabelledFormIsASpectrumOfAscendingPeaksFromTheLabelledOn
             EXPECT_TRUE(std::ranges::any_of(given, [&](NominalPeak from) {
                 return from.abundance == peak.abundance && from.mz >= peak.mz && from.mz <= peak.mz + labels;
             })) << peak.mz;
+        }
+    }
+}
+
+TEST(Scores, EveryKindOfVectorGivesTheSameSimilarities) {
+    // Peaks from m/z 30 to 900, so that the references have some above the table of masses, and lists long enough to
+    // fill many vectors or shorter than one.
+    std::mt19937 random(7);
+    const auto spectrum = [&random](std::size_t peakCount) {
+        std::vector<formats::Peak> peaks;
+        for (int mz = 30; peaks.size() < peakCount && mz < 900; mz += 1 + static_cast<int>(random() % 9))
+            peaks.push_back({mz, 1 + static_cast<int>(random() % 999)});
+        return EiSpectrum("", "", peaks.back().mz, peaks);
+    };
+    const OwnedReference unknown(spectrum(90), PeakKind::Nominal);
+    std::vector<OwnedReference> references;
+    for (const std::size_t peakCount : {120, 3, 60, 17, 95, 1, 40, 150, 33, 64})
+        references.emplace_back(spectrum(peakCount), PeakKind::Nominal);
+    for (const SearchType type : {SearchType::Normal, SearchType::Quick, SearchType::Simple}) {
+        for (const int weakest : {0, 200}) {
+            const SearchOptions options{.type = type, .limits = {.minimumAbundance = weakest}};
+            const auto portable = MakeCosineMatcher(unknown.View(), options, Vectors::Portable);
+            for (const Vectors vectors : {Vectors::Avx2, Vectors::Avx512}) {
+                SCOPED_TRACE(fmt::format("type {}, abundances from {}, vectors {}", static_cast<int>(type), weakest,
+                                         static_cast<int>(vectors)));
+                const auto matcher = MakeCosineMatcher(unknown.View(), options, vectors);
+                for (const OwnedReference& reference : references) {
+                    const Similarity expected = portable->Match(reference.View());
+                    const Similarity found = matcher->Match(reference.View());
+                    EXPECT_EQ(found.match, expected.match);
+                    EXPECT_EQ(found.reverse, expected.reverse);
+                    EXPECT_EQ(found.partial, expected.partial);
+                    EXPECT_EQ(found.dot, expected.dot);
+                    EXPECT_EQ(found.counts, expected.counts);
+                }
+            }
         }
     }
 }

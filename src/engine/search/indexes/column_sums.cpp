@@ -509,7 +509,12 @@ template <bool ByTable>
 [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void AddWideColumns(std::span<const Addend> addends,
                                                                                    std::size_t offset, WideSums& sums) {
     const __m512i lowMask = _mm512_set1_epi8(lowBits);
-    __m512i* const quarters = sums.quarters;
+    // In registers of their own while the columns pass: added in place in the array, they were written back to it
+    // after every column.
+    __m512i quarters[blocksAtOnce];
+#pragma GCC unroll 4
+    for (std::size_t each = 0; each < blocksAtOnce; ++each)
+        quarters[each] = sums.quarters[each];
     for (const Addend& addend : addends) {
         // The multipliers of two blocks serve all four.
         const __m512i multipliers = _mm512_broadcast_i64x4(LoadBytes(addend.multipliers.data()));
@@ -541,6 +546,9 @@ template <bool ByTable>
                      _mm512_maddubs_epi16(multipliers, _mm512_and_si512(_mm512_srli_epi16(high, weightBits), lowMask)));
         }
     }
+#pragma GCC unroll 4
+    for (std::size_t each = 0; each < blocksAtOnce; ++each)
+        sums.quarters[each] = quarters[each];
 }
 
 /// (score × scale) >> scaleBits, of the 32-bit product kept in 16 bits.
@@ -580,7 +588,7 @@ template <bool ByTable>
 template <bool ByTable>
 [[gnu::target("avx512f,avx512bw")]] void SumWideBlocks(const ColumnSum& sum, std::span<const Addend> addends,
                                                        std::size_t block, BestBlocks& best) {
-    WideSums sums = WideSumsOf(&sum.scores[block * blockSize]);
+    WideSums sums = sum.scoresAreZero ? WideSums{} : WideSumsOf(&sum.scores[block * blockSize]);
     AddWideColumns<ByTable>(addends, (sum.firstBlock + block) * bytesPerBlock, sums);
     FinishWide(sum, block, sums, best);
 }

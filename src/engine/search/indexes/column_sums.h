@@ -29,6 +29,8 @@ struct ColumnSum {
     std::size_t firstBlock = 0;
     /// as many as this holds whole blocks of: what else each of their spectra scored.
     std::span<const std::uint16_t> scores;
+    /// Whether those are all 0, which then need not be read.
+    bool scoresAreZero = false;
 
     static constexpr int scaleBits = 11;
     /// The columns are added over a stretch of this many spectra at a time, whose sums fit the nearest cache.

@@ -381,7 +381,12 @@ std::vector<int> PeakColumns::Sum(std::span<const ColumnWeight> weights, std::si
         }
     };
     std::array<std::uint16_t, spectraAtOnce> listed;
+    // Many presearches find all their weights in arrays, and then every stretch's scores are 0.
+    static constexpr std::array<std::uint16_t, spectraAtOnce> none{};
+    sum.scoresAreZero = lists.empty();
     const auto listedIn = [&](std::size_t first, std::size_t spectra) {
+        if (lists.empty())
+            return std::span<const std::uint16_t>(none).first(spectra);
         std::fill_n(listed.begin(), spectra, std::uint16_t{0});
         addListed(first, spectra, listed.data(), [](std::uint32_t place) { return place; });
         return std::span<const std::uint16_t>(listed).first(spectra);

@@ -35,8 +35,9 @@ public:
     }
     /// Keeps block `block`, whose scores have been written at `Place()`, like `Keep` when its highest score `top`
     /// reaches the floor, and else leaves all as it was. Near the floor about half of the blocks reach it, in no order
-    /// that the processor could guess, so whether this one does decides no branch.
-    void Offer(std::size_t block, std::uint16_t top) {
+    /// that the processor could guess, so whether this one does decides no branch. Compiled in place, as a call of its
+    /// own kept the presearch waiting on each offer's count.
+    [[gnu::always_inline]] void Offer(std::size_t block, std::uint16_t top) {
         blocks[keptCount] = static_cast<std::uint32_t>(block);
         tops[keptCount] = top;
         const std::size_t reaches = top >= floor ? 1 : 0;
@@ -70,7 +71,7 @@ private:
     void ForEachReachingWithAvx2(std::uint16_t least, Visit visit) const;
 
     /// Adds `reaches` (0 or 1) blocks to grade `grade`, and raises the floor where they make it rise.
-    void Count(std::size_t grade, std::size_t reaches) {
+    [[gnu::always_inline]] void Count(std::size_t grade, std::size_t reaches) {
         grades[grade] += static_cast<std::uint32_t>(reaches);
         fromFloorGrade += reaches & (grade >= floorGrade ? 1 : 0);
         // Only a block counted can make this hold, and seldom does.

@@ -123,6 +123,38 @@ struct SharedPeaks {
         }
         return last;
     }
+
+#ifdef ZARNMS_HAS_AVX2_VARIANT
+    /// The same, sixteen peaks at a time, where the processor has AVX-512: the unknown's abundances at their masses
+    /// are gathered, and the shared peaks packed together. `abundances` reaches a mass beyond the peaks' last.
+    template <bool EveryAbundance>
+    [[gnu::target("avx512f,avx512bw")]] std::size_t GatherWithAvx512(std::span<const NominalPeak> all,
+                                                                     const std::uint16_t* abundances, int weakest) {
+        static_assert(sizeof(NominalPeak) == 4 && offsetof(NominalPeak, abundance) == 2 && slack >= 16);
+        std::uint16_t* const toUnknown = unknown.data();
+        NominalPeak* const toPeaks = peaks.data();
+        const __m512i lowHalves = _mm512_set1_epi32(0xFFFF);
+        const __m512i belowWeakest = _mm512_set1_epi32(weakest - 1);
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < all.size(); i += 16) {
+            // The lanes beyond the last peak are neither read nor kept.
+            const auto within = static_cast<__mmask16>(all.size() - i >= 16 ? 0xFFFF : (1U << (all.size() - i)) - 1);
+            const __m512i both = _mm512_maskz_loadu_epi32(within, &all[i]);
+            const __m512i mz = _mm512_and_si512(both, lowHalves);
+            // Each read takes the abundance at the mass and the one after it.
+            const __m512i there = _mm512_and_si512(
+                _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), within, mz, abundances, 2), lowHalves);
+            __mmask16 kept = _mm512_mask_test_epi32_mask(within, there, there);
+            if constexpr (!EveryAbundance)
+                kept &= _mm512_cmpgt_epi32_mask(_mm512_srli_epi32(both, 16), belowWeakest);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(toUnknown + last + 1),
+                                _mm512_cvtepi32_epi16(_mm512_maskz_compress_epi32(kept, there)));
+            _mm512_storeu_si512(toPeaks + last + 1, _mm512_maskz_compress_epi32(kept, both));
+            last += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(kept)));
+        }
+        return last;
+    }
+#endif
 };
 
 #ifdef ZARNMS_HAS_AVX2_VARIANT
@@ -362,7 +394,7 @@ struct UnknownMass {
 
 class CosineMatcher final : public Matcher {
 public:
-    CosineMatcher(const Reference& unknown, const SearchOptions& options)
+    CosineMatcher(const Reference& unknown, const SearchOptions& options, Vectors vectors)
         : weighting(options.type == SearchType::Simple ? Weighting::Similarity() : Weighting::Identity()),
           damping(options.type == SearchType::Simple ? NoiseDamping() : NoiseDamping(unknown.nominalPeaks)),
           corrected(options.type == SearchType::Normal),
@@ -371,7 +403,8 @@ public:
           masses(unknown.nominalPeaks.empty() ? 0 : unknown.nominalPeaks.back().mz),
           ownFactors(damping.IsActive() || range.Weakest() > 1 ? AbundanceFactors(weighting, damping, range.Weakest())
                                                                : std::vector<Lanes>()),
-          factors(ownFactors.empty() ? UndampedFactors(weighting) : std::span<const Lanes>(ownFactors)) {
+          factors(ownFactors.empty() ? UndampedFactors(weighting) : std::span<const Lanes>(ownFactors)),
+          vectors(vectors) {
         int strongest = 0;
         for (const NominalPeak peak : unknown.nominalPeaks) {
             if (range.Holds(peak)) {
@@ -580,7 +613,7 @@ private:
     /// a change of instrument, and tell isomers apart. Nothing where it may be found to be surely above `most`.
     std::optional<float> CompareNeighbours(const Reference& reference, int& sharedPeaks, float most) const {
 #ifdef ZARNMS_HAS_AVX2_VARIANT
-        if (sharedPeaks == 0 && HasAvx2())
+        if (sharedPeaks == 0 && vectors != Vectors::Portable && HasAvx2())
             return CompareGatheredNeighbours(reference, sharedPeaks, most);
 #else
         static_cast<void>(most);
@@ -619,6 +652,16 @@ private:
     }
 
 #ifdef ZARNMS_HAS_AVX2_VARIANT
+    /// The peaks of `all` that the unknown shares, into `shared`; their count.
+    std::size_t GatherShared(std::span<const NominalPeak> all, int weakest) const {
+        if (vectors == Vectors::Avx512 && Has(Vectors::Avx512)) {
+            return weakest <= 0 ? shared.GatherWithAvx512<true>(all, abundances.data(), weakest)
+                                : shared.GatherWithAvx512<false>(all, abundances.data(), weakest);
+        }
+        return weakest <= 0 ? shared.Gather<true>(all, abundances.data(), weakest)
+                            : shared.Gather<false>(all, abundances.data(), weakest);
+    }
+
     /// The same, for a reference of which no peak has been counted as shared: whether the unknown has a peak of the
     /// reference's is mostly guessed wrong by the processor, and each wrong guess loses the work on the peaks before.
     /// So the shared peaks are gathered first without a branch, their ratios compared eight at a time, and the terms
@@ -631,8 +674,7 @@ private:
             all = all.first(all.size() - 1);
         shared.Hold(all.size());
         const int weakest = range.Weakest();
-        const std::size_t last = weakest <= 0 ? shared.Gather<true>(all, abundances.data(), weakest)
-                                              : shared.Gather<false>(all, abundances.data(), weakest);
+        const std::size_t last = GatherShared(all, weakest);
         sharedPeaks = static_cast<int>(last);
         if (last < 2)
             return 0;
@@ -669,14 +711,14 @@ private:
     std::span<const Lanes> factors;
     std::vector<Lanes> terms;
     mutable SharedPeaks shared;
-    /// Those that the census of a near match uses.
-    Vectors vectors = WidestVectors();
+    /// Those that the gathering of shared peaks and the census of a near match use.
+    Vectors vectors;
 };
 
 }  // namespace
 
-std::unique_ptr<Matcher> MakeCosineMatcher(const Reference& unknown, const SearchOptions& options) {
-    return std::make_unique<CosineMatcher>(unknown, options);
+std::unique_ptr<Matcher> MakeCosineMatcher(const Reference& unknown, const SearchOptions& options, Vectors vectors) {
+    return std::make_unique<CosineMatcher>(unknown, options, vectors);
 }
 
 }  // namespace zarnms::engine

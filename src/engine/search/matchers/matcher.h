@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/search/hit.h"
+#include "engine/search/indexes/column_sums.h"
 #include "engine/search/reference.h"
 #include "engine/search/search_options.h"
 
@@ -54,8 +55,10 @@ inline float Cosine(float product, float squaresOfOne, float squaresOfOther) {
 // `Traits::mass` of the unknown is the molecular weight or precursor m/z to search with. The options must outlive
 // the matcher.
 
-/// Quick, normal and simple search.
-std::unique_ptr<Matcher> MakeCosineMatcher(const Reference& unknown, const SearchOptions& options);
+/// Quick, normal and simple search. Every kind of vector gives the same similarities; one that this processor lacks
+/// gives way to the next narrower one.
+std::unique_ptr<Matcher> MakeCosineMatcher(const Reference& unknown, const SearchOptions& options,
+                                           Vectors vectors = WidestVectors());
 /// EI hybrid, neutral loss and MS/MS in EI.
 std::unique_ptr<Matcher> MakeShiftMatcher(const Reference& unknown, const SearchOptions& options);
 /// The searches of accurate masses.
