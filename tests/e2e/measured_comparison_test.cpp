@@ -84,14 +84,19 @@ struct MeasuredComparison : RunningApp {
 
     /// Searches each query with the options and, for each hit that the Compare window received, expects the scores
     /// of its row in the hit list.
-    void ExpectAgreement(const std::vector<std::string>& queries, const QString& library, SearchType type) {
+    void ExpectAgreement(const std::vector<std::string>& queries, const QString& library, SearchType type,
+                         Ranking ranking = Ranking::Full, bool limited = false) {
         CSearchOptions& options = app->Engine().Settings().search;
         options.type = type;
+        options.scoring = ranking;
+        options.maxMassOn = limited;
+        options.maxMass = limited ? 150 : options.maxMass;
         options.precursorInSpectrum = true;
         app->Engine().Libraries().SetSearchOrder({library}, SearchKind::Spectrum);
         auto& compare = app->Document<CCompareDoc>();
         for (const std::string& query : queries) {
-            SCOPED_TRACE(SearchTypeName(type).toStdString() + ": " + query.substr(0, query.find('\n')));
+            SCOPED_TRACE(SearchTypeName(type).toStdString() + " ranking " + std::to_string(static_cast<int>(ranking)) +
+                         (limited ? " to m/z 150" : "") + ": " + query.substr(0, query.find('\n')));
             OpenFile(query);
             Trigger(cmd::librarySearch);
             const CHitsCB& hits = LibrarySearch().Hits();
@@ -137,6 +142,11 @@ TEST_F(MeasuredComparison, TheCompareWindowScoresEveryHitAsTheHitListDoes) {
     for (const SearchType type :
          {SearchType::TandemInEi, SearchType::Tandem, SearchType::HighResolution, SearchType::TandemHybrid})
         ExpectAgreement(msmsQueries, "measured_msms", type);
+    for (const Ranking ranking : {Ranking::Reverse, Ranking::Partial}) {
+        ExpectAgreement(eiQueries, "measured_ei", SearchType::Normal, ranking);
+        ExpectAgreement(eiQueries, "measured_ei", SearchType::Quick, ranking);
+    }
+    ExpectAgreement(eiQueries, "measured_ei", SearchType::Normal, Ranking::Full, true);
 }
 
 // The tree of a tandem library made of measured spectra: names with odd characters, several instruments and energies
