@@ -100,6 +100,7 @@ struct MeasuredComparison : RunningApp {
             OpenFile(query);
             Trigger(cmd::librarySearch);
             const CHitsCB& hits = LibrarySearch().Hits();
+            ExpectShownOrder(hits, type, ranking, limited);
             ASSERT_GT(compare.Count(), 0);
             ASSERT_EQ((*compare.GetSpectrum(Pane::Query))->locator, hits.Search().query->locator);
             for (int row = 0; row < compare.Count(); ++row) {
@@ -123,6 +124,23 @@ struct MeasuredComparison : RunningApp {
                        QString("compare-measured-%1-%2").arg(SearchTypeName(type)).arg(tab).replace('/', '-'));
         }
         tabs.setCurrentIndex(0);
+    }
+
+    /// The list stands in the order of a score that it shows: the one that ranks the search, or the match. EI Normal
+    /// ranked by its full spectrum without limits is ordered by its rating, which the probabilities read.
+    void ExpectShownOrder(const CHitsCB& hits, SearchType type, Ranking ranking, bool limited) const {
+        if (type == SearchType::Normal && ranking == Ranking::Full && !limited)
+            return;
+        const bool accurate = IsAccurate(type);
+        const HitColumn ordering =
+            ranking == Ranking::Reverse   ? (accurate ? HitColumn::ReverseDot : HitColumn::ReverseMatch)
+            : ranking == Ranking::Partial ? (accurate ? HitColumn::PartialDot : HitColumn::PartialMatch)
+                                          : HitColumn::Match;
+        EXPECT_THAT(hits.GetShownColumns(LibrarySearch().GetListColumns(hits.GetColumnSet())),
+                    testing::Contains(ordering));
+        for (int row = 1; row < hits.RowCount(); ++row)
+            EXPECT_GE(hits.GetCellText(row - 1, ordering).toDouble(), hits.GetCellText(row, ordering).toDouble())
+                << "rows " << row << " and " << row + 1;
     }
 
     std::vector<std::string> eiQueries;
