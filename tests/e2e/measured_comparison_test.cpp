@@ -84,17 +84,23 @@ struct MeasuredComparison : RunningApp {
 
     /// Searches each query with the options and, for each hit that the Compare window received, expects the scores
     /// of its row in the hit list.
-    void ExpectAgreement(const std::vector<std::string>& queries, const QString& library, SearchType type) {
+    void ExpectAgreement(const std::vector<std::string>& queries, const QString& library, SearchType type,
+                         Ranking ranking = Ranking::Full, bool limited = false) {
         CSearchOptions& options = app->Engine().Settings().search;
         options.type = type;
+        options.scoring = ranking;
+        options.maxMassOn = limited;
+        options.maxMass = limited ? 150 : options.maxMass;
         options.precursorInSpectrum = true;
         app->Engine().Libraries().SetSearchOrder({library}, SearchKind::Spectrum);
         auto& compare = app->Document<CCompareDoc>();
         for (const std::string& query : queries) {
-            SCOPED_TRACE(SearchTypeName(type).toStdString() + ": " + query.substr(0, query.find('\n')));
+            SCOPED_TRACE(SearchTypeName(type).toStdString() + " ranking " + std::to_string(static_cast<int>(ranking)) +
+                         (limited ? " to m/z 150" : "") + ": " + query.substr(0, query.find('\n')));
             OpenFile(query);
             Trigger(cmd::librarySearch);
             const CHitsCB& hits = LibrarySearch().Hits();
+            ExpectShownOrder(hits, type, ranking, limited);
             ASSERT_GT(compare.Count(), 0);
             ASSERT_EQ((*compare.GetSpectrum(Pane::Query))->locator, hits.Search().query->locator);
             for (int row = 0; row < compare.Count(); ++row) {
@@ -120,6 +126,23 @@ struct MeasuredComparison : RunningApp {
         tabs.setCurrentIndex(0);
     }
 
+    /// The list stands in the order of a score that it shows: the one that ranks the search, or the match. EI Normal
+    /// ranked by its full spectrum without limits is ordered by its rating, which the probabilities read.
+    void ExpectShownOrder(const CHitsCB& hits, SearchType type, Ranking ranking, bool limited) const {
+        if (type == SearchType::Normal && ranking == Ranking::Full && !limited)
+            return;
+        const bool accurate = IsAccurate(type);
+        const HitColumn ordering =
+            ranking == Ranking::Reverse   ? (accurate ? HitColumn::ReverseDot : HitColumn::ReverseMatch)
+            : ranking == Ranking::Partial ? (accurate ? HitColumn::PartialDot : HitColumn::PartialMatch)
+                                          : HitColumn::Match;
+        EXPECT_THAT(hits.GetShownColumns(LibrarySearch().GetListColumns(hits.GetColumnSet())),
+                    testing::Contains(ordering));
+        for (int row = 1; row < hits.RowCount(); ++row)
+            EXPECT_GE(hits.GetCellText(row - 1, ordering).toDouble(), hits.GetCellText(row, ordering).toDouble())
+                << "rows " << row << " and " << row + 1;
+    }
+
     std::vector<std::string> eiQueries;
     std::vector<std::string> msmsQueries;
 };
@@ -137,6 +160,11 @@ TEST_F(MeasuredComparison, TheCompareWindowScoresEveryHitAsTheHitListDoes) {
     for (const SearchType type :
          {SearchType::TandemInEi, SearchType::Tandem, SearchType::HighResolution, SearchType::TandemHybrid})
         ExpectAgreement(msmsQueries, "measured_msms", type);
+    for (const Ranking ranking : {Ranking::Reverse, Ranking::Partial}) {
+        ExpectAgreement(eiQueries, "measured_ei", SearchType::Normal, ranking);
+        ExpectAgreement(eiQueries, "measured_ei", SearchType::Quick, ranking);
+    }
+    ExpectAgreement(eiQueries, "measured_ei", SearchType::Normal, Ranking::Full, true);
 }
 
 // The tree of a tandem library made of measured spectra: names with odd characters, several instruments and energies

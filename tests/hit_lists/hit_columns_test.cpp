@@ -129,6 +129,43 @@ TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
     EXPECT_THAT(hits.GetShownColumns(std::vector{3, 14}), ElementsAre(Energy, Name));
 }
 
+// A search ranked by its reverse or partial match lists its hits in the order of that score. Shown the match alone, as
+// the columns of a new profile show an EI search, the list read out of every order shown: a match of 0 above one of
+// 339.
+TEST_F(HitListColumns, ASearchRankedByAnotherScoreShowsThatScore) {
+    const std::vector newProfileEi{1, 2, 4, 10, 72, 3};
+    const struct {
+        SearchType type;
+        Ranking ranking;
+        HitColumn ordering;
+        std::vector<HitColumn> shown;
+        QString summary;
+    } cases[] = {
+        {Normal, Ranking::Full, PartialMatch, {Number, Library, Match, Probability, Databases, Name}, "900  0.00P"},
+        {Normal, Ranking::Reverse, ReverseMatch, {Number, Library, Match, ReverseMatch, Databases, Name}, "900 910R"},
+        {Quick, Ranking::Partial, PartialMatch, {Number, Library, Match, Databases, PartialMatch, Name}, "900  950PSS"},
+        {Hybrid,
+         Ranking::Partial,
+         PartialMatch,
+         {Number, Library, Match, Databases, PartialMatch, Name},
+         "900  950PSS"},
+        {Tandem, Ranking::Reverse, ReverseDot, {Number, Library, Match, Databases, ReverseDot, Name}, "900  950Rev"},
+        {TandemHybrid,
+         Ranking::Partial,
+         PartialDot,
+         {Number, Library, Match, Databases, PartialDot, Name},
+         "900  950PSS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type) * 10 + static_cast<int>(c.ranking));
+        CSearchResult result = Result(c.type, c.ordering, {950, 940, 930});
+        result.options->scoring = c.ranking;
+        hits.SetResults(result);
+        EXPECT_EQ(hits.GetShownColumns(newProfileEi), c.shown);
+        EXPECT_EQ(hits.GetScoreSummary(0, newProfileEi), c.summary);
+    }
+}
+
 // No page offers to hide them, so a profile whose list lost them must not hide them either.
 TEST_F(HitListColumns, TheNamesAndScoresAreShownWhateverTheStoredListHolds) {
     hits.SetResults(Result(Quick, LibraryRi, {}));

@@ -55,6 +55,26 @@ bool IsWanted(HitColumn column, std::span<const int> wantedCodes) {
     return std::ranges::find(wantedCodes, static_cast<int>(column)) != wantedCodes.end();
 }
 
+/// The score that orders a search by spectrum ranked by its reverse or partial match. The list shows it whatever
+/// columns were chosen: beside the match alone, the hits would stand out of the order of every score shown, a match
+/// of 0 above one of 339.
+HitColumn RankingColumn(const SearchDescription& search) {
+    if (search.kind != SearchKind::Spectrum) {
+        return HitColumn::None;
+    }
+    const bool accurate = IsAccurate(search.options.type);
+    switch (search.options.scoring) {
+        case Ranking::Reverse: return accurate ? HitColumn::ReverseDot : HitColumn::ReverseMatch;
+        case Ranking::Partial: return accurate ? HitColumn::PartialDot : HitColumn::PartialMatch;
+        default: return HitColumn::None;
+    }
+}
+
+/// Named as the status bar names the ranking, since engine scores carry no letter of their own.
+const char* RankingSuffix(HitColumn ranking) {
+    return ranking == HitColumn::ReverseDot ? "Rev" : "PSS";
+}
+
 }  // namespace
 
 void CHitsCB::Clear() {
@@ -238,8 +258,9 @@ std::vector<HitColumn> CHitsCB::GetColumnList() const {
 std::vector<HitColumn> CHitsCB::GetShownColumns(std::span<const int> wantedCodes) const {
     // No page of the properties offers to hide the names and the scores, so a list of columns from a damaged or
     // foreign profile that lacks them would leave hits that cannot be told apart, and no way to bring them back.
-    const auto isShown = [wantedCodes](HitColumn column) {
-        return column == HitColumn::Name || column == HitColumn::Match || IsWanted(column, wantedCodes);
+    const auto isShown = [wantedCodes, ranking = RankingColumn(search)](HitColumn column) {
+        return column == HitColumn::Name || column == HitColumn::Match || column == ranking ||
+               IsWanted(column, wantedCodes);
     };
     std::vector<HitColumn> columns = GetColumnList();
     std::erase_if(columns, [&](HitColumn column) { return !isShown(column); });
@@ -271,11 +292,15 @@ QString CHitsCB::GetScoreSummary(int row, std::span<const int> wantedCodes) cons
     const bool byStructure = search.kind == SearchKind::Structure;
 
     QString summary = cell(Match) + ' ';
+    const HitColumn ranking = RankingColumn(search);
     if (const HitColumn second = byStructure        ? Distance
                                  : IsAccurate(type) ? DotProduct
                                                     : ReverseMatch;
-        IsWanted(second, wantedCodes)) {
+        IsWanted(second, wantedCodes) || second == ranking) {
         summary += cell(second);
+    }
+    if (ranking != None && ranking != ReverseMatch) {
+        summary += ' ' + cell(ranking) + RankingSuffix(ranking);
     }
     const bool similarity = type >= SearchType::Simple && type <= SearchType::NeutralLoss;
     if (IsWanted(Probability, wantedCodes) && !byStructure && !search.IsReverse() && !similarity) {
