@@ -65,7 +65,7 @@ TEST_F(Hybrun, FourProcessesGiveTheTableOfOne) {
 
 // Each process is told the number of its first spectrum. Counted by the lines that end spectra, a line that ends none
 // gave every spectrum of the later pieces the hit of its neighbour; a byte order mark hid the start of the first
-// spectrum, which every piece then held before its own.
+// spectrum, which every piece then held before its own. A file in UTF-16, whose bytes held no spectrum, is shared too.
 TEST_F(Hybrun, NoPieceMovesTheNumbersOfItsSpectra) {
     MakeLibrary(folder.Write("msms.msp", tandemEntries));
     std::string original = "Num\tName\n";
@@ -75,7 +75,12 @@ TEST_F(Hybrun, NoPieceMovesTheNumbersOfItsSpectra) {
     const std::string marked =
         "\xEF\xBB\xBF" + ReplaceAll(ReadFile(WriteSpectra(250)).substr(std::string_view("CHARGE=1-\n").size()),
                                     "BEGIN IONS\n", "BEGIN IONS\nCHARGE=1-\n");
-    for (const std::string& text : {ReadFile(WriteSpectra(250, 10)), marked}) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : ReadFile(WriteSpectra(250))) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    for (const std::string& text : {ReadFile(WriteSpectra(250, 10)), marked, utf16}) {
         const fs::path spectra = folder.Write("out/run.mgf", text);
         const fs::path table = WriteTable(original);
         ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 4)), 0);

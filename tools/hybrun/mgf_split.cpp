@@ -1,7 +1,10 @@
 #include "hybrun/mgf_split.h"
 
 #include <deque>
+#include <optional>
+#include <string>
 
+#include "base/code_page.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
@@ -50,9 +53,11 @@ std::string_view TakePreamble(std::string_view& text) {
 
 std::vector<Piece> SplitMgf(const fs::path& path, int threads, const fs::path& folder) {
     const MappedFile file(path);
+    // A file in UTF-16 is shared in UTF-8, which the reader takes too: its lines, read as bytes, held no spectrum.
+    const std::optional<std::string> converted = Utf16ToUtf8(file.Bytes());
     // A byte order mark is part of no line, and begins each piece as it begins the file: taken for a part of the first
     // line, it hid the first spectrum's start, and that spectrum was copied into every piece before its own.
-    const std::string_view bytes = file.Bytes();
+    const std::string_view bytes = converted ? std::string_view(*converted) : file.Bytes();
     std::string_view text = formats::WithoutByteOrderMark(bytes);
     const std::size_t markSize = bytes.size() - text.size();
     const int total = CountMgfSpectra(text);
