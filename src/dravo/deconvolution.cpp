@@ -94,7 +94,9 @@ ScanRange VisibleRange(const Series& profile) {
     return range;
 }
 
-Component Describe(const Model& model, const Extraction& extraction, const Timeline& timeline) {
+/// At the scan of the given index, which the scans in which it is seen include: a component narrower than a scan may
+/// lie between two, and a neighbour may have taken the scan nearer its apex.
+Component Describe(const Model& model, const Extraction& extraction, const Timeline& timeline, std::size_t scan) {
     Component component;
     for (const ExtractedIon& ion : extraction.ions)
         component.peaks.push_back({ion.mz, ion.intensity, ion.uncertain});
@@ -110,8 +112,9 @@ Component Describe(const Model& model, const Extraction& extraction, const Timel
                              .abundance = extraction.Height() * areaInScans * component.widthInSeconds / model.width,
                              .purity = 100 * extraction.purity,
                              .signalToNoise = extraction.signalToNoise,
-                             .firstScan = timeline.NumberOf(timeline.IndexAt(range.first)),
-                             .lastScan = timeline.NumberOf(timeline.IndexAt(range.last))};
+                             .firstScan = timeline.NumberOf(std::min(timeline.IndexAt(range.first), scan)),
+                             .lastScan = timeline.NumberOf(std::max(timeline.IndexAt(range.last), scan))};
+    component.description.scan = timeline.NumberOf(scan);
     return component;
 }
 
@@ -142,8 +145,7 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
         // Readers of result tables take two components of one scan for duplicates.
         const std::size_t scan = std::max(timeline.IndexAt(models[i].apex), firstFreeScan);
         firstFreeScan = scan + 1;
-        Component& component = components.emplace_back(Describe(models[i], extractions[i], timeline));
-        component.description.scan = timeline.NumberOf(scan);
+        Component& component = components.emplace_back(Describe(models[i], extractions[i], timeline, scan));
         component.description.number = static_cast<int>(components.size());
     }
     return components;

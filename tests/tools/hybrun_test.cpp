@@ -15,12 +15,15 @@ namespace {
 class Hybrun : public BatchTest {
 protected:
     /// Homologues of the library's anion, 0 to 2 methylene groups heavier. Only the first line tells their polarity.
-    fs::path WriteSpectra(int count) const {
+    /// The spectrum of `endedTwice`, from 0, has its last line twice, as in a file joined by hand.
+    fs::path WriteSpectra(int count, int endedTwice = -1) const {
         std::string text = "CHARGE=1-\n";
         for (int i = 0; i < count; ++i) {
             const double shift = 14.01565 * (i % 3);
             text += fmt::format("BEGIN IONS\nPEPMASS={}\n123.0441 999\n{} 500\nEND IONS\n", 182.0812 + shift,
                                 136.0757 + shift);
+            if (i == endedTwice)
+                text += "END IONS\n";
         }
         return folder.Write("out/run.mgf", text);
     }
@@ -58,6 +61,36 @@ TEST_F(Hybrun, FourProcessesGiveTheTableOfOne) {
     const std::string merged = ReadFile(table);
     ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 1)), 0);
     EXPECT_EQ(ReadFile(table), merged) << "the hits of the search before are replaced, not repeated";
+}
+
+// Each process is told the number of its first spectrum. Counted by the lines that end spectra, a line that ends none
+// gave every spectrum of the later pieces the hit of its neighbour; a byte order mark hid the start of the first
+// spectrum, which every piece then held before its own. A file in UTF-16, whose bytes held no spectrum, is shared too.
+TEST_F(Hybrun, NoPieceMovesTheNumbersOfItsSpectra) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    std::string original = "Num\tName\n";
+    for (int number = 1; number <= 250; ++number)
+        original += fmt::format("{}\tx\n", number);
+    // The charge in each spectrum, so that the mark stands before the first spectrum's first line.
+    const std::string marked =
+        "\xEF\xBB\xBF" + ReplaceAll(ReadFile(WriteSpectra(250)).substr(std::string_view("CHARGE=1-\n").size()),
+                                    "BEGIN IONS\n", "BEGIN IONS\nCHARGE=1-\n");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : ReadFile(WriteSpectra(250))) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    for (const std::string& text : {ReadFile(WriteSpectra(250, 10)), marked, utf16}) {
+        const fs::path spectra = folder.Write("out/run.mgf", text);
+        const fs::path table = WriteTable(original);
+        ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 4)), 0);
+        const std::vector<TableRow> rows = ReadTable(table);
+        ASSERT_EQ(rows.size(), 250);
+        for (int i = 0; i < 250; ++i) {
+            ASSERT_EQ(rows[i].at("HName"), "Anion") << i;
+            EXPECT_NEAR(NumberIn(rows[i], "HDealtaMass"), 14.01565 * (i % 3), 1e-4) << i;
+        }
+    }
 }
 
 TEST_F(Hybrun, NamesPeptidesAndKeepsRemarksAndLongLines) {

@@ -1,28 +1,37 @@
 #include "hybrun/mgf_split.h"
 
 #include <deque>
+#include <optional>
+#include <string>
 
+#include "base/code_page.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/mapped_file.h"
 #include "base/text.h"
 #include "formats/mgf.h"
+#include "formats/text/outside_text.h"
 
 namespace zarnms::hybrun {
 namespace {
 
 constexpr int leastSpectraToSplit = 100;
 
-/// Takes the lines of `count` spectra off the text, or all that is left.
-std::string_view TakeMgfSpectra(std::string_view& text, int count) {
-    const std::string_view whole = text;
-    while (count > 0 && !text.empty())
-        count -= StartsWithIgnoringCase(Trim(*TakeLine(text)), formats::mgfEndLine);
-    return whole.substr(0, whole.size() - text.size());
+/// As the reader of MGF files knows a spectrum, and so as the search program numbers them.
+bool BeginsSpectrum(std::string_view line) {
+    return EqualsIgnoringCase(Trim(line), formats::mgfBeginLine);
 }
 
-bool BeginsSpectrum(std::string_view line) {
-    return StartsWithIgnoringCase(Trim(line), formats::mgfBeginLine);
+/// Takes the lines of `count` spectra off the text, up to the start of the next, or all that is left. A piece ends
+/// before a spectrum's first line rather than after one's last: an entry that lacks its last line, or has it twice,
+/// would otherwise move the number of every spectrum after it, whose hits then went to other spectra.
+std::string_view TakeMgfSpectra(std::string_view& text, int count) {
+    const std::string_view whole = text;
+    for (std::string_view rest = text; const auto line = TakeLine(rest); text = rest) {
+        if (BeginsSpectrum(*line) && count-- == 0)
+            break;
+    }
+    return whole.substr(0, whole.size() - text.size());
 }
 
 int CountMgfSpectra(std::string_view text) {
@@ -44,14 +53,20 @@ std::string_view TakePreamble(std::string_view& text) {
 
 std::vector<Piece> SplitMgf(const fs::path& path, int threads, const fs::path& folder) {
     const MappedFile file(path);
-    std::string_view text = file.Bytes();
+    // A file in UTF-16 is shared in UTF-8, which the reader takes too: its lines, read as bytes, held no spectrum.
+    const std::optional<std::string> converted = Utf16ToUtf8(file.Bytes());
+    // A byte order mark is part of no line, and begins each piece as it begins the file: taken for a part of the first
+    // line, it hid the first spectrum's start, and that spectrum was copied into every piece before its own.
+    const std::string_view bytes = converted ? std::string_view(*converted) : file.Bytes();
+    std::string_view text = formats::WithoutByteOrderMark(bytes);
+    const std::size_t markSize = bytes.size() - text.size();
     const int total = CountMgfSpectra(text);
     if (total == 0)
         throw Error("{} holds no spectra", path.string());
     const int pieceCount = total < leastSpectraToSplit ? 1 : threads;
     const int perPiece = total / pieceCount + 1;
     const std::string stem = folder / path.stem();
-    const std::string_view preamble = TakePreamble(text);
+    const std::string_view preamble = bytes.substr(0, markSize + TakePreamble(text).size());
 
     std::vector<Piece> pieces;
     std::deque<AtomicFile> files;

@@ -131,6 +131,14 @@ void AddRuns(Corpora& corpora) {
     for (const auto& scan : scans)
         points.push_back({scan.number, scan.retentionTime, 1000.0 * scan.number});
     corpora.Add("tic_fuzzer", formats::ToTic(points));
+
+    // The deconvolution wants scans enough for two components, the second on the tail of the first.
+    const SimulatedRun eluted{.elutions = {{.peaks = {{91, 999}, {92, 700}}, .apex = 14, .width = 3},
+                                           {.peaks = {{43, 999}, {58, 300}}, .apex = 19, .width = 3}},
+                              .scanCount = 32,
+                              .background = 200};
+    corpora.Add("deconvolution_fuzzer", ToNetCdf(eluted.Scans()));
+    corpora.Add("deconvolution_fuzzer", ToMzMl(eluted.Scans()));
 }
 
 /// A library of two spectra, whose store and catalogue stand for those of any library.
