@@ -61,7 +61,7 @@ public:
 /// Where a library must be included to be searched: the search options and each kind of run keep lists of their own.
 QString WhereToInclude(const char* them, const char* when = "") {
     return Sprintf(
-        "To search %s%s, include %s on the Libraries page of Options > Library Search Options. Each kind of "
+        "To search %s%s, include %s on the Libraries page of Options > Library Search Options.\nEach kind of "
         "run keeps a list of its own: for a run, include %s with Libraries in the dialog of File > Analyze "
         "EI Input File, Analyze MS/MS Input File or Analyze Peptide Input File, which the File menu offers "
         "while the Chromatogram tab is active.",
