@@ -58,6 +58,16 @@ public:
     }
 };
 
+/// Where a library must be included to be searched: the search options and each kind of run keep lists of their own.
+QString WhereToInclude(const char* them, const char* when = "") {
+    return Sprintf(
+        "To search %s%s, include %s on the Libraries page of Options > Library Search Options.\nEach kind of "
+        "run keeps a list of its own: for a run, include %s with Libraries in the dialog of File > Analyze "
+        "EI Input File, Analyze MS/MS Input File or Analyze Peptide Input File, which the File menu offers "
+        "while the Chromatogram tab is active.",
+        them, when, them, them);
+}
+
 }  // namespace
 
 QString InstallStarterFiles(SharedState& workbench, const QString& programFolder, const QString& workFolder) {
@@ -97,19 +107,16 @@ void UpdateLibraryList(CSearchEngine& engine) {
     QStringList parts;
     if (!added->isEmpty()) {
         const char* them = added->size() == 1 ? "it" : "them";
-        parts += Sprintf(
-            "Added to the list of libraries: %s.\nTo search %s, include %s on the Libraries page "
-            "of Options > Library Search Options.",
-            added->join(", "), them, them);
+        parts += Sprintf("Added to the list of libraries: %s.\n", added->join(", ")) + WhereToInclude(them);
     }
     // A main or replicates library made while the program runs would otherwise seem to have been missed.
     if (!waiting.isEmpty()) {
         const char* them = waiting.size() == 1 ? "it" : "them";
         parts += Sprintf(
-            "Main and replicate libraries are listed when the program starts: %s will be listed at the "
-            "next start.\nTo search %s then, include %s on the Libraries page of Options > Library "
-            "Search Options.",
-            waiting.join(", "), them, them);
+                     "Main and replicate libraries are listed when the program starts: %s will be listed at the "
+                     "next start.\n",
+                     waiting.join(", ")) +
+                 WhereToInclude(them, " then");
     }
     ShowMessage(parts.join("\n\n") + why);
 }

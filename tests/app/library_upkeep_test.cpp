@@ -30,7 +30,9 @@ TEST_F(UpdatingLibraries, TellsWhatWasAddedAndWhereToIncludeItOrThatNothingWasFo
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_THAT(messages.texts[1].toStdString(), HasSubstr("Added to the list of libraries: mine."));
     EXPECT_THAT(messages.texts[1].toStdString(),
-                HasSubstr("To search it, include it on the Libraries page of Options > Library Search Options."));
+                HasSubstr("To search it, include it on the Libraries page of Options > Library Search Options.\nEach "
+                          "kind of run keeps a list of its own: for a run, include it with Libraries in the dialog of "
+                          "File > Analyze EI Input File, Analyze MS/MS Input File or Analyze Peptide Input File"));
     EXPECT_GE(engine.Libraries().FindByName("mine"), 0);
     EXPECT_LT(engine.Libraries().FindByName("theirs"), 0);
 

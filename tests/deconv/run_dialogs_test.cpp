@@ -3,9 +3,12 @@
 #include <QListWidget>
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "common/engine_client/companion_programs.h"
 #include "deconv/model/results_settings.h"
 #include "deconv/model/runs/ei_runs.h"
+#include "deconv/model/runs/run_setup.h"
 #include "deconv/ui/dialogs/data_files.h"
 #include "deconv/ui/dialogs/result_dialogs.h"
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
@@ -215,6 +218,36 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
 }
 
 // The order of peptide runs starts with the main library, whose EI spectra such a run cannot identify.
+TEST_F(RunDialogs, EachRunOffersOnlyTheLibrariesOfItsKindOfSpectra) {
+    // The user library holds EI spectra, "zarn_msms" MS/MS spectra with their precursors.
+    const struct {
+        std::optional<DravoResultKind> tandem;
+        QStringList offered;
+    } runs[]{
+        {std::nullopt, {"mainlib", "replib", "userlib"}},
+        {DravoResultKind::Tandem, {"zarn_msms"}},
+        {DravoResultKind::Peptide, {"zarn_msms"}},
+    };
+    for (const auto& [tandem, offered] : runs) {
+        QStringList shown;
+        user.Expect([&](QDialog& dialog) {
+            Click(dialog, "Libraries");
+            Click(dialog, "Cancel");
+        });
+        user.Expect([&](QDialog& libraries) {
+            const auto& available = dynamic_cast<QListWidget&>(ControlLabelled(libraries, "Available libraries"));
+            for (int row = 0; row < available.count(); ++row)
+                shown += available.item(row)->text();
+            Click(libraries, "Cancel");
+        });
+        const bool accepted =
+            tandem ? SetUpTandemRun(nullptr, engine, settings, *tandem)
+                   : SetUpEiRun(nullptr, engine.Libraries(), engine.Companions(), settings, Resolution::Low);
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(shown, offered) << (tandem ? RunKindName(*tandem) : "EI");
+    }
+}
+
 TEST_F(RunDialogs, APeptideRunIsNotSetUpOnTheMainLibrary) {
     engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::PeptideRun);
     user.Expect([this](QDialog& dialog) {

@@ -117,6 +117,9 @@ TEST_F(LibraryHandlers, TellsWhatEachLibraryCanDo) {
     EXPECT_THAT(LibrariesWith("0"), ElementsAre(evaluation, user));
     EXPECT_THAT(LibrariesWith("2"), ElementsAre(evaluation, tandem, user));
     EXPECT_THAT(LibrariesWith("20"), ElementsAre(tandem));
+    // The spectra decide which kind of run may search a library; the empty one may serve either.
+    EXPECT_THAT(LibrariesWith("30"), ElementsAre(tandem));
+    EXPECT_THAT(LibrariesWith("31"), ElementsAre(mainlib, replib, evaluation));
     EXPECT_THAT(LibrariesWith("0", EngineOp::IndexStatusExtra), ElementsAre(tandem));
 
     fs::remove(temp / "eval/exactmw.inu");

@@ -184,6 +184,8 @@ void CSearchEngine::ReadLibraryFlags() {
     mark(LibraryFlag::PrecursorIndex, EngineIndexKind::PrecursorMz);
     mark(LibraryFlag::RegistryCompoundIndex, EngineIndexKind::Writable, EngineOp::IndexStatusExtra);
     mark(LibraryFlag::ExtraIndex, EngineIndexKind::ReplicateLists);
+    mark(LibraryFlag::TandemSpectra, EngineIndexKind::TandemSpectra);
+    mark(LibraryFlag::EiSpectra, EngineIndexKind::EiSpectra);
     for (const int index : LibrariesWithIndex(libraries, EngineIndexKind::Writable)) {
         LibraryEntry& library = libraries[index];
         library.Set(LibraryFlag::Writable,

@@ -27,6 +27,8 @@ enum class LibraryFlag : std::uint32_t {
     Writable = 64,
     RegistryCompoundIndex = 128,
     ExtraIndex = 256,
+    TandemSpectra = 512,  ///< holds spectra with a precursor m/z
+    EiSpectra = 1024,     ///< holds spectra, none of them with a precursor m/z
 };
 
 /// One installed library.

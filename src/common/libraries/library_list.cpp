@@ -68,14 +68,15 @@ bool IsOffered(const LibraryEntry& entry, SearchKind kind) {
         case Id:
         case AnyPeaks:
         case Sequential:
-        case Spectrum:
-        case EiRun: return any;
+        case Spectrum: return any;
+        // A run against a library of the other kind of spectra would leave every spectrum of it without a right hit.
+        case EiRun: return any && !entry.Has(LibraryFlag::TandemSpectra);
         case Registry: return any && entry.Has(LibraryFlag::RegistryIndex);
         case ExactMass: return mainOrUser && entry.Has(LibraryFlag::ExactMassIndex);
         case Precursor: return user && entry.Has(LibraryFlag::PrecursorIndex);
         case RegistryCompound: return user && entry.Has(LibraryFlag::RegistryCompoundIndex);
         case MsMsRun:
-        case PeptideRun: return user;
+        case PeptideRun: return user && !entry.Has(LibraryFlag::EiSpectra);
     }
     return false;
 }

@@ -141,6 +141,10 @@ enum class EngineIndexKind : std::int32_t {
     Hybrid = 18,
     /// The names pages have one row for each name, with a list of its spectra.
     ReplicateLists = 20,
+    /// Spectra with a precursor m/z: what MS/MS and peptide runs search.
+    TandemSpectra = 30,
+    /// Spectra, none of them with a precursor m/z: what EI runs search.
+    EiSpectra = 31,
 };
 
 }  // namespace zarnms

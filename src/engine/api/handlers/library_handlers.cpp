@@ -121,6 +121,8 @@ bool HasFeature(const Library& library, EngineIndexKind kind) {
         case EngineIndexKind::Indexable: return library.CanSaveIndexes();
         case EngineIndexKind::Hybrid: return library.HasIndex(lossColumnIndex);
         case EngineIndexKind::ReplicateLists: return library.Kind() == LibraryKind::Tandem;
+        case EngineIndexKind::TandemSpectra: return library.HasPrecursors();
+        case EngineIndexKind::EiSpectra: return library.Count() > 0 && !library.HasPrecursors();
     }
     throw ResultError(Result::BadText);
 }
