@@ -48,6 +48,21 @@ std::vector<Spectrum> AsEi(std::vector<Spectrum> spectra) {
     return spectra;
 }
 
+/// `count` near matches of `spectrum` appended to `spectra`, each with about one peak in `lostOneIn` lost and a third
+/// of the rest changed, as another measurement of the compound would have them.
+void AddNearMatches(std::vector<Spectrum>& spectra, const Spectrum& spectrum, int count, unsigned lostOneIn) {
+    std::mt19937 random(2);
+    for (int near = 0; near < count; ++near) {
+        Spectrum changed = spectrum;
+        changed.name = "Near " + std::to_string(near);
+        std::erase_if(changed.peaks, [&](const formats::Peak&) { return random() % lostOneIn == 0; });
+        for (formats::Peak& peak : changed.peaks)
+            peak.abundance = random() % 3 == 0 ? peak.abundance * 2 + 1 : peak.abundance;
+        changed.accuratePeaks.clear();
+        spectra.push_back(changed);
+    }
+}
+
 /// The same with what cleaning acts on: peaks beside the precursor, peaks split by the centroiding, peaks under any
 /// limit, and sequence ions.
 std::vector<Spectrum> RoughTandemSpectra(int count) {
@@ -180,15 +195,7 @@ TEST_F(SearcherTest, TheNormalSearchOrdersItsBestByRatingAndTheRestByScore) {
     // Near matches of one spectrum, each with some of its peaks lost or changed, among others.
     std::vector<Spectrum> spectra = RandomSpectra(1500);
     const Spectrum unknown = spectra[99];
-    std::mt19937 random(2);
-    for (int copy = 0; copy < 20; ++copy) {
-        Spectrum near = unknown;
-        std::erase_if(near.peaks, [&](const formats::Peak&) { return random() % 6 == 0; });
-        for (formats::Peak& peak : near.peaks)
-            peak.abundance = random() % 3 == 0 ? peak.abundance * 2 + 1 : peak.abundance;
-        near.accuratePeaks.clear();
-        spectra.push_back(near);
-    }
+    AddNearMatches(spectra, unknown, 20, 6);
     Build(AsEi(spectra));
     for (const auto& [ranking, score] : {std::pair(Ranking::Full, &Scores::match),
                                          {Ranking::Reverse, &Scores::reverse},
@@ -218,16 +225,7 @@ TEST_F(SearcherTest, CopiesOfTheSameSpectraInOtherLibrariesChangeNoRatingNorProb
     // spectra: the copies would fill the ten that are rated, and each would stand among its own copies.
     std::vector<Spectrum> spectra = RandomSpectra(300);
     const Spectrum unknown = spectra[99];
-    std::mt19937 random(2);
-    for (int near = 0; near < 12; ++near) {
-        Spectrum changed = unknown;
-        changed.name = "Near " + std::to_string(near);
-        std::erase_if(changed.peaks, [&](const formats::Peak&) { return random() % 5 == 0; });
-        for (formats::Peak& peak : changed.peaks)
-            peak.abundance = random() % 3 == 0 ? peak.abundance * 2 + 1 : peak.abundance;
-        changed.accuratePeaks.clear();
-        spectra.push_back(changed);
-    }
+    AddNearMatches(spectra, unknown, 12, 5);
     spectra = AsEi(spectra);
     Build(spectra);
     const Library& one = *libraries[0];
