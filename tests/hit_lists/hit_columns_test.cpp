@@ -134,34 +134,30 @@ TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
 // 339.
 TEST_F(HitListColumns, ASearchRankedByAnotherScoreShowsThatScore) {
     const std::vector newProfileEi{1, 2, 4, 10, 72, 3};
+    // The column that the list adds to those of the profile: EI Normal's before the libraries' databases, as its
+    // probability stands, and the others' after them.
     const struct {
         SearchType type;
         Ranking ranking;
         HitColumn ordering;
-        std::vector<HitColumn> shown;
+        HitColumn added;
         QString summary;
     } cases[] = {
-        {Normal, Ranking::Full, PartialMatch, {Number, Library, Match, Probability, Databases, Name}, "900  0.00P"},
-        {Normal, Ranking::Reverse, ReverseMatch, {Number, Library, Match, ReverseMatch, Databases, Name}, "900 910R"},
-        {Quick, Ranking::Partial, PartialMatch, {Number, Library, Match, Databases, PartialMatch, Name}, "900  950PSS"},
-        {Hybrid,
-         Ranking::Partial,
-         PartialMatch,
-         {Number, Library, Match, Databases, PartialMatch, Name},
-         "900  950PSS"},
-        {Tandem, Ranking::Reverse, ReverseDot, {Number, Library, Match, Databases, ReverseDot, Name}, "900  950Rev"},
-        {TandemHybrid,
-         Ranking::Partial,
-         PartialDot,
-         {Number, Library, Match, Databases, PartialDot, Name},
-         "900  950PSS"},
+        {Normal, Ranking::Full, PartialMatch, Probability, "900  0.00P"},
+        {Normal, Ranking::Reverse, ReverseMatch, ReverseMatch, "900 910R"},
+        {Quick, Ranking::Partial, PartialMatch, PartialMatch, "900  950PSS"},
+        {Hybrid, Ranking::Partial, PartialMatch, PartialMatch, "900  950PSS"},
+        {Tandem, Ranking::Reverse, ReverseDot, ReverseDot, "900  950Rev"},
+        {TandemHybrid, Ranking::Partial, PartialDot, PartialDot, "900  950PSS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type) * 10 + static_cast<int>(c.ranking));
         CSearchResult result = Result(c.type, c.ordering, {950, 940, 930});
         result.options->scoring = c.ranking;
         hits.SetResults(result);
-        EXPECT_EQ(hits.GetShownColumns(newProfileEi), c.shown);
+        const std::vector shown = c.type == Normal ? std::vector{Number, Library, Match, c.added, Databases, Name}
+                                                   : std::vector{Number, Library, Match, Databases, c.added, Name};
+        EXPECT_EQ(hits.GetShownColumns(newProfileEi), shown);
         EXPECT_EQ(hits.GetScoreSummary(0, newProfileEi), c.summary);
     }
 }
