@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -492,6 +493,34 @@ TEST_F(CompareWindow, HitsAreScoredAsTheirSearchScoredThem) {
     window.SendCopyListToCompare(Main({xyleneId}), nullptr);
     ASSERT_TRUE(window.PasteSpectrum(unknown->locator));
     EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(byProgram))) << "chosen spectra";
+}
+
+// Ranked by its partial spectrum, a hit list stands in the order of a score that is neither the MF nor the RMF; the
+// caption shows it too, as its column in the hit list has it.
+TEST_F(CompareWindow, TheCaptionShowsTheScoreThatRanksTheHits) {
+    const struct {
+        Ranking ranking;
+        QString column;
+    } cases[] = {{Ranking::Full, {}}, {Ranking::Reverse, {}}, {Ranking::Partial, "PSS.Match"}};
+    for (const auto& [ranking, column] : cases) {
+        SCOPED_TRACE(static_cast<int>(ranking));
+        engine.Settings().search.scoring = ranking;
+        const auto found = SearchLibrary(engine, unknown);
+        ASSERT_TRUE(found && found->options && !found->hits.empty());
+        window.SendHitListToCompare(unknown->locator, std::span(found->hits).first(1), {}, &*found->options);
+        const QString caption = Result(0).CaptionText();
+        const HitScoreRecord& hit = found->scores.at(0);
+        const QString scores = Sprintf(" MF=%d RMF=%d", hit.match, hit.reverseMatch);
+        if (column.isEmpty()) {
+            EXPECT_TRUE(caption.endsWith(scores)) << caption.toStdString();
+            continue;
+        }
+        const auto at = std::ranges::find(found->extraColumns, column, &ExtraHitColumn::title);
+        ASSERT_NE(at, found->extraColumns.end());
+        const float ranked = hit.extraValues.at(static_cast<std::size_t>(at - found->extraColumns.begin()));
+        EXPECT_TRUE(caption.endsWith(scores + " " + column + "=" + QString::number(static_cast<int>(ranked))))
+            << caption.toStdString();
+    }
 }
 
 TEST_F(CompareWindow, ANarrowCaptionGivesUpTheTitleBeforeTheScores) {

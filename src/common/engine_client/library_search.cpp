@@ -264,6 +264,7 @@ SpectrumComparison CompareSpectra(const SearchSettings& settings, const CSpectru
     const OwnedSpectrumBuffer second = MakeBuffer(reference);
     std::int32_t match = 0;
     std::int32_t secondFactor = 0;
+    std::int32_t rankingScore = 0;
     Request request;
     SetSearchOptions(request, *first, options);
     request.SetRiFields(settings.ri);
@@ -271,15 +272,20 @@ SpectrumComparison CompareSpectra(const SearchSettings& settings, const CSpectru
     request.secondSpectrum = second.Get();
     request.firstScores = &match;
     request.secondScores = &secondFactor;
+    request.probabilities = &rankingScore;
 
     const int nominalPeaks = options.type == SearchType::Hybrid ? second->peakCount.Get() : 0;
     MatchBlock block(IsHybrid(options.type) ? std::max<int>(second->annotated.count, nominalPeaks) : 0);
     if (IsHybrid(options.type))
         request.matchBlock = block.Head();
     if (!request.Succeeds(EngineOp::CompareSpectra))
-        return {.type = options.type};
-    return {std::min(match, engine::perfectScore), std::min(secondFactor, engine::perfectScore), block.Rows(),
-            options.type};
+        return {.type = options.type, .ranking = options.scoring};
+    return {std::min(match, engine::perfectScore),
+            std::min(secondFactor, engine::perfectScore),
+            block.Rows(),
+            options.type,
+            options.scoring,
+            std::min(rankingScore, engine::perfectScore)};
 }
 
 }  // namespace zarnms

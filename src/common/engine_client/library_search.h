@@ -5,6 +5,7 @@
 
 #include "common/engine_client/progress_range.h"
 #include "common/engine_client/search_result.h"
+#include "common/options/library_search_options.h"
 
 namespace zarnms {
 
@@ -29,6 +30,9 @@ struct SpectrumComparison {
     int secondFactor = 0;
     std::vector<HybridMatchRow> rows;
     SearchType type = SearchType::Normal;
+    /// How the search orders its hits, and the score that it orders them by.
+    Ranking ranking = Ranking::Full;
+    int rankingScore = 0;
 };
 
 /// Scores one spectrum against another as the library search would. Both factors are 0 when that is not possible.

@@ -45,8 +45,15 @@ const CSearchOptions& ComparisonOptions(const CZarnmsDocument& document) {
 }
 
 QString FormatMatchFactors(const SpectrumComparison& comparison) {
-    return Sprintf(IsAccurate(comparison.type) ? " MF=%d Dot=%d" : " MF=%d RMF=%d", comparison.match,
-                   comparison.secondFactor);
+    const bool accurate = IsAccurate(comparison.type);
+    QString text = Sprintf(accurate ? " MF=%d Dot=%d" : " MF=%d RMF=%d", comparison.match, comparison.secondFactor);
+    // A list ranked by a score that neither of these is would not show what orders it. The score takes the name of
+    // its column in the hit list.
+    if (comparison.ranking == Ranking::Partial)
+        text += Sprintf(accurate ? " PSS-Dot=%d" : " PSS.Match=%d", comparison.rankingScore);
+    else if (comparison.ranking == Ranking::Reverse && accurate)
+        text += Sprintf(" Rev-Dot=%d", comparison.rankingScore);
+    return text;
 }
 
 Difference<CSpectrum> SubtractForCompare(const CSearchOptions& options, const CSpectrum& a, const CSpectrum& b,

@@ -15,7 +15,7 @@ class CZarnmsDocument;
 /// Those of the document where it has its own, else the program's.
 const CSearchOptions& ComparisonOptions(const CZarnmsDocument& document);
 
-/// Such as " MF=912 RMF=934".
+/// Such as " MF=912 RMF=934", followed by the score that ranks the hits when it is neither of these.
 QString FormatMatchFactors(const SpectrumComparison& comparison);
 
 /// A without B, whose peaks are first moved up by `shift`. Unshifted spectra of one precursor are subtracted by their

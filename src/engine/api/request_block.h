@@ -132,7 +132,8 @@ struct EngineRequest {
     PackedPointer<std::int32_t> firstScores;
     /// The in-library factor of a spectrum search.
     PackedInt32 inLibrary;
-    /// In hundredths of a percent; the first further value of a names row.
+    /// In hundredths of a percent; the first further value of a names row; for `CompareSpectra`, when it points
+    /// somewhere, the score by which the search ranks its hits.
     PackedPointer<std::int32_t> probabilities;
     /// Reverse match factors or dot products; the second further value of a names row.
     PackedPointer<std::int32_t> secondScores;

@@ -34,6 +34,8 @@ int AnnotationRecordsPerHit(const EngineRequest& request);
 
 /// The reverse match factor or, of the accurate searches, the dot product.
 int SecondScore(const Scores& scores, SearchType type);
+/// The score by which a search of that ranking orders its hits.
+int RankingScore(const Scores& scores, Ranking ranking);
 
 /// Writes the titles and codes of the result columns that a search of this type fills.
 void AnnounceResultColumns(SearchType type, EngineRequest& request);

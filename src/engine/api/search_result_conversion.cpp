@@ -152,6 +152,15 @@ int SecondScore(const Scores& scores, SearchType type) {
     return IsAccurate(type) ? scores.dot : scores.reverse;
 }
 
+int RankingScore(const Scores& scores, Ranking ranking) {
+    switch (ranking) {
+        case Ranking::Reverse: return scores.reverse;
+        case Ranking::Partial: return scores.partial;
+        case Ranking::Full: break;
+    }
+    return scores.match;
+}
+
 void AnnounceResultColumns(SearchType type, EngineRequest& request) {
     const std::vector<ResultColumn> columns = ColumnsOf(type);
     for (std::size_t i = 0; i < EngineRequest::resultColumnCount; ++i) {

@@ -159,6 +159,8 @@ Result CompareSpectra(EngineState& /*state*/, EngineRequest& request) {
     const Comparison comparison = Compare(SpectrumAt(request.spectrum), SpectrumAt(request.secondSpectrum), options);
     Required(request.firstScores.Get()) = comparison.scores.match;
     Required(request.secondScores.Get()) = SecondScore(comparison.scores, options.type);
+    if (std::int32_t* ranked = request.probabilities.Get())
+        *ranked = RankingScore(comparison.scores, options.ranking);
     if (auto* block = static_cast<HybridMatchBlock*>(request.matchBlock.Get()))
         WriteShiftRows(comparison.shifts, *block);
     return Result::Ok;
