@@ -210,6 +210,32 @@ TEST(Scores, PeaksOutsideTheLimitsTakeNoPart) {
     }
 }
 
+TEST(Scores, AMaximumMzLeavesTheLighterPeaksToCompare) {
+    // Butylamine against a silane that lists nothing below m/z 73: they share only the 73 of the amine's weight. Below
+    // a maximum of 100 the silane's later start left that one peak to compare, and made it a perfect match; the
+    // amine's base peak at 30 must count against the silane there, as it does not where the maximum leaves room.
+    const Spectrum amine =
+        EiSpectrum("Butylamine", "C4H11N", 73, {{27, 21}, {28, 36}, {30, 999}, {41, 30}, {44, 14}, {73, 83}});
+    Spectrum withoutBasePeak = amine;
+    std::erase_if(withoutBasePeak.peaks, [](formats::Peak peak) { return peak.mz == 30; });
+    const Spectrum silane =
+        EiSpectrum("Silane", "C20H36Si4", 388, {{73, 191}, {116, 999}, {131, 85}, {227, 521}, {315, 351}, {388, 426}});
+    const struct {
+        int maximumMz;
+        bool basePeakCounts;
+    } cases[] = {{100, true}, {130, true}, {131, false}, {250, false}, {0, false}};
+    for (const auto& [maximumMz, basePeakCounts] : cases) {
+        SCOPED_TRACE(maximumMz);
+        for (const SearchType type : {SearchType::Quick, SearchType::Normal}) {
+            const SearchOptions options{.type = type, .limits = {.maximumMz = maximumMz}};
+            EXPECT_EQ(MatchOf(amine, silane, options) < MatchOf(withoutBasePeak, silane, options), basePeakCounts);
+        }
+    }
+    for (const SearchType type : {SearchType::Quick, SearchType::Normal, SearchType::Hybrid}) {
+        EXPECT_LT(MatchOf(amine, silane, {.type = type, .limits = {.maximumMz = 100}}), 600) << static_cast<int>(type);
+    }
+}
+
 TEST(Scores, AMolecularIonOutsideTheLimitsCostsNothing) {
     // Two references alike below m/z 100, of one weight, one of them with its molecular ion; the unknown has the ion.
     // Where the limits leave the ion out, neither the ion nor its absence in the unknown's compared peaks may count.

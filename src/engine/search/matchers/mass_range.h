@@ -16,6 +16,9 @@ class MassRange {
 public:
     MassRange(std::span<const NominalPeak> unknown, const PeakLimits& limits)
         : weakest(limits.minimumAbundance), last(limits.maximumMz > 0 ? limits.maximumMz : highestNominalMz) {
+        // A spectrum's heavier peaks are evidence too, and a maximum leaves them out: a reference that lists nothing
+        // below m/z 73 was compared from 70 to a maximum of 100 alone, where one shared peak made a perfect match.
+        latestStart = std::max(0, std::min(latestStart, last - leastComparedWidth));
         if (limits.minimumIsCeiling) {
             latestStart = std::min(latestStart, limits.minimumMz);
         } else if (limits.minimumMz > 1) {
@@ -46,6 +49,8 @@ private:
     int last;
     /// A spectrum that begins later than any usual scan has no peaks there.
     int latestStart = 70;
+    /// The masses that the later start leaves to compare up to a maximum m/z, at the least.
+    static constexpr int leastComparedWidth = 100;
 };
 
 /// A value for each whole m/z, and one for all that lie beyond.
