@@ -148,6 +148,15 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
          Sequential,
          {Constraint("Peaks"), Peak("Normal", "m/z", "91", 50, 100)},
          [](const CSpectrum& s) { return Abundance(s, 91) >= 500; }},
+        {"relative peaks",
+         "massbank",
+         Sequential,
+         {Constraint("Peaks"), Press("Relative (1st Peak is Special !)"), Peak("Normal", "m/z", "91", 50, 100),
+          Peak("Normal", "m/z", "65", 5, 20)},
+         [](const CSpectrum& s) {
+             const double reference = Abundance(s, 91), peak = Abundance(s, 65);
+             return reference >= 500 && peak >= 0.049 * reference && peak <= 0.201 * reference;
+         }},
         {"loss",
          "massbank",
          Sequential,
