@@ -257,6 +257,41 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
          AnyPeaks,
          {Peak("Normal", "Value", "91", 50, 100), Peak("Normal", "Value", "65", 5, 100)},
          [](const CSpectrum& s) { return Abundance(s, 91) >= 500 && Abundance(s, 65) >= 50; }},
+        {"exact mass of a nominal peak",
+         "massbank",
+         AnyPeaks,
+         {Set("Type", "ExactMass"), Set("Given as", "m/z"), Set("±", "5"), Set("Value", "91.0537"), Set("from", "50"),
+          Set("to", "100"), Press("Accept")},
+         [](const CSpectrum& s) {
+             auto e = Elements(s->formula);
+             return Abundance(s, 91) >= 500 && e["C"] >= 7 && e["H"] >= 7;
+         }},
+        {"accurate m/z",
+         "msmsbank",
+         AnyPeaks,
+         {Set("Type", "AccurateMZ"), Set("±", "5"), Set("Value", "160.0871"), Set("from", "50"), Set("to", "100"),
+          Press("Accept")},
+         [](const CSpectrum& s) {
+             const auto peaks = s->annotatedPeaks;
+             const double highest = std::ranges::max(peaks | std::views::transform(&AnnotatedPeak::IntensityValue));
+             return s->polarity == 'P' && std::ranges::any_of(peaks, [&](const AnnotatedPeak& peak) {
+                        return Within(peak.MzValue(), 160.0871, 5.5) && peak.IntensityValue() >= 0.499 * highest;
+                    });
+         }},
+        {"accurate loss",
+         "msmsbank",
+         AnyPeaks,
+         {Set("Type", "AccurateLoss"), Set("Given as", "formula"), Set("±", "5"), Set("Units", "Uncertainty mmu/z"),
+          Set("Value", "CO"), Set("from", "50"), Set("to", "100"), Press("Accept")},
+         [](const CSpectrum& s) {
+             constexpr double carbonMonoxide = 27.99491;
+             const auto peaks = s->annotatedPeaks;
+             const double highest = std::ranges::max(peaks | std::views::transform(&AnnotatedPeak::IntensityValue));
+             return std::ranges::any_of(peaks, [&](const AnnotatedPeak& peak) {
+                 return std::abs(s.PrecursorMz() - peak.MzValue() - carbonMonoxide) <= 0.0051 &&
+                        peak.IntensityValue() >= 0.499 * highest;
+             });
+         }},
         {"base peak",
          "massbank",
          AnyPeaks,
