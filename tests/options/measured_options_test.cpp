@@ -148,6 +148,38 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
          Sequential,
          {Constraint("Peaks"), Peak("Normal", "m/z", "91", 50, 100)},
          [](const CSpectrum& s) { return Abundance(s, 91) >= 500; }},
+        {"relative peaks",
+         "massbank",
+         Sequential,
+         {Constraint("Peaks"), Press("Relative (1st Peak is Special !)"), Peak("Normal", "m/z", "91", 50, 100),
+          Peak("Normal", "m/z", "65", 5, 20)},
+         [](const CSpectrum& s) {
+             const double reference = Abundance(s, 91), peak = Abundance(s, 65);
+             return reference >= 500 && peak >= 0.049 * reference && peak <= 0.201 * reference;
+         }},
+        {"loss",
+         "massbank",
+         Sequential,
+         {Constraint("Peaks"), Peak("Loss", "m/z", "15", 50, 100)},
+         [](const CSpectrum& s) { return Abundance(s, s->nominalMass - 15) >= 500; }},
+        {"rank",
+         "massbank",
+         Sequential,
+         {Constraint("Peaks"), Peak("Rank", "m/z", "91", 1, 1)},
+         [](const CSpectrum& s) {
+             return std::ranges::none_of(s->peaks,
+                                         [&](const SpectrumPeak& p) { return p.abundance > Abundance(s, 91); });
+         }},
+        {"last peak",
+         "massbank",
+         Sequential,
+         {Constraint("Peaks"), Peak("Maxmass", "m/z", "128", 10, 100)},
+         [](const CSpectrum& s) { return s->peaks.back().mz == 128 && s->peaks.back().abundance >= 100; }},
+        {"absent peak",
+         "massbank",
+         Sequential,
+         {Set("From", "150"), Set("To", "152"), Constraint("Peaks"), Peak("Normal", "m/z", "91", 0, 0)},
+         [](const CSpectrum& s) { return s->nominalMass >= 150 && s->nominalMass <= 152 && Abundance(s, 91) <= 0; }},
         {"tags",
          "massbank",
          Sequential,
@@ -158,6 +190,11 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
          Sequential,
          {Constraint("MS/MS Charge"), Set("Exact value", "-1")},
          [](const CSpectrum& s) { return s->polarity == 'N'; }},
+        {"instrument type",
+         "msmsbank",
+         Sequential,
+         {Constraint("MS/MS Instrument Type"), Press("Ion Trap + FT")},
+         [](const CSpectrum& s) { return GetPrecursorFields(s->taggedFields).instrumentType.contains("ITFT"); }},
         {"named field",
          "msmsbank",
          Sequential,
@@ -220,6 +257,41 @@ TEST_F(MeasuredOptions, EveryHitMeetsTheConstraintsAndInputs) {
          AnyPeaks,
          {Peak("Normal", "Value", "91", 50, 100), Peak("Normal", "Value", "65", 5, 100)},
          [](const CSpectrum& s) { return Abundance(s, 91) >= 500 && Abundance(s, 65) >= 50; }},
+        {"exact mass of a nominal peak",
+         "massbank",
+         AnyPeaks,
+         {Set("Type", "ExactMass"), Set("Given as", "m/z"), Set("±", "5"), Set("Value", "91.0537"), Set("from", "50"),
+          Set("to", "100"), Press("Accept")},
+         [](const CSpectrum& s) {
+             auto e = Elements(s->formula);
+             return Abundance(s, 91) >= 500 && e["C"] >= 7 && e["H"] >= 7;
+         }},
+        {"accurate m/z",
+         "msmsbank",
+         AnyPeaks,
+         {Set("Type", "AccurateMZ"), Set("±", "5"), Set("Value", "160.0871"), Set("from", "50"), Set("to", "100"),
+          Press("Accept")},
+         [](const CSpectrum& s) {
+             const auto peaks = s->annotatedPeaks;
+             const double highest = std::ranges::max(peaks | std::views::transform(&AnnotatedPeak::IntensityValue));
+             return s->polarity == 'P' && std::ranges::any_of(peaks, [&](const AnnotatedPeak& peak) {
+                        return Within(peak.MzValue(), 160.0871, 5.5) && peak.IntensityValue() >= 0.499 * highest;
+                    });
+         }},
+        {"accurate loss",
+         "msmsbank",
+         AnyPeaks,
+         {Set("Type", "AccurateLoss"), Set("Given as", "formula"), Set("±", "5"), Set("Units", "Uncertainty mmu/z"),
+          Set("Value", "CO"), Set("from", "50"), Set("to", "100"), Press("Accept")},
+         [](const CSpectrum& s) {
+             constexpr double carbonMonoxide = 27.99491;
+             const auto peaks = s->annotatedPeaks;
+             const double highest = std::ranges::max(peaks | std::views::transform(&AnnotatedPeak::IntensityValue));
+             return std::ranges::any_of(peaks, [&](const AnnotatedPeak& peak) {
+                 return std::abs(s.PrecursorMz() - peak.MzValue() - carbonMonoxide) <= 0.0051 &&
+                        peak.IntensityValue() >= 0.499 * highest;
+             });
+         }},
         {"base peak",
          "massbank",
          AnyPeaks,
@@ -334,6 +406,53 @@ TEST_F(MeasuredOptions, TandemSearchKeepsToItsWindows) {
                         (!samePolarity || hit->polarity == query->polarity))
                 << hit.DisplayName().toStdString() << " at " << hit.PrecursorMz() << ", polarity " << hit->polarity;
     }
+}
+
+TEST_F(MeasuredOptions, TandemLibrarySearchKeepsToTheTandemConstraints) {
+    SKIP_WITHOUT_REAL_DATA();
+    const CSpectrum query = Import(FirstRecord(RealData("library/msms-queries.msp")));
+    const auto instrument = [](const CSpectrum& s) { return GetPrecursorFields(s->taggedFields).instrumentType; };
+    const struct {
+        const char* what;
+        Steps steps;
+        Rule rule;
+    } cases[] = {
+        {"HCD",
+         {Constraint("MS/MS Instrument Type"), Press("HCD")},
+         [=](const CSpectrum& s) { return instrument(s).contains("QFT"); }},
+        {"ion trap with FT",
+         {Constraint("MS/MS Instrument Type"), Press("Ion Trap + FT")},
+         [=](const CSpectrum& s) { return instrument(s).contains("ITFT"); }},
+        {"protonated",
+         {Constraint("MS/MS Precursor Type"), Press("M ±H"), Toggle("MS/MS Precursor Type")},
+         [](const CSpectrum& s) {
+             const QString type = GetPrecursorFields(s->taggedFields).precursorType;
+             return type == "[M+H]+" || type == "[M-H]-";
+         }},
+    };
+    for (const auto& [what, steps, rule] : cases) {
+        SCOPED_TRACE(what);
+        Use("msmsbank");
+        // A wide precursor window, so that spectra of other instruments and precursors are among the candidates.
+        Steps all{Page("Search"),
+                  Set("Type", "MS/MS"),
+                  Press("Use Constraints"),
+                  Page("MS/MS"),
+                  Set("Precursor tolerance", "0.5"),
+                  Set("Precursor units", "m/z")};
+        all.insert(all.end(), steps.begin(), steps.end());
+        ASSERT_TRUE(Edit(Spectrum, all)) << messages.texts.join('\n').toStdString();
+        const auto hits = Hits(Search(Spectrum, query));
+        EXPECT_FALSE(hits.empty());
+        for (const CSpectrum& hit : hits)
+            EXPECT_TRUE(rule(hit)) << hit.DisplayName().toStdString() << " " << instrument(hit).toStdString();
+    }
+    // No library spectrum has an adduct for its precursor.
+    Use("msmsbank");
+    ASSERT_TRUE(Edit(
+        Spectrum, {Page("Search"), Set("Type", "MS/MS"), Press("Use Constraints"), Constraint("MS/MS Precursor Type"),
+                   Press("M + Na, K, Cl, HCO2, NH4"), Toggle("MS/MS Precursor Type")}));
+    EXPECT_TRUE(Search(Spectrum, query).hits.empty());
 }
 
 }  // namespace
