@@ -280,6 +280,19 @@ TEST_F(SearchRunTest, AStructureSearchPassesOverSpectraWithoutOne) {
     EXPECT_THAT(unsearched, ElementsAre("Unknown solvent"));
 }
 
+TEST_F(SearchRunTest, ALibrarySearchPassesOverSpectraWithoutPeaksUnlessItLooksForTheirKey) {
+    const std::vector spectra{Import("Name: Peakless\nMW: 92\nNum Peaks: 0\n")->locator};
+    QStringList unsearched;
+    const SearchRun run{.onNothingToSearch = [&](const QString& name) { unsearched.push_back(name); }};
+    EXPECT_EQ(RunSearches(list, spectra, run), 0);
+    EXPECT_THAT(unsearched, ElementsAre("Peakless"));
+
+    unsearched.clear();
+    engine.Settings().search.presearch = PresearchMode::ByInchiKey;
+    RunSearches(list, spectra, run);
+    EXPECT_THAT(unsearched, testing::IsEmpty());
+}
+
 // "No hits found." alone would read as the verdict of a search that never ran.
 TEST(NoResultText, SaysWhichSpectraHadNothingToSearchFor) {
     const struct {
