@@ -110,7 +110,7 @@ QString NoResultText(SearchKind kind, const QStringList& unsearched, int spectra
                       "the library spectra. Attach Clipboard Structure, in the menu of a spectrum's plot, gives "
                       "it the structure that the clipboard holds."
                     : "a library search compares the unknown's peaks with those of the library "
-                      "spectra.";
+                      "spectra, unless its presearch is by InChIKey, in the Library Search Options.";
     QString which;
     if (unsearched.size() == 1 && spectra == 1)
         which = Sprintf("\"%s\" has no %s, so it was not searched: ", unsearched.front(), lacking);
