@@ -271,8 +271,52 @@ TEST_F(SearchRunTest, ALibraryThatGaveHitsCanBeWrittenAndSearchedAgain) {
 
 TEST_F(SearchRunTest, AStructureSearchPassesOverSpectraWithoutOne) {
     const std::vector spectra{Import(test::unknownToluene)->locator, Main(test::xyleneId)};
-    EXPECT_EQ(RunSearches(list, spectra, {.kind = SearchKind::Structure}), 1);
+    QStringList unsearched;
+    EXPECT_EQ(RunSearches(list, spectra,
+                          {.kind = SearchKind::Structure,
+                           .onNothingToSearch = [&](const QString& name) { unsearched.push_back(name); }}),
+              1);
     EXPECT_THAT(Titles(), ElementsAre("1. Structure: p-Xylene"));
+    EXPECT_THAT(unsearched, ElementsAre("Unknown solvent"));
+}
+
+TEST_F(SearchRunTest, ALibrarySearchPassesOverSpectraWithoutPeaksUnlessItLooksForTheirKey) {
+    const std::vector spectra{Import("Name: Peakless\nMW: 92\nNum Peaks: 0\n")->locator};
+    QStringList unsearched;
+    const SearchRun run{.onNothingToSearch = [&](const QString& name) { unsearched.push_back(name); }};
+    EXPECT_EQ(RunSearches(list, spectra, run), 0);
+    EXPECT_THAT(unsearched, ElementsAre("Peakless"));
+
+    unsearched.clear();
+    engine.Settings().search.presearch = PresearchMode::ByInchiKey;
+    RunSearches(list, spectra, run);
+    EXPECT_THAT(unsearched, testing::IsEmpty());
+}
+
+// "No hits found." alone would read as the verdict of a search that never ran.
+TEST(NoResultText, SaysWhichSpectraHadNothingToSearchFor) {
+    const struct {
+        SearchKind kind;
+        QStringList unsearched;
+        int spectra;
+        const char* start;
+    } cases[] = {
+        {SearchKind::Structure, {}, 2, "No hits found."},
+        {SearchKind::Structure,
+         {"Unknown solvent"},
+         1,
+         "No hits found.\n\"Unknown solvent\" has no structure, so it was not searched: a structure similarity search"},
+        {SearchKind::Structure, {"a", "b"}, 2, "No hits found.\nNone of the 2 spectra has a structure, so none was"},
+        {SearchKind::Structure, {"a"}, 3, "No hits found.\n1 of the 3 spectra has no structure, and was not"},
+        {SearchKind::Structure, {"a", "b"}, 3, "No hits found.\n2 of the 3 spectra have no structure, and were not"},
+        {SearchKind::Spectrum,
+         {"Peakless"},
+         1,
+         "No hits found.\n\"Peakless\" has no peaks, so it was not searched: a library search compares"},
+    };
+    for (const auto& [kind, unsearched, spectra, start] : cases)
+        EXPECT_THAT(NoResultText(kind, unsearched, spectra).toStdString(), testing::StartsWith(start)) << start;
+    EXPECT_EQ(NoResultText(SearchKind::Spectrum, {}, 1), "No hits found.");
 }
 
 // The spectrum being searched must not give way to its library, nor the first line stand empty.

@@ -597,7 +597,9 @@ TEST_F(LibrarySearchWindow, ASearchThatFindsNothingHasNoInLibraryFactor) {
 TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
     const CSpectrum unknown = Import(test::unknownTandemCaffeine);
     document.SearchSpectra(SearchKind::Structure, {&unknown->locator, 1});
-    EXPECT_THAT(messages.texts, ElementsAre("No hits found."));
+    ASSERT_THAT(messages.texts, testing::SizeIs(1));
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::StartsWith("No hits found.\n\"Unknown stimulant\" has no structure, so it was not searched"));
 
     engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
     engine.Settings().search.type = SearchType::Tandem;

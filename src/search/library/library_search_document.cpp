@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 
 #include "common/engine_client/search_engine.h"
-#include "common/engine_client/search_messages.h"
 #include "common/text/names.h"
 #include "display/model/zoom.h"
 #include "display/results/result_tabs.h"
@@ -117,19 +116,21 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
     const auto logsRi = [this](ColumnSet set) {
         return std::ranges::count(layout.SelectedColumns(set), static_cast<int>(HitColumn::LibraryRi)) > 0;
     };
+    QStringList unsearched;
     const int results = RunSearches(list, spectra,
                                     {.kind = kind,
                                      .weights = defaultWeights ? Weights::Default : Weights::Current,
                                      .automation = workbench.IsAutomated(),
                                      .logHits = workbench.LogsHits(),
                                      .onResult = onResult,
-                                     .logsRi = logsRi});
+                                     .logsRi = logsRi,
+                                     .onNothingToSearch = [&](const QString& name) { unsearched.push_back(name); }});
     if (results > 0) {
         KeepHistory();
         layout.display.neutralLoss = Hits().Search().IsSpectrumSearch(SearchType::NeutralLoss);
         ShowNewHitList();
     } else if (!workbench.IsAutomated()) {
-        ShowMessage(noHitsText);
+        ShowMessage(NoResultText(kind, unsearched, static_cast<int>(spectra.size())));
     }
     frame->UnknownPane().LeaveSpecList();
 }

@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "common/engine_client/library_search.h"
 #include "common/engine_client/search_engine.h"
+#include "common/engine_client/search_messages.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/spectrum_texts.h"
 #include "platform/messages.h"
@@ -74,6 +75,7 @@ std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumL
     } else if ((*query)->HasPeaks() || engine.Settings().search.presearch == PresearchMode::ByInchiKey) {
         return SearchLibrary(engine, *query, progress);
     }
+    run.onNothingToSearch(query->DisplayName());
     return std::nullopt;
 }
 
@@ -97,6 +99,31 @@ void WriteReadyFile(const QString& workFolder, int count, const std::vector<int>
 }
 
 }  // namespace
+
+QString NoResultText(SearchKind kind, const QStringList& unsearched, int spectra) {
+    if (unsearched.isEmpty())
+        return noHitsText;
+    const bool byStructure = kind == SearchKind::Structure;
+    const char* lacking = byStructure ? "structure" : "peaks";
+    const QString why =
+        byStructure ? "a structure similarity search compares the unknown's structure with those of "
+                      "the library spectra. Attach Clipboard Structure, in the menu of a spectrum's plot, gives "
+                      "it the structure that the clipboard holds."
+                    : "a library search compares the unknown's peaks with those of the library "
+                      "spectra, unless its presearch is by InChIKey, in the Library Search Options.";
+    QString which;
+    if (unsearched.size() == 1 && spectra == 1)
+        which = Sprintf("\"%s\" has no %s, so it was not searched: ", unsearched.front(), lacking);
+    else if (unsearched.size() == spectra)
+        which = Sprintf("None of the %d spectra has %s, so none was searched: ", spectra,
+                        byStructure ? "a structure" : "peaks");
+    else if (unsearched.size() == 1)
+        which = Sprintf("1 of the %d spectra has no %s, and was not searched: ", spectra, lacking);
+    else
+        which =
+            Sprintf("%d of the %d spectra have no %s, and were not searched: ", unsearched.size(), spectra, lacking);
+    return QString(noHitsText) + "\n" + which + why;
+}
 
 int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra, const SearchRun& run) {
     if (spectra.empty())

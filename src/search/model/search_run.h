@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 #include <span>
 
@@ -33,11 +36,20 @@ struct SearchRun {
 
     /// Whether the logs of a list with that set of columns have retention indexes.
     std::function<bool(ColumnSet)> logsRi = [](ColumnSet) { return false; };
+
+    /// Called with the name of a spectrum that was read but holds nothing that the kind of search looks for: no
+    /// structure for a search by structure, no peaks for one by spectrum.
+    std::function<void(const QString&)> onNothingToSearch = [](const QString&) {};
 };
 
 /// Searches the spectra in turn, until the user cancels, and returns how many gave a result, be it without hits.
 /// Those that cannot be read, or have nothing to search for, are passed over. Spectra and hits whose library records
 /// are damaged are left out, and the user is told of them once, when the batch ends.
 int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra, const SearchRun& run);
+
+/// The message of a run of so many `spectra` that gave no result: "No hits found.", and, when some of them were passed
+/// over for having nothing to search for (`unsearched`, their names), which and why, lest the user take the message
+/// for the verdict of a search that never ran.
+QString NoResultText(SearchKind kind, const QStringList& unsearched, int spectra);
 
 }  // namespace zarnms
