@@ -150,8 +150,9 @@ int Run(MessageBoxes& messages) {
         CreateSplash();
     CZarnmsApp app(folders);
     CatchTerminationSignals(*app.MainWindow(), [&app] { app.CloseWhenIdle(); });
-    // After a fatal error the program ends as a close by the user does, which saves the work and asks an editor first.
-    messages.EndBy([&app] { app.CloseWhenIdle(); });
+    // After a fatal error the program ends as a close by the user does, which saves the work, once the user has
+    // finished what is open: the boxes that follow are read, and an open editor is stored or discarded.
+    messages.EndBy([&app] { app.CloseOnceIdle(); });
     const auto endedByQuit = qScopeGuard([&messages] { messages.EndBy({}); });
     QObject::connect(&app.Frame(), &CMainFrame::Closing, [] { QApplication::exit(); });
     OpenToOtherPrograms(instance, app, folders);

@@ -25,9 +25,9 @@ public:
     /// Of the fatal error that was shown, if one was.
     std::optional<int> ExitCode() const { return exitCode; }
 
-    /// How the program ends after a fatal error, once its message has been read: by closing its windows as the user
-    /// would, so that an editor can ask before its changes go, and a message told after the fatal one is read too.
-    /// Without it, the event loop is asked to quit.
+    /// How the program ends after a fatal error, once its message has been read: as by the user's close once the user
+    /// has finished what is open, so that a message told after the fatal one is read too and an editor's changes are
+    /// stored or discarded by the user. Without it, the event loop is asked to quit.
     void EndBy(std::function<void()> end) { ending = std::move(end); }
 
 private:
