@@ -52,6 +52,8 @@ public:
     void CarryOutTakenRequests();
 
     void CloseWhenIdle() { idle.CloseMainWindow(); }
+    /// After a fatal error: the user finishes what is open first.
+    void CloseOnceIdle() { idle.CloseMainWindowOnceIdle(); }
     bool FailedToSave() const { return failedToSave; }
 
     CMainFrame& Frame() const { return *frame; }

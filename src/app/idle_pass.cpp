@@ -38,8 +38,16 @@ IdlePass::IdlePass(SharedState& workbench, RequestHandler& requests) : workbench
 
 void IdlePass::CloseMainWindow() {
     closing = true;
+    leavingWindows = false;
     // Another request asks again.
     keptOpen = nullptr;
+    Schedule();
+}
+
+void IdlePass::CloseMainWindowOnceIdle() {
+    if (!closing)
+        leavingWindows = true;
+    closing = true;
     Schedule();
 }
 
@@ -47,7 +55,7 @@ void IdlePass::OnIdle() {
     if (!IsIdle(workbench)) {
         requestTimer.start(retryInterval);
         QWidget* window = BlockingWindow();
-        if (!window || !closing || closingWindow || window == keptOpen)
+        if (!window || !closing || leavingWindows || closingWindow || window == keptOpen)
             return;
         // A window may ask the user before it goes, and the question itself is not to be closed unanswered.
         const QScopedValueRollback asking(closingWindow, true);
@@ -58,6 +66,7 @@ void IdlePass::OnIdle() {
         // request alone, and the user goes on working: an operation that asks whether to stop would otherwise stop at
         // its first step, for a request that has been answered.
         closing = false;
+        leavingWindows = false;
         if (!workbench.MainWindow()->close())
             ForgetTerminationRequest();
     } else if (requests.HasPending()) {

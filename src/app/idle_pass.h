@@ -23,6 +23,11 @@ public:
     /// window closes when it has gone.
     void CloseMainWindow();
 
+    /// Closes the main window, as the user would, once no command, dialog or menu is under way: what is open is left
+    /// for the user to finish, every box to be read and an editor to be stored or discarded. A later `CloseMainWindow`
+    /// closes those too.
+    void CloseMainWindowOnceIdle();
+
 private:
     void OnIdle();
     void PurgeHeldSpectra();
@@ -32,6 +37,8 @@ private:
     QTimer requestTimer;
     QTimer purgeTimer;
     bool closing = false;
+    /// The windows that are open are left to the user.
+    bool leavingWindows = false;
     /// While a window is being closed, and perhaps asks its user first.
     bool closingWindow = false;
     /// The window that would not close: it is not asked again.

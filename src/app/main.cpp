@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
@@ -133,7 +134,7 @@ int TellOfHandOver(SingleInstance& instance, SingleInstance::Outcome outcome, co
     return exitFailure;
 }
 
-int Run() {
+int Run(MessageBoxes& messages) {
     const CommandLine commandLine = ParseSwitches(QApplication::arguments().mid(1));
     const Folders folders = FindFolders();
     if (!IsWritableFolder(ToPath(folders.work))) {
@@ -149,6 +150,10 @@ int Run() {
         CreateSplash();
     CZarnmsApp app(folders);
     CatchTerminationSignals(*app.MainWindow(), [&app] { app.CloseWhenIdle(); });
+    // After a fatal error the program ends as a close by the user does, which saves the work, once the user has
+    // finished what is open: the boxes that follow are read, and an open editor is stored or discarded.
+    messages.EndBy([&app] { app.CloseOnceIdle(); });
+    const auto endedByQuit = qScopeGuard([&messages] { messages.EndBy({}); });
     QObject::connect(&app.Frame(), &CMainFrame::Closing, [] { QApplication::exit(); });
     OpenToOtherPrograms(instance, app, folders);
     // A start that gives way to a request to end, as by a signal, ends as a close does.
@@ -185,7 +190,7 @@ int main(int argc, char** argv) {
     crashesShown = hasDisplay;
     int status = exitFailure;
     try {
-        status = Run();
+        status = Run(messages);
     } catch (const std::exception& exception) {
         ShowError(exception.what());
     }

@@ -71,6 +71,33 @@ TEST(ClosingOnRequest, AsksAWindowOnceAndEndsWhenTheUserHasClosedIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app.MainWindow()->isVisible(); }));
 }
 
+// After a fatal error the user, who is there, finishes what is open before the program closes: a box that follows is
+// read, and an editor is stored or discarded, rather than closed by the program. A signal then still closes them.
+TEST(ClosingOnRequest, AfterAFatalErrorTheProgramClosesOnceTheUserIsDone) {
+    constexpr int passesMs = 600;
+    const test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    for (const bool signalled : {false, true}) {
+        SCOPED_TRACE(signalled);
+        const auto started = StartShown(work, messages);
+        CZarnmsApp& app = *started;
+        KeptDialog dialog(app.MainWindow());
+        QTimer::singleShot(0, &dialog, [&] {
+            app.CloseOnceIdle();
+            QTest::qWait(passesMs);
+            EXPECT_EQ(dialog.closeRequests, 0);
+            if (signalled) {
+                app.CloseWhenIdle();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.closeRequests > 0; }));
+            }
+            EXPECT_TRUE(app.MainWindow()->isVisible());
+            dialog.accept();
+        });
+        dialog.exec();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !app.MainWindow()->isVisible(); }));
+    }
+}
+
 // Requests wait while a dialog is open. Their senders were told that they are taken, so a close asked for then carries
 // them out before the program goes, and so does one through the main window, with the lines that the socket has
 // answered and the program has not yet taken; without the close they are carried out once the dialog has gone.

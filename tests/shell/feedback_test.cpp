@@ -83,6 +83,37 @@ TEST(MessageBoxes, OnlyWarningsHaveTheInformationIcon) {
     }
 }
 
+// A fatal error ends the program the way the user's close would, once its message has been read: Qt's own quit would
+// close, at its next event, the box that follows and every window in no order, with the edits of an open editor.
+TEST(MessageBoxes, AFatalErrorAsksForTheEndAndLeavesTheBoxesAfterItToBeRead) {
+    MessageBoxes boxes(true);
+    int ends = 0;
+    boxes.EndBy([&ends] { ++ends; });
+    test::DialogDriver user;
+    user.Expect([&ends](QDialog& box) {
+        EXPECT_THAT(dynamic_cast<QMessageBox&>(box).text().toStdString(),
+                    testing::StartsWith("Error: Libraries cannot be opened.\nThis is the fatal error"));
+        EXPECT_EQ(ends, 0) << "the end waits until the message has been read";
+        test::Click(box, "OK");
+    });
+    user.Expect([](QDialog& box) {
+        // Some events for a quit to come through, had one been asked for.
+        QTest::qWait(100);
+        EXPECT_TRUE(box.isVisible());
+        test::Click(box, "Prepend");
+    });
+    // In the program's own loop, where a quit would take effect.
+    QTimer::singleShot(0, [&] {
+        ShowMessageById(Message::CannotOpenLibraries);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(Ask3({}, "Overwrite the list?", "&Overwrite", "&Prepend", "&Cancel"), Choice::Second);
+        QApplication::exit();
+    });
+    QApplication::exec();
+    EXPECT_EQ(boxes.ExitCode(), static_cast<int>(Message::CannotOpenLibraries));
+    EXPECT_EQ(ends, 1);
+}
+
 TEST(MessageBoxes, WithoutADisplayNothingWaitsForTheUser) {
     const MessageBoxes boxes(false);
     testing::internal::CaptureStderr();

@@ -53,7 +53,12 @@ int MessageBoxes::Ask(const Question& question) {
 
 void MessageBoxes::RequestQuit(int code) {
     exitCode = code;
-    QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+    // Qt's quit closes every window at its next event, in no order: a box shown after the fatal one would go unread,
+    // and the close of the main window would end every loop before an editor could ask whether to keep its changes.
+    if (ending)
+        ending();
+    else
+        QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
 }
 
 int MessageBoxes::Run(const Question& question, MessageIcon icon) const {

@@ -2,7 +2,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/messages.h"
 
@@ -23,12 +25,18 @@ public:
     /// Of the fatal error that was shown, if one was.
     std::optional<int> ExitCode() const { return exitCode; }
 
+    /// How the program ends after a fatal error, once its message has been read: as by the user's close once the user
+    /// has finished what is open, so that a message told after the fatal one is read too and an editor's changes are
+    /// stored or discarded by the user. Without it, the event loop is asked to quit.
+    void EndBy(std::function<void()> end) { ending = std::move(end); }
+
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     int Run(const Question& question, MessageIcon icon) const;
 
     bool hasDisplay;
     std::optional<int> exitCode;
+    std::function<void()> ending;
     ScopedMessageSink installed{*this};
 };
 
