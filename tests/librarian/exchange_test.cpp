@@ -193,16 +193,25 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_EQ(messages.texts.size(), 4);
     EXPECT_EQ(Names(), "A B C");
 
-    const std::string unreadable = "Unreadable\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
+    // A record cut short within its atoms, one without atoms, and a chain longer than a record holds.
+    const std::string cut = "Cut\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n"
+                            "Empty\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
+    std::string chain = "Chain\n\n\n129128  0  0  0  0  0  0  0  0999 V2000\n";
+    for (int atom = 0; atom < 129; ++atom)
+        chain += fmt::format("{:10.4f}    0.0000    0.0000 C   0  0\n", 1.5 * atom);
+    for (int atom = 1; atom < 129; ++atom)
+        chain += fmt::format("{:3}{:3}  1  0\n", atom, atom + 1);
+    chain += "M  END\n$$$$\n";
     messages.texts.clear();
     dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
-    EXPECT_EQ(ImportSpectraFile(bench, File("two.sdf", std::string(methanol) + "$$$$\n" + unreadable),
+    EXPECT_EQ(ImportSpectraFile(bench, File("four.sdf", std::string(methanol) + "$$$$\n" + cut + chain),
                                 {.structureFile = true}),
               1);
-    EXPECT_EQ(
-        messages.texts,
-        QStringList("Error: couldn't import 1 spectra from 2 selected.\n"
-                    "Unreadable: its structure cannot be read, or has more than the 127 bonds that a record holds"));
+    EXPECT_EQ(messages.texts, QStringList("Error: couldn't import 3 spectra from 4 selected.\n"
+                                          "Cut: its structure, in the record from line 10, cannot be read: invalid MOL "
+                                          "structure: Atom line too short: 'M  END' on line 5\n"
+                                          "Empty: its structure has no atoms\n"
+                                          "Chain: its structure has 128 bonds, more than the 127 that a record holds"));
 }
 
 // A threshold kept from an earlier import would otherwise bring in rows that show nothing, without a word.

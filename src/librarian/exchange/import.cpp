@@ -297,7 +297,8 @@ struct SingleStructure {
 /// A record of an SD file with its structure, or else, as mklibrary takes it, its spectrum alone: peaks are not lost
 /// for a connection table that cannot be read.
 std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructureFile& file, const QString& path,
-                                      const ImportItem& item, const FileReadOptions& options, QString& whyNot) {
+                                      const ImportItem& item, const FileReadOptions& options,
+                                      StructureFailures& failures, QString& whyNot) {
     const int number = item.id.recordNumber;
     if (auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, file, path, options)) {
         if (!(*spectrum)->HasPeaks() && ThresholdTakesEveryPeak(path, number, options))
@@ -306,7 +307,7 @@ std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructu
     }
     const auto peaks = ReadFileSpectrum(path, number, options);
     if (!peaks || !(*peaks)->HasPeaks()) {
-        whyNot = unreadableStructure;
+        whyNot = failures.WhyNot(number);
         return std::nullopt;
     }
     auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options, &whyNot);
@@ -323,15 +324,16 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
     // The records of an SD file may carry spectra, which the export writes beside their structures.
     const bool carriesSpectra = formats::CarriesSpectra(ToPath(path));
     const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
+    StructureFailures failures(path);
     Import import{.source = path,
                   .read =
                       [&](const ImportItem& item, QString& whyNot) {
                           CSearchEngine& engine = workbench.Engine();
                           if (carriesSpectra)
-                              return ReadSdRecord(engine, *file, path, item, options, whyNot);
+                              return ReadSdRecord(engine, *file, path, item, options, failures, whyNot);
                           auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file);
                           if (!spectrum)
-                              whyNot = unreadableStructure;
+                              whyNot = failures.WhyNot(item.id.recordNumber);
                           return spectrum;
                       },
                   .progressTitle = request.structureFile ? "Importing structures" : "Importing spectra",
@@ -355,7 +357,8 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
             ShowError(WithReason(Sprintf("cannot find structures in %s.", path), whyNotOpened));
         if (import.items.empty() ||
             (!request.withoutDialog &&
-             !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), import.items)))
+             !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), failures,
+                                       import.items)))
             return 0;
     }
     return RunImport(workbench, import, request);
