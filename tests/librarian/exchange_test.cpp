@@ -960,6 +960,21 @@ TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
         {"import/ISAS_MS2.jdx", Maker::Mklibrary, 1, "out.jdx"},
         {"import/filterset.sdf", Maker::Librarian, 10, "out.sdf"},
         {"import/recetox_gc-ei_ms_20201028.msp", Maker::Librarian, 133, "out.sdf"},
+        // Every other file of other programs, in one form or the other.
+        {"import/DTAFile_test.dta", Maker::Librarian, 1, "out.jdx"},
+        {"import/multi.pkl", Maker::Librarian, 3, "out.msp"},
+        {"import/testdata.mzXML", Maker::Librarian, 5, "out.jdx"},
+        {"import/compressed.mzXML", Maker::Librarian, 4, "out.msp"},
+        {"import/tiny2.0.mzXML", Maker::Librarian, 2, "out.jdx"},
+        {"import/tiny.mzData", Maker::Librarian, 3, "out.msp"},
+        {"import/golm.msp", Maker::Librarian, 3, "out.jdx"},
+        {"import/massbank_five_spectra.msp", Maker::Librarian, 5, "out.msp"},
+        {"import/riken_style_five_spectra.msp", Maker::Librarian, 5, "out.jdx"},
+        {"import/ISAS_MS1.jdx", Maker::Librarian, 1, "out.msp"},
+        {"import/alanine.mol", Maker::Librarian, 1, "out.sdf"},
+        {"import/alias.mol", Maker::Librarian, 1, "out.sdf"},
+        {"import/compound.kcf", Maker::Librarian, 1, "out.sdf"},
+        {"import/glycan.kcf", Maker::Librarian, 1, "out.sdf"},
     };
     // Each file becomes a library, which is exported whole and imported into another.
     for (const auto& [file, maker, spectra, exported] : cases) {
