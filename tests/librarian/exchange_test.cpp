@@ -194,8 +194,9 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_EQ(Names(), "A B C");
 
     // A record cut short within its atoms, one without atoms, and a chain longer than a record holds.
-    const std::string cut = "Cut\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n"
-                            "Empty\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
+    const std::string cut =
+        "Cut\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n"
+        "Empty\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
     std::string chain = "Chain\n\n\n129128  0  0  0  0  0  0  0  0999 V2000\n";
     for (int atom = 0; atom < 129; ++atom)
         chain += fmt::format("{:10.4f}    0.0000    0.0000 C   0  0\n", 1.5 * atom);
@@ -391,7 +392,9 @@ TEST_F(Exchange, AnSdRecordWhoseStructureCannotBeReadKeepsItsSpectrum) {
     EXPECT_EQ(Row(1)->peaks[0].mz, 32);
     EXPECT_TRUE(Row(2)->HasStructure());
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith("Second: taken without its structure")) << messages.texts[0].toStdString();
+    EXPECT_EQ(messages.texts[0],
+              "Second: taken without its structure. Its structure, in the record from line 13, cannot "
+              "be read: invalid MOL structure: Atom line too short: '  1  2  1  0' on line 6.");
 }
 
 // Another program hands over its spectra as a file, which may be an SD file that the export wrote.

@@ -312,7 +312,9 @@ std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructu
     }
     auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options, &whyNot);
     if (spectrum) {
-        ShowMessage(Sprintf("%s: taken without its structure, which cannot be read.", spectrum->DisplayName()),
+        QString why = failures.WhyNot(number);
+        why[0] = why[0].toUpper();
+        ShowMessage(Sprintf("%s: taken without its structure. %s.", spectrum->DisplayName(), why),
                     MessageIcon::Information);
     }
     return spectrum;
@@ -357,8 +359,7 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
             ShowError(WithReason(Sprintf("cannot find structures in %s.", path), whyNotOpened));
         if (import.items.empty() ||
             (!request.withoutDialog &&
-             !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), failures,
-                                       import.items)))
+             !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), failures, import.items)))
             return 0;
     }
     return RunImport(workbench, import, request);
