@@ -397,6 +397,17 @@ TEST_F(Exchange, AnSdRecordWhoseStructureCannotBeReadKeepsItsSpectrum) {
               "be read: invalid MOL structure: Atom line too short: '  1  2  1  0' on line 6.");
 }
 
+// Peaks that cannot be read leave the structure of their record, and the user is told why they are missing.
+TEST_F(Exchange, AnSdRecordWhosePeaksCannotBeReadComesInAsItsStructure) {
+    const std::string record = std::string(methanol) + "> <MASS SPECTRAL PEAKS>\n31 0\n32 0\n\n$$$$\n";
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench, File("flat.sdf", record), {.structureFile = true}), 1);
+    EXPECT_TRUE(Row(0)->HasStructure());
+    EXPECT_FALSE(Row(0)->HasPeaks());
+    EXPECT_EQ(messages.texts, QStringList("Methanol: its peaks cannot be read (every peak has intensity 0); it "
+                                          "comes in as its structure alone."));
+}
+
 // Another program hands over its spectra as a file, which may be an SD file that the export wrote.
 TEST_F(Exchange, AnSdFileHandedOverAsSpectraBringsEveryRecordWithItsStructure) {
     engine.Settings().search.automaticSearch = true;

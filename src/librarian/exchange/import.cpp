@@ -301,8 +301,15 @@ std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructu
                                       StructureFailures& failures, QString& whyNot) {
     const int number = item.id.recordNumber;
     if (auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, file, path, options)) {
-        if (!(*spectrum)->HasPeaks() && ThresholdTakesEveryPeak(path, number, options))
+        if ((*spectrum)->HasPeaks())
+            return spectrum;
+        if (ThresholdTakesEveryPeak(path, number, options)) {
             TellOfThreshold(*spectrum, "; it comes in as its structure alone");
+        } else if (const QString why = failures.WhyPeaksNot(number); !why.isEmpty()) {
+            ShowMessage(Sprintf("%s: its peaks cannot be read (%s); it comes in as its structure alone.",
+                                spectrum->DisplayName(), why),
+                        MessageIcon::Information);
+        }
         return spectrum;
     }
     const auto peaks = ReadFileSpectrum(path, number, options);

@@ -15,6 +15,7 @@
 #include "display/structure/structure_dialogs.h"
 #include "drawing/plot/spectrum_drawing.h"
 #include "engine/api/structure_block.h"
+#include "formats/spectrum_file.h"
 #include "formats/structure_file.h"
 #include "librarian/exchange/import_options_dialog.h"
 #include "options/sheet/search_options_sheet.h"
@@ -226,6 +227,20 @@ QString StructureFailures::WhyNot(int number) {
                FromUtf8(error.what());
     }
     return unreadableStructure;
+}
+
+QString StructureFailures::WhyPeaksNot(int number) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    try {
+        if (!file)
+            file = std::make_unique<formats::StructureFile>(ToPath(path));
+        if (file->DataItem(index, "MASS SPECTRAL PEAKS").empty() && file->DataItem(index, "PEAKS").empty())
+            return {};
+        static_cast<void>(formats::SpectrumFile(ToPath(path)).Read(index));
+    } catch (const Error& error) {
+        return FromUtf8(error.what());
+    }
+    return {};
 }
 
 bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, const QString& path,

@@ -37,6 +37,8 @@ public:
 
     /// `number` counts the file's records from 1.
     QString WhyNot(int number);
+    /// Why the peaks that a record of an SD file carries cannot be read; empty when it carries none, or they can.
+    QString WhyPeaksNot(int number);
 
 private:
     QString path;
