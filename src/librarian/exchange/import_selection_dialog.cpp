@@ -236,7 +236,9 @@ QString StructureFailures::WhyPeaksNot(int number) {
             file = std::make_unique<formats::StructureFile>(ToPath(path));
         if (file->DataItem(index, "MASS SPECTRAL PEAKS").empty() && file->DataItem(index, "PEAKS").empty())
             return {};
-        static_cast<void>(formats::SpectrumFile(ToPath(path)).Read(index));
+        if (!spectra)
+            spectra = std::make_unique<formats::SpectrumFile>(ToPath(path));
+        static_cast<void>(spectra->Read(index));
     } catch (const Error& error) {
         return FromUtf8(error.what());
     }

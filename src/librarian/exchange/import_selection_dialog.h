@@ -6,8 +6,9 @@
 #include "common/engine_client/import_item.h"
 
 namespace zarnms::formats {
+class SpectrumFile;
 class StructureFile;
-}
+}  // namespace zarnms::formats
 
 // The dialog in which the user chooses among the entries of a file. Each function keeps only the chosen items, in
 // their order, and gives false when the user cancels.
@@ -28,7 +29,7 @@ inline constexpr const char* unreadableStructure =
     "record holds";
 
 /// Why records of a structure file cannot be taken, in the words of its reader, such as of a table cut short: the
-/// user is to find the fault in the file. The file is read again only once a record has failed.
+/// user is to find the fault in the file. The file is read again only once a record has failed, and only once.
 class StructureFailures {
 public:
     explicit StructureFailures(QString path);
@@ -43,6 +44,7 @@ public:
 private:
     QString path;
     std::unique_ptr<formats::StructureFile> file;
+    std::unique_ptr<formats::SpectrumFile> spectra;
 };
 
 bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vector<ImportItem>& items);
