@@ -78,6 +78,9 @@ void FinishPeaks(Spectrum& spectrum, const ImportOptions& options, bool asWritte
     if (hadPeaks && peaks.empty())
         throw Error("no peak lies between m/z 1 and {}", maxPeakMz);
     SortAndMerge(peaks);
+    // Trace peaks alone show nothing, match nothing and cannot be scaled to a base peak.
+    if (!peaks.empty() && LargestIntensity(peaks) == 0)
+        throw Error("every peak has intensity 0");
 
     const double threshold = std::max(options.absoluteThreshold, options.relativeThreshold * LargestIntensity(peaks));
     std::erase_if(peaks, [&](const AccuratePeak& peak) { return peak.intensity < threshold; });

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "base/code_page.h"
 #include "base/error.h"
 #include "base/files.h"
@@ -52,6 +54,12 @@ std::string_view StructureFile::Record(std::size_t index) const {
 
 StructureTitle StructureFile::Title(std::size_t index) const {
     return isKcf ? StructureTitle{KcfName(Record(index)), ""} : SdTitle(Record(index));
+}
+
+std::size_t StructureFile::LineOf(std::size_t index) const {
+    const std::string_view before = std::string_view(text).substr(0, Record(index).data() - text.data());
+    const auto feeds = std::ranges::count(before, '\n');
+    return 1 + static_cast<std::size_t>(feeds > 0 ? feeds : std::ranges::count(before, '\r'));
 }
 
 chem::Molecule StructureFile::Read(std::size_t index) const {

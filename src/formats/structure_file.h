@@ -34,6 +34,8 @@ public:
     // Indexes start at 0. Each throws `Error` for an index that the file lacks.
 
     StructureTitle Title(std::size_t index) const;
+    /// The line on which the record starts, from 1, as the user finds it in the file.
+    std::size_t LineOf(std::size_t index) const;
     /// Throws `Error` for a malformed record too.
     chem::Molecule Read(std::size_t index) const;
     /// The value of a data item of an SD record, found without regard to case; empty when there is none.

@@ -47,7 +47,7 @@ TEST(ImportOptions, ShapeTheFields) {
     EXPECT_EQ(inSource.SpectrumType(), "ms1");
 }
 
-TEST(ImportOptions, AnEntryWithoutAPeakInTheRangeOfMzIsRefused) {
+TEST(ImportOptions, AnEntryWithoutAPeakThatShowsInTheRangeOfMzIsRefused) {
     const struct {
         std::string peaks;
         ImportOptions options;
@@ -58,6 +58,9 @@ TEST(ImportOptions, AnEntryWithoutAPeakInTheRangeOfMzIsRefused) {
          {.requirePeaks = false, .withoutPrecursor = WithoutPrecursor::Accurate},
          "no peak lies between m/z 1 and 1000000"},
         {"5 999; 8 10", {.requirePeaks = false, .mzOffset = -10}, "no peak lies between m/z 1 and 1000000"},
+        // Trace peaks alone would come in as a spectrum that shows nothing; beside a peak they stay.
+        {"41 0; 43 0", {.requirePeaks = false}, "every peak has intensity 0"},
+        {"41 0; 43 20", {}, "A: 41 0, 43 999"},
         // A peak outside the range goes where others remain, and a threshold that takes them all is told by the
         // program, which knows its options.
         {"0 999; 41 10", {}, "A: 41 999"},

@@ -56,18 +56,23 @@ TEST(Msp, PutsKeysOfAnySpellingIntoTheirFields) {
 }
 
 TEST(Msp, ABadEntryCostsOnlyItself) {
-    EXPECT_THAT(Outcomes("list.msp",
-                         "Name: A\nNum Peaks: 1\n41 1\n"
-                         "Name: cut short\nNum Peaks: 3\n41 1\n\n"
-                         "Name: no list\n\n"
-                         "Formula: CH4\nName: B\nNum Peaks: 1\n16 1\n\n"
-                         "Name: words\nNum Peaks: 2\n41 1\n43 many\n\n"
-                         "Name: negative\nNum Peaks: 1\n41 -1\n\n"
-                         "Name: empty\nNum Peaks: 0\n\n"
-                         "MW: 16\n16 1\n"),
-                ElementsAre("A", "4: the entry has only 1 of its 3 peaks", "8: the entry has no peak list", "B",
-                            "15: \"43 many\" is not a peak", "20: the intensity -1 at m/z 41 is out of range",
-                            "24: the entry has no peaks", "list #8"));
+    EXPECT_THAT(
+        Outcomes("list.msp",
+                 "Name: A\nNum Peaks: 1\n41 1\n"
+                 "Name: cut short\nNum Peaks: 3\n41 1\n\n"
+                 "Name: no list\n\n"
+                 "Formula: CH4\nName: B\nNum Peaks: 1\n16 1\n\n"
+                 "Name: words\nNum Peaks: 2\n41 1\n43 many\n\n"
+                 "Name: negative\nNum Peaks: 1\n41 -1\n\n"
+                 "Name: empty\nNum Peaks: 0\n\n"
+                 "MW: 16\n16 1\n\n"
+                 "Name: odd\nFormula: C2H6Zz\nNum Peaks: 1\n41 1\n\n"
+                 "Name: garbled\nFormula: C6H6)\nNum Peaks: 1\n41 1\n\n"
+                 "Name: flat\nNum Peaks: 2\n41 0\n43 0\n"),
+        ElementsAre("A", "4: the entry has only 1 of its 3 peaks", "8: the entry has no peak list", "B",
+                    "15: \"43 many\" is not a peak", "20: the intensity -1 at m/z 41 is out of range",
+                    "24: the entry has no peaks", "list #8", "30: the formula C2H6Zz holds Zz, which is no element",
+                    "35: the formula C6H6) cannot be read", "40: every peak has intensity 0"));
 }
 
 Spectrum FullSpectrum() {

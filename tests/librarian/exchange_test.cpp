@@ -193,16 +193,26 @@ TEST_F(Exchange, WhatCannotBeReadIsReportedAndCostsNoRows) {
     EXPECT_EQ(messages.texts.size(), 4);
     EXPECT_EQ(Names(), "A B C");
 
-    const std::string unreadable = "Unreadable\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
+    // A record cut short within its atoms, one without atoms, and a chain longer than a record holds.
+    const std::string cut =
+        "Cut\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n"
+        "Empty\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$$$$\n";
+    std::string chain = "Chain\n\n\n129128  0  0  0  0  0  0  0  0999 V2000\n";
+    for (int atom = 0; atom < 129; ++atom)
+        chain += fmt::format("{:10.4f}    0.0000    0.0000 C   0  0\n", 1.5 * atom);
+    for (int atom = 1; atom < 129; ++atom)
+        chain += fmt::format("{:3}{:3}  1  0\n", atom, atom + 1);
+    chain += "M  END\n$$$$\n";
     messages.texts.clear();
     dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
-    EXPECT_EQ(ImportSpectraFile(bench, File("two.sdf", std::string(methanol) + "$$$$\n" + unreadable),
+    EXPECT_EQ(ImportSpectraFile(bench, File("four.sdf", std::string(methanol) + "$$$$\n" + cut + chain),
                                 {.structureFile = true}),
               1);
-    EXPECT_EQ(
-        messages.texts,
-        QStringList("Error: couldn't import 1 spectra from 2 selected.\n"
-                    "Unreadable: its structure cannot be read, or has more than the 127 bonds that a record holds"));
+    EXPECT_EQ(messages.texts, QStringList("Error: couldn't import 3 spectra from 4 selected.\n"
+                                          "Cut: its structure, in the record from line 10, cannot be read: invalid MOL "
+                                          "structure: Atom line too short: 'M  END' on line 5\n"
+                                          "Empty: its structure has no atoms\n"
+                                          "Chain: its structure has 128 bonds, more than the 127 that a record holds"));
 }
 
 // A threshold kept from an earlier import would otherwise bring in rows that show nothing, without a word.
@@ -382,7 +392,20 @@ TEST_F(Exchange, AnSdRecordWhoseStructureCannotBeReadKeepsItsSpectrum) {
     EXPECT_EQ(Row(1)->peaks[0].mz, 32);
     EXPECT_TRUE(Row(2)->HasStructure());
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith("Second: taken without its structure")) << messages.texts[0].toStdString();
+    EXPECT_EQ(messages.texts[0],
+              "Second: taken without its structure. Its structure, in the record from line 13, cannot "
+              "be read: invalid MOL structure: Atom line too short: '  1  2  1  0' on line 6.");
+}
+
+// Peaks that cannot be read leave the structure of their record, and the user is told why they are missing.
+TEST_F(Exchange, AnSdRecordWhosePeaksCannotBeReadComesInAsItsStructure) {
+    const std::string record = std::string(methanol) + "> <MASS SPECTRAL PEAKS>\n31 0\n32 0\n\n$$$$\n";
+    dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    EXPECT_EQ(ImportSpectraFile(bench, File("flat.sdf", record), {.structureFile = true}), 1);
+    EXPECT_TRUE(Row(0)->HasStructure());
+    EXPECT_FALSE(Row(0)->HasPeaks());
+    EXPECT_EQ(messages.texts, QStringList("Methanol: its peaks cannot be read (every peak has intensity 0); it "
+                                          "comes in as its structure alone."));
 }
 
 // Another program hands over its spectra as a file, which may be an SD file that the export wrote.
@@ -951,6 +974,21 @@ TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
         {"import/ISAS_MS2.jdx", Maker::Mklibrary, 1, "out.jdx"},
         {"import/filterset.sdf", Maker::Librarian, 10, "out.sdf"},
         {"import/recetox_gc-ei_ms_20201028.msp", Maker::Librarian, 133, "out.sdf"},
+        // Every other file of other programs, in one form or the other.
+        {"import/DTAFile_test.dta", Maker::Librarian, 1, "out.jdx"},
+        {"import/multi.pkl", Maker::Librarian, 3, "out.msp"},
+        {"import/testdata.mzXML", Maker::Librarian, 5, "out.jdx"},
+        {"import/compressed.mzXML", Maker::Librarian, 4, "out.msp"},
+        {"import/tiny2.0.mzXML", Maker::Librarian, 2, "out.jdx"},
+        {"import/tiny.mzData", Maker::Librarian, 3, "out.msp"},
+        {"import/golm.msp", Maker::Librarian, 3, "out.jdx"},
+        {"import/massbank_five_spectra.msp", Maker::Librarian, 5, "out.msp"},
+        {"import/riken_style_five_spectra.msp", Maker::Librarian, 5, "out.jdx"},
+        {"import/ISAS_MS1.jdx", Maker::Librarian, 1, "out.msp"},
+        {"import/alanine.mol", Maker::Librarian, 1, "out.sdf"},
+        {"import/alias.mol", Maker::Librarian, 1, "out.sdf"},
+        {"import/compound.kcf", Maker::Librarian, 1, "out.sdf"},
+        {"import/glycan.kcf", Maker::Librarian, 1, "out.sdf"},
     };
     // Each file becomes a library, which is exported whole and imported into another.
     for (const auto& [file, maker, spectra, exported] : cases) {

@@ -12,6 +12,7 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "chem/cas_number.h"
+#include "chem/elements.h"
 #include "chem/formula.h"
 #include "formats/derived_fields.h"
 #include "formats/import_options.h"
@@ -110,6 +111,29 @@ std::vector<KeyAndValue> CommentItems(std::string_view comment) {
 std::string OtherKey(std::string_view key, const std::string& text) {
     const std::string_view quote = text.find(' ') == std::string::npos ? "" : "\"";
     return fmt::format("{0}={1}{2}{1}", ReplaceAll(ToStoredNote(key), " ", "_"), quote, ReplaceAll(text, "\"", "'"));
+}
+
+/// The first symbol of a formula that names no element, such as "Zz" of "C2H6Zz"; empty when each one does.
+std::string_view UnknownSymbol(std::string_view formula) {
+    for (std::size_t i = 0; i < formula.size(); ++i) {
+        if (!IsUpper(formula[i]))
+            continue;
+        const std::size_t length = i + 1 < formula.size() && IsLower(formula[i + 1]) ? 2 : 1;
+        const std::string_view symbol = formula.substr(i, length);
+        if (symbol != "D" && symbol != "T" && !chem::FindElement(symbol))
+            return symbol;
+    }
+    return {};
+}
+
+/// A library would keep a formula that gives no mass, that formula searches never match and that the spectrum editor
+/// refuses, so the entry is refused with what is wrong, to be mended in its file.
+void CheckFormula(const std::string& formula) {
+    if (formula.empty() || chem::Formula::Parse(formula))
+        return;
+    if (const std::string_view symbol = UnknownSymbol(formula); !symbol.empty())
+        throw Error("the formula {} holds {}, which is no element", formula, symbol);
+    throw Error("the formula {} cannot be read", formula);
 }
 
 }  // namespace
@@ -296,6 +320,7 @@ void EntryBuilder::SettleNominalMass() {
 
 Spectrum EntryBuilder::Finish(std::vector<AccuratePeak> peaks) {
     CheckPeakCount(peaks.size(), announcedPeaks);
+    CheckFormula(spectrum.formula);
     spectrum.accuratePeaks = std::move(peaks);
     if (statedAccurate)
         ApplyImportOptions(spectrum, {.withoutPrecursor = WithoutPrecursor::Accurate});

@@ -297,21 +297,31 @@ struct SingleStructure {
 /// A record of an SD file with its structure, or else, as mklibrary takes it, its spectrum alone: peaks are not lost
 /// for a connection table that cannot be read.
 std::optional<CSpectrum> ReadSdRecord(CSearchEngine& engine, const OpenedStructureFile& file, const QString& path,
-                                      const ImportItem& item, const FileReadOptions& options, QString& whyNot) {
+                                      const ImportItem& item, const FileReadOptions& options,
+                                      StructureFailures& failures, QString& whyNot) {
     const int number = item.id.recordNumber;
     if (auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, file, path, options)) {
-        if (!(*spectrum)->HasPeaks() && ThresholdTakesEveryPeak(path, number, options))
+        if ((*spectrum)->HasPeaks())
+            return spectrum;
+        if (ThresholdTakesEveryPeak(path, number, options)) {
             TellOfThreshold(*spectrum, "; it comes in as its structure alone");
+        } else if (const QString why = failures.WhyPeaksNot(number); !why.isEmpty()) {
+            ShowMessage(Sprintf("%s: its peaks cannot be read (%s); it comes in as its structure alone.",
+                                spectrum->DisplayName(), why),
+                        MessageIcon::Information);
+        }
         return spectrum;
     }
     const auto peaks = ReadFileSpectrum(path, number, options);
     if (!peaks || !(*peaks)->HasPeaks()) {
-        whyNot = unreadableStructure;
+        whyNot = failures.WhyNot(number);
         return std::nullopt;
     }
     auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), path, number, options, &whyNot);
     if (spectrum) {
-        ShowMessage(Sprintf("%s: taken without its structure, which cannot be read.", spectrum->DisplayName()),
+        QString why = failures.WhyNot(number);
+        why[0] = why[0].toUpper();
+        ShowMessage(Sprintf("%s: taken without its structure. %s.", spectrum->DisplayName(), why),
                     MessageIcon::Information);
     }
     return spectrum;
@@ -323,15 +333,16 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
     // The records of an SD file may carry spectra, which the export writes beside their structures.
     const bool carriesSpectra = formats::CarriesSpectra(ToPath(path));
     const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
+    StructureFailures failures(path);
     Import import{.source = path,
                   .read =
                       [&](const ImportItem& item, QString& whyNot) {
                           CSearchEngine& engine = workbench.Engine();
                           if (carriesSpectra)
-                              return ReadSdRecord(engine, *file, path, item, options, whyNot);
+                              return ReadSdRecord(engine, *file, path, item, options, failures, whyNot);
                           auto spectrum = AddImportedSpectrum(engine.HeldSpectra(), engine.Libraries(), item, *file);
                           if (!spectrum)
-                              whyNot = unreadableStructure;
+                              whyNot = failures.WhyNot(item.id.recordNumber);
                           return spectrum;
                       },
                   .progressTitle = request.structureFile ? "Importing structures" : "Importing spectra",
@@ -355,7 +366,7 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
             ShowError(WithReason(Sprintf("cannot find structures in %s.", path), whyNotOpened));
         if (import.items.empty() ||
             (!request.withoutDialog &&
-             !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), import.items)))
+             !SelectStructuresToImport(workbench, *file, carriesSpectra ? path : QString(), failures, import.items)))
             return 0;
     }
     return RunImport(workbench, import, request);

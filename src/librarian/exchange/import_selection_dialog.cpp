@@ -7,11 +7,16 @@
 #include <QTextDocument>
 #include <QTreeView>
 
+#include "base/error.h"
+#include "chem/molecule.h"
 #include "common/engine_client/spectrum_files.h"
 #include "common/engine_client/structure_files.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "drawing/plot/spectrum_drawing.h"
+#include "engine/api/structure_block.h"
+#include "formats/spectrum_file.h"
+#include "formats/structure_file.h"
 #include "librarian/exchange/import_options_dialog.h"
 #include "options/sheet/search_options_sheet.h"
 #include "platform/strings.h"
@@ -199,8 +204,49 @@ bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vec
     return dialog.Run();
 }
 
+StructureFailures::StructureFailures(QString path) : path(std::move(path)) {}
+StructureFailures::StructureFailures(StructureFailures&&) noexcept = default;
+StructureFailures::~StructureFailures() = default;
+
+// A reader counts the lines of a record from its first.
+QString StructureFailures::WhyNot(int number) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    try {
+        if (!file)
+            file = std::make_unique<formats::StructureFile>(ToPath(path));
+        const chem::Molecule molecule = file->Read(index);
+        if (molecule.Empty())
+            return "its structure has no atoms";
+        if (const auto bonds = std::ssize(molecule.bonds); bonds > EngineStructureBlock::maxBonds)
+            return Sprintf("its structure has %d bonds, more than the %d that a record holds", bonds,
+                           EngineStructureBlock::maxBonds);
+    } catch (const Error& error) {
+        const std::size_t line = file && index < file->Count() ? file->LineOf(index) : 0;
+        return (line > 0 ? Sprintf("its structure, in the record from line %d, cannot be read: ", line)
+                         : QString("its structure cannot be read: ")) +
+               FromUtf8(error.what());
+    }
+    return unreadableStructure;
+}
+
+QString StructureFailures::WhyPeaksNot(int number) {
+    const auto index = static_cast<std::size_t>(number - 1);
+    try {
+        if (!file)
+            file = std::make_unique<formats::StructureFile>(ToPath(path));
+        if (file->DataItem(index, "MASS SPECTRAL PEAKS").empty() && file->DataItem(index, "PEAKS").empty())
+            return {};
+        if (!spectra)
+            spectra = std::make_unique<formats::SpectrumFile>(ToPath(path));
+        static_cast<void>(spectra->Read(index));
+    } catch (const Error& error) {
+        return FromUtf8(error.what());
+    }
+    return {};
+}
+
 bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, const QString& path,
-                              std::vector<ImportItem>& items) {
+                              StructureFailures& failures, std::vector<ImportItem>& items) {
     const auto read = [&](const ImportItem& item) {
         const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
         CSpectrum spectrum =
@@ -209,8 +255,8 @@ bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile&
         return spectrum;
     };
     // Only an entry without peaks or structure shows nothing, and the import leaves it out for this reason.
-    const auto whyEmpty = [](const ImportItem&) {
-        QString why = unreadableStructure;
+    const auto whyEmpty = [&failures](const ImportItem& item) {
+        QString why = failures.WhyNot(item.id.recordNumber);
         why[0] = why[0].toUpper();
         return why + '.';
     };
