@@ -1,7 +1,10 @@
 #include "deconv/ui/panes/filter_bar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -62,6 +65,33 @@ TEST(FilterBar, TheNoteOfARunKeepsToOneLine) {
     ASSERT_TRUE(note);
     EXPECT_LT(note->height(), 2 * note->fontMetrics().lineSpacing());
     EXPECT_GE(note->width(), note->fontMetrics().horizontalAdvance(bar->Task()));
+}
+
+// Each list opens below its box, as the lists of the tool bars do, rather than over the box and the bar, where the list
+// of a choice low in it, such as ">=900", rose above the window.
+TEST(FilterBar, ItsListsOpenBelowTheirBoxesAsThoseOfTheToolBarsDo) {
+    DravoResultsSettings settings;
+    settings.highlight = 9;
+    QWidget window;
+    auto* bar = new FilterBar(settings);
+    bar->ShowKind(DravoResultKind::Tandem);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(bar);
+    column->addStretch();
+    window.resize(1300, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QComboBox* box : bar->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(bar))
+            continue;
+        box->showPopup();
+        QWidget& list = *box->view()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list)) << box->toolTip().toStdString();
+        EXPECT_GE(list.geometry().top(), box->mapToGlobal(QPoint(0, box->height())).y() - 1)
+            << box->toolTip().toStdString();
+        EXPECT_EQ(box->maxVisibleItems(), 20);
+        box->hidePopup();
+    }
 }
 
 }  // namespace

@@ -219,14 +219,19 @@ TEST_F(RunDialogs, TolerancesAreCheckedInTheirUnitsAndKeptOnlyForARun) {
 
 // The order of peptide runs starts with the main library, whose EI spectra such a run cannot identify.
 TEST_F(RunDialogs, EachRunOffersOnlyTheLibrariesOfItsKindOfSpectra) {
-    // The user library holds EI spectra, "zarn_msms" MS/MS spectra with their precursors.
+    // The user library holds EI spectra, "zarn_msms" MS/MS spectra with their precursors, and "both" spectra of either
+    // kind, of which each search compares those of its own: taken for an MS/MS library, it was never offered to EI
+    // runs.
+    folder.Build("both", engine::LibraryKind::User,
+                 std::string(userLibraryText) + "\n" + std::string(tandemLibraryText));
+    ASSERT_EQ(engine.UpdateLibraryList(), QStringList("both"));
     const struct {
         std::optional<DravoResultKind> tandem;
         QStringList offered;
     } runs[]{
-        {std::nullopt, {"mainlib", "replib", "userlib"}},
-        {DravoResultKind::Tandem, {"zarn_msms"}},
-        {DravoResultKind::Peptide, {"zarn_msms"}},
+        {std::nullopt, {"mainlib", "replib", "userlib", "both"}},
+        {DravoResultKind::Tandem, {"zarn_msms", "both"}},
+        {DravoResultKind::Peptide, {"zarn_msms", "both"}},
     };
     for (const auto& [tandem, offered] : runs) {
         QStringList shown;

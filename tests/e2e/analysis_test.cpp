@@ -132,7 +132,25 @@ protected:
         return input;
     }
 
+    /// Starts the program again, which offers the results of a run that went on after it was closed once the run has
+    /// ended, as it offers those of a run in the background; the user opens them.
+    void RestartAndOpenTheOfferedResults() {
+        user.otherwise = [this](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Process result");
+            for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (label->text() != "Results are ready for:")
+                    offers += label->text();
+            }
+            Click(dialog, "Open");
+        };
+        SetUp();
+    }
+
+    bool HasOpenedTheOfferedResults() const { return !offers.isEmpty() && Window().LoadedRun(); }
+
     const QStringList solvents{"Toluene", "Chlorobenzene", "Phenol"};
+    /// The result names of the runs offered.
+    QStringList offers;
 };
 
 TEST_F(Analysis, AGcMsRunIsIdentifiedBrowsedAndSearched) {
@@ -347,30 +365,23 @@ TEST_F(Analysis, ARunLeftInTheBackgroundAtTheCloseIsOfferedAtTheNextStart) {
     EXPECT_FALSE(app->Frame().isVisible());
     EXPECT_EQ(messages.texts, QStringList());
 
-    SetUp();
+    RestartAndOpenTheOfferedResults();
     const CompanionPrograms& companions = app->Engine().Companions();
-    const auto listed = [&] {
-        QStringList names;
-        for (const RunRecord& run : ListEiRuns(companions))
-            names += run.resultName;
-        return names;
-    };
-    if (listed().isEmpty()) {
+    const auto aside = std::filesystem::path(ToPath(companions.identificationsFolder)) / ".earlier";
+    if (offers.isEmpty() && std::filesystem::exists(aside / "petrol" / "process of the run")) {
         AnalyzeEi(input, "Analyze NO RI");
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts[0].contains("is still going on")) << messages.texts[0].toStdString();
         messages.texts.clear();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed().isEmpty(); }, patienceMs));
-    EXPECT_EQ(listed(), QStringList{"petrol"});
-    user.Expect([](QDialog& dialog) {
-        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
-        Click(dialog, "OK");
-    });
-    Trigger(cmd::reopenEiResults);
+    // Listed only under Reopen, its end went without a word.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpenedTheOfferedResults(); }, patienceMs));
+    EXPECT_EQ(offers, QStringList{"petrol"});
+    EXPECT_EQ(Window().LoadedRun()->resultName, "petrol");
+    EXPECT_EQ(app->ActiveDocument(), &Window());
     EXPECT_GT(Listed().size(), 3);
     EXPECT_EQ(messages.texts, QStringList());
-    const auto aside = std::filesystem::path(ToPath(companions.identificationsFolder)) / ".earlier";
+    EXPECT_EQ(ListEiRuns(companions).size(), 1);
     EXPECT_TRUE(!std::filesystem::exists(aside) || std::filesystem::is_empty(aside));
 }
 
@@ -380,15 +391,9 @@ TEST_F(Analysis, AHybridRunLeftAtTheCloseSaysWhatItLacks) {
     StartHybridRunInBackground();
     ASSERT_EQ(Bar().Task(), "Running Background Task");
     Trigger(cmd::exit);
-    SetUp();
-    const CompanionPrograms& companions = app->Engine().Companions();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !ListTandemRuns(companions, DravoResultKind::Tandem).empty(); }, patienceMs));
-    user.Expect([](QDialog& dialog) {
-        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
-        Click(dialog, "OK");
-    });
-    Trigger(cmd::reopenTandemResults);
+    RestartAndOpenTheOfferedResults();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpenedTheOfferedResults(); }, patienceMs));
+    EXPECT_EQ(offers, QStringList{"tea"});
     EXPECT_FALSE(Window().Table().HasHybridColumns());
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].startsWith("The run \"tea\" went on after the program was closed"))
@@ -428,13 +433,9 @@ TEST_F(Analysis, AProgramAskedToEndWhileItWaitsForARunLeavesTheRunToGoOn) {
     ForgetTerminationRequest();
     EXPECT_EQ(messages.texts, QStringList());
 
-    SetUp();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !ListEiRuns(app->Engine().Companions()).empty(); }, patienceMs));
-    user.Expect([](QDialog& dialog) {
-        dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results")).setCurrentRow(0);
-        Click(dialog, "OK");
-    });
-    Trigger(cmd::reopenEiResults);
+    RestartAndOpenTheOfferedResults();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpenedTheOfferedResults(); }, patienceMs));
+    EXPECT_EQ(offers, QStringList{"pyrolysate-ladder"});
     EXPECT_GT(Listed().size(), 10);
 }
 

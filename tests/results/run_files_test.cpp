@@ -148,7 +148,16 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     KeepRunForLater(engine.Companions(), later, ProcessIdentity(getpid()));
     WriteResult("t.ELU", "later");
     EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "its table is not there yet";
+    const OutlivingRuns goingOn = SettleRunsThatOutlivedTheProgram(engine.Companions());
+    EXPECT_TRUE(goingOn.goingOn);
+    EXPECT_TRUE(goingOn.ended.empty());
     WriteResult("t.tsv", "later");
+    // The window offers it, as it offers a run that ends in the background.
+    const OutlivingRuns done = SettleRunsThatOutlivedTheProgram(engine.Companions());
+    ASSERT_EQ(done.ended.size(), 1);
+    EXPECT_EQ(done.ended[0].deconvolution.combineScans, 3);
+    EXPECT_FALSE(done.goingOn);
+    EXPECT_TRUE(SettleRunsThatOutlivedTheProgram(engine.Companions()).ended.empty()) << "it is offered once";
     const auto runs = ListEiRuns(engine.Companions());
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].deconvolution.combineScans, 3);

@@ -80,7 +80,11 @@ TEST_F(Hybrun, NoPieceMovesTheNumbersOfItsSpectra) {
         utf16 += c;
         utf16 += '\0';
     }
-    for (const std::string& text : {ReadFile(WriteSpectra(250, 10)), marked, utf16}) {
+    // The reader gives a key between two spectra to every spectrum of the file; it reached only the piece that held it.
+    const std::string spectra = ReadFile(WriteSpectra(250));
+    std::string between = spectra.substr(std::string_view("CHARGE=1-\n").size());
+    between.insert(between.find("BEGIN IONS", between.size() / 2), "\nCHARGE=1-\n\n");
+    for (const std::string& text : {ReadFile(WriteSpectra(250, 10)), marked, utf16, between}) {
         const fs::path spectra = folder.Write("out/run.mgf", text);
         const fs::path table = WriteTable(original);
         ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 4)), 0);

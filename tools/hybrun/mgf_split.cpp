@@ -49,6 +49,23 @@ std::string_view TakePreamble(std::string_view& text) {
     return whole.substr(0, whole.size() - text.size());
 }
 
+/// The lines outside the entries after the first, each ended by a line feed. The reader of MGF files gives the keys
+/// there to every spectrum of the file, as it gives those before the first.
+std::string LinesBetweenSpectra(std::string_view text) {
+    std::string lines;
+    bool inEntry = false;
+    while (const auto whole = TakeLine(text)) {
+        const std::string_view line = Trim(*whole);
+        if (BeginsSpectrum(line))
+            inEntry = true;
+        else if (EqualsIgnoringCase(line, formats::mgfEndLine))
+            inEntry = false;
+        else if (!inEntry && !line.empty())
+            lines.append(line).append("\n");
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<Piece> SplitMgf(const fs::path& path, int threads, const fs::path& folder) {
@@ -67,6 +84,9 @@ std::vector<Piece> SplitMgf(const fs::path& path, int threads, const fs::path& f
     const int perPiece = total / pieceCount + 1;
     const std::string stem = folder / path.stem();
     const std::string_view preamble = bytes.substr(0, markSize + TakePreamble(text).size());
+    // Every piece ends with them, so that its spectra have the keys that they have in the whole file, where the last
+    // of a key holds: a key between two spectra reached only the piece that held it.
+    const std::string between = pieceCount > 1 ? LinesBetweenSpectra(text) : std::string();
 
     std::vector<Piece> pieces;
     std::deque<AtomicFile> files;
@@ -74,7 +94,11 @@ std::vector<Piece> SplitMgf(const fs::path& path, int threads, const fs::path& f
         const int first = 1 + i * perPiece;
         pieces.push_back({fmt::format("{}_{}_{}.mgf", stem, first, first + perPiece - 1), first});
         files.emplace_back(pieces.back().path).Write(preamble);
-        files.back().Write(TakeMgfSpectra(text, perPiece));
+        const std::string_view spectra = TakeMgfSpectra(text, perPiece);
+        files.back().Write(spectra);
+        if (!between.empty() && !spectra.empty() && spectra.back() != '\n' && spectra.back() != '\r')
+            files.back().Write("\n");
+        files.back().Write(between);
     }
     // All are on the disk before any takes its name, so that a full disk leaves no piece behind.
     for (AtomicFile& piece : files)

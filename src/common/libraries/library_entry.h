@@ -28,7 +28,7 @@ enum class LibraryFlag : std::uint32_t {
     RegistryCompoundIndex = 128,
     ExtraIndex = 256,
     TandemSpectra = 512,  ///< holds spectra with a precursor m/z
-    EiSpectra = 1024,     ///< holds spectra, none of them with a precursor m/z
+    EiSpectra = 1024,     ///< holds spectra without a precursor m/z
 };
 
 /// One installed library.

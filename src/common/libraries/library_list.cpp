@@ -70,13 +70,14 @@ bool IsOffered(const LibraryEntry& entry, SearchKind kind) {
         case Sequential:
         case Spectrum: return any;
         // A run against a library of the other kind of spectra would leave every spectrum of it without a right hit.
-        case EiRun: return any && !entry.Has(LibraryFlag::TandemSpectra);
+        // A library of both kinds serves both, since a search compares only the spectra of its own kind there.
+        case EiRun: return any && (entry.Has(LibraryFlag::EiSpectra) || !entry.Has(LibraryFlag::TandemSpectra));
         case Registry: return any && entry.Has(LibraryFlag::RegistryIndex);
         case ExactMass: return mainOrUser && entry.Has(LibraryFlag::ExactMassIndex);
         case Precursor: return user && entry.Has(LibraryFlag::PrecursorIndex);
         case RegistryCompound: return user && entry.Has(LibraryFlag::RegistryCompoundIndex);
         case MsMsRun:
-        case PeptideRun: return user && !entry.Has(LibraryFlag::EiSpectra);
+        case PeptideRun: return user && (entry.Has(LibraryFlag::TandemSpectra) || !entry.Has(LibraryFlag::EiSpectra));
     }
     return false;
 }

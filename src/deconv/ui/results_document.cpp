@@ -40,8 +40,11 @@ CDravoDoc::CDravoDoc(SharedState& workbench) : CZarnmsDocument(workbench, Window
             MatchResultKindToMode();
     });
 
-    // The last run may have left its earlier results aside, and ended without any of its own while nobody watched.
-    SettleRunsThatOutlivedTheProgram(Engine().Companions());
+    // The last run may have left its earlier results aside, and ended without any of its own while nobody watched, or
+    // ended with its results, or still go on.
+    OutlivingRuns outliving = SettleRunsThatOutlivedTheProgram(Engine().Companions());
+    if (!workbench.IsAutomated())
+        launcher->FollowRunsThatOutlivedTheProgram(std::move(outliving));
     const auto lastRun = settings.reload ? ReadRunFile(Engine().Companions(), settings.runName) : std::nullopt;
     if (lastRun && Load(*lastRun, workbench.IsAutomated() ? LoadMessages::None : LoadMessages::DamageOnly))
         return;

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/ei_runs.h"
 #include "deconv/model/runs/tandem_runs.h"
@@ -19,6 +23,8 @@ namespace zarnms {
 namespace {
 
 constexpr std::chrono::milliseconds pollInterval(200);
+/// A run that outlived the program is seen to end from its files, which takes a look at the folder of results.
+constexpr std::chrono::milliseconds outlivingPollInterval(1000);
 
 /// What the window shows while it waits for a program.
 class RunningTask {
@@ -43,6 +49,7 @@ private:
 RunLauncher::RunLauncher(CDravoDoc& document, DravoResultsSettings& settings)
     : document(document), settings(settings), slot(document.Engine()) {
     timer.callOnTimeout([this] { Poll(); });
+    outlivingTimer.callOnTimeout([this] { PollOutlivingRuns(); });
 }
 
 void RunLauncher::AnalyzeEi(Resolution resolution) {
@@ -119,6 +126,34 @@ void RunLauncher::Poll() {
         workbench.Routes().Activate(WindowId::Chromatogram);
         // Results that cannot be read are reported, and the table stays as it was.
         static_cast<void>(document.OpenRunResults(outcome->run));
+    }
+    workbench.Table().ScheduleUpdate();
+}
+
+void RunLauncher::FollowRunsThatOutlivedTheProgram(OutlivingRuns settled) {
+    toOffer = std::move(settled.ended);
+    if (!toOffer.empty() || settled.goingOn)
+        // The first offer comes once the window is there, whose results the user may open.
+        outlivingTimer.start(toOffer.empty() ? outlivingPollInterval : pollInterval);
+}
+
+void RunLauncher::PollOutlivingRuns() {
+    SharedState& workbench = document.Bench();
+    // The program's own run, whose files wait aside as those of such a run do, is settled when it ends.
+    if (!IsIdle(workbench) || slot.IsBusy())
+        return;
+    OutlivingRuns settled = SettleRunsThatOutlivedTheProgram(document.Engine().Companions());
+    std::ranges::move(settled.ended, std::back_inserter(toOffer));
+    if (settled.goingOn)
+        outlivingTimer.start(outlivingPollInterval);
+    else
+        outlivingTimer.stop();
+    // Each answer waits for the user, while another may end.
+    for (std::vector<RunRecord> ended = std::exchange(toOffer, {}); const RunRecord& run : ended) {
+        if (AskToOpenResults(workbench.MainWindow(), run.resultName)) {
+            workbench.Routes().Activate(WindowId::Chromatogram);
+            static_cast<void>(document.OpenRunResults(run));
+        }
     }
     workbench.Table().ScheduleUpdate();
 }

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "deconv/model/runs/background_run.h"
+#include "deconv/model/runs/run_files.h"
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
 
 namespace zarnms {
@@ -21,11 +22,16 @@ public:
     void AnalyzeEi(Resolution resolution);
     void AnalyzeTandemInput(DravoResultKind kind);
 
+    /// Offers the results of runs that went on after the program had ended, as those of a run in the background are
+    /// offered: of those that have ended, and of those that go on once they end.
+    void FollowRunsThatOutlivedTheProgram(OutlivingRuns settled);
+
 private:
     /// Tells the user how it went.
     [[nodiscard]] bool Calibrate(const QString& dataFile, const DeconvParams& params);
     void FollowRun();
     void Poll();
+    void PollOutlivingRuns();
     void ShowTask(const QString& text) const;
 
     CDravoDoc& document;
@@ -33,6 +39,9 @@ private:
     BackgroundRun slot;
     /// Runs only while a run is in the background.
     QTimer timer;
+    /// Runs while runs that outlived the program go on or wait to be offered.
+    QTimer outlivingTimer;
+    std::vector<RunRecord> toOffer;
 };
 
 }  // namespace zarnms

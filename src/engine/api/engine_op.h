@@ -143,7 +143,7 @@ enum class EngineIndexKind : std::int32_t {
     ReplicateLists = 20,
     /// Spectra with a precursor m/z: what MS/MS and peptide runs search.
     TandemSpectra = 30,
-    /// Spectra, none of them with a precursor m/z: what EI runs search.
+    /// Spectra without a precursor m/z: what EI runs search.
     EiSpectra = 31,
 };
 

@@ -254,6 +254,10 @@ bool Library::HasPrecursors() const {
     return store->HasPrecursors();
 }
 
+bool Library::HasSpectraWithoutPrecursor() const {
+    return Count() > store->CountWithPrecursor();
+}
+
 bool Library::HasCompoundIds() const {
     return store->Highest(RecordStore::Key::CompoundId) > 0;
 }

@@ -83,6 +83,7 @@ public:
     std::vector<int> FindByCompoundId(std::int32_t first, std::int32_t last) const;
     std::uint32_t HighestRegistryNumber() const;
     bool HasPrecursors() const;
+    bool HasSpectraWithoutPrecursor() const;
     bool HasCompoundIds() const;
 
     /// Structures have numbers of their own, from 1 without gaps. Spectra share equal structures, and a structure

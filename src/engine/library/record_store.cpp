@@ -216,6 +216,11 @@ bool RecordStore::HasPrecursors() {
     return database.SelectNumber("SELECT 1 FROM spectra WHERE has_precursor > 0") != 0;
 }
 
+int RecordStore::CountWithPrecursor() {
+    const std::lock_guard lock(mutex);
+    return static_cast<int>(database.SelectNumber("SELECT count(*) FROM spectra WHERE has_precursor > 0"));
+}
+
 int RecordStore::StructureOf(int number) {
     const std::lock_guard lock(mutex);
     return static_cast<int>(database.SelectNumber("SELECT structure FROM spectra WHERE number = ?", number));

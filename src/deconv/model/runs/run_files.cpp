@@ -268,22 +268,22 @@ bool HasHybridColumns(const fs::path& table) {
 /// were set aside, so the table is its own. A stage that rewrites the table of an earlier one is done only once its
 /// process has ended too. Then its record takes its place, and the earlier files go. A run that the program sees to its
 /// end settles its files before anyone could take them for those of such a run.
-void AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
+std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
     const fs::path pending = held / pendingRecordName;
     const fs::path table = RunFilePath(companions, resultName, runExtension::table);
     std::error_code error;
     if (!fs::is_regular_file(pending, error) || !QFileInfo(table).isFile())
-        return;
+        return std::nullopt;
     // Its earlier files and notes keep a new run of its name from writing the same files meanwhile.
     const bool rewritten = fs::exists(held / tableRewriterName, error);
     if (rewritten && GoesOn(held))
-        return;
+        return std::nullopt;
     // A hybrid stage that the program started has rewritten the table, or failed to, and was reported.
     const bool lacksHybrid = !rewritten && fs::exists(held / hybridToFollowName, error);
     fs::rename(pending, RunFilePath(companions, resultName, runExtension::record), error);
     if (error)
-        return;
+        return std::nullopt;
     Discard(held);
     // The user, who asked for the hybrid search, would otherwise take its missing hits for hits that it did not find.
     if (lacksHybrid)
@@ -292,12 +292,14 @@ void AdoptIfDone(const CompanionPrograms& companions, const QString& resultName)
                     "hybrid search: its results are those of the first search alone. Analyse the data file "
                     "again for the hits of the hybrid search.",
                     resultName));
+    std::optional<RunRecord> run = ReadRunFile(companions, resultName);
     // The hybrid stage that rewrote the table may have failed and left that of its first stage.
-    if (auto run = rewritten && HasHybridColumns(table) ? ReadRunFile(companions, resultName) : std::nullopt) {
+    if (run && rewritten && HasHybridColumns(table)) {
         run->hybridMerged = true;
         // It tells the user when it fails; the run is listed all the same.
         static_cast<void>(WriteRunFile(companions, *run));
     }
+    return run;
 }
 
 /// A run whose process has ended without its table, killed or failed after the program that started it had gone, has
@@ -493,9 +495,10 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     return false;
 }
 
-void SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {
+OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {
+    OutlivingRuns runs;
     if (companions.identificationsFolder.isEmpty())
-        return;
+        return runs;
     std::vector<QString> names;
     std::error_code error;
     for (fs::directory_iterator entry(AsideFolder(companions), error), end; !error && entry != end;
@@ -505,9 +508,12 @@ void SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {
     }
     // Not while the folder is read, since a settled run takes its folder away.
     for (const QString& name : names) {
-        AdoptIfDone(companions, name);
+        if (std::optional<RunRecord> ended = AdoptIfDone(companions, name))
+            runs.ended.push_back(std::move(*ended));
         GiveBackIfLeftNothing(companions, name);
+        runs.goingOn = runs.goingOn || GoesOn(HoldingFolder(companions, name));
     }
+    return runs;
 }
 
 void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,

@@ -60,10 +60,17 @@ std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, Dravo
 void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,
                      bool rewritesTable = false, bool hybridFollows = false);
 
+struct OutlivingRuns {
+    /// Those that have left their results, and are listed from now on.
+    std::vector<RunRecord> ended;
+    /// Whether the process of any goes on, which may also be that of the program's own run.
+    bool goingOn = false;
+};
+
 /// Runs that went on after the program that started them had ended, and have ended since: a run that left its table
 /// is listed and its earlier files go; one that left none gives its earlier files back, and the user is told. Runs that
 /// go on are left to go on. Listing runs does this first.
-void SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions);
+OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions);
 
 /// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
 /// why, and the earlier ones come back. Nothing when none are aside.

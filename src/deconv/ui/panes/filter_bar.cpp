@@ -1,5 +1,6 @@
 #include "deconv/ui/panes/filter_bar.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ namespace zarnms {
 namespace {
 
 constexpr int spacing = 4;
+constexpr int linesShown = 20;
 /// Sets a label off from the control before it.
 constexpr int labelIndent = 6;
 
@@ -95,7 +97,11 @@ QComboBox* FilterBar::AddChoice(For kind, const QString& label, const QStringLis
                                 const QString& tip) {
     auto* box = new QComboBox;
     box->addItems(items);
-    box->setMaxVisibleItems(box->count());
+    // As the tool bars' lists are: below the box, of at most so many lines, scrolling. Styles such as Fusion open a
+    // list that is not editable over the box, as tall as all its lines, and ignore the lines to be shown.
+    box->setStyleSheet("QComboBox { combobox-popup: 0; }");
+    box->setMaxVisibleItems(linesShown);
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setCurrentIndex(index < box->count() ? index : 0);
     box->setToolTip(tip);
     connect(box, &QComboBox::currentIndexChanged, this, [this, &index, effect](int chosen) {

@@ -122,7 +122,7 @@ bool HasFeature(const Library& library, EngineIndexKind kind) {
         case EngineIndexKind::Hybrid: return library.HasIndex(lossColumnIndex);
         case EngineIndexKind::ReplicateLists: return library.Kind() == LibraryKind::Tandem;
         case EngineIndexKind::TandemSpectra: return library.HasPrecursors();
-        case EngineIndexKind::EiSpectra: return library.Count() > 0 && !library.HasPrecursors();
+        case EngineIndexKind::EiSpectra: return library.HasSpectraWithoutPrecursor();
     }
     throw ResultError(Result::BadText);
 }
