@@ -430,17 +430,27 @@ TEST_F(LibraryTest, AFailedTransactionLeavesNoTrace) {
     EXPECT_EQ(library.FindSummary(1)->InchiKey(), "K");
 }
 
+// The disk may refuse the first write of a change, or one in the middle of the write-ahead log that earlier changes
+// have grown.
 TEST_F(LibraryTest, AFullDiskIsNamedAsTheReasonAndCostsNothingStored) {
-    const fs::path folder = Make("lib", LibraryKind::User, {SampleSpectrum("kept")});
-    {
-        const test::FullDisk full(16);
-        Library library(folder);
-        EXPECT_THAT([&] { library.Add(SampleSpectrum("lost")); },
-                    testing::ThrowsMessage<Error>(testing::EndsWith("library.db: disk I/O error (File too large)")));
+    for (const rlim_t limit : {rlim_t{16}, rlim_t{48'000}}) {
+        const fs::path folder = Make("lib" + std::to_string(limit), LibraryKind::User, {SampleSpectrum("kept")});
+        int stored = 1;
+        {
+            const test::FullDisk full(limit);
+            Library library(folder);
+            const auto addUntilRefused = [&] {
+                for (; stored < 1000; ++stored)
+                    library.Add(SampleSpectrum("spectrum " + std::to_string(stored)));
+            };
+            EXPECT_THAT(addUntilRefused,
+                        testing::ThrowsMessage<Error>(testing::EndsWith("library.db: disk I/O error (File too large)")))
+                << limit;
+        }
+        const Library library(folder);
+        EXPECT_EQ(library.Count(), stored) << limit;
+        EXPECT_EQ(library.Read(1)->name, "kept");
     }
-    const Library library(folder);
-    EXPECT_EQ(library.Count(), 1);
-    EXPECT_EQ(library.Read(1)->name, "kept");
 }
 
 // A library grows in a hidden folder beside its place, which is nothing to the user who named the place.

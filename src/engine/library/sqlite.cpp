@@ -105,6 +105,12 @@ private:
     if (cause == 0 && primary == SQLITE_IOERR &&
         sqlite3_file_control(connection, "main", SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK)
         cause = 0;
+    // A write of the write-ahead log, which the changes before have grown, is refused in the log's own file.
+    sqlite3_file* log = nullptr;
+    if (cause == 0 && primary == SQLITE_IOERR &&
+        sqlite3_file_control(connection, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log != nullptr &&
+        log->pMethods != nullptr && log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK)
+        cause = 0;
     throw Error("{}: {}{}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection),
                 cause != 0 ? fmt::format(" ({})", std::generic_category().message(cause)) : std::string());
 }

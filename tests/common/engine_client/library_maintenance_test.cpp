@@ -179,6 +179,38 @@ TEST_F(LibraryMaintenanceTest, AUserLibraryInAFolderThatCannotBeWrittenSaysWhyIt
     fs::permissions(own, fs::perms(0755));
 }
 
+// The library's own folder may be written, but not the folder that holds it, so the folder cannot be taken away: the
+// library stays listed, and is read and changed as before.
+TEST_F(LibraryMaintenanceTest, ALibraryWhoseFolderCannotBeRemovedStaysOpen) {
+    folder.Build("own", engine::LibraryKind::User, userLibraryText);
+    const fs::path own = folder / "own";
+    fs::permissions(own, fs::perms::all);
+    for (const fs::directory_entry& file : fs::directory_iterator(own))
+        fs::permissions(file.path(), fs::perms::all);
+    fs::permissions(folder.Path(), fs::perms(0555));
+    const auto deleteAsAnotherUser = [&] {
+        constexpr uid_t nobody = 65534;
+        if (geteuid() == 0 && setuid(nobody) != 0)
+            _exit(2);
+        if (!engine.UpdateLibraryList() || !engine.OpenLibraries())
+            _exit(3);
+        if (DeleteLibrary(engine, "own"))
+            _exit(4);
+        const QStringList told = TakeMessages();
+        fmt::print(stderr, "{}\n", told.join('\n').toStdString());
+        CSpectrum added = Read("mainlib", tolueneId);
+        const bool changed = AddSpectrumToLibrary(engine, added, "own");
+        fmt::print(stderr, "{}\n", TakeMessages().join('\n').toStdString());
+        _exit(told.size() == 1 && changed && CountLibrarySpectra(engine.Libraries(), "own") == 3 &&
+                      Read("own", 1)->name == "Acetone"
+                  ? 0
+                  : 1);
+    };
+    EXPECT_EXIT(deleteAsAnotherUser(), testing::ExitedWithCode(0), "cannot delete the library: own");
+    fs::permissions(folder.Path(), fs::perms(0755));
+    EXPECT_TRUE(fs::exists(own / "library.db"));
+}
+
 TEST_F(LibraryMaintenanceTest, TheReferenceLibrariesCannotBeChanged) {
     CSpectrum toluene = Read("mainlib", tolueneId);
     EXPECT_FALSE(AddSpectrumToLibrary(engine, toluene, "zarn_msms"));

@@ -89,8 +89,15 @@ Result DeleteLibrary(EngineState& state, EngineRequest& request) {
     if (!library->CanSaveIndexes())
         return Result::ReadOnly;
     const fs::path folder = library->Folder();
-    state.libraries[static_cast<std::size_t>(index)].reset();
-    TellingWhy(request, [&] { DeleteLibraryFolder(folder); });
+    std::shared_ptr<Library>& slot = state.libraries[static_cast<std::size_t>(index)];
+    slot.reset();
+    try {
+        TellingWhy(request, [&] { DeleteLibraryFolder(folder); });
+    } catch (...) {
+        // The folder is whole where it was, and the program keeps listing the library, which must still be read.
+        slot = TryOpen(folder);
+        throw;
+    }
     return Result::Ok;
 }
 
