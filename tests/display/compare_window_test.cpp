@@ -503,21 +503,29 @@ TEST_F(CompareWindow, TheCaptionShowsTheScoreThatRanksTheHits) {
         SearchType type;
         Ranking ranking;
         QString column;
+        /// A maximum m/z of the peak limits, or none.
+        int maximumMz = 0;
     } cases[] = {{SearchType::Normal, Ranking::Full, {}},
                  {SearchType::Normal, Ranking::Reverse, {}},
                  {SearchType::Normal, Ranking::Partial, "PSS.Match"},
+                 {SearchType::Normal, Ranking::Partial, "PSS.Match", 100},
                  {SearchType::Hybrid, Ranking::Partial, "PSS.Match"},
+                 {SearchType::Hybrid, Ranking::Reverse, {}, 100},
                  {SearchType::Tandem, Ranking::Full, {}},
                  {SearchType::Tandem, Ranking::Reverse, "Rev-Dot"},
                  {SearchType::Tandem, Ranking::Partial, "PSS-Dot"}};
-    for (const auto& [type, ranking, column] : cases) {
-        SCOPED_TRACE(column.toStdString() + " " + std::to_string(static_cast<int>(ranking)));
+    for (const auto& [type, ranking, column, maximumMz] : cases) {
+        SCOPED_TRACE(
+            Sprintf("type %d ranking %d maximum %d", static_cast<int>(type), static_cast<int>(ranking), maximumMz)
+                .toStdString());
         const bool accurate = IsAccurate(type);
         const CSpectrum& query = accurate ? tandem : unknown;
         CSearchOptions& options = engine.Settings().search;
         options.type = type;
         options.precursorInSpectrum = true;
         options.scoring = ranking;
+        options.applyLimits = options.maxMassOn = maximumMz > 0;
+        options.maxMass = maximumMz;
         engine.Libraries().SetSearchOrder({accurate ? "zarn_msms" : "mainlib"}, SearchKind::Spectrum);
         const auto found = SearchLibrary(engine, query);
         ASSERT_TRUE(found && found->options && !found->hits.empty());
