@@ -72,6 +72,10 @@ std::string StructureFile::DataItem(std::size_t index, std::string_view key) con
     return SdDataItem(Record(index), key);
 }
 
+bool StructureFile::CarriesPeaks(std::size_t index) const {
+    return !isKcf && SdCarriesPeaks(Record(index));
+}
+
 std::string ToMolFile(const chem::Molecule& molecule, const StructureTitle& title) {
     constexpr std::size_t nameLine = 0;
     constexpr std::size_t commentLine = 2;

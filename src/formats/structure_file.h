@@ -40,6 +40,8 @@ public:
     chem::Molecule Read(std::size_t index) const;
     /// The value of a data item of an SD record, found without regard to case; empty when there is none.
     std::string DataItem(std::size_t index, std::string_view key) const;
+    /// Whether an SD record lists peaks, which the spectrum reader takes from it.
+    bool CarriesPeaks(std::size_t index) const;
 
 private:
     StructureFile() = default;

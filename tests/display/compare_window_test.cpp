@@ -495,22 +495,44 @@ TEST_F(CompareWindow, HitsAreScoredAsTheirSearchScoredThem) {
     EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(byProgram))) << "chosen spectra";
 }
 
-// Ranked by its partial spectrum, a hit list stands in the order of a score that is neither the MF nor the RMF; the
-// caption shows it too, as its column in the hit list has it.
+// Ranked by its partial spectrum, or an accurate one by its reverse dot product, a hit list stands in the order of a
+// score that the caption's two others are not; the caption shows it too, as its column in the hit list has it.
 TEST_F(CompareWindow, TheCaptionShowsTheScoreThatRanksTheHits) {
+    const CSpectrum tandem = Import(unknownTandemCaffeine);
     const struct {
+        SearchType type;
         Ranking ranking;
         QString column;
-    } cases[] = {{Ranking::Full, {}}, {Ranking::Reverse, {}}, {Ranking::Partial, "PSS.Match"}};
-    for (const auto& [ranking, column] : cases) {
-        SCOPED_TRACE(static_cast<int>(ranking));
-        engine.Settings().search.scoring = ranking;
-        const auto found = SearchLibrary(engine, unknown);
+        /// A maximum m/z of the peak limits, or none.
+        int maximumMz = 0;
+    } cases[] = {{SearchType::Normal, Ranking::Full, {}},
+                 {SearchType::Normal, Ranking::Reverse, {}},
+                 {SearchType::Normal, Ranking::Partial, "PSS.Match"},
+                 {SearchType::Normal, Ranking::Partial, "PSS.Match", 100},
+                 {SearchType::Hybrid, Ranking::Partial, "PSS.Match"},
+                 {SearchType::Hybrid, Ranking::Reverse, {}, 100},
+                 {SearchType::Tandem, Ranking::Full, {}},
+                 {SearchType::Tandem, Ranking::Reverse, "Rev-Dot"},
+                 {SearchType::Tandem, Ranking::Partial, "PSS-Dot"}};
+    for (const auto& [type, ranking, column, maximumMz] : cases) {
+        SCOPED_TRACE(
+            Sprintf("type %d ranking %d maximum %d", static_cast<int>(type), static_cast<int>(ranking), maximumMz)
+                .toStdString());
+        const bool accurate = IsAccurate(type);
+        const CSpectrum& query = accurate ? tandem : unknown;
+        CSearchOptions& options = engine.Settings().search;
+        options.type = type;
+        options.precursorInSpectrum = true;
+        options.scoring = ranking;
+        options.applyLimits = options.maxMassOn = maximumMz > 0;
+        options.maxMass = maximumMz;
+        engine.Libraries().SetSearchOrder({accurate ? "zarn_msms" : "mainlib"}, SearchKind::Spectrum);
+        const auto found = SearchLibrary(engine, query);
         ASSERT_TRUE(found && found->options && !found->hits.empty());
-        window.SendHitListToCompare(unknown->locator, std::span(found->hits).first(1), {}, &*found->options);
+        window.SendHitListToCompare(query->locator, std::span(found->hits).first(1), {}, &*found->options);
         const QString caption = Result(0).CaptionText();
         const HitScoreRecord& hit = found->scores.at(0);
-        const QString scores = Sprintf(" MF=%d RMF=%d", hit.match, hit.reverseMatch);
+        const QString scores = Sprintf(accurate ? " MF=%d Dot=%d" : " MF=%d RMF=%d", hit.match, hit.reverseMatch);
         if (column.isEmpty()) {
             EXPECT_TRUE(caption.endsWith(scores)) << caption.toStdString();
             continue;

@@ -398,14 +398,23 @@ TEST_F(Exchange, AnSdRecordWhoseStructureCannotBeReadKeepsItsSpectrum) {
 }
 
 // Peaks that cannot be read leave the structure of their record, and the user is told why they are missing.
+// The item of the peaks is found under any spelling that the reader takes, such as with underscores.
 TEST_F(Exchange, AnSdRecordWhosePeaksCannotBeReadComesInAsItsStructure) {
-    const std::string record = std::string(methanol) + "> <MASS SPECTRAL PEAKS>\n31 0\n32 0\n\n$$$$\n";
+    const std::string peaks = "31 0\n32 0\n\n$$$$\n";
+    std::string underscored(methanol);
+    underscored.replace(0, std::string_view("Methanol").size(), "Methyl alcohol");
+    const std::string file =
+        std::string(methanol) + "> <MASS SPECTRAL PEAKS>\n" + peaks + underscored + "> <MASS_SPECTRAL_PEAKS>\n" + peaks;
     dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
-    EXPECT_EQ(ImportSpectraFile(bench, File("flat.sdf", record), {.structureFile = true}), 1);
-    EXPECT_TRUE(Row(0)->HasStructure());
-    EXPECT_FALSE(Row(0)->HasPeaks());
-    EXPECT_EQ(messages.texts, QStringList("Methanol: its peaks cannot be read (every peak has intensity 0); it "
-                                          "comes in as its structure alone."));
+    EXPECT_EQ(ImportSpectraFile(bench, File("flat.sdf", file), {.structureFile = true}), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_TRUE(Row(row)->HasStructure());
+        EXPECT_FALSE(Row(row)->HasPeaks());
+    }
+    EXPECT_EQ(messages.texts,
+              QStringList("Methanol: its peaks cannot be read (every peak has intensity 0); it comes in as its "
+                          "structure alone.\nMethyl alcohol: its peaks cannot be read (every peak has intensity 0); "
+                          "it comes in as its structure alone."));
 }
 
 // Another program hands over its spectra as a file, which may be an SD file that the export wrote.

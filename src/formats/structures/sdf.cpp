@@ -150,6 +150,11 @@ std::vector<EntrySpan> FindSdRecords(std::string_view text) {
     return records.Finish();
 }
 
+bool SdCarriesPeaks(std::string_view record) {
+    return std::ranges::any_of(DataItems(record),
+                               [](const DataItem& item) { return HoldsPeaks(item) && !item.lines.empty(); });
+}
+
 std::string SdDataItem(std::string_view record, std::string_view key) {
     for (const DataItem& item : DataItems(record)) {
         if (EqualsIgnoringCase(item.key, key))

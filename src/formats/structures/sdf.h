@@ -20,6 +20,9 @@ std::vector<EntrySpan> FindSdRecords(std::string_view text);
 /// The first data item of that key, its lines joined by blanks, in code page 1252.
 std::string SdDataItem(std::string_view record, std::string_view key);
 
+/// Whether the record has peaks in an item that the reader takes them from, under any spelling of its key.
+bool SdCarriesPeaks(std::string_view record);
+
 /// The first and third line of the header or, where these are empty, the data items of the same meaning.
 StructureTitle SdTitle(std::string_view record);
 

@@ -234,7 +234,7 @@ QString StructureFailures::WhyPeaksNot(int number) {
     try {
         if (!file)
             file = std::make_unique<formats::StructureFile>(ToPath(path));
-        if (file->DataItem(index, "MASS SPECTRAL PEAKS").empty() && file->DataItem(index, "PEAKS").empty())
+        if (!file->CarriesPeaks(index))
             return {};
         if (!spectra)
             spectra = std::make_unique<formats::SpectrumFile>(ToPath(path));
