@@ -907,8 +907,11 @@ struct LibraryRoundTrip : Exchange {
             return;
         }
         const bool structures = formats::IsStructureFile(file);
+        // A MOL file's one structure is named, the structures of other files are chosen.
         if (structures)
-            dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+            dialogs.Expect([single = HasExtension(file, ".mol")](QDialog& dialog) {
+                Click(dialog, single ? "OK" : "Import All");
+            });
         ASSERT_GT(ImportSpectraFile(
                       bench, FromPath(file),
                       {.structureFile = structures, .withoutDialog = !structures, .mode = SpecListMode::Overwrite})
