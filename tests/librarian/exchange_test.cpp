@@ -873,19 +873,24 @@ TEST_F(Exchange, EveryFileOfOtherProgramsReachesTheSpecListWhole) {
         const char* file;
         int entries;
         const char* firstFormula;
+        const char* firstName;
     } structureFiles[] = {
-        {"alanine.mol", 1, "C3H7NO2"},      {"alias.mol", 1, "C7H5NO4"},       {"compound.kcf", 1, "C6H7NO2"},
-        {"glycan.kcf", 1, "C24H40N2O39S6"}, {"filterset.sdf", 10, "C5H11NO2"},
+        {"alanine.mol", 1, "C3H7NO2", "alanine"}, {"alias.mol", 1, "C7H5NO4", "Nitrobenzoic acid"},
+        {"compound.kcf", 1, "C6H7NO2", "NoName"}, {"glycan.kcf", 1, "C24H40N2O39S6", "G00609"},
+        {"filterset.sdf", 10, "C5H11NO2", "56"},
     };
     bench.SpecList().Clear();
-    for (const auto& [file, entries, firstFormula] : structureFiles) {
-        dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+    for (const auto& [file, entries, firstFormula, firstName] : structureFiles) {
+        const bool single = QString(file).endsWith(".mol");
+        dialogs.Expect([single](QDialog& dialog) { Click(dialog, single ? "OK" : "Import All"); });
         const QString path = FromPath(test::RealData("import") / file);
         EXPECT_EQ(ImportSpectraFile(bench, path, {.structureFile = true, .mode = SpecListMode::Prepend}), entries)
             << file;
         EXPECT_TRUE(Row(0)->HasStructure()) << file;
         EXPECT_TRUE(Row(entries - 1)->HasStructure()) << file;
         EXPECT_EQ(Row(0)->formula, firstFormula) << file;
+        // The file names the structure that has no name of its own.
+        EXPECT_EQ(Row(0)->name, firstName) << file;
     }
     EXPECT_EQ(bench.SpecList()->GetCount(), 14);
     EXPECT_EQ(messages.texts, QStringList());
@@ -911,8 +916,11 @@ struct LibraryRoundTrip : Exchange {
             return;
         }
         const bool structures = formats::IsStructureFile(file);
+        // A MOL file's one structure is named, the structures of other files are chosen.
         if (structures)
-            dialogs.Expect([](QDialog& dialog) { Click(dialog, "Import All"); });
+            dialogs.Expect([single = HasExtension(file, ".mol")](QDialog& dialog) {
+                Click(dialog, single ? "OK" : "Import All");
+            });
         ASSERT_GT(ImportSpectraFile(
                       bench, FromPath(file),
                       {.structureFile = structures, .withoutDialog = !structures, .mode = SpecListMode::Overwrite})

@@ -348,8 +348,9 @@ std::optional<int> ImportStructures(SharedState& workbench, const QString& path,
                   .progressTitle = request.structureFile ? "Importing structures" : "Importing spectra",
                   .searchKind = request.structureFile ? SearchKind::Structure : SearchKind::Spectrum};
     // Only a structure file asked for as such is one structure to confirm; an SD file handed over as a file of
-    // spectra brings every record.
-    if (request.structureFile && request.withoutDialog) {
+    // spectra brings every record. A MOL file holds one structure, which the user names rather than picks from a list
+    // of one, so that its default name is the file's alone, without the number of a place in a list.
+    if (request.structureFile && (request.withoutDialog || HasExtension(ToPath(path), ".mol"))) {
         auto single = SingleStructure::Read(file, path, whyNotOpened);
         if (!single)
             return 0;
