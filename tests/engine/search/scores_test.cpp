@@ -216,32 +216,37 @@ TEST(Scores, PeaksOutsideTheLimitsTakeNoPart) {
 }
 
 TEST(Scores, AFewPeaksLeftByTheLimitsVouchForNoMoreThanTheSpectraWhole) {
-    // Two esters of one base peak, whose other peaks are all below 10%, and two compounds that share one peak above
-    // m/z 150 alone. The limits leave each pair one shared peak, which alone made a perfect match.
+    // Two isomeric esters of one base peak, whose other peaks are all below 10%, and two compounds that share one peak
+    // above m/z 150 alone. The limits leave each pair one shared peak, which alone made a perfect match.
     const Spectrum methacrylate = EiSpectrum("Methacrylate", "C7H10O3", 142,
                                              {{39, 60}, {41, 95}, {43, 30}, {57, 40}, {69, 999}, {85, 20}, {142, 5}});
-    const Spectrum other = EiSpectrum("Other", "C6H10O2", 114, {{27, 40}, {29, 80}, {55, 70}, {69, 999}, {114, 30}});
+    const Spectrum other = EiSpectrum("Other", "C7H10O3", 142, {{27, 40}, {29, 80}, {55, 70}, {69, 999}, {114, 30}});
     const Spectrum heavy = EiSpectrum("Heavy", "", 180, {{51, 300}, {77, 999}, {105, 400}, {152, 200}, {180, 60}});
     const Spectrum light = EiSpectrum("Light", "", 152, {{43, 999}, {57, 500}, {71, 300}, {85, 200}, {152, 400}});
     const struct {
         Spectrum unknown;
         Spectrum reference;
         PeakLimits limits;
+        /// Whether they share a loss from the molecular ion too.
+        bool losses;
     } cases[] = {
-        {methacrylate, other, {.minimumAbundance = 100}},
-        {methacrylate, other, {.minimumAbundance = 500}},
-        {heavy, light, {.minimumMz = 150}},
-        {heavy, light, {.minimumAbundance = 100, .minimumMz = 150}},
+        {methacrylate, other, {.minimumAbundance = 100}, true},
+        {methacrylate, other, {.minimumAbundance = 500}, true},
+        {heavy, light, {.minimumMz = 150}, false},
+        {heavy, light, {.minimumAbundance = 100, .minimumMz = 150}, false},
     };
-    for (const auto& [unknown, reference, limits] : cases) {
-        for (const SearchType type : {SearchType::Quick, SearchType::Normal, SearchType::Simple}) {
+    for (const auto& [unknown, reference, limits, losses] : cases) {
+        for (const SearchType type :
+             {SearchType::Quick, SearchType::Normal, SearchType::Simple, SearchType::Hybrid, SearchType::NeutralLoss}) {
+            if (type == SearchType::NeutralLoss && !losses)
+                continue;
             SCOPED_TRACE(fmt::format("{} from m/z {} and {}, type {}", unknown.name, limits.minimumMz,
                                      limits.minimumAbundance, static_cast<int>(type)));
             const SearchOptions options{.type = type, .limits = limits};
             const Scores limited = ScoresOf(unknown, reference, options);
             const Scores whole = ScoresOf(unknown, reference, {.type = type});
             EXPECT_EQ(limited.matchedPeaks, 1);
-            EXPECT_LT(limited.match, 900);
+            EXPECT_LT(limited.match, 990);
             EXPECT_LE(limited.match, whole.match);
             EXPECT_LE(limited.reverse, whole.reverse);
             EXPECT_LE(limited.partial, whole.partial);

@@ -10,6 +10,7 @@
 #include "engine/search/matchers/matcher.h"
 #include "engine/search/matchers/peak_census.h"
 #include "engine/search/matchers/weighting.h"
+#include "engine/search/matchers/whole_spectra_bound.h"
 #include "formats/spectrum_record.h"
 
 #if defined(__x86_64__)
@@ -715,69 +716,14 @@ private:
     Vectors vectors;
 };
 
-/// The options with the limits that thin the spectra lifted: the maximum m/z stays, as its comparison already starts
-/// well below it.
-SearchOptions WithoutThinning(const SearchOptions& options) {
-    SearchOptions whole = options;
-    whole.limits.minimumAbundance = 0;
-    if (!whole.limits.minimumIsCeiling)
-        whole.limits.minimumMz = 0;
-    return whole;
-}
-
-/// Whether the limits leave out weak or light peaks of both spectra.
-bool ThinsSpectra(const PeakLimits& limits) {
-    return limits.minimumAbundance > 1 || (limits.minimumMz > 1 && !limits.minimumIsCeiling);
-}
-
-/// The search under a minimum abundance or m/z. Such a limit can leave two spectra a few shared peaks, or only their
-/// base peak, which then match as well as a spectrum matches itself: at 10% one unrelated reference in 25 came first
-/// at 990 or more. Where fewer than `fewSharedPeaks` are shared, the score is therefore no higher than that of the
-/// spectra whole: the peaks that the limits leave out still cannot raise it, and a spectrum keeps 999 against itself.
-class ThinnedMatcher final : public Matcher {
-public:
-    ThinnedMatcher(const Reference& unknown, const SearchOptions& options, Vectors vectors)
-        : wholeOptions(WithoutThinning(options)),
-          thinned(unknown, options, vectors),
-          whole(unknown, wholeOptions, vectors) {}
-
-    float UpperBound(const Reference& reference) const override { return thinned.UpperBound(reference); }
-    std::optional<Similarity> MatchAbove(const Reference& reference, float least) override {
-        std::optional<Similarity> found = thinned.MatchAbove(reference, least);
-        if (found)
-            Vouch(reference, *found);
-        return found;
-    }
-    Similarity Match(const Reference& reference) override {
-        Similarity similarity = thinned.Match(reference);
-        Vouch(reference, similarity);
-        return similarity;
-    }
-
-private:
-    /// docs/scoring.md tells how it was chosen.
-    static constexpr int fewSharedPeaks = 12;
-
-    void Vouch(const Reference& reference, Similarity& similarity) {
-        if (similarity.counts.matchedPeaks >= fewSharedPeaks)
-            return;
-        const Similarity spectra = whole.Match(reference);
-        similarity.match = std::min(similarity.match, spectra.match);
-        similarity.reverse = std::min(similarity.reverse, spectra.reverse);
-        similarity.partial = std::min(similarity.partial, spectra.partial);
-    }
-
-    /// Before the matchers, which must not outlive their options.
-    SearchOptions wholeOptions;
-    CosineMatcher thinned;
-    CosineMatcher whole;
-};
-
 }  // namespace
 
 std::unique_ptr<Matcher> MakeCosineMatcher(const Reference& unknown, const SearchOptions& options, Vectors vectors) {
-    if (ThinsSpectra(options.limits))
-        return std::make_unique<ThinnedMatcher>(unknown, options, vectors);
+    if (ThinsSpectra(options.limits)) {
+        return std::make_unique<WholeSpectraBound>(options, [&unknown, vectors](const SearchOptions& each) {
+            return std::make_unique<CosineMatcher>(unknown, each, vectors);
+        });
+    }
     return std::make_unique<CosineMatcher>(unknown, options, vectors);
 }
 
