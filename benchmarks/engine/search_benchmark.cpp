@@ -53,6 +53,18 @@ Region WithFastPresearch(Region options) {
     return options;
 }
 
+/// With a minimum abundance or m/z, which thin both spectra: the path that bounds a comparison of few shared peaks by
+/// that of the spectra whole.
+Region WithMinimumAbundance(Region options, int abundance) {
+    options.minimumAbundance = abundance;
+    return options;
+}
+
+Region WithMinimumMz(Region options, int mz) {
+    options.minimumMass = mz;
+    return options;
+}
+
 void Search(benchmark::State& state, const fs::path& folder, Region options) {
     test::TimeSearches(state, folder, Unknowns(), options);
 }
@@ -292,6 +304,8 @@ void Register(const fs::path& folder, test::RatioReporter& reporter) {
     add("Normal", all, Search, normal);
     add("NormalFast", all, Search, WithFastPresearch(normal));
     add("NormalPresearchOff", some, Search, WithoutPresearch(normal));
+    add("NormalMinimumAbundance", some, Search, WithMinimumAbundance(normal, 100));
+    add("NormalMinimumMz", some, Search, WithMinimumMz(normal, 150));
     add("NeutralLoss", some, Search, test::DefaultSearchRegion(Region::Type::neutralLoss));
     add("Hybrid", some, Search, test::DefaultSearchRegion(Region::Type::hybrid));
     add("HybridPresearchOff", some, Search, WithoutPresearch(test::DefaultSearchRegion(Region::Type::hybrid)));

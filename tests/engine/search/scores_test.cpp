@@ -183,6 +183,11 @@ TEST(Scores, TheBackgroundOfARawScanDoesNotFavourCrowdedReferences) {
 }
 
 TEST(Scores, PeaksOutsideTheLimitsTakeNoPart) {
+    // Peaks within every limit below, enough to be compared without the spectra whole.
+    std::vector<formats::Peak> peaks;
+    for (int mz = 50; mz <= 162; mz += 8)
+        peaks.push_back({mz, mz == 106 ? 999 : 100 + 5 * mz % 700});
+    const Spectrum crowded = EiSpectrum("", "", 162, peaks);
     const struct {
         formats::Peak stray;
         PeakLimits limits;
@@ -203,9 +208,52 @@ TEST(Scores, PeaksOutsideTheLimitsTakeNoPart) {
     for (const auto& [stray, limits, counts] : cases) {
         SCOPED_TRACE(testing::Message() << stray.mz << " from " << limits.minimumMz);
         for (const SearchType type : {SearchType::Normal, SearchType::Hybrid}) {
-            const Spectrum with = WithPeak(Acetophenone(), stray);
-            EXPECT_EQ(MatchOf(with, Acetophenone(), {.type = type, .limits = limits}) < 999, counts);
-            EXPECT_EQ(MatchOf(Acetophenone(), with, {.type = type, .limits = limits}) < 999, counts);
+            const Spectrum with = WithPeak(crowded, stray);
+            EXPECT_EQ(MatchOf(with, crowded, {.type = type, .limits = limits}) < 999, counts);
+            EXPECT_EQ(MatchOf(crowded, with, {.type = type, .limits = limits}) < 999, counts);
+        }
+    }
+}
+
+TEST(Scores, AFewPeaksLeftByTheLimitsVouchForNoMoreThanTheSpectraWhole) {
+    // Two isomeric esters of one base peak, whose other peaks are all below 10%, and two compounds that share one peak
+    // above m/z 150 alone. The limits leave each pair one shared peak, which alone made a perfect match.
+    const Spectrum methacrylate = EiSpectrum("Methacrylate", "C7H10O3", 142,
+                                             {{39, 60}, {41, 95}, {43, 30}, {57, 40}, {69, 999}, {85, 20}, {142, 5}});
+    const Spectrum other = EiSpectrum("Other", "C7H10O3", 142, {{27, 40}, {29, 80}, {55, 70}, {69, 999}, {114, 30}});
+    const Spectrum heavy = EiSpectrum("Heavy", "", 180, {{51, 300}, {77, 999}, {105, 400}, {152, 200}, {180, 60}});
+    const Spectrum light = EiSpectrum("Light", "", 152, {{43, 999}, {57, 500}, {71, 300}, {85, 200}, {152, 400}});
+    const struct {
+        Spectrum unknown;
+        Spectrum reference;
+        PeakLimits limits;
+        /// Whether they share a loss from the molecular ion too.
+        bool losses;
+    } cases[] = {
+        {methacrylate, other, {.minimumAbundance = 100}, true},
+        {methacrylate, other, {.minimumAbundance = 500}, true},
+        {heavy, light, {.minimumMz = 150}, false},
+        {heavy, light, {.minimumAbundance = 100, .minimumMz = 150}, false},
+    };
+    for (const auto& [unknown, reference, limits, losses] : cases) {
+        for (const SearchType type :
+             {SearchType::Quick, SearchType::Normal, SearchType::Simple, SearchType::Hybrid, SearchType::NeutralLoss}) {
+            if (type == SearchType::NeutralLoss && !losses)
+                continue;
+            SCOPED_TRACE(fmt::format("{} from m/z {} and {}, type {}", unknown.name, limits.minimumMz,
+                                     limits.minimumAbundance, static_cast<int>(type)));
+            const SearchOptions options{.type = type, .limits = limits};
+            const Scores limited = ScoresOf(unknown, reference, options);
+            const Scores whole = ScoresOf(unknown, reference, {.type = type});
+            EXPECT_EQ(limited.matchedPeaks, 1);
+            EXPECT_LT(limited.match, 990);
+            EXPECT_LE(limited.match, whole.match);
+            EXPECT_LE(limited.reverse, whole.reverse);
+            EXPECT_LE(limited.partial, whole.partial);
+            // A spectrum is still itself.
+            EXPECT_THAT(ScoresOf(unknown, unknown, options), FieldsAre(999, 999, 999, 999, testing::Gt(0), 0, 0, 0, 0));
+            EXPECT_THAT(ScoresOf(reference, reference, options),
+                        FieldsAre(999, 999, 999, 999, testing::Gt(0), 0, 0, 0, 0));
         }
     }
 }

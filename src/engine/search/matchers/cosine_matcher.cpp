@@ -10,6 +10,7 @@
 #include "engine/search/matchers/matcher.h"
 #include "engine/search/matchers/peak_census.h"
 #include "engine/search/matchers/weighting.h"
+#include "engine/search/matchers/whole_spectra_bound.h"
 #include "formats/spectrum_record.h"
 
 #if defined(__x86_64__)
@@ -718,6 +719,11 @@ private:
 }  // namespace
 
 std::unique_ptr<Matcher> MakeCosineMatcher(const Reference& unknown, const SearchOptions& options, Vectors vectors) {
+    if (ThinsSpectra(options.limits)) {
+        return std::make_unique<WholeSpectraBound>(options, [&unknown, vectors](const SearchOptions& each) {
+            return std::make_unique<CosineMatcher>(unknown, each, vectors);
+        });
+    }
     return std::make_unique<CosineMatcher>(unknown, options, vectors);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/search/matchers/mass_range.h"
 #include "engine/search/matchers/matcher.h"
 #include "engine/search/matchers/weighting.h"
+#include "engine/search/matchers/whole_spectra_bound.h"
 
 namespace zarnms::engine {
 namespace {
@@ -206,6 +207,11 @@ private:
 }  // namespace
 
 std::unique_ptr<Matcher> MakeShiftMatcher(const Reference& unknown, const SearchOptions& options) {
+    // The count of shared peaks was chosen on EI unknowns; MS/MS in EI compares as before.
+    if (options.type != SearchType::TandemInEi && ThinsSpectra(options.limits)) {
+        return std::make_unique<WholeSpectraBound>(
+            options, [&unknown](const SearchOptions& each) { return std::make_unique<ShiftMatcher>(unknown, each); });
+    }
     return std::make_unique<ShiftMatcher>(unknown, options);
 }
 
