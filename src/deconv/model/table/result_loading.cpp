@@ -344,7 +344,7 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
             ShowMessage(notes.join("\n\n"));
         return true;
     } catch (const Error& error) {
-        if (messages == LoadMessages::Shown)
+        if (messages != LoadMessages::None)
             ShowError(Sprintf("Cannot open the results of \"%s\".\n%s", run.resultName, error.what()));
         return false;
     }
