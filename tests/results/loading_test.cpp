@@ -292,8 +292,17 @@ TEST_F(ResultLoading, SaysWhichFilesHaveBeenCutShort) {
         const char* said = nullptr;
         int rows = 2;
     };
+    const std::string damaged = Table(eiHeader +
+                                      "1,|SC5|RT1.5,1,900,0,0,2,mainlib,K,50,0,F,Toluene\n"
+                                      "2,|SC6,1,900,0,0,1,mainlib,K,50,0 F,Lost a TAB\n"
+                                      "\n"
+                                      "2,|SC7,1,900,0,0,1,userlib,K,50,0,F,Own\n");
     const Case cases[] = {
         {hits, spectra, tic},
+        {ReplaceAll(hits, "Toluene\r\n", "Toluene\r\n\r\n"), spectra, tic},
+        {damaged, spectra, tic, DravoResultKind::Ei, "c.tsv has 1 line that is not whole, which is left out."},
+        {ReplaceAll(damaged, "0 F\tLost a TAB", "0\tF\tGained one\t"), spectra, tic, DravoResultKind::Ei,
+         "c.tsv has 1 line that is not whole"},
         {hits + "3,|SC9,1,900,0,0,1,mainlib,K,50,0,F,Tolu", spectra + "NAME: |SC9\nNUM PEAKS: 1\n92 1\n\n", tic,
          DravoResultKind::Ei, "c.tsv ends in the middle of a line"},
         {hits.substr(0, hits.size() - 1), spectra, tic, DravoResultKind::Ei, "c.tsv ends in the middle", 1},

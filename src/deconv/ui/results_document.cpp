@@ -1,5 +1,6 @@
 #include "deconv/ui/results_document.h"
 
+#include "base/files.h"
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_access.h"
 #include "deconv/model/runs/run_files.h"
@@ -46,14 +47,15 @@ CDravoDoc::CDravoDoc(SharedState& workbench) : CZarnmsDocument(workbench, Window
     if (!workbench.IsAutomated())
         launcher->FollowRunsThatOutlivedTheProgram(std::move(outliving));
     const auto lastRun = settings.reload ? ReadRunFile(Engine().Companions(), settings.runName) : std::nullopt;
+    // A load that fails says why.
     if (lastRun && Load(*lastRun, workbench.IsAutomated() ? LoadMessages::None : LoadMessages::DamageOnly))
         return;
     MatchResultKindToMode();
     // Results that have been deleted are no news.
-    if (std::error_code absent;
-        settings.reload && !workbench.IsAutomated() &&
-        std::filesystem::exists(RunFilePath(Engine().Companions(), settings.runName, runExtension::record), absent))
-        ShowError(Sprintf("the results of \"%s\" cannot be reloaded.", settings.runName));
+    const fs::path record = RunFilePath(Engine().Companions(), settings.runName, runExtension::record);
+    if (std::error_code absent; settings.reload && !lastRun && !workbench.IsAutomated() && fs::exists(record, absent))
+        ShowError(Sprintf("the results of \"%s\" cannot be reloaded: their record %s cannot be read.", settings.runName,
+                          record.filename()));
 }
 
 CDravoDoc::~CDravoDoc() = default;

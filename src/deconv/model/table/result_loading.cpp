@@ -61,8 +61,9 @@ struct PendingSpectra {
     std::future<SharedSpectra> opened;
 };
 
-/// The signs that files of a run have been cut short, by a full disk or a copy broken off. The programs of a run end
-/// every line of their files, and give every spectrum a line of the table, but for the peptides that they identify.
+/// The signs that files of a run have been cut short, by a full disk or a copy broken off, or damaged otherwise. The
+/// programs of a run end every line of their files, give every line of the table the fields of its header, and give
+/// every spectrum a line of the table, but for the peptides that they identify.
 class CutFiles {
 public:
     /// Without a last line that has not been ended, which would hold part of its values.
@@ -75,6 +76,13 @@ public:
 
     void NoteCutLine(const fs::path& file) {
         notes += Sprintf("%s ends in the middle of a line, which is left out.", file.filename());
+    }
+
+    void CountDamagedLines(int lines, const fs::path& file) {
+        if (lines == 1)
+            notes += Sprintf("%s has 1 line that is not whole, which is left out.", file.filename());
+        else if (lines > 1)
+            notes += Sprintf("%s has %d lines that are not whole, which are left out.", file.filename(), lines);
     }
 
     void NoteCutRecord(const fs::path& file) {
@@ -125,7 +133,7 @@ public:
     QString Describe(const RunRecord& run) const {
         if (notes.isEmpty())
             return {};
-        return Sprintf("Files of \"%s\" have been cut short, so it shows less than the run found.\n%s", run.resultName,
+        return Sprintf("Files of \"%s\" are not whole, so it shows less than the run found.\n%s", run.resultName,
                        notes.join(u'\n'));
     }
 
@@ -254,6 +262,7 @@ struct TableFile {
 template <typename Row>
 SharedSpectra ImportSpectraOf(ResultSet& results, std::vector<Row>& rows, const CLibraryList& libraries,
                               PendingSpectra& pending, const TableFile& table) {
+    table.cuts.CountDamagedLines(results.damagedLines, table.path);
     SharedSpectra spectra = ImportComponents(rows, libraries, pending, table.cuts, table.unfound, table.madeAnew);
     table.cuts.CheckListing(results, *spectra, table.path, pending.file);
     return spectra;
@@ -335,7 +344,7 @@ bool LoadRunResults(DeconvResultTable& table, CSearchEngine& engine, const RunRe
             ShowMessage(notes.join("\n\n"));
         return true;
     } catch (const Error& error) {
-        if (messages == LoadMessages::Shown)
+        if (messages != LoadMessages::None)
             ShowError(Sprintf("Cannot open the results of \"%s\".\n%s", run.resultName, error.what()));
         return false;
     }

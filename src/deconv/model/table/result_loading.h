@@ -12,7 +12,7 @@ namespace zarnms {
 
 class CSearchEngine;
 
-/// `DamageOnly` says no more than which files of the run have been cut short.
+/// `DamageOnly` says no more than which files of the run have been cut short or damaged, or why they cannot be read.
 enum class LoadMessages { Shown, DamageOnly, None };
 
 /// Replaces the table by the results of a run, with EI rows merged by `mergeWindow` (in minutes) and no filter applied

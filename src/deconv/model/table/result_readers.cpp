@@ -288,7 +288,10 @@ ResultSet ReadEiResults(std::string_view text) {
     }
     ScaleToPercent(rows, &EiResultRow::relAbundance);
     ShowStatus({});
-    return {.kind = DravoResultKind::Ei, .listedSpectra = listedSpectra, .eiRows = std::move(rows)};
+    return {.kind = DravoResultKind::Ei,
+            .listedSpectra = listedSpectra,
+            .damagedLines = table.DamagedLines(),
+            .eiRows = std::move(rows)};
 }
 
 ResultSet ReadTandemResults(std::string_view text, DravoResultKind kind) {
@@ -319,6 +322,7 @@ ResultSet ReadTandemResults(std::string_view text, DravoResultKind kind) {
     return {.kind = kind,
             .hasHybridColumns = columns.hybrid.score.IsPresent(),
             .listedSpectra = listedSpectra,
+            .damagedLines = table.DamagedLines(),
             .msmsRows = std::move(rows)};
 }
 

@@ -42,6 +42,8 @@ struct ResultSet {
     bool hasHybridColumns = false;
     /// The highest "Num" of the table's lines, whatever their rank.
     int listedSpectra = 0;
+    /// The table's lines that are left out since their fields are not those of its header.
+    int damagedLines = 0;
     std::vector<EiResultRow> eiRows;
     std::vector<MsmsResultRow> msmsRows;
     std::vector<DravoTic> tic;

@@ -48,9 +48,12 @@ TableText::Column TableText::Required(std::string_view name) const {
 
 bool TableText::NextLine() {
     while (!rest.empty() && !rest.starts_with(remarkSign)) {
-        fields = Split(*TakeLine(rest), '\t');
+        const std::string_view line = *TakeLine(rest);
+        fields = Split(line, '\t');
         if (fields.size() == header.size())
             return true;
+        if (!line.empty())
+            ++damagedLines;
     }
     return false;
 }

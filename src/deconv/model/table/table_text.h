@@ -39,9 +39,13 @@ public:
 
     /// Passes over lines that have not as many fields as the header. False at the end of the table.
     [[nodiscard]] bool NextLine();
+    /// Those passed over that hold anything: lines whose values are mixed up or partly lost, as a damaged file has
+    /// them.
+    int DamagedLines() const { return damagedLines; }
 
 private:
     std::string_view rest;
+    int damagedLines = 0;
     std::vector<std::string_view> header;
     std::vector<std::string_view> fields;
 };
