@@ -72,7 +72,7 @@ private:
 
     void ReadSettings();
     void ShowHit(int row);
-    void ShowSpecListSpectrum();
+    void ShowSpecListSpectrum(bool chosenByUser);
     void SetSearchSpectrum(const CSpectrum& spectrum);
 
     // In library_search_commands.cpp.
