@@ -199,7 +199,14 @@ void CSeekerUU_Doc::ShowSpecListRow(int row) {
 void CSeekerUU_Doc::ShowHit(int row) {
     hitSpectrum = Hits().GetHitSpectrum(row, {.tellDamage = true}).value_or(CSpectrum());
     hitPrecursor = DerivativePrecursorOf(Hits().Groups(), row, GetDerivativeMask());
-    frame->ShowHitSpectrum(Hits().GetScoreSummary(row, GetListColumns(Hits().GetColumnSet())));
+    hitScores = Hits().GetScoreSummary(row, GetListColumns(Hits().GetColumnSet()));
+    frame->ShowHitSpectrum(ComparedScores());
+}
+
+QString CSeekerUU_Doc::ComparedScores() const {
+    // The hit was scored against the search spectrum; beside a spectrum of the Spec List its scores would pass for
+    // those of the pair compared.
+    return frame->UnknownPane().ShowsSpecList() ? QString() : hitScores;
 }
 
 void CSeekerUU_Doc::ShowSpecListSpectrum(bool chosenByUser) {
@@ -231,6 +238,7 @@ void CSeekerUU_Doc::ResetZoom(bool) {
 void CSeekerUU_Doc::SetZoom(const PlotRange& upper, const PlotRange& lower) {
     frame->UnknownPane().SetPlotRange(upper);
     frame->HitSpectrumPane().SetPlotRange(lower);
+    frame->ComparePane().SetScores(ComparedScores());
     frame->ComparePane().Refresh();
 }
 
