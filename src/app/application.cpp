@@ -138,6 +138,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     if (!IsAutomated()) {
         UpdateStructureIndexes(engine.Libraries());
         Windows().RedrawAllViews();
+        TellOfUnsearchedLibraries(*this);
         ShowFirstUnknowns(firstUnknowns);
     }
     requests.RunCommandLine(commandLine);

@@ -121,6 +121,21 @@ void UpdateLibraryList(CSearchEngine& engine) {
     ShowMessage(parts.join("\n\n") + why);
 }
 
+void TellOfUnsearchedLibraries(SharedState& workbench) {
+    const CLibraryList& libraries = workbench.Engine().Libraries();
+    if (workbench.IsAutomated() || libraries.Count() == 0 || !libraries.SearchOrder(SearchKind::Spectrum).empty())
+        return;
+    QStringList names;
+    for (int i = 0; i < libraries.Count(); ++i) {
+        if (!libraries[i].isLinkedPart)
+            names += libraries[i].name;
+    }
+    const char* them = names.size() == 1 ? "it" : "them";
+    ShowMessage(Sprintf("The library search searches none of the libraries found: %s.\n", names.join(", ")) +
+                    WhereToInclude(them),
+                MessageIcon::Information);
+}
+
 void ReportWrongLibraries(SharedState& workbench) {
     CProgramOptions& options = workbench.Options();
     const QStringList& names = workbench.Engine().UnusableLibraries();

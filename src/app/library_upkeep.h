@@ -23,6 +23,11 @@ void ReportWrongLibraries(SharedState& workbench);
 /// by nothing.
 void UpdateLibraryList(CSearchEngine& engine);
 
+/// Tells the user, unless the run is unattended, when libraries were found but the library search searches none of
+/// them, as after a first start on libraries that the user made: its command would otherwise stay disabled without a
+/// word of why.
+void TellOfUnsearchedLibraries(SharedState& workbench);
+
 /// Runs the builder of the structure search databases, with the main window hidden meanwhile.
 void OnRebuildStructureDatabases(SharedState& workbench, const QString& programFolder);
 

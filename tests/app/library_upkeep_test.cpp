@@ -87,6 +87,26 @@ TEST_F(UpdatingLibraries, SaysWhyALibraryThatIsThereCannotBeUsed) {
     EXPECT_THAT(messages.texts[1].toStdString(), testing::Not(HasSubstr("cannot be used")));
 }
 
+// A first start on libraries that the user made searches none of them, and the disabled search command would not say
+// why.
+TEST_F(UpdatingLibraries, AStartWhoseLibrarySearchSearchesNoneOfThemSaysWhereToIncludeThem) {
+    TestWorkbench bench{engine};
+    TellOfUnsearchedLibraries(bench);
+    EXPECT_TRUE(messages.texts.isEmpty()) << "the main library is searched";
+
+    engine.Libraries().SetSearchOrder({}, SearchKind::Spectrum);
+    bench.SetAutomated(true);
+    TellOfUnsearchedLibraries(bench);
+    EXPECT_TRUE(messages.texts.isEmpty()) << "nobody to read it";
+
+    bench.SetAutomated(false);
+    TellOfUnsearchedLibraries(bench);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                HasSubstr("searches none of the libraries found: mainlib, replib, userlib, zarn_msms.\nTo search them, "
+                          "include them on the Libraries page of Options > Library Search Options."));
+}
+
 // A first start on a full disk ends with the reason, as the system gives it. What it could not copy must not stay
 // behind, where it takes the room that the user is about to make.
 TEST(StarterFiles, ACopyThatFailsLeavesNothingOfItself) {

@@ -1,12 +1,15 @@
 #include <set>
 
+#include "app/requests/outside_request.h"
 #include "base/files.h"
 #include "common/engine_client/spectrum_access.h"
 #include "common/engine_client/structure_files.h"
 #include "display/compare/compare_document.h"
 #include "e2e/running_app.h"
 #include "librarian/spec_list/spec_list_tabs_window.h"
+#include "platform/strings.h"
 #include "search/hits/hit_list_pane.h"
+#include "search/library/unknown_tabs.h"
 #include "shell/commands/command.h"
 #include "shell/shared_state.h"
 #include "shell/windows/resized_splitter.h"
@@ -302,6 +305,36 @@ TEST_F(MainRoad, StructureOfAnotherProgramOutlastsTheRunAndARunThatDies) {
         ASSERT_EQ(app->SpecList()->GetCount(), 1);
         EXPECT_TRUE(ReadSpectrum(app->Engine(), app->SpecList()->GetAt(0).locator).value()->HasStructure());
     }
+}
+
+// A spectrum handed over by another program joins the Spec List, but the pane above the comparison keeps showing the
+// spectrum that the hits beside it were found for, in view of the user or not, until the user chooses the newcomer.
+TEST_F(MainRoad, ASpectrumHandedOverLeavesTheHitsBesideTheSpectrumTheyWereFoundFor) {
+    OpenFile(unknownToluene);
+    Trigger(cmd::librarySearch);
+    ASSERT_EQ(ShownName(Pane::Reference), "Toluene");
+    CSpecListTabsWnd& specList = LibrarySearch().Frame().SpecListPane();
+    specList.Names().setFocus();
+
+    for (const int flags : {requestFlag::automation, 0}) {
+        SCOPED_TRACE(flags);
+        const QString name = Sprintf("Alcohol %d", flags);
+        const auto spectra =
+            folder.Write("handed.msp", "Name: " + name.toStdString() + "\nNum Peaks: 2\n31 999; 59 150\n");
+        folder.Write("AUTOIMP.MSD", folder.Write("request.txt", spectra.string() + " APPEND\n").string());
+        ASSERT_TRUE(app->PostRequest("FLAGS " + QByteArray::number(flags)));
+        ASSERT_TRUE(app->PostRequest("ACTIVATE"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return SpecListNames().startsWith(name); }));
+        Settle();
+        EXPECT_FALSE(LibrarySearch().Frame().UnknownPane().ShowsSpecList());
+        EXPECT_EQ(ShownName(Pane::Query), "Unknown solvent");
+        EXPECT_EQ(ShownName(Pane::Reference), "Toluene");
+    }
+
+    CRowListView& names = specList.Names();
+    QTest::mouseClick(names.viewport(), Qt::LeftButton, {}, names.visualRect(names.model()->index(1, 1)).center());
+    EXPECT_TRUE(LibrarySearch().Frame().UnknownPane().ShowsSpecList());
+    EXPECT_EQ(ShownName(Pane::Query), SpecListNames().at(1));
 }
 
 }  // namespace

@@ -226,20 +226,29 @@ TEST_F(LibrarySearchWindow, TheUpperPaneFollowsTheListThatWasClicked) {
     frame.UnknownPane().setCurrentIndex(1);
     const CSpectrum caffeine = Read("mainlib", test::caffeineId);
     bench.SpecList().AddToFront({&caffeine, 1});
+    // What enters the Spec List unasked must not seem to be what the hits beside it were found for.
+    EXPECT_EQ(NameOf(Pane::Query), "Unknown solvent");
+    const QString scores = frame.ComparePane().Caption();
+    ASSERT_NE(scores, "");
+    ClickRow(frame.SpecListPane().Names(), 0);
     EXPECT_EQ(NameOf(Pane::Query), "Caffeine");
     EXPECT_GE(frame.HitSpectrumPane().Range().HighMz(), 194);
+    // The hit's scores are of the search spectrum, not of caffeine.
+    EXPECT_EQ(frame.ComparePane().Caption(), "");
 
     ClickRow(hits.Names(), 0);
     EXPECT_EQ(frame.UnknownPane().currentIndex(), 1);
     EXPECT_EQ(NameOf(Pane::Query), "Unknown solvent");
     EXPECT_LT(frame.HitSpectrumPane().Range().HighMz(), 194);
+    EXPECT_EQ(frame.ComparePane().Caption(), scores);
 }
 
-// Emptying the Spec List brings its empty tab in front of the search spectrum; the comparison then waits for a
-// spectrum chosen there, and must not say that it compares the search spectrum, which it does not.
+// Emptying the Spec List while its tab is in front leaves that tab empty; the comparison then waits for a spectrum
+// chosen there, and must not say that it compares the search spectrum, which it does not.
 TEST_F(LibrarySearchWindow, TheEmptyComparisonNamesTheSpectrumThatItWaitsFor) {
     SearchToluene();
     const auto& compare = dynamic_cast<const CCompareResultView&>(*frame.ComparePane().currentWidget());
+    ClickRow(frame.SpecListPane().Names(), 0);
     bench.SpecList().RemoveFromSpecList(std::array{0});
     ASSERT_TRUE(frame.UnknownPane().ShowsSpecList());
     EXPECT_FALSE(compare.HasContent());

@@ -19,6 +19,7 @@
 #include "search/model/search_run.h"
 #include "search/model/search_status.h"
 #include "shell/shared_state.h"
+#include "shell/views/row_list_view.h"
 #include "shell/window_routes.h"
 
 namespace zarnms {
@@ -177,10 +178,12 @@ void CSeekerUU_Doc::SetSearchSpectrum(const CSpectrum& spectrum) {
 }
 
 void CSeekerUU_Doc::OnSelectItem(QWidget& view, int row) {
-    if (frame->HitListPane().HasView(&view))
+    if (frame->HitListPane().HasView(&view)) {
         ShowHit(row);
-    else
-        ShowSpecListSpectrum();
+    } else {
+        const auto* list = qobject_cast<const CRowListView*>(&view);
+        ShowSpecListSpectrum(!list || !list->SelectsForTheProgram());
+    }
     ResetZoom(false);
 }
 
@@ -196,14 +199,23 @@ void CSeekerUU_Doc::ShowSpecListRow(int row) {
 void CSeekerUU_Doc::ShowHit(int row) {
     hitSpectrum = Hits().GetHitSpectrum(row, {.tellDamage = true}).value_or(CSpectrum());
     hitPrecursor = DerivativePrecursorOf(Hits().Groups(), row, GetDerivativeMask());
-    frame->ShowHitSpectrum(Hits().GetScoreSummary(row, GetListColumns(Hits().GetColumnSet())));
+    hitScores = Hits().GetScoreSummary(row, GetListColumns(Hits().GetColumnSet()));
+    frame->ShowHitSpectrum(ComparedScores());
 }
 
-void CSeekerUU_Doc::ShowSpecListSpectrum() {
+QString CSeekerUU_Doc::ComparedScores() const {
+    // The hit was scored against the search spectrum; beside a spectrum of the Spec List its scores would pass for
+    // those of the pair compared.
+    return frame->UnknownPane().ShowsSpecList() ? QString() : hitScores;
+}
+
+void CSeekerUU_Doc::ShowSpecListSpectrum(bool chosenByUser) {
     specListSpectrum = frame->SpecListPane().CurrentSpectrum({.tellDamage = true});
     frame->UnknownPane().SpecListSplitter().Refresh();
-    // The Spec List of the last run comes back before the window is shown, and must not cover that run's search.
-    if (frame->window()->isVisible() || searchSpectrum->IsEmpty())
+    // A spectrum that enters the Spec List unasked, imported or handed over by another program, must not take the place
+    // of the search spectrum beside that search's hits, where it would seem to be what they were found for; nor must
+    // the Spec List of the last run, which comes back before the window is shown.
+    if (searchSpectrum->IsEmpty() || (chosenByUser && frame->window()->isVisible()))
         frame->UnknownPane().ShowSpecList();
 }
 
@@ -226,6 +238,7 @@ void CSeekerUU_Doc::ResetZoom(bool) {
 void CSeekerUU_Doc::SetZoom(const PlotRange& upper, const PlotRange& lower) {
     frame->UnknownPane().SetPlotRange(upper);
     frame->HitSpectrumPane().SetPlotRange(lower);
+    frame->ComparePane().SetScores(ComparedScores());
     frame->ComparePane().Refresh();
 }
 

@@ -72,7 +72,9 @@ private:
 
     void ReadSettings();
     void ShowHit(int row);
-    void ShowSpecListSpectrum();
+    /// The score summary of the hit shown, for the comparison's caption, while it compares the search spectrum.
+    QString ComparedScores() const;
+    void ShowSpecListSpectrum(bool chosenByUser);
     void SetSearchSpectrum(const CSpectrum& spectrum);
 
     // In library_search_commands.cpp.
@@ -97,6 +99,8 @@ private:
 
     /// The compound of which the hit is a derivative, when the user has asked to see that kind.
     std::optional<CaptionedMolecule> hitPrecursor;
+    /// The hit's scores against the search spectrum, as its row gives them.
+    QString hitScores;
 
     std::unique_ptr<CSeekerUU_Frame> frame;
 };

@@ -192,6 +192,7 @@ void CRowListView::SelectOnly(int row) {
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     }
+    const QScopedValueRollback byProgram(selectingForTheProgram, true);
     Document().OnSelectItem(*this, CurrentRow());
 }
 

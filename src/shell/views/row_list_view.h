@@ -48,6 +48,9 @@ public:
     void SelectOnly(int row);
     /// As `SelectOnly` of the first row, with the `count - 1` rows below it selected too.
     void SelectFirst(int count);
+    /// True while the document is told of a row that the program selected, by `SelectOnly` or `SelectFirst`, rather
+    /// than one that the user chose.
+    bool SelectsForTheProgram() const { return selectingForTheProgram; }
 
     /// Replaces the columns, each with the width and the place that its code had before.
     void SetColumns(std::vector<int> codes);
@@ -122,6 +125,7 @@ private:
     std::vector<int> appliedCodes;
     std::pair<int, Qt::SortOrder> sortIndicator{-1, Qt::AscendingOrder};
     bool notifying = true;
+    bool selectingForTheProgram = false;
     bool keepsNameInSight = false;
 };
 
