@@ -358,6 +358,33 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     EXPECT_GT(reopened.Hits().RowCount(), 0);
 }
 
+// The last run's search comes back at the start, and with it the tab that the user had in front of it: here the Spec
+// List's, which a file opened after the search brought forward.
+TEST_F(LibrarySearchWindow, TheNextRunShowsTheTabThatWasInFrontOfTheLastSearch) {
+    SearchToluene();
+    const CSpectrum caffeine = Read("mainlib", test::caffeineId);
+    bench.SpecList().AddToFront({&caffeine, 1});
+    ASSERT_TRUE(frame.UnknownPane().ShowsSpecList());
+    document.SaveHistory();
+
+    test::TestWorkbench nextRun(engine);
+    document.SaveSettings(nextRun.UserProfile());
+    CSeekerUU_Doc& reopened = nextRun.Open<CSeekerUU_Doc>();
+    CListUnknownTabsWnd& unknown = reopened.Frame().UnknownPane();
+    EXPECT_TRUE(unknown.ShowsSpecList());
+    EXPECT_EQ(reopened.Hits().Search().query->name, "Unknown solvent");
+    Profile saved;
+    reopened.SaveSettings(saved);
+    CLibrarySearchLayout next;
+    next.Read(saved, ProgramMode::Any);
+    EXPECT_EQ(next.unknownTab, 2);
+
+    // A search of this run returns to the tab of the search spectrum, as it does after a click into the Spec List.
+    nextRun.SpecList().AddToFront({&caffeine, 1});
+    ASSERT_TRUE(nextRun.Trigger(cmd::librarySearch));
+    EXPECT_EQ(unknown.currentIndex(), 0);
+}
+
 // One placement key lost from a profile puts the window where the system likes, and leaves its arrangement, tabs and
 // columns alone.
 TEST_F(LibrarySearchWindow, ColumnsAndArrangementComeBackFromALayoutWhosePlacementIsIncomplete) {
