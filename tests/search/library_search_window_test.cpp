@@ -385,6 +385,29 @@ TEST_F(LibrarySearchWindow, TheNextRunShowsTheTabThatWasInFrontOfTheLastSearch) 
     EXPECT_EQ(unknown.currentIndex(), 0);
 }
 
+// A window that the user does not come to in a run has no place of its own in it; the one that the profile gave it
+// stays there for the next.
+TEST_F(LibrarySearchWindow, AWindowThatWasNotShownKeepsItsPlacement) {
+    const WindowPlacement stored{
+        .valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = {0, 24, 1200, 560}};
+    Profile& profile = bench.UserProfile();
+    WriteWindowPlacement(profile, CLibrarySearchLayout::section, stored);
+    const auto unshown = std::make_unique<CSeekerUU_Doc>(bench);
+    Profile saved;
+    unshown->SaveSettings(saved);
+    EXPECT_EQ(ReadWindowPlacement(saved, CLibrarySearchLayout::section), stored);
+
+    profile.Remove(CLibrarySearchLayout::section, "Placement_left");
+    const auto neverPlaced = std::make_unique<CSeekerUU_Doc>(bench);
+    Profile savedAgain;
+    neverPlaced->SaveSettings(savedAgain);
+    EXPECT_FALSE(ReadWindowPlacement(savedAgain, CLibrarySearchLayout::section).valid);
+
+    // The window that was shown stands where it was laid out.
+    document.SaveSettings(saved);
+    EXPECT_EQ(ReadWindowPlacement(saved, CLibrarySearchLayout::section).normalRect, frame.geometry());
+}
+
 // One placement key lost from a profile puts the window where the system likes, and leaves its arrangement, tabs and
 // columns alone.
 TEST_F(LibrarySearchWindow, ColumnsAndArrangementComeBackFromALayoutWhosePlacementIsIncomplete) {

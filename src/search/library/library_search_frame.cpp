@@ -167,7 +167,7 @@ void CSeekerUU_Frame::ShowStoredTabs(const CLibrarySearchLayout& layout) {
 }
 
 void CSeekerUU_Frame::StoreLayout(CLibrarySearchLayout& layout) const {
-    layout.placement = {.valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = geometry()};
+    StorePlacement(layout.placement);
     layout.arrangement = static_cast<int>(CurrentArrangement());
     layout.splitter = outer->GetPaneFractions().front();
     layout.listSplitter = FirstTwoFractions(*lists);
