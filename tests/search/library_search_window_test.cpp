@@ -800,6 +800,44 @@ TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {
     EXPECT_EQ(header.visualIndex(name), name - 1);
 }
 
+// A column added to the right of the names is seen whole, title and all, at once: the names give way to it.
+TEST_F(LibrarySearchWindow, AColumnAddedAfterTheNamesIsNotCutByTheEdge) {
+    SearchToluene();
+    CRowListView& names = hits.Names();
+    QHeaderView& header = *names.header();
+    const auto rightEdges = [&] {
+        std::vector<int> edges;
+        for (int position = 0; position < header.count(); ++position) {
+            const int column = header.logicalIndex(position);
+            edges.push_back(header.sectionPosition(column) + header.sectionSize(column));
+        }
+        return edges;
+    };
+    const int nameWidth = header.sectionSize(header.logicalIndex(header.count() - 1));
+
+    bench.UserProfile().SetString(CLibrarySearchLayout::section, "Selected EI Column", "7 1 2 4 10 72 3 5");
+    document.ReloadSettings();
+    QCoreApplication::processEvents();
+    const int last = header.logicalIndex(header.count() - 1);
+    ASSERT_EQ(names.model()->headerData(last, Qt::Horizontal).toString(), "R.Match");
+    EXPECT_LE(rightEdges().back(), names.viewport()->width());
+    EXPECT_GE(header.sectionSize(last), header.sectionSizeHint(last));
+    const int name = header.logicalIndex(header.count() - 2);
+    EXPECT_LT(header.sectionSize(name), nameWidth);
+
+    // In a pane too narrow for them, the columns after the names start at the edge, rather than being cut by it.
+    frame.window()->resize(700, frame.height());
+    QCoreApplication::processEvents();
+    ASSERT_GT(header.length(), names.viewport()->width());
+    EXPECT_THAT(rightEdges(), testing::Contains(names.viewport()->width()));
+
+    // Names that the user has widened stay as wide.
+    header.resizeSection(name, 300);
+    frame.window()->resize(1366, frame.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header.sectionSize(name), 300);
+}
+
 TEST_F(LibrarySearchWindow, TheSpecListKeepsTheNameInSightInANarrowPane) {
     SearchToluene();
     bench.Trigger(cmd::changeLayout);
