@@ -367,6 +367,56 @@ TEST_F(LibrarySearchWindow, TheNextRunFindsLayoutAndHistoryAsTheyWere) {
     EXPECT_GT(reopened.Hits().RowCount(), 0);
 }
 
+// The last run's search comes back at the start, and with it the tab that the user had in front of it: here the Spec
+// List's, which a file opened after the search brought forward.
+TEST_F(LibrarySearchWindow, TheNextRunShowsTheTabThatWasInFrontOfTheLastSearch) {
+    SearchToluene();
+    const CSpectrum caffeine = Read("mainlib", test::caffeineId);
+    bench.SpecList().AddToFront({&caffeine, 1});
+    ASSERT_TRUE(frame.UnknownPane().ShowsSpecList());
+    document.SaveHistory();
+
+    test::TestWorkbench nextRun(engine);
+    document.SaveSettings(nextRun.UserProfile());
+    CSeekerUU_Doc& reopened = nextRun.Open<CSeekerUU_Doc>();
+    CListUnknownTabsWnd& unknown = reopened.Frame().UnknownPane();
+    EXPECT_TRUE(unknown.ShowsSpecList());
+    EXPECT_EQ(reopened.Hits().Search().query->name, "Unknown solvent");
+    Profile saved;
+    reopened.SaveSettings(saved);
+    CLibrarySearchLayout next;
+    next.Read(saved, ProgramMode::Any);
+    EXPECT_EQ(next.unknownTab, 2);
+
+    // A search of this run returns to the tab of the search spectrum, as it does after a click into the Spec List.
+    nextRun.SpecList().AddToFront({&caffeine, 1});
+    ASSERT_TRUE(nextRun.Trigger(cmd::librarySearch));
+    EXPECT_EQ(unknown.currentIndex(), 0);
+}
+
+// A window that the user does not come to in a run has no place of its own in it; the one that the profile gave it
+// stays there for the next.
+TEST_F(LibrarySearchWindow, AWindowThatWasNotShownKeepsItsPlacement) {
+    const WindowPlacement stored{
+        .valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = {0, 24, 1200, 560}};
+    Profile& profile = bench.UserProfile();
+    WriteWindowPlacement(profile, CLibrarySearchLayout::section, stored);
+    const auto unshown = std::make_unique<CSeekerUU_Doc>(bench);
+    Profile saved;
+    unshown->SaveSettings(saved);
+    EXPECT_EQ(ReadWindowPlacement(saved, CLibrarySearchLayout::section), stored);
+
+    profile.Remove(CLibrarySearchLayout::section, "Placement_left");
+    const auto neverPlaced = std::make_unique<CSeekerUU_Doc>(bench);
+    Profile savedAgain;
+    neverPlaced->SaveSettings(savedAgain);
+    EXPECT_FALSE(ReadWindowPlacement(savedAgain, CLibrarySearchLayout::section).valid);
+
+    // The window that was shown stands where it was laid out.
+    document.SaveSettings(saved);
+    EXPECT_EQ(ReadWindowPlacement(saved, CLibrarySearchLayout::section).normalRect, frame.geometry());
+}
+
 // One placement key lost from a profile puts the window where the system likes, and leaves its arrangement, tabs and
 // columns alone.
 TEST_F(LibrarySearchWindow, ColumnsAndArrangementComeBackFromALayoutWhosePlacementIsIncomplete) {
@@ -757,6 +807,44 @@ TEST_F(LibrarySearchWindow, TheNameStaysInSightUntilTheUserOrdersTheColumns) {
     header.moveSection(header.visualIndex(name), name - 1);
     bench.Trigger(cmd::librarySearch);
     EXPECT_EQ(header.visualIndex(name), name - 1);
+}
+
+// A column added to the right of the names is seen whole, title and all, at once: the names give way to it.
+TEST_F(LibrarySearchWindow, AColumnAddedAfterTheNamesIsNotCutByTheEdge) {
+    SearchToluene();
+    CRowListView& names = hits.Names();
+    QHeaderView& header = *names.header();
+    const auto rightEdges = [&] {
+        std::vector<int> edges;
+        for (int position = 0; position < header.count(); ++position) {
+            const int column = header.logicalIndex(position);
+            edges.push_back(header.sectionPosition(column) + header.sectionSize(column));
+        }
+        return edges;
+    };
+    const int nameWidth = header.sectionSize(header.logicalIndex(header.count() - 1));
+
+    bench.UserProfile().SetString(CLibrarySearchLayout::section, "Selected EI Column", "7 1 2 4 10 72 3 5");
+    document.ReloadSettings();
+    QCoreApplication::processEvents();
+    const int last = header.logicalIndex(header.count() - 1);
+    ASSERT_EQ(names.model()->headerData(last, Qt::Horizontal).toString(), "R.Match");
+    EXPECT_LE(rightEdges().back(), names.viewport()->width());
+    EXPECT_GE(header.sectionSize(last), header.sectionSizeHint(last));
+    const int name = header.logicalIndex(header.count() - 2);
+    EXPECT_LT(header.sectionSize(name), nameWidth);
+
+    // In a pane too narrow for them, the columns after the names start at the edge, rather than being cut by it.
+    frame.window()->resize(700, frame.height());
+    QCoreApplication::processEvents();
+    ASSERT_GT(header.length(), names.viewport()->width());
+    EXPECT_THAT(rightEdges(), testing::Contains(names.viewport()->width()));
+
+    // Names that the user has widened stay as wide.
+    header.resizeSection(name, 300);
+    frame.window()->resize(1366, frame.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header.sectionSize(name), 300);
 }
 
 TEST_F(LibrarySearchWindow, TheSpecListKeepsTheNameInSightInANarrowPane) {

@@ -82,7 +82,7 @@ void CDravoFrame::ApplyLayout() {
 }
 
 void CDravoFrame::StoreLayout() {
-    settings.placement = {.valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = geometry()};
+    StorePlacement(settings.placement);
     for (const auto& [splitter, fraction] : Splitters())
         *fraction = splitter->GetPaneFractions().front();
     settings.compareTab = comparison->currentIndex();

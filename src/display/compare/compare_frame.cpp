@@ -33,8 +33,7 @@ void CCompareFrame::ApplyLayout(const CCompareLayout& layout) {
 }
 
 void CCompareFrame::StoreLayout(CCompareLayout& layout) const {
-    layout.placement.valid = true;
-    layout.placement.normalRect = geometry();
+    StorePlacement(layout.placement);
     layout.resultTab = results->currentIndex();
     if (comparePaneShown) {
         const std::vector<double> fractions = splitter->GetPaneFractions();

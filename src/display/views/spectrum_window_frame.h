@@ -46,7 +46,7 @@ protected:
 
     template <typename Layout>
     void StoreArrangement(Layout& stored) const {
-        stored.placement = {.valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = geometry()};
+        StorePlacement(stored.placement);
         stored.spectrumTab = spectrumPane->currentIndex();
         stored.arrangement = static_cast<int>(GetOrientation());
         stored.splitter = splitter->GetPaneFractions().front();

@@ -47,6 +47,9 @@ CSeekerUU_Doc::CSeekerUU_Doc(SharedState& workbench)
 
     frame->SpecListPane().Reload();
     OpenNewestSearch();
+    // The last run's search comes back as it was left, not as a search that has just ended: the pane above the
+    // comparison shows the tab that the user had in front, the Spec List's too.
+    frame->ShowStoredTabs(layout);
     SetActiveView(frame->SpecListPane().currentWidget());
 }
 

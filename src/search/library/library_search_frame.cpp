@@ -140,11 +140,7 @@ void CSeekerUU_Frame::ShowComparePane(bool shown) {
 
 void CSeekerUU_Frame::ApplyLayout(const CLibrarySearchLayout& layout) {
     ShowComparePane(layout.compare.show);
-    hitList->setCurrentIndex(layout.listTab);
-    comparison->setCurrentIndex(layout.compareTab);
-    hitSpectrum->setCurrentIndex(layout.hitTab);
-    unknown->setCurrentIndex(layout.unknownTab);
-    specList->setCurrentIndex(layout.specListTab);
+    ShowStoredTabs(layout);
     // The arrangement and the columns are the user's whether or not the window's place was ever stored, or came back
     // whole.
     SetOrientation(static_cast<Arrangement>(layout.arrangement));
@@ -162,8 +158,16 @@ void CSeekerUU_Frame::ApplyLayout(const CLibrarySearchLayout& layout) {
     hitSpectrum->Splitter().SetLayout(layout.hitSplitter);
 }
 
+void CSeekerUU_Frame::ShowStoredTabs(const CLibrarySearchLayout& layout) {
+    hitList->setCurrentIndex(layout.listTab);
+    comparison->setCurrentIndex(layout.compareTab);
+    hitSpectrum->setCurrentIndex(layout.hitTab);
+    unknown->setCurrentIndex(layout.unknownTab);
+    specList->setCurrentIndex(layout.specListTab);
+}
+
 void CSeekerUU_Frame::StoreLayout(CLibrarySearchLayout& layout) const {
-    layout.placement = {.valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = geometry()};
+    StorePlacement(layout.placement);
     layout.arrangement = static_cast<int>(CurrentArrangement());
     layout.splitter = outer->GetPaneFractions().front();
     layout.listSplitter = FirstTwoFractions(*lists);

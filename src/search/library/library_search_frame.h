@@ -38,6 +38,8 @@ public:
 
     void ApplyLayout(const CLibrarySearchLayout& layout);
     void StoreLayout(CLibrarySearchLayout& layout) const;
+    /// Brings the tab of each tab window that the layout names to the front.
+    void ShowStoredTabs(const CLibrarySearchLayout& layout);
     void ApplyProperties(const CLibrarySearchLayout& layout);
 
     /// The panes keep their shares. In narrow columns the plots go above or below their texts.

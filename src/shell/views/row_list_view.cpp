@@ -304,15 +304,49 @@ std::vector<int> CRowListView::WantedCodes() const {
     return codes;
 }
 
+std::vector<int> CRowListView::WantedWidths(const std::vector<int>& codes) const {
+    std::vector<int> widths(codes.size());
+    std::ranges::transform(codes, widths.begin(), [this](int code) { return WantedWidth(code); });
+    const auto name = std::ranges::find(codes, nameCode);
+    if (!keepsNameInSight || name == codes.end() || columnState.widths[nameCode - 1] > 0)
+        return widths;
+
+    // A column cut by the right edge shows a part of its title ("R.Mat" of R.Match) until the list is scrolled
+    // sideways. The names, which an ellipsis shortens anyway, give way to the columns after them, down to half their
+    // width; a column that does not fit even so starts at the edge, out of sight but for the scroll bar.
+    const int room = viewport()->width();
+    const auto at = name - codes.begin();
+    const int before = std::accumulate(widths.begin(), widths.begin() + at, 0);
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    if (total <= room || before >= room)
+        return widths;
+    int& nameWidth = widths[at];
+    const int least = std::max(nameWidth / 2, header()->minimumSectionSize());
+    int after = 0;
+    for (auto next = widths.begin() + at + 1; next != widths.end() && before + least + after + *next <= room; ++next)
+        after += *next;
+    nameWidth = std::max(room - before - after, least);
+    return widths;
+}
+
+std::vector<int> CRowListView::AppliedWidthsInOrder() const {
+    std::vector<int> widths;
+    widths.reserve(appliedCodes.size());
+    for (const int code : appliedCodes)
+        widths.push_back(appliedWidths[std::ranges::find(rows->codes, code) - rows->codes.begin()]);
+    return widths;
+}
+
 void CRowListView::ApplyColumnState() {
     appliedCodes = WantedCodes();
+    const std::vector<int> widths = WantedWidths(appliedCodes);
     appliedWidths.resize(appliedCodes.size());
     header()->setStretchLastSection(false);
     for (int position = 0; position < std::ssize(appliedCodes); ++position) {
         const int code = appliedCodes[position];
         const auto column = static_cast<int>(std::ranges::find(rows->codes, code) - rows->codes.begin());
         header()->moveSection(header()->visualIndex(column), position);
-        setColumnWidth(column, WantedWidth(code));
+        setColumnWidth(column, widths[position]);
         appliedWidths[column] = columnWidth(column);
     }
     header()->setStretchLastSection(true);
@@ -324,7 +358,7 @@ void CRowListView::resizeEvent(QResizeEvent* event) {
         return;
     // Not at once: a scroll bar that comes or goes resizes the list in the middle of a change of columns.
     QTimer::singleShot(0, this, [this] {
-        if (WantedCodes() != appliedCodes)
+        if (WantedCodes() != appliedCodes || WantedWidths(appliedCodes) != AppliedWidthsInOrder())
             SetColumnState(GetColumnState());
     });
 }

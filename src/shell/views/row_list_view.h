@@ -87,7 +87,8 @@ protected:
     /// What a drag out of the list carries. By default nothing can be dragged.
     virtual Locators DraggedSpectra() const { return {}; }
 
-    /// Until the user orders the columns, the name moves ahead of those that would push it out of sight.
+    /// Until the user orders the columns, the name moves ahead of those that would push it out of sight. Unless the
+    /// user has widened it, it gives way to the columns after it, so that none is cut by the right edge.
     void KeepNameInSight() { keepsNameInSight = true; }
 
     void SetLook(const QFont& font, const QColor& background, const QColor& text);
@@ -108,6 +109,9 @@ private:
 
     int WantedWidth(int code) const;
     std::vector<int> WantedCodes() const;
+    /// Those of the columns of `codes`, from left to right.
+    std::vector<int> WantedWidths(const std::vector<int>& codes) const;
+    std::vector<int> AppliedWidthsInOrder() const;
     void ApplyColumnState();
     void RestoreSelection(int current, std::span<const int> selected);
 

@@ -6,6 +6,7 @@
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
+#include "common/view/window_placement.h"
 #include "shell/shared_state.h"
 #include "shell/windows/document.h"
 #include "shell/windows/tool_bar.h"
@@ -70,6 +71,17 @@ void CZarnWorkSheet::SetPanes(QWidget* panes, QWidget* firstView) {
     column->addWidget(panes, 1);
     setFocusProxy(firstView);
     owner.SetActiveView(firstView);
+}
+
+void CZarnWorkSheet::StorePlacement(WindowPlacement& placement) const {
+    // Until then it has the size that every new window has, which is nobody's choice.
+    if (shown)
+        placement = {.valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = geometry()};
+}
+
+void CZarnWorkSheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    shown = true;
 }
 
 }  // namespace zarnms

@@ -7,12 +7,14 @@
 #include "shell/commands/menu.h"
 
 class QComboBox;
+class QShowEvent;
 class QToolBar;
 class QVBoxLayout;
 
 namespace zarnms {
 
 class CZarnmsDocument;
+struct WindowPlacement;
 
 /// The frame of one document: a tab of the main window, with an optional tool bar above its panes.
 class CZarnWorkSheet : public QWidget, public CommandTarget {
@@ -25,6 +27,10 @@ public:
 
     /// The user has come to this window, or has left it or the program.
     virtual void OnActivate(bool /*active*/) {}
+
+    /// Where the window stands, for its layout: maximised in the main window, at its place there. A window that has not
+    /// been shown in this run has no place of its own yet, and keeps the one that it had.
+    void StorePlacement(WindowPlacement& placement) const;
 
 protected:
     /// The window title, which the main window adds to its own, says what the window shows at the moment.
@@ -42,12 +48,15 @@ protected:
     /// Fills the rest of the frame. `firstView` gets the focus until the user moves it.
     void SetPanes(QWidget* panes, QWidget* firstView);
 
+    void showEvent(QShowEvent* event) override;
+
 private:
     CZarnmsDocument& owner;
     QString sheetTitle;
     QString helpTopic;
     QVBoxLayout* column;
     QToolBar* toolBar = nullptr;
+    bool shown = false;
 };
 
 }  // namespace zarnms
