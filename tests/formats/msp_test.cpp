@@ -85,6 +85,7 @@ TEST(Msp, AFormulaThatCannotBeReadCostsOnlyTheFormula) {
     } cases[] = {
         {"Formula: C2H6Zz\nMW: 30\n", "", "Formula=C2H6Zz", "the formula C2H6Zz holds Zz, which is no element", 30},
         {"Formula: C6H6)\n", "", "Formula=C6H6)", "the formula C6H6) cannot be read", 0},
+        {"Formula: C6H6\u00E9\n", "", "Formula=C6H6\xE9", "the formula C6H6\u00E9 cannot be read", 0},
         {"Formula: C6H6;\nMW: 78\n", "", "Formula=C6H6;", "the formula C6H6; cannot be read", 78},
         {"FORMULA: ^13CC5H6\nComments: labelled\n", "", "labelled FORMULA=^13CC5H6",
          "the formula ^13CC5H6 cannot be read", 0},

@@ -131,14 +131,15 @@ bool IsUnknownFormula(std::string_view formula) {
     return formula.empty() || Trim(formula, "-?").empty();
 }
 
-/// Why a formula cannot be read; empty when it can. A library would keep a formula that gives no mass, that formula
-/// searches never match and that the spectrum editor refuses.
+/// Why a formula cannot be read, in UTF-8; empty when it can. A library would keep a formula that gives no mass, that
+/// formula searches never match and that the spectrum editor refuses.
 std::string FormulaProblem(const std::string& formula) {
     if (chem::Formula::Parse(formula))
         return {};
+    const std::string shown = Excerpt(formula);
     if (const std::string_view symbol = UnknownSymbol(formula); !symbol.empty())
-        return fmt::format("the formula {} holds {}, which is no element", Excerpt(formula), symbol);
-    return fmt::format("the formula {} cannot be read", Excerpt(formula));
+        return fmt::format("the formula {} holds {}, which is no element", shown, symbol);
+    return fmt::format("the formula {} cannot be read", shown);
 }
 
 }  // namespace

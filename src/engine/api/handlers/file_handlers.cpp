@@ -134,7 +134,7 @@ void ReadEntry(const formats::Spectrum& spectrum, EngineRequest& request) {
         leftOut = {spectrum.peaks.size(), spectrum.peaks.size() + spectrum.peaksLeftOut};
     std::string text = leftOut.listed > 0 ? leftOut.Format() : "";
     if (!spectrum.unreadFormula.empty())
-        text += '\n' + spectrum.unreadFormula;
+        text += '\n' + Utf8ToCp1252(spectrum.unreadFormula);
     SetFieldText(request.text, text);
 }
 
