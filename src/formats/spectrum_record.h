@@ -103,6 +103,9 @@ struct Spectrum {
     /// Why a structure that the source held as atoms and bonds could not be read, for whoever stores the spectrum to
     /// say which came without; empty when nothing was lost.
     std::string unreadStructure;
+    /// Why the formula that the source gave could not be read, in UTF-8, for whoever stores the spectrum to say that it
+    /// came without; empty when it had none or it was read. Its text is among the comment's other keys.
+    std::string unreadFormula;
     /// How many characters of the source's texts code page 1252 lacks, each of which stands as a question mark, for
     /// whoever stores the spectrum to say so.
     int substitutedCharacters = 0;

@@ -56,23 +56,57 @@ TEST(Msp, PutsKeysOfAnySpellingIntoTheirFields) {
 }
 
 TEST(Msp, ABadEntryCostsOnlyItself) {
-    EXPECT_THAT(
-        Outcomes("list.msp",
-                 "Name: A\nNum Peaks: 1\n41 1\n"
-                 "Name: cut short\nNum Peaks: 3\n41 1\n\n"
-                 "Name: no list\n\n"
-                 "Formula: CH4\nName: B\nNum Peaks: 1\n16 1\n\n"
-                 "Name: words\nNum Peaks: 2\n41 1\n43 many\n\n"
-                 "Name: negative\nNum Peaks: 1\n41 -1\n\n"
-                 "Name: empty\nNum Peaks: 0\n\n"
-                 "MW: 16\n16 1\n\n"
-                 "Name: odd\nFormula: C2H6Zz\nNum Peaks: 1\n41 1\n\n"
-                 "Name: garbled\nFormula: C6H6)\nNum Peaks: 1\n41 1\n\n"
-                 "Name: flat\nNum Peaks: 2\n41 0\n43 0\n"),
-        ElementsAre("A", "4: the entry has only 1 of its 3 peaks", "8: the entry has no peak list", "B",
-                    "15: \"43 many\" is not a peak", "20: the intensity -1 at m/z 41 is out of range",
-                    "24: the entry has no peaks", "list #8", "30: the formula C2H6Zz holds Zz, which is no element",
-                    "35: the formula C6H6) cannot be read", "40: every peak has intensity 0"));
+    EXPECT_THAT(Outcomes("list.msp",
+                         "Name: A\nNum Peaks: 1\n41 1\n"
+                         "Name: cut short\nNum Peaks: 3\n41 1\n\n"
+                         "Name: no list\n\n"
+                         "Formula: CH4\nName: B\nNum Peaks: 1\n16 1\n\n"
+                         "Name: words\nNum Peaks: 2\n41 1\n43 many\n\n"
+                         "Name: negative\nNum Peaks: 1\n41 -1\n\n"
+                         "Name: empty\nNum Peaks: 0\n\n"
+                         "MW: 16\n16 1\n\n"
+                         "Name: odd\nFormula: C2H6Zz\nNum Peaks: 1\n41 1\n\n"
+                         "Name: flat\nNum Peaks: 2\n41 0\n43 0\n"),
+                ElementsAre("A", "4: the entry has only 1 of its 3 peaks", "8: the entry has no peak list", "B",
+                            "15: \"43 many\" is not a peak", "20: the intensity -1 at m/z 41 is out of range",
+                            "24: the entry has no peaks", "list #8", "odd", "35: every peak has intensity 0"));
+}
+
+// The spectrum is the valuable part of an entry: a formula that cannot be read costs it the formula alone, whose
+// text stays among the other keys of its comment, and whoever stores the entry is told why. Other laboratories write
+// a dash or a question mark for a formula they do not know, which is no formula and worth no word.
+TEST(Msp, AFormulaThatCannotBeReadCostsOnlyTheFormula) {
+    const struct {
+        std::string keys;
+        const char* formula;
+        const char* comment;
+        const char* unread;
+        int nominalMass;
+    } cases[] = {
+        {"Formula: C2H6Zz\nMW: 30\n", "", "Formula=C2H6Zz", "the formula C2H6Zz holds Zz, which is no element", 30},
+        {"Formula: C6H6)\n", "", "Formula=C6H6)", "the formula C6H6) cannot be read", 0},
+        {"Formula: C6H6\u00E9\n", "", "Formula=C6H6\xE9", "the formula C6H6\u00E9 cannot be read", 0},
+        {"Formula: C6H6;\nMW: 78\n", "", "Formula=C6H6;", "the formula C6H6; cannot be read", 78},
+        {"FORMULA: ^13CC5H6\nComments: labelled\n", "", "labelled FORMULA=^13CC5H6",
+         "the formula ^13CC5H6 cannot be read", 0},
+        {"Synon: Formula: C6 H6 Qq\n", "", "Formula=\"C6 H6 Qq\"", "the formula C6H6Qq holds Qq, which is no element",
+         0},
+        // The labels that formulas take are read, and so is a formula that follows one that is not.
+        {"Formula: [13C]C5H6\n", "[13C]C5H6", "", "", 79},
+        {"Formula: C6H6?\nFormula: C6H6\n", "C6H6", "Formula=C6H6?", "", 78},
+        {"Formula: -\nMW: 78\n", "", "", "", 78},
+        {"Formula: ?\n", "", "", "", 0},
+        {"Formula: --\n", "", "", "", 0},
+        {"Formula: N/A\n", "", "", "", 0},
+    };
+    for (const auto& [keys, formula, comment, unread, nominalMass] : cases) {
+        const Spectrum spectrum = ReadFirst("a.msp", "Name: A\n" + keys + "Num Peaks: 2\n41 10\n78 999\n");
+        EXPECT_EQ(PeakText(spectrum), "41 10, 78 999") << keys;
+        EXPECT_EQ(spectrum.formula, formula) << keys;
+        EXPECT_EQ(spectrum.comment, comment) << keys;
+        EXPECT_EQ(spectrum.unreadFormula, unread) << keys;
+        EXPECT_EQ(spectrum.nominalMass, nominalMass) << keys;
+    }
 }
 
 Spectrum FullSpectrum() {

@@ -788,6 +788,22 @@ TEST_F(Exchange, CharactersThatTheCodePageLacksAreToldOf) {
     EXPECT_EQ(messages.icons, std::vector{MessageIcon::Information});
 }
 
+// The spectrum is worth more than a formula that cannot be read, whose text the comment keeps; a dash is no formula.
+TEST_F(Exchange, AnEntryWhoseFormulaCannotBeReadComesInWithoutItAndIsToldOf) {
+    EXPECT_EQ(ImportText("Name: Labelled\nFormula: ^13CC5H6\nNum Peaks: 1\n79 999\n\n"
+                         "Name: Unknown\nFormula: -\nNum Peaks: 1\n41 999\n\n"
+                         "Name: Accented\nFormula: C6H6\u00E9\nNum Peaks: 1\n78 999\n"),
+              3);
+    EXPECT_EQ(messages.texts, QStringList{"Warning: \"Labelled\" is taken without its formula, which is kept in its "
+                                          "comment: the formula ^13CC5H6 cannot be read.\n"
+                                          "Warning: \"Accented\" is taken without its formula, which is kept in its "
+                                          "comment: the formula C6H6\u00E9 cannot be read."});
+    EXPECT_EQ(messages.icons, std::vector{MessageIcon::Information});
+    EXPECT_EQ(std::tuple(Row(0)->formula, Row(0)->comment), std::tuple(QString(), QString("Formula=^13CC5H6")));
+    EXPECT_EQ(std::tuple(Row(1)->formula, Row(1)->comment), std::tuple(QString(), QString()));
+    EXPECT_EQ(Row(2)->comment, "Formula=C6H6\u00E9");
+}
+
 TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
     ImportText(threeSpectra);
     const SharedState::Locators structures{Read("mainlib", 1)->locator, Read("mainlib", 2)->locator};

@@ -84,6 +84,25 @@ TEST_F(MkLibrary, NamesTheEntriesWithCharactersThatTheLibraryCannotHold) {
     EXPECT_EQ(library.Read(2)->comment, "purity ? 98 % ? HPLC");
 }
 
+// A formula that cannot be read costs the entry its formula alone; the structure then gives the masses.
+TEST_F(MkLibrary, NamesTheEntriesTakenWithoutTheirFormula) {
+    const std::string file =
+        temp.Write("formulas.msp",
+                   "Name: Benzene-13C\nFormula: ^13CC5H6\nSMILES: c1ccccc1\nNum Peaks: 1\n79 999\n\n"
+                   "Name: Unknown\nFormula: -\nNum Peaks: 1\n41 999\n\n"
+                   "Name: Odd\nFormula: C2H6Zz\nMW: 30\nNum Peaks: 1\n30 999\n");
+    ASSERT_EQ(Run({"--kind", "user", temp / "lib", file}), 0);
+    EXPECT_EQ(output, "3 spectra written\n");
+    EXPECT_EQ(errors, file + ":1: taken without its formula: the formula ^13CC5H6 cannot be read\n" + file +
+                          ":12: taken without its formula: the formula C2H6Zz holds Zz, which is no element\n");
+    const engine::Library library(temp / "lib");
+    const auto labelled = library.Read(1).value();
+    EXPECT_EQ(std::tuple(labelled.formula, labelled.nominalMass, labelled.comment),
+              std::tuple("C6H6", 78, "Formula=^13CC5H6"));
+    EXPECT_EQ(library.Read(2)->formula, "");
+    EXPECT_EQ(std::tuple(library.Read(3)->formula, library.Read(3)->nominalMass), std::tuple("", 30));
+}
+
 // A spectrum has room for 800 integer peaks, and the strongest are kept.
 TEST_F(MkLibrary, NamesTheEntriesWithMorePeaksThanASpectrumKeeps) {
     std::string text = "Name: Wide\nNum Peaks: 1000\n";

@@ -55,7 +55,7 @@ std::vector<ImportItem> ParseNames(std::string_view names, int count) {
 
 bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path, int number,
                           const FileReadOptions& options, QString* whyNot = nullptr,
-                          std::optional<PeaksLeftOut>* leftOut = nullptr) {
+                          std::optional<PeaksLeftOut>* leftOut = nullptr, QString* unreadFormula = nullptr) {
     const fs::path source = ToPath(path);
     Request request;
     request.sourcePath = source.c_str();
@@ -67,8 +67,12 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     // Only a failure puts the reason in the text's place.
     if (result == engineResult::failed && whyNot != nullptr)
         *whyNot = request.Reason();
-    if (result == engineResult::ok && leftOut != nullptr)
-        *leftOut = PeaksLeftOut::Parse(request.Text().toStdString());
+    const QString text = result == engineResult::ok ? request.Text() : QString();
+    const qsizetype lineEnd = text.indexOf('\n');
+    if (leftOut != nullptr)
+        *leftOut = PeaksLeftOut::Parse(text.left(lineEnd).toStdString());
+    if (unreadFormula != nullptr)
+        *unreadFormula = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);
     return result == engineResult::ok;
 }
 
@@ -79,6 +83,11 @@ QString DescribePeaksLeftOut(const EngineSpectrumBuffer& buffer, const PeaksLeft
         "left out.",
         DecodeGreekLetters(FromCp1252(FieldText(buffer.name))), leftOut.listed, leftOut.kept,
         leftOut.listed - leftOut.kept);
+}
+
+QString DescribeUnreadFormula(const EngineSpectrumBuffer& buffer, const QString& why) {
+    return Sprintf("Warning: \"%s\" is taken without its formula, which is kept in its comment: %s.",
+                   DecodeGreekLetters(FromCp1252(FieldText(buffer.name))), why);
 }
 
 int MaxTexts(const CLibraryList& libraries, const CSpectrum& spectrum) {
@@ -144,7 +153,8 @@ std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, con
                                             const FileReadOptions& options, QString* whyNot) {
     const OwnedSpectrumBuffer buffer;
     std::optional<PeaksLeftOut> leftOut;
-    if (!ReadFileSpectrumInto(buffer, path, number, options, whyNot, &leftOut))
+    QString unreadFormula;
+    if (!ReadFileSpectrumInto(buffer, path, number, options, whyNot, &leftOut, &unreadFormula))
         return std::nullopt;
     // Told with their numbers below.
     if (leftOut)
@@ -153,6 +163,8 @@ std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, con
         ShowMessage(loss, MessageIcon::Information);
     if (leftOut)
         ShowMessage(DescribePeaksLeftOut(*buffer, *leftOut), MessageIcon::Information);
+    if (!unreadFormula.isEmpty())
+        ShowMessage(DescribeUnreadFormula(*buffer, unreadFormula), MessageIcon::Information);
     CSpectrum spectrum(FromEngineBuffer(*buffer));
     if (const QString undrawable = DescribeSmilesTooLarge(spectrum); !undrawable.isEmpty())
         ShowMessage(undrawable, MessageIcon::Information);

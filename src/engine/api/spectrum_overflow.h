@@ -23,8 +23,9 @@ inline constexpr std::uint8_t retentionIndexes = 0x40;
 inline constexpr std::uint8_t characters = 0x80;
 }  // namespace spectrumPart
 
-/// Of an entry of a file with more peaks than its buffer has room for: `ReadFileSpectrum` answers with it in the
-/// request's text, which it leaves empty when the buffer took every peak, since the buffer has no room for the number.
+/// Of an entry of a file with more peaks than its buffer has room for: `ReadFileSpectrum` answers with it on the first
+/// line of the request's text, which it leaves empty when the buffer took every peak, since the buffer has no room for
+/// the number. A second line, when there is one, says why the entry came without the formula that it gave.
 struct PeaksLeftOut {
     std::size_t kept = 0;
     std::size_t listed = 0;

@@ -126,14 +126,20 @@ std::string_view UnknownSymbol(std::string_view formula) {
     return {};
 }
 
-/// A library would keep a formula that gives no mass, that formula searches never match and that the spectrum editor
-/// refuses, so the entry is refused with what is wrong, to be mended in its file.
-void CheckFormula(const std::string& formula) {
-    if (formula.empty() || chem::Formula::Parse(formula))
-        return;
+/// What other programs write for a formula they do not know, beyond the placeholders of any key.
+bool IsUnknownFormula(std::string_view formula) {
+    return formula.empty() || Trim(formula, "-?").empty();
+}
+
+/// Why a formula cannot be read, in UTF-8; empty when it can. A library would keep a formula that gives no mass, that
+/// formula searches never match and that the spectrum editor refuses.
+std::string FormulaProblem(const std::string& formula) {
+    if (chem::Formula::Parse(formula))
+        return {};
+    const std::string shown = Excerpt(formula);
     if (const std::string_view symbol = UnknownSymbol(formula); !symbol.empty())
-        throw Error("the formula {} holds {}, which is no element", formula, symbol);
-    throw Error("the formula {} cannot be read", formula);
+        return fmt::format("the formula {} holds {}, which is no element", shown, symbol);
+    return fmt::format("the formula {} cannot be read", shown);
 }
 
 }  // namespace
@@ -180,7 +186,7 @@ bool EntryBuilder::Take(Key key, const std::string& value) {
             return false;
         case Key::Comment: AppendWords(spectrum.comment, value); return true;
         case Key::Contributor: AppendWords(spectrum.contributor, value); return true;
-        case Key::Formula: spectrum.formula = ReplaceAll(value, " ", ""); return true;
+        case Key::Formula: return TakeFormula(value);
         case Key::CompoundHash: spectrum.compoundHash = value; return true;
         case Key::RetentionIndex: return Take(Tag::RetentionIndexes, value);
         case Key::Cas: return TakeCas(value);
@@ -211,6 +217,21 @@ bool EntryBuilder::TakeNumeric(Key key, const std::string& value) {
             return true;
         default: return false;
     }
+}
+
+/// A formula that cannot be read costs the entry its formula alone: its text goes with the other keys that were not
+/// taken, so that the comment and an export still show what the file said.
+bool EntryBuilder::TakeFormula(const std::string& value) {
+    std::string formula = ReplaceAll(value, " ", "");
+    if (IsUnknownFormula(formula))
+        return true;
+    if (std::string problem = FormulaProblem(formula); !problem.empty()) {
+        if (spectrum.unreadFormula.empty())
+            spectrum.unreadFormula = std::move(problem);
+        return false;
+    }
+    spectrum.formula = std::move(formula);
+    return true;
 }
 
 bool EntryBuilder::TakeCas(std::string_view value) {
@@ -320,7 +341,9 @@ void EntryBuilder::SettleNominalMass() {
 
 Spectrum EntryBuilder::Finish(std::vector<AccuratePeak> peaks) {
     CheckPeakCount(peaks.size(), announcedPeaks);
-    CheckFormula(spectrum.formula);
+    // A formula read after one that could not be is the entry's formula.
+    if (!spectrum.formula.empty())
+        spectrum.unreadFormula.clear();
     spectrum.accuratePeaks = std::move(peaks);
     if (statedAccurate)
         ApplyImportOptions(spectrum, {.withoutPrecursor = WithoutPrecursor::Accurate});

@@ -47,6 +47,7 @@ private:
     bool Take(Tag tag, const std::string& value);
     bool Take(Experimental field, const std::string& value);
     bool TakeNumeric(Key key, const std::string& value);
+    bool TakeFormula(const std::string& value);
     bool TakeCas(std::string_view value);
 
     void TakeFromComment();

@@ -121,7 +121,8 @@ Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
     return Result::NotFound;
 }
 
-/// The text tells of the peaks for which the buffer had no room.
+/// The text tells of the peaks for which the buffer had no room, and on a line of its own why the formula that the
+/// entry gave could not be read.
 void ReadEntry(const formats::Spectrum& spectrum, EngineRequest& request) {
     EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
     WriteSpectrumBuffer(spectrum, buffer);
@@ -131,7 +132,10 @@ void ReadEntry(const formats::Spectrum& spectrum, EngineRequest& request) {
         leftOut = {static_cast<std::size_t>(std::max<int>(buffer.annotated.count, 0)), spectrum.accuratePeaks.size()};
     else if (!spectrum.IsAccurate() && spectrum.peaksLeftOut > 0)
         leftOut = {spectrum.peaks.size(), spectrum.peaks.size() + spectrum.peaksLeftOut};
-    SetFieldText(request.text, leftOut.listed > 0 ? leftOut.Format() : "");
+    std::string text = leftOut.listed > 0 ? leftOut.Format() : "";
+    if (!spectrum.unreadFormula.empty())
+        text += '\n' + Utf8ToCp1252(spectrum.unreadFormula);
+    SetFieldText(request.text, text);
 }
 
 /// A failure says why in the text, so that an import can name the entries that it leaves out and what is wrong with
