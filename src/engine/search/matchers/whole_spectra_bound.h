@@ -17,9 +17,9 @@ constexpr bool ThinsSpectra(const PeakLimits& limits) {
 
 /// A search under a minimum abundance or m/z. Such a limit can leave two spectra a few shared peaks, or only their
 /// base peak, which then match as well as a spectrum matches itself: at 10% one unrelated reference in 25 came first
-/// at 990 or more. Where fewer than `fewSharedPeaks` are shared, each score is therefore no higher than that of the
-/// spectra whole, the maximum m/z kept: the peaks that the limits leave out can never raise a score, and a spectrum
-/// keeps 999 against itself.
+/// at 990 or more. A limit may still raise a score above that of the spectra whole (the maximum m/z kept), as when it
+/// leaves out an unknown's background, but only by the share of `fullySharedPeaks` that the peaks it leaves shared
+/// make up: one shared peak earns a twelfth of the rise, and a spectrum keeps 999 against itself.
 class WholeSpectraBound final : public Matcher {
 public:
     /// `make` makes a matcher of the same kind for any options.
@@ -50,7 +50,7 @@ public:
 
 private:
     /// docs/scoring.md tells how it was chosen.
-    static constexpr int fewSharedPeaks = 12;
+    static constexpr int fullySharedPeaks = 12;
 
     static SearchOptions WithoutThinning(const SearchOptions& options) {
         SearchOptions whole = options;
@@ -60,13 +60,17 @@ private:
         return whole;
     }
 
-    static bool Few(const Similarity& similarity) { return similarity.counts.matchedPeaks < fewSharedPeaks; }
+    static bool Few(const Similarity& similarity) { return similarity.counts.matchedPeaks < fullySharedPeaks; }
 
     /// The counts and the plain cosine stay those of the peaks compared.
     static void Bound(Similarity& similarity, const Similarity& spectra) {
-        similarity.match = std::min(similarity.match, spectra.match);
-        similarity.reverse = std::min(similarity.reverse, spectra.reverse);
-        similarity.partial = std::min(similarity.partial, spectra.partial);
+        const float share = static_cast<float>(similarity.counts.matchedPeaks) / fullySharedPeaks;
+        const auto bound = [share](float limited, float whole) {
+            return limited <= whole ? limited : whole + (limited - whole) * share;
+        };
+        similarity.match = bound(similarity.match, spectra.match);
+        similarity.reverse = bound(similarity.reverse, spectra.reverse);
+        similarity.partial = bound(similarity.partial, spectra.partial);
     }
 
     /// Before the matchers, which must not outlive their options.
