@@ -373,6 +373,7 @@ TEST_F(LibrarySearchWindow, TheNextRunShowsTheTabThatWasInFrontOfTheLastSearch) 
     SearchToluene();
     const CSpectrum caffeine = Read("mainlib", test::caffeineId);
     bench.SpecList().AddToFront({&caffeine, 1});
+    ClickRow(frame.SpecListPane().Names(), 0);
     ASSERT_TRUE(frame.UnknownPane().ShowsSpecList());
     document.SaveHistory();
 
