@@ -152,17 +152,23 @@ TEST_F(LibraryMaintenanceTest, ALibraryThatCannotBeWrittenIsToldWithTheReasonAnd
 // A user library in a folder that cannot be written, as on a disk mounted read-only, is read and searched as any
 // other, and each change that it refuses says why, since nothing else would tell the user why a library of their own
 // takes no change.
+// In a child of a death test: root may write any folder, so the child goes on as nobody, and opens the libraries
+// again as that user. It ends with 2 or 3 when it cannot.
+void OpenTheLibrariesAsAnotherUser(CSearchEngine& engine) {
+    constexpr uid_t nobody = 65534;
+    if (geteuid() == 0 && setuid(nobody) != 0)
+        _exit(2);
+    if (!engine.UpdateLibraryList() || !engine.OpenLibraries())
+        _exit(3);
+}
+
 TEST_F(LibraryMaintenanceTest, AUserLibraryInAFolderThatCannotBeWrittenSaysWhyItTakesNoChange) {
     folder.Build("own", engine::LibraryKind::User, userLibraryText);
     const fs::path own = folder / "own";
     fs::permissions(folder.Path(), fs::perms(0755));
     fs::permissions(own, fs::perms(0555));
     const auto changeAsAnotherUser = [&] {
-        constexpr uid_t nobody = 65534;
-        if (geteuid() == 0 && setuid(nobody) != 0)
-            _exit(2);
-        if (!engine.UpdateLibraryList() || !engine.OpenLibraries())
-            _exit(3);
+        OpenTheLibrariesAsAnotherUser(engine);
         CSpectrum acetone = Read("own", 1);
         const bool refused = !AddSpectrumToLibrary(engine, acetone, "own") &&
                              !DeleteSpectrumFromLibrary(engine, acetone) && !DeleteLibrary(engine, "own");
@@ -189,11 +195,7 @@ TEST_F(LibraryMaintenanceTest, ALibraryWhoseFolderCannotBeRemovedStaysOpen) {
         fs::permissions(file.path(), fs::perms::all);
     fs::permissions(folder.Path(), fs::perms(0555));
     const auto deleteAsAnotherUser = [&] {
-        constexpr uid_t nobody = 65534;
-        if (geteuid() == 0 && setuid(nobody) != 0)
-            _exit(2);
-        if (!engine.UpdateLibraryList() || !engine.OpenLibraries())
-            _exit(3);
+        OpenTheLibrariesAsAnotherUser(engine);
         if (DeleteLibrary(engine, "own"))
             _exit(4);
         const QStringList told = TakeMessages();
