@@ -373,8 +373,8 @@ std::string_view SpectraExtension(DravoResultKind kind) {
     return kind == DravoResultKind::Ei ? runExtension::components : runExtension::tandemSpectra;
 }
 
-/// Those `withUnreadable` are listed from their files alone. A run without a run file is none: it is one that goes on,
-/// whose record is written once it has ended.
+/// `withUnreadable`, also the runs whose run file cannot be read, from their files alone. Results without a run file
+/// are of none: they are those of a run that goes on, whose record is written once it has ended.
 std::vector<RunRecord> ListRuns(const CompanionPrograms& companions, DravoResultKind kind, bool withUnreadable) {
     SettleRunsThatOutlivedTheProgram(companions);
     std::vector<RunRecord> runs;
