@@ -1,14 +1,19 @@
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <gmock/gmock.h>
 
 #include "base/files.h"
 #include "deconv/ui/results_document.h"
+#include "shell/commands/chromatogram_command_ids.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
+#include "support/widgets/user.h"
 
 namespace zarnms::test {
 namespace {
 
 using testing::HasSubstr;
+using namespace std::string_literals;
 
 struct ResultsReload : testing::Test, StartedEngine {
     /// Opens the window as a start of the program does, set to reload the results of "a".
@@ -57,6 +62,53 @@ TEST_F(ResultsReload, SaysWhyTheLastResultsCannotBeShown) {
         ASSERT_EQ(messages.texts.size(), 1) << reload.said;
         EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr(reload.said));
         EXPECT_EQ(TryReadFile(folder / "identifications/a.run"), reload.record);
+    }
+}
+
+// Results whose record is damaged, cut or with a field that cannot be read, are still listed, where they were left out
+// without a word and could be neither reached nor deleted: opening them says why they cannot be opened, as the start
+// says it, and Delete removes their files. A run without a record is one that goes on, and stays out.
+TEST_F(ResultsReload, ResultsWithADamagedRecordAreListedToSayWhyAndToBeDeleted) {
+    const std::string whole = record;
+    for (const std::string& damaged : {std::string(), whole.substr(0, 12), "\"/runs/a.cdf\"\tgarbage\r\n"s}) {
+        messages.texts.clear();
+        WriteResult("a.run", damaged);
+        WriteResult("a.tsv", table);
+        WriteResult("a.ELU", spectra);
+        WriteResult("going on.tsv", table);
+        WriteResult("going on.ELU", spectra);
+        TestWorkbench bench{engine};
+        bench.Open<CDravoDoc>();
+        DialogDriver user;
+        user.Expect([](QDialog& dialog) {
+            auto& names = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
+            ASSERT_EQ(names.count(), 1);
+            EXPECT_EQ(names.item(0)->text(), "a");
+            names.setCurrentRow(0);
+            EXPECT_THAT(
+                dynamic_cast<QPlainTextEdit&>(ControlLabelled(dialog, "Run Options")).toPlainText().toStdString(),
+                HasSubstr("The record of these results cannot be read, so they cannot be reopened. Delete EI "
+                          "Results can remove them."));
+            Click(dialog, "OK");
+        });
+        EXPECT_TRUE(bench.Trigger(cmd::reopenEiResults));
+        EXPECT_EQ(messages.texts,
+                  QStringList("Error: the results of \"a\" cannot be reopened: their record a.run cannot be read."))
+            << damaged;
+        EXPECT_EQ(TryReadFile(folder / "identifications/a.run"), damaged) << "its files stay as they were";
+
+        user.Expect([](QDialog& dialog) {
+            auto& names = dynamic_cast<QListWidget&>(ControlLabelled(dialog, "Results"));
+            ASSERT_EQ(names.count(), 1);
+            names.item(0)->setCheckState(Qt::Checked);
+            Click(dialog, "Delete");
+            EXPECT_EQ(names.count(), 0);
+            Click(dialog, "Exit");
+        });
+        EXPECT_TRUE(bench.Trigger(cmd::deleteEiResults));
+        for (const char* file : {"a.run", "a.tsv", "a.ELU"})
+            EXPECT_FALSE(std::filesystem::exists(folder / "identifications" / file)) << file;
+        EXPECT_TRUE(std::filesystem::exists(folder / "identifications/going on.ELU"));
     }
 }
 

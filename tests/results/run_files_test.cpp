@@ -77,9 +77,28 @@ TEST_F(RunFiles, ListOnlyWholeRunsNewestFirst) {
     add("no table", ei, {".ELU"});
     add("damaged", "in\t0\n", {".ELU", ".tsv"});
     add("peptides", "\"in\"\t\"p\"\t2\t0\n", {".ELU", ".mgf", ".tsv"});
+    add("cut", "", {".mgf", ".tsv"});
+    add("damaged without table", "", {".ELU"});
+    // A run that goes on has its table and spectra before its record.
+    for (const char* file : {"going on.ELU", "going on.tsv"})
+        WriteResult(file, "");
     EXPECT_EQ(NamesOfRuns(ListEiRuns(engine.Companions())), (QStringList{"new", "earlier"}));
     EXPECT_EQ(NamesOfRuns(ListTandemRuns(engine.Companions(), DravoResultKind::Peptide)), QStringList{"peptides"});
     EXPECT_TRUE(ListTandemRuns(engine.Companions(), DravoResultKind::Tandem).empty());
+
+    // Those offered to be opened or deleted also hold the runs whose record cannot be read, in their place by its time;
+    // which kind of tandem run one was is not known, so both lists hold it.
+    const std::vector<RunRecord> eiRuns = ListRunsToOffer(engine.Companions(), DravoResultKind::Ei);
+    EXPECT_EQ(NamesOfRuns(eiRuns), (QStringList{"new", "earlier", "damaged"}));
+    EXPECT_FALSE(eiRuns.at(1).recordUnreadable);
+    EXPECT_TRUE(eiRuns.at(2).recordUnreadable);
+    EXPECT_EQ(eiRuns.at(2).fileTime, QFileInfo(Result("damaged.RUN")).lastModified());
+    EXPECT_EQ(NamesOfRuns(ListRunsToOffer(engine.Companions(), DravoResultKind::Peptide)),
+              (QStringList{"peptides", "cut"}));
+    const std::vector<RunRecord> tandem = ListRunsToOffer(engine.Companions(), DravoResultKind::Tandem);
+    EXPECT_EQ(NamesOfRuns(tandem), QStringList{"cut"});
+    EXPECT_EQ(tandem.at(0).kind, DravoResultKind::Tandem);
+    EXPECT_EQ(UnreadableRecordReason(engine.Companions(), "damaged"), "their record damaged.RUN cannot be read");
     EXPECT_TRUE(FormatRunOptions(ListEiRuns(engine.Companions()).at(0)).startsWith("No options\r\n"));
     EXPECT_TRUE(ListEiRuns(engine.Companions()).at(0).fileCutShort) << "it lacks the line of libraries";
 }

@@ -12,6 +12,8 @@
 #include "deconv/ui/run_launcher.h"
 #include "deconv/ui/sorbix.h"
 #include "display/properties/edit_properties.h"
+#include "platform/messages.h"
+#include "platform/strings.h"
 #include "shell/commands/chromatogram_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/outside_programs.h"
@@ -68,9 +70,15 @@ void CDravoDoc::BindRunCommands() {
 
     const auto reopen = [this](DravoResultKind kind) {
         const std::vector<RunRecord> runs = ListRuns(kind);
+        const auto chosen = runs.empty() ? std::nullopt : ChooseRunToReopen(frame.get(), runs);
+        if (!chosen)
+            return;
+        // Its results may be whole, but without the record it is not known how they were made, nor from what.
+        if (chosen->recordUnreadable)
+            return ShowError(Sprintf("the results of \"%s\" cannot be reopened: %s.", chosen->resultName,
+                                     UnreadableRecordReason(Engine().Companions(), chosen->resultName)));
         // Results that cannot be read are reported, and the table stays as it was.
-        if (const auto chosen = runs.empty() ? std::nullopt : ChooseRunToReopen(frame.get(), runs))
-            static_cast<void>(OpenRunResults(*chosen));
+        static_cast<void>(OpenRunResults(*chosen));
     };
     const auto remove = [this](DravoResultKind kind) {
         if (std::vector<RunRecord> runs = ListRuns(kind); !runs.empty())
@@ -87,8 +95,9 @@ void CDravoDoc::BindRunCommands() {
 }
 
 std::vector<RunRecord> CDravoDoc::ListRuns(DravoResultKind kind) {
-    std::vector<RunRecord> runs =
-        kind == DravoResultKind::Ei ? ListEiRuns(Engine().Companions()) : ListTandemRuns(Engine().Companions(), kind);
+    // Those whose record cannot be read are listed too, so that the user learns why they cannot be opened, and may
+    // delete them.
+    std::vector<RunRecord> runs = ListRunsToOffer(Engine().Companions(), kind);
     if (runs.empty()) {
         QStatusTipEvent status("There are no results of this kind yet.");
         QCoreApplication::sendEvent(frame.get(), &status);

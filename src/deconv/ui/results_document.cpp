@@ -54,8 +54,8 @@ CDravoDoc::CDravoDoc(SharedState& workbench) : CZarnmsDocument(workbench, Window
     // Results that have been deleted are no news.
     const fs::path record = RunFilePath(Engine().Companions(), settings.runName, runExtension::record);
     if (std::error_code absent; settings.reload && !lastRun && !workbench.IsAutomated() && fs::exists(record, absent))
-        ShowError(Sprintf("the results of \"%s\" cannot be reloaded: their record %s cannot be read.", settings.runName,
-                          record.filename()));
+        ShowError(Sprintf("the results of \"%s\" cannot be reloaded: %s.", settings.runName,
+                          UnreadableRecordReason(Engine().Companions(), settings.runName)));
 }
 
 CDravoDoc::~CDravoDoc() = default;

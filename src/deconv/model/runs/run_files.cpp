@@ -369,17 +369,30 @@ bool MayReplaceEarlierResults(const CompanionPrograms& companions, const QString
     return Ask({.text = question, .answers = {"&Yes", "&No"}, .defaultAnswer = 1}) == 0;
 }
 
-std::vector<RunRecord> ListRuns(const CompanionPrograms& companions, DravoResultKind kind,
-                                std::string_view spectraExtension) {
+std::string_view SpectraExtension(DravoResultKind kind) {
+    return kind == DravoResultKind::Ei ? runExtension::components : runExtension::tandemSpectra;
+}
+
+/// `withUnreadable`, also the runs whose run file cannot be read, from their files alone. Results without a run file
+/// are of none: they are those of a run that goes on, whose record is written once it has ended.
+std::vector<RunRecord> ListRuns(const CompanionPrograms& companions, DravoResultKind kind, bool withUnreadable) {
     SettleRunsThatOutlivedTheProgram(companions);
     std::vector<RunRecord> runs;
     for (const fs::path& file : IdentificationFiles(companions)) {
-        if (!HasExtension(file, spectraExtension) || !QFileInfo(file).isFile())
+        if (!HasExtension(file, SpectraExtension(kind)) || !QFileInfo(file).isFile())
             continue;
         const QString name = FromPath(file.stem());
-        auto run = ReadRunFile(companions, name);
-        if (run && run->kind == kind && QFileInfo(RunFilePath(companions, name, runExtension::table)).isFile())
-            runs.push_back(std::move(*run));
+        if (!QFileInfo(RunFilePath(companions, name, runExtension::table)).isFile())
+            continue;
+        if (auto run = ReadRunFile(companions, name)) {
+            if (run->kind == kind)
+                runs.push_back(std::move(*run));
+            continue;
+        }
+        const QFileInfo record(RunFilePath(companions, name, runExtension::record));
+        if (withUnreadable && record.exists())
+            runs.push_back(
+                {.resultName = name, .kind = kind, .fileTime = record.lastModified(), .recordUnreadable = true});
     }
     std::ranges::sort(runs, std::greater(), &RunRecord::fileTime);
     return runs;
@@ -435,11 +448,20 @@ std::optional<RunRecord> ReadRunFile(const CompanionPrograms& companions, const 
 }
 
 std::vector<RunRecord> ListEiRuns(const CompanionPrograms& companions) {
-    return ListRuns(companions, DravoResultKind::Ei, runExtension::components);
+    return ListRuns(companions, DravoResultKind::Ei, false);
 }
 
 std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, DravoResultKind kind) {
-    return ListRuns(companions, kind, runExtension::tandemSpectra);
+    return ListRuns(companions, kind, false);
+}
+
+std::vector<RunRecord> ListRunsToOffer(const CompanionPrograms& companions, DravoResultKind kind) {
+    return ListRuns(companions, kind, true);
+}
+
+QString UnreadableRecordReason(const CompanionPrograms& companions, const QString& resultName) {
+    return Sprintf("their record %s cannot be read",
+                   RunFilePath(companions, resultName, runExtension::record).filename());
 }
 
 bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input) {

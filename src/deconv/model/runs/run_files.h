@@ -38,6 +38,14 @@ std::filesystem::path RunFilePath(const CompanionPrograms& companions, const QSt
 std::vector<RunRecord> ListEiRuns(const CompanionPrograms& companions);
 std::vector<RunRecord> ListTandemRuns(const CompanionPrograms& companions, DravoResultKind kind);
 
+/// As the lists above, newest first, with those runs among them whose results are there but whose run file cannot be
+/// read, as one cut short in its first line: `RunRecord::recordUnreadable`, to be told of and deleted. Without its
+/// record an MS/MS run cannot be told from a peptide run, so both tandem lists hold such a run.
+std::vector<RunRecord> ListRunsToOffer(const CompanionPrograms& companions, DravoResultKind kind);
+
+/// Why the results of that run cannot be opened: "their record NAME.run cannot be read".
+QString UnreadableRecordReason(const CompanionPrograms& companions, const QString& resultName);
+
 /// Spares the run's own input and `input`, should they lie among its files. False after a message, and then the run
 /// is still listed.
 [[nodiscard]] bool DeleteRunFiles(const CompanionPrograms& companions, const QString& resultName,

@@ -100,6 +100,9 @@ struct RunRecord {
     QDateTime fileTime;
     /// The run file ends before the end of its last line, so that parameters or libraries may be missing.
     bool fileCutShort = false;
+    /// A run listed from its files alone, since its run file cannot be read: no more than its result name, the kind of
+    /// its results' files and the run file's time are known, and its results cannot be opened.
+    bool recordUnreadable = false;
 
     bool IsEi() const { return kind == DravoResultKind::Ei; }
 

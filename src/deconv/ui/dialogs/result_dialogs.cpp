@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "deconv/model/runs/run_files.h"
+#include "platform/strings.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 
@@ -31,14 +32,28 @@ QPlainTextEdit* RunOptionsBox(const QString& text = {}) {
     return box;
 }
 
+constexpr const char* unreadableRecord = "The record of these results cannot be read";
+constexpr const char* unknownDataFile = "not known: the record of these results cannot be read";
+
+/// Set apart from the others, since nothing but its name is known.
+void MarkUnreadable(QListWidgetItem& item) {
+    QFont italic = item.font();
+    italic.setItalic(true);
+    item.setFont(italic);
+    item.setToolTip(unreadableRecord);
+}
+
 /// The names of runs, none of them chosen at first, and the data file of the one the user selects.
 class RunListDialog : public Dialog {
 protected:
     RunListDialog(QWidget* parent, const QString& title, const QString& helpTopic, std::vector<RunRecord> listed)
         : Dialog(parent, title, helpTopic), runs(std::move(listed)) {
         names->setAccessibleName("Results");
-        for (const RunRecord& run : runs)
+        for (const RunRecord& run : runs) {
             names->addItem(run.resultName);
+            if (run.recordUnreadable)
+                MarkUnreadable(*names->item(names->count() - 1));
+        }
         dataFile->setReadOnly(true);
         dataFile->setMinimumWidth(dialogCharacters * fontMetrics().averageCharWidth());
         // The list keeps a current row when the user clears the selection, or when it takes the focus, and then
@@ -54,7 +69,10 @@ protected:
         return row >= 0 && row < std::ssize(runs) ? &runs[row] : nullptr;
     }
 
-    virtual void ShowCurrentRun() { dataFile->setText(CurrentRun() ? CurrentRun()->inputPath : QString()); }
+    virtual void ShowCurrentRun() {
+        dataFile->setText(CurrentRun() ? CurrentRun()->inputPath : QString());
+        dataFile->setPlaceholderText(CurrentRun() && CurrentRun()->recordUnreadable ? unknownDataFile : QString());
+    }
 
     std::vector<RunRecord> runs;
     QListWidget* names = new QListWidget;
@@ -78,8 +96,16 @@ public:
 private:
     void ShowCurrentRun() override {
         RunListDialog::ShowCurrentRun();
-        options->setPlainText(CurrentRun() ? RunOptionsText(*CurrentRun()) : QString());
+        options->setPlainText(!CurrentRun()                    ? QString()
+                              : CurrentRun()->recordUnreadable ? UnreadableRunText(*CurrentRun())
+                                                               : RunOptionsText(*CurrentRun()));
         Buttons().button(QDialogButtonBox::Ok)->setEnabled(CurrentRun() != nullptr);
+    }
+
+    /// Why they cannot be opened, and what can be done with them.
+    static QString UnreadableRunText(const RunRecord& run) {
+        return Sprintf("%s, so they cannot be reopened. Delete %s Results can remove them.\r\n%s", unreadableRecord,
+                       run.IsEi() ? "EI" : "MS/MS", FormatRunDate(run));
     }
 
     QPlainTextEdit* options = RunOptionsBox();
