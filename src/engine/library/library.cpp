@@ -255,7 +255,7 @@ bool Library::HasPrecursors() const {
 }
 
 bool Library::HasSpectraWithoutPrecursor() const {
-    return Count() > store->CountWithPrecursor();
+    return store->HasSpectraWithoutPrecursor();
 }
 
 bool Library::HasCompoundIds() const {

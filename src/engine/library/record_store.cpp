@@ -216,9 +216,9 @@ bool RecordStore::HasPrecursors() {
     return database.SelectNumber("SELECT 1 FROM spectra WHERE has_precursor > 0") != 0;
 }
 
-int RecordStore::CountWithPrecursor() {
+bool RecordStore::HasSpectraWithoutPrecursor() {
     const std::lock_guard lock(mutex);
-    return static_cast<int>(database.SelectNumber("SELECT count(*) FROM spectra WHERE has_precursor > 0"));
+    return database.SelectNumber("SELECT 1 FROM spectra WHERE coalesce(has_precursor, 0) <= 0") != 0;
 }
 
 int RecordStore::StructureOf(int number) {

@@ -60,7 +60,7 @@ public:
     std::vector<int> Find(Key key, std::int64_t first, std::int64_t last);
     std::int64_t Highest(Key key);
     bool HasPrecursors();
-    int CountWithPrecursor();
+    bool HasSpectraWithoutPrecursor();
 
     int StructureOf(int number);
     int StructureCount();

@@ -1,5 +1,6 @@
 #include "shell/dialogs/list_controls.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 
 namespace zarnms {
@@ -21,6 +22,14 @@ QTreeWidget* ColumnList(const QStringList& titles, ColumnWidths widths) {
 
 void DeleteSelectedListItems(QTreeWidget& list) {
     qDeleteAll(list.selectedItems());
+}
+
+void OpenListBelow(QComboBox& box) {
+    constexpr int linesShown = 20;
+    box.setStyleSheet("QComboBox { combobox-popup: 0; }");
+    box.setMaxVisibleItems(linesShown);
+    // The box chose its list's scroll bar under the style that it was made with.
+    box.view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 }  // namespace zarnms

@@ -1,12 +1,12 @@
 #include "shell/windows/work_sheet.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
 #include "common/view/window_placement.h"
+#include "shell/dialogs/list_controls.h"
 #include "shell/shared_state.h"
 #include "shell/windows/document.h"
 #include "shell/windows/tool_bar.h"
@@ -19,16 +19,7 @@ namespace {
 /// choices close; resting on the box shows it again.
 class ToolBarList final : public QComboBox {
 public:
-    ToolBarList() {
-        constexpr int linesShown = 20;
-        // Styles such as Fusion open a list that is not editable over the box, as tall as all its lines, up to the
-        // whole height of the screen, and ignore the lines to be shown; a history of a hundred searches, or a long
-        // list of libraries, then hides the window. As a list below the box, it shows so many and scrolls.
-        setStyleSheet("QComboBox { combobox-popup: 0; }");
-        setMaxVisibleItems(linesShown);
-        // The box chose its list's scroll bar under the style that it was made with.
-        view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    }
+    ToolBarList() { OpenListBelow(*this); }
 
     void hidePopup() override {
         QComboBox::hidePopup();

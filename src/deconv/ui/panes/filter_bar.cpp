@@ -1,6 +1,5 @@
 #include "deconv/ui/panes/filter_bar.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,12 +9,12 @@
 #include "drawing/view_style.h"
 #include "shell/dialogs/flow_layout.h"
 #include "shell/dialogs/layout.h"
+#include "shell/dialogs/list_controls.h"
 
 namespace zarnms {
 namespace {
 
 constexpr int spacing = 4;
-constexpr int linesShown = 20;
 /// Sets a label off from the control before it.
 constexpr int labelIndent = 6;
 
@@ -97,11 +96,7 @@ QComboBox* FilterBar::AddChoice(For kind, const QString& label, const QStringLis
                                 const QString& tip) {
     auto* box = new QComboBox;
     box->addItems(items);
-    // As the tool bars' lists are: below the box, of at most so many lines, scrolling. Styles such as Fusion open a
-    // list that is not editable over the box, as tall as all its lines, and ignore the lines to be shown.
-    box->setStyleSheet("QComboBox { combobox-popup: 0; }");
-    box->setMaxVisibleItems(linesShown);
-    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    OpenListBelow(*box);
     box->setCurrentIndex(index < box->count() ? index : 0);
     box->setToolTip(tip);
     connect(box, &QComboBox::currentIndexChanged, this, [this, &index, effect](int chosen) {
