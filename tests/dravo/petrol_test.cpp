@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <ranges>
 
 #include "dravo/recovery.h"
 #include "engine/library/library.h"
@@ -91,6 +92,35 @@ TEST(Petrol, EachKnownPeakIsOneComponentWithTheRightFormula) {
 double IntensityOf(const Component& component, long mz) {
     const auto peak = std::ranges::find(component.peaks, mz, [](const auto& peak) { return std::lround(peak.mz); });
     return peak != component.peaks.end() ? peak->intensity : 0;
+}
+
+// Benzene elutes a scan before a C7 alkane whose m/z 43, 57, 85 and 100 stay level across benzene's top, where the
+// scan holds m/z 43 at a quarter and m/z 85 at a fifth of benzene's m/z 78. Benzene's component keeps less than a
+// seventh of either, and the alkane's component takes next to nothing of m/z 78.
+TEST(Petrol, BenzeneTakesLittleOfTheAlkaneBeneathIt) {
+    SKIP_WITHOUT_REAL_DATA();
+    const Recording recording = ReadRecording(test::RealData("runs/petrol.cdf"));
+    for (const ScanDirection direction : {ScanDirection::HighToLow, ScanDirection::None, ScanDirection::LowToHigh}) {
+        const std::vector<Component> components = Deconvolve(recording, {.scanDirection = direction});
+        const auto near = [&](const Component& component) {
+            return std::abs(component.description.retentionTime - 2.69) <= 0.03;
+        };
+        const auto leadingMz = [](const Component& component) {
+            return std::lround(std::ranges::max(component.peaks, {}, &formats::ComponentPeak::intensity).mz);
+        };
+        int benzenes = 0;
+        for (const Component& component : components | std::views::filter(near)) {
+            const double base = std::ranges::max(component.peaks, {}, &formats::ComponentPeak::intensity).intensity;
+            if (leadingMz(component) == 78) {
+                ++benzenes;
+                for (const long alkaneIon : {43, 57, 85, 100})
+                    EXPECT_LT(IntensityOf(component, alkaneIon) / base, 0.15) << alkaneIon;
+            } else {
+                EXPECT_LT(IntensityOf(component, 78), 0.03 * base) << component.description.retentionTime;
+            }
+        }
+        EXPECT_EQ(benzenes, 1);
+    }
 }
 
 // Each n-alkane of the ladder elutes a tenth to a quarter of a minute after the 1-alkene of the same chain, with which
