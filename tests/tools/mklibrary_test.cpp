@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "engine/library/library.h"
+#include "engine/library/library_info.h"
 #include "support/temp_folder.h"
 
 namespace zarnms {
@@ -130,6 +131,22 @@ TEST_F(MkLibrary, MakesTheFoldersAboveTheLibrary) {
     EXPECT_EQ(engine::Library(temp / "new/libraries/mine").Count(), 2);
 }
 
+// The help asks for a new or empty folder, which the user may well be standing in.
+TEST_F(MkLibrary, MakesTheLibraryInAnEmptyFolderNamedByDots) {
+    fs::create_directories(temp / "here");
+    ASSERT_EQ(Run({"--kind", "user", temp / "here/.", input}), 0) << errors;
+    EXPECT_EQ(engine::Library(temp / "here").Count(), 2);
+    fs::create_directories(temp / "there/below");
+    fs::remove(temp / "there/below");
+    ASSERT_EQ(Run({"--kind", "user", (temp / "there/below/..").string() + "/", input}), 0) << errors;
+    EXPECT_EQ(engine::Library(temp / "there").Count(), 2);
+    // A library is known by its folder's name.
+    std::vector<std::string> names;
+    for (const engine::LibraryInfo& info : engine::GetLibraryInfo(temp.Path()))
+        names.push_back(info.name);
+    EXPECT_THAT(names, testing::UnorderedElementsAre("here", "there"));
+}
+
 TEST_F(MkLibrary, RegistryNumbersDoNotRepeatThoseOfNeighbours) {
     ASSERT_EQ(Run({"--kind", "main", temp / "mainlib", input}), 0);
     ASSERT_EQ(Run({"--kind=user", temp / "mine", input}), 0);
@@ -161,6 +178,7 @@ TEST_F(MkLibrary, ExplainsItsUsage) {
                                               {"--kind"},
                                               {"--kind", "x", "a", "b"},
                                               {"--kind", "user", "a"},
+                                              {"--kind", "user", "", "b"},
                                               {"-x"},
                                               {"--kind", "main", "--kind", "tandem", "a", "b"},
                                               {"--kind=user", "--kind", "user", "a", "b"},

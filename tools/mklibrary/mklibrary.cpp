@@ -67,6 +67,15 @@ void Check(const Arguments& arguments) {
         throw Error("a library's folder and one table are needed");
     if (arguments.task == Task::IndexOtherDatabases && paths != 1)
         throw Error("the library folder, and nothing else, is needed");
+    if (arguments.paths.front().empty())
+        throw Error("the folder has no name");
+}
+
+/// The folder by its own name, which a library is known by: "." or ".." name it only through the folders around it,
+/// and the library would grow beside the folder's parent, or be refused as not empty when it was.
+fs::path NamedFolder(const fs::path& given) {
+    fs::path folder = fs::absolute(given).lexically_normal();
+    return folder.has_filename() ? folder : folder.parent_path();
 }
 
 Arguments Parse(std::span<const std::string> words) {
@@ -95,8 +104,10 @@ Arguments Parse(std::span<const std::string> words) {
             arguments.paths.emplace_back(word);
         }
     }
-    if (!arguments.wantsHelp)
+    if (!arguments.wantsHelp) {
         Check(arguments);
+        arguments.paths.front() = NamedFolder(arguments.paths.front());
+    }
     return arguments;
 }
 
