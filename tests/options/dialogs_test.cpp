@@ -124,6 +124,16 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
                   "MS/MS Charge"})});
     ShowOptionsUsed(nullptr, used);
 
+    // The abundance is the percentage that the Limits page took, not its tenths.
+    used.options.minAbundanceKind = 1;
+    for (const auto& [percent, line] : {std::pair{5.0F, "Maximum m/z 2000. Minimum abundance 5%."},
+                                        std::pair{0.5F, "Maximum m/z 2000. Minimum abundance 0.5%."}}) {
+        used.options.minAbundance = percent;
+        Expect({Says({QString("Presearch InChIKey\nLimits : ") + line + "\nConstraints have been used"})});
+        ShowOptionsUsed(nullptr, used);
+    }
+    used.options.minAbundanceKind = 0;
+
     // A range of weights never narrows the search for an exact mass, which fixes the whole mass.
     used.kind = SearchKind::ExactMass;
     c.mwActive = true;
