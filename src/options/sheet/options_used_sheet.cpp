@@ -109,8 +109,11 @@ QStringList OtherConstraints(const CSearchConstraints& c, SearchKind kind) {
 QString MassLine(const CSearchConstraints& c, SearchKind kind) {
     if (CSearchConstraints::TakesExactMass(kind) && c.IsExactMassValid())
         return "Exact Mass: " + c.exactMass.Describe();
-    const bool range = c.mwActive && CSearchConstraints::TakesMwRange(kind);
-    return Sprintf("Precursor m/z from %d to %d", range ? c.minMw : 0, range ? c.maxMw : maxOptionMass);
+    // The range is of nominal masses, as the Constraints page names it, whatever the spectra: named a range of
+    // precursor m/z, it would tell of a window around the precursor that no search used.
+    if (!c.mwActive || !CSearchConstraints::TakesMwRange(kind))
+        return "MW(Nominal Mass): any";
+    return Sprintf("MW(Nominal Mass) from %d to %d", c.minMw, c.maxMw);
 }
 
 /// Lists share the room that the sheet has left, and may become quite short.
