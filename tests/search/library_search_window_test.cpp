@@ -709,9 +709,40 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
     EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.");
 
     options.type = SearchType::Normal;
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
     Search(Import("Name: Unknown of no known peak\nNum Peaks: 1\n251 999\n"));
     EXPECT_EQ(document.Hits().RowCount(), 0);
     EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.") << "an EI search is not bound to a precursor";
+}
+
+// A search compares the spectra of its own kind alone, so libraries of the other kind leave it nothing to compare.
+TEST_F(LibrarySearchWindow, AnEmptyHitListSaysWhenNoLibrarySearchedHoldsTheKindOfSpectraCompared) {
+    CSearchOptions& options = engine.Settings().search;
+    options.type = SearchType::Tandem;
+    options.precursorInSpectrum = true;
+    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
+    Search(Import(test::unknownTandemCaffeine));
+    EXPECT_EQ(document.Hits().RowCount(), 0);
+    const QString tandemInEiLibrary = hits.Names().EmptyHint();
+    EXPECT_EQ(tandemInEiLibrary.toStdString(),
+              "No hits found.\nNone of the libraries searched holds MS/MS spectra, the only ones that MS/MS compares; "
+              "include one on the Libraries page of the Library Search Options, or choose another type of search.");
+
+    options.type = SearchType::Normal;
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    Search(Import("Name: Unknown of no precursor\nNum Peaks: 3\n82 300\n109 400\n194 999\n"));
+    EXPECT_EQ(document.Hits().RowCount(), 0);
+    EXPECT_THAT(hits.Names().EmptyHint().toStdString(),
+                testing::HasSubstr("None of the libraries searched holds EI spectra, the only ones that EI Normal"));
+
+    // Read back from its file, the list keeps saying so; with a library of the searched kind among those searched, it
+    // does not.
+    emit frame.HistoryBox().activated(1);
+    EXPECT_EQ(hits.Names().EmptyHint(), tandemInEiLibrary);
+    engine.Libraries().SetSearchOrder({"zarn_msms", "mainlib"}, SearchKind::Spectrum);
+    Search(Import("Name: Heavy\nNum Peaks: 2\n1500 999\n1821 300\n"));
+    EXPECT_EQ(document.Hits().RowCount(), 0);
+    EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.");
 }
 
 // An EI unknown searched while the type is still MS/MS finds nothing, and the list says why.

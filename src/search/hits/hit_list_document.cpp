@@ -38,10 +38,48 @@ constexpr auto allOfDeletedSpectraText =
     "The hits of this search are left out: since it was made, their spectra have been deleted from their libraries, "
     "or changed.";
 
+/// "MS/MS" or "EI" for a type that compares only spectra with a precursor or only those without one; empty for the
+/// types that compare both.
+QString KindOfSpectraCompared(SearchType type) {
+    switch (type) {
+        using enum SearchType;
+        case Quick:
+        case Normal:
+        case Simple:
+        case Hybrid:
+        case NeutralLoss: return "EI";
+        case Tandem:
+        case TandemHybrid: return "MS/MS";
+        default: return {};
+    }
+}
+
+/// Whether each library that the search visited holds, as the installed libraries say now, only spectra of the kind
+/// that the search passes over. A library that is gone, or one of both kinds or of neither, says nothing.
+bool SearchedOnlyTheOtherKind(const SearchDescription& search, const CLibraryList& installed, bool tandem) {
+    const QStringList searched = search.libraries.SearchOrderNames(SearchKind::Spectrum);
+    const LibraryFlag wanted = tandem ? LibraryFlag::TandemSpectra : LibraryFlag::EiSpectra;
+    const LibraryFlag other = tandem ? LibraryFlag::EiSpectra : LibraryFlag::TandemSpectra;
+    return !searched.isEmpty() && std::ranges::all_of(searched, [&](const QString& name) {
+        const int index = installed.FindByName(name);
+        return index >= 0 && installed[index].Has(other) && !installed[index].Has(wanted);
+    });
+}
+
 /// An MS/MS search lists only spectra of the precursor that share a fragment with the unknown, so its empty list says
 /// that this is why, lest it be taken for a failure; not where constraints or a key chose the spectra, nor where no
 /// spectrum of the libraries lay within the precursor tolerance, or the list was read back without that count.
-QString NoHitsHint(const SearchDescription& search) {
+QString NoHitsHint(const SearchDescription& search, const CLibraryList& installed) {
+    // A search compares only the spectra of its own kind, and libraries of the other kind alone give it nothing to
+    // compare: a first MS/MS search with the main EI library as the only one chosen ends in an empty list otherwise
+    // silent about the reason.
+    const QString compared = search.kind == SearchKind::Spectrum ? KindOfSpectraCompared(search.options.type) : "";
+    if (!compared.isEmpty() && SearchedOnlyTheOtherKind(search, installed, compared == "MS/MS"))
+        return QString(noHitsText) +
+               Sprintf(
+                   "\nNone of the libraries searched holds %s spectra, the only ones that %s compares; include "
+                   "one on the Libraries page of the Library Search Options, or choose another type of search.",
+                   compared, SearchTypeName(search.options.type));
     // A presearch by the unknown's own key has nothing to look for when the unknown has none, as one read from a text
     // file or typed in seldom has.
     if (search.kind == SearchKind::Spectrum && search.options.presearch == PresearchMode::ByInchiKey &&
@@ -231,8 +269,9 @@ void HitListDocument::ShowEmptyHint() {
     else
         pane->SetEmptyHint(AreAllFilteredOut()                       ? allFilteredOutText
                            : Hits().HitsOfReplacedLibrariesLeftOut() ? allOfReplacedLibrariesText
-                           : Hits().HitsOfDeletedSpectraLeftOut()    ? allOfDeletedSpectraText
-                                                                     : NoHitsHint(Hits().Search()));
+                           : Hits().HitsOfDeletedSpectraLeftOut()
+                               ? allOfDeletedSpectraText
+                               : NoHitsHint(Hits().Search(), Hits().Engine().Libraries()));
 }
 
 int HitListDocument::RowToReselect() {
