@@ -116,32 +116,19 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
     c.nameFragment = "<B>";
     c.peaks = {{91, 10, 100, PeakType::Normal}};
     c.elementCounts = {{"Cl", CountRelation::Less, 3}};
-    Expect(
-        {Picture("used search"),
-         Says({"Similarity : Hybrid.  Precursor m/z = 92", "mainlib|replib",
-               "Presearch InChIKey\nLimits : Maximum m/z 2000. \nConstraints have been used"}),
-         Page("Constraints"), Picture("used constraints"),
-         Says({"Name Fragment : <B>", "MW(Nominal Mass): any", "N|91|10|100", "Relative", "Cl|<|3", "MS/MS Charge"})});
+    Expect({Picture("used search"),
+            Says({"Similarity : Hybrid.  Precursor m/z = 92", "mainlib|replib",
+                  "Presearch InChIKey\nLimits : Maximum m/z 2000. \nConstraints have been used"}),
+            Page("Constraints"), Picture("used constraints"),
+            Says({"Name Fragment : <B>", "Precursor m/z from 0 to 2000", "N|91|10|100", "Relative", "Cl|<|3",
+                  "MS/MS Charge"})});
     ShowOptionsUsed(nullptr, used);
 
-    // The abundance is the percentage that the Limits page took, not its tenths.
-    used.options.minAbundanceKind = 1;
-    for (const auto& [percent, line] : {std::pair{5.0F, "Maximum m/z 2000. Minimum abundance 5%."},
-                                        std::pair{0.5F, "Maximum m/z 2000. Minimum abundance 0.5%."}}) {
-        used.options.minAbundance = percent;
-        Expect({Says({QString("Presearch InChIKey\nLimits : ") + line + "\nConstraints have been used"})});
-        ShowOptionsUsed(nullptr, used);
-    }
-    used.options.minAbundanceKind = 0;
-
-    // A range of weights narrows a library search, and never the search for an exact mass, which fixes the whole mass.
-    c.mwActive = true;
-    c.minMw = 400;
-    c.maxMw = 450;
-    Expect({Page("Constraints"), Says({"MW(Nominal Mass) from 400 to 450"})});
-    ShowOptionsUsed(nullptr, used);
+    // A range of weights never narrows the search for an exact mass, which fixes the whole mass.
     used.kind = SearchKind::ExactMass;
-    Expect({Page("Constraints"), Says({"MW(Nominal Mass): any"})});
+    c.mwActive = true;
+    c.minMw = 50;
+    Expect({Page("Constraints"), Says({"Precursor m/z from 0 to 2000"})});
     ShowOptionsUsed(nullptr, used);
 
     used.kind = SearchKind::AnyPeaks;

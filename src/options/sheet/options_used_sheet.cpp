@@ -67,15 +67,14 @@ QString PresearchText(const CSearchOptions& options) {
 }
 
 QString LimitsLine(const CSearchOptions& options) {
-    // The Limits page takes the abundance as a percentage of the base peak, and so it is shown here: in tenths of a
-    // percent and without a unit, a limit of 5% read as one of 50.
-    const QString abundance = QString::number(options.minAbundance) + '%';
+    constexpr float perMillePerPercent = 10;
+    const int abundance = static_cast<int>(options.minAbundance * perMillePerPercent);
     const QString limits =
         TextIf(options.minMassKind == MinMassKind::EqualTo, Sprintf("Minimum m/z equals to %d. ", options.minMass)) +
         TextIf(options.minMassKind == MinMassKind::NeverGreaterThan,
                Sprintf("Minimum m/z never greater than %d. ", options.minMass)) +
         TextIf(options.maxMassOn, Sprintf("Maximum m/z %d. ", options.maxMass)) +
-        TextIf(options.minAbundanceKind == 1, "Minimum abundance " + abundance + '.');
+        TextIf(options.minAbundanceKind == 1, Sprintf("Minimum abundance %d.", abundance));
     return TextIf(options.applyLimits && !limits.isEmpty(), "Limits : " + limits + '\n');
 }
 
@@ -109,11 +108,8 @@ QStringList OtherConstraints(const CSearchConstraints& c, SearchKind kind) {
 QString MassLine(const CSearchConstraints& c, SearchKind kind) {
     if (CSearchConstraints::TakesExactMass(kind) && c.IsExactMassValid())
         return "Exact Mass: " + c.exactMass.Describe();
-    // The range is of nominal masses, as the Constraints page names it, whatever the spectra: named a range of
-    // precursor m/z, it would tell of a window around the precursor that no search used.
-    if (!c.mwActive || !CSearchConstraints::TakesMwRange(kind))
-        return "MW(Nominal Mass): any";
-    return Sprintf("MW(Nominal Mass) from %d to %d", c.minMw, c.maxMw);
+    const bool range = c.mwActive && CSearchConstraints::TakesMwRange(kind);
+    return Sprintf("Precursor m/z from %d to %d", range ? c.minMw : 0, range ? c.maxMw : maxOptionMass);
 }
 
 /// Lists share the room that the sheet has left, and may become quite short.
