@@ -127,10 +127,11 @@ void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std:
 
 engine::SearchOptions BatchSearch::OptionsFor(const formats::Spectrum& unknown) const {
     engine::SearchOptions options = job.search;
-    // An ion of the other polarity at the same m/z is another ion, of another compound: a spectrum that states its
-    // polarity has hits of that polarity alone. Without /MatchPolarity it is only a spectrum that states none, as in a
-    // run whose spectra without a charge are of any polarity, that may have hits of either.
-    if (job.subject != Subject::Ei && formats::StatedPolarity(unknown))
+    // An ion of the other polarity at the same m/z is another ion, of another compound: a spectrum of a small molecule
+    // that states its polarity has hits of that polarity alone. Without /MatchPolarity it is only a spectrum that
+    // states none, as in a run whose spectra without a charge are of any polarity, that may have hits of either.
+    // Peptide libraries often state no polarity, which would count as positive and leave a negative ion without a hit.
+    if (job.subject == Subject::SmallMolecules && formats::StatedPolarity(unknown))
         options.matchIonMode = true;
     return options;
 }
