@@ -167,6 +167,20 @@ TEST_F(Pelvorn, TandemOptionsChooseTheLines) {
             ids += row["Id"] + " ";
         EXPECT_EQ(ids, expected) << options;
     }
+    // An ion of the other polarity at the same m/z is of another compound, whether or not the job asks for the match.
+    for (const auto& [charge, options, expected] : {std::tuple{"1+", "", "1 2 "},
+                                                    {"1-", "", "3 "},
+                                                    {"1-", "/NegIons", "3 "},
+                                                    {"1+", "/MatchCharge /NegIons", "1 2 "}}) {
+        const fs::path stated = folder.Write(
+            "stated.mgf",
+            fmt::format("BEGIN IONS\nPEPMASS=182.0830\nCHARGE={}\n91.0542 400\n123.0441 500\n136.0757 999\nEND IONS\n",
+                        charge));
+        std::string ids;
+        for (TableRow& row : Search(fmt::format("vaimzlG /HITS 9 {}", options), stated))
+            ids += row["Id"] + " ";
+        EXPECT_EQ(ids, expected) << charge << " " << options;
+    }
     EXPECT_EQ(Search("G", input).at(0)["Delta(m/z)"], "0.00180");
     for (const auto& [limit, matched] :
          {std::pair{"", "3"}, {"/MinInt 450", "2"}, {"/MzLimits 100 130", "1"}, {"/ZI 50", "2"}})

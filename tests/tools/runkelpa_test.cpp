@@ -201,6 +201,33 @@ TEST_F(RunKelpa, GivesEachSpectrumTheApexOfThePeakItWasTakenOn) {
     }
 }
 
+TEST_F(RunKelpa, APrecursorOfARunOfAFewScansIsNotTakenForNoise) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    // The run that an instrument's software cuts to a dozen scans: the rise of the ion between its two survey scans is
+    // all that its trace holds, and no noise.
+    std::vector<Scan> scans;
+    for (const auto& [time, amount] : {std::pair{0.0, 1e6}, {0.01, 2e6}})
+        scans.push_back({.msLevel = 1,
+                         .retentionTime = time,
+                         .polarity = Polarity::Positive,
+                         .mz = {tyrosine, contaminant},
+                         .intensities = {amount, 2e4}});
+    scans.insert(scans.begin() + 1, {.msLevel = 2,
+                                     .retentionTime = 0.005,
+                                     .polarity = Polarity::Positive,
+                                     .precursorMz = tyrosine,
+                                     .mz = {91.0542, 123.0441, 136.0757},
+                                     .intensities = {400, 500, 1000}});
+    for (int number = 0; Scan & scan : scans)
+        scan.number = ++number;
+    ASSERT_EQ(Run(folder.Write("cut.mzML", ToMzMl(scans))), 0);
+    const std::vector<TableRow> rows = ReadTable(results / "cut.tsv");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].at("Name"), "Tyrosine");
+    // The window's default filter hides a spectrum below 10.
+    EXPECT_GE(NumberIn(rows[0], "xic_s2n"), 10);
+}
+
 TEST_F(RunKelpa, DrawsTheChromatogramOfScansOutOfTimeOrderInOrderOfTime) {
     MakeLibrary(folder.Write("msms.msp", tandemEntries));
     std::vector<Scan> scans = SimulatedScans({{95, tyrosine}, {203, tyrosine}});

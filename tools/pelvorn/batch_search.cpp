@@ -125,10 +125,21 @@ void BatchSearch::RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std:
     Rerank(hits, job.search);
 }
 
+engine::SearchOptions BatchSearch::OptionsFor(const formats::Spectrum& unknown) const {
+    engine::SearchOptions options = job.search;
+    // An ion of the other polarity at the same m/z is another ion, of another compound: a spectrum of a small molecule
+    // that states its polarity has hits of that polarity alone. Without /MatchPolarity it is only a spectrum that
+    // states none, as in a run whose spectra without a charge are of any polarity, that may have hits of either.
+    // Peptide libraries often state no polarity, which would count as positive and leave a negative ion without a hit.
+    if (job.subject == Subject::SmallMolecules && formats::StatedPolarity(unknown))
+        options.matchIonMode = true;
+    return options;
+}
+
 std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Spectrum& unknown) const {
     std::vector<engine::Hit> hits;
     if (!unknown.peaks.empty()) {
-        engine::SearchResult result = searcher.Search({unknown, job.search});
+        engine::SearchResult result = searcher.Search({unknown, OptionsFor(unknown)});
         ++searched;
         withoutCandidates += result.compared == 0 ? 1 : 0;
         hits = std::move(result.hits);

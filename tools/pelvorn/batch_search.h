@@ -28,6 +28,8 @@ public:
     std::size_t WithoutCandidates() const { return withoutCandidates; }
 
 private:
+    /// The job's options, held to the polarity that the spectrum states.
+    engine::SearchOptions OptionsFor(const formats::Spectrum& unknown) const;
     /// Of each hit, in its place; each library's in one read.
     std::vector<formats::Spectrum> ReadReferences(std::span<const engine::Hit> hits) const;
     void RescoreWithMatchedPeaks(const formats::Spectrum& unknown, std::vector<engine::Hit>& hits) const;

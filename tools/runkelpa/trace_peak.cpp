@@ -122,10 +122,14 @@ void MeasureBaseline(std::span<const TracePoint> trace, Position first, Position
         if (coversTrace || i < first || i > last)
             beside.push_back(trace[i].intensity);
     }
-    Levels steps;
-    for (std::size_t i = 1; i < beside.size(); ++i)
-        steps.push_back(std::abs(beside[i] - beside[i - 1]));
-    peak.noise = deviationPerMedianStep * dravo::Median(std::move(steps));
+    // A trace of a few scans, as of a run cut to a dozen, is the peak itself, whose rise is no noise: it would make
+    // every precursor of such a run as weak as its noise. The noise is then that of an empty baseline.
+    if (beside.size() >= leastBaselinePoints) {
+        Levels steps;
+        for (std::size_t i = 1; i < beside.size(); ++i)
+            steps.push_back(std::abs(beside[i] - beside[i - 1]));
+        peak.noise = deviationPerMedianStep * dravo::Median(std::move(steps));
+    }
     peak.baseline = std::min(dravo::Quantile(std::move(beside), baselineQuantile), peak.height);
 }
 
