@@ -8,6 +8,7 @@
 #include "engine/api/search_conversion.h"
 #include "engine/api/spectrum_conversion.h"
 #include "engine/constraints/constraint_filter.h"
+#include "engine/operation_progress.h"
 #include "engine/search/indexes/search_indexes.h"
 #include "engine/search/retention.h"
 #include "engine/search/searcher.h"
@@ -35,6 +36,11 @@ public:
             searcher.emplace(libraries, type, progress);
         }
         return *searcher;
+    }
+
+    void Forget() {
+        searcher.reset();
+        sources.clear();
     }
 
 private:
@@ -137,16 +143,35 @@ Result StartSpectrumSearch(EngineState& /*state*/, EngineRequest& request) {
     return Result::Ok;
 }
 
+/// A search that fails may have found a damaged block in an index of the searcher, which the library builds anew when
+/// it next opens that index: the next search makes a searcher of its own, rather than failing on the same block until
+/// the library changes. A cancelled one leaves the searcher sound.
+template <typename Work>
+Result ForgettingTheSearcherOnFailure(EngineState& state, Work work) {
+    try {
+        return work();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        state.Part<SearcherCache>().Forget();
+        throw;
+    }
+}
+
 Result SearchSpectrum(EngineState& state, EngineRequest& request) {
     request.hitCount = 0;
-    SearchCall call(state, request);
-    return request.options.singlePass ? call.Search() : call.Presearch();
+    return ForgettingTheSearcherOnFailure(state, [&] {
+        SearchCall call(state, request);
+        return request.options.singlePass ? call.Search() : call.Presearch();
+    });
 }
 
 Result RetrieveHits(EngineState& state, EngineRequest& request) {
     try {
-        SearchCall call(state, request);
-        return request.mode == requestMode::rescoreHits ? call.Rescore() : call.RankCandidates();
+        return ForgettingTheSearcherOnFailure(state, [&] {
+            SearchCall call(state, request);
+            return request.mode == requestMode::rescoreHits ? call.Rescore() : call.RankCandidates();
+        });
     } catch (...) {
         // Candidates without scores must not be taken for hits.
         request.hitCount = 0;
