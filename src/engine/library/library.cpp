@@ -176,8 +176,10 @@ void Library::Refresh() {
     // rather than failing every request that reads that block. Once for each request, not at each row: a lookup asks
     // for rows by the thousand, and may hold those it has.
     CatalogueCache& cache = *catalogue;
-    if (cache.file && !cache.InMemory() && (cache.file->IsDamaged() || cache.file->IsChangedInPlace()))
+    if (cache.file && !cache.InMemory() && (cache.file->IsDamaged() || cache.file->IsChangedInPlace())) {
         cache = {};
+        ++catalogueGeneration;
+    }
 }
 
 std::optional<formats::Spectrum> Library::Read(int number) const {
@@ -363,6 +365,7 @@ void Library::InTransaction(const std::function<void()>& changes) {
     } catch (...) {
         // They may have seen changes that have now been undone.
         *catalogue = {};
+        ++catalogueGeneration;
         indexes->Forget();
         throw;
     }

@@ -7,6 +7,7 @@
 
 #include "base/files.h"
 #include "engine/api/constraint_block.h"
+#include "engine/api/request_access.h"
 #include "engine/api/search_conversion.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
@@ -165,6 +166,23 @@ TEST_F(SearchOperationsTest, ASpectrumAddedBetweenSearchesIsFound) {
     const Spectrum added = EiSpectrum("Added", "", 300, {{250, 999}, {299, 100}});
     EXPECT_EQ(client->Search(added, Options(Region::Type::normal)), 0);
     Library(folder / "user").Add(added);
+    EXPECT_THAT(Numbers(client->Search(added, Options(Region::Type::normal))), ElementsAre(6));
+}
+
+// A change that fails undoes itself and lets go of the library's catalogue, which the searcher of the last search may
+// hold in memory, as one of a library changed since its indexes were built does: the next search makes a searcher of
+// its own rather than reading the catalogue that was let go.
+TEST_F(SearchOperationsTest, ASearchAfterAFailedChangeReadsTheCatalogueAsItIsNow) {
+    const Spectrum added = EiSpectrum("Added", "", 300, {{250, 999}, {299, 100}});
+    Library(folder / "user").Add(added);
+    ASSERT_THAT(Numbers(client->Search(added, Options(Region::Type::normal))), ElementsAre(6));
+
+    const OwnedSpectrumBuffer missing;
+    missing->locator = LocatorOf({0, 99});
+    client->request = RequestFor(0);
+    client->request.spectrum = missing.Get();
+    ASSERT_EQ(client->Call(EngineOp::DeleteSpectrum), engineResult::failed);
+
     EXPECT_THAT(Numbers(client->Search(added, Options(Region::Type::normal))), ElementsAre(6));
 }
 

@@ -21,15 +21,18 @@ class SearcherCache {
 public:
     const Searcher& Open(const EngineState& state, std::span<const SelectedLibrary> selected, SearchType type,
                          Progress& progress) {
+        // The searcher holds rows of each library's catalogue, which a change that failed lets go of with the
+        // revision unchanged.
         const auto isUnchanged = [](const Source& source, const SelectedLibrary& now) {
-            return source.library.lock().get() == now.library && source.revision == now.library->Revision();
+            return source.library.lock().get() == now.library && source.revision == now.library->Revision() &&
+                   source.catalogueGeneration == now.library->CatalogueGeneration();
         };
         if (!searcher || accurate != IsAccurate(type) || !std::ranges::equal(sources, selected, isUnchanged)) {
             searcher.reset();
             sources.clear();
             std::vector<const Library*> libraries;
             for (const auto [index, library] : selected) {
-                sources.push_back({state.libraries[index], library->Revision()});
+                sources.push_back({state.libraries[index], library->Revision(), library->CatalogueGeneration()});
                 libraries.push_back(library);
             }
             accurate = IsAccurate(type);
@@ -47,6 +50,7 @@ private:
     struct Source {
         std::weak_ptr<const Library> library;
         std::int64_t revision = 0;
+        std::int64_t catalogueGeneration = 0;
     };
 
     std::vector<Source> sources;
