@@ -77,6 +77,16 @@ bool MappedFile::IsChangedInPlace() const {
     return now.device == mapped.device && now.inode == mapped.inode && (now != mapped || EdgesOf(bytes) != edges);
 }
 
+std::string_view MappedFile::BytesStillInFile() const {
+    struct stat status {};
+    if (bytes.empty() || stat(path.c_str(), &status) != 0)
+        return bytes;
+    const Identity now = IdentityOf(status);
+    if (now.device != mapped.device || now.inode != mapped.inode)
+        return bytes;
+    return bytes.substr(0, std::min<std::uint64_t>(bytes.size(), now.size));
+}
+
 MappedFile::Edges MappedFile::EdgesOf(std::string_view bytes) {
     Edges edges;
     const std::size_t size = std::min(bytes.size(), edgeBytes);

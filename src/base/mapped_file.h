@@ -36,6 +36,10 @@ public:
     ~MappedFile();
 
     std::string_view Bytes() const { return bytes; }
+    /// Those of them that the file still holds, after one `stat`: fewer where another program has cut the file short
+    /// in place since it was mapped, beyond whose new end a read would end the process. For a file kept mapped for a
+    /// long time, which the user may write anew meanwhile. A file that is replaced or removed leaves them all.
+    std::string_view BytesStillInFile() const;
 
     /// Asks the system to back the file with pages of 2 MiB where it can, for a file whose reads are scattered all
     /// over it: the processor looks each page up in its tables, and a few hundred reads of small pages cost as many

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "base/binary_stream.h"
@@ -192,6 +193,27 @@ TEST_F(SmallDatabases, OtherDatabaseLinesAreIndexedInAscendingOrder) {
     for (const int value : {2, 3, 17, 20, 0})
         expected.WriteInt(value);
     EXPECT_EQ(ReadFile(folder / "dbs.ind"), expected.Bytes());
+}
+
+// The text is mapped for the whole run, and its index read once. A script that writes it anew in place, as `>` in a
+// shell does, cuts it short under the mapping, where a read beyond its new end would end the program: the lines that
+// are gone show no references, and those that are left still do.
+TEST_F(SmallDatabases, AnOtherDatabaseTextCutShortInPlaceShowsNoMoreThanItHolds) {
+    std::string text;
+    for (int number = 1; number <= 2000; ++number)
+        text += fmt::format("{}\treference {}\tDB\t{}\n", number, number, number * 7);
+    const fs::path file = folder.Write("dbs.txt", text);
+    ASSERT_EQ(IndexOtherDatabases(folder.Path(), warn), 2000);
+    const OtherDatabaseFile databases(folder.Path());
+    ASSERT_EQ(databases.Find(2000).value().reference, "reference 2000");
+    fs::resize_file(file, 100);
+    EXPECT_EXIT(
+        {
+            const bool gone = !databases.Find(2000) && !databases.Find(6);
+            const bool kept = databases.Find(1).has_value() && databases.Find(1)->reference == "reference 1";
+            std::_Exit(gone && kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -232,6 +232,31 @@ TEST_F(LibraryTest, FindsDamageInALargeIndexWhereItIsFirstReadAndThenRebuildsIt)
     }
 }
 
+// The engine keeps a library open from one request to the next, and its catalogue with it: a damaged block fails the
+// read that finds it, and the next read of the same library, a search's or a lookup's, has the catalogue built anew,
+// as every other index is, rather than failing on the same block until the library is opened again.
+TEST_F(LibraryTest, AReadAfterADamagedBlockOfTheCatalogueHasItBuiltAnew) {
+    const fs::path folder = Make("lib", LibraryKind::User, std::vector<Spectrum>(600, SampleSpectrum("a")));
+    const std::string sound = ReadFile(folder / "catalog.inu");
+    constexpr std::size_t firstSection = 64;
+    constexpr std::size_t damagedRow = 40;
+    WriteFileAtomically(
+        folder / "catalog.inu",
+        std::string(sound).replace(firstSection + damagedRow * sizeof(Summary) + offsetof(Summary, number), 1, "\x7F"));
+    Library library(folder);
+    ASSERT_NE(library.FindSummary(501), nullptr) << "another block is sound";
+    EXPECT_THAT([&] { library.FindSummary(41); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("catalog.inu is damaged")));
+    for (const int number : {41, 1, 600}) {
+        library.Refresh();
+        const Summary* summary = library.FindSummary(number);
+        ASSERT_NE(summary, nullptr) << number;
+        EXPECT_EQ(summary->number, number);
+    }
+    EXPECT_EQ(library.Catalogue().size(), 600U);
+    EXPECT_TRUE(ReadFile(folder / "catalog.inu") == sound) << "rebuilt as it was";
+}
+
 // A row that lies across the edge between two blocks is in neither alone: it is checked once both are sound, whether
 // a read crosses the edge or the two blocks were read apart, in either order.
 TEST_F(LibraryTest, ARowAcrossTheEdgeOfTwoBlocksIsCheckedOnceBothAreRead) {

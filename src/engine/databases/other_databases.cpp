@@ -54,11 +54,12 @@ bool OtherDatabaseFile::IsCutShort() const {
 std::optional<OtherDatabaseFile::Line> OtherDatabaseFile::Find(std::uint32_t registryNumber) const {
     const auto number = static_cast<std::int32_t>(registryNumber);
     const auto entry = std::ranges::lower_bound(index, number, {}, &IndexEntry::number);
-    if (entry == index.end() || entry->number != number ||
-        static_cast<std::size_t>(entry->offset) >= text.Bytes().size())
+    // The text stays mapped for the whole run, and a script may write it anew in place meanwhile: what it has cut off
+    // is not read.
+    const std::string_view bytes = text.BytesStillInFile();
+    if (entry == index.end() || entry->number != number || static_cast<std::size_t>(entry->offset) >= bytes.size())
         return std::nullopt;
 
-    const std::string_view bytes = text.Bytes();
     // A text changed after it was indexed has its lines elsewhere: another compound's line, or the middle of one,
     // is not this compound's. Lines end as the index split them, in a line feed or a lone carriage return.
     if (entry->offset > 0) {

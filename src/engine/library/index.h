@@ -141,8 +141,13 @@ public:
     /// `count` elements from `first` on of a section taken through `Unchecked`. Throws when they are damaged.
     template <typename T>
     std::span<const T> Checked(std::size_t section, std::size_t first, std::size_t count) const {
+        // Counted in elements before they become bytes: a first element read from the file may be so large that its
+        // offset in bytes comes round to one within the section.
+        const std::span<const T> all = Unchecked<T>(section);
+        if (first > all.size() || count > all.size() - first)
+            ThrowDamaged();
         Check(section, first * sizeof(T), count * sizeof(T));
-        return Unchecked<T>(section).subspan(first, count);
+        return all.subspan(first, count);
     }
     /// Whether a block was found damaged, after which the file had better be built anew.
     bool IsDamaged() const;

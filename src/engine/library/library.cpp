@@ -172,10 +172,14 @@ void Library::Refresh() {
     if (kind == LibraryKind::User || kind == LibraryKind::Evaluation)
         store->Refresh();
     // Rows read from a catalogue that another program wrote into in place are read again from its new bytes,
-    // checked. Once for each request, not at each row: a lookup asks for rows by the thousand.
+    // checked; one in which a read found a damaged block is built anew, as any other index is when it is next opened,
+    // rather than failing every request that reads that block. Once for each request, not at each row: a lookup asks
+    // for rows by the thousand, and may hold those it has.
     CatalogueCache& cache = *catalogue;
-    if (cache.file && !cache.InMemory() && cache.file->IsChangedInPlace())
+    if (cache.file && !cache.InMemory() && (cache.file->IsDamaged() || cache.file->IsChangedInPlace())) {
         cache = {};
+        ++catalogueGeneration;
+    }
 }
 
 std::optional<formats::Spectrum> Library::Read(int number) const {
@@ -361,6 +365,7 @@ void Library::InTransaction(const std::function<void()>& changes) {
     } catch (...) {
         // They may have seen changes that have now been undone.
         *catalogue = {};
+        ++catalogueGeneration;
         indexes->Forget();
         throw;
     }

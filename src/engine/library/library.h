@@ -70,12 +70,17 @@ public:
     void ForEach(const std::function<void(int number, const formats::Spectrum&)>& visit,
                  Progress& progress = Progress::None()) const;
 
-    /// Row n - 1 describes spectrum n; there are `HighestNumber` rows. Valid until the library changes.
+    /// Row n - 1 describes spectrum n; there are `HighestNumber` rows. Valid until the library changes, or until
+    /// `CatalogueGeneration` grows.
     std::span<const Summary> Catalogue() const;
     /// The same, reading only the rows that are asked for.
     CheckedRows<Summary> CatalogueRows() const;
     /// Null for a number that is not there.
     const Summary* FindSummary(int number) const;
+    /// Grows whenever the rows that `Catalogue` and `CatalogueRows` gave may have gone with the revision unchanged:
+    /// after a change that failed and was undone, and when a catalogue that was damaged or written into in place is
+    /// let go. With `Revision`, the key of whatever keeps those rows from one request to the next.
+    std::int64_t CatalogueGeneration() const { return catalogueGeneration; }
 
     /// Each gives ascending spectrum numbers, without a scan.
     std::vector<int> FindByCas(std::uint32_t casNumber) const;
@@ -135,6 +140,7 @@ private:
 
     struct CatalogueCache;
     std::unique_ptr<CatalogueCache> catalogue;
+    std::int64_t catalogueGeneration = 0;
 };
 
 /// The file behind `Library::Catalogue`.

@@ -3,12 +3,17 @@
 
 #include <limits>
 #include <optional>
+#include <random>
 
+#include "base/files.h"
 #include "engine/api/constraint_block.h"
+#include "engine/api/request_access.h"
+#include "engine/api/search_conversion.h"
 #include "engine/library/library.h"
 #include "engine/library_builder.h"
 #include "engine/search/search_client.h"
 #include "engine/search/spectra.h"
+#include "support/index_sealing.h"
 
 namespace zarnms::engine {
 namespace {
@@ -164,6 +169,23 @@ TEST_F(SearchOperationsTest, ASpectrumAddedBetweenSearchesIsFound) {
     EXPECT_THAT(Numbers(client->Search(added, Options(Region::Type::normal))), ElementsAre(6));
 }
 
+// A change that fails undoes itself and lets go of the library's catalogue, which the searcher of the last search may
+// hold in memory, as one of a library changed since its indexes were built does: the next search makes a searcher of
+// its own rather than reading the catalogue that was let go.
+TEST_F(SearchOperationsTest, ASearchAfterAFailedChangeReadsTheCatalogueAsItIsNow) {
+    const Spectrum added = EiSpectrum("Added", "", 300, {{250, 999}, {299, 100}});
+    Library(folder / "user").Add(added);
+    ASSERT_THAT(Numbers(client->Search(added, Options(Region::Type::normal))), ElementsAre(6));
+
+    const OwnedSpectrumBuffer missing;
+    missing->locator = LocatorOf({0, 99});
+    client->request = RequestFor(0);
+    client->request.spectrum = missing.Get();
+    ASSERT_EQ(client->Call(EngineOp::DeleteSpectrum), engineResult::failed);
+
+    EXPECT_THAT(Numbers(client->Search(added, Options(Region::Type::normal))), ElementsAre(6));
+}
+
 TEST_F(SearchOperationsTest, ACancelledOrMalformedSearchLeavesNoHits) {
     client->progress = [](EngineProgress* record) {
         record->cancel = record->kind == EngineProgress::Kind::CancelQuestion;
@@ -195,6 +217,37 @@ TEST_F(SearchOperationsTest, TheHybridIndexCanBeRebuilt) {
     client->request = RequestFor(0);
     EXPECT_EQ(client->Call(EngineOp::IndexHybrid), engineResult::ok);
     EXPECT_TRUE(std::filesystem::exists(folder / "user" / "loss_am0.inu"));
+}
+
+// The engine keeps what a search opened for the next search of the same libraries. A search that finds a damaged block
+// in an index fails, and the next one has the index built anew, rather than failing on the same block until the
+// library changes or the program starts again.
+TEST(SearchOperations, ASearchAfterOneThatFoundADamagedIndexHasItBuiltAnew) {
+    std::mt19937 random(1);
+    std::vector<Spectrum> spectra;
+    while (spectra.size() < 1500) {
+        const int weight = 100 + static_cast<int>(random() % 300);
+        std::vector<formats::Peak> peaks;
+        for (int mz = 40; mz < weight; mz += 1 + static_cast<int>(random() % (mz / 6)))
+            peaks.push_back({mz, static_cast<int>(1 + random() % 999)});
+        spectra.push_back(EiSpectrum("Random " + std::to_string(spectra.size()), "", weight, peaks));
+    }
+    const TempFolder folder;
+    BuildLibrary(folder / "user", LibraryKind::User, spectra);
+    // A byte of the peaks, far beyond the first blocks, which a search with no presearch reads all of.
+    const fs::path file = folder / "user" / "spec_nom.inu";
+    const std::string sound = ReadFile(file);
+    const auto [peaksAt, peaksSize] = IndexSections(sound).at(1);
+    ASSERT_GT(peaksSize, 100'000U);
+    WriteFileAtomically(file, std::string(sound).replace(peaksAt + 100'000, 1, "\x7F"));
+
+    SearchClient client(folder.Path());
+    Region options = DefaultSearchRegion();
+    PackSearchOptions({.presearch = PresearchMode::Off}, options);
+    EXPECT_EQ(client.Search(spectra[0], options), engineResult::failed);
+    ASSERT_GT(client.Search(spectra[0], options), 0);
+    EXPECT_EQ(client.hits[0].number, 1);
+    EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
 }
 
 }  // namespace

@@ -645,6 +645,44 @@ TEST_F(SearcherTest, ASpectrumWhosePeaksAreOutOfOrderMakesItsIndexDamaged) {
     }
 }
 
+// The start of a column's list is a 64-bit number of the file, counted in entries of 4 bytes: one raised by 2^62 has
+// the same offset in bytes, once multiplied, as the sound one. A file whose checksums agree with such starts, as a
+// faulty build or a file made on purpose may hold them, fails the search as damaged, rather than having it read far
+// beyond the mapping, and the next opening rebuilds it.
+TEST_F(SearcherTest, AColumnThatStartsBeyondItsListsMakesItsIndexDamaged) {
+    const std::vector<Spectrum> spectra = AsEi(RandomSpectra(1500));
+    Build(spectra);
+    const auto searchAnew = [&](const SearchOptions& options) {
+        owned.clear();
+        libraries.clear();
+        libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
+        return Numbers(spectra[0], options);
+    };
+    const SearchOptions options{.presearch = PresearchMode::Fast};
+    ASSERT_EQ(searchAnew(options).at(0), 1);
+    const fs::path file = folder / "0" / "peak_am0.inu";
+    const std::string sound = ReadFile(file);
+    // A column: the start, the size of its list, and whether it is an array instead.
+    constexpr std::size_t columnSize = 16;
+    const auto [columnsAt, columnsSize] = test::IndexSections(sound).at(0);
+    std::string damaged = sound;
+    std::size_t moved = 0;
+    for (std::size_t at = columnsAt; at < columnsAt + columnsSize; at += columnSize) {
+        if (test::ReadAt<std::uint32_t>(damaged, at + 12) != 0 || test::ReadAt<std::uint32_t>(damaged, at + 8) == 0)
+            continue;
+        const std::uint64_t start = test::ReadAt<std::uint64_t>(damaged, at) | std::uint64_t{1} << 62;
+        std::memcpy(damaged.data() + at, &start, sizeof start);
+        ++moved;
+    }
+    ASSERT_GT(moved, 0U);
+    test::SealIndex(damaged);
+    WriteFileAtomically(file, damaged);
+    EXPECT_THAT([&] { searchAnew(options); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("peak_am0.inu is damaged")));
+    EXPECT_EQ(searchAnew(options).at(0), 1);
+    EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
+}
+
 TEST_F(SearcherTest, ConstraintsReachBeyondThePresearch) {
     const std::vector<Spectrum> spectra = RandomSpectra(1500);
     Build(AsEi(spectra));

@@ -8,6 +8,7 @@
 #include "engine/api/search_conversion.h"
 #include "engine/api/spectrum_conversion.h"
 #include "engine/constraints/constraint_filter.h"
+#include "engine/operation_progress.h"
 #include "engine/search/indexes/search_indexes.h"
 #include "engine/search/retention.h"
 #include "engine/search/searcher.h"
@@ -20,15 +21,18 @@ class SearcherCache {
 public:
     const Searcher& Open(const EngineState& state, std::span<const SelectedLibrary> selected, SearchType type,
                          Progress& progress) {
+        // The searcher holds rows of each library's catalogue, which a change that failed lets go of with the
+        // revision unchanged.
         const auto isUnchanged = [](const Source& source, const SelectedLibrary& now) {
-            return source.library.lock().get() == now.library && source.revision == now.library->Revision();
+            return source.library.lock().get() == now.library && source.revision == now.library->Revision() &&
+                   source.catalogueGeneration == now.library->CatalogueGeneration();
         };
         if (!searcher || accurate != IsAccurate(type) || !std::ranges::equal(sources, selected, isUnchanged)) {
             searcher.reset();
             sources.clear();
             std::vector<const Library*> libraries;
             for (const auto [index, library] : selected) {
-                sources.push_back({state.libraries[index], library->Revision()});
+                sources.push_back({state.libraries[index], library->Revision(), library->CatalogueGeneration()});
                 libraries.push_back(library);
             }
             accurate = IsAccurate(type);
@@ -37,10 +41,16 @@ public:
         return *searcher;
     }
 
+    void Forget() {
+        searcher.reset();
+        sources.clear();
+    }
+
 private:
     struct Source {
         std::weak_ptr<const Library> library;
         std::int64_t revision = 0;
+        std::int64_t catalogueGeneration = 0;
     };
 
     std::vector<Source> sources;
@@ -137,16 +147,35 @@ Result StartSpectrumSearch(EngineState& /*state*/, EngineRequest& request) {
     return Result::Ok;
 }
 
+/// A search that fails may have found a damaged block in an index of the searcher, which the library builds anew when
+/// it next opens that index: the next search makes a searcher of its own, rather than failing on the same block until
+/// the library changes. A cancelled one leaves the searcher sound.
+template <typename Work>
+Result ForgettingTheSearcherOnFailure(EngineState& state, Work work) {
+    try {
+        return work();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        state.Part<SearcherCache>().Forget();
+        throw;
+    }
+}
+
 Result SearchSpectrum(EngineState& state, EngineRequest& request) {
     request.hitCount = 0;
-    SearchCall call(state, request);
-    return request.options.singlePass ? call.Search() : call.Presearch();
+    return ForgettingTheSearcherOnFailure(state, [&] {
+        SearchCall call(state, request);
+        return request.options.singlePass ? call.Search() : call.Presearch();
+    });
 }
 
 Result RetrieveHits(EngineState& state, EngineRequest& request) {
     try {
-        SearchCall call(state, request);
-        return request.mode == requestMode::rescoreHits ? call.Rescore() : call.RankCandidates();
+        return ForgettingTheSearcherOnFailure(state, [&] {
+            SearchCall call(state, request);
+            return request.mode == requestMode::rescoreHits ? call.Rescore() : call.RankCandidates();
+        });
     } catch (...) {
         // Candidates without scores must not be taken for hits.
         request.hitCount = 0;
