@@ -555,6 +555,8 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
     const QByteArray token = NewToken();
     bool droppedOnce = false;
     bool busy = false;
+    // Whether the last answer was a connection closed unanswered, from a program that is alive but not ready.
+    bool dropped = false;
     for (QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
         if (lock.tryLock())
             return Outcome::First;
@@ -570,7 +572,9 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
         QLocalSocket first;
         first.connectToServer(SocketPath());
         if (first.waitForConnected(patienceMs) && IsSameUser(first)) {
-            switch (Send(first, token, lines, patienceMs)) {
+            const Delivery delivery = Send(first, token, lines, patienceMs);
+            dropped = delivery == Delivery::Dropped;
+            switch (delivery) {
                 case Delivery::Taken: return Outcome::HandedOver;
                 case Delivery::Refused: return Outcome::Refused;
                 case Delivery::Unanswered: return Outcome::Unreachable;
@@ -588,7 +592,9 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
             }
         }
     }
-    return busy ? Outcome::NotTaking : Outcome::Unreachable;
+    if (busy)
+        return Outcome::NotTaking;
+    return dropped ? Outcome::NotReady : Outcome::Unreachable;
 }
 
 std::optional<QString> SingleInstance::Holder() {

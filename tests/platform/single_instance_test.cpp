@@ -111,6 +111,14 @@ TEST_F(SingleInstanceTest, AFirstThatIsNotReadyRefusesUntilItIs) {
     EXPECT_EQ(received, QByteArrayList{"one"});
 }
 
+// One that stays so, as a start whose box waits for the user, is alive: told as one that does not answer, it would
+// seem to hang.
+TEST_F(SingleInstanceTest, AFirstThatIsNeverReadyIsToldAsSuch) {
+    first->Listen([](const QByteArray&) { return true; }, [this] { received += first->TakeLines(); });
+    EXPECT_EQ(Await(StartSecond({"one"}, 100ms, 300ms)), NotReady);
+    EXPECT_TRUE(received.isEmpty());
+}
+
 TEST_F(SingleInstanceTest, SecondFailsWhenTheFirstIsDeafAndTakesOverWhenItEnds) {
     EXPECT_EQ(Await(StartSecond({"one"}, 100ms)), Unreachable);
     // The message names it, which may run on another computer that shares the folder.
@@ -154,7 +162,7 @@ TEST_F(SingleInstanceTest, LinesAreAnsweredInOrderAsTheProgramTakesThemAndThoseW
     caller.write("four\n");
     EXPECT_TRUE(caller.waitForDisconnected(5000));
     EXPECT_EQ(caller.readAll(), "");
-    EXPECT_EQ(Await(StartSecond({"five"}, 100ms, 300ms)), Unreachable);
+    EXPECT_EQ(Await(StartSecond({"five"}, 100ms, 300ms)), NotReady);
     EXPECT_THAT(first->TakeLines(), testing::IsEmpty());
 }
 
@@ -286,7 +294,7 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == SingleInstance::maxConnections; }));
     EXPECT_EQ(first->OpenConnections(), SingleInstance::maxConnections);
-    EXPECT_EQ(Await(StartSecond({"refused"}, 1s, 1s)), Unreachable);
+    EXPECT_EQ(Await(StartSecond({"refused"}, 1s, 1s)), NotReady);
 
     for (const auto& peer : peers)
         peer->write(QByteArray(SingleInstance::maxLineLength, 'x'));
