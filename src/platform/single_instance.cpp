@@ -560,7 +560,11 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
     for (QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
         if (lock.tryLock())
             return Outcome::First;
-        // Only a lock that another program holds is worth waiting for.
+        // Only a lock that another program holds is worth waiting for, and a folder in its place, which no program
+        // removes, is not one: waiting for a program that is not there would end in a message that one does not answer.
+        if (const QFileInfo placed(lock.fileName()); placed.exists() && !placed.isFile())
+            throw Error("cannot take the work folder: {} is not a file, where its lock file belongs",
+                        lock.fileName().toStdString());
         if (lock.error() == QLockFile::PermissionError || lock.error() == QLockFile::UnknownError)
             throw Error("cannot write the lock file {}: the folder may be read-only, or the disk may be full",
                         lock.fileName().toStdString());

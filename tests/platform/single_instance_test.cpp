@@ -252,6 +252,23 @@ TEST(SingleInstance, ALockThatCannotBeWrittenIsToldAsSuch) {
     }
 }
 
+// Nor is a folder in the lock's place, which would otherwise be waited for as a program that does not answer.
+TEST(SingleInstance, AFolderInThePlaceOfTheLockIsToldAsSuch) {
+    const test::TempFolder folder;
+    std::filesystem::create_directories(folder / "_ZarnMsPreventReentry_" / "kept");
+    SingleInstance instance(folder.Path());
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        static_cast<void>(instance.ClaimOrHandOver({"one"}, 5s));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr((folder / "_ZarnMsPreventReentry_").string() + " is not a file"));
+    }
+    EXPECT_LT(waited.elapsed(), 1000);
+    EXPECT_TRUE(std::filesystem::exists(folder / "_ZarnMsPreventReentry_" / "kept"));
+}
+
 // What stands in the socket's place is the user's and stays; the reason is told in words, not as the system's number.
 TEST(SingleInstance, AFolderInThePlaceOfTheSocketIsToldAsSuch) {
     const test::TempFolder folder;
