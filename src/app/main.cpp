@@ -129,6 +129,16 @@ int TellOfHandOver(SingleInstance& instance, SingleInstance::Outcome outcome, co
                                                " answers, but takes no requests, and may hang: the request is not "
                                                "carried out. Start again once that program responds, or end it.");
             break;
+        case NotReady:
+            // It answers each connection by closing it: told as one that does not answer, it would seem to hang
+            // while it waits for its user, whom a box of its start asks.
+            TellOfSecondStart(commandLine,
+                              program +
+                                  " is still starting, or closing, and takes no requests meanwhile: it may wait "
+                                  "for an answer in a window of its own, or serve as many other programs as it can. "
+                                  "The request is not carried out; answer that window, or let that program end, and "
+                                  "start again.");
+            break;
         case Unreachable: TellOfSecondStart(commandLine, program + " does not answer."); break;
     }
     return exitFailure;

@@ -555,10 +555,16 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
     const QByteArray token = NewToken();
     bool droppedOnce = false;
     bool busy = false;
+    // Whether the last answer was a connection closed unanswered, from a program that is alive but not ready.
+    bool dropped = false;
     for (QDeadlineTimer deadline(patience); !deadline.hasExpired(); std::this_thread::sleep_for(retryInterval)) {
         if (lock.tryLock())
             return Outcome::First;
-        // Only a lock that another program holds is worth waiting for.
+        // Only a lock that another program holds is worth waiting for, and a folder in its place, which no program
+        // removes, is not one: waiting for a program that is not there would end in a message that one does not answer.
+        if (const QFileInfo placed(lock.fileName()); placed.exists() && !placed.isFile())
+            throw Error("cannot take the work folder: {} is not a file, where its lock file belongs",
+                        lock.fileName().toStdString());
         if (lock.error() == QLockFile::PermissionError || lock.error() == QLockFile::UnknownError)
             throw Error("cannot write the lock file {}: the folder may be read-only, or the disk may be full",
                         lock.fileName().toStdString());
@@ -570,7 +576,9 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
         QLocalSocket first;
         first.connectToServer(SocketPath());
         if (first.waitForConnected(patienceMs) && IsSameUser(first)) {
-            switch (Send(first, token, lines, patienceMs)) {
+            const Delivery delivery = Send(first, token, lines, patienceMs);
+            dropped = delivery == Delivery::Dropped;
+            switch (delivery) {
                 case Delivery::Taken: return Outcome::HandedOver;
                 case Delivery::Refused: return Outcome::Refused;
                 case Delivery::Unanswered: return Outcome::Unreachable;
@@ -588,7 +596,9 @@ SingleInstance::Outcome SingleInstance::ClaimOrHandOver(const QByteArrayList& li
             }
         }
     }
-    return busy ? Outcome::NotTaking : Outcome::Unreachable;
+    if (busy)
+        return Outcome::NotTaking;
+    return dropped ? Outcome::NotReady : Outcome::Unreachable;
 }
 
 std::optional<QString> SingleInstance::Holder() {

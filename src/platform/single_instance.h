@@ -56,6 +56,10 @@ public:
         Refused,
         /// The program that has the folder answers, but its own thread has taken none of the lines, as one that hangs.
         NotTaking,
+        /// The program that has the folder is alive, but closed each connection unanswered for the whole wait: it is
+        /// still starting, as one that waits for its user to answer a box of its start does, or still closing, or has
+        /// as many connections open as it serves.
+        NotReady,
         Unreachable,
     };
 

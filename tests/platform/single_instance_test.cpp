@@ -111,6 +111,14 @@ TEST_F(SingleInstanceTest, AFirstThatIsNotReadyRefusesUntilItIs) {
     EXPECT_EQ(received, QByteArrayList{"one"});
 }
 
+// One that stays so, as a start whose box waits for the user, is alive: told as one that does not answer, it would
+// seem to hang.
+TEST_F(SingleInstanceTest, AFirstThatIsNeverReadyIsToldAsSuch) {
+    first->Listen([](const QByteArray&) { return true; }, [this] { received += first->TakeLines(); });
+    EXPECT_EQ(Await(StartSecond({"one"}, 100ms, 300ms)), NotReady);
+    EXPECT_TRUE(received.isEmpty());
+}
+
 TEST_F(SingleInstanceTest, SecondFailsWhenTheFirstIsDeafAndTakesOverWhenItEnds) {
     EXPECT_EQ(Await(StartSecond({"one"}, 100ms)), Unreachable);
     // The message names it, which may run on another computer that shares the folder.
@@ -154,7 +162,7 @@ TEST_F(SingleInstanceTest, LinesAreAnsweredInOrderAsTheProgramTakesThemAndThoseW
     caller.write("four\n");
     EXPECT_TRUE(caller.waitForDisconnected(5000));
     EXPECT_EQ(caller.readAll(), "");
-    EXPECT_EQ(Await(StartSecond({"five"}, 100ms, 300ms)), Unreachable);
+    EXPECT_EQ(Await(StartSecond({"five"}, 100ms, 300ms)), NotReady);
     EXPECT_THAT(first->TakeLines(), testing::IsEmpty());
 }
 
@@ -244,6 +252,23 @@ TEST(SingleInstance, ALockThatCannotBeWrittenIsToldAsSuch) {
     }
 }
 
+// Nor is a folder in the lock's place, which would otherwise be waited for as a program that does not answer.
+TEST(SingleInstance, AFolderInThePlaceOfTheLockIsToldAsSuch) {
+    const test::TempFolder folder;
+    std::filesystem::create_directories(folder / "_ZarnMsPreventReentry_" / "kept");
+    SingleInstance instance(folder.Path());
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        static_cast<void>(instance.ClaimOrHandOver({"one"}, 5s));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr((folder / "_ZarnMsPreventReentry_").string() + " is not a file"));
+    }
+    EXPECT_LT(waited.elapsed(), 1000);
+    EXPECT_TRUE(std::filesystem::exists(folder / "_ZarnMsPreventReentry_" / "kept"));
+}
+
 // What stands in the socket's place is the user's and stays; the reason is told in words, not as the system's number.
 TEST(SingleInstance, AFolderInThePlaceOfTheSocketIsToldAsSuch) {
     const test::TempFolder folder;
@@ -286,7 +311,7 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheTextTheyHoldAreLimited) {
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == SingleInstance::maxConnections; }));
     EXPECT_EQ(first->OpenConnections(), SingleInstance::maxConnections);
-    EXPECT_EQ(Await(StartSecond({"refused"}, 1s, 1s)), Unreachable);
+    EXPECT_EQ(Await(StartSecond({"refused"}, 1s, 1s)), NotReady);
 
     for (const auto& peer : peers)
         peer->write(QByteArray(SingleInstance::maxLineLength, 'x'));
