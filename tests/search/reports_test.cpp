@@ -127,6 +127,17 @@ TEST_F(Reports, AnInLibraryFactorIsPrintedOnlyForTheSearchesThatHaveOne) {
     EXPECT_THAT(printed(), AllOf(HasSubstr("Compound in Library Factor = N/A"), Not(HasSubstr("InLib="))));
 }
 
+TEST_F(Reports, TheSearchSpectrumsPageNamesItWithoutPlotOrCompoundText) {
+    std::vector<ReportItem> items;
+    for (auto& [spectrum, heading] : CollectReportItems(hits, {}, true))
+        items.push_back({std::move(spectrum), heading});
+    CPrintReport report(engine, items, {.compoundInfo = false, .synonyms = false, .plot = false, .structure = false},
+                        {});
+    EXPECT_THAT(
+        PrintedPages(report).at(0),
+        AllOf(HasSubstr("Unknown; InLib=781\n" + benzene.DisplayName().toStdString()), HasSubstr("Page 1 of 1")));
+}
+
 TEST_F(Reports, AJobThatCannotBePrintedSaysSo) {
     QPrinter printer;
     printer.setOutputFileName(FromPath(folder / "absent/report.pdf"));
