@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "base/files.h"
+#include "deconv/ui/panes/chromatogram_view.h"
+#include "deconv/ui/panes/result_list_view.h"
 #include "deconv/ui/results_document.h"
 #include "shell/commands/chromatogram_command_ids.h"
+#include "shell/printing/print_job.h"
 #include "support/qt/started_engine.h"
+#include "support/widgets/printed_pages.h"
 #include "support/widgets/test_workbench.h"
 #include "support/widgets/user.h"
 
@@ -62,6 +66,22 @@ TEST_F(ResultsReload, SaysWhyTheLastResultsCannotBeShown) {
         ASSERT_EQ(messages.texts.size(), 1) << reload.said;
         EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr(reload.said));
         EXPECT_EQ(TryReadFile(folder / "identifications/a.run"), reload.record);
+    }
+}
+
+// The printed chromatogram and list of components name their run, as those of hits name their unknown: a page did
+// not say which run it was of.
+TEST_F(ResultsReload, ThePrintedChromatogramAndListNameTheirRun) {
+    WriteResult("a.run", record);
+    WriteResult("a.tsv", table);
+    WriteResult("a.ELU", spectra);
+    TestWorkbench bench{engine};
+    CDravoDoc& results = Open(bench);
+    ASSERT_EQ(results.Table().CountVisible(), 1);
+    for (const auto& job : {results.Frame().Chromatogram().MakePrintJob(), results.Frame().List().MakePrintJob()}) {
+        const auto pages = PrintedPages(*job);
+        ASSERT_EQ(pages.size(), 1U);
+        EXPECT_THAT(pages[0], testing::AllOf(HasSubstr("Run: /runs/a.cdf"), HasSubstr("nHits=1")));
     }
 }
 

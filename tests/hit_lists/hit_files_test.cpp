@@ -507,7 +507,8 @@ TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
 
         const auto items = CollectReportItems(hits, std::vector{1}, true);
         ASSERT_EQ(items.size(), 2U);
-        EXPECT_EQ(items[0].heading, unknown);
+        // Its second line names the unknown.
+        EXPECT_EQ(items[0].heading, unknown + '\n' + hits.Search().query.DisplayName());
         EXPECT_EQ(items[1].heading, "Hit 2 : β unknown\n" + scores + " CAS: 108-88-3; Lib: own; ID: 1.");
     }
 }

@@ -651,7 +651,7 @@ TEST_F(LibrarySearchWindow, ASearchThatFindsNothingHasNoInLibraryFactor) {
     // The reports read the same rule.
     const std::vector<HitReportItem> report = CollectReportItems(document.Hits(), {}, true);
     ASSERT_EQ(report.size(), 1U);
-    EXPECT_EQ(report[0].heading, "Unknown");
+    EXPECT_EQ(report[0].heading, "Unknown\nHeavy");
 }
 
 TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {

@@ -89,6 +89,25 @@ TEST_F(Reports, TheAutomaticReportHoldsThreePlotsToAPage) {
     EXPECT_THAT(PrintedPages(textOnly), ElementsAre(HasSubstr("Hit 3 : ")));
 }
 
+TEST_F(Reports, ALongNameInTheAutomaticReportWrapsRatherThanLosingItsEnd) {
+    const std::string name =
+        "(4'AS,5'S,8'AS)-E-(+)-3-METHYL-5-((5'ALPHA-(4'-METHYL-3'-PENTENYL)-2',5'BETA,8'ABETA,"
+        "TRIMETHYL-3',4',4'A,5',6',7',8',8'A-OCTAHYDRONAPHTHALENYL))-2-PENTENOIC ACID";
+    hits.SetResults(
+        SearchLibrary(engine, Import("Name: " + name + "\nNum Peaks: 3\n51 180\n77 200\n78 999\n")).value());
+    CSearchOptions options = engine.Settings().search;
+    options.hitsToPrint = 1;
+    for (const bool printSpectra : {false, true}) {
+        options.printSpectra = printSpectra;
+        CPrintAutoReport report(hits, options);
+        const auto pages = PrintedPages(report, printSpectra ? "auto-report-long-name" : "");
+        ASSERT_EQ(pages.size(), 1U);
+        EXPECT_THAT(pages[0], AllOf(HasSubstr("Unknown: (4'AS,5'S,8'AS)"), HasSubstr("NAPHTHALENYL))-2-PENTENOIC ACID"),
+                                    HasSubstr("Compound in Library Factor = "), HasSubstr("Hit 1 : ")))
+            << pages[0];
+    }
+}
+
 TEST_F(Reports, AnInLibraryFactorIsPrintedOnlyForTheSearchesThatHaveOne) {
     CSearchOptions options = engine.Settings().search;
     options.hitsToPrint = 1;
@@ -106,6 +125,17 @@ TEST_F(Reports, AnInLibraryFactorIsPrintedOnlyForTheSearchesThatHaveOne) {
     ASSERT_GT(hits.RowCount(), 0);
     // Tandem searches have no such factor, and a 0 would say that the compound is surely not in the library.
     EXPECT_THAT(printed(), AllOf(HasSubstr("Compound in Library Factor = N/A"), Not(HasSubstr("InLib="))));
+}
+
+TEST_F(Reports, TheSearchSpectrumsPageNamesItWithoutPlotOrCompoundText) {
+    std::vector<ReportItem> items;
+    for (auto& [spectrum, heading] : CollectReportItems(hits, {}, true))
+        items.push_back({std::move(spectrum), heading});
+    CPrintReport report(engine, items, {.compoundInfo = false, .synonyms = false, .plot = false, .structure = false},
+                        {});
+    EXPECT_THAT(
+        PrintedPages(report).at(0),
+        AllOf(HasSubstr("Unknown; InLib=781\n" + benzene.DisplayName().toStdString()), HasSubstr("Page 1 of 1")));
 }
 
 TEST_F(Reports, AJobThatCannotBePrintedSaysSo) {

@@ -145,6 +145,12 @@ std::optional<int> CDravoDoc::SortByColumn(ResultColumn column, int row) {
     return table.SortByColumn(column, row, GroupView());
 }
 
+QStringList CDravoDoc::RunHeading() const {
+    if (!loadedRun)
+        return {};
+    return {"Run: " + loadedRun->inputPath, frame->windowTitle()};
+}
+
 void CDravoDoc::UpdateTitle() {
     constexpr int longestName = 90;
     const QString cut = "...";

@@ -29,6 +29,8 @@ public:
     const ChromatogramRanges& Ranges() const { return zoom.Ranges(); }
     const std::optional<RunRecord>& LoadedRun() const { return loadedRun; }
     bool GroupView() const { return settings.GroupView(table.Kind()); }
+    /// What the printed chromatogram and list are of: the run's file and the window's title. Empty without a run.
+    QStringList RunHeading() const;
 
     /// False, after a message and with the window as it was, when the results cannot be read.
     [[nodiscard]] bool OpenRunResults(const RunRecord& run);

@@ -41,6 +41,9 @@ CDravoFrame::CDravoFrame(CDravoDoc& document, DravoResultsSettings& settings, CS
     comparison->SetEmptyHint("The spectrum of the selected row is compared with its library hit here.");
     componentText->SetEmptyHint("The spectrum of the selected row");
     ApplyLayout();
+    // The pages and files of components would otherwise not say which run they are of.
+    for (DocumentView* view : std::initializer_list<DocumentView*>{chromatogram, list})
+        view->SetHeading([&document] { return document.RunHeading(); });
 
     connect(comparison, &CCompareResultTabsWnd::StepRequested, this, [this](int step) {
         if (const int row = list->CurrentRow() + step; row >= 0 && row < list->RowCount())

@@ -167,7 +167,10 @@ std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<con
     std::vector<HitReportItem> items;
     if (includeQuery && search.IsLibrarySearch()) {
         const bool hasFactor = hits.HasInLibraryFactor();
-        items.push_back({search.query, hasFactor ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown"});
+        // The second line names the unknown, as the first of a hit names the hit: a report without its plot and
+        // compound text did not say which spectrum its first page was of.
+        const QString unknown = hasFactor ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown";
+        items.push_back({search.query, unknown + '\n' + search.query.DisplayName()});
     }
     UnreadRecords unread;
     for (const int index : groupIndexes) {

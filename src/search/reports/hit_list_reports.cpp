@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "drawing/plot/spectrum_drawing.h"
+#include "drawing/text/caption.h"
 #include "drawing/text/info_text_page.h"
 #include "librarian/printing/report_dialog.h"
 #include "platform/strings.h"
@@ -16,6 +17,31 @@ namespace {
 constexpr int headerLines = 2;
 constexpr int entryLines = 3;
 constexpr int plotsPerPage = 3;
+
+/// The lines of an entry's text within `lineCount` lines of the width. The first line, which names the compound, wraps
+/// onto the lines that the others leave free, so that a long name is cut, with an ellipsis, only where the entry has
+/// no more room; the lines after it are cut at the width.
+QStringList EntryLines(const QFontMetrics& metrics, int width, const QString& text, int lineCount) {
+    QStringList rest = text.split('\n');
+    const qsizetype room = std::max<qsizetype>(lineCount - (rest.size() - 1), 1);
+    const QString first = rest.takeFirst();
+    QStringList lines = WrapTextToWidth(metrics, width, first);
+    if (lines.size() > room) {
+        // The last line that there is room for goes on with the rest of the name as it stands, since the wrapping
+        // dropped the blanks where it broke.
+        qsizetype used = 0;
+        for (qsizetype line = 0; line + 1 < room; ++line) {
+            used += lines[line].size();
+            while (used < first.size() && first[used].isSpace())
+                ++used;
+        }
+        lines.resize(room);
+        lines.back() = metrics.elidedText(first.sliced(used), Qt::ElideRight, width);
+    }
+    for (const QString& line : rest)
+        lines += metrics.elidedText(line, Qt::ElideRight, width);
+    return lines;
+}
 
 }  // namespace
 
@@ -52,7 +78,7 @@ void CPrintAutoReport::OnPrint(QPainter& painter, const QRect& area, int page) {
     place.setHeight(options.printSpectra ? place.height() / entriesPerPage : textHeight);
     const int first = unknownEntry + page * entriesPerPage;
     for (int entry = first; entry < std::min(first + entriesPerPage, hitCount); ++entry) {
-        DrawElidedLines(painter, place, EntryText(entry));
+        DrawEntryText(painter, place, entry);
         if (options.printSpectra)
             DrawEntrySpectrum(painter, entry, place.adjusted(0, textHeight, 0, -lineHeight));
         place.translate(0, place.height());
@@ -67,6 +93,15 @@ QString CPrintAutoReport::EntryText(int entry) const {
     // not in the library.
     const QString factor = hits.HasInLibraryFactor() ? QString::number(search.inLibraryCount) : "N/A";
     return Sprintf("Unknown: %s\nCompound in Library Factor = %s", search.query.DisplayName(), factor);
+}
+
+void CPrintAutoReport::DrawEntryText(QPainter& painter, const QRect& rect, int entry) const {
+    const QFontMetrics metrics = painter.fontMetrics();
+    QPoint baseline = rect.topLeft() + QPoint(0, metrics.ascent());
+    for (const QString& line : EntryLines(metrics, rect.width(), EntryText(entry), entryLines)) {
+        painter.drawText(baseline, line);
+        baseline.ry() += lineHeight;
+    }
 }
 
 void CPrintAutoReport::DrawEntrySpectrum(QPainter& painter, int entry, const QRect& rect) const {

@@ -24,6 +24,7 @@ private:
     void OnPrint(QPainter& painter, const QRect& area, int page) override;
 
     QString EntryText(int entry) const;
+    void DrawEntryText(QPainter& painter, const QRect& rect, int entry) const;
     void DrawEntrySpectrum(QPainter& painter, int entry, const QRect& rect) const;
 
     const CHitsCB& hits;

@@ -43,8 +43,10 @@ void CDravoView::DrawContent(QPainter& painter, const QRect& rect, ColorMode col
 }
 
 std::unique_ptr<CPrintJob> CDravoView::MakePrintJob() {
-    return MakePlotPrintJob(
+    auto job = MakePlotPrintJob(
         [this](QPainter& painter, const QRect& area) { DrawContent(painter, area, ColorMode::BlackAndWhite); });
+    job->SetHeading(Heading());
+    return job;
 }
 
 QString CDravoView::ToolTipAt(const QPoint& position) const {
