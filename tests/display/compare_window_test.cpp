@@ -559,6 +559,28 @@ TEST_F(CompareWindow, ANarrowCaptionGivesUpTheTitleBeforeTheScores) {
     }
 }
 
+// The name of an unknown begins with what a chemist reads it for, which an ellipsis at the end of one line hid.
+TEST_F(CompareWindow, ANameTooLongForItsPartOfTheCaptionKeepsItsTimeAndPrecursorOnASecondLine) {
+    const QString name = "Scan 963 (6.417 min) precursor 268.1040";
+    const CSpectrum scan = Import(("Name: " + name + "\nNum Peaks: 3\n91 999; 92 700; 65 245\n").toStdString());
+    window.SendHitListToCompare(scan->locator, Main({tolueneId}));
+    CCompareResultView& view = Result(0);
+    const QFontMetrics metrics = view.fontMetrics();
+    view.resize(3 * metrics.horizontalAdvance(name) + 100, view.height());
+    EXPECT_EQ(view.ShownNameLines(Pane::Query), QStringList{name}) << "one line where it fits";
+    view.resize(3 * metrics.horizontalAdvance(name) * 2 / 3, view.height());
+    const QStringList lines = view.ShownNameLines(Pane::Query);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.join(' '), name);
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), view.width() / 3) << line.toStdString();
+    // Narrower still, the end of the name gives way.
+    view.resize(3 * metrics.horizontalAdvance(name) / 2, view.height());
+    const QString shown = view.ShownNameLines(Pane::Query).join(' ');
+    EXPECT_TRUE(shown.startsWith("Scan 963 (6.417")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+}
+
 TEST_F(CompareWindow, CopyPlotTakesTheFocusedSpectrumAtTheSizeOfARow) {
     Search();
     window.SetActiveView(&list);

@@ -10,6 +10,7 @@
 #include "display/model/comparison.h"
 #include "display/model/zoom.h"
 #include "drawing/painting.h"
+#include "drawing/text/caption.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/shared_state.h"
 #include "shell/views/spectrum_commands.h"
@@ -22,8 +23,8 @@ constexpr int captionPadding = 3;
 constexpr int printedBands = 3;
 constexpr int bandGapsPerInch = 4;
 
-int CaptionHeight(const QFontMetrics& metrics) {
-    return metrics.height() + 2 * captionPadding;
+int CaptionHeight(const QFontMetrics& metrics, int lines) {
+    return lines * metrics.height() + 2 * captionPadding;
 }
 
 /// The caption's three parts stand 2 pixels apart from the strip's edges and their own contents.
@@ -40,6 +41,30 @@ void DrawCaptionText(QPainter& painter, const QRect& area, const QString& text) 
     painter.drawText(area, Qt::AlignVCenter | Qt::TextSingleLine | (fits ? Qt::AlignHCenter : Qt::AlignLeft), shown);
 }
 
+/// A name that its part cannot hold takes a second line, and only what that cannot hold either is cut at the end.
+/// The name of an unknown begins with its scan, its time and its precursor, which one line cut short would hide.
+QStringList NameLines(const QFontMetrics& metrics, int width, const QString& name) {
+    constexpr int mostLines = 2;
+    if (width <= 0 || metrics.horizontalAdvance(name) <= width)
+        return {name};
+    QStringList lines = WrapTextToWidth(metrics, width, name);
+    if (lines.size() > mostLines) {
+        const QString rest = name.sliced(lines.front().size()).trimmed();
+        lines = {lines.front(), metrics.elidedText(rest, Qt::ElideRight, width)};
+    }
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+void DrawNameLines(QPainter& painter, const QRect& area, const QStringList& lines) {
+    if (lines.size() < 2) {
+        DrawCaptionText(painter, area, lines.value(0));
+        return;
+    }
+    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, lines.join(u'\n'));
+}
+
 /// The part of the caption strip at `index`, inside its sunken edge.
 QRect CaptionPart(const QRect& strip, int index) {
     const QRect inner = Inset(strip, captionInset);
@@ -54,9 +79,22 @@ QString FitMiddleText(const QFontMetrics& metrics, int width, const QString& tit
     return metrics.horizontalAdvance(whole) > width && !bare.isEmpty() ? bare : whole;
 }
 
+/// The triangle before a name, as large as one line of the caption allows.
+int MarkerSize(const QFontMetrics& metrics) {
+    const int partHeight = CaptionHeight(metrics, 1) - 2 * captionInset;
+    return std::min(partHeight / 2 - captionInset, largestMarker);
+}
+
+/// Where a name stands in its part of the caption, after its triangle.
+QRect NameArea(const QRect& part, int markerSize) {
+    const int textLeft = std::min(part.left() + 2 * std::max(markerSize, 0) + 2 * captionInset, part.right());
+    return part.adjusted(textLeft - part.left(), 0, 0, 0);
+}
+
 /// A spectrum's name after a triangle that points the way its peaks go.
-void DrawName(QPainter& painter, const QRect& part, const QString& name, const QColor& color, Direction direction) {
-    const int size = std::min(part.height() / 2 - captionInset, largestMarker);
+void DrawName(QPainter& painter, const QRect& part, const QStringList& lines, const QColor& color,
+              Direction direction) {
+    const int size = MarkerSize(painter.fontMetrics());
     const double middle = QRectF(part).center().y();
     painter.setPen(color);
     painter.setBrush(color);
@@ -64,8 +102,14 @@ void DrawName(QPainter& painter, const QRect& part, const QString& name, const Q
         const double tipY = middle + (direction == Direction::Up ? -size : size) / 2.0;
         DrawTriangle(painter, QPointF(part.left() + size + captionInset, tipY), size, direction);
     }
-    const int textLeft = std::min(part.left() + 2 * std::max(size, 0) + 2 * captionInset, part.right());
-    DrawCaptionText(painter, part.adjusted(textLeft - part.left(), 0, 0, 0), name);
+    DrawNameLines(painter, NameArea(part, size), lines);
+}
+
+/// The width left for each name in a caption strip of `stripWidth`.
+int NameWidth(const QFontMetrics& metrics, int stripWidth) {
+    const QRect part =
+        CaptionPart(QRect(0, 0, stripWidth, CaptionHeight(metrics, 1)), 0).adjusted(captionInset, 0, -captionInset, 0);
+    return NameArea(part, MarkerSize(metrics)).width();
 }
 
 }  // namespace
@@ -121,13 +165,32 @@ QString CCompareResultView::CaptionText() const {
     return Title() + Scores();
 }
 
+QStringList CCompareResultView::ShownNameLines(Pane pane, const QFontMetrics& metrics, int stripWidth) const {
+    const SpectrumPair pair = Pair();
+    const QString name = (pane == Pane::Query ? pair.upper : pair.lower).DisplayName();
+    return NameLines(metrics, NameWidth(metrics, stripWidth), name);
+}
+
+QStringList CCompareResultView::ShownNameLines(Pane pane) const {
+    return ShownNameLines(pane, fontMetrics(), width());
+}
+
+int CCompareResultView::CaptionLines(const QFontMetrics& metrics, int stripWidth) const {
+    if (!HasContent())
+        return 1;
+    const auto lines = [&](Pane pane) { return static_cast<int>(ShownNameLines(pane, metrics, stripWidth).size()); };
+    return std::max(lines(Pane::Query), lines(Pane::Reference));
+}
+
 QString CCompareResultView::ShownCaptionText() const {
     const QRect part = CaptionPart(rect(), 1).adjusted(captionInset, 0, -captionInset, 0);
     return FitMiddleText(fontMetrics(), part.width(), Title(), Scores());
 }
 
 void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) {
-    const int captionHeight = CaptionHeight(painter.fontMetrics());
+    const QFontMetrics metrics = painter.fontMetrics();
+    // Paper shows the scores alone below the plot.
+    const int captionHeight = CaptionHeight(metrics, IsPrinting(painter) ? 1 : CaptionLines(metrics, rect.width()));
     const auto comparison = GetMatchFactors(Document());
     if (!comparison || rect.height() < captionHeight)
         return;
@@ -160,12 +223,13 @@ void CCompareResultView::DrawCaption(QPainter& painter, const QRect& strip, cons
         qDrawShadePanel(&painter, part[index], palette(), true);
         part[index].adjust(captionInset, 0, -captionInset, 0);
     }
-    const SpectrumPair pair = Pair();
-    DrawName(painter, part[0], pair.upper.DisplayName(), ToQColor(style.peakColors[PeakColor::First]), Direction::Up);
+    const QFontMetrics metrics = painter.fontMetrics();
+    DrawName(painter, part[0], ShownNameLines(Pane::Query, metrics, strip.width()),
+             ToQColor(style.peakColors[PeakColor::First]), Direction::Up);
     painter.setPen(middleColor);
-    DrawCaptionText(painter, part[1], FitMiddleText(painter.fontMetrics(), part[1].width(), Title(), scores));
-    DrawName(painter, part[2], pair.lower.DisplayName(), ToQColor(style.peakColors[PeakColor::Second]),
-             Direction::Down);
+    DrawCaptionText(painter, part[1], FitMiddleText(metrics, part[1].width(), Title(), scores));
+    DrawName(painter, part[2], ShownNameLines(Pane::Reference, metrics, strip.width()),
+             ToQColor(style.peakColors[PeakColor::Second]), Direction::Down);
 }
 
 std::unique_ptr<CPrintJob> CCompareResultView::MakePrintJob() {
@@ -207,7 +271,7 @@ void CCompareResultView::ZoomTo(const QRect& dragged) {
 void CCompareResultView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !HasContent())
         return;
-    if (event->pos().y() >= height() - CaptionHeight(fontMetrics()))
+    if (event->pos().y() >= height() - CaptionHeight(fontMetrics(), CaptionLines(fontMetrics(), width())))
         OnCaptionPress();
     else
         TrackDragRect(event->pos(), [this](const QRect& dragged) { ZoomTo(dragged); });

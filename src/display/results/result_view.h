@@ -22,6 +22,8 @@ public:
     QString CaptionText() const;
     /// What of that the view shows at its width: the scores alone where the whole does not fit.
     QString ShownCaptionText() const;
+    /// The lines in which the view shows the name of a spectrum at its width: two where one cannot hold it.
+    QStringList ShownNameLines(Pane pane) const;
 
     void DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) override;
     bool HasContent() const override;
@@ -55,6 +57,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    QStringList ShownNameLines(Pane pane, const QFontMetrics& metrics, int stripWidth) const;
+    /// Of the caption strip: one, or two where a name needs them.
+    int CaptionLines(const QFontMetrics& metrics, int stripWidth) const;
     /// Such as " MF=912 RMF=934"; empty without both spectra.
     QString Scores() const;
     /// The scores follow the title, as " MF=912 RMF=934".
