@@ -58,20 +58,6 @@ TEST(ResultsSettings, ComeBackFromTheProfile) {
     EXPECT_EQ(read.RunParams(false), (DeconvParams{.combineScans = DeconvParams::maxLowResCombinedScans}));
 }
 
-TEST(ResultsSettings, TheTextsWrapUnlessTheProfileSaysOtherwise) {
-    DravoResultsSettings settings;
-    EXPECT_TRUE(settings.views.text.wrapSynonyms);
-    settings.LoadFromProfile(Profile::Parse("[Chromatogram Text]\nWrap Synonyms=0\n"));
-    EXPECT_FALSE(settings.views.text.wrapSynonyms) << "the user's choice is kept";
-    Profile saved;
-    settings.SaveToProfile(saved);
-    settings.LoadFromProfile(Profile());
-    EXPECT_TRUE(settings.views.text.wrapSynonyms);
-    settings.LoadFromProfile(saved);
-    EXPECT_FALSE(settings.views.text.wrapSynonyms);
-    EXPECT_FALSE(CSpectTextViewProp().wrapSynonyms) << "the other windows keep their default";
-}
-
 TEST(ResultsSettings, AScanDirectionBeyondTheListRunsAndIsReportedAsHighToLow) {
     // RunDravo takes any direction but none and low to high as high to low, and the run's options say so.
     for (const auto& [stored, run, reported] :

@@ -129,7 +129,7 @@ void CSpectTextViewProp::VisitSettings(const SettingVisitor& visit) {
     visit(Setting{"Synonyms", synonyms}.Default(true));
     visit(Setting{"Rows", arrangement}.Within(PeakArrangement::Rows, PeakArrangement::Columns));
     visit(Setting{"Noise", noise}.Within(0, 100));
-    visit(Setting{wrapKey, wrapSynonyms});
+    visit(Setting{"Wrap Synonyms", wrapSynonyms});
     visit(Setting{"RI", retentionIndices}.Default(true));
     visit(Setting{"RI All", firstRetentionRecordsOnly}.Default(true));
     visit(Setting{"RI Num", retentionRecordCount}.Default(2));

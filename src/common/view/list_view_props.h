@@ -84,8 +84,6 @@ public:
 
     bool operator==(const CSpectTextViewProp&) const = default;
 
-    static constexpr const char* wrapKey = "Wrap Synonyms";
-
     bool tenPeaks = true;
     bool compound = true;
     bool intensityList = false;

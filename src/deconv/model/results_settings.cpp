@@ -12,7 +12,6 @@ namespace {
 
 const char* const section = "Dravo Results";
 const char* const columnsKey = "Column";
-const char* const textSection = "Chromatogram Text";
 
 constexpr int lastAnalysis = 4;
 constexpr int lastHundred = 9;
@@ -24,7 +23,7 @@ void VisitViews(Views& views, Visit visit) {
     visit(views.compare, "Chromatogram Compare");
     visit(views.resultList, "Chromatogram List");
     visit(views.chromatogram, "Chromatogram Plot");
-    visit(views.text, textSection);
+    visit(views.text, "Chromatogram Text");
     visit(views.structure, "Chromatogram Structure");
 }
 
@@ -120,10 +119,6 @@ void DravoResultsSettings::LoadFromProfile(const Profile& profile) {
     LoadSettings(profile, section, *this);
     ReadColumns(columns, profile);
     VisitViews(views, [&](CAnyViewProp& view, const char* own) { view.Read(profile, own); });
-    // The two texts share a quarter of the window: unwrapped, a component's name, which holds its time, and the rows
-    // of its largest peaks run on behind a sideways scroll bar. A profile that holds the choice keeps it.
-    if (!profile.Find(textSection, CSpectTextViewProp::wrapKey))
-        views.text.wrapSynonyms = true;
 }
 
 void DravoResultsSettings::SaveToProfile(Profile& profile) const {
