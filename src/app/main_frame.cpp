@@ -186,14 +186,10 @@ void CMainFrame::UpdateStatusPanes() {
 
 void CMainFrame::StoreArrangement() {
     using enum WindowPlacement::Show;
-    // Unseen, as it is without a display, it has been fitted to a screen that nobody looks at, the platform's own of
-    // 800 by 600, and the placement that the user gave it stays for the next start.
-    if (seen) {
-        const QRect normal = normalGeometry();
-        workbench.Options().placement = {.valid = true,
-                                         .show = windowState() & Qt::WindowMaximized ? Maximized : Normal,
-                                         .normalRect = normal.isValid() ? normal : geometry()};
-    }
+    const QRect normal = normalGeometry();
+    workbench.Options().placement = {.valid = true,
+                                     .show = windowState() & Qt::WindowMaximized ? Maximized : Normal,
+                                     .normalRect = normal.isValid() ? normal : geometry()};
     workbench.Options().activeFrame = std::max(tabs->currentIndex(), 0);
     workbench.UserProfile().SetString(barSection, barStateKey, saveState().toBase64());
 }
@@ -239,12 +235,6 @@ bool CMainFrame::event(QEvent* event) {
     if (event->type() == QEvent::WindowBlocked)
         UpdateStatusPanes();
     return QMainWindow::event(event);
-}
-
-void CMainFrame::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // Shown without a display, it is seen by nobody.
-    seen = seen || QGuiApplication::platformName() != "offscreen";
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

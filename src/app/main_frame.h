@@ -58,7 +58,6 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateMenus();
@@ -78,8 +77,6 @@ private:
     std::vector<CZarnmsDocument*> sheets;
     std::function<bool()> closingCheck;
     CZarnmsDocument* active = nullptr;
-    /// Whether the user has seen the window in this run, and so given it a place of its own.
-    bool seen = false;
 };
 
 }  // namespace zarnms

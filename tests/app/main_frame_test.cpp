@@ -45,22 +45,6 @@ TEST_F(MainWindowPlacement, ComesBackOnTheScreenAndWholeWhereItFits) {
     }
 }
 
-// A window that nobody saw, never shown or shown without a display, as another program's requests run it, was fitted
-// to a screen that nobody looked at, and leaves the user's placement to the next start.
-TEST_F(MainWindowPlacement, OneThatNobodySawKeepsThePlacementOfTheProfile) {
-    const WindowPlacement stored{
-        .valid = true, .show = WindowPlacement::Show::Normal, .normalRect = {screen.topLeft(), screen.size() * 2}};
-    bench.Options().placement = stored;
-    frame.RestoreArrangement();
-    ASSERT_NE(frame.geometry(), stored.normalRect);
-    frame.StoreArrangement();
-    EXPECT_EQ(bench.Options().placement, stored);
-
-    frame.show();
-    frame.StoreArrangement();
-    EXPECT_EQ(bench.Options().placement, stored) << "shown where there is no display";
-}
-
 // The message pane shows the engine's and the commands' texts, and an empty text clears it: a text of the program's
 // own there would read as a message.
 TEST(MainWindowMessagePane, AnEmptyTextClearsIt) {
