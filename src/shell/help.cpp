@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 
 namespace zarnms {
@@ -53,6 +54,7 @@ QDialog* CreateHelpWindow(QWidget* owner) {
 
     window->setLayout(Column({browser, Row({back, contents, Stretch(), close})}));
     window->resize(680, 600);
+    FitOnScreen(*window);
     return window;
 }
 
