@@ -1,12 +1,16 @@
 #include "shell/help.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 
 #include <map>
 
+#include "drawing/view_style.h"
+#include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
 
 namespace zarnms {
@@ -17,6 +21,8 @@ const QUrl contentsUrl("qrc:/help/contents.html");
 /// The contents are made from the pages' own titles, so that no page can be left out of them.
 class HelpBrowser final : public QTextBrowser {
 public:
+    HelpBrowser() { FollowLinkColour(); }
+
     QVariant loadResource(int type, const QUrl& name) override {
         if (name != contentsUrl)
             return QTextBrowser::loadResource(type, name);
@@ -32,6 +38,26 @@ public:
         for (const auto& [title, page] : pageOfTitle)
             html += QString("<li><a href='%1'>%2</a></li>").arg(page, title);
         return html + "</ul>";
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange)
+            FollowLinkColour();
+        QTextBrowser::changeEvent(event);
+    }
+
+private:
+    /// A dark desktop theme may leave links dark blue, which the page's dark ground would hide. The desktop's colour is
+    /// taken afresh at each change of its palette, so that a lightened link does not stay on a light ground.
+    void FollowLinkColour() {
+        const QPalette desktop = QApplication::palette(this);
+        const QColor link = LegibleOn(desktop.color(QPalette::Base), desktop.color(QPalette::Link));
+        if (palette().color(QPalette::Link) == link)
+            return;
+        QPalette own = palette();
+        own.setColor(QPalette::Link, link);
+        setPalette(own);
     }
 };
 
@@ -53,6 +79,7 @@ QDialog* CreateHelpWindow(QWidget* owner) {
 
     window->setLayout(Column({browser, Row({back, contents, Stretch(), close})}));
     window->resize(680, 600);
+    FitOnScreen(*window);
     return window;
 }
 

@@ -86,6 +86,24 @@ TEST(Dialog, IsWideEnoughForItsTitleAndKeepsTheWidthOfItsContent) {
     EXPECT_LT(wide.width(), content->sizeHint().width() * 2);
 }
 
+// Sizes are chosen for a large monitor; on a laptop, or at a scale of two, OK and Cancel would be below the screen.
+TEST(Dialog, ShrinksToTheScreenAndKeepsItsButtonsOnIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    Dialog tall(nullptr, "Spectrum Information");
+    tall.SetContent(Column({new QLabel("Name")}));
+    tall.resize(area.width() + 200, area.height() + 200);
+    tall.show();
+    EXPECT_TRUE(area.contains(tall.frameGeometry()));
+    for (const QWidget* button : tall.findChildren<QDialogButtonBox*>().front()->buttons())
+        EXPECT_TRUE(area.contains(QRect(button->mapToGlobal(QPoint()), button->size())));
+
+    Dialog small(nullptr, "RI");
+    small.SetContent(Column({new QLabel("RI")}));
+    small.resize(300, 200);
+    small.show();
+    EXPECT_EQ(small.size(), QSize(300, 200));
+}
+
 // A file dialog without a folder of its own would open in the folder that the program was started from, or in the
 // folder where the last file dialog of any kind was left, which the first case below makes the temporary one.
 TEST(FileDialog, OpensInTheFolderAskedForElseInTheHomeFolder) {

@@ -1,5 +1,6 @@
 #include "shell/help.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -9,6 +10,8 @@
 #include <set>
 
 #include "base/files.h"
+#include "common/view/view_color.h"
+#include "drawing/view_style.h"
 #include "platform/strings.h"
 #include "support/locations.h"
 
@@ -50,6 +53,28 @@ protected:
     QWidget owner;
     Topics pages;
 };
+
+// Many dark themes leave links dark blue, which would be lost on the page's dark ground; a link lightened for them
+// would in turn be pale on a light ground once the desktop is light again.
+TEST_F(Help, LinksCanBeReadOnTheGroundOfTheDesktopsPalette) {
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor(27, 30, 32));
+    dark.setColor(QPalette::Text, QColor(252, 252, 252));
+    dark.setColor(QPalette::Link, Qt::darkBlue);
+    const auto linkContrast = [](const QWidget& browser) {
+        return Contrast(ToViewColor(browser.palette().color(QPalette::Base)),
+                        ToViewColor(browser.palette().color(QPalette::Link)));
+    };
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    const QTextBrowser& browser = Show("library-search");
+    EXPECT_GT(linkContrast(browser), 2.5);
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(browser.palette().color(QPalette::Link), light.color(QPalette::Link));
+    EXPECT_GT(linkContrast(browser), 2.5);
+}
 
 TEST_F(Help, EveryTopicThatTheSourcesNameHasAPage) {
     // A topic is a text in lower case among the arguments of a window's constructor, or one that is called a topic.

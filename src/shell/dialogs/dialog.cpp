@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
@@ -76,6 +77,8 @@ void Dialog::showEvent(QShowEvent* event) {
         // The first field that can be used has the focus, also where the one before it is off.
         if (const QWidget* focus = focusWidget(); !focus || inButtons(focus))
             FocusFirstField(std::not_fn(inButtons));
+        // Before the dialog places itself over its parent, which keeps it on the screen only if it fits there.
+        FitOnScreen(*this);
     }
     QDialog::showEvent(event);
 }
@@ -100,6 +103,18 @@ int TitleBarWidth(const QWidget& window) {
     titleFont.setBold(true);
     return QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) +
            titleBarControls * window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+void FitOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    // A window manager tells the size of its frame only once the window is up, so a title bar is assumed until then.
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize frame = (window.frameGeometry().size() - window.size()).expandedTo(QSize(0, titleBar));
+    const QSize room = screen->availableGeometry().size() - frame;
+    if (const QSize size = window.size(); size != size.boundedTo(room))
+        window.resize(size.boundedTo(room));
 }
 
 QSize Dialog::sizeHint() const {

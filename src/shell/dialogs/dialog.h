@@ -14,6 +14,10 @@ namespace zarnms {
 /// manager cuts a wider title in the middle, where a message box names the program.
 int TitleBarWidth(const QWidget& window);
 
+/// Shrinks a window that has not been shown yet to the free area of its screen, title bar included, so that a size
+/// chosen for a large monitor leaves no button below the edge of a laptop's screen or of one at a scale of two.
+void FitOnScreen(QWidget& window);
+
 /// A modal dialog with OK, Cancel and, when it has a help topic, Help and F1. OK closes it only when its fields store.
 /// A dialog whose topic changes, such as a sheet of pages, shows Help only while it has one.
 class Dialog : public QDialog {

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
+#include "shell/dialogs/dialog.h"
 
 namespace zarnms {
 namespace {
@@ -111,6 +112,7 @@ void CPrintJob::Preview(QWidget* parent) {
         previewing = false;
     });
     dialog.resize(820, 700);
+    FitOnScreen(dialog);
     dialog.exec();
 }
 
