@@ -90,6 +90,17 @@ TEST_F(NameHandlers, ShowsChangesAndLinkedPartsAtOnce) {
     EXPECT_EQ(page.identifiers[4], 1 << nameRowId::partShift | 1);
 }
 
+// The list of the last look-up keeps the names index that it read mapped, and another program may write the file anew
+// in place meanwhile, as a copy over it does: cut short under the mapping, a read beyond its new end would end the
+// program. The next look-up maps it anew, and has it built anew where it is no longer sound.
+TEST_F(NameHandlers, ALookUpAfterTheIndexWasWrittenInPlaceReadsItAnew) {
+    const test::RunningEngine engine(temp.Path(), temp.Path());
+    ASSERT_THAT(Names("", alphabetical, 2).names, ElementsAre("Acetone", "benzene"));
+    std::filesystem::resize_file(temp / "names" / "alphanam.inu", 0);
+    EXPECT_EXIT(std::_Exit(Names("", alphabetical, 2).names == std::vector<std::string>{"Acetone", "benzene"} ? 0 : 1),
+                testing::ExitedWithCode(0), "");
+}
+
 TEST_F(NameHandlers, GivesKeysAndSpellsOutGreekLetters) {
     const test::RunningEngine engine(temp.Path(), temp.Path());
     char key[513] = {};

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -315,12 +316,20 @@ bool Index::IsChangedInPlace() const {
     return mapping && mapping->IsChangedInPlace();
 }
 
+void IndexFiles::LetGoOfChangedInPlace() {
+    if (std::erase_if(opened, [](const auto& each) { return each.second && each.second->IsChangedInPlace(); }) > 0)
+        ++generation;
+}
+
 std::shared_ptr<const Index> IndexFiles::Open(const IndexDefinition& definition, Progress& progress) {
     // Its checks saw the bytes that were there before, and its end may have been cut.
-    if (opened[&definition] && opened[&definition]->IsChangedInPlace())
+    if (opened[&definition] && opened[&definition]->IsChangedInPlace()) {
         opened.erase(&definition);
+        ++generation;
+    }
     // A file in which a search found a damaged block is built anew.
     const bool damaged = opened[&definition] && opened[&definition]->IsDamaged();
+    generation += damaged ? 1 : 0;
     auto index = damaged ? nullptr : WithChanges(opened[&definition]);
     if (!index && !damaged)
         index = WithChanges(Map(definition, Check::Contents));

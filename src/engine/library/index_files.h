@@ -20,7 +20,15 @@ public:
     /// The file as it was saved, however far behind the store; null when there is none sound of this library.
     std::shared_ptr<const Index> Saved(const IndexDefinition& definition) const;
     void Rebuild(const IndexDefinition& definition, Progress& progress);
-    void Forget() { opened.clear(); }
+    void Forget() {
+        opened.clear();
+        ++generation;
+    }
+    /// Lets go of the files that another program has written into in place since they were mapped, which `Open` then
+    /// maps anew: their checks saw the bytes that were there before, and their ends may have been cut.
+    void LetGoOfChangedInPlace();
+    /// Grows whenever files that were opened are let go of, for whatever keeps one from a request to the next.
+    std::int64_t Generation() const { return generation; }
 
 private:
     std::filesystem::path PathOf(const IndexDefinition& definition) const;
@@ -37,6 +45,7 @@ private:
     const Library& library;
     RecordStore& store;
     std::map<const IndexDefinition*, std::shared_ptr<const Index>> opened;
+    std::int64_t generation = 0;
 };
 
 }  // namespace zarnms::engine

@@ -180,6 +180,8 @@ void Library::Refresh() {
         cache = {};
         ++catalogueGeneration;
     }
+    // So are the other indexes that a searcher or a list of names keeps, whichever request would next open them.
+    indexes->LetGoOfChangedInPlace();
 }
 
 std::optional<formats::Spectrum> Library::Read(int number) const {
@@ -373,6 +375,10 @@ void Library::InTransaction(const std::function<void()>& changes) {
 
 std::shared_ptr<const Index> Library::OpenIndex(const IndexDefinition& definition, Progress& progress) const {
     return indexes->Open(definition, progress);
+}
+
+std::int64_t Library::IndexGeneration() const {
+    return indexes->Generation();
 }
 
 bool Library::HasIndex(const IndexDefinition& definition) const {

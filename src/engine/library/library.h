@@ -120,6 +120,10 @@ public:
                                            Progress& progress = Progress::None()) const;
     /// Whether the folder holds a usable file of the index.
     bool HasIndex(const IndexDefinition& definition) const;
+    /// Grows whenever index files that were opened are let go of with the revision unchanged: one found damaged, one
+    /// that another program wrote into in place, where a read beyond an end that it cut would end the process. With
+    /// `Revision`, the key of whatever keeps an index from one request to the next.
+    std::int64_t IndexGeneration() const;
     /// The file of the index as it was last saved, however many changes it has missed, for a build that can take over
     /// what does not change; null when there is no sound file of this library. Its blocks are checked as they are read.
     std::shared_ptr<const Index> SavedIndex(const IndexDefinition& definition) const;

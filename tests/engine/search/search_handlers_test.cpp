@@ -219,19 +219,25 @@ TEST_F(SearchOperationsTest, TheHybridIndexCanBeRebuilt) {
     EXPECT_TRUE(std::filesystem::exists(folder / "user" / "loss_am0.inu"));
 }
 
-// The engine keeps what a search opened for the next search of the same libraries. A search that finds a damaged block
-// in an index fails, and the next one has the index built anew, rather than failing on the same block until the
-// library changes or the program starts again.
-TEST(SearchOperations, ASearchAfterOneThatFoundADamagedIndexHasItBuiltAnew) {
+/// Enough of them that the peaks of their index fill many blocks.
+std::vector<Spectrum> RandomEiSpectra(std::size_t count) {
     std::mt19937 random(1);
     std::vector<Spectrum> spectra;
-    while (spectra.size() < 1500) {
+    while (spectra.size() < count) {
         const int weight = 100 + static_cast<int>(random() % 300);
         std::vector<formats::Peak> peaks;
         for (int mz = 40; mz < weight; mz += 1 + static_cast<int>(random() % (mz / 6)))
             peaks.push_back({mz, static_cast<int>(1 + random() % 999)});
         spectra.push_back(EiSpectrum("Random " + std::to_string(spectra.size()), "", weight, peaks));
     }
+    return spectra;
+}
+
+// The engine keeps what a search opened for the next search of the same libraries. A search that finds a damaged block
+// in an index fails, and the next one has the index built anew, rather than failing on the same block until the
+// library changes or the program starts again.
+TEST(SearchOperations, ASearchAfterOneThatFoundADamagedIndexHasItBuiltAnew) {
+    const std::vector<Spectrum> spectra = RandomEiSpectra(1500);
     const TempFolder folder;
     BuildLibrary(folder / "user", LibraryKind::User, spectra);
     // A byte of the peaks, far beyond the first blocks, which a search with no presearch reads all of.
@@ -248,6 +254,29 @@ TEST(SearchOperations, ASearchAfterOneThatFoundADamagedIndexHasItBuiltAnew) {
     ASSERT_GT(client.Search(spectra[0], options), 0);
     EXPECT_EQ(client.hits[0].number, 1);
     EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
+}
+
+// The searcher of the last search keeps the index files that it read mapped, and another program may write one of them
+// anew in place meanwhile, as a copy over it does: cut short under the mapping, where the blocks that the last search
+// found sound are not checked again, a read beyond its new end would end the program. The next search maps the file
+// anew, and has it built anew where it is no longer sound.
+TEST(SearchOperations, ASearchAfterAnIndexWasWrittenInPlaceReadsItAnew) {
+    const std::vector<Spectrum> spectra = RandomEiSpectra(1500);
+    const TempFolder folder;
+    BuildLibrary(folder / "user", LibraryKind::User, spectra);
+    SearchClient client(folder.Path());
+    Region options = DefaultSearchRegion();
+    PackSearchOptions({.presearch = PresearchMode::Off}, options);
+    ASSERT_GT(client.Search(spectra[0], options), 0);
+    const fs::path file = folder / "user" / "spec_nom.inu";
+    const std::string sound = ReadFile(file);
+    fs::resize_file(file, sound.size() / 4);
+    EXPECT_EXIT(
+        {
+            const bool found = client.Search(spectra[0], options) > 0 && client.hits[0].number == 1;
+            std::_Exit(found && ReadFile(file) == sound ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

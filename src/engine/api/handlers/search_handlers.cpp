@@ -22,17 +22,20 @@ public:
     const Searcher& Open(const EngineState& state, std::span<const SelectedLibrary> selected, SearchType type,
                          Progress& progress) {
         // The searcher holds rows of each library's catalogue, which a change that failed lets go of with the
-        // revision unchanged.
+        // revision unchanged, and the mapped indexes that the last search found sound, which another program may have
+        // cut short in place since.
         const auto isUnchanged = [](const Source& source, const SelectedLibrary& now) {
             return source.library.lock().get() == now.library && source.revision == now.library->Revision() &&
-                   source.catalogueGeneration == now.library->CatalogueGeneration();
+                   source.catalogueGeneration == now.library->CatalogueGeneration() &&
+                   source.indexGeneration == now.library->IndexGeneration();
         };
         if (!searcher || accurate != IsAccurate(type) || !std::ranges::equal(sources, selected, isUnchanged)) {
             searcher.reset();
             sources.clear();
             std::vector<const Library*> libraries;
             for (const auto [index, library] : selected) {
-                sources.push_back({state.libraries[index], library->Revision(), library->CatalogueGeneration()});
+                sources.push_back({state.libraries[index], library->Revision(), library->CatalogueGeneration(),
+                                   library->IndexGeneration()});
                 libraries.push_back(library);
             }
             accurate = IsAccurate(type);
@@ -51,6 +54,7 @@ private:
         std::weak_ptr<const Library> library;
         std::int64_t revision = 0;
         std::int64_t catalogueGeneration = 0;
+        std::int64_t indexGeneration = 0;
     };
 
     std::vector<Source> sources;
