@@ -272,7 +272,7 @@ bool IsKnownPrecursorType(std::string_view type) {
 ResultSet ReadEiResults(std::string_view text) {
     TableText table(text);
     const EiResultColumns columns{{table}};
-    // Grown as rows are kept, not reserved for every line: a table of blank lines would take hundreds of times its size.
+    // Grown as rows are kept, not reserved for each line: a table of blank lines would take hundreds of times its size.
     std::vector<EiResultRow> rows;
     int listedSpectra = 0;
     while (table.NextLine()) {
