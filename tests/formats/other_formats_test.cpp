@@ -233,6 +233,22 @@ TEST(XmlScans, NameTheLineAndColumnOfAFault) {
                 testing::ThrowsMessage<zarnms::Error>("malformed XML at line 2, column 30: mismatched tag"));
 }
 
+// The last scan of a file cut short ends within its arrays or a tag: that is told as such, not as the mismatch of an
+// end tag that the file never had.
+TEST(XmlScans, SayThatTheLastScanOfAFileCutShortEndsWithinAnElement) {
+    const std::string whole = "<mzXML><msRun>\n<scan num='1'><peaks precision='32'>QsgAAD+AAAA=</peaks></scan>\n";
+    for (const std::string cut : {"<scan num='2'><peaks precision='32'>QsgAAD", "<scan num='2'><peaks precision='3",
+                                  "<scan num='2'><peaks precision='32'>QsgAAD+AAAA=</pea"}) {
+        EXPECT_THAT(Outcomes("a.mzxml", whole + cut),
+                    ElementsAre("Scan 1", "3: malformed XML: the scan ends within an element, as one cut short does"))
+            << cut;
+    }
+    const std::string mzData =
+        "<mzData><spectrumList><spectrum id='1'><mzArrayBinary><data precision='32' endian='big' length='1'>QsgA";
+    EXPECT_THAT(Outcomes("a.mzdata", mzData),
+                ElementsAre("1: malformed XML: the spectrum ends within an element, as one cut short does"));
+}
+
 // A byte order mark before the declaration and a namespace prefix on the root do not hide the format, and a text that
 // merely names a root is no XML.
 TEST(DetectFormat, KnowsXmlByTheRuleOfItsReaders) {

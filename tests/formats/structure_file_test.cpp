@@ -81,6 +81,21 @@ TEST(Sdf, ASpectrumNamedLikeTheRecordEndKeepsItsPeaks) {
     EXPECT_EQ(PeakText(again), "88 999, 92 999");
 }
 
+// An empty line after a record may be the name of the next, but begins none where only empty lines follow it, however
+// many: a file padded with them lists its records alone, and one of nothing else lists none.
+TEST(Sdf, EmptyLinesAtTheEndBeginNoRecord) {
+    const chem::Molecule ethanol = chem::MoleculeFromSmiles("CCO");
+    const std::string records = ToSdRecord(ethanol, {"first", ""}) + ToSdRecord(ethanol, {"", "nameless"});
+    for (const std::string end : {"", "\n", "\r\n \t\r\n\r", "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"}) {
+        const auto file = StructureFile::FromText(records + end);
+        ASSERT_EQ(file.Count(), 2u) << end.size();
+        EXPECT_EQ(file.Title(1).comment, "nameless");
+        EXPECT_EQ(SpectrumFile("a.sdf", records + end).Count(), 2u);
+    }
+    for (const std::string blank : {"", "\n", " \r\n\t\n"})
+        EXPECT_EQ(StructureFile::FromText(blank).Count(), 0u) << blank.size();
+}
+
 TEST(Sdf, GivesTheSpectrumThatARecordCarries) {
     const std::string table = ToMolFile(chem::MoleculeFromSmiles("CCO"), {"Ethanol", ""});
     const std::string text = table + "> <SYNONYMS>\nAlcohol\nSpirit\n\n> <CASNO>\n64175\n\n> <NUM PEAKS>\n2\n\n" +

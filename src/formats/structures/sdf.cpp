@@ -140,9 +140,12 @@ std::string_view WithoutRecordEndQuotes(std::string_view line) {
 
 std::vector<EntrySpan> FindSdRecords(std::string_view text) {
     EntryCollector records(text);
+    // Found once: asked again at each empty line, a file of many of them would take a time that grows with its square.
+    const std::string_view content = Trim(text);
+    const char* const contentEnd = content.empty() ? text.data() : content.data() + content.size();
     while (const auto line = TakeLine(text)) {
         // An empty line may well be a record's name, but not when nothing follows it.
-        if (!records.IsOpen() && (!Trim(*line).empty() || !Trim(text).empty()))
+        if (!records.IsOpen() && (!Trim(*line).empty() || text.data() < contentEnd))
             records.StartAt(*line);
         if (Trim(*line) == sdRecordEnd)
             records.EndAt(*line);

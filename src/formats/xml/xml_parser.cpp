@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
@@ -46,6 +47,7 @@ public:
             (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR))
             throw Error("malformed XML: it ends within an element, as a file that was cut short does");
         throw XmlError(XML_GetCurrentLineNumber(expat.get()), XML_GetCurrentColumnNumber(expat.get()) + 1,
+                       static_cast<std::size_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(expat.get()))),
                        XML_ErrorString(code));
     }
 
@@ -105,14 +107,15 @@ std::string_view WithoutPrefix(std::string_view tag) {
 
 }  // namespace
 
-XmlError::XmlError(std::size_t line, std::size_t column, std::string reason)
+XmlError::XmlError(std::size_t line, std::size_t column, std::size_t offset, std::string reason)
     : Error("malformed XML at line {}, column {}: {}", line, column, reason),
       line(line),
       column(column),
+      offset(offset),
       reason(std::move(reason)) {}
 
 XmlError XmlError::Within(std::size_t firstLine, std::size_t firstColumn) const {
-    return XmlError(firstLine + line - 1, line == 1 ? firstColumn + column - 1 : column, reason);
+    return XmlError(firstLine + line - 1, line == 1 ? firstColumn + column - 1 : column, offset, reason);
 }
 
 std::string_view XmlAttributes::operator[](std::string_view name) const {
@@ -172,7 +175,15 @@ void ParseXmlElement(std::string_view span, std::string_view name, XmlHandler& h
     } else {
         // The end tag has the prefix of the start tag, "<ms:scan" as "</ms:scan>".
         const std::size_t prefixSize = span.size() - WithoutPrefix(span.substr(1)).size() - 1;
-        ParseXml({span, "</", span.substr(1, prefixSize), name, ">"}, handler);
+        try {
+            ParseXml({span, "</", span.substr(1, prefixSize), name, ">"}, handler);
+        } catch (const XmlError& error) {
+            // A fault in the end tag that closes the span means that the span ended within a tag or an element: the
+            // "mismatched tag" that the parser names there would send the user looking for a tag that is not there.
+            if (error.offset >= span.size())
+                throw Error("malformed XML: the {} ends within an element, as one cut short does", name);
+            throw;
+        }
     }
 }
 

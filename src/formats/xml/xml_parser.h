@@ -30,17 +30,18 @@ public:
     virtual void End(std::string_view name, std::string_view text) = 0;
 };
 
-/// A document that is not well-formed, with the place of the fault: its line and column from 1, counted from the
-/// start of what was parsed.
+/// A document that is not well-formed, with the place of the fault: its line and column from 1, and its byte from 0,
+/// counted from the start of what was parsed.
 class XmlError : public Error {
 public:
-    XmlError(std::size_t line, std::size_t column, std::string reason);
+    XmlError(std::size_t line, std::size_t column, std::size_t offset, std::string reason);
 
     /// The same fault, where what was parsed starts at `firstColumn` of `firstLine` of a larger text.
     XmlError Within(std::size_t firstLine, std::size_t firstColumn) const;
 
     std::size_t line;
     std::size_t column;
+    std::size_t offset;
     std::string reason;
 };
 
@@ -57,7 +58,8 @@ std::vector<EntrySpan> FindXmlElements(std::string_view document, std::string_vi
 /// namespace prefix, as in "<mzML " or "<ns:mzML>". A UTF-8 byte order mark and white space may come first.
 bool HoldsXmlElement(std::string_view start, std::string_view name);
 
-/// Parses a span that `FindXmlElements` found.
+/// Parses a span that `FindXmlElements` found. A span that ends within an element of its own, as the last of a file
+/// cut short does, throws `Error` that says so.
 void ParseXmlElement(std::string_view span, std::string_view name, XmlHandler& handler);
 
 }  // namespace zarnms::formats

@@ -272,8 +272,8 @@ bool IsKnownPrecursorType(std::string_view type) {
 ResultSet ReadEiResults(std::string_view text) {
     TableText table(text);
     const EiResultColumns columns{{table}};
+    // Grown as rows are kept, not reserved for each line: a table of blank lines would take hundreds of times its size.
     std::vector<EiResultRow> rows;
-    rows.reserve(std::ranges::count(text, '\n'));
     int listedSpectra = 0;
     while (table.NextLine()) {
         listedSpectra = std::max(listedSpectra, columns.SpectrumNumber());
@@ -298,7 +298,6 @@ ResultSet ReadTandemResults(std::string_view text, DravoResultKind kind) {
     TableText table(text);
     const TandemResultColumns columns{{table}, kind == DravoResultKind::Peptide};
     std::vector<MsmsResultRow> rows;
-    rows.reserve(std::ranges::count(text, '\n'));
     int listedSpectra = 0;
     while (table.NextLine()) {
         listedSpectra = std::max(listedSpectra, columns.SpectrumNumber());
