@@ -56,6 +56,16 @@ Scan SurveyAt(double time) {
     return scan;
 }
 
+/// A positive tandem spectrum of `precursorMz` with tyrosine's fragments.
+Scan FragmentsAt(double time, double precursorMz) {
+    return {.msLevel = 2,
+            .retentionTime = time,
+            .polarity = Polarity::Positive,
+            .precursorMz = precursorMz,
+            .mz = {91.0542, 123.0441, 136.0757},
+            .intensities = {400, 500, 1000}};
+}
+
 /// A survey scan of each polarity every hundredth of a minute, and spectra of these precursors after those scans.
 std::vector<Scan> SimulatedScans(const std::multimap<int, double>& precursors) {
     std::vector<Scan> scans;
@@ -68,12 +78,7 @@ std::vector<Scan> SimulatedScans(const std::multimap<int, double>& precursors) {
                          .mz = {tyrosine},
                          .intensities = {7e6}});
         for (auto [at, end] = precursors.equal_range(step); at != end; ++at) {
-            scans.push_back({.msLevel = 2,
-                             .retentionTime = time + 0.004,
-                             .polarity = Polarity::Positive,
-                             .precursorMz = at->second,
-                             .mz = {91.0542, 123.0441, 136.0757},
-                             .intensities = {400, 500, 1000}});
+            scans.push_back(FragmentsAt(time + 0.004, at->second));
         }
     }
     for (int number = 0; Scan & scan : scans)
@@ -180,12 +185,7 @@ TEST_F(RunKelpa, GivesEachSpectrumTheApexOfThePeakItWasTakenOn) {
         scans.push_back(std::move(survey));
         for (const auto& spectrum : spectra) {
             if (spectrum.step == step) {
-                scans.push_back({.msLevel = 2,
-                                 .retentionTime = time + 0.004,
-                                 .polarity = Polarity::Positive,
-                                 .precursorMz = spectrum.mz,
-                                 .mz = {91.0542, 123.0441, 136.0757},
-                                 .intensities = {400, 500, 1000}});
+                scans.push_back(FragmentsAt(time + 0.004, spectrum.mz));
             }
         }
     }
@@ -212,12 +212,7 @@ TEST_F(RunKelpa, APrecursorOfARunOfAFewScansIsNotTakenForNoise) {
                          .polarity = Polarity::Positive,
                          .mz = {tyrosine, contaminant},
                          .intensities = {amount, 2e4}});
-    scans.insert(scans.begin() + 1, {.msLevel = 2,
-                                     .retentionTime = 0.005,
-                                     .polarity = Polarity::Positive,
-                                     .precursorMz = tyrosine,
-                                     .mz = {91.0542, 123.0441, 136.0757},
-                                     .intensities = {400, 500, 1000}});
+    scans.insert(scans.begin() + 1, FragmentsAt(0.005, tyrosine));
     for (int number = 0; Scan & scan : scans)
         scan.number = ++number;
     ASSERT_EQ(Run(folder.Write("cut.mzML", ToMzMl(scans))), 0);

@@ -138,6 +138,12 @@ protected:
     std::vector<int> Numbers(const Spectrum& unknown, const SearchOptions& options = {}) {
         return NumbersOf(Search(unknown, options));
     }
+    /// The first library opened anew, as the next start opens it, alone.
+    void ReopenFirst() {
+        owned.clear();
+        libraries.clear();
+        libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
+    }
 
     TempFolder folder;
     std::vector<std::unique_ptr<Library>> owned;
@@ -543,9 +549,7 @@ TEST_F(SearcherTest, ASearchFindsADamagedBlockOfALargeIndexAndTheNextOpeningRebu
     const std::vector<Spectrum> spectra = RandomSpectra(1500);
     Build(spectra);
     const auto searchAnew = [&](const SearchOptions& options) {
-        owned.clear();
-        libraries.clear();
-        libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
+        ReopenFirst();
         return Numbers(spectra[0], options);
     };
     // A search that weighs the spectra itself reads their exact peaks; one with a new profile's limits reads only the
@@ -591,9 +595,7 @@ TEST_F(SearcherTest, ASpectrumWhosePeaksAreOutOfOrderMakesItsIndexDamaged) {
     }
     Build(spectra);
     const auto searchAnew = [&](const SearchOptions& options) {
-        owned.clear();
-        libraries.clear();
-        libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
+        ReopenFirst();
         return Search(spectra[0], options).hits.at(0);
     };
     constexpr std::size_t peakSize = 12;
@@ -653,9 +655,7 @@ TEST_F(SearcherTest, AColumnThatStartsBeyondItsListsMakesItsIndexDamaged) {
     const std::vector<Spectrum> spectra = AsEi(RandomSpectra(1500));
     Build(spectra);
     const auto searchAnew = [&](const SearchOptions& options) {
-        owned.clear();
-        libraries.clear();
-        libraries.push_back(owned.emplace_back(std::make_unique<Library>(folder / "0")).get());
+        ReopenFirst();
         return Numbers(spectra[0], options);
     };
     const SearchOptions options{.presearch = PresearchMode::Fast};
