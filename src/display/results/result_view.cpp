@@ -47,11 +47,7 @@ QStringList NameLines(const QFontMetrics& metrics, int width, const QString& nam
     constexpr int mostLines = 2;
     if (width <= 0 || metrics.horizontalAdvance(name) <= width)
         return {name};
-    QStringList lines = WrapTextToWidth(metrics, width, name);
-    if (lines.size() > mostLines) {
-        const QString rest = name.sliced(lines.front().size()).trimmed();
-        lines = {lines.front(), metrics.elidedText(rest, Qt::ElideRight, width)};
-    }
+    QStringList lines = WrapTextToLines(metrics, width, name, mostLines);
     for (QString& line : lines)
         line = line.trimmed();
     return lines;

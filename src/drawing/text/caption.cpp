@@ -46,6 +46,23 @@ QStringList WrapTextToWidth(const QFontMetrics& metrics, int width, const QStrin
     return lines;
 }
 
+QStringList WrapTextToLines(const QFontMetrics& metrics, int width, const QString& text, qsizetype mostLines) {
+    mostLines = std::max<qsizetype>(mostLines, 1);
+    QStringList lines = WrapTextToWidth(metrics, width, text);
+    if (lines.size() > mostLines) {
+        // The wrapping dropped the blanks where it broke.
+        qsizetype used = 0;
+        for (qsizetype line = 0; line + 1 < mostLines; ++line) {
+            used += lines[line].size();
+            while (used < text.size() && text[used].isSpace())
+                ++used;
+        }
+        lines.resize(mostLines);
+        lines.back() = metrics.elidedText(text.sliced(used), Qt::ElideRight, width);
+    }
+    return lines;
+}
+
 CaptionLayout LayoutCaption(const QFontMetrics& metrics, const QRect& rect, const Caption& caption, bool printing) {
     CaptionLayout layout;
     const int room = rect.width() - 2 * captionIndent;

@@ -10,6 +10,9 @@ namespace zarnms {
 /// The lines of a text, none wider than `width`. They break where a chemical name may: before a blank, an opening
 /// bracket or a hyphen, and after a full stop, a comma, a closing bracket or an asterisk; failing that, anywhere.
 QStringList WrapTextToWidth(const QFontMetrics& metrics, int width, const QString& text);
+/// The same of a line of text, in at most `mostLines` lines: the last of them goes on with the rest of the text as it
+/// stands, cut with an ellipsis at the width.
+QStringList WrapTextToLines(const QFontMetrics& metrics, int width, const QString& text, qsizetype mostLines);
 
 enum class CaptionPlace { Bottom, Top };
 

@@ -377,8 +377,9 @@ std::shared_ptr<const Index> Library::OpenIndex(const IndexDefinition& definitio
     return indexes->Open(definition, progress);
 }
 
-std::int64_t Library::IndexGeneration() const {
-    return indexes->Generation();
+std::int64_t Library::Generation() const {
+    // Both only grow, so their sum grows whenever either does.
+    return catalogueGeneration + indexes->Generation();
 }
 
 bool Library::HasIndex(const IndexDefinition& definition) const {

@@ -71,16 +71,17 @@ public:
                  Progress& progress = Progress::None()) const;
 
     /// Row n - 1 describes spectrum n; there are `HighestNumber` rows. Valid until the library changes, or until
-    /// `CatalogueGeneration` grows.
+    /// `Generation` grows.
     std::span<const Summary> Catalogue() const;
     /// The same, reading only the rows that are asked for.
     CheckedRows<Summary> CatalogueRows() const;
     /// Null for a number that is not there.
     const Summary* FindSummary(int number) const;
-    /// Grows whenever the rows that `Catalogue` and `CatalogueRows` gave may have gone with the revision unchanged:
-    /// after a change that failed and was undone, and when a catalogue that was damaged or written into in place is
-    /// let go. With `Revision`, the key of whatever keeps those rows from one request to the next.
-    std::int64_t CatalogueGeneration() const { return catalogueGeneration; }
+    /// Grows whenever the rows of the catalogue or the indexes that the library gave out may have gone with the
+    /// revision unchanged: after a change that failed and was undone, and when a file that was damaged or that another
+    /// program wrote into in place is let go, where a read beyond an end that it cut would end the process. With
+    /// `Revision`, the key of whatever keeps them from one request to the next.
+    std::int64_t Generation() const;
 
     /// Each gives ascending spectrum numbers, without a scan.
     std::vector<int> FindByCas(std::uint32_t casNumber) const;
@@ -120,10 +121,6 @@ public:
                                            Progress& progress = Progress::None()) const;
     /// Whether the folder holds a usable file of the index.
     bool HasIndex(const IndexDefinition& definition) const;
-    /// Grows whenever index files that were opened are let go of with the revision unchanged: one found damaged, one
-    /// that another program wrote into in place, where a read beyond an end that it cut would end the process. With
-    /// `Revision`, the key of whatever keeps an index from one request to the next.
-    std::int64_t IndexGeneration() const;
     /// The file of the index as it was last saved, however many changes it has missed, for a build that can take over
     /// what does not change; null when there is no sound file of this library. Its blocks are checked as they are read.
     std::shared_ptr<const Index> SavedIndex(const IndexDefinition& definition) const;
@@ -144,6 +141,7 @@ private:
 
     struct CatalogueCache;
     std::unique_ptr<CatalogueCache> catalogue;
+    /// How often the catalogue was let go of; the indexes count their own.
     std::int64_t catalogueGeneration = 0;
 };
 

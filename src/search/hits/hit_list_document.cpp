@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <optional>
 
 #include "base/error.h"
 #include "common/engine_client/search_engine.h"
@@ -38,28 +39,27 @@ constexpr auto allOfDeletedSpectraText =
     "The hits of this search are left out: since it was made, their spectra have been deleted from their libraries, "
     "or changed.";
 
-/// "MS/MS" or "EI" for a type that compares only spectra with a precursor or only those without one; empty for the
-/// types that compare both.
-QString KindOfSpectraCompared(SearchType type) {
+/// The spectra that a type compares where it compares one kind alone: those with a precursor, or those without one.
+std::optional<LibraryFlag> SpectraCompared(SearchType type) {
     switch (type) {
         using enum SearchType;
         case Quick:
         case Normal:
         case Simple:
         case Hybrid:
-        case NeutralLoss: return "EI";
+        case NeutralLoss: return LibraryFlag::EiSpectra;
         case Tandem:
-        case TandemHybrid: return "MS/MS";
-        default: return {};
+        case TandemHybrid: return LibraryFlag::TandemSpectra;
+        default: return std::nullopt;
     }
 }
 
-/// Whether each library that the search visited holds, as the installed libraries say now, only spectra of the kind
-/// that the search passes over. A library that is gone, or one of both kinds or of neither, says nothing.
-bool SearchedOnlyTheOtherKind(const SearchDescription& search, const CLibraryList& installed, bool tandem) {
+/// Whether each library that the search visited holds, as the installed libraries say now, only spectra of the other
+/// kind than `wanted`. A library that is gone, or one of both kinds or of neither, says nothing.
+bool SearchedOnlyTheOtherKind(const SearchDescription& search, const CLibraryList& installed, LibraryFlag wanted) {
     const QStringList searched = search.libraries.SearchOrderNames(SearchKind::Spectrum);
-    const LibraryFlag wanted = tandem ? LibraryFlag::TandemSpectra : LibraryFlag::EiSpectra;
-    const LibraryFlag other = tandem ? LibraryFlag::EiSpectra : LibraryFlag::TandemSpectra;
+    const LibraryFlag other =
+        wanted == LibraryFlag::TandemSpectra ? LibraryFlag::EiSpectra : LibraryFlag::TandemSpectra;
     return !searched.isEmpty() && std::ranges::all_of(searched, [&](const QString& name) {
         const int index = installed.FindByName(name);
         return index >= 0 && installed[index].Has(other) && !installed[index].Has(wanted);
@@ -73,13 +73,13 @@ QString NoHitsHint(const SearchDescription& search, const CLibraryList& installe
     // A search compares only the spectra of its own kind, and libraries of the other kind alone give it nothing to
     // compare: a first MS/MS search with the main EI library as the only one chosen ends in an empty list otherwise
     // silent about the reason.
-    const QString compared = search.kind == SearchKind::Spectrum ? KindOfSpectraCompared(search.options.type) : "";
-    if (!compared.isEmpty() && SearchedOnlyTheOtherKind(search, installed, compared == "MS/MS"))
+    const auto compared = search.kind == SearchKind::Spectrum ? SpectraCompared(search.options.type) : std::nullopt;
+    if (compared && SearchedOnlyTheOtherKind(search, installed, *compared))
         return QString(noHitsText) +
                Sprintf(
                    "\nNone of the libraries searched holds %s spectra, the only ones that %s compares; include "
                    "one on the Libraries page of the Library Search Options, or choose another type of search.",
-                   compared, SearchTypeName(search.options.type));
+                   *compared == LibraryFlag::TandemSpectra ? "MS/MS" : "EI", SearchTypeName(search.options.type));
     // A presearch by the unknown's own key has nothing to look for when the unknown has none, as one read from a text
     // file or typed in seldom has.
     if (search.kind == SearchKind::Spectrum && search.options.presearch == PresearchMode::ByInchiKey &&

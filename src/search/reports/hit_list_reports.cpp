@@ -24,20 +24,7 @@ constexpr int plotsPerPage = 3;
 QStringList EntryLines(const QFontMetrics& metrics, int width, const QString& text, int lineCount) {
     QStringList rest = text.split('\n');
     const qsizetype room = std::max<qsizetype>(lineCount - (rest.size() - 1), 1);
-    const QString first = rest.takeFirst();
-    QStringList lines = WrapTextToWidth(metrics, width, first);
-    if (lines.size() > room) {
-        // The last line that there is room for goes on with the rest of the name as it stands, since the wrapping
-        // dropped the blanks where it broke.
-        qsizetype used = 0;
-        for (qsizetype line = 0; line + 1 < room; ++line) {
-            used += lines[line].size();
-            while (used < first.size() && first[used].isSpace())
-                ++used;
-        }
-        lines.resize(room);
-        lines.back() = metrics.elidedText(first.sliced(used), Qt::ElideRight, width);
-    }
+    QStringList lines = WrapTextToLines(metrics, width, rest.takeFirst(), room);
     for (const QString& line : rest)
         lines += metrics.elidedText(line, Qt::ElideRight, width);
     return lines;

@@ -29,7 +29,7 @@ public:
     const NameList& Get(const std::vector<const Library*>& parts, NameOrder order, bool oneRowPerName) {
         std::vector<std::int64_t> wanted{static_cast<int>(order), oneRowPerName};
         for (const Library* part : parts)
-            wanted.insert(wanted.end(), {part->Identity(), part->Revision(), part->IndexGeneration()});
+            wanted.insert(wanted.end(), {part->Identity(), part->Revision(), part->Generation()});
         if (!list || wanted != key) {
             list = std::make_unique<NameList>(parts, order, oneRowPerName);
             key = std::move(wanted);

@@ -26,16 +26,14 @@ public:
         // cut short in place since.
         const auto isUnchanged = [](const Source& source, const SelectedLibrary& now) {
             return source.library.lock().get() == now.library && source.revision == now.library->Revision() &&
-                   source.catalogueGeneration == now.library->CatalogueGeneration() &&
-                   source.indexGeneration == now.library->IndexGeneration();
+                   source.generation == now.library->Generation();
         };
         if (!searcher || accurate != IsAccurate(type) || !std::ranges::equal(sources, selected, isUnchanged)) {
             searcher.reset();
             sources.clear();
             std::vector<const Library*> libraries;
             for (const auto [index, library] : selected) {
-                sources.push_back({state.libraries[index], library->Revision(), library->CatalogueGeneration(),
-                                   library->IndexGeneration()});
+                sources.push_back({state.libraries[index], library->Revision(), library->Generation()});
                 libraries.push_back(library);
             }
             accurate = IsAccurate(type);
@@ -53,8 +51,7 @@ private:
     struct Source {
         std::weak_ptr<const Library> library;
         std::int64_t revision = 0;
-        std::int64_t catalogueGeneration = 0;
-        std::int64_t indexGeneration = 0;
+        std::int64_t generation = 0;
     };
 
     std::vector<Source> sources;
