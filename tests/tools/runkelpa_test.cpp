@@ -223,6 +223,32 @@ TEST_F(RunKelpa, APrecursorOfARunOfAFewScansIsNotTakenForNoise) {
     EXPECT_GE(NumberIn(rows[0], "xic_s2n"), 10);
 }
 
+TEST_F(RunKelpa, APeakThatFillsItsTraceIsNotTakenForNoise) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    // A run of a quarter of a minute across tyrosine's peak, as a short run has it: no survey scan lies beside it.
+    std::vector<Scan> scans;
+    for (int step = 0; step <= 12; ++step)
+        scans.push_back(SurveyAt(0.88 + 0.02 * step));
+    scans.insert(scans.begin() + 7, FragmentsAt(1.01, tyrosine));
+    for (int number = 0; Scan & scan : scans)
+        scan.number = ++number;
+    ASSERT_EQ(Run(folder.Write("short.mzML", ToMzMl(scans))), 0);
+    const std::vector<TableRow> rows = ReadTable(results / "short.tsv");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].at("Name"), "Tyrosine");
+    EXPECT_GE(NumberIn(rows[0], "xic_s2n"), 10);
+
+    // An ion that flickers about one level throughout is all noise, however its trace is measured.
+    for (Scan& scan : scans) {
+        if (scan.msLevel == 1)
+            scan.intensities[0] = 1e6 * (1 + 0.2 * std::sin(scan.number * 2.0));
+    }
+    ASSERT_EQ(Run(folder.Write("flat.mzML", ToMzMl(scans))), 0);
+    const std::vector<TableRow> flat = ReadTable(results / "flat.tsv");
+    ASSERT_FALSE(flat.empty());
+    EXPECT_LT(NumberIn(flat[0], "xic_s2n"), 5);
+}
+
 TEST_F(RunKelpa, DrawsTheChromatogramOfScansOutOfTimeOrderInOrderOfTime) {
     MakeLibrary(folder.Write("msms.msp", tandemEntries));
     std::vector<Scan> scans = SimulatedScans({{95, tyrosine}, {203, tyrosine}});

@@ -115,6 +115,23 @@ Crossing FindCrossing(std::span<const TracePoint> trace, Position end, Position 
                          (level - below.intensity) / (above.intensity - below.intensity))};
 }
 
+/// The standard deviation of intensities from the steps between neighbours, which the slope of a peak adds to.
+double NoiseOfSteps(const Levels& levels) {
+    Levels steps;
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        steps.push_back(std::abs(levels[i] - levels[i - 1]));
+    return deviationPerMedianStep * dravo::Median(std::move(steps));
+}
+
+/// The same from the departures from a straight line through both neighbours, which the bend of a peak adds to.
+double NoiseOfBends(const Levels& levels) {
+    constexpr double deviationPerMedianBend = 0.6052;
+    Levels bends;
+    for (std::size_t i = 1; i + 1 < levels.size(); ++i)
+        bends.push_back(std::abs(levels[i - 1] - 2 * levels[i] + levels[i + 1]));
+    return deviationPerMedianBend * dravo::Median(std::move(bends));
+}
+
 void MeasureBaseline(std::span<const TracePoint> trace, Position first, Position last, TracePeak& peak) {
     const bool coversTrace = trace.size() - (last - first + 1) < leastBaselinePoints;
     Levels beside;
@@ -122,14 +139,12 @@ void MeasureBaseline(std::span<const TracePoint> trace, Position first, Position
         if (coversTrace || i < first || i > last)
             beside.push_back(trace[i].intensity);
     }
-    // A trace of a few scans, as of a run cut to a dozen, is the peak itself, whose rise is no noise: it would make
-    // every precursor of such a run as weak as its noise. The noise is then that of an empty baseline.
-    if (beside.size() >= leastBaselinePoints) {
-        Levels steps;
-        for (std::size_t i = 1; i < beside.size(); ++i)
-            steps.push_back(std::abs(beside[i] - beside[i - 1]));
-        peak.noise = deviationPerMedianStep * dravo::Median(std::move(steps));
-    }
+    // A peak that fills its trace, as in a run of a minute or two, has no baseline beside it: the steps of its own rise
+    // and fall would make it as weak as its noise, and its noise is the lesser of the two measures, since it shows in
+    // both. A trace of a few scans, as of a run cut to a dozen, is the peak itself, and shows no noise: the noise is
+    // then that of an empty baseline.
+    if (beside.size() >= leastBaselinePoints)
+        peak.noise = coversTrace ? std::min(NoiseOfSteps(beside), NoiseOfBends(beside)) : NoiseOfSteps(beside);
     peak.baseline = std::min(dravo::Quantile(std::move(beside), baselineQuantile), peak.height);
 }
 
