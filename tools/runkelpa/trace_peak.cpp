@@ -125,6 +125,7 @@ double NoiseOfSteps(const Levels& levels) {
 
 /// The same from the departures from a straight line through both neighbours, which the bend of a peak adds to.
 double NoiseOfBends(const Levels& levels) {
+    // A bend of normal noise has √6 times its deviation, and half of them lie within 0.6745 of theirs.
     constexpr double deviationPerMedianBend = 0.6052;
     Levels bends;
     for (std::size_t i = 1; i + 1 < levels.size(); ++i)
