@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <random>
 
 #include "base/text.h"
 #include "formats/result_name.h"
@@ -345,6 +346,25 @@ TEST(RunFile, ReducesAProfileToCentroids) {
     }
     EXPECT_THAT(Read("a.mzML", test::ToMzMl({&profile, 1})).at(0).mz,
                 ElementsAre(DoubleNear(100.0011, 1e-4), DoubleNear(100.0305, 1e-4)));
+}
+
+TEST(RunFile, LeavesTheNoiseOfAContinuumOut) {
+    // A continuum samples its baseline too, and each ripple of its noise is a peak of a few points.
+    std::minstd_rand random(7);
+    const auto noise = [&] { return 100.0 * random() / std::minstd_rand::max(); };
+    Scan continuum;
+    for (int i = 0; i < 20000; ++i) {
+        const double mz = 100 + 0.0025 * i;
+        continuum.mz.push_back(mz);
+        continuum.intensities.push_back(1000 + noise() + noise() + noise() +
+                                        5e4 * std::exp(-std::pow((mz - 120.0011) / 0.005, 2)) +
+                                        2e4 * std::exp(-std::pow((mz - 130.0305) / 0.005, 2)));
+    }
+    ReduceToCentroids(continuum);
+    EXPECT_THAT(continuum.mz, ElementsAre(DoubleNear(120.0011, 1e-4), DoubleNear(130.0305, 1e-4)));
+    // The baseline beneath the peaks is no part of them.
+    ASSERT_EQ(continuum.intensities.size(), 2U);
+    EXPECT_NEAR(continuum.intensities[0] / continuum.intensities[1], 2.5, 0.05);
 }
 
 TEST(RunFile, KeepsCentroidsInOrderWhereTheirMeansLosePrecision) {

@@ -36,29 +36,76 @@ bool IsProfile(const std::vector<Point>& points) {
     return evenlySpaced > leastProfileShare * total;
 }
 
-/// A peak ends in a valley or at a gap in the sampling. Its centroid has the sum of its intensities.
+constexpr double gapInSteps = 2.5;
+
+/// The sampling leaves out what lies between `previous` and `point`.
+bool IsGap(const Point& beforePrevious, const Point& previous, const Point& point) {
+    return point.mz - previous.mz > gapInSteps * (previous.mz - beforePrevious.mz);
+}
+
+/// The level of a profile's baseline, and how far a peak must rise above it. A profile that leaves out its baseline,
+/// as most instruments write one, has neither. One that samples the whole range, as a continuum does, has a gap no more
+/// than once in a hundred points; most of its points are baseline, and so are most of its steps. Each of the noise's
+/// ripples would otherwise be a centroid, tens of thousands a scan, which the deconvolution of accurate masses takes
+/// for compounds.
+struct Baseline {
+    double level = 0;
+    double leastApex = 0;
+};
+
+Baseline BaselineOf(const std::vector<Point>& profile) {
+    constexpr double mostGapsPerPoint = 0.01;
+    constexpr double deviationPerMedianStep = 1.048;
+    /// Of the ripples of normal noise, some one in 25,000 points rises so far.
+    constexpr double leastRiseInDeviations = 6;
+    std::size_t gaps = 0;
+    for (std::size_t i = 2; i < profile.size(); ++i)
+        gaps += IsGap(profile[i - 2], profile[i - 1], profile[i]) ? 1 : 0;
+    if (profile.size() < 3 || static_cast<double>(gaps) > mostGapsPerPoint * static_cast<double>(profile.size()))
+        return {};
+    std::vector<double> levels;
+    std::vector<double> steps;
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+        levels.push_back(profile[i].intensity);
+        if (i > 0)
+            steps.push_back(std::abs(profile[i].intensity - profile[i - 1].intensity));
+    }
+    const auto median = [](std::vector<double>& values) {
+        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::ranges::nth_element(values, middle);
+        return *middle;
+    };
+    const double level = median(levels);
+    return {level, level + leastRiseInDeviations * deviationPerMedianStep * median(steps)};
+}
+
+/// A peak ends in a valley or at a gap in the sampling. Its centroid has the sum of its intensities above the
+/// baseline, and the peaks that do not rise far enough above it are left out.
 std::vector<Point> Centroids(const std::vector<Point>& profile) {
-    constexpr double gapInSteps = 2.5;
+    const Baseline baseline = BaselineOf(profile);
     std::vector<Point> centroids;
     for (std::size_t first = 0, end = 0; first < profile.size(); first = end) {
         double moment = 0;
         double sum = 0;
+        double apex = 0;
         bool falling = false;
         for (end = first; end < profile.size(); ++end) {
             const Point& point = profile[end];
             if (end > first) {
                 const Point& previous = profile[end - 1];
-                const double longestStep =
-                    end > first + 1 ? gapInSteps * (previous.mz - profile[end - 2].mz) : widestStep;
-                if (point.mz - previous.mz > longestStep || (falling && point.intensity > previous.intensity))
+                const bool gap =
+                    end > first + 1 ? IsGap(profile[end - 2], previous, point) : point.mz - previous.mz > widestStep;
+                if (gap || (falling && point.intensity > previous.intensity))
                     break;
                 falling = falling || point.intensity < previous.intensity;
             }
-            moment += point.mz * point.intensity;
-            sum += point.intensity;
+            const double above = std::max(point.intensity - baseline.level, 0.0);
+            moment += point.mz * above;
+            sum += above;
+            apex = std::max(apex, point.intensity);
         }
         // Rounding could put the mean of equal m/z just beyond them, and before the centroid of the next peak.
-        if (sum > 0)
+        if (sum > 0 && apex > baseline.leastApex)
             centroids.push_back({std::clamp(moment / sum, profile[first].mz, profile[end - 1].mz), sum});
     }
     return centroids;
