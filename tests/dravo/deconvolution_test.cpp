@@ -43,6 +43,29 @@ TEST(Deconvolution, SharesAnIonBetweenTwoCompoundsAndTakesOffTheBackground) {
     EXPECT_NEAR(first.purity, 65, 3);
 }
 
+TEST(Deconvolution, BridgesAScanThatTheDataSystemLost) {
+    const SimulatedRun run{{{toluene, 100}, {ketone, 102.5}, {amine, 150}}};
+    const std::vector<Component> whole = ComponentsOf(run);
+    ASSERT_THAT(whole, SizeIs(3));
+    // The file holds the lost scans without points: one at toluene's top, one on the amine's flank.
+    std::vector<formats::Scan> scans = run.Scans();
+    for (const std::size_t lost : {100, 152}) {
+        scans[lost].mz.clear();
+        scans[lost].intensities.clear();
+    }
+    const std::vector<Component> found = Deconvolve(test::Record(scans), {});
+    ASSERT_THAT(found, SizeIs(3));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_NEAR(found[i].description.scan, whole[i].description.scan, 1) << i;
+        // The top of toluene's peak is known only from the scans beside it.
+        EXPECT_NEAR(found[i].description.retentionTime, whole[i].description.retentionTime,
+                    run.MinutesAt(0.6) - run.MinutesAt(0))
+            << i;
+    }
+    EXPECT_NEAR(IntensityAt(found[0], 92) / IntensityAt(found[0], 91), 0.62, 0.05);
+    EXPECT_NEAR(IntensityAt(found[2], 72) / IntensityAt(found[2], 30), 0.3, 0.05);
+}
+
 TEST(Deconvolution, FindsNothingInNoiseOrInTooFewScans) {
     for (const int scanCount : {1, 2, 3, 5000})
         EXPECT_THAT(ComponentsOf({.scanCount = scanCount}), SizeIs(0)) << scanCount;

@@ -1,6 +1,7 @@
 #include "dravo/signal/ion_traces.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace zarnms::dravo {
@@ -33,6 +34,14 @@ void Accumulate(Trace& trace, const TracePoint& point) {
     sum.clipped = sum.clipped || point.clipped;
 }
 
+/// A scan without points between two that have them was lost, as when a data system drops one: every compound and
+/// the background leave ions in each scan. Taken as a scan in which no ion was seen, it would part every peak across
+/// it in two, and one at the top of a compound's peak would leave two halves with spectra of neither.
+bool IsLost(const Recording& recording, std::size_t scan) {
+    return recording.scans[scan].empty() && scan > 0 && scan + 1 < recording.scans.size() &&
+           !recording.scans[scan - 1].empty() && !recording.scans[scan + 1].empty();
+}
+
 }  // namespace
 
 std::span<const TracePoint> Trace::Within(ScanRange range) const {
@@ -56,14 +65,20 @@ IonTraces MakeIonTraces(const Recording& recording, const MassAxis& axis, int co
     const auto group = static_cast<std::size_t>(combinedScans);
     IonTraces traces{{}, std::vector<std::vector<std::size_t>>(recording.scans.size() / group), combinedScans};
     for (std::size_t scan = 0; scan < traces.ionsOfScan.size() * group; ++scan) {
-        for (const auto& [mz, intensity] : recording.scans[scan]) {
-            const int channel = axis.ChannelOf(mz);
-            const TracePoint point{static_cast<int>(scan / group), intensity / static_cast<float>(group),
-                                   axis.IsAccurate() ? mz : static_cast<float>(channel), intensity >= ceiling};
-            if (point.mz < 1 || point.intensity == 0)
-                continue;
-            traces.ions.resize(std::max(traces.ions.size(), static_cast<std::size_t>(channel) + 1));
-            Accumulate(traces.ions[static_cast<std::size_t>(channel)], point);
+        // A lost scan takes the mean of its neighbours.
+        const bool lost = IsLost(recording, scan);
+        const float share = lost ? 0.5F : 1.0F;
+        const std::array neighbours{scan - 1, scan + 1};
+        for (const std::size_t source : lost ? std::span<const std::size_t>(neighbours) : std::span(&scan, 1)) {
+            for (const auto& [mz, intensity] : recording.scans[source]) {
+                const int channel = axis.ChannelOf(mz);
+                const TracePoint point{static_cast<int>(scan / group), share * intensity / static_cast<float>(group),
+                                       axis.IsAccurate() ? mz : static_cast<float>(channel), intensity >= ceiling};
+                if (point.mz < 1 || point.intensity == 0)
+                    continue;
+                traces.ions.resize(std::max(traces.ions.size(), static_cast<std::size_t>(channel) + 1));
+                Accumulate(traces.ions[static_cast<std::size_t>(channel)], point);
+            }
         }
     }
     std::erase_if(traces.ions, [](const Trace& trace) { return trace.points.empty(); });
