@@ -621,10 +621,11 @@ private:
     float UnknownSquares(const Reference& reference) const {
         const int start = range.StartWith(reference.nominalPeaks);
         float squares = masses[start].squaresFromHere;
-        if (bleedPeaks.empty() || bleedPeaks.back().mz <= LastExplainedMz(reference))
+        if (bleedPeaks.empty())
             return squares;
+        const int explained = LastExplainedMz(reference);
         for (const NominalPeak peak : bleedPeaks) {
-            if (peak.mz >= start && peak.mz > LastExplainedMz(reference))
+            if (peak.mz >= start && peak.mz > explained)
                 squares -= WeightOf(peak) * WeightOf(peak);
         }
         return std::max(0.0F, squares);
