@@ -7,7 +7,6 @@
 #include "engine/estimates/molecular_weight.h"
 #include "engine/search/modifications.h"
 #include "engine/search/retention.h"
-#include "formats/derived_fields.h"
 #include "formats/spectrum_record.h"
 
 namespace zarnms::engine {
@@ -81,7 +80,6 @@ Scorer::Scorer(const formats::Spectrum& spectrum, const SearchOptions& options)
       summary(Summarize(spectrum)),
       mass(SearchMass(spectrum, unknown.traits, options)),
       retentionIndex(IsAccurate(options.type) ? 0 : ChooseRetentionIndex(summary, options.retention).value),
-      statesIonMode(spectrum.polarity == formats::Polarity::Negative || formats::StatedPolarity(spectrum)),
       unlabelledForms(!IsAccurate(options.type) && !ShiftsPeaks(options.type)) {
     unknown.traits.mass = static_cast<float>(mass);
 }
@@ -96,7 +94,7 @@ Matcher& Scorer::Comparer() {
 
 bool Scorer::Admits(const Traits& traits) const {
     if (IsAccurate(options.type)) {
-        return !options.matchIonMode || !statesIonMode || traits.isNegative == unknown.traits.isNegative;
+        return !options.matchIonMode || traits.isNegative == unknown.traits.isNegative;
     }
     return options.tmsMode == TmsMode::Off || traits.isTms == (options.tmsMode == TmsMode::TmsOnly);
 }

@@ -28,8 +28,7 @@ public:
 
     /// Whether ranking reads the summaries, for their retention indexes.
     bool RanksByRetention() const { return options.retention.penalize && retentionIndex > 0; }
-    /// Whether the ion mode and the TMS mode let the spectrum be a hit. An unknown whose record states no ion mode
-    /// (its polarity is then positive by default) may be a spectrum of either.
+    /// Whether the ion mode and the TMS mode let the spectrum be a hit.
     bool Admits(const Traits& traits) const;
 
     /// The unrounded score by which hits are ranked. When it is below `least`, any value that is, and the similarity
@@ -71,8 +70,6 @@ private:
     /// `Traits::mass` at full precision.
     double mass;
     int retentionIndex;
-    /// Whether the unknown's record says which ion mode it was measured in.
-    bool statesIonMode;
     /// Whether this type compares labelled references in their unlabelled forms too.
     bool unlabelledForms;
     std::unique_ptr<Matcher> matcher;

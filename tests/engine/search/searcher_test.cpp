@@ -765,20 +765,12 @@ TEST_F(SearcherTest, ThePrecursorAndTheIonModeChooseTheTandemCandidates) {
     // A spectrum of the precursor that shares no fragment tells nothing of the unknown, and is not listed.
     Build({Caffeine(), negative, heavier, TandemSpectrum("Isomer", 195.0877, {{110.0713, 999}}), Acetophenone(),
            TandemSpectrum("Unlike", 195.0877, {{50.0153, 999}})});
-    Spectrum statedPositive = Caffeine();
-    statedPositive.tags.Add(formats::Tag::IonMode, "P");
-    const auto numbers = [this, &statedPositive](SearchOptions options) {
+    const auto numbers = [this](SearchOptions options) {
         options.type = SearchType::Tandem;
-        return Numbers(statedPositive, options);
+        return Numbers(Caffeine(), options);
     };
     EXPECT_THAT(numbers({}), ElementsAre(1, 2, 4));
     EXPECT_THAT(numbers({.matchIonMode = true}), ElementsAre(1, 4));
-    // A record that states no ion mode is positive by default, but may have been measured in either.
-    EXPECT_THAT(Numbers(Caffeine(), {.type = SearchType::Tandem, .matchIonMode = true}), ElementsAre(1, 2, 4));
-    Spectrum statedByItsIon = Caffeine();
-    statedByItsIon.tags.Add(formats::Tag::PrecursorType, "[M+H]+");
-    EXPECT_THAT(Numbers(statedByItsIon, {.type = SearchType::Tandem, .matchIonMode = true}), ElementsAre(1, 4));
-    EXPECT_THAT(Numbers(negative, {.type = SearchType::Tandem, .matchIonMode = true}), ElementsAre(2));
     EXPECT_THAT(numbers({.presearch = PresearchMode::Fast}), ElementsAre(1, 2));
     EXPECT_THAT(numbers({.presearch = PresearchMode::Off}), ElementsAre(1, 2, 3, 4));
     EXPECT_THAT(numbers({.precursorTolerance = {0.02, ToleranceUnits::Mz}}), ElementsAre(1, 2, 3, 4));
