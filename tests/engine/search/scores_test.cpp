@@ -148,6 +148,33 @@ TEST(Scores, OnlyAPeakBeyondTheIsotopesOfTheMolecularIonSpeaksAgainstTheReferenc
     EXPECT_LT(matchWithPeakAt(127), matchWithPeakAt(126) - 50);
 }
 
+TEST(Scores, ColumnBleedAboveALighterCompoundIsNotHeldAgainstIt) {
+    // A siloxane column's bleed ions and their isotope peaks, in a scan of acetophenone (120).
+    const auto with = [](Spectrum spectrum, std::vector<formats::Peak> peaks) {
+        for (const formats::Peak peak : peaks)
+            spectrum = WithPeak(spectrum, peak);
+        return spectrum;
+    };
+    const std::vector<formats::Peak> bleed = {{207, 60}, {208, 12}, {209, 8}, {281, 40}, {282, 10}};
+    const Spectrum heavy = EiSpectrum("Heavy", "", 300, {{77, 400}, {105, 999}, {150, 300}, {250, 200}, {300, 500}});
+    for (const SearchType type : {SearchType::Quick, SearchType::Normal, SearchType::Simple}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const auto match = [type](const Spectrum& unknown, const Spectrum& reference) {
+            return MatchOf(unknown, reference, {.type = type});
+        };
+        EXPECT_EQ(match(with(Acetophenone(), bleed), Acetophenone()), 999);
+        // Peaks that are no bleed: at other masses, an isotope peak without its ion, the isotope peak of a lighter
+        // ion, and a base peak.
+        for (const auto& peaks : std::vector<std::vector<formats::Peak>>{
+                 {{206, 60}, {280, 40}}, {{283, 60}}, {{280, 300}, {281, 60}}, {{207, 999}, {208, 150}}}) {
+            SCOPED_TRACE(peaks.front().mz);
+            EXPECT_LT(match(with(Acetophenone(), peaks), Acetophenone()), 990);
+        }
+        // A compound that could have the ions is held to them as to any other peak.
+        EXPECT_LT(match(with(heavy, bleed), heavy), 990);
+    }
+}
+
 TEST(Scores, ReverseForgivesImpuritiesAndPartialForgivesMissingPeaks) {
     const Spectrum impureTandem =
         TandemSpectrum("", 195.0877, {{69.0447, 60}, {91.0542, 800}, {110.0713, 250}, {138.0662, 999}});
@@ -200,8 +227,8 @@ TEST(Scores, PeaksOutsideTheLimitsTakeNoPart) {
         {{28, 900}, {.minimumMz = 60, .minimumIsCeiling = true}, false},
         {{55, 900}, {.minimumMz = 60, .minimumIsCeiling = true}, true},
         {{55, 900}, {.minimumMz = 60}, false},
-        {{207, 40}, {.maximumMz = 207}, true},
-        {{207, 40}, {.maximumMz = 206}, false},
+        {{205, 40}, {.maximumMz = 205}, true},
+        {{205, 40}, {.maximumMz = 204}, false},
         {{91, 40}, {.minimumAbundance = 40}, true},
         {{91, 40}, {.minimumAbundance = 41}, false},
     };

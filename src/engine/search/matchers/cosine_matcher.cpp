@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -45,6 +46,11 @@ constexpr float sparseReferencePenalty = 4.28F;
 constexpr float otherBasePeakPenalty = 0.296F;
 /// The cost of a reference's peak at its molecular weight that the unknown lacks.
 constexpr float missedMolecularIonPenalty = 0.235F;
+
+/// The ions of a siloxane column's bleed, the background of most GC-MS scans, each with isotope peaks up to two
+/// masses above it.
+constexpr std::array<int, 4> bleedIons{207, 281, 355, 429};
+constexpr int bleedIsotopeReach = 2;
 
 /// Reference peaks up to here are summed from a table; the rare heavier ones have their terms made on the spot.
 constexpr int tabledMz = 700;
@@ -409,8 +415,13 @@ public:
         int strongest = 0;
         for (const NominalPeak peak : unknown.nominalPeaks) {
             if (range.Holds(peak)) {
-                masses[peak.mz] = {peak.abundance, 0, WeightOf(peak) * WeightOf(peak),
-                                   Weighting::Similarity().OfAbundance(peak.abundance) * damping.Of(peak.abundance)};
+                const bool bleed = MayBeBleed(unknown.nominalPeaks, peak.mz);
+                if (bleed)
+                    bleedPeaks.push_back(peak);
+                // Bleed above a lighter reference's molecular ion does not speak against that reference.
+                const float excess =
+                    bleed ? 0 : Weighting::Similarity().OfAbundance(peak.abundance) * damping.Of(peak.abundance);
+                masses[peak.mz] = {peak.abundance, 0, WeightOf(peak) * WeightOf(peak), excess};
                 peaks.push_back(peak);
                 lastMz = peak.mz;
                 if (peak.abundance > strongest) {
@@ -594,13 +605,48 @@ private:
     /// Everything but the penalty for ratios, into a similarity of no counts.
     void Cosines(const Reference& reference, Similarity& similarity) const {
         const Lanes sums = SumTerms(reference.nominalPeaks);
-        const float unknownSquares = masses[range.StartWith(reference.nominalPeaks)].squaresFromHere;
+        const float unknownSquares = UnknownSquares(reference);
         const float penalty = corrected ? heavyPeakPenalty * masses[LastExplainedMz(reference) + 1].excessFromHere : 0;
         const float dot = Cosine(sums[Product], unknownSquares, sums[ReferenceSquares]);
         similarity.match = dot - penalty;
         similarity.reverse = Cosine(sums[Product], sums[SharedUnknown], sums[ReferenceSquares]);
         similarity.partial = Cosine(sums[Product], unknownSquares, sums[SharedReference]) - penalty;
         similarity.dot = dot;
+    }
+
+    /// Of the unknown's weights from the start of the comparison on, less those of the peaks that may be column bleed
+    /// above all that the reference explains: a compound lighter than the bleed ions cannot have them, and a clean
+    /// reference of it is not held to account for the background of the unknown's scan. Bleed at masses the reference
+    /// spans counts as any other peak that the reference lacks.
+    float UnknownSquares(const Reference& reference) const {
+        const int start = range.StartWith(reference.nominalPeaks);
+        float squares = masses[start].squaresFromHere;
+        if (bleedPeaks.empty())
+            return squares;
+        const int explained = LastExplainedMz(reference);
+        for (const NominalPeak peak : bleedPeaks) {
+            if (peak.mz >= start && peak.mz > explained)
+                squares -= WeightOf(peak) * WeightOf(peak);
+        }
+        return std::max(0.0F, squares);
+    }
+
+    /// Whether the unknown's peak at `mz` may be the bleed of a siloxane column: one of its ions that is neither the
+    /// unknown's base peak nor weaker than the peak one mass below (then the isotope peak of that, as 281 of a
+    /// molecular ion at 280), or an isotope peak of such an ion. An isotope peak without its ion is not bleed: a
+    /// molecular ion at 283 is no isotope of a missing 281.
+    bool MayBeBleed(std::span<const NominalPeak> unknown, int mz) const {
+        const auto abundanceAt = [&](int at) {
+            const auto found = std::ranges::lower_bound(unknown, at, {}, &NominalPeak::mz);
+            return found != unknown.end() && found->mz == at && range.Holds(*found) ? found->abundance : 0;
+        };
+        for (const int ion : bleedIons) {
+            if (mz >= ion && mz <= ion + bleedIsotopeReach) {
+                const int abundance = abundanceAt(ion);
+                return abundance > 0 && abundance < formats::baseAbundance && abundance >= abundanceAt(ion - 1);
+            }
+        }
+        return false;
     }
 
     /// The end of the reference's molecular ion, or its last peak if that is heavier.
@@ -705,6 +751,8 @@ private:
     std::vector<std::uint16_t> abundances;
     /// The unknown's peaks in the range.
     std::vector<NominalPeak> peaks;
+    /// Those of them that may be column bleed (`MayBeBleed`), in ascending m/z.
+    std::vector<NominalPeak> bleedPeaks;
     int lastMz = 0;
     int basePeakMz = 0;
     /// Where the factors are not those made once.
