@@ -38,6 +38,24 @@ TEST(TablePrintJob, NoNumberIsCutShortHoweverWideTheTable) {
     }
 }
 
+// The default columns of an LC-MS/MS run's results: at the smallest type they need a little more than the page
+// leaves beside a name of its full share, and the name wraps rather than a column taking pages of its own.
+TEST(TablePrintJob, TheNameGivesUpWidthBeforeAColumnTakesPagesOfItsOwn) {
+    const QStringList titles{"  #  ",   "Scan",       "RT",        "Score",   "Prob",       "Score (Unfiltered)",
+                             "DotProd", "Abund.Rel.", "Prec. m/z", "Max2Med", "Prec. Type", "Dbs",
+                             "Lib ID"};
+    std::vector<QStringList> rows;
+    for (int row = 1; row <= 30; ++row) {
+        rows.push_back({QString::number(row), "1087", "7.0981", "103", "99", "103", "83", "0.0491", "132.1022", "19.6",
+                        "[M+H]+", "", row == 1 ? "4-(2-Hydroxyethyl)morpholine" : "NoID_144.10"});
+    }
+    TablePrintJob job(titles, rows);
+    const auto pages = test::PrintedPages(job, "table-run");
+    ASSERT_THAT(pages, testing::SizeIs(1));
+    EXPECT_THAT(pages.front(),
+                AllOf(HasSubstr("Prec. Type Dbs"), HasSubstr("[M+H]+ NoID_144.10"), HasSubstr("Hydroxyethyl")));
+}
+
 TEST(TablePrintJob, ALongNameWraps) {
     TablePrintJob job({"#", "Name"}, {{"1", QString("2,3-dimethyl-").repeated(20) + "last"}, {"2", "next"}});
     EXPECT_THAT(test::PrintedPages(job), testing::ElementsAre(AllOf(HasSubstr("last"), HasSubstr("2 next"))));

@@ -11,8 +11,10 @@
 namespace zarnms {
 namespace {
 
-/// The last column names the row, and may claim this much of the page.
+/// The last column names the row, and may claim this much of the page; it wraps, so it gives up width down to the
+/// second share before a column is moved to pages of its own.
 constexpr double nameShare = 0.25;
+constexpr double narrowNameShare = 0.15;
 constexpr double smallestType = 0.75;
 /// What a wide table keeps of the gaps between its columns.
 constexpr double tightGapShare = 0.5;
@@ -25,13 +27,15 @@ int TablePrintJob::OnBeginPrinting(QPainter& painter, const QRect& area) {
     if (titles.isEmpty())
         return 0;
     MeasureColumns(painter);
-    const double room = area.width() - std::min(widths.back(), nameShare * area.width());
+    double room = area.width() - std::min(widths.back(), nameShare * area.width());
     const auto needed = [this] { return std::accumulate(widths.begin(), widths.end() - 1, 0.0); };
     if (needed() > room) {
         for (double& width : widths)
             width -= gap * (1 - tightGapShare);
         gap *= tightGapShare;
     }
+    if (needed() * smallestType > room)
+        room = std::max(room, std::min(area.width() * (1 - narrowNameShare), needed() * smallestType));
     const double scale = needed() > room ? std::max(room / needed(), smallestType) : 1;
 
     font = ScaledFont(painter.font(), scale);

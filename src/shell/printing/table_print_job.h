@@ -10,8 +10,8 @@
 namespace zarnms {
 
 /// A table with its titles on every page. Columns are as wide as their texts; the last one wraps in the rest of the
-/// line. A wide table is set in smaller type, and what still does not fit goes on further pages, each of which repeats
-/// the first and the last column.
+/// line. A wide table is set in smaller type, then narrows the last column, and what still does not fit goes on further
+/// pages, each of which repeats the first and the last column.
 class TablePrintJob final : public CPrintJob {
 public:
     TablePrintJob(QStringList titles, std::vector<QStringList> rows)
