@@ -149,6 +149,23 @@ TEST_F(LibraryMaintenanceTest, ALibraryThatCannotBeWrittenIsToldWithTheReasonAnd
     EXPECT_TRUE(CreateLibrary(engine, "own"));
 }
 
+// A creation that is killed before its library has taken the folder's place leaves the folder empty: it holds nothing
+// to lose, and the name is the user's to take again. One that differs in case would still give two libraries of one
+// name.
+TEST_F(LibraryMaintenanceTest, AnEmptyFolderThatAKilledCreationLeftTakesTheLibrary) {
+    fs::create_directory(folder / "own");
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    CSpectrum toluene = Read("mainlib", tolueneId);
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, toluene, "own"));
+    EXPECT_EQ(Read("own", 1)->name, toluene->name);
+
+    fs::create_directory(folder / "Other");
+    EXPECT_FALSE(CreateLibrary(engine, "other"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("/Other is there already")));
+    EXPECT_FALSE(fs::exists(folder / "other"));
+}
+
 // A user library in a folder that cannot be written, as on a disk mounted read-only, is read and searched as any
 // other, and each change that it refuses says why, since nothing else would tell the user why a library of their own
 // takes no change.
