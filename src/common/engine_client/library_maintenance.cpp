@@ -250,7 +250,7 @@ void ReportLibraryAddition(const CLibraryList& libraries, const QString& library
 }
 
 bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator, const QString& text,
-                            const CSpectrum* other, const QStringList& otherLines) {
+                            const CSpectrum* other, const QStringList& otherLines, QString* why) {
     if (!IsInEvaluationLibrary(engine.Libraries(), locator) ||
         (other && !IsInEvaluationLibrary(engine.Libraries(), (*other)->locator)))
         return false;
@@ -268,7 +268,11 @@ bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& 
         SetSecondTexts(otherBuffer.emplace(MakeBuffer(*other)), otherLines);
         request.secondSpectrum = otherBuffer->Get();
     }
-    return request.Succeeds(EngineOp::ReplaceSpectrum);
+    if (request.Succeeds(EngineOp::ReplaceSpectrum))
+        return true;
+    if (why != nullptr)
+        *why = request.Reason();
+    return false;
 }
 
 std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
@@ -283,8 +287,9 @@ std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, co
         case engineResult::ok: break;
         case engineResult::storeTargetUnreadable:
         case engineResult::storeTargetReadOnly:
-        case engineResult::storeDeleteFailed:
-        case engineResult::storeRolledBack: ShowMessage("Failed"); break;
+        case engineResult::storeDeleteFailed: ShowMessage("Failed"); break;
+        // A full disk, say, which the user can mend.
+        case engineResult::storeRolledBack: ShowMessage(WithReason("Failed", request.Reason())); break;
         case engineResult::storeLostWithBackup:
             ShowMessage("Failed. SearchSpectrum lost. Created backup file _SavedSpectrum_ID_<ID>.msp");
             return std::nullopt;

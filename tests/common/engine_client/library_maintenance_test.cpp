@@ -263,6 +263,25 @@ TEST_F(LibraryMaintenanceTest, AnEvaluationLibraryKeepsALogWithEachSpectrum) {
     EXPECT_THAT(TakeMessages(), ElementsAre("Failed", "Failed"));
 }
 
+// A verdict that the store cannot take, on a full disk, is told with the store's reason, as an addition is: "Failed"
+// alone would leave the user to guess what to mend. The spectrum and its history stay as they were.
+TEST_F(LibraryMaintenanceTest, AVerdictThatCannotBeStoredSaysWhy) {
+    folder.Build("checked", engine::LibraryKind::Evaluation, userLibraryText);
+    engine.UpdateLibraryList();
+    CSpectrum added = Import(unknownToluene);
+    ASSERT_TRUE(AddNamedSpectrumToLibrary(engine, added, "checked", "$:32Added\tfirst line"));
+    const SpectrumLocator hit = FindSpectrumById(engine.Libraries(), "userlib", 1).value();
+    QString why;
+    {
+        const FullDisk full(16);
+        EXPECT_FALSE(ReplaceLibrarySpectrum(engine, added->locator, "$:32Accepted\tsecond line", nullptr, {}, &why));
+        EXPECT_EQ(StoreSearchSpectrum(added, "$:32Identified\tas toluene", hit), added->locator);
+    }
+    EXPECT_THAT(why, Mentions("File too large"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("Failed\n"), Mentions("File too large"))));
+    EXPECT_THAT(ReadSpectrumComment(added->locator), ElementsAre(Mentions("first line")));
+}
+
 TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {
     ProgressRecorder progress;
     ASSERT_TRUE(CreateLibrary(engine, "own"));
