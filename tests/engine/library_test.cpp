@@ -580,6 +580,41 @@ TEST_F(LibraryTest, OpensFromAFolderThatCannotBeWritten) {
     fs::permissions(folder, fs::perms(0755));
 }
 
+// A folder that is made read-only while the library is open, as by a colleague's chmod or a disk mounted anew, refuses
+// the next change with the system's reason, as one read-only from the start is named: "read-only" alone would leave
+// the user to wonder how a library of their own became one. Root may write any folder, so the child goes on as nobody.
+TEST_F(LibraryTest, AFolderMadeReadOnlyWhileOpenRefusesChangesWithTheReason) {
+    const fs::path folder = Make("lib", LibraryKind::User);
+    Library(folder).Add(WithKey("a", "A"));
+    constexpr uid_t nobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+        ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(temp.Path().c_str(), nobody, nobody), 0);
+    const auto changeAsItsOwner = [&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(2);
+        Library library(folder);
+        if (!library.IsWritable())
+            _exit(3);
+        fs::permissions(folder, fs::perms(0555));
+        const auto refusal = [](const std::function<void()>& change) {
+            try {
+                change();
+            } catch (const Error& error) {
+                return std::string(error.what());
+            }
+            return std::string();
+        };
+        const std::string added = refusal([&] { library.Add(SampleSpectrum("b")); });
+        const std::string deleted = refusal([&] { library.Delete(1); });
+        std::fprintf(stderr, "%s\n%s\n", added.c_str(), deleted.c_str());
+        _exit(library.Count() == 1 && library.Read(1).has_value() ? 0 : 4);
+    };
+    EXPECT_EXIT(changeAsItsOwner(), testing::ExitedWithCode(0),
+                "/lib cannot be written: Permission denied\n.*/lib cannot be written: Permission denied");
+    fs::permissions(folder, fs::perms(0755));
+}
+
 TEST_F(LibraryTest, ListsLibrariesInOrderAndReportsDamagedOnes) {
     Make("Zeta", LibraryKind::Main);
     Make("replib", LibraryKind::Replicates);
