@@ -212,16 +212,30 @@ std::optional<std::string> TryReadFile(const fs::path& path) {
 }
 
 void AppendToFile(const fs::path& path, std::string_view bytes) {
-    const File file(std::fopen(path.c_str(), "abe"));
+    constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
+    constexpr mode_t newFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+    // Made here or found, so that a failure leaves no file where there was none.
+    int number = open(path.c_str(), flags | O_CREAT | O_EXCL, newFileMode);
+    const bool created = number >= 0;
+    if (!created && errno == EEXIST)
+        number = open(path.c_str(), flags);
+    Descriptor descriptor(number);
+    if (!descriptor.IsOpen())
+        ThrowFileError("open", path);
+    const File file(fdopen(descriptor.Get(), "ab"));
     if (!file)
         ThrowFileError("open", path);
+    descriptor.Release();
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
 
     const off_t oldSize = lseek(fileno(file.get()), 0, SEEK_END);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
         const int code = errno;
         std::error_code ignored;
-        fs::resize_file(path, static_cast<std::uintmax_t>(oldSize), ignored);
+        if (created)
+            fs::remove(path, ignored);
+        else
+            fs::resize_file(path, static_cast<std::uintmax_t>(oldSize), ignored);
         ThrowFileError("write", path, code);
     }
 }

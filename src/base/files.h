@@ -21,7 +21,8 @@ std::string ReadFile(const fs::path& path);
 /// As `ReadFile`, for a file that may well be absent.
 std::optional<std::string> TryReadFile(const fs::path& path);
 
-/// Adds to the end of a file, creating it when needed. Throws `Error` and leaves the file as it was on failure.
+/// Adds to the end of a file, creating it when needed. Throws `Error` and leaves the file as it was on failure, or
+/// none where there was none.
 void AppendToFile(const fs::path& path, std::string_view bytes);
 
 /// A descriptor of an open file, closed when this goes; negative when the file could not be opened.

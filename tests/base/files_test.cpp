@@ -295,6 +295,8 @@ TEST(Files, AFullDiskIsReportedAndLosesNothing) {
         const test::FullDisk full(8);
         EXPECT_THROW(WriteFileAtomically(target, "more than fits"), Error);
         EXPECT_THROW(AppendToFile(target, "more than fits"), Error);
+        // Nor is a file left where there was none.
+        EXPECT_THROW(AppendToFile(folder / "new.txt", "more than fits"), Error);
         EXPECT_EQ(WhyFolderCannotBeWritten(folder.Path()), std::generic_category().message(EFBIG));
     }
     EXPECT_EQ(WhyFolderCannotBeWritten(folder / "gone"), std::generic_category().message(ENOENT));

@@ -580,6 +580,41 @@ TEST_F(LibraryTest, OpensFromAFolderThatCannotBeWritten) {
     fs::permissions(folder, fs::perms(0755));
 }
 
+// A folder that is made read-only while the library is open, as by a colleague's chmod or a disk mounted anew, refuses
+// the next change with the system's reason, as one read-only from the start is named: "read-only" alone would leave
+// the user to wonder how a library of their own became one. Root may write any folder, so the child goes on as nobody.
+TEST_F(LibraryTest, AFolderMadeReadOnlyWhileOpenRefusesChangesWithTheReason) {
+    const fs::path folder = Make("lib", LibraryKind::User);
+    Library(folder).Add(WithKey("a", "A"));
+    constexpr uid_t nobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+        ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(temp.Path().c_str(), nobody, nobody), 0);
+    const auto changeAsItsOwner = [&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(2);
+        Library library(folder);
+        if (!library.IsWritable())
+            _exit(3);
+        fs::permissions(folder, fs::perms(0555));
+        const auto refusal = [](const std::function<void()>& change) {
+            try {
+                change();
+            } catch (const Error& error) {
+                return std::string(error.what());
+            }
+            return std::string();
+        };
+        const std::string added = refusal([&] { library.Add(SampleSpectrum("b")); });
+        const std::string deleted = refusal([&] { library.Delete(1); });
+        std::fprintf(stderr, "%s\n%s\n", added.c_str(), deleted.c_str());
+        _exit(library.Count() == 1 && library.Read(1).has_value() ? 0 : 4);
+    };
+    EXPECT_EXIT(changeAsItsOwner(), testing::ExitedWithCode(0),
+                "/lib cannot be written: Permission denied\n.*/lib cannot be written: Permission denied");
+    fs::permissions(folder, fs::perms(0755));
+}
+
 TEST_F(LibraryTest, ListsLibrariesInOrderAndReportsDamagedOnes) {
     Make("Zeta", LibraryKind::Main);
     Make("replib", LibraryKind::Replicates);
@@ -837,6 +872,60 @@ Spectrum Edition(int edition) {
     } catch (const std::exception&) {
     }
     _exit(1);
+}
+
+// A library that this process may only read, and that no writer had open when it was opened, is read as unchanging,
+// which SQLite then requires. When another program, one that may write there, changes it meanwhile, what is read may be
+// half made: that is no damage, and calling it damaged would have the user restore an older copy over the other
+// program's work. Damage found in a file unchanged since it was opened is still damage. The child reads as nobody, and
+// changes the file as root in between, as the other program would.
+TEST_F(LibraryTest, ALibraryChangedByAnotherProgramWhileReadAsUnchangingIsNotCalledDamaged) {
+    const fs::path folder = Make("lib", LibraryKind::User);
+    {
+        Library library(folder);
+        for (int edition = 1; edition <= 20; ++edition)
+            library.Add(Edition(edition));
+    }
+    ASSERT_FALSE(fs::exists(folder / "library.db-wal"));
+    fs::permissions(temp.Path(), fs::perms(0755));
+    fs::permissions(folder, fs::perms(0555));
+    const auto readWhileChanged = [&] {
+        constexpr uid_t nobody = 65534;
+        constexpr uid_t root = 0;
+        if (setresgid(nobody, nobody, root) != 0 || setresuid(nobody, nobody, root) != 0)
+            _exit(2);
+        const auto failure = [](const std::function<void()>& reading) {
+            try {
+                reading();
+            } catch (const Error& error) {
+                return std::string(error.what());
+            }
+            return std::string("read whole");
+        };
+        std::optional<Library> library(folder);
+        if (library->IsWritable() || !library->Read(1))
+            _exit(3);
+        // Every page but the first, which names the tables.
+        if (seteuid(root) != 0)
+            _exit(4);
+        std::fstream file(folder / "library.db", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        file << std::string(fs::file_size(folder / "library.db") - 4096, '\xFF');
+        file.close();
+        if (seteuid(nobody) != 0)
+            _exit(5);
+        const std::string whileOpen = failure([&] {
+            for (int number = 2; number <= 20; ++number)
+                static_cast<void>(library->Read(number));  // the failure is what is looked for
+        });
+        const std::string anew = failure([&] { static_cast<void>(library.emplace(folder).Read(2)); });
+        std::fprintf(stderr, "%s\n%s\n", whileOpen.c_str(), anew.c_str());
+        _exit(0);
+    };
+    EXPECT_EXIT(readWhileChanged(), testing::ExitedWithCode(0),
+                "library.db changed while it was read: another program is changing the library[^\n]*\n"
+                "[^\n]*library.db is damaged");
+    fs::permissions(folder, fs::perms(0755));
 }
 
 TEST_F(LibraryTest, AKillWhileReplacingLeavesEachSpectrumOldOrNew) {

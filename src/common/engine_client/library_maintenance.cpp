@@ -20,15 +20,25 @@ bool IsUserLibraryWith(const LibraryEntry* library, LibraryFlag flag) {
     return library != nullptr && library->kind == LibraryKind::User && library->Has(flag);
 }
 
+/// A folder itself, not a link to one, that holds nothing.
+bool IsEmptyFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error)) && fs::is_empty(path, error) && !error;
+}
+
 /// A folder beside `folder` that the library list would take for it, since the list keeps its names in lower case: one
-/// of the same name in another case, of any letters, "Ärzte" beside "ärzte" too.
-std::optional<fs::path> FolderOfListedName(const fs::path& folder) {
+/// of the same name in another case, of any letters, "Ärzte" beside "ärzte" too. An empty folder of the name itself
+/// is not in the way: it holds nothing to lose, and it is what a creation that was killed leaves, which would
+/// otherwise keep the user from that name until they found the folder and removed it by hand.
+std::optional<fs::path> FolderInTheWay(const fs::path& folder) {
     const QString name = FromPath(folder.filename()).toLower();
     std::error_code error;
     for (fs::directory_iterator entry(folder.parent_path(), error), end; !error && entry != end;
          entry.increment(error)) {
-        if (FromPath(entry->path().filename()).toLower() == name)
-            return entry->path();
+        const fs::path& found = entry->path();
+        if (FromPath(found.filename()).toLower() == name &&
+            !(found.filename() == folder.filename() && IsEmptyFolder(found)))
+            return found;
     }
     return std::nullopt;
 }
@@ -44,18 +54,20 @@ std::optional<QString> CreateLibraryFolder(const fs::path& folder) {
     };
     // A folder that is there already, in any case, may hold anything, a library not yet listed among others, so it is
     // left alone; beside one that differs only in case, the next start would list two libraries of one name.
-    if (const auto existing = FolderOfListedName(folder))
+    if (const auto existing = FolderInTheWay(folder))
         return there(*existing);
     std::error_code error;
-    if (!fs::create_directory(folder, error))
-        return error ? FromUtf8(error.message()) : there(folder);
+    const bool made = fs::create_directory(folder, error);
+    if (error)
+        return FromUtf8(error.message());
     Request request;
     request.outputPath = folder.c_str();
     if (request.Succeeds(EngineOp::CreateLibrary))
         return std::nullopt;
-    // Only while it is empty: a library that mklibrary or a colleague's program put there meanwhile, which is what
-    // made the creation fail, is theirs.
-    fs::remove(folder, error);
+    // Only while it is empty, and only the one made here: a library that mklibrary or a colleague's program put there
+    // meanwhile, which is what made the creation fail, is theirs.
+    if (made)
+        fs::remove(folder, error);
     return request.Reason();
 }
 
@@ -238,7 +250,7 @@ void ReportLibraryAddition(const CLibraryList& libraries, const QString& library
 }
 
 bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator, const QString& text,
-                            const CSpectrum* other, const QStringList& otherLines) {
+                            const CSpectrum* other, const QStringList& otherLines, QString* why) {
     if (!IsInEvaluationLibrary(engine.Libraries(), locator) ||
         (other && !IsInEvaluationLibrary(engine.Libraries(), (*other)->locator)))
         return false;
@@ -256,7 +268,11 @@ bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& 
         SetSecondTexts(otherBuffer.emplace(MakeBuffer(*other)), otherLines);
         request.secondSpectrum = otherBuffer->Get();
     }
-    return request.Succeeds(EngineOp::ReplaceSpectrum);
+    if (request.Succeeds(EngineOp::ReplaceSpectrum))
+        return true;
+    if (why != nullptr)
+        *why = request.Reason();
+    return false;
 }
 
 std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
@@ -271,8 +287,9 @@ std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, co
         case engineResult::ok: break;
         case engineResult::storeTargetUnreadable:
         case engineResult::storeTargetReadOnly:
-        case engineResult::storeDeleteFailed:
-        case engineResult::storeRolledBack: ShowMessage("Failed"); break;
+        case engineResult::storeDeleteFailed: ShowMessage("Failed"); break;
+        // A full disk, say, which the user can mend.
+        case engineResult::storeRolledBack: ShowMessage(WithReason("Failed", request.Reason())); break;
         case engineResult::storeLostWithBackup:
             ShowMessage("Failed. SearchSpectrum lost. Created backup file _SavedSpectrum_ID_<ID>.msp");
             return std::nullopt;

@@ -72,10 +72,11 @@ bool IsUsableLibraryName(const QString& name);
 void ReportLibraryAddition(const CLibraryList& libraries, const QString& libraryName, int added);
 
 /// Records `text` with a spectrum of an evaluation library, and, with `other` and its lines, which spectrum of such a
-/// library it stands in for. Shows no message.
+/// library it stands in for. Shows no message; on failure `why`, where given, gets the store's reason, such as that of
+/// a full disk, or stays empty where there is none to tell.
 [[nodiscard]] bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& locator,
                                           const QString& text, const CSpectrum* other = nullptr,
-                                          const QStringList& otherLines = {});
+                                          const QStringList& otherLines = {}, QString* why = nullptr);
 
 /// Stores a search spectrum in the place of `target`, and returns where it is now. That may be its old place.
 [[nodiscard]] std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,

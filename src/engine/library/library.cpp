@@ -360,8 +360,15 @@ void Library::InTransaction(const std::function<void()>& changes) {
     // file that nobody can open again.
     if (writable)
         CheckStillInFolder();
-    if (!writable || !IsWritableFolder(folder))
+    if (!writable)
         throw Error("library {} is read-only", Name());
+    // Made so since the library was opened: "read-only" alone would leave the user wondering how a library of their
+    // own became one.
+    if (!IsWritableFolder(folder)) {
+        const auto why = WhyFolderCannotBeWritten(folder);
+        throw Error("library {} takes no change: its folder {} cannot be written: {}", Name(), folder.string(),
+                    why.value_or("it is read-only"));
+    }
     try {
         store->InTransaction(changes);
     } catch (...) {

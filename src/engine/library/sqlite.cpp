@@ -1,6 +1,7 @@
 #include "engine/library/sqlite.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -83,9 +84,40 @@ private:
     Wait outer;
 };
 
+/// The size and time of change of a file, to the nanosecond; nothing for one that is not there.
+std::optional<std::pair<std::int64_t, std::int64_t>> StampOf(const fs::path& file) {
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return std::pair<std::int64_t, std::int64_t>(status.st_size,
+                                                 status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec);
+}
+
+constexpr const char* sizeParameter = "size";
+constexpr const char* timeParameter = "changed";
+
+/// Whether the file, read as unchanging, has been changed by another program since it was opened: a writer where this
+/// process may not write, whose changes it cannot follow and may see half made, which is no damage of the file.
+bool ChangedSinceOpenedAsUnchanging(sqlite3* connection) {
+    const char* name = sqlite3_db_filename(connection, "main");
+    if (name == nullptr || sqlite3_uri_boolean(name, "immutable", 0) == 0)
+        return false;
+    const auto now = StampOf(name);
+    std::error_code error;
+    return fs::exists(std::string(name) + "-wal", error) || !now ||
+           now->first != sqlite3_uri_int64(name, sizeParameter, -1) ||
+           now->second != sqlite3_uri_int64(name, timeParameter, -1);
+}
+
 [[noreturn]] void Fail(sqlite3* connection) {
     // "disk I/O error" alone does not say whether the disk is full, gone or refuses.
     const int primary = sqlite3_extended_errcode(connection) & 0xFF;
+    // Calling it damaged would have the user restore an older copy over the other program's work.
+    if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && ChangedSinceOpenedAsUnchanging(connection))
+        throw Error(
+            "{} changed while it was read: another program is changing the library, and as this program may not write "
+            "the library's folder, it cannot follow the changes; start it again to read the library as it is now",
+            sqlite3_db_filename(connection, "main"));
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         throw Error("{}", DamageMessage(sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection)));
     // SQLite's "database is locked" would leave the user looking for a fault in the file, which another program, a
@@ -183,9 +215,13 @@ Database::Database(const fs::path& file, Access access) {
     const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE |
                       (access == Access::Create ? SQLITE_OPEN_CREATE : 0);
     const bool immutable = access == Access::Existing && NeedsImmutableAccess(file);
+    // SQLite keeps the parameters of a name with it, where a failure can tell whether the file has changed since.
+    const auto stamp = immutable ? StampOf(file) : std::nullopt;
+    const std::string parameters =
+        stamp ? fmt::format("?immutable=1&{}={}&{}={}", sizeParameter, stamp->first, timeParameter, stamp->second)
+              : std::string(immutable ? "?immutable=1" : "");
     sqlite3* handle = nullptr;
-    const int result =
-        sqlite3_open_v2((UriOf(file) + (immutable ? "?immutable=1" : "")).c_str(), &handle, flags, nullptr);
+    const int result = sqlite3_open_v2((UriOf(file) + parameters).c_str(), &handle, flags, nullptr);
     connection.reset(handle);
     if (result != SQLITE_OK) {
         // SQLite names its files by whole paths of a bounded length, which a deep folder can exceed: "unable to open

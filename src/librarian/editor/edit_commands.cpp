@@ -167,8 +167,8 @@ bool ReplaceSpectrum(SharedState& workbench, int row) {
     const auto evaluation = GetEvaluationComment(workbench, *spectrum);
     if (!evaluation)
         return false;
-    if (!ReplaceLibrarySpectrum(engine, locator, *evaluation)) {
-        ShowMessageById(Message::CannotAddSpectrum, library);
+    if (QString why; !ReplaceLibrarySpectrum(engine, locator, *evaluation, nullptr, {}, &why)) {
+        ShowMessageText(Message::CannotAddSpectrum, WithReason(MessageText(Message::CannotAddSpectrum, library), why));
         return false;
     }
     // The spectrum keeps its number and its peaks, and its hits their scores.

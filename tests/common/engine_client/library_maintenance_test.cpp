@@ -149,6 +149,23 @@ TEST_F(LibraryMaintenanceTest, ALibraryThatCannotBeWrittenIsToldWithTheReasonAnd
     EXPECT_TRUE(CreateLibrary(engine, "own"));
 }
 
+// A creation that is killed before its library has taken the folder's place leaves the folder empty: it holds nothing
+// to lose, and the name is the user's to take again. One that differs in case would still give two libraries of one
+// name.
+TEST_F(LibraryMaintenanceTest, AnEmptyFolderThatAKilledCreationLeftTakesTheLibrary) {
+    fs::create_directory(folder / "own");
+    ASSERT_TRUE(CreateLibrary(engine, "own"));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    CSpectrum toluene = Read("mainlib", tolueneId);
+    ASSERT_TRUE(AddSpectrumToLibrary(engine, toluene, "own"));
+    EXPECT_EQ(Read("own", 1)->name, toluene->name);
+
+    fs::create_directory(folder / "Other");
+    EXPECT_FALSE(CreateLibrary(engine, "other"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("/Other is there already")));
+    EXPECT_FALSE(fs::exists(folder / "other"));
+}
+
 // A user library in a folder that cannot be written, as on a disk mounted read-only, is read and searched as any
 // other, and each change that it refuses says why, since nothing else would tell the user why a library of their own
 // takes no change.
@@ -244,6 +261,25 @@ TEST_F(LibraryMaintenanceTest, AnEvaluationLibraryKeepsALogWithEachSpectrum) {
     for (const SpectrumLocator& target : {SpectrumLocator{999, 0, 0}, damaged})
         EXPECT_EQ(StoreSearchSpectrum(added, "", target), added->locator);
     EXPECT_THAT(TakeMessages(), ElementsAre("Failed", "Failed"));
+}
+
+// A verdict that the store cannot take, on a full disk, is told with the store's reason, as an addition is: "Failed"
+// alone would leave the user to guess what to mend. The spectrum and its history stay as they were.
+TEST_F(LibraryMaintenanceTest, AVerdictThatCannotBeStoredSaysWhy) {
+    folder.Build("checked", engine::LibraryKind::Evaluation, userLibraryText);
+    engine.UpdateLibraryList();
+    CSpectrum added = Import(unknownToluene);
+    ASSERT_TRUE(AddNamedSpectrumToLibrary(engine, added, "checked", "$:32Added\tfirst line"));
+    const SpectrumLocator hit = FindSpectrumById(engine.Libraries(), "userlib", 1).value();
+    QString why;
+    {
+        const FullDisk full(16);
+        EXPECT_FALSE(ReplaceLibrarySpectrum(engine, added->locator, "$:32Accepted\tsecond line", nullptr, {}, &why));
+        EXPECT_EQ(StoreSearchSpectrum(added, "$:32Identified\tas toluene", hit), added->locator);
+    }
+    EXPECT_THAT(why, Mentions("File too large"));
+    EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("Failed\n"), Mentions("File too large"))));
+    EXPECT_THAT(ReadSpectrumComment(added->locator), ElementsAre(Mentions("first line")));
 }
 
 TEST_F(LibraryMaintenanceTest, BuildsIndexesWithProgress) {

@@ -262,21 +262,23 @@ Result ReadComment(EngineState& state, EngineRequest& request) {
 Result ReplaceSpectrum(EngineState& state, EngineRequest& request) {
     const EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
     Library& library = Writable(state.LibraryAt(buffer.locator.library));
-    // Read within the change, as in `AddSpectrum`.
-    library.InTransaction([&] {
-        auto evaluations = library.Evaluations(buffer.locator.number);
-        if (request.secondSpectrum != nullptr) {
-            // A spectrum that has kept its number has the whole history already, and the program may have seen only a
-            // part.
-            auto next = evaluations.begin();
-            const std::vector<std::string> known = evaluations;
-            for (const std::string_view line : ReadTextList(request.secondSpectrum->secondTexts)) {
-                if (std::ranges::find(known, line) == known.end())
-                    next = std::next(evaluations.emplace(next, line));
+    // Read within the change, as in `AddSpectrum`. A full disk is told as for an addition.
+    TellingWhy(request, [&] {
+        library.InTransaction([&] {
+            auto evaluations = library.Evaluations(buffer.locator.number);
+            if (request.secondSpectrum != nullptr) {
+                // A spectrum that has kept its number has the whole history already, and the program may have seen only
+                // a part.
+                auto next = evaluations.begin();
+                const std::vector<std::string> known = evaluations;
+                for (const std::string_view line : ReadTextList(request.secondSpectrum->secondTexts)) {
+                    if (std::ranges::find(known, line) == known.end())
+                        next = std::next(evaluations.emplace(next, line));
+                }
             }
-        }
-        Store(library, buffer.locator.number, ReadWithMolecule(state, buffer.locator), evaluations,
-              EvaluationIn(buffer));
+            Store(library, buffer.locator.number, ReadWithMolecule(state, buffer.locator), evaluations,
+                  EvaluationIn(buffer));
+        });
     });
     return Result::Ok;
 }
@@ -323,7 +325,9 @@ Result StoreSearchSpectrum(EngineState& state, EngineRequest& request) {
             home->number =
                 Store(library, home->number, spectrum, library.Evaluations(home->number), EvaluationIn(buffer));
         });
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        // Nothing was changed; the reason, such as a full disk, tells the user what to mend.
+        SetReason(request, error);
         return Result::StoreRolledBack;
     }
     SetLocators(state, *home, buffer);
