@@ -26,11 +26,14 @@ constexpr const char* molMediaType = "chemical/x-mdl-molfile";
 /// The path of a file in the work folder that holds this structure and nothing else.
 std::optional<QString> WriteStructure(const QString& workFolder, const CSpectrum& spectrum, const QString& name) {
     const QString path = workFolder + name;
-    if ((!QFile::exists(path) || QFile::remove(path)) && WriteSpectrumStructureFile(spectrum, path))
+    const bool oldOneGone = !QFile::exists(path) || QFile::remove(path);
+    QString why;
+    if (oldOneGone && WriteSpectrumStructureFile(spectrum, path, &why))
         return path;
     QString message = MessageText(Message::CannotSaveStructure);
-    // A write that began and failed, on a full disk, leaves its file empty; an old one may not have gone.
-    if (QFile::exists(path)) {
+    // A write that began and failed, on a full disk, gives its reason and leaves no file, or an empty one where the
+    // system could not take it back; an old one may not have gone. A spectrum without a structure has no file to tell.
+    if (!oldOneGone || !why.isEmpty() || QFile::exists(path)) {
         message += Sprintf("\n%s cannot be written. The folder may be read-only, or the disk full.", path);
         QFile::remove(path);
     }
