@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
 
 #include "base/error.h"
 
@@ -11,6 +14,20 @@ namespace {
 
 /// Binary reals have further digits, which mean nothing.
 constexpr int mzDecimals = 6;
+
+/// A value that a 32-bit real holds exactly was most likely written as one, from the decimal that is the shortest to
+/// give that real: 41.0265 is held as 41.02650070..., whose further digits the writer never had. They are taken off,
+/// where a rounding to six decimals would keep some of them (41.026501).
+double AsWritten(double value) {
+    const auto single = static_cast<float>(value);
+    if (!std::isfinite(value) || static_cast<double>(single) != value)
+        return value;
+    char digits[32];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), single);
+    double shortest = value;
+    std::from_chars(std::begin(digits), written.ptr, shortest);
+    return shortest;
+}
 
 }  // namespace
 
@@ -60,7 +77,7 @@ Spectrum ToSpectrum(const Scan& scan) {
 
     for (std::size_t i = 0; i < scan.mz.size(); ++i) {
         if (scan.intensities[i] > 0)
-            spectrum.accuratePeaks.push_back({RoundToDecimals(scan.mz[i], mzDecimals), scan.intensities[i]});
+            spectrum.accuratePeaks.push_back({RoundToDecimals(AsWritten(scan.mz[i]), mzDecimals), scan.intensities[i]});
     }
     return spectrum;
 }

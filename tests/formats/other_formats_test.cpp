@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "base/error.h"
 #include "base/text.h"
 #include "formats/spectrum_reader.h"
@@ -193,14 +197,41 @@ TEST(MzXml, ADamagedScanCostsOnlyItself) {
     EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999");
 }
 
-TEST(MzXml, ReadsArraysInTheByteOrderTheyName) {
-    for (const auto& [order, bytes] : {std::pair{"network", std::string("\x42\xC8\0\0\x40\0\0\0", 8)},
-                                       std::pair{"little", std::string("\0\0\xC8\x42\0\0\0\x40", 8)}}) {
+/// The bytes of values of a type, in network order or not.
+template <typename Real>
+std::string RealBytes(std::initializer_list<Real> values, bool network) {
+    std::string bytes;
+    for (const Real value : values) {
+        std::string one(sizeof(Real), '\0');
+        std::memcpy(one.data(), &value, sizeof(Real));
+        if (network == (std::endian::native == std::endian::little))
+            std::ranges::reverse(one);
+        bytes += one;
+    }
+    return bytes;
+}
+
+// An m/z that a writer held as a 32-bit real comes with the digits it wrote, not with those that the real adds.
+TEST(MzXml, ReadsArraysOfEitherPrecisionAndByteOrderPackedOrNot) {
+    const std::string singles = RealBytes<float>({41.0265F, 100, 543.2109F, 999}, true);
+    const std::string doubles = RealBytes<double>({41.0265, 100, 543.210987, 999}, false);
+    const std::pair<std::string, std::string> cases[] = {
+        {"precision='32' byteOrder='network'", test::ToBase64(singles)},
+        {"precision='32' byteOrder='network' compressionType='zlib'", test::ToBase64(test::Compressed(singles))},
+        {"precision='32' byteOrder='little'", test::ToBase64(RealBytes<float>({41.0265F, 100, 543.2109F, 999}, false))},
+        {"precision='64' byteOrder='little' compressionType='zlib'", test::ToBase64(test::Compressed(doubles))},
+        {"precision='64' byteOrder='network' compressionType='none'",
+         test::ToBase64(RealBytes<double>({41.0265, 100, 543.210987, 999}, true))},
+    };
+    for (const auto& [attributes, base64] : cases) {
         const std::string text = fmt::format(
-            "<mzXML><msRun><scan num='1'><peaks precision='32' byteOrder='{}'>{}</peaks></scan></msRun>"
+            "<mzXML><msRun><scan num='1' peaksCount='2'><peaks {} pairOrder='m/z-int'>{}</peaks></scan></msRun>"
             "</mzXML>",
-            order, test::ToBase64(bytes));
-        EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999") << order;
+            attributes, base64);
+        EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), attributes.find("'32'") != std::string::npos
+                                                            ? "41.0265 100, 543.2109 999"
+                                                            : "41.0265 100, 543.210987 999")
+            << attributes;
     }
 }
 

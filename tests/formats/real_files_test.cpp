@@ -103,8 +103,8 @@ TEST_F(RealFiles, ValuesLandInTheirFields) {
         {"multi.pkl", 1, {"PrecursorMZ: 940.12\r", "Charge: 2\r"}},
         {"compressed.mzXML", 3, {"PrecursorMZ: 101\r", "100 333\r\n110 666\r\n120 999\r\n"}},
         {"testdata.mzXML", 2, {"Spectrum_type: MS3", "PrecursorMZ: 191.0561371", "Ion_mode: N"}},
-        {"tiny.mzData", 1, {"PrecursorMZ: 445.34668\r", "Charge: 2\r", "RT_min: 5.9447", "\n223.088837 "}},
-        {"tiny2.0.mzXML", 1, {"PrecursorMZ: 445.35\r", "Collision_energy: 35\r", "\n223.088837 "}},
+        {"tiny.mzData", 1, {"PrecursorMZ: 445.34668\r", "Charge: 2\r", "RT_min: 5.9447", "\n223.08884 "}},
+        {"tiny2.0.mzXML", 1, {"PrecursorMZ: 445.35\r", "Collision_energy: 35\r", "\n223.08884 "}},
     };
     for (const auto& [file, index, exported] : cases) {
         const std::string text = ToMsp(SpectrumFile(RealData("import") / file).Read(index));
