@@ -74,6 +74,43 @@ TEST(Dialects, PrecursorAndPolarityAreFoundWhereverTheyAreGiven) {
     }
 }
 
+// Library exports give the InChIKey as the InChI's auxiliary item, and the formula only within the InChI.
+TEST(Dialects, TheInchiGivesTheFormulaAndKeyThatAnEntryLacks) {
+    constexpr const char* inchi = "InChI=1S/C9H8O4/c1-6(10)13-8-5-3-2-4-7(8)9(11)12/h2-5H,1H3,(H,11,12)";
+    constexpr const char* key = "BSYNRYMUTXBXSQ-UHFFFAOYSA-N";
+    const struct {
+        const char* fileName;
+        std::string text;
+        const char* formula;
+        const char* inchiKey;
+    } cases[] = {
+        {"a.mgf", fmt::format("BEGIN IONS\nPEPMASS=181.05\nINCHI={}\nINCHIAUX={}\n137 1\nEND IONS", inchi, key),
+         "C9H8O4", key},
+        {"a.msp", fmt::format("Name: A\nInChI: {}\nNum Peaks: 1\n137 1", inchi), "C9H8O4", ""},
+        {"a.msp", fmt::format("Name: A\nComments: \"InChI={}\"\nNum Peaks: 1\n137 1", inchi), "C9H8O4", ""},
+        {"a.msp", fmt::format("Name: A\nFormula: C9H8O4Na\nInChI: {}\nNum Peaks: 1\n137 1", inchi), "C9H8O4Na", ""},
+        {"a.msp", "Name: A\nInChI: InChI=1S/C2H4O2.Na/c1-2(3)4;/h1H3,(H,3,4);/q;+1/p-1\nNum Peaks: 1\n59 1", "", ""},
+        {"a.mgf", "BEGIN IONS\nPEPMASS=181.05\nINCHI=N/A\nINCHIAUX=N/A\n137 1\nEND IONS", "", ""},
+        {"a.mgf", "BEGIN IONS\nPEPMASS=181.05\nINCHIAUX=1S/C9H8O4/c1\n137 1\nEND IONS", "", ""},
+    };
+    for (const auto& [fileName, text, formula, inchiKey] : cases) {
+        const Spectrum spectrum = ReadFirst(fileName, text);
+        EXPECT_EQ(spectrum.formula, formula) << text;
+        EXPECT_EQ(spectrum.InchiKey(), inchiKey) << text;
+    }
+    EXPECT_EQ(ReadFirst(cases[0].fileName, cases[0].text).nominalMass, 180);
+}
+
+// The tandem tree and the precursor filter know the stage of a spectrum by "MS2", "MS3" ...
+TEST(Dialects, ASpectrumTypeGivenAsALevelAloneNamesItsStage) {
+    for (const auto& [keys, type] : {std::pair{"Spectrum_type: 3", "MS3"}, std::pair{"MSLevel: 2", "MS2"},
+                                     std::pair{"Spectrum_type: MS2", "MS2"}, std::pair{"Spectrum_type: 2b", "2b"}})
+        EXPECT_EQ(
+            ReadFirst("a.msp", fmt::format("Name: A\n{}\nPrecursorMZ: 200\nNum Peaks: 1\n59 1", keys)).SpectrumType(),
+            type)
+            << keys;
+}
+
 TEST(Dialects, RetentionIndexesAreFoundWhereverTheyAreGiven) {
     for (const char* keys : {"Synon: MST N: Alanine (2TMS)\nSynon: RI: 1087,6", "Comments: \"retention index=1088\"",
                              "FORM: C9H23NO2Si2\nRI:1088.0\nRW:\nRT:9.5"}) {
