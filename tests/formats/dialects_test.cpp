@@ -28,6 +28,28 @@ TEST(Dialects, OnePeakOnEachLineMayHaveDecimalCommasOrMoreColumns) {
             << pepmass;
 }
 
+// The charge after the precursor's intensity holds where the entry gives no CHARGE of its own; the file's CHARGE
+// holds where it gives neither.
+TEST(Dialects, APrecursorMassMayGiveTheCharge) {
+    const struct {
+        const char* keys;
+        const char* charge;
+        Polarity polarity;
+    } cases[] = {
+        {"PEPMASS=445.12 12345.6 2-", "2-", Polarity::Negative},
+        {"PEPMASS=445.12\t12345.6\t3+", "3+", Polarity::Positive},
+        {"PEPMASS=445.12 12345.6 2-\nCHARGE=1-", "1-", Polarity::Negative},
+        {"PEPMASS=445.12 12345.6", "2+", Polarity::Positive},
+        {"PEPMASS=445.12 12345.6 abc", "2+", Polarity::Positive},
+    };
+    for (const auto& [keys, charge, polarity] : cases) {
+        const Spectrum spectrum = ReadFirst("a.mgf", fmt::format("CHARGE=2+\nBEGIN IONS\n{}\n85 999\nEND IONS", keys));
+        EXPECT_EQ(spectrum.tags.Get(Tag::Charge), charge) << keys;
+        EXPECT_EQ(spectrum.polarity, polarity) << keys;
+        EXPECT_EQ(spectrum.precursorMz, 445.12) << keys;
+    }
+}
+
 TEST(Dialects, PeaksMayBeWrittenAsSpreadsheetsWriteNumbers) {
     const std::pair<const char*, const char*> cases[] = {
         {"85.03 10,964.5\n127.04\t1,005,000.25", "85.03 10.9, 127.04 999"},
