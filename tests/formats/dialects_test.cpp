@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/error.h"
+#include "formats/structure_file.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -156,6 +157,31 @@ TEST(Dialects, Utf16AndDoubledLineEndsAreRead) {
     for (const char16_t unit : std::u16string_view(u"Name: α-Pinene\r\r\nNum Peaks: 1\r\r\n93 1\r\r\n"))
         text += {static_cast<char>(unit), static_cast<char>(unit >> 8)};
     EXPECT_THAT(Outcomes("a.txt", text), ElementsAre("\xE0-Pinene"));
+}
+
+// Files that each begin with a byte order mark, joined into one, have one before each of their first lines.
+TEST(Dialects, FilesJoinedWithTheirByteOrderMarksKeepEveryEntry) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a.msp", "Name: {}\nNum Peaks: 1\n41 1\n\n"},
+        {"a.mgf", "BEGIN IONS\nTITLE={}\nPEPMASS=100\n50 1\nEND IONS\n"},
+        {"a.jdx", "##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##PEAK TABLE=(XY..XY)\n41,1\n##END=\r\n"},
+        {"a.sdf",
+         "{}\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n"
+         "> <MASS SPECTRAL PEAKS>\n16 1\n\n$$$$\n"},
+    };
+    for (const auto& [fileName, entry] : cases) {
+        std::string text;
+        for (const char* name : {"A", "B", "C"})
+            text += fmt::format("{}{}", mark, fmt::format(fmt::runtime(entry), name));
+        EXPECT_THAT(Outcomes(fileName, text), ElementsAre("A", "B", "C")) << fileName;
+        if (std::string_view(fileName) == "a.sdf") {
+            const StructureFile structures = StructureFile::FromText(text);
+            EXPECT_EQ(structures.Title(1).name, "B");
+            EXPECT_EQ(structures.LineOf(2), 21u);
+        }
+    }
 }
 
 TEST(Dialects, ZerosThatACrashLeftAtTheEndCostNoEntry) {
