@@ -43,16 +43,20 @@ TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMostAn
 TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
     const std::string text =
         "##TITLE=all\n##DATA TYPE=LINK\n"
-        "##TITLE=even\n##DATA TYPE=MASS SPECTRUM\n##FIRSTX=40\n##LASTX=43\n##XYDATA=(X++(Y..Y))\n40@E@A0\n##END=\n"
+        "##TITLE=even\n##DATA TYPE=MASS SPECTRUM\n##FIRSTX=40\n##LASTX=43\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n40@E@A0\n"
+        "##END=\n"
+        "##TITLE=miscounted\n##FIRSTX=40\n##LASTX=43\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n40 150 2.5e1 0 3\n##END=\n"
         "##TITLE=light\n##DATA TYPE=INFRARED SPECTRUM\n##PEAK TABLE=(XY..XY)\n900,1\n##END=\n"
         "##TITLE=damaged\n##XYDATA=(X++(Y..Y))\n1AJ\n2CJ\n##END=\n"
         "##TITLE=endless\n##XYDATA=(X++(Y..Y))\n1AS999999999999\n##END=\n"
         "##TITLE=scaled $$ remark\n##XFACTOR=0.5\n##XYPOINTS=(XY..XY)\n82,1 $$ remark\n##END=\n##END=\n";
-    EXPECT_THAT(Outcomes("a.jdx", text), ElementsAre("even", HasSubstr("not a mass spectrum"), HasSubstr("check value"),
-                                                     HasSubstr("more than"), "scaled"));
+    EXPECT_THAT(
+        Outcomes("a.jdx", text),
+        ElementsAre("even", "11: the table holds 5 values, more than the 4 of its NPOINTS",
+                    HasSubstr("not a mass spectrum"), HasSubstr("check value"), HasSubstr("more than"), "scaled"));
     const SpectrumFile file("a.jdx", text);
     EXPECT_EQ(PeakText(file.Read(0)), "41 500, 43 999");
-    EXPECT_EQ(PeakText(file.Read(4)), "41 999");
+    EXPECT_EQ(PeakText(file.Read(5)), "41 999");
 }
 
 TEST(Jcamp, PagesRepeatTheirBlocksHeaderOnlySoFar) {
