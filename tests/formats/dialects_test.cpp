@@ -113,6 +113,8 @@ TEST(Dialects, TheInchiGivesTheFormulaAndKeyThatAnEntryLacks) {
         {"a.msp", fmt::format("Name: A\nComments: \"InChI={}\"\nNum Peaks: 1\n137 1", inchi), "C9H8O4", ""},
         {"a.msp", fmt::format("Name: A\nFormula: C9H8O4Na\nInChI: {}\nNum Peaks: 1\n137 1", inchi), "C9H8O4Na", ""},
         {"a.msp", "Name: A\nInChI: InChI=1S/C2H4O2.Na/c1-2(3)4;/h1H3,(H,3,4);/q;+1/p-1\nNum Peaks: 1\n59 1", "", ""},
+        {"a.msp", "Name: A\nInChI: InChI=1S/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/p-1\nNum Peaks: 1\n59 1", "", ""},
+        {"a.msp", "Name: A\nInChI: InChI=1S/C4H12N/c1-5(2,3)4/h1-4H3/q+1\nNum Peaks: 1\n58 1", "C4H12N", ""},
         {"a.mgf", "BEGIN IONS\nPEPMASS=181.05\nINCHI=N/A\nINCHIAUX=N/A\n137 1\nEND IONS", "", ""},
         {"a.mgf", "BEGIN IONS\nPEPMASS=181.05\nINCHIAUX=1S/C9H8O4/c1\n137 1\nEND IONS", "", ""},
     };

@@ -155,13 +155,14 @@ bool IsInchiKeyShaped(std::string_view text) {
            capitals(firstBlock + 1, secondBlock) && IsUpper(text.back());
 }
 
-/// The formula layer of an InChI of one component, "InChI=1S/C9H8O4/c1-6(10)...": the compound's formula, without
-/// the protons that a later layer may add or take. Empty for any other text.
+/// The formula layer of an InChI of one component, "InChI=1S/C9H8O4/c1-6(10)...". Empty for any other text, and
+/// for an ion whose protons a later layer adds or takes ("/p-1"), since the formula layer is then the neutral one's.
 std::string InchiFormula(std::string_view inchi) {
     if (StartsWithIgnoringCase(inchi, "InChI="))
         inchi.remove_prefix(std::string_view("InChI=").size());
     const auto layers = Split(inchi, '/');
-    if (layers.size() < 2 || !layers[0].starts_with('1') || layers[1].find('.') != std::string_view::npos)
+    const bool protonated = std::ranges::any_of(layers, [](std::string_view layer) { return layer.starts_with('p'); });
+    if (layers.size() < 2 || !layers[0].starts_with('1') || layers[1].find('.') != std::string_view::npos || protonated)
         return {};
     const std::string formula(layers[1]);
     return FormulaProblem(formula).empty() ? formula : std::string();
