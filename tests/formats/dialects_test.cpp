@@ -128,8 +128,10 @@ TEST(Dialects, TheInchiGivesTheFormulaAndKeyThatAnEntryLacks) {
 
 // The tandem tree and the precursor filter know the stage of a spectrum by "MS2", "MS3" ...
 TEST(Dialects, ASpectrumTypeGivenAsALevelAloneNamesItsStage) {
-    for (const auto& [keys, type] : {std::pair{"Spectrum_type: 3", "MS3"}, std::pair{"MSLevel: 2", "MS2"},
-                                     std::pair{"Spectrum_type: MS2", "MS2"}, std::pair{"Spectrum_type: 2b", "2b"}})
+    for (const auto& [keys, type] :
+         {std::pair{"Spectrum_type: 3", "MS3"}, std::pair{"MSLevel: 2", "MS2"}, std::pair{"Spectrum_type: MS2", "MS2"},
+          std::pair{"Spectrum_type: 2b", "2b"}, std::pair{"Comments: \"ms level=MS3\"", "MS3"},
+          std::pair{"Spectrum_type: MS2\nComments: \"ms level=MS3\"", "MS2"}})
         EXPECT_EQ(
             ReadFirst("a.msp", fmt::format("Name: A\n{}\nPrecursorMZ: 200\nNum Peaks: 1\n59 1", keys)).SpectrumType(),
             type)

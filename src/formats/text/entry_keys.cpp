@@ -357,6 +357,8 @@ void EntryBuilder::TakeFromComment() {
             spectrum.casNumber = chem::Str2Cas(value);
         else if (meaning == KeyMeaning(Key::RetentionIndex) && spectrum.retentionIndexes.empty())
             Take(Tag::RetentionIndexes, std::string(value));
+        else if (meaning == KeyMeaning(Key::MsLevel) && !spectrum.tags.Has(Tag::SpectrumType) && !value.empty())
+            TakeNumeric(Key::MsLevel, std::string(Trim(value)));
     }
 }
 
