@@ -138,6 +138,15 @@ TEST(Dialects, ASpectrumTypeGivenAsALevelAloneNamesItsStage) {
             << keys;
 }
 
+TEST(Dialects, RetentionTimesAreFoundWhereverTheyAreGiven) {
+    for (const char* keys : {"RT: 5.5", "Comments: \"retention time=5.5 min\"", "Comments: \"retention time=330 s\"",
+                             "RETENTIONTIME: 5.5\nComments: \"retention time=7\""})
+        EXPECT_EQ(ReadFirst("a.msp", fmt::format("NAME: A\n{}\nNUM PEAKS: 1\n116 1", keys))
+                      .experimental.Get(Experimental::RetentionTime),
+                  "5.5")
+            << keys;
+}
+
 TEST(Dialects, RetentionIndexesAreFoundWhereverTheyAreGiven) {
     for (const char* keys : {"Synon: MST N: Alanine (2TMS)\nSynon: RI: 1087,6", "Comments: \"retention index=1088\"",
                              "FORM: C9H23NO2Si2\nRI:1088.0\nRW:\nRT:9.5"}) {

@@ -359,6 +359,9 @@ void EntryBuilder::TakeFromComment() {
             Take(Tag::RetentionIndexes, std::string(value));
         else if (meaning == KeyMeaning(Key::MsLevel) && !spectrum.tags.Has(Tag::SpectrumType) && !value.empty())
             TakeNumeric(Key::MsLevel, std::string(Trim(value)));
+        else if (meaning == KeyMeaning(Experimental::RetentionTime) &&
+                 !spectrum.experimental.Has(Experimental::RetentionTime) && !IsPlaceholder(value) && !value.empty())
+            Take(Experimental::RetentionTime, std::string(Trim(value)));
     }
 }
 
