@@ -217,25 +217,34 @@ std::string RealBytes(std::initializer_list<Real> values, bool network) {
 
 // An m/z that a writer held as a 32-bit real comes with the digits it wrote, not with those that the real adds.
 TEST(MzXml, ReadsArraysOfEitherPrecisionAndByteOrderPackedOrNot) {
+    constexpr const char* asWritten = "41.0265 100, 543.2109 999";
+    constexpr const char* inDoubles = "41.0265 100, 543.210987 999";
     const std::string singles = RealBytes<float>({41.0265F, 100, 543.2109F, 999}, true);
     const std::string doubles = RealBytes<double>({41.0265, 100, 543.210987, 999}, false);
-    const std::pair<std::string, std::string> cases[] = {
-        {"precision='32' byteOrder='network'", test::ToBase64(singles)},
-        {"precision='32' byteOrder='network' compressionType='zlib'", test::ToBase64(test::Compressed(singles))},
-        {"precision='32' byteOrder='little'", test::ToBase64(RealBytes<float>({41.0265F, 100, 543.2109F, 999}, false))},
-        {"precision='64' byteOrder='little' compressionType='zlib'", test::ToBase64(test::Compressed(doubles))},
+    const struct {
+        const char* attributes;
+        std::string base64;
+        const char* peaks;
+    } cases[] = {
+        {"precision='32' byteOrder='network'", test::ToBase64(singles), asWritten},
+        {"precision='32' byteOrder='network' compressionType='zlib'", test::ToBase64(test::Compressed(singles)),
+         asWritten},
+        {"precision='32' byteOrder='little'", test::ToBase64(RealBytes<float>({41.0265F, 100, 543.2109F, 999}, false)),
+         asWritten},
+        {"precision='64' byteOrder='little' compressionType='zlib'", test::ToBase64(test::Compressed(doubles)),
+         inDoubles},
         {"precision='64' byteOrder='network' compressionType='none'",
-         test::ToBase64(RealBytes<double>({41.0265, 100, 543.210987, 999}, true))},
+         test::ToBase64(RealBytes<double>({41.0265, 100, 543.210987, 999}, true)), inDoubles},
+        // 32-bit values that a converter copied into a 64-bit array.
+        {"precision='64' byteOrder='network'", test::ToBase64(RealBytes<double>({41.0265F, 100, 543.2109F, 999}, true)),
+         asWritten},
     };
-    for (const auto& [attributes, base64] : cases) {
+    for (const auto& [attributes, base64, peaks] : cases) {
         const std::string text = fmt::format(
             "<mzXML><msRun><scan num='1' peaksCount='2'><peaks {} pairOrder='m/z-int'>{}</peaks></scan></msRun>"
             "</mzXML>",
             attributes, base64);
-        EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), attributes.find("'32'") != std::string::npos
-                                                            ? "41.0265 100, 543.2109 999"
-                                                            : "41.0265 100, 543.210987 999")
-            << attributes;
+        EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), peaks) << attributes;
     }
 }
 
