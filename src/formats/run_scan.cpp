@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/error.h"
+#include "base/text.h"
 
 namespace zarnms::formats {
 namespace {
@@ -53,6 +54,14 @@ void TakeImmediatePrecursor(Scan& scan) {
     take(scan.isolationWidth, immediate->isolationWidth);
     take(scan.charge, immediate->charge);
     take(scan.collisionEnergy, immediate->collisionEnergy);
+}
+
+std::optional<Polarity> PolarityOfFilterLine(std::string_view filterLine) {
+    for (const std::string_view word : Words(filterLine)) {
+        if (word == "+" || word == "-")
+            return word == "+" ? Polarity::Positive : Polarity::Negative;
+    }
+    return std::nullopt;
 }
 
 Spectrum ToSpectrum(const Scan& scan) {

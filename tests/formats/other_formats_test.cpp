@@ -248,6 +248,42 @@ TEST(MzXml, ReadsArraysOfEitherPrecisionAndByteOrderPackedOrNot) {
     }
 }
 
+// Some converters leave the polarity to the instrument's filter line.
+TEST(XmlScans, ThePolarityMayComeFromTheFilterLine) {
+    const auto mzXml = [](std::string_view attributes) {
+        return fmt::format(
+            "<mzXML><msRun><scan num='1' {}><peaks precision='32'>QsgAAD+AAAA=</peaks></scan></msRun>"
+            "</mzXML>",
+            attributes);
+    };
+    const auto mzData = [](std::string_view parameters) {
+        return fmt::format(
+            "<mzData><spectrumList><spectrum id='1'><spectrumDesc><spectrumSettings><spectrumInstrument>{}"
+            "</spectrumInstrument></spectrumSettings></spectrumDesc>"
+            "<mzArrayBinary><data precision='32' endian='big' length='1'>QsgAAA==</data></mzArrayBinary>"
+            "<intenArrayBinary><data precision='32' endian='big' length='1'>QAAAAA==</data></intenArrayBinary>"
+            "</spectrum></spectrumList></mzData>",
+            parameters);
+    };
+    const struct {
+        const char* fileName;
+        std::string text;
+        Polarity polarity;
+    } cases[] = {
+        {"a.mzxml", mzXml("filterLine='FTMS - p ESI Full ms [100.00-1000.00]'"), Polarity::Negative},
+        {"a.mzxml", mzXml("polarity='any' filterLine='- c ESI d Full ms2 445.35@cid35.00'"), Polarity::Negative},
+        {"a.mzxml", mzXml("polarity='+' filterLine='- c ESI Full ms'"), Polarity::Positive},
+        {"a.mzdata", mzData("<cvParam name='Filter' value='- c NSI Full ms [ 400.00-1800.00]'/>"), Polarity::Negative},
+        {"a.mzdata",
+         mzData("<cvParam name='Filter' value='- c NSI Full ms'/><cvParam name='Polarity' value='positive'/>"),
+         Polarity::Positive},
+    };
+    for (const auto& [fileName, text, polarity] : cases)
+        EXPECT_EQ(ReadFirst(fileName, text).polarity, polarity) << text;
+    EXPECT_EQ(PolarityOfFilterLine("ITMS + c ESI Full ms"), Polarity::Positive);
+    EXPECT_EQ(PolarityOfFilterLine("Full ms2 445.35@cid35.00 [110-905]"), std::nullopt);
+}
+
 // Some writers put every element in a namespace of their own, with its prefix.
 TEST(XmlScans, ReadElementsThatCarryANamespacePrefix) {
     const std::string peaks = "<x:peaks precision='32'>QsgAAD+AAAA=</x:peaks>";
