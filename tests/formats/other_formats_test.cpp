@@ -28,6 +28,20 @@ TEST(Jcamp, AllCompressedFormsGiveTheSameOrdinates) {
         EXPECT_THAT(DecodeOrdinates(lines).values, ElementsAre(1, 2, 3, 3, 2, 1, 0, -1, -2, -3)) << lines.front();
 }
 
+// Java prints 12345678.0 as "1.2345678E7", without the exponent's sign that the standard asks for. Before a
+// separator or the end of the line that is an exponent; before another value, "E" starts a squeezed one.
+TEST(Jcamp, OrdinatesMayHaveAnExponentWithoutItsSign) {
+    const std::pair<std::string_view, std::vector<double>> cases[] = {
+        {"40.0 1.2345678E7 0.0 2.5E6", {12345678, 0, 2500000}},
+        {"40 1.25E2,2.5e1;1.5E+2", {125, 25, 150}},
+        {"40 1.5E0J0", {1.5, 50, 60}},
+        {"40 15E2", {15, 52}},
+        {"40.5E0", {50}},
+    };
+    for (const auto& [line, values] : cases)
+        EXPECT_THAT(DecodeOrdinates({line}).values, testing::ElementsAreArray(values)) << line;
+}
+
 TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMostAndSixteenOtherThanZero) {
     EXPECT_EQ(DecodeOrdinates({"1@S000"}).values.size(), 1000U) << "a thousand zeros in seven bytes";
     EXPECT_THAT([] { DecodeOrdinates({"1@S0000"}); },
@@ -45,7 +59,7 @@ TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
         "##TITLE=all\n##DATA TYPE=LINK\n"
         "##TITLE=even\n##DATA TYPE=MASS SPECTRUM\n##FIRSTX=40\n##LASTX=43\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n40@E@A0\n"
         "##END=\n"
-        "##TITLE=miscounted\n##FIRSTX=40\n##LASTX=43\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n40 150 2.5e1 0 3\n##END=\n"
+        "##TITLE=miscounted\n##FIRSTX=40\n##LASTX=43\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n40 150 25 0 3 7\n##END=\n"
         "##TITLE=light\n##DATA TYPE=INFRARED SPECTRUM\n##PEAK TABLE=(XY..XY)\n900,1\n##END=\n"
         "##TITLE=damaged\n##XYDATA=(X++(Y..Y))\n1AJ\n2CJ\n##END=\n"
         "##TITLE=endless\n##XYDATA=(X++(Y..Y))\n1AS999999999999\n##END=\n"
