@@ -3,14 +3,32 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
 
 #include "base/error.h"
+#include "base/text.h"
 
 namespace zarnms::formats {
 namespace {
 
 /// Binary reals have further digits, which mean nothing.
 constexpr int mzDecimals = 6;
+
+/// A value that a 32-bit real holds exactly was most likely written as one, from the decimal that is the shortest to
+/// give that real: 41.0265 is held as 41.02650070..., whose further digits the writer never had. They are taken off,
+/// where a rounding to six decimals would keep some of them (41.026501).
+double AsWritten(double value) {
+    const auto single = static_cast<float>(value);
+    if (!std::isfinite(value) || static_cast<double>(single) != value)
+        return value;
+    char digits[32];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), single);
+    double shortest = value;
+    std::from_chars(std::begin(digits), written.ptr, shortest);
+    return shortest;
+}
 
 }  // namespace
 
@@ -38,6 +56,14 @@ void TakeImmediatePrecursor(Scan& scan) {
     take(scan.collisionEnergy, immediate->collisionEnergy);
 }
 
+std::optional<Polarity> PolarityOfFilterLine(std::string_view filterLine) {
+    for (const std::string_view word : Words(filterLine)) {
+        if (word == "+" || word == "-")
+            return word == "+" ? Polarity::Positive : Polarity::Negative;
+    }
+    return std::nullopt;
+}
+
 Spectrum ToSpectrum(const Scan& scan) {
     Spectrum spectrum;
     spectrum.name = fmt::format("Scan {}", scan.number);
@@ -60,7 +86,7 @@ Spectrum ToSpectrum(const Scan& scan) {
 
     for (std::size_t i = 0; i < scan.mz.size(); ++i) {
         if (scan.intensities[i] > 0)
-            spectrum.accuratePeaks.push_back({RoundToDecimals(scan.mz[i], mzDecimals), scan.intensities[i]});
+            spectrum.accuratePeaks.push_back({RoundToDecimals(AsWritten(scan.mz[i]), mzDecimals), scan.intensities[i]});
     }
     return spectrum;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "formats/spectrum_record.h"
@@ -50,6 +51,10 @@ using ScanSink = std::function<void(Scan&&)>;
 /// selected in a scan of the level before its own, where the file tells the levels, else the one selected in the
 /// latest scan, where it tells the scans, else the first. A field that the precursor leaves at 0 keeps the scan's.
 void TakeImmediatePrecursor(Scan& scan);
+
+/// The polarity that an instrument's filter line names, such as "FTMS - p ESI Full ms" or "+ c NSI Full ms2
+/// 445.35@cid35.00": its first word that is a sign alone. Nothing when it names none.
+std::optional<Polarity> PolarityOfFilterLine(std::string_view filterLine);
 
 /// The scan with its raw peaks, as `SpectrumReader::Parse` gives a spectrum.
 Spectrum ToSpectrum(const Scan& scan);

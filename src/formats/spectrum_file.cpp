@@ -84,6 +84,8 @@ struct SpectrumFile::Contents {
         if (auto converted = Utf16ToUtf8(bytes))
             bytes = ownText = *std::move(converted);
         text = WithoutByteOrderMark(bytes);
+        if (auto joined = WithoutJoinedByteOrderMarks(text))
+            text = ownText = *std::move(joined);
         stem = ToStoredText(path.stem().native());
         format = &DetectFormat(path, text);
         RefusePackedFiles(path, text);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/error.h"
+#include "formats/structure_file.h"
 #include "text_spectra.h"
 
 namespace zarnms::formats {
@@ -26,6 +27,28 @@ TEST(Dialects, OnePeakOnEachLineMayHaveDecimalCommasOrMoreColumns) {
         EXPECT_EQ(ReadFirst("a.mgf", fmt::format("BEGIN IONS\nPEPMASS={}\n85 999\nEND IONS", pepmass)).precursorMz,
                   200.1)
             << pepmass;
+}
+
+// The charge after the precursor's intensity holds where the entry gives no CHARGE of its own; the file's CHARGE
+// holds where it gives neither.
+TEST(Dialects, APrecursorMassMayGiveTheCharge) {
+    const struct {
+        const char* keys;
+        const char* charge;
+        Polarity polarity;
+    } cases[] = {
+        {"PEPMASS=445.12 12345.6 2-", "2-", Polarity::Negative},
+        {"PEPMASS=445.12\t12345.6\t3+", "3+", Polarity::Positive},
+        {"PEPMASS=445.12 12345.6 2-\nCHARGE=1-", "1-", Polarity::Negative},
+        {"PEPMASS=445.12 12345.6", "2+", Polarity::Positive},
+        {"PEPMASS=445.12 12345.6 abc", "2+", Polarity::Positive},
+    };
+    for (const auto& [keys, charge, polarity] : cases) {
+        const Spectrum spectrum = ReadFirst("a.mgf", fmt::format("CHARGE=2+\nBEGIN IONS\n{}\n85 999\nEND IONS", keys));
+        EXPECT_EQ(spectrum.tags.Get(Tag::Charge), charge) << keys;
+        EXPECT_EQ(spectrum.polarity, polarity) << keys;
+        EXPECT_EQ(spectrum.precursorMz, 445.12) << keys;
+    }
 }
 
 TEST(Dialects, PeaksMayBeWrittenAsSpreadsheetsWriteNumbers) {
@@ -74,6 +97,56 @@ TEST(Dialects, PrecursorAndPolarityAreFoundWhereverTheyAreGiven) {
     }
 }
 
+// Library exports give the InChIKey as the InChI's auxiliary item, and the formula only within the InChI.
+TEST(Dialects, TheInchiGivesTheFormulaAndKeyThatAnEntryLacks) {
+    constexpr const char* inchi = "InChI=1S/C9H8O4/c1-6(10)13-8-5-3-2-4-7(8)9(11)12/h2-5H,1H3,(H,11,12)";
+    constexpr const char* key = "BSYNRYMUTXBXSQ-UHFFFAOYSA-N";
+    const struct {
+        const char* fileName;
+        std::string text;
+        const char* formula;
+        const char* inchiKey;
+    } cases[] = {
+        {"a.mgf", fmt::format("BEGIN IONS\nPEPMASS=181.05\nINCHI={}\nINCHIAUX={}\n137 1\nEND IONS", inchi, key),
+         "C9H8O4", key},
+        {"a.msp", fmt::format("Name: A\nInChI: {}\nNum Peaks: 1\n137 1", inchi), "C9H8O4", ""},
+        {"a.msp", fmt::format("Name: A\nComments: \"InChI={}\"\nNum Peaks: 1\n137 1", inchi), "C9H8O4", ""},
+        {"a.msp", fmt::format("Name: A\nFormula: C9H8O4Na\nInChI: {}\nNum Peaks: 1\n137 1", inchi), "C9H8O4Na", ""},
+        {"a.msp", "Name: A\nInChI: InChI=1S/C2H4O2.Na/c1-2(3)4;/h1H3,(H,3,4);/q;+1/p-1\nNum Peaks: 1\n59 1", "", ""},
+        {"a.msp", "Name: A\nInChI: InChI=1S/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/p-1\nNum Peaks: 1\n59 1", "", ""},
+        {"a.msp", "Name: A\nInChI: InChI=1S/C4H12N/c1-5(2,3)4/h1-4H3/q+1\nNum Peaks: 1\n58 1", "C4H12N", ""},
+        {"a.mgf", "BEGIN IONS\nPEPMASS=181.05\nINCHI=N/A\nINCHIAUX=N/A\n137 1\nEND IONS", "", ""},
+        {"a.mgf", "BEGIN IONS\nPEPMASS=181.05\nINCHIAUX=1S/C9H8O4/c1\n137 1\nEND IONS", "", ""},
+    };
+    for (const auto& [fileName, text, formula, inchiKey] : cases) {
+        const Spectrum spectrum = ReadFirst(fileName, text);
+        EXPECT_EQ(spectrum.formula, formula) << text;
+        EXPECT_EQ(spectrum.InchiKey(), inchiKey) << text;
+    }
+    EXPECT_EQ(ReadFirst(cases[0].fileName, cases[0].text).nominalMass, 180);
+}
+
+// The tandem tree and the precursor filter know the stage of a spectrum by "MS2", "MS3" ...
+TEST(Dialects, ASpectrumTypeGivenAsALevelAloneNamesItsStage) {
+    for (const auto& [keys, type] :
+         {std::pair{"Spectrum_type: 3", "MS3"}, std::pair{"MSLevel: 2", "MS2"}, std::pair{"Spectrum_type: MS2", "MS2"},
+          std::pair{"Spectrum_type: 2b", "2b"}, std::pair{"Comments: \"ms level=MS3\"", "MS3"},
+          std::pair{"Spectrum_type: MS2\nComments: \"ms level=MS3\"", "MS2"}})
+        EXPECT_EQ(
+            ReadFirst("a.msp", fmt::format("Name: A\n{}\nPrecursorMZ: 200\nNum Peaks: 1\n59 1", keys)).SpectrumType(),
+            type)
+            << keys;
+}
+
+TEST(Dialects, RetentionTimesAreFoundWhereverTheyAreGiven) {
+    for (const char* keys : {"RT: 5.5", "Comments: \"retention time=5.5 min\"", "Comments: \"retention time=330 s\"",
+                             "RETENTIONTIME: 5.5\nComments: \"retention time=7\""})
+        EXPECT_EQ(ReadFirst("a.msp", fmt::format("NAME: A\n{}\nNUM PEAKS: 1\n116 1", keys))
+                      .experimental.Get(Experimental::RetentionTime),
+                  "5.5")
+            << keys;
+}
+
 TEST(Dialects, RetentionIndexesAreFoundWhereverTheyAreGiven) {
     for (const char* keys : {"Synon: MST N: Alanine (2TMS)\nSynon: RI: 1087,6", "Comments: \"retention index=1088\"",
                              "FORM: C9H23NO2Si2\nRI:1088.0\nRW:\nRT:9.5"}) {
@@ -97,6 +170,31 @@ TEST(Dialects, Utf16AndDoubledLineEndsAreRead) {
     for (const char16_t unit : std::u16string_view(u"Name: α-Pinene\r\r\nNum Peaks: 1\r\r\n93 1\r\r\n"))
         text += {static_cast<char>(unit), static_cast<char>(unit >> 8)};
     EXPECT_THAT(Outcomes("a.txt", text), ElementsAre("\xE0-Pinene"));
+}
+
+// Files that each begin with a byte order mark, joined into one, have one before each of their first lines.
+TEST(Dialects, FilesJoinedWithTheirByteOrderMarksKeepEveryEntry) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a.msp", "Name: {}\nNum Peaks: 1\n41 1\n\n"},
+        {"a.mgf", "BEGIN IONS\nTITLE={}\nPEPMASS=100\n50 1\nEND IONS\n"},
+        {"a.jdx", "##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##PEAK TABLE=(XY..XY)\n41,1\n##END=\r\n"},
+        {"a.sdf",
+         "{}\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n"
+         "> <MASS SPECTRAL PEAKS>\n16 1\n\n$$$$\n"},
+    };
+    for (const auto& [fileName, entry] : cases) {
+        std::string text;
+        for (const char* name : {"A", "B", "C"})
+            text += fmt::format("{}{}", mark, fmt::format(fmt::runtime(entry), name));
+        EXPECT_THAT(Outcomes(fileName, text), ElementsAre("A", "B", "C")) << fileName;
+        if (std::string_view(fileName) == "a.sdf") {
+            const StructureFile structures = StructureFile::FromText(text);
+            EXPECT_EQ(structures.Title(1).name, "B");
+            EXPECT_EQ(structures.LineOf(2), 21u);
+        }
+    }
 }
 
 TEST(Dialects, ZerosThatACrashLeftAtTheEndCostNoEntry) {

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "base/error.h"
 #include "base/text.h"
 #include "formats/spectrum_reader.h"
@@ -24,6 +28,20 @@ TEST(Jcamp, AllCompressedFormsGiveTheSameOrdinates) {
         EXPECT_THAT(DecodeOrdinates(lines).values, ElementsAre(1, 2, 3, 3, 2, 1, 0, -1, -2, -3)) << lines.front();
 }
 
+// Java prints 12345678.0 as "1.2345678E7", without the exponent's sign that the standard asks for. Before a
+// separator or the end of the line that is an exponent; before another value, "E" starts a squeezed one.
+TEST(Jcamp, OrdinatesMayHaveAnExponentWithoutItsSign) {
+    const std::pair<std::string_view, std::vector<double>> cases[] = {
+        {"40.0 1.2345678E7 0.0 2.5E6", {12345678, 0, 2500000}},
+        {"40 1.25E2,2.5e1;1.5E+2", {125, 25, 150}},
+        {"40 1.5E0J0", {1.5, 50, 60}},
+        {"40 15E2", {15, 52}},
+        {"40.5E0", {50}},
+    };
+    for (const auto& [line, values] : cases)
+        EXPECT_THAT(DecodeOrdinates({line}).values, testing::ElementsAreArray(values)) << line;
+}
+
 TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMostAndSixteenOtherThanZero) {
     EXPECT_EQ(DecodeOrdinates({"1@S000"}).values.size(), 1000U) << "a thousand zeros in seven bytes";
     EXPECT_THAT([] { DecodeOrdinates({"1@S0000"}); },
@@ -39,16 +57,20 @@ TEST(Jcamp, ADuplicateCountUnfoldsToAThousandPointsForEachByteOfTheTableAtMostAn
 TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
     const std::string text =
         "##TITLE=all\n##DATA TYPE=LINK\n"
-        "##TITLE=even\n##DATA TYPE=MASS SPECTRUM\n##FIRSTX=40\n##LASTX=43\n##XYDATA=(X++(Y..Y))\n40@E@A0\n##END=\n"
+        "##TITLE=even\n##DATA TYPE=MASS SPECTRUM\n##FIRSTX=40\n##LASTX=43\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n40@E@A0\n"
+        "##END=\n"
+        "##TITLE=miscounted\n##FIRSTX=40\n##LASTX=43\n##NPOINTS=4\n##XYDATA=(X++(Y..Y))\n40 150 25 0 3 7\n##END=\n"
         "##TITLE=light\n##DATA TYPE=INFRARED SPECTRUM\n##PEAK TABLE=(XY..XY)\n900,1\n##END=\n"
         "##TITLE=damaged\n##XYDATA=(X++(Y..Y))\n1AJ\n2CJ\n##END=\n"
         "##TITLE=endless\n##XYDATA=(X++(Y..Y))\n1AS999999999999\n##END=\n"
         "##TITLE=scaled $$ remark\n##XFACTOR=0.5\n##XYPOINTS=(XY..XY)\n82,1 $$ remark\n##END=\n##END=\n";
-    EXPECT_THAT(Outcomes("a.jdx", text), ElementsAre("even", HasSubstr("not a mass spectrum"), HasSubstr("check value"),
-                                                     HasSubstr("more than"), "scaled"));
+    EXPECT_THAT(
+        Outcomes("a.jdx", text),
+        ElementsAre("even", "11: the table holds 5 values, more than the 4 of its NPOINTS",
+                    HasSubstr("not a mass spectrum"), HasSubstr("check value"), HasSubstr("more than"), "scaled"));
     const SpectrumFile file("a.jdx", text);
     EXPECT_EQ(PeakText(file.Read(0)), "41 500, 43 999");
-    EXPECT_EQ(PeakText(file.Read(4)), "41 999");
+    EXPECT_EQ(PeakText(file.Read(5)), "41 999");
 }
 
 TEST(Jcamp, PagesRepeatTheirBlocksHeaderOnlySoFar) {
@@ -193,15 +215,87 @@ TEST(MzXml, ADamagedScanCostsOnlyItself) {
     EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999");
 }
 
-TEST(MzXml, ReadsArraysInTheByteOrderTheyName) {
-    for (const auto& [order, bytes] : {std::pair{"network", std::string("\x42\xC8\0\0\x40\0\0\0", 8)},
-                                       std::pair{"little", std::string("\0\0\xC8\x42\0\0\0\x40", 8)}}) {
-        const std::string text = fmt::format(
-            "<mzXML><msRun><scan num='1'><peaks precision='32' byteOrder='{}'>{}</peaks></scan></msRun>"
-            "</mzXML>",
-            order, test::ToBase64(bytes));
-        EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), "100 999") << order;
+/// The bytes of values of a type, in network order or not.
+template <typename Real>
+std::string RealBytes(std::initializer_list<Real> values, bool network) {
+    std::string bytes;
+    for (const Real value : values) {
+        std::string one(sizeof(Real), '\0');
+        std::memcpy(one.data(), &value, sizeof(Real));
+        if (network == (std::endian::native == std::endian::little))
+            std::ranges::reverse(one);
+        bytes += one;
     }
+    return bytes;
+}
+
+// An m/z that a writer held as a 32-bit real comes with the digits it wrote, not with those that the real adds.
+TEST(MzXml, ReadsArraysOfEitherPrecisionAndByteOrderPackedOrNot) {
+    constexpr const char* asWritten = "41.0265 100, 543.2109 999";
+    constexpr const char* inDoubles = "41.0265 100, 543.210987 999";
+    const std::string singles = RealBytes<float>({41.0265F, 100, 543.2109F, 999}, true);
+    const std::string doubles = RealBytes<double>({41.0265, 100, 543.210987, 999}, false);
+    const struct {
+        const char* attributes;
+        std::string base64;
+        const char* peaks;
+    } cases[] = {
+        {"precision='32' byteOrder='network'", test::ToBase64(singles), asWritten},
+        {"precision='32' byteOrder='network' compressionType='zlib'", test::ToBase64(test::Compressed(singles)),
+         asWritten},
+        {"precision='32' byteOrder='little'", test::ToBase64(RealBytes<float>({41.0265F, 100, 543.2109F, 999}, false)),
+         asWritten},
+        {"precision='64' byteOrder='little' compressionType='zlib'", test::ToBase64(test::Compressed(doubles)),
+         inDoubles},
+        {"precision='64' byteOrder='network' compressionType='none'",
+         test::ToBase64(RealBytes<double>({41.0265, 100, 543.210987, 999}, true)), inDoubles},
+        // 32-bit values that a converter copied into a 64-bit array.
+        {"precision='64' byteOrder='network'", test::ToBase64(RealBytes<double>({41.0265F, 100, 543.2109F, 999}, true)),
+         asWritten},
+    };
+    for (const auto& [attributes, base64, peaks] : cases) {
+        const std::string text = fmt::format(
+            "<mzXML><msRun><scan num='1' peaksCount='2'><peaks {} pairOrder='m/z-int'>{}</peaks></scan></msRun>"
+            "</mzXML>",
+            attributes, base64);
+        EXPECT_EQ(PeakText(ReadFirst("a.mzxml", text)), peaks) << attributes;
+    }
+}
+
+// Some converters leave the polarity to the instrument's filter line.
+TEST(XmlScans, ThePolarityMayComeFromTheFilterLine) {
+    const auto mzXml = [](std::string_view attributes) {
+        return fmt::format(
+            "<mzXML><msRun><scan num='1' {}><peaks precision='32'>QsgAAD+AAAA=</peaks></scan></msRun>"
+            "</mzXML>",
+            attributes);
+    };
+    const auto mzData = [](std::string_view parameters) {
+        return fmt::format(
+            "<mzData><spectrumList><spectrum id='1'><spectrumDesc><spectrumSettings><spectrumInstrument>{}"
+            "</spectrumInstrument></spectrumSettings></spectrumDesc>"
+            "<mzArrayBinary><data precision='32' endian='big' length='1'>QsgAAA==</data></mzArrayBinary>"
+            "<intenArrayBinary><data precision='32' endian='big' length='1'>QAAAAA==</data></intenArrayBinary>"
+            "</spectrum></spectrumList></mzData>",
+            parameters);
+    };
+    const struct {
+        const char* fileName;
+        std::string text;
+        Polarity polarity;
+    } cases[] = {
+        {"a.mzxml", mzXml("filterLine='FTMS - p ESI Full ms [100.00-1000.00]'"), Polarity::Negative},
+        {"a.mzxml", mzXml("polarity='any' filterLine='- c ESI d Full ms2 445.35@cid35.00'"), Polarity::Negative},
+        {"a.mzxml", mzXml("polarity='+' filterLine='- c ESI Full ms'"), Polarity::Positive},
+        {"a.mzdata", mzData("<cvParam name='Filter' value='- c NSI Full ms [ 400.00-1800.00]'/>"), Polarity::Negative},
+        {"a.mzdata",
+         mzData("<cvParam name='Filter' value='- c NSI Full ms'/><cvParam name='Polarity' value='positive'/>"),
+         Polarity::Positive},
+    };
+    for (const auto& [fileName, text, polarity] : cases)
+        EXPECT_EQ(ReadFirst(fileName, text).polarity, polarity) << text;
+    EXPECT_EQ(PolarityOfFilterLine("ITMS + c ESI Full ms"), Polarity::Positive);
+    EXPECT_EQ(PolarityOfFilterLine("Full ms2 445.35@cid35.00 [110-905]"), std::nullopt);
 }
 
 // Some writers put every element in a namespace of their own, with its prefix.

@@ -94,7 +94,9 @@ TEST_F(RealFiles, ValuesLandInTheirFields) {
         {"ISAS_MS1.jdx", 0, {"Name: 2-Chlorphenol\r", "Ionization: EI+\r", "102 65; 128 999; 129 65;"}},
         {"ISAS_MS2.jdx", 0, {"Name: PFK", "\n122.5000 ", "\n199.2500 "}},
         {"ISAS_MS3.jdx", 2, {"(T=333)", "RT_min: 5.55\r", "107 917;"}},
-        {"MoNA-export-GC-MS-first10.msp", 0, {"MW: 247\r", "SMILES: [O-1]", "Inventory_number: JP000001", "51 27;"}},
+        {"MoNA-export-GC-MS-first10.msp",
+         0,
+         {"MW: 247\r", "SMILES: [O-1]", "Inventory_number: JP000001", "51 27;", "Spectrum_type: MS1\r"}},
         {"golm.msp", 1, {"Retention_index: u=987\r", "MW: 175\r", "DB#: 17", "95 0;"}},
         {"golm.msp", 2, {"\nFormula: C9H24O2Si2\r", "\nMW: 220\r", "Retention_index: u=988\r", "CAS#: 17887-27-3"}},
         {"recetox_gc-ei_ms_20201028.msp", 0, {"Retention_index: u=2887", "113.03854 ", "Formula C9H5\"\r"}},
@@ -103,8 +105,8 @@ TEST_F(RealFiles, ValuesLandInTheirFields) {
         {"multi.pkl", 1, {"PrecursorMZ: 940.12\r", "Charge: 2\r"}},
         {"compressed.mzXML", 3, {"PrecursorMZ: 101\r", "100 333\r\n110 666\r\n120 999\r\n"}},
         {"testdata.mzXML", 2, {"Spectrum_type: MS3", "PrecursorMZ: 191.0561371", "Ion_mode: N"}},
-        {"tiny.mzData", 1, {"PrecursorMZ: 445.34668\r", "Charge: 2\r", "RT_min: 5.9447", "\n223.088837 "}},
-        {"tiny2.0.mzXML", 1, {"PrecursorMZ: 445.35\r", "Collision_energy: 35\r", "\n223.088837 "}},
+        {"tiny.mzData", 1, {"PrecursorMZ: 445.34668\r", "Charge: 2\r", "RT_min: 5.9447", "\n223.08884 "}},
+        {"tiny2.0.mzXML", 1, {"PrecursorMZ: 445.35\r", "Collision_energy: 35\r", "\n223.08884 "}},
     };
     for (const auto& [file, index, exported] : cases) {
         const std::string text = ToMsp(SpectrumFile(RealData("import") / file).Read(index));

@@ -142,6 +142,32 @@ std::string FormulaProblem(const std::string& formula) {
     return fmt::format("the formula {} cannot be read", shown);
 }
 
+/// "BSYNRYMUTXBXSQ-UHFFFAOYSA-N": blocks of 14 and 10 capitals and a capital.
+bool IsInchiKeyShaped(std::string_view text) {
+    constexpr std::size_t firstBlock = 14;
+    constexpr std::size_t secondBlock = 10;
+    const auto capitals = [&](std::size_t start, std::size_t length) {
+        return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+                           text.begin() + static_cast<std::ptrdiff_t>(start + length), IsUpper);
+    };
+    return text.size() == firstBlock + secondBlock + 3 && text[firstBlock] == '-' &&
+           text[firstBlock + secondBlock + 1] == '-' && capitals(0, firstBlock) &&
+           capitals(firstBlock + 1, secondBlock) && IsUpper(text.back());
+}
+
+/// The formula layer of an InChI of one component, "InChI=1S/C9H8O4/c1-6(10)...". Empty for any other text, and
+/// for an ion whose protons a later layer adds or takes ("/p-1"), since the formula layer is then the neutral one's.
+std::string InchiFormula(std::string_view inchi) {
+    if (StartsWithIgnoringCase(inchi, "InChI="))
+        inchi.remove_prefix(std::string_view("InChI=").size());
+    const auto layers = Split(inchi, '/');
+    const bool protonated = std::ranges::any_of(layers, [](std::string_view layer) { return layer.starts_with('p'); });
+    if (layers.size() < 2 || !layers[0].starts_with('1') || layers[1].find('.') != std::string_view::npos || protonated)
+        return {};
+    const std::string formula(layers[1]);
+    return FormulaProblem(formula).empty() ? formula : std::string();
+}
+
 }  // namespace
 
 EntryBuilder::Field::Field(std::string_view key, std::string_view value)
@@ -268,6 +294,9 @@ bool EntryBuilder::Take(Tag tag, const std::string& value) {
             // Some programs use this key for the shape of the peaks.
             if (EqualsIgnoringCase(value, "centroid") || EqualsIgnoringCase(value, "profile"))
                 return Take(Experimental::DataType, value);
+            // Others give the level alone, which the tandem tree and the precursor filter would not know for one.
+            if (std::ranges::all_of(value, IsDigit))
+                text = "MS" + value;
             break;
         case Tag::IonMode:
             if (NamesPolarity(value))
@@ -312,6 +341,7 @@ bool EntryBuilder::Take(Experimental field, const std::string& value) {
 
 /// Some collections give the structure, the precursor or the retention index only in the comment.
 void EntryBuilder::TakeFromComment() {
+    TakeFromInchi();
     if (spectrum.comment.find('=') == std::string::npos)
         return;
     constexpr std::array wanted{Tag::Smiles,      Tag::InchiKey,      Tag::InstrumentType,  Tag::Instrument,
@@ -327,6 +357,25 @@ void EntryBuilder::TakeFromComment() {
             spectrum.casNumber = chem::Str2Cas(value);
         else if (meaning == KeyMeaning(Key::RetentionIndex) && spectrum.retentionIndexes.empty())
             Take(Tag::RetentionIndexes, std::string(value));
+        else if (meaning == KeyMeaning(Key::MsLevel) && !spectrum.tags.Has(Tag::SpectrumType) && !value.empty())
+            TakeNumeric(Key::MsLevel, std::string(Trim(value)));
+        else if (meaning == KeyMeaning(Experimental::RetentionTime) &&
+                 !spectrum.experimental.Has(Experimental::RetentionTime) && !IsPlaceholder(value) && !value.empty())
+            Take(Experimental::RetentionTime, std::string(Trim(value)));
+    }
+}
+
+/// Spectral-library exports may give the InChIKey only as the InChI's "auxiliary" item, and the formula only within
+/// the InChI, as keys of their own or in the comment.
+void EntryBuilder::TakeFromInchi() {
+    for (const std::string* items : {&otherKeys, &spectrum.comment}) {
+        for (const auto& [key, value] : CommentItems(*items)) {
+            const std::string plain = PlainKey(key);
+            if (plain == "inchiaux" && !spectrum.tags.Has(Tag::InchiKey) && IsInchiKeyShaped(value))
+                Take(Tag::InchiKey, std::string(value));
+            else if (plain == "inchi" && spectrum.formula.empty() && spectrum.unreadFormula.empty())
+                spectrum.formula = InchiFormula(value);
+        }
     }
 }
 

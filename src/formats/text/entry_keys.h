@@ -51,6 +51,7 @@ private:
     bool TakeCas(std::string_view value);
 
     void TakeFromComment();
+    void TakeFromInchi();
     void SettleNominalMass();
 
     Spectrum spectrum;

@@ -198,7 +198,12 @@ private:
 std::vector<AccuratePeak> EvenlySpacedPoints(const std::vector<std::string_view>& lines, const Records& records,
                                              double xFactor, double yFactor) {
     const JcampOrdinates table = DecodeOrdinates(lines);
-    CheckPeakCount(table.values.size(), LeadingNumber<std::size_t>(records.Text("npoints")));
+    const auto announced = LeadingNumber<std::size_t>(records.Text("npoints"));
+    CheckPeakCount(table.values.size(), announced);
+    // Each m/z follows from the place of its value between the first and the last, so a value too many, as from a
+    // number that was read in another form than it was written in, would move every peak.
+    if (announced > 0 && table.values.size() > announced)
+        throw Error("the table holds {} values, more than the {} of its NPOINTS", table.values.size(), announced);
     const auto first = ParseNumber<double>(records.OfVariable("X", "firstx", "first"));
     const auto last = ParseNumber<double>(records.OfVariable("X", "lastx", "last"));
     double step = Factor(records.Text("deltax"));

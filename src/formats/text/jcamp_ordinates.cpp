@@ -46,16 +46,26 @@ std::size_t EndOfDigits(std::string_view text, std::size_t start) {
     return std::min(text.find_first_not_of("0123456789.", start), text.size());
 }
 
-/// An "E" is an exponent only before a sign and a digit; otherwise it is the lead character of the next value.
-std::size_t EndOfPlainNumber(std::string_view text) {
+constexpr std::string_view separators = " \t,;";
+
+/// An "E" is an exponent before a sign and a digit; otherwise it is the lead character of the next value. Writers that
+/// print reals as Java does give an ordinate such as "1.2345678E7" without the sign, which a separator or the end of
+/// the line follows: there, after a number with a point, "E" and digits are an exponent too.
+std::size_t EndOfPlainNumber(std::string_view text, bool ordinate) {
     const std::size_t end = EndOfDigits(text, 1);
-    const bool exponent = end + 2 < text.size() && ToUpper(text[end]) == 'E' &&
-                          (text[end + 1] == '+' || text[end + 1] == '-') && IsDigit(text[end + 2]);
-    return exponent ? EndOfDigits(text, end + 2) : end;
+    if (end + 1 >= text.size() || ToUpper(text[end]) != 'E')
+        return end;
+    if (end + 2 < text.size() && (text[end + 1] == '+' || text[end + 1] == '-') && IsDigit(text[end + 2]))
+        return EndOfDigits(text, end + 2);
+    const std::size_t bareEnd = std::min(text.find_first_not_of("0123456789", end + 1), text.size());
+    const bool bare = ordinate && text.substr(0, end).find('.') != std::string_view::npos && bareEnd > end + 1 &&
+                      (bareEnd == text.size() || separators.find(text[bareEnd]) != std::string_view::npos);
+    return bare ? bareEnd : end;
 }
 
-std::optional<Token> TakeToken(std::string_view& line) {
-    line = Trim(line, " \t,;");
+/// An ordinate is any value of a line but its first, the abscissa.
+std::optional<Token> TakeToken(std::string_view& line, bool ordinate = true) {
+    line = Trim(line, separators);
     if (line.empty())
         return std::nullopt;
     const std::string_view start = line;
@@ -69,7 +79,7 @@ std::optional<Token> TakeToken(std::string_view& line) {
             return Token{form, sign * *number};
         }
     }
-    line.remove_prefix(EndOfPlainNumber(line));
+    line.remove_prefix(EndOfPlainNumber(line, ordinate));
     const std::string_view word = start.substr(0, start.size() - line.size());
     // A question mark stands for a point that was not measured.
     if (const auto number = word == "?" ? 0.0 : ParseNumber<double>(word))
@@ -82,7 +92,7 @@ public:
     Decoder(std::size_t limit, std::size_t nonZeroLimit) : limit(limit), nonZeroLimit(nonZeroLimit) {}
 
     void AddLine(std::string_view line) {
-        const auto x = TakeToken(line);
+        const auto x = TakeToken(line, false);
         if (!x)
             return;
         // After a line that ends with a difference, the next begins by repeating the value reached.

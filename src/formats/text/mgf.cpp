@@ -29,6 +29,15 @@ std::string_view PrecursorOf(std::string_view value) {
     return value.find('.') < value.find(',') ? value.substr(0, value.find(',')) : value;
 }
 
+/// The charge of "PEPMASS=m/z intensity charge", such as "2+"; empty when the value gives none.
+std::string_view ChargeOf(std::string_view pepmass) {
+    const auto words = Words(pepmass, " \t");
+    if (words.size() != 3)
+        return {};
+    const std::string_view charge = Trim(words[2], "+-");
+    return !charge.empty() && std::ranges::all_of(charge, IsDigit) ? words[2] : std::string_view();
+}
+
 class MgfReader : public SpectrumReader {
 public:
     explicit MgfReader(std::string_view text) : text(text) {
@@ -56,6 +65,7 @@ public:
         EntryBuilder builder;
         std::vector<AccuratePeak> peaks;
         std::string_view title;
+        std::string_view precursorCharge;
         while (const auto whole = TakeLine(entry)) {
             const std::string_view line = Trim(*whole);
             if (line.empty() || IsRemark(line))
@@ -68,15 +78,20 @@ public:
                 ParseLonePeak(line, peaks);
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
                 title = pair->value;
-            else if (EqualsIgnoringCase(pair->key, "PEPMASS"))
+            else if (EqualsIgnoringCase(pair->key, "PEPMASS")) {
                 builder.Add(pair->key, PrecursorOf(pair->value));
-            else
+                precursorCharge = ChargeOf(pair->value);
+            } else {
                 builder.Add(pair->key, pair->value);
+            }
         }
         // Beside a name, the title becomes a synonym.
         builder.Add("Name", title);
 
         Spectrum spectrum = builder.Finish(std::move(peaks));
+        // A CHARGE of the entry's own comes first, then the one that its PEPMASS gives, then the file's.
+        if (!spectrum.tags.Has(Tag::Charge) && !precursorCharge.empty())
+            spectrum.tags.Add(Tag::Charge, std::string(precursorCharge));
         if (!spectrum.tags.Has(Tag::Charge))
             spectrum.tags.Add(Tag::Charge, Shared(globalCharge));
         if (!spectrum.tags.Has(Tag::InstrumentType))

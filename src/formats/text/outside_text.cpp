@@ -29,6 +29,28 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
     return text.starts_with(mark) ? text.substr(mark.size()) : text;
 }
 
+std::optional<std::string> WithoutJoinedByteOrderMarks(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    const auto markAfterLineEnd = [&](std::size_t from) {
+        for (std::size_t found = text.find(mark, from); found != std::string_view::npos;
+             found = text.find(mark, found + 1)) {
+            if (found > 0 && (text[found - 1] == '\n' || text[found - 1] == '\r'))
+                return found;
+        }
+        return std::string_view::npos;
+    };
+    std::size_t next = markAfterLineEnd(0);
+    if (next == std::string_view::npos)
+        return std::nullopt;
+    std::string joined;
+    joined.reserve(text.size());
+    for (std::size_t start = 0; start < text.size(); next = markAfterLineEnd(start)) {
+        joined.append(text.substr(start, next - start));
+        start = next == std::string_view::npos ? text.size() : next + mark.size();
+    }
+    return joined;
+}
+
 std::string ToStoredText(std::string_view text) {
     const bool ascii = std::ranges::all_of(text, [](unsigned char c) { return c < 0x80; });
     std::string stored = !ascii && IsValidUtf8(text) ? Utf8ToStoredName(text) : std::string(text);

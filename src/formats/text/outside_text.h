@@ -16,6 +16,10 @@ inline constexpr double secondsPerMinute = 60;
 
 std::string_view WithoutByteOrderMark(std::string_view text);
 
+/// The text without the byte order marks of UTF-8 that begin its lines, as where files that each begin with one were
+/// joined into one; nothing when there are none. Such a mark would hide the line's key, or the start of an entry.
+std::optional<std::string> WithoutJoinedByteOrderMarks(std::string_view text);
+
 /// A text in UTF-8 or code page 1252 as records hold it, with blanks for the control characters other than TAB.
 std::string ToStoredText(std::string_view text);
 

@@ -57,6 +57,8 @@ private:
             scan.polarity = Polarity::Positive;
         else if (name == "polarity" && (StartsWithIgnoringCase(value, "neg") || value == "-"))
             scan.polarity = Polarity::Negative;
+        else if (name == "filter" && !scan.polarity)
+            scan.polarity = PolarityOfFilterLine(value);
         else if (name == "masstochargeratio" || name == "mz")
             First(&ScanPrecursor::mz, number);
         else if (name == "intensity")

@@ -42,6 +42,8 @@ public:
             peakCount = ParseNumber<std::size_t>(attributes["peaksCount"]);
             if (const std::string_view sign = attributes["polarity"]; sign == "+" || sign == "-")
                 scan.polarity = sign == "+" ? Polarity::Positive : Polarity::Negative;
+            else
+                scan.polarity = PolarityOfFilterLine(attributes["filterLine"]);
         } else if (name == "precursorMz") {
             scan.precursors.push_back({.intensity = LeadingNumber<double>(attributes["precursorIntensity"]),
                                        .isolationWidth = LeadingNumber<double>(attributes["windowWideness"]),
