@@ -380,7 +380,8 @@ TEST(Scores, AccuratePeaksMatchWithinTheTolerance) {
 
 // A spectrum of the unknown's precursor that shares no fragment with it scores a point where the unknown was broken
 // into lighter pieces than it shows, as at a collision energy beyond the reference's; where the unknown's fragments lie
-// in the reference's range, sharing none of them tells the two apart.
+// in the reference's range, sharing none of them tells the two apart. A noise peak of a few percent is no fragment of
+// the compound's, even where raising the weak peaks of a spectrum of two makes it a fifth of the strongest.
 TEST(Scores, ThePrecursorAloneCountsForAnUnknownBrokenFurther) {
     const Spectrum reference = TandemSpectrum("", 195.0877, {{110.0713, 300}, {138.0662, 999}, {195.0877, 500}});
     const struct {
@@ -391,6 +392,18 @@ TEST(Scores, ThePrecursorAloneCountsForAnUnknownBrokenFurther) {
     } cases[] = {
         {"lighter fragments", TandemSpectrum("", 195.0877, {{42.0338, 400}, {53.0199, 999}}), {}, 1},
         {"fragments in the reference's range", TandemSpectrum("", 195.0877, {{42.0338, 400}, {150.0550, 999}}), {}, 0},
+        {"noise in the reference's range",
+         TandemSpectrum("", 195.0877, {{42.0338, 400}, {53.0199, 999}, {150.0550, 20}, {180.1102, 29}}),
+         {},
+         1},
+        {"lighter fragments, one not far below the precursor",
+         TandemSpectrum("", 195.0877, {{42.0338, 400}, {121.0600, 999}}),
+         {},
+         0},
+        {"a weak fragment in the reference's range",
+         TandemSpectrum("", 195.0877, {{42.0338, 400}, {53.0199, 999}, {150.0550, 30}}),
+         {},
+         0},
         {"another precursor", TandemSpectrum("", 195.1877, {{42.0338, 400}, {53.0199, 999}}), {}, 0},
         {"glycan scores",
          TandemSpectrum("", 195.0877, {{42.0338, 400}, {53.0199, 999}}),

@@ -27,6 +27,14 @@ constexpr float mergedWidth = 0.02F;
 constexpr float noiseShare = 0.01F;
 /// Spectra of less entropy than this have their weak peaks raised.
 constexpr float lowEntropy = 3;
+/// The share of the unknown's strongest fragment, before its weak peaks are raised, below which a fragment does not
+/// tell whether the unknown was broken further than a reference: LC-MS/MS scans carry noise peaks of a few percent
+/// across their range, and one above the reference's fragments would hide that the compound's own lie below them.
+constexpr float brokenFurtherShare = 0.03F;
+/// The share of its precursor's m/z below which the unknown's heaviest such fragment lies where it was broken further:
+/// at the energies that strip a compound to its smallest pieces, they lie far below the precursor, where an unknown
+/// that keeps a fragment near it is another compound, lighter only than the reference's spectrum of a low energy.
+constexpr float brokenFurtherReach = 0.6F;
 /// The reweighings of a reference toward a higher collision energy, exp(-β m/z / precursor), of which the best counts.
 constexpr std::array<float, 2> energyShifts{0, 10};
 
@@ -181,8 +189,8 @@ void Normalize(std::span<WeightedPeak> peaks) {
 }
 
 /// Turns intensities into weights that sum to 1. The more a few peaks dominate a spectrum, the more its weak ones are
-/// raised.
-void Weigh(std::vector<WeightedPeak>& peaks, MergeScratch& scratch) {
+/// raised, each weight to the power that is returned (1 where none is).
+float Weigh(std::vector<WeightedPeak>& peaks, MergeScratch& scratch) {
     // Merging only makes the strongest peak stronger, so the lone peaks that are noise before are noise after.
     MergeNeighbours(peaks, noiseShare * std::ranges::max(peaks, {}, &WeightedPeak::weight).weight, scratch);
     const float strongest = std::ranges::max(peaks, {}, &WeightedPeak::weight).weight;
@@ -191,11 +199,13 @@ void Weigh(std::vector<WeightedPeak>& peaks, MergeScratch& scratch) {
     float entropy = 0;
     for (const WeightedPeak& peak : peaks)
         entropy -= peak.weight * std::log(peak.weight);
-    if (entropy < lowEntropy) {
-        for (WeightedPeak& peak : peaks)
-            peak.weight = std::pow(peak.weight, 0.25F + 0.25F * entropy);
-        Normalize(peaks);
-    }
+    if (entropy >= lowEntropy)
+        return 1;
+    const float power = 0.25F + 0.25F * entropy;
+    for (WeightedPeak& peak : peaks)
+        peak.weight = std::pow(peak.weight, power);
+    Normalize(peaks);
+    return power;
 }
 
 /// The share of 1 less the entropy gained by mixing two spectra that a matched pair gives, each weight already scaled
@@ -245,9 +255,10 @@ bool IsUsual(const SearchOptions& options) {
     return options.type == SearchType::Tandem;
 }
 
-/// The peaks of a spectrum that take part, weighed.
-void Select(const Reference& spectrum, const SearchOptions& options, std::vector<WeightedPeak>& selected,
-            WeighingScratch& scratch) {
+/// The peaks of a spectrum that take part, weighed. Returns the power to which the usual weighing raised the weights
+/// (1 where it did not, or weighed by m/z).
+float Select(const Reference& spectrum, const SearchOptions& options, std::vector<WeightedPeak>& selected,
+             WeighingScratch& scratch) {
     const auto [lowest, weakest, highest] = LimitsOf(options.limits);
     const float own = spectrum.traits.mass;
     const double ignored =
@@ -270,13 +281,12 @@ void Select(const Reference& spectrum, const SearchOptions& options, std::vector
         std::erase_if(selected, std::not_fn(isFragment));
     }
     if (selected.empty())
-        return;
-    if (usual) {
-        Weigh(selected, scratch.merge);
-    } else {
-        DropIsotopePeaks(selected, scratch.all);
-        WeighByMass(selected);
-    }
+        return 1;
+    if (usual)
+        return Weigh(selected, scratch.merge);
+    DropIsotopePeaks(selected, scratch.all);
+    WeighByMass(selected);
+    return 1;
 }
 
 /// The options of a new profile, with which `WeighForIndex` weighs.
@@ -301,7 +311,8 @@ public:
           precursor(unknown.traits.mass),
           usual(IsUsual(options)),
           weighsAsIndexed(WeighsAsIndexed(options)) {
-        Select(unknown, options, unknownPeaks, scratch);
+        const float power = Select(unknown, options, unknownPeaks, scratch);
+        heaviestStrongFragment = HeaviestStrongFragment(power);
         unknownMz.reserve(unknownPeaks.size() + 1);
         for (const WeightedPeak& peak : unknownPeaks)
             unknownMz.push_back(peak.mz);
@@ -555,13 +566,26 @@ private:
                options.precursorTolerance.Admits(precursor, reference.traits.mass);
     }
 
-    /// Whether every fragment of the unknown is lighter than the reference's fragments are on the average, as when
-    /// the unknown was taken at a collision energy beyond the reference's. Sharing no fragment then does not tell
-    /// the two apart, where an unknown with fragments in the reference's range that shares none of them is unlike it.
-    /// The glycopeptide scores count sequence and glycan ions alone, and give the precursor nothing. Of the last
-    /// pairing.
+    /// The m/z of the unknown's heaviest fragment of at least `brokenFurtherShare` of its strongest, its weights having
+    /// been raised to `power`; 0 without fragments.
+    float HeaviestStrongFragment(float power) const {
+        if (unknownPeaks.empty())
+            return 0;
+        // Raising keeps the order of the weights, and the floor is raised with them.
+        const float floor =
+            std::pow(brokenFurtherShare, power) * std::ranges::max(unknownPeaks, {}, &WeightedPeak::weight).weight;
+        const auto heaviest = std::ranges::find_if(unknownPeaks.rbegin(), unknownPeaks.rend(),
+                                                   [&](const WeightedPeak& peak) { return peak.weight >= floor; });
+        return heaviest->mz;
+    }
+
+    /// Whether every fragment of the unknown that stands above its noise is lighter than the reference's fragments are
+    /// on the average, and far lighter than the precursor, as when the unknown was taken at a collision energy beyond
+    /// the reference's. Sharing no fragment then does not tell the two apart, where an unknown with fragments in the
+    /// reference's range that shares none of them is unlike it. The glycopeptide scores count sequence and glycan ions
+    /// alone, and give the precursor nothing. Of the last pairing.
     bool BrokenFurther() const {
-        if (unknownPeaks.empty() || known.empty())
+        if (unknownPeaks.empty() || known.empty() || heaviestStrongFragment >= brokenFurtherReach * precursor)
             return false;
         double weights = 0;
         double moments = 0;
@@ -569,7 +593,7 @@ private:
             weights += peak.weight;
             moments += double{peak.weight} * peak.mz;
         }
-        return weights > 0 && unknownPeaks.back().mz < moments / weights;
+        return weights > 0 && heaviestStrongFragment < moments / weights;
     }
 
     Similarity MatchFragments(const Reference& reference, float shift) {
@@ -678,6 +702,8 @@ private:
     /// Whether the weights that an index holds are those that the options give.
     bool weighsAsIndexed;
     std::vector<WeightedPeak> unknownPeaks;
+    /// Of `unknownPeaks`, the heaviest that tells whether the unknown was broken further than a reference.
+    float heaviestStrongFragment = 0;
     /// Their m/z, and for each step of m/z from `firstStep` on the first of them that is not lighter.
     std::vector<float> unknownMz;
     std::size_t firstStep = 0;
