@@ -406,6 +406,15 @@ TEST(RunFile, ReadsAProfileWithoutItsBaselineAsItStands) {
             EXPECT_THAT(profile.intensities, testing::Pointwise(DoubleNear(1e-6 * total), sums));
         }
     }
+    // A peak of a few points, its top rough with noise, is too short to show a baseline at all.
+    Scan rough{.intensities = {16, 53, 95, 214, 428, 486, 690, 1028, 832, 983, 627, 653, 416, 247, 115, 46, 20}};
+    for (std::size_t i = 0; i < rough.intensities.size(); ++i)
+        rough.mz.push_back(100 + 0.002 * static_cast<double>(i));
+    ReduceToCentroids(rough);
+    double kept = 0;
+    for (const double intensity : rough.intensities)
+        kept += intensity;
+    EXPECT_NEAR(kept, 6949, 1e-6);
 }
 
 TEST(RunFile, KeepsCentroidsInOrderWhereTheirMeansLosePrecision) {

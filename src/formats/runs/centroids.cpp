@@ -70,6 +70,8 @@ Baseline BaselineOf(const std::vector<Point>& profile) {
     /// All but a few in a thousand points of normal noise lie within three deviations of its level.
     constexpr double baselineReachInDeviations = 3;
     constexpr double leastBaselineShare = 0.5;
+    /// Fewer points tell no gap in a hundred, and too little of their noise.
+    constexpr std::size_t leastPoints = 100;
     std::size_t gaps = 0;
     std::size_t moving = 0;
     std::size_t turning = 0;
@@ -81,7 +83,7 @@ Baseline BaselineOf(const std::vector<Point>& profile) {
         turning += before * after < 0 ? 1 : 0;
     }
     const auto size = static_cast<double>(profile.size());
-    if (profile.size() < 3 || static_cast<double>(gaps) > mostGapsPerPoint * size || turning == 0 ||
+    if (profile.size() < leastPoints || static_cast<double>(gaps) > mostGapsPerPoint * size || turning == 0 ||
         static_cast<double>(turning) < leastTurningShare * static_cast<double>(moving))
         return {};
     std::vector<double> levels;
