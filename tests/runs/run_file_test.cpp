@@ -367,6 +367,56 @@ TEST(RunFile, LeavesTheNoiseOfAContinuumOut) {
     EXPECT_NEAR(continuum.intensities[0] / continuum.intensities[1], 2.5, 0.05);
 }
 
+TEST(RunFile, ReadsAProfileWithoutItsBaselineAsItStands) {
+    // Profiles of peaks alone, as an instrument writes them that leaves out its baseline, with no gap between them or
+    // too few to tell them from a continuum: their lower points are flanks, not baseline, and belong to the peaks.
+    struct Case {
+        std::vector<double> apexes;
+        int pointsPerSide;
+        double noise;
+    };
+    std::minstd_rand random(11);
+    for (const auto& [apexes, pointsPerSide, noise] :
+         std::vector<Case>{{{100}, 5, 0}, {{100}, 25, 0.05}, {{100, 110, 111}, 75, 0}, {{100, 100.048}, 60, 0}}) {
+        SCOPED_TRACE(testing::PrintToString(apexes));
+        Scan profile;
+        std::vector<double> sums;
+        for (const double apex : apexes) {
+            double& sum = sums.emplace_back(0);
+            for (int i = -pointsPerSide; i <= pointsPerSide; ++i) {
+                const double shape = std::exp(-std::pow(2.5 * i / pointsPerSide, 2));
+                const double intensity =
+                    1 + 1000 * shape * (1 + noise * (2.0 * random() / std::minstd_rand::max() - 1));
+                if (!profile.mz.empty() && apex + 0.0004 * i <= profile.mz.back())
+                    continue;
+                profile.mz.push_back(apex + 0.0004 * i);
+                profile.intensities.push_back(intensity);
+                sum += intensity;
+            }
+        }
+        double total = 0;
+        for (const double intensity : profile.intensities)
+            total += intensity;
+        ReduceToCentroids(profile);
+        double kept = 0;
+        for (const double intensity : profile.intensities)
+            kept += intensity;
+        EXPECT_NEAR(kept, total, 1e-6 * total);
+        if (noise == 0) {
+            EXPECT_THAT(profile.intensities, testing::Pointwise(DoubleNear(1e-6 * total), sums));
+        }
+    }
+    // A peak of a few points, its top rough with noise, is too short to show a baseline at all.
+    Scan rough{.intensities = {16, 53, 95, 214, 428, 486, 690, 1028, 832, 983, 627, 653, 416, 247, 115, 46, 20}};
+    for (std::size_t i = 0; i < rough.intensities.size(); ++i)
+        rough.mz.push_back(100 + 0.002 * static_cast<double>(i));
+    ReduceToCentroids(rough);
+    double kept = 0;
+    for (const double intensity : rough.intensities)
+        kept += intensity;
+    EXPECT_NEAR(kept, 6949, 1e-6);
+}
+
 TEST(RunFile, KeepsCentroidsInOrderWhereTheirMeansLosePrecision) {
     // At m/z this close to 0 the products of m/z and intensity lose digits, and a mean could fall before its peak.
     Scan profile{.mz = {1.8153690967674232e-307, 1.815803681505413e-307, 1.8162382662434026e-307,

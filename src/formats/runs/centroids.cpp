@@ -48,6 +48,11 @@ bool IsGap(const Point& beforePrevious, const Point& previous, const Point& poin
 /// than once in a hundred points; most of its points are baseline, and so are most of its steps. Each of the noise's
 /// ripples would otherwise be a centroid, tens of thousands a scan, which the deconvolution of accurate masses takes
 /// for compounds.
+///
+/// Few gaps alone do not make a baseline: a profile of one peak, or of a few wide ones, has none either, and its
+/// median point lies on their flanks. Such a profile is read as one without its baseline, as is any in which the
+/// median point is not one of a noisy baseline: where the points turn up and down as noise does, rather than rise and
+/// fall smoothly as the flanks of a peak, and where most of them lie within the noise of that level.
 struct Baseline {
     double level = 0;
     double leastApex = 0;
@@ -58,13 +63,33 @@ Baseline BaselineOf(const std::vector<Point>& profile) {
     constexpr double deviationPerMedianStep = 1.048;
     /// Of the ripples of normal noise, some one in 25,000 points rises so far.
     constexpr double leastRiseInDeviations = 6;
+    /// Two in three points of noise are higher or lower than both neighbours; the flanks of a peak have none. With
+    /// at least half of the points baseline, as the median level takes it, a third of them turn. Points level with a
+    /// neighbour, as counts of an ion or two often are, neither turn nor move.
+    constexpr double leastTurningShare = 0.3;
+    /// All but a few in a thousand points of normal noise lie within three deviations of its level.
+    constexpr double baselineReachInDeviations = 3;
+    constexpr double leastBaselineShare = 0.5;
+    /// Fewer points tell no gap in a hundred, and too little of their noise.
+    constexpr std::size_t leastPoints = 100;
     std::size_t gaps = 0;
-    for (std::size_t i = 2; i < profile.size(); ++i)
+    std::size_t moving = 0;
+    std::size_t turning = 0;
+    for (std::size_t i = 2; i < profile.size(); ++i) {
         gaps += IsGap(profile[i - 2], profile[i - 1], profile[i]) ? 1 : 0;
-    if (profile.size() < 3 || static_cast<double>(gaps) > mostGapsPerPoint * static_cast<double>(profile.size()))
+        const double before = profile[i - 1].intensity - profile[i - 2].intensity;
+        const double after = profile[i].intensity - profile[i - 1].intensity;
+        moving += before != 0 && after != 0 ? 1 : 0;
+        turning += before * after < 0 ? 1 : 0;
+    }
+    const auto size = static_cast<double>(profile.size());
+    if (profile.size() < leastPoints || static_cast<double>(gaps) > mostGapsPerPoint * size || turning == 0 ||
+        static_cast<double>(turning) < leastTurningShare * static_cast<double>(moving))
         return {};
     std::vector<double> levels;
     std::vector<double> steps;
+    levels.reserve(profile.size());
+    steps.reserve(profile.size());
     for (std::size_t i = 0; i < profile.size(); ++i) {
         levels.push_back(profile[i].intensity);
         if (i > 0)
@@ -76,7 +101,13 @@ Baseline BaselineOf(const std::vector<Point>& profile) {
         return *middle;
     };
     const double level = median(levels);
-    return {level, level + leastRiseInDeviations * deviationPerMedianStep * median(steps)};
+    const double deviation = deviationPerMedianStep * median(steps);
+    const auto nearLevel = std::ranges::count_if(profile, [&](const Point& point) {
+        return std::abs(point.intensity - level) <= baselineReachInDeviations * deviation;
+    });
+    if (static_cast<double>(nearLevel) < leastBaselineShare * size)
+        return {};
+    return {level, level + leastRiseInDeviations * deviation};
 }
 
 /// A peak ends in a valley or at a gap in the sampling. Its centroid has the sum of its intensities above the

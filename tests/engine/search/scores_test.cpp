@@ -164,9 +164,12 @@ TEST(Scores, ColumnBleedAboveALighterCompoundIsNotHeldAgainstIt) {
         };
         EXPECT_EQ(match(with(Acetophenone(), bleed), Acetophenone()), 999);
         // Peaks that are no bleed: at other masses, an isotope peak without its ion, the isotope peak of a lighter
-        // ion, and a base peak.
-        for (const auto& peaks : std::vector<std::vector<formats::Peak>>{
-                 {{206, 60}, {280, 40}}, {{283, 60}}, {{280, 300}, {281, 60}}, {{207, 999}, {208, 150}}}) {
+        // ion, a base peak, and a molecular ion above its M-1 at a bleed ion's mass.
+        for (const auto& peaks : std::vector<std::vector<formats::Peak>>{{{206, 60}, {280, 40}},
+                                                                         {{283, 60}},
+                                                                         {{280, 300}, {281, 60}},
+                                                                         {{207, 999}, {208, 150}},
+                                                                         {{281, 60}, {282, 300}, {283, 60}}}) {
             SCOPED_TRACE(peaks.front().mz);
             EXPECT_LT(match(with(Acetophenone(), peaks), Acetophenone()), 990);
         }

@@ -633,8 +633,10 @@ private:
 
     /// Whether the unknown's peak at `mz` may be the bleed of a siloxane column: one of its ions that is neither the
     /// unknown's base peak nor weaker than the peak one mass below (then the isotope peak of that, as 281 of a
-    /// molecular ion at 280), or an isotope peak of such an ion. An isotope peak without its ion is not bleed: a
-    /// molecular ion at 283 is no isotope of a missing 281.
+    /// molecular ion at 280), or an isotope peak of such an ion that is no more than half as strong as it, as those of
+    /// the bleed are (a fifth to two fifths). An isotope peak without its ion is not bleed: a molecular ion at 283 is
+    /// no isotope of a missing 281. Nor is one stronger than its ion: that is a molecular ion at 282 with its M-1 at
+    /// 281, as many flavones have, and the base peak of such an unknown would be held against no lighter reference.
     bool MayBeBleed(std::span<const NominalPeak> unknown, int mz) const {
         const auto abundanceAt = [&](int at) {
             const auto found = std::ranges::lower_bound(unknown, at, {}, &NominalPeak::mz);
@@ -643,7 +645,9 @@ private:
         for (const int ion : bleedIons) {
             if (mz >= ion && mz <= ion + bleedIsotopeReach) {
                 const int abundance = abundanceAt(ion);
-                return abundance > 0 && abundance < formats::baseAbundance && abundance >= abundanceAt(ion - 1);
+                const bool isIon =
+                    abundance > 0 && abundance < formats::baseAbundance && abundance >= abundanceAt(ion - 1);
+                return isIon && (mz == ion || 2 * abundanceAt(mz) <= abundance);
             }
         }
         return false;
