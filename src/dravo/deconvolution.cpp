@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <ranges>
 
 #include "base/parallel.h"
 #include "dravo/components/perception.h"
@@ -37,6 +39,34 @@ struct Signal {
     std::vector<IonPeak> peaks;
     double typicalWidth;
 };
+
+/// A solvent delay leaves the first scans of a run without points, and a run may end so too. Taken as scans in which
+/// no ion was seen, they would have the air and the bleed rise at once where the points begin, as a compound's ions
+/// do, and give a component that is none. So the run begins at its first scan with points and ends at its last; the
+/// results still name the run's own scans. Nothing when there is nothing to leave out.
+std::optional<Recording> RecordedPart(const Recording& recording) {
+    const auto holdsPoints = [](const std::vector<Recording::Point>& scan) { return !scan.empty(); };
+    const auto first = std::ranges::find_if(recording.scans, holdsPoints);
+    if (first == recording.scans.end())
+        return std::nullopt;
+    const auto begin = static_cast<std::size_t>(first - recording.scans.begin());
+    const auto end = recording.scans.size() -
+                     static_cast<std::size_t>(std::ranges::find_if(recording.scans | std::views::reverse, holdsPoints) -
+                                              recording.scans.rbegin());
+    if (begin == 0 && end == recording.scans.size())
+        return std::nullopt;
+    const auto within = [&](const auto& all) {
+        using Element = typename std::decay_t<decltype(all)>::value_type;
+        return std::vector<Element>(all.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    all.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    Recording part;
+    part.scans = within(recording.scans);
+    part.chromatogram = within(recording.chromatogram);
+    part.polarities = within(recording.polarities);
+    part.scansOutOfOrder = recording.scansOutOfOrder;
+    return part;
+}
 
 /// Scans are combined as asked, and further when the peaks are still several times too wide. Then the skew goes.
 Signal Prepare(const Recording& recording, const MassAxis& axis, const Settings& settings) {
@@ -126,7 +156,9 @@ bool HoldsChromatogram(const Recording& recording) {
 }  // namespace
 
 std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis) {
-    const Signal signal = Prepare(recording, axis, settings);
+    const std::optional<Recording> part = RecordedPart(recording);
+    const Recording& run = part ? *part : recording;
+    const Signal signal = Prepare(run, axis, settings);
     std::vector<Model> models = PerceiveModels(signal.traces, signal.peaks, settings);
     RemoveRedundantModels(models, settings);
     for (int round = 0; round < refinementRounds; ++round) {
@@ -136,7 +168,7 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
     }
     const std::vector<Extraction> extractions = ExtractAll(signal, models, settings);
 
-    const Timeline timeline(recording, signal.traces.combinedScans);
+    const Timeline timeline(run, signal.traces.combinedScans);
     std::vector<Component> components;
     std::size_t firstFreeScan = 0;
     for (std::size_t i = 0; i < models.size(); ++i) {
@@ -152,7 +184,8 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
 }
 
 int RecommendCombinedScans(const Recording& recording, const Settings& settings, const MassAxis& axis) {
-    return std::max(1, Signal(recording, axis, settings, 1).Oversampling(settings));
+    const std::optional<Recording> part = RecordedPart(recording);
+    return std::max(1, Signal(part ? *part : recording, axis, settings, 1).Oversampling(settings));
 }
 
 std::vector<Component> DeconvolveEachPolarity(const Recording& recording, const Settings& settings,

@@ -66,6 +66,27 @@ TEST(Deconvolution, BridgesAScanThatTheDataSystemLost) {
     EXPECT_NEAR(IntensityAt(found[2], 72) / IntensityAt(found[2], 30), 0.3, 0.05);
 }
 
+TEST(Deconvolution, BeginsTheRunAtItsFirstScanWithPoints) {
+    // A solvent delay leaves the first scans without points, and a run may end so too. The air and the bleed then
+    // begin at once, which is no compound.
+    const SimulatedRun run{.elutions = {{toluene, 100}, {ketone, 102.5}, {amine, 150}}, .background = 30'000};
+    const std::vector<Component> whole = ComponentsOf(run);
+    ASSERT_THAT(whole, SizeIs(3));
+    std::vector<formats::Scan> scans = run.Scans();
+    for (std::size_t scan = 0; scan < scans.size(); ++scan) {
+        if (scan >= 30 && scan < 185)
+            continue;
+        scans[scan].mz.clear();
+        scans[scan].intensities.clear();
+    }
+    const std::vector<Component> found = Deconvolve(test::Record(scans), {});
+    ASSERT_THAT(found, SizeIs(3));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].description.scan, whole[i].description.scan) << i;
+        EXPECT_NEAR(found[i].description.retentionTime, whole[i].description.retentionTime, 0.001) << i;
+    }
+}
+
 TEST(Deconvolution, FindsNothingInNoiseOrInTooFewScans) {
     for (const int scanCount : {1, 2, 3, 5000})
         EXPECT_THAT(ComponentsOf({.scanCount = scanCount}), SizeIs(0)) << scanCount;
