@@ -84,7 +84,11 @@ TEST_F(Hybrun, NoPieceMovesTheNumbersOfItsSpectra) {
     const std::string spectra = ReadFile(WriteSpectra(250));
     std::string between = spectra.substr(std::string_view("CHARGE=1-\n").size());
     between.insert(between.find("BEGIN IONS", between.size() / 2), "\nCHARGE=1-\n\n");
-    for (const std::string& text : {ReadFile(WriteSpectra(250, 10)), marked, utf16, between}) {
+    // Files that each began with a mark, joined: the reader passes over a mark at the start of any line.
+    const std::string joined = ReplaceAll(marked, "\nBEGIN IONS\nCHARGE=1-\nPEPMASS=182.",
+                                          "\n\xEF\xBB\xBF"
+                                          "BEGIN IONS\nCHARGE=1-\nPEPMASS=182.");
+    for (const std::string& text : {ReadFile(WriteSpectra(250, 10)), marked, utf16, between, joined}) {
         const fs::path spectra = folder.Write("out/run.mgf", text);
         const fs::path table = WriteTable(original);
         ASSERT_EQ(HybrunMain(HybridArguments(spectra, table, 4)), 0);

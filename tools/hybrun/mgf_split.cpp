@@ -74,7 +74,11 @@ std::vector<Piece> SplitMgf(const fs::path& path, int threads, const fs::path& f
     const std::optional<std::string> converted = Utf16ToUtf8(file.Bytes());
     // A byte order mark is part of no line, and begins each piece as it begins the file: taken for a part of the first
     // line, it hid the first spectrum's start, and that spectrum was copied into every piece before its own.
-    const std::string_view bytes = converted ? std::string_view(*converted) : file.Bytes();
+    const std::string_view read = converted ? std::string_view(*converted) : file.Bytes();
+    // Files joined with the mark that each began with keep it at the start of a later line, which the reader passes
+    // over: here it hid the start of that file's first spectrum, and the numbers of the pieces after it went astray.
+    const std::optional<std::string> unjoined = formats::WithoutJoinedByteOrderMarks(read);
+    const std::string_view bytes = unjoined ? std::string_view(*unjoined) : read;
     std::string_view text = formats::WithoutByteOrderMark(bytes);
     const std::size_t markSize = bytes.size() - text.size();
     const int total = CountMgfSpectra(text);
